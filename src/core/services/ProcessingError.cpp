@@ -1,0 +1,82 @@
+#include "core/services/ProcessingError.h"
+
+#include "core/localization/AppLocalization.h"
+
+ProcessingError ProcessingError::invalidOperation(const QString &text)
+{
+    return ProcessingError(Kind::invalidOperation, text);
+}
+
+ProcessingError ProcessingError::unreadableFile(const QString &path)
+{
+    return ProcessingError(Kind::unreadableFile, path);
+}
+
+QString ProcessingError::localizationKey() const
+{
+    switch (m_kind) {
+    case Kind::invalidOperation:
+        return {};
+    case Kind::unreadableFile:
+        return QStringLiteral("error.unreadable-file");
+    case Kind::noInput:
+        return QStringLiteral("error.no-input");
+    case Kind::mediaNotAvailable:
+        return QStringLiteral("error.media-not-available");
+    case Kind::invalidPDF:
+        return QStringLiteral("error.invalid-pdf");
+    case Kind::invalidPageRange:
+        return QStringLiteral("error.invalid-page-range");
+    case Kind::tooManyPages:
+        return QStringLiteral("error.too-many-pages");
+    case Kind::invalidImageDimensions:
+        return QStringLiteral("error.invalid-image-dimensions");
+    case Kind::invalidVideoRange:
+        return QStringLiteral("error.invalid-video-range");
+    case Kind::invalidQRCodeContent:
+        return QStringLiteral("error.invalid-qr-code-content");
+    case Kind::foregroundExtractionFailed:
+        return QStringLiteral("error.foreground-extraction-failed");
+    case Kind::unableToWrite:
+        return QStringLiteral("error.unable-to-write");
+    }
+    return {};
+}
+
+QString ProcessingError::errorDescription() const
+{
+    if (m_kind == Kind::invalidOperation)
+        return m_payload;
+    return AppLocalization::string(localizationKey());
+}
+
+const char *ProcessingError::what() const noexcept
+{
+    switch (m_kind) {
+    case Kind::invalidOperation:
+        return "invalidOperation";
+    case Kind::unreadableFile:
+        return "unreadableFile";
+    case Kind::noInput:
+        return "noInput";
+    case Kind::mediaNotAvailable:
+        return "mediaNotAvailable";
+    case Kind::invalidPDF:
+        return "invalidPDF";
+    case Kind::invalidPageRange:
+        return "invalidPageRange";
+    case Kind::tooManyPages:
+        return "tooManyPages";
+    case Kind::invalidImageDimensions:
+        return "invalidImageDimensions";
+    case Kind::invalidVideoRange:
+        return "invalidVideoRange";
+    case Kind::invalidQRCodeContent:
+        return "invalidQRCodeContent";
+    case Kind::foregroundExtractionFailed:
+        return "foregroundExtractionFailed";
+    case Kind::unableToWrite:
+        return "unableToWrite";
+    }
+    return "ProcessingError";
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The shared processing failure of the tools: one case and, for two cases, a payload.
+class ProcessingError final : public std::exception
+{
+public:
+    enum class Kind {
+        invalidOperation,
+        unreadableFile,
+        noInput,
+        mediaNotAvailable,
+        invalidPDF,
+        invalidPageRange,
+        tooManyPages,
+        invalidImageDimensions,
+        invalidVideoRange,
+        invalidQRCodeContent,
+        foregroundExtractionFailed,
+        unableToWrite,
+    };
+
+    explicit ProcessingError(Kind kind)
+        : m_kind(kind)
+    {
+    }
+
+    static ProcessingError invalidOperation(const QString &text);
+    static ProcessingError unreadableFile(const QString &path);
+
+    Kind kind() const { return m_kind; }
+    // The text of `invalidOperation`, or the path of `unreadableFile`.
+    const QString &payload() const { return m_payload; }
+
+    // The localization key of the case; empty for `invalidOperation`.
+    QString localizationKey() const;
+    // The text shown to the user, in the current application language.
+    QString errorDescription() const;
+
+    const char *what() const noexcept override;
+
+    bool operator==(const ProcessingError &other) const
+    {
+        return m_kind == other.m_kind && m_payload == other.m_payload;
+    }
+
+private:
+    ProcessingError(Kind kind, QString payload)
+        : m_kind(kind)
+        , m_payload(std::move(payload))
+    {
+    }
+
+    Kind m_kind;
+    QString m_payload;
+};

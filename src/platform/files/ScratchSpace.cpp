@@ -1,0 +1,63 @@
+#include "platform/files/ScratchSpace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ScratchSpace {
+
+namespace {
+
+bool isPrivateFolder(const QByteArray &path)
+{
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return false;
+    if ((info.st_mode & 0077) != 0)
+        return ::chmod(path.constData(), 0700) == 0;
+    return true;
+}
+
+} // namespace
+
+QString newUUIDString()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QString> userRoot()
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/orvanta-%1").arg(::getuid());
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return std::nullopt;
+    if (!isPrivateFolder(encoded))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> makeFolderIn(const QString &parent, const QString &prefix)
+{
+    if (!QDir().mkpath(parent))
+        return std::nullopt;
+    const QString path = QDir(parent).filePath(prefix + newUUIDString());
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> makeFolder(const QString &prefix)
+{
+    const auto root = userRoot();
+    if (!root)
+        return std::nullopt;
+    return makeFolderIn(*root, prefix);
+}
+
+} // namespace ScratchSpace

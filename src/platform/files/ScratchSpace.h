@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Scratch folders live under one per-user root in the temporary folder,
+// mode 0700 and owned by the user, since that folder is shared on Linux.
+namespace ScratchSpace {
+
+// The per-user root, created when missing; nothing when it cannot be made safe
+// (for example a link or another user's folder in its place).
+std::optional<QString> userRoot();
+
+// A new folder `<root>/<prefix><UUID>` with mode 0700; nothing when it cannot be created.
+std::optional<QString> makeFolder(const QString &prefix);
+
+// A new folder with mode 0700 inside `parent`, named `<prefix><UUID>`.
+std::optional<QString> makeFolderIn(const QString &parent, const QString &prefix);
+
+// A new upper-case UUID string with hyphens and no braces.
+QString newUUIDString();
+
+} // namespace ScratchSpace

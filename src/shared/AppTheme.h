@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QLinearGradient>
+#include <QPalette>
+#include <QString>
+
+#include <optional>
+
+#include "core/models/ToolCategory.h"
+
+// Named colours, category accents and icon gradients. The look is always light.
+namespace AppTheme {
+
+QColor ink();
+QColor mutedInk();
+QColor canvas();
+QColor card();
+QColor teal();
+
+QColor accent(ToolCategory category);
+
+// Two colours from the top-leading to the bottom-trailing corner, in the
+// bounding box of whatever it fills.
+QLinearGradient iconGradient(const std::optional<QString> &toolID, const std::optional<ToolCategory> &category);
+
+// The fixed light palette the application runs with, whatever the desktop's scheme.
+QPalette lightPalette();
+
+} // namespace AppTheme

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// One queued input of a batch.
+struct MacBatchItem
+{
+    QUuid id = QUuid::createUuid();
+    QString path;
+    qint64 size = 0;
+    std::optional<QString> output;
+    double progress = 0.0;
+    QString status;
+
+    bool operator==(const MacBatchItem &) const = default;
+};
+
+// The shape shared by the three long-running batch models: an ordered queue,
+// a running flag, cancel and clear. Lives on the GUI thread.
+class MacBatchTaskModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    const QList<MacBatchItem> &queue() const { return m_queue; }
+    bool isRunning() const { return m_isRunning; }
+    bool isCancellationRequested() const { return m_cancelRequested; }
+
+    // Output paths of the items that have one, in queue order.
+    QStringList outputs() const;
+
+    // Asks a running batch to stop; in-progress items show "cancelling".
+    // Returns at once; `isRunning` turns false when the run has wound down.
+    virtual void cancelRun();
+    // Empties the queue; does nothing while a run is going.
+    virtual void clear();
+
+Q_SIGNALS:
+    void queueChanged();
+    void runningChanged(bool running);
+
+protected:
+    explicit MacBatchTaskModel(QObject *parent = nullptr);
+
+    void setRunning(bool running);
+    QList<MacBatchItem> m_queue;
+
+private:
+    bool m_isRunning = false;
+    bool m_cancelRequested = false;
+};

@@ -1,0 +1,27 @@
+#include "shared/mactasks/MacTaskCoordinator.h"
+
+MacTaskCoordinator::MacTaskCoordinator()
+{
+    for (MacBatchTaskModel *model : {static_cast<MacBatchTaskModel *>(&m_video),
+                                     static_cast<MacBatchTaskModel *>(&m_correction),
+                                     static_cast<MacBatchTaskModel *>(&m_portrait)}) {
+        connect(model, &MacBatchTaskModel::runningChanged, this,
+                [this] { Q_EMIT activeBatchCountChanged(activeBatchCount()); });
+    }
+}
+
+MacTaskCoordinator &MacTaskCoordinator::shared()
+{
+    static MacTaskCoordinator instance;
+    return instance;
+}
+
+int MacTaskCoordinator::activeBatchCount() const
+{
+    return int(m_video.isRunning()) + int(m_correction.isRunning()) + int(m_portrait.isRunning());
+}
+
+bool MacTaskCoordinator::hasActiveTasks() const
+{
+    return m_video.isRunning() || m_correction.isRunning() || m_portrait.isRunning();
+}

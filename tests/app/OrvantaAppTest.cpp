@@ -1,0 +1,34 @@
+#include <QApplication>
+#include <QMainWindow>
+#include <QStyle>
+
+#include <gtest/gtest.h>
+
+#include "app/OrvantaApp.h"
+#include "platform/settings/Settings.h"
+
+TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
+{
+    Settings &settings = Settings::standard();
+    settings.setValue(QStringLiteral("app.language"), QStringLiteral("en"));
+    settings.remove(QStringLiteral("app.interface.text.size"));
+
+    OrvantaApp app(*qApp);
+    app.show();
+    ASSERT_NE(app.window(), nullptr);
+    EXPECT_TRUE(app.window()->isVisible());
+    EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Tandrel"));
+    const qreal standardSize = QApplication::font().pointSizeF();
+
+    settings.setValue(QStringLiteral("app.interface.text.size"), QStringLiteral("extraLarge"));
+    EXPECT_GT(QApplication::font().pointSizeF(), standardSize);
+    EXPECT_TRUE(app.window()->isVisible());
+
+    settings.setValue(QStringLiteral("app.interface.text.size"), QStringLiteral("huge"));
+    EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), standardSize);
+
+    settings.setValue(QStringLiteral("app.language"), QStringLiteral("ja"));
+    EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Tandrel"));
+    EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+    settings.remove(QStringLiteral("app.language"));
+}

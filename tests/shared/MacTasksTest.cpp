@@ -1,0 +1,74 @@
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
+
+TEST(MacTaskCoordinator, IdleWithEmptyQueues)
+{
+    MacTaskCoordinator &coordinator = MacTaskCoordinator::shared();
+    EXPECT_EQ(coordinator.activeBatchCount(), 0);
+    EXPECT_FALSE(coordinator.hasActiveTasks());
+    EXPECT_TRUE(coordinator.video().queue().isEmpty());
+    EXPECT_EQ(&coordinator, &MacTaskCoordinator::shared());
+}
+
+TEST(MacVideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)
+{
+    MacVideoTaskModel model;
+    QSignalSpy spy(&model, &MacBatchTaskModel::queueChanged);
+    model.enqueue({QStringLiteral("/v/a.MP4"), QStringLiteral("/v/b.mov"), QStringLiteral("/v/c.pdf"),
+                   QStringLiteral("/v/a.MP4")});
+    model.enqueue({QStringLiteral("/v/b.mov")});
+    ASSERT_EQ(model.queue().size(), 2);
+    EXPECT_EQ(model.queue()[0].path, QStringLiteral("/v/a.MP4"));
+    EXPECT_EQ(model.queue()[1].path, QStringLiteral("/v/b.mov"));
+    EXPECT_EQ(spy.count(), 1);
+    model.startRun();
+    EXPECT_FALSE(model.isRunning());
+    model.clear();
+    EXPECT_TRUE(model.queue().isEmpty());
+}
+
+TEST(DesktopActivityRegistry, RegistrationIsRemovedOnEveryExitPath)
+{
+    DesktopActivityRegistry registry;
+    int cancelled = 0;
+    try {
+        DesktopActivityRegistry::Registration registration([&] { ++cancelled; }, registry);
+        EXPECT_EQ(registry.count(), 1);
+        registry.cancelAll();
+        throw std::runtime_error("work failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(registry.isEmpty());
+
+    // A cancel action called after its work ended (and unregistered) changes nothing.
+    const QUuid id = registry.add([&] { ++cancelled; });
+    registry.remove(id);
+    registry.remove(id);
+    registry.cancelAll();
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST(DesktopActivityRegistry, CancelAllWorksOnASnapshot)
+{
+    DesktopActivityRegistry registry;
+    QList<QUuid> ids;
+    int calls = 0;
+    for (int i = 0; i < 3; ++i) {
+        // Each action unregisters every entry, as finished work does.
+        ids << registry.add([&] {
+            ++calls;
+            for (const QUuid &id : ids)
+                registry.remove(id);
+        });
+    }
+    registry.cancelAll();
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(registry.isEmpty());
+}

@@ -1,0 +1,43 @@
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "platform/settings/Settings.h"
+
+namespace TestEnvironment {
+
+namespace {
+
+std::unique_ptr<QTemporaryDir> &root()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+} // namespace
+
+QString rootPath()
+{
+    return root() ? root()->path() : QString();
+}
+
+void setUp()
+{
+    root() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvanta-test-XXXXXX"));
+    // Point the XDG folders into the run's own folder, then switch on Qt's test
+    // mode, so nothing touches the user's real data, cache or settings.
+    const QString base = root()->path();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
+    qputenv("HOME", QFile::encodeName(base + QStringLiteral("/home")));
+    QDir().mkpath(base + QStringLiteral("/home"));
+    QStandardPaths::setTestModeEnabled(true);
+    Settings::useFile(base + QStringLiteral("/settings.ini"));
+}
+
+} // namespace TestEnvironment

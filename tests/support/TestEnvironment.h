@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Where the running test program keeps its private folders and settings file.
+namespace TestEnvironment {
+
+// A folder of this test run, removed when the program ends.
+QString rootPath();
+
+// Called once by the test main: test paths for QStandardPaths and a fresh settings file.
+void setUp();
+
+} // namespace TestEnvironment
