@@ -10,8 +10,9 @@
 #include "shared/AppInterfaceTextSize.h"
 #include "shared/AppTheme.h"
 
-OrvantaApp::OrvantaApp(QApplication &application)
+OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &history)
     : m_application(application)
+    , m_history(history)
     , m_baseFont(QApplication::font())
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -7,6 +7,7 @@
 
 class QApplication;
 class QMainWindow;
+class ProcessingHistoryStore;
 
 // The application object: look, settings observation and the main window.
 class OrvantaApp final : public QObject
@@ -14,17 +15,19 @@ class OrvantaApp final : public QObject
     Q_OBJECT
 
 public:
-    explicit OrvantaApp(QApplication &application);
+    OrvantaApp(QApplication &application, ProcessingHistoryStore &history);
     ~OrvantaApp() override;
 
     void show();
     QMainWindow *window() const { return m_window.get(); }
+    ProcessingHistoryStore &history() const { return m_history; }
 
 private:
     void applyTextSize();
     void buildWindow();
 
     QApplication &m_application;
+    ProcessingHistoryStore &m_history;
     QFont m_baseFont;
     std::unique_ptr<QMainWindow> m_window;
 };

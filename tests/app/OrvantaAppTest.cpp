@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/OrvantaApp.h"
+#include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/Settings.h"
 
 TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
@@ -13,7 +14,8 @@ TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
     settings.setValue(QStringLiteral("app.language"), QStringLiteral("en"));
     settings.remove(QStringLiteral("app.interface.text.size"));
 
-    OrvantaApp app(*qApp);
+    ProcessingHistoryStore history(ProcessingHistoryStore::defaultDatabasePath());
+    OrvantaApp app(*qApp, history);
     app.show();
     ASSERT_NE(app.window(), nullptr);
     EXPECT_TRUE(app.window()->isVisible());

@@ -1,0 +1,8 @@
+#include "core/models/ProcessedItem.h"
+
+#include "platform/files/FileOperations.h"
+
+bool ProcessedItem::isFileAvailable() const
+{
+    return FileOperations::exists(filePath);
+}

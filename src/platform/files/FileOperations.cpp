@@ -1,0 +1,151 @@
+#include "platform/files/FileOperations.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/FileOperationError.h"
+
+namespace FileOperations {
+
+namespace {
+
+[[noreturn]] void fail(const QString &path, int error)
+{
+    throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+class Descriptor final
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+bool exists(const QString &path)
+{
+    struct stat info {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+bool isDirectory(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<qint64> fileSize(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return qint64(info.st_size);
+}
+
+void moveNoReplace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    const int error = errno;
+    if (error != EINVAL && error != ENOSYS)
+        fail(error == EEXIST ? to : from, error);
+    // File systems without the flag: link then unlink never replaces either.
+    if (::link(source.constData(), target.constData()) != 0)
+        fail(errno == EEXIST ? to : from, errno);
+    if (::unlink(source.constData()) != 0) {
+        const int unlinkError = errno;
+        ::unlink(target.constData());
+        fail(from, unlinkError);
+    }
+}
+
+void remove(const QString &path)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (::unlink(encoded.constData()) == 0)
+        return;
+    if (errno == EISDIR || errno == EPERM) {
+        if (::rmdir(encoded.constData()) == 0)
+            return;
+    }
+    fail(path, errno);
+}
+
+void copyFile(const QString &from, const QString &to, unsigned mode)
+{
+    Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.get() < 0)
+        fail(from, errno);
+    struct stat info {};
+    if (::fstat(in.get(), &info) != 0)
+        fail(from, errno);
+    if (!S_ISREG(info.st_mode))
+        fail(from, EINVAL);
+
+    const QByteArray target = QFile::encodeName(to);
+    Descriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (out.get() < 0)
+        fail(to, errno);
+
+    auto abandon = [&](const QString &where, int error) {
+        ::close(out.release());
+        ::unlink(target.constData());
+        fail(where, error);
+    };
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            abandon(from, errno);
+        }
+        ssize_t written = 0;
+        while (written < n) {
+            const ssize_t w = ::write(out.get(), buffer + written, size_t(n - written));
+            if (w < 0) {
+                if (errno == EINTR)
+                    continue;
+                abandon(to, errno);
+            }
+            written += w;
+        }
+    }
+    if (::close(out.release()) != 0) {
+        const int error = errno;
+        ::unlink(target.constData());
+        fail(to, error);
+    }
+}
+
+} // namespace FileOperations

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Small file-system operations with the semantics the tools rely on.
+// Failures throw FileOperationError.
+namespace FileOperations {
+
+// Whether anything (a file, folder, link, even a dangling one) is at `path`.
+bool exists(const QString &path);
+bool isDirectory(const QString &path);
+
+// The size of the regular file at `path`, or nothing.
+std::optional<qint64> fileSize(const QString &path);
+
+// Renames `from` to `to` without ever replacing something at `to`.
+void moveNoReplace(const QString &from, const QString &to);
+
+// Removes a file or an empty folder; a link is removed, not followed.
+void remove(const QString &path);
+
+// Copies a regular file into a new file at `to` (created exclusively, never
+// through a link) with the given permission bits. Removes a partial copy on failure.
+void copyFile(const QString &from, const QString &to, unsigned mode = 0600);
+
+} // namespace FileOperations

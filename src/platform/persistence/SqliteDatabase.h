@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <QSqlQuery>
+
+// A failure of the on-disk database: its text is the driver's message.
+class PersistenceError final : public std::exception
+{
+public:
+    explicit PersistenceError(QString message)
+        : m_message(std::move(message))
+        , m_utf8(m_message.toStdString())
+    {
+    }
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.c_str(); }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+};
+
+// One connection to an SQLite file through Qt Sql, used from the thread that
+// opened it. Every statement takes its values as bound parameters.
+class SqliteDatabase final
+{
+public:
+    // Opens (creating when missing) the file and checks it is a sound database.
+    // Throws PersistenceError when it cannot be opened or is damaged.
+    explicit SqliteDatabase(const QString &path);
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase &) = delete;
+    SqliteDatabase &operator=(const SqliteDatabase &) = delete;
+
+    const QString &path() const { return m_path; }
+
+    // Runs one statement; throws PersistenceError on failure.
+    QSqlQuery exec(const QString &sql, const QVariantList &values = {});
+    // The first column of the first row, or an invalid variant.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+
+    // Runs `work` in a transaction: committed when it returns, rolled back when
+    // it throws (the exception is passed on). Throws when the commit fails.
+    void transaction(const std::function<void()> &work);
+
+private:
+    QString m_path;
+    QString m_connectionName;
+};
