@@ -2,11 +2,18 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStyleFactory>
 #include <QWidget>
 
+#include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
+#include "features/home/MacDesktopRootView.h"
+#include "features/home/MacSponsorSheet.h"
+#include "platform/image/ImageFormats.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/SystemSymbols.h"
 #include "shared/AppInterfaceTextSize.h"
 #include "shared/AppTheme.h"
 
@@ -15,16 +22,22 @@ OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &histor
     , m_history(history)
     , m_baseFont(QApplication::font())
 {
+    ImageFormats::ensureRegistered();
+    SystemSymbols::useBundledTheme();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(AppTheme::lightPalette());
     applyTextSize();
 
-    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
-        if (key == AppLocalization::languageSettingKey || key == AppInterfaceTextSizes::settingKey) {
-            applyTextSize();
-            buildWindow();
-        }
-    });
+    // Queued: the change may come from a menu of the window being replaced.
+    connect(
+        &Settings::standard(), &Settings::valueChanged, this,
+        [this](const QString &key) {
+            if (key == AppLocalization::languageSettingKey || key == AppInterfaceTextSizes::settingKey) {
+                applyTextSize();
+                buildWindow();
+            }
+        },
+        Qt::QueuedConnection);
     buildWindow();
 }
 
@@ -46,21 +59,58 @@ void OrvantaApp::buildWindow()
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName(QStringLiteral("main-window"));
     window->setWindowTitle(AppLocalization::string(QStringLiteral("Tandrel")));
-    window->setMinimumSize(900, 600);
-    auto *content = new QWidget(window.get());
-    content->setAutoFillBackground(true);
-    QPalette palette = content->palette();
-    palette.setColor(QPalette::Window, AppTheme::canvas());
-    content->setPalette(palette);
-    window->setCentralWidget(content);
+    auto *root = new MacDesktopRootView(window.get());
+    window->setCentralWidget(root);
+    window->setMinimumSize(MacDesktopRootView::minimumWidth, MacDesktopRootView::minimumHeight);
+    QObject::connect(root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheet::show(root); });
+    buildMenus(*window);
 
     if (geometry.isValid())
         window->setGeometry(geometry);
     else
-        window->resize(1200, 800);
+        window->resize(1280, 820);
     m_window = std::move(window);
     if (wasVisible)
         m_window->show();
+}
+
+void OrvantaApp::buildMenus(QMainWindow &window)
+{
+    Settings &settings = Settings::standard();
+    QMenu *languages = window.menuBar()->addMenu(AppLocalization::string(QStringLiteral("settings.language.title")));
+    languages->setObjectName(QStringLiteral("menu.language"));
+    const QString storedLanguage = settings.string(AppLocalization::languageSettingKey, QStringLiteral("system"));
+    for (AppLanguage language : AppLanguages::allCases()) {
+        const QString raw = AppLanguages::rawValue(language);
+        const QString label = raw == storedLanguage ? QStringLiteral("\u2713  ") + AppLanguages::nativeDisplayName(language)
+                                                    : QStringLiteral("    ") + AppLanguages::nativeDisplayName(language);
+        QAction *action = languages->addAction(label);
+        QObject::connect(action, &QAction::triggered, this,
+                         [raw] { Settings::standard().setValue(AppLocalization::languageSettingKey, raw); });
+    }
+
+    QMenu *sizes = window.menuBar()->addMenu(AppLocalization::string(QStringLiteral("settings.text-size.title")));
+    sizes->setObjectName(QStringLiteral("menu.text-size"));
+    auto store = [](AppInterfaceTextSize size) {
+        Settings::standard().setValue(AppInterfaceTextSizes::settingKey, AppInterfaceTextSizes::rawValue(size));
+    };
+    QAction *larger = sizes->addAction(AppLocalization::string(QStringLiteral("ocr.font-size.larger")));
+    larger->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    QObject::connect(larger, &QAction::triggered, this,
+                     [store] { store(AppInterfaceTextSizes::larger(AppInterfaceTextSizes::storedValue())); });
+    QAction *smaller = sizes->addAction(AppLocalization::string(QStringLiteral("ocr.font-size.smaller")));
+    smaller->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Minus));
+    QObject::connect(smaller, &QAction::triggered, this,
+                     [store] { store(AppInterfaceTextSizes::smaller(AppInterfaceTextSizes::storedValue())); });
+    sizes->addSeparator();
+    for (AppInterfaceTextSize size : AppInterfaceTextSizes::allCases()) {
+        QAction *action = sizes->addAction(AppInterfaceTextSizes::title(size));
+        QObject::connect(action, &QAction::triggered, this, [store, size] { store(size); });
+    }
+    sizes->addSeparator();
+    QAction *standard = sizes->addAction(AppLocalization::string(QStringLiteral("settings.text-size.standard")));
+    standard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
+    QObject::connect(standard, &QAction::triggered, this, [store] { store(AppInterfaceTextSize::standard); });
 }
 
 void OrvantaApp::show()

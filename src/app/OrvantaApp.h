@@ -25,6 +25,7 @@ public:
 private:
     void applyTextSize();
     void buildWindow();
+    void buildMenus(QMainWindow &window);
 
     QApplication &m_application;
     ProcessingHistoryStore &m_history;

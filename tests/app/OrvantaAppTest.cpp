@@ -23,13 +23,16 @@ TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
     const qreal standardSize = QApplication::font().pointSizeF();
 
     settings.setValue(QStringLiteral("app.interface.text.size"), QStringLiteral("extraLarge"));
+    QCoreApplication::processEvents();
     EXPECT_GT(QApplication::font().pointSizeF(), standardSize);
     EXPECT_TRUE(app.window()->isVisible());
 
     settings.setValue(QStringLiteral("app.interface.text.size"), QStringLiteral("huge"));
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(QApplication::font().pointSizeF(), standardSize);
 
     settings.setValue(QStringLiteral("app.language"), QStringLiteral("ja"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Tandrel"));
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
     settings.remove(QStringLiteral("app.language"));

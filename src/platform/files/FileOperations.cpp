@@ -120,6 +120,17 @@ void copyFile(const QString &from, const QString &to, unsigned mode)
         ::unlink(target.constData());
         fail(where, error);
     };
+    // In-kernel copy first (a reflink where the file system offers one). On
+    // any error the read/write loop carries on from where it stopped, and
+    // reports the error if it is real.
+    for (;;) {
+        const ssize_t n = ::copy_file_range(in.get(), nullptr, out.get(), nullptr, size_t(1) << 30, 0);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(in.get(), buffer, sizeof buffer);

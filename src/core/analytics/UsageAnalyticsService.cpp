@@ -1,0 +1,34 @@
+#include "core/analytics/UsageAnalyticsService.h"
+
+UsageAnalyticsService &UsageAnalyticsService::shared()
+{
+    static UsageAnalyticsService instance;
+    return instance;
+}
+
+QString UsageAnalyticsService::rawValue(UsageAnalyticsKind kind)
+{
+    switch (kind) {
+    case UsageAnalyticsKind::appForeground:
+        return QStringLiteral("app_foreground");
+    case UsageAnalyticsKind::toolOpen:
+        return QStringLiteral("tool_open");
+    case UsageAnalyticsKind::toolSuccess:
+        return QStringLiteral("tool_success");
+    case UsageAnalyticsKind::toolError:
+        return QStringLiteral("tool_error");
+    }
+    return {};
+}
+
+void UsageAnalyticsService::record(UsageAnalyticsKind, const std::optional<QString> &)
+{
+    if (!isEnabled())
+        return;
+}
+
+void UsageAnalyticsService::scheduleFlush(bool)
+{
+    if (!isEnabled())
+        return;
+}

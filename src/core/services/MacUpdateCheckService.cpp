@@ -1,0 +1,61 @@
+#include "core/services/MacUpdateCheckService.h"
+
+#include "core/config/AppSite.h"
+
+MacUpdateCheckService &MacUpdateCheckService::shared()
+{
+    static MacUpdateCheckService instance;
+    return instance;
+}
+
+MacUpdateCheckService::MacUpdateCheckService(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void MacUpdateCheckService::setState(const State &state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    if (state.phase == Phase::available)
+        m_lastAvailable = state.manifest;
+    Q_EMIT stateChanged();
+}
+
+void MacUpdateCheckService::checkForUpdatesIfDue()
+{
+    // No update manifest is fetched by this build.
+}
+
+void MacUpdateCheckService::startInAppUpdate(const MacReleaseManifest &manifest)
+{
+    switch (m_state.phase) {
+    case Phase::downloading:
+    case Phase::verifying:
+    case Phase::installing:
+    case Phase::checking:
+        return;
+    default:
+        break;
+    }
+    State next;
+    next.phase = Phase::failed;
+    if (!manifest.downloadURL.isValid() || !AppSite::isTrustedMacDownloadURL(manifest.downloadURL)) {
+        next.text = QStringLiteral("更新包下载地址未通过安全校验，已停止更新。");
+    } else {
+        m_lastAvailable = manifest;
+        next.text = QStringLiteral("下载更新包失败：") + QStringLiteral("In-place updates are not available in this build.");
+    }
+    setState(next);
+}
+
+void MacUpdateCheckService::cancelUpdateDownload()
+{
+    State next;
+    if (m_lastAvailable) {
+        next.phase = Phase::available;
+        next.manifest = *m_lastAvailable;
+    }
+    setState(next);
+}

@@ -1,0 +1,352 @@
+#include "features/home/MacDesktopRootView.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
+#include "core/services/MacUpdateCheckService.h"
+#include "features/home/MacLanguageSwitcherMenu.h"
+#include "features/home/MacSidebarView.h"
+#include "features/home/MacToolGalleryView.h"
+#include "features/home/ScreenHeader.h"
+#include "features/home/ToolDestinationRouter.h"
+#include "platform/settings/NotificationCenter.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/mactasks/MacTaskCenterView.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
+
+namespace {
+
+const QSet<QString> newToolIDs{QStringLiteral("video-to-gif"), QStringLiteral("disk-duplicate-finder"),
+                               QStringLiteral("text-diff"), QStringLiteral("app-icon-generator")};
+
+QList<ToolDefinition> availableTools()
+{
+    QList<ToolDefinition> tools;
+    for (const ToolDefinition &tool : ToolDefinition::macRelease()) {
+        if (tool.isAvailable)
+            tools.append(tool);
+    }
+    return tools;
+}
+
+QString categorySymbol(ToolCategory category)
+{
+    switch (category) {
+    case ToolCategory::documents:
+        return QStringLiteral("doc.text");
+    case ToolCategory::enhancement:
+        return QStringLiteral("wand.and.stars");
+    case ToolCategory::organization:
+        return QStringLiteral("internaldrive");
+    case ToolCategory::conversion:
+        return QStringLiteral("arrow.triangle.2.circlepath");
+    case ToolCategory::health:
+        return QStringLiteral("waveform.path.ecg");
+    }
+    return {};
+}
+
+// A destination whose screen this build does not have yet.
+QWidget *pendingDestination(const QString &title, const QString &symbol, const QLinearGradient &gradient,
+                            QWidget *parent)
+{
+    auto *screen = new QWidget(parent);
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(28, 20, 28, 28);
+    layout->setSpacing(24);
+    layout->addWidget(new ScreenHeader(title, QString(), symbol, gradient, screen));
+    layout->addWidget(new NoticeView(QStringLiteral("wrench.and.screwdriver"),
+                                     AppLocalization::string(QStringLiteral("common.coming-soon")), screen),
+                      1);
+    return screen;
+}
+
+QLinearGradient twoColour(const QColor &start, const QColor &end)
+{
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, start);
+    gradient.setColorAt(1, end);
+    return gradient;
+}
+
+} // namespace
+
+MacDesktopRootView::MacDesktopRootView(QWidget *parent)
+    : QWidget(parent)
+    , m_selected(MacSidebarDestination::fromRawString(
+          Settings::standard().string(MacSidebarDestination::settingKey, QStringLiteral("homeDashboard"))))
+{
+    setObjectName(QStringLiteral("mac.root"));
+    setMinimumSize(minimumWidth, minimumHeight);
+
+    auto *split = new QHBoxLayout(this);
+    split->setContentsMargins(0, 0, 0, 0);
+    split->setSpacing(0);
+    m_sidebar = new MacSidebarView(MacUpdateCheckService::shared(), this);
+    m_sidebar->setMinimumWidth(240);
+    m_sidebar->setMaximumWidth(320);
+    m_sidebar->resize(270, m_sidebar->height());
+    split->addWidget(m_sidebar, 0);
+    auto *separator = new QWidget(this);
+    separator->setFixedWidth(1);
+    separator->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 20);"));
+    split->addWidget(separator);
+
+    auto *detailColumn = new QWidget(this);
+    detailColumn->setObjectName(QStringLiteral("mac.detail"));
+    detailColumn->setAutoFillBackground(true);
+    QPalette canvas = detailColumn->palette();
+    canvas.setColor(QPalette::Window, AppTheme::canvas());
+    detailColumn->setPalette(canvas);
+    m_detailLayout = new QVBoxLayout(detailColumn);
+    m_detailLayout->setContentsMargins(0, 0, 0, 0);
+    m_detailLayout->setSpacing(0);
+    split->addWidget(detailColumn, 1);
+
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    m_sidebar->setActiveBatchCount(tasks.activeBatchCount());
+    connect(&tasks, &MacTaskCoordinator::activeBatchCountChanged, m_sidebar, &MacSidebarView::setActiveBatchCount);
+    connect(m_sidebar, &MacSidebarView::destinationChosen, this, &MacDesktopRootView::selectDestination);
+    connect(m_sidebar, &MacSidebarView::searchTextChanged, this, &MacDesktopRootView::setSearchText);
+    connect(m_sidebar, &MacSidebarView::tipRequested, this, &MacDesktopRootView::sponsorSheetRequested);
+
+    // Window-wide keys: Ctrl+1 to Ctrl+5, Ctrl+comma, Ctrl+F and Escape.
+    using Kind = MacSidebarDestination::Kind;
+    const std::pair<QKeySequence, MacSidebarDestination> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_1), Kind::homeDashboard}, {QKeySequence(Qt::CTRL | Qt::Key_2), Kind::systemMonitor},
+        {QKeySequence(Qt::CTRL | Qt::Key_3), Kind::allTools},      {QKeySequence(Qt::CTRL | Qt::Key_4), Kind::recent},
+        {QKeySequence(Qt::CTRL | Qt::Key_5), Kind::tasks},         {QKeySequence(Qt::CTRL | Qt::Key_Comma), Kind::settings},
+    };
+    for (const auto &[sequence, destination] : keys) {
+        auto *shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, destination = destination] { selectDestination(destination); });
+    }
+    auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    find->setContext(Qt::WindowShortcut);
+    connect(find, &QShortcut::activated, m_sidebar, &MacSidebarView::focusSearch);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (m_activeToolID)
+            closeTool();
+    });
+
+    NotificationCenter::defaultCenter().observe(NotificationCenter::openTool, this,
+                                                [this](const QVariant &object) { handleOpenToolNotification(object); });
+
+    m_sidebar->setSelectedDestination(m_selected);
+    rebuildDetail();
+}
+
+void MacDesktopRootView::selectDestination(const MacSidebarDestination &destination)
+{
+    m_selected = destination;
+    Settings::standard().setValue(MacSidebarDestination::settingKey, destination.rawString());
+    m_activeToolID.reset();
+    m_sidebar->setSelectedDestination(destination);
+    rebuildDetail();
+}
+
+void MacDesktopRootView::openTool(const QString &toolID)
+{
+    m_activeToolID = toolID;
+    rebuildDetail();
+}
+
+void MacDesktopRootView::closeTool()
+{
+    m_activeToolID.reset();
+    rebuildDetail();
+}
+
+void MacDesktopRootView::setLoadError(const std::optional<QString> &message)
+{
+    m_sidebar->setLoadError(message);
+}
+
+void MacDesktopRootView::handleOpenToolNotification(const QVariant &object)
+{
+    if (object.typeId() != QMetaType::QString)
+        return;
+    const QString toolID = object.toString();
+    if (toolID == QLatin1String("mac-task-center"))
+        selectDestination(MacSidebarDestination::Kind::tasks);
+    else if (toolID == QLatin1String("mac-system-monitor"))
+        selectDestination(MacSidebarDestination::Kind::systemMonitor);
+    else
+        openTool(toolID);
+}
+
+void MacDesktopRootView::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    const bool closesTool = !text.isEmpty() && m_activeToolID;
+    if (closesTool)
+        m_activeToolID.reset();
+    const auto kind = m_selected.kind();
+    if (closesTool || (!m_activeToolID && (kind == MacSidebarDestination::Kind::allTools
+                                           || kind == MacSidebarDestination::Kind::category)))
+        rebuildDetail();
+}
+
+bool MacDesktopRootView::isWideTool(const QString &toolID)
+{
+    static const QSet<QString> wide{QStringLiteral("image-compress"), QStringLiteral("image-format"),
+                                    QStringLiteral("text-diff"),      QStringLiteral("batch-rename"),
+                                    QStringLiteral("video-slimming"), QStringLiteral("scan-correct"),
+                                    QStringLiteral("portrait-retouch")};
+    return wide.contains(toolID);
+}
+
+QString MacDesktopRootView::backButtonLabel() const
+{
+    QString title;
+    switch (m_selected.kind()) {
+    case MacSidebarDestination::Kind::homeDashboard:
+        title = AppLocalization::string(QStringLiteral("mac.home-dashboard.title"));
+        break;
+    case MacSidebarDestination::Kind::systemMonitor:
+        title = AppLocalization::string(QStringLiteral("mac.system-monitor.title"));
+        break;
+    case MacSidebarDestination::Kind::allTools:
+        title = AppLocalization::string(QStringLiteral("mac.all-tools"));
+        break;
+    case MacSidebarDestination::Kind::category:
+        title = ToolCategories::title(m_selected.toolCategory());
+        break;
+    case MacSidebarDestination::Kind::recent:
+        title = AppLocalization::string(QStringLiteral("recent.title"));
+        break;
+    case MacSidebarDestination::Kind::settings:
+        title = AppLocalization::string(QStringLiteral("settings.title"));
+        break;
+    case MacSidebarDestination::Kind::tasks:
+        return AppLocalization::string(QStringLiteral("mac-tasks.title"));
+    }
+    return AppLocalization::format(QStringLiteral("mac.back-to.format"), {title});
+}
+
+void MacDesktopRootView::rebuildDetail()
+{
+    if (m_detail) {
+        m_detailLayout->removeWidget(m_detail);
+        m_detail->deleteLater();
+    }
+    auto *detail = new QWidget(m_detailLayout->parentWidget());
+    auto *column = new QVBoxLayout(detail);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Top bar: the back button while a tool is open, the language menu always.
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(20, 12, 14, 6);
+    bar->setSpacing(8);
+    if (m_activeToolID) {
+        auto *back = new QPushButton(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::teal()),
+                                     backButtonLabel(), detail);
+        back->setObjectName(QStringLiteral("mac.back-button"));
+        back->setCursor(Qt::PointingHandCursor);
+        QColor fill = AppTheme::teal();
+        fill.setAlphaF(0.1f);
+        back->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 500; background: rgba(%2, %3, %4, 26); "
+                                           "border: none; border-radius: 12px; padding: 5px 10px; }")
+                                .arg(AppTheme::teal().name())
+                                .arg(fill.red())
+                                .arg(fill.green())
+                                .arg(fill.blue()));
+        connect(back, &QPushButton::clicked, this, &MacDesktopRootView::closeTool);
+        bar->addWidget(back);
+    }
+    bar->addStretch(1);
+    bar->addWidget(new MacLanguageSwitcherMenu(detail));
+    column->addLayout(bar);
+
+    QWidget *screen = m_activeToolID ? toolScreen(*m_activeToolID, detail) : destinationScreen(detail);
+    column->addWidget(screen, 1);
+
+    m_detail = detail;
+    m_detailLayout->addWidget(detail);
+    Q_EMIT detailChanged();
+}
+
+QWidget *MacDesktopRootView::toolScreen(const QString &toolID, QWidget *parent)
+{
+    QWidget *screen = ToolDestinationRouter::destination(toolID, parent);
+    if (isWideTool(toolID))
+        return screen;
+    // Other tools are at most 1100 wide, centred.
+    auto *holder = new QWidget(parent);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    screen->setParent(holder);
+    screen->setMaximumWidth(1100);
+    row->addWidget(screen, 1, Qt::AlignHCenter);
+    return holder;
+}
+
+QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
+{
+    using Kind = MacSidebarDestination::Kind;
+    auto onSelectTool = [this](const QString &toolID) { openTool(toolID); };
+    QWidget *screen = nullptr;
+    switch (m_selected.kind()) {
+    case Kind::homeDashboard:
+        screen = pendingDestination(AppLocalization::string(QStringLiteral("mac.home-dashboard.title")),
+                                    QStringLiteral("house.fill"),
+                                    twoColour(QColor(0x30, 0xb0, 0xc7), QColor(0x00, 0x7a, 0xff)), parent);
+        break;
+    case Kind::systemMonitor:
+        screen = pendingDestination(AppLocalization::string(QStringLiteral("mac.system-monitor.title")),
+                                    QStringLiteral("gauge.with.dots.needle.bottom.50percent"),
+                                    twoColour(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), parent);
+        break;
+    case Kind::allTools: {
+        const QList<ToolDefinition> tools = availableTools();
+        screen = new MacToolGalleryView(AppLocalization::string(QStringLiteral("mac.all-tools")),
+                                        AppLocalization::format(QStringLiteral("mac.all-tools.subtitle"),
+                                                                {qlonglong(tools.size())}),
+                                        QStringLiteral("square.grid.2x2.fill"),
+                                        AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt), tools,
+                                        m_searchText, onSelectTool, newToolIDs, parent);
+        break;
+    }
+    case Kind::category: {
+        const ToolCategory category = m_selected.toolCategory();
+        QList<ToolDefinition> tools;
+        for (const ToolDefinition &tool : availableTools()) {
+            if (tool.category == category)
+                tools.append(tool);
+        }
+        screen = new MacToolGalleryView(ToolCategories::title(category), ToolCategories::subtitle(category),
+                                        categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), tools,
+                                        m_searchText, onSelectTool, newToolIDs, parent);
+        break;
+    }
+    case Kind::recent:
+        screen = pendingDestination(AppLocalization::string(QStringLiteral("recent.title")),
+                                    QStringLiteral("clock.arrow.circlepath"),
+                                    AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt), parent);
+        break;
+    case Kind::tasks:
+        screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent);
+        break;
+    case Kind::settings:
+        screen = pendingDestination(AppLocalization::string(QStringLiteral("settings.title")),
+                                    QStringLiteral("gearshape.fill"),
+                                    AppTheme::iconGradient(QStringLiteral("settings"), std::nullopt), parent);
+        break;
+    }
+    screen->setObjectName(QStringLiteral("destination.") + m_selected.rawString());
+    return screen;
+}

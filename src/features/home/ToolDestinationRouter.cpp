@@ -1,0 +1,119 @@
+#include "features/home/ToolDestinationRouter.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "core/analytics/UsageAnalyticsService.h"
+#include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
+#include "features/home/ScreenHeader.h"
+#include "shared/AppTheme.h"
+
+namespace ToolDestinationRouter {
+
+namespace {
+
+bool isScanAlias(const QString &toolID)
+{
+    return toolID == QLatin1String("scan-photo") || toolID == QLatin1String("scan-id");
+}
+
+// Records a tool-open event every time its screen is shown.
+class OpenEventRecorder final : public QObject
+{
+public:
+    OpenEventRecorder(QString toolID, QObject *parent)
+        : QObject(parent)
+        , m_toolID(std::move(toolID))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            UsageAnalyticsService::shared().record(UsageAnalyticsKind::toolOpen, m_toolID);
+        return false;
+    }
+
+private:
+    QString m_toolID;
+};
+
+// A tool whose screen this build does not have yet: its heading and a plain notice.
+QWidget *pendingToolScreen(const QString &title, const QString &subtitle, const QString &symbol,
+                           const QLinearGradient &gradient, QWidget *parent)
+{
+    auto *screen = new QWidget(parent);
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(28, 20, 28, 28);
+    layout->setSpacing(24);
+    layout->addWidget(new ScreenHeader(title, subtitle, symbol, gradient, screen));
+    layout->addWidget(new NoticeView(QStringLiteral("wrench.and.screwdriver"),
+                                     AppLocalization::string(QStringLiteral("common.coming-soon")), screen),
+                      1);
+    return screen;
+}
+
+QWidget *content(const QString &toolID, QWidget *parent)
+{
+    if (!isSupported(toolID))
+        return new NoticeView(QStringLiteral("wrench.and.screwdriver"),
+                              AppLocalization::string(QStringLiteral("tool.unavailable-on-platform")), parent);
+    if (toolID == QLatin1String("settings"))
+        return pendingToolScreen(AppLocalization::string(QStringLiteral("settings.title")), QString(),
+                                 QStringLiteral("gearshape.fill"), AppTheme::iconGradient(QStringLiteral("settings"), {}),
+                                 parent);
+    if (toolID == QLatin1String("recent"))
+        return pendingToolScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
+                                 QStringLiteral("clock.arrow.circlepath"),
+                                 AppTheme::iconGradient(QStringLiteral("recent"), {}), parent);
+    if (const auto tool = ToolDefinition::lookup(toolID))
+        return pendingToolScreen(tool->title(), tool->subtitle(), tool->systemImage,
+                                 AppTheme::iconGradient(tool->id, tool->category), parent);
+    // Supported without a screen of its own.
+    return new NoticeView(QStringLiteral("wrench.and.screwdriver"),
+                          AppLocalization::string(QStringLiteral("common.coming-soon")), parent);
+}
+
+} // namespace
+
+bool isSupported(const QString &toolID)
+{
+    if (toolID == QLatin1String("settings") || toolID == QLatin1String("recent") || isScanAlias(toolID))
+        return true;
+    const auto tool = ToolDefinition::lookup(toolID);
+    return tool && tool->isAvailable;
+}
+
+std::optional<QString> analyticsToolID(const QString &toolID)
+{
+    if (const auto tool = ToolDefinition::lookup(toolID))
+        return tool->id;
+    if (isScanAlias(toolID))
+        return QStringLiteral("scan-ocr");
+    return std::nullopt;
+}
+
+std::optional<QString> openEventToolID(const QString &toolID)
+{
+    if (isScanAlias(toolID))
+        return QStringLiteral("scan-ocr");
+    if (const auto tool = ToolDefinition::lookup(toolID))
+        return tool->id;
+    return std::nullopt;
+}
+
+QWidget *destination(const QString &toolID, QWidget *parent)
+{
+    QWidget *screen = content(toolID, parent);
+    screen->setObjectName(QStringLiteral("tool-screen"));
+    const auto usageID = analyticsToolID(toolID);
+    screen->setProperty("analyticsToolID", usageID ? QVariant(*usageID) : QVariant());
+    if (const auto openID = openEventToolID(toolID))
+        screen->installEventFilter(new OpenEventRecorder(*openID, screen));
+    return screen;
+}
+
+} // namespace ToolDestinationRouter

@@ -1,0 +1,125 @@
+#include "platform/ui/SystemSymbols.h"
+
+#include <QHash>
+#include <QPainter>
+
+namespace SystemSymbols {
+
+namespace {
+
+const QHash<QString, QString> &table()
+{
+    static const QHash<QString, QString> symbols{
+        // catalogue
+        {QStringLiteral("doc.text.viewfinder"), QStringLiteral("document-scan")},
+        {QStringLiteral("person.text.rectangle"), QStringLiteral("user-identity")},
+        {QStringLiteral("doc.viewfinder"), QStringLiteral("scanner")},
+        {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("image-x-generic")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("document-multiple")},
+        {QStringLiteral("arrow.down.right.and.arrow.up.left"), QStringLiteral("archive-insert")},
+        {QStringLiteral("rectangle.3.group"), QStringLiteral("view-grid")},
+        {QStringLiteral("signature"), QStringLiteral("document-sign")},
+        {QStringLiteral("lock.document"), QStringLiteral("document-encrypt")},
+        {QStringLiteral("person.crop.circle.badge.checkmark"), QStringLiteral("edit-image-face-detect")},
+        {QStringLiteral("person.crop.rectangle.fill"), QStringLiteral("im-user")},
+        {QStringLiteral("eraser.line.dashed"), QStringLiteral("draw-eraser")},
+        {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view-split-top-bottom")},
+        {QStringLiteral("crop"), QStringLiteral("transform-crop")},
+        {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("view-refresh")},
+        {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustlevels")},
+        {QStringLiteral("square.grid.3x3"), QStringLiteral("grid-rectangular")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("view-grid")},
+        {QStringLiteral("eye.slash"), QStringLiteral("hide_table_row")},
+        {QStringLiteral("pencil.and.outline"), QStringLiteral("draw-freehand")},
+        {QStringLiteral("app.badge.checkmark"), QStringLiteral("applications-graphics")},
+        {QStringLiteral("video.badge.checkmark"), QStringLiteral("video-x-generic")},
+        {QStringLiteral("play.rectangle.on.rectangle"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("waveform.badge.plus"), QStringLiteral("audio-x-generic")},
+        {QStringLiteral("gauge.with.dots.needle.bottom.50percent"), QStringLiteral("speedometer")},
+        {QStringLiteral("internaldrive.fill"), QStringLiteral("drive-harddisk")},
+        {QStringLiteral("internaldrive"), QStringLiteral("drive-harddisk")},
+        {QStringLiteral("doc.on.doc.fill"), QStringLiteral("edit-copy")},
+        {QStringLiteral("externaldrive"), QStringLiteral("drive-harddisk")},
+        {QStringLiteral("camera.viewfinder"), QStringLiteral("camera-photo")},
+        {QStringLiteral("pencil.line"), QStringLiteral("edit-rename")},
+        {QStringLiteral("archivebox"), QStringLiteral("archive-extract")},
+        {QStringLiteral("wifi.circle"), QStringLiteral("network-wireless")},
+        {QStringLiteral("checkmark.shield"), QStringLiteral("security-high")},
+        {QStringLiteral("doc.plaintext"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("arrow.left.and.right.text.vertical"), QStringLiteral("document-compareleft")},
+        {QStringLiteral("qrcode"), QStringLiteral("view-barcode-qr")},
+        {QStringLiteral("scissors"), QStringLiteral("edit-cut")},
+        {QStringLiteral("waveform.path.ecg"), QStringLiteral("office-chart-line")},
+        {QStringLiteral("trash.circle.fill"), QStringLiteral("trash-empty")},
+        {QStringLiteral("trash.square.fill"), QStringLiteral("edit-delete")},
+        {QStringLiteral("bolt.horizontal.circle.fill"), QStringLiteral("system-run")},
+        {QStringLiteral("livephoto"), QStringLiteral("camera-web")},
+        {QStringLiteral("photo.stack"), QStringLiteral("folder-pictures")},
+        {QStringLiteral("photo.badge.magnifyingglass"), QStringLiteral("view-preview")},
+        {QStringLiteral("rectangle.stack.badge.play"), QStringLiteral("view-media-playlist")},
+        // window
+        {QStringLiteral("house.fill"), QStringLiteral("go-home")},
+        {QStringLiteral("square.grid.2x2.fill"), QStringLiteral("view-grid")},
+        {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("wand.and.stars"), QStringLiteral("tools-wizard")},
+        {QStringLiteral("list.bullet.rectangle.portrait"), QStringLiteral("view-pim-tasks")},
+        {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("document-open-recent")},
+        {QStringLiteral("gearshape.fill"), QStringLiteral("configure")},
+        {QStringLiteral("shippingbox.fill"), QStringLiteral("archive-extract")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("system-search")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear")},
+        {QStringLiteral("xmark"), QStringLiteral("window-close")},
+        {QStringLiteral("chevron.left"), QStringLiteral("go-previous")},
+        {QStringLiteral("globe"), QStringLiteral("globe")},
+        {QStringLiteral("checkmark"), QStringLiteral("dialog-ok")},
+        {QStringLiteral("cup.and.saucer.fill"), QStringLiteral("help-donate")},
+        {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("tools-wizard")},
+        {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("arrow-down")},
+        {QStringLiteral("folder"), QStringLiteral("folder-open")},
+    };
+    return symbols;
+}
+
+} // namespace
+
+QString themeName(const QString &symbol)
+{
+    return table().value(symbol);
+}
+
+QStringList knownSymbols()
+{
+    return table().keys();
+}
+
+QIcon icon(const QString &symbol)
+{
+    const QString name = themeName(symbol);
+    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+}
+
+QPixmap tinted(const QString &symbol, int size, const QColor &color, qreal devicePixelRatio)
+{
+    const QIcon source = icon(symbol);
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    if (source.isNull())
+        return pixmap;
+    QPainter painter(&pixmap);
+    source.paint(&painter, QRect(0, 0, size, size));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(0, 0, size, size), color);
+    return pixmap;
+}
+
+void useBundledTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    if (!paths.contains(QStringLiteral("/usr/share/icons")))
+        paths << QStringLiteral("/usr/share/icons");
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QStringLiteral("breeze"));
+}
+
+} // namespace SystemSymbols
