@@ -1,10 +1,13 @@
 #include "app/OrvantaApp.h"
 
+#include "app/OpenURLHandler.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWidget>
 
 #include "core/localization/AppLanguage.h"
@@ -12,10 +15,33 @@
 #include "features/home/MacDesktopRootView.h"
 #include "features/home/MacSponsorSheet.h"
 #include "platform/image/ImageFormats.h"
+#include "platform/image/SharedImageProcessingContext.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppInterfaceTextSize.h"
 #include "shared/AppTheme.h"
+#include "core/analytics/UsageAnalyticsService.h"
+#include "core/integration/HalvicorAPI.h"
+#include "core/services/MacUpdateCheckService.h"
+#include "shared/integration/MacMenuBarHelperBridge.h"
+#include "shared/integration/MacNativeIntegration.h"
+#include "shared/integration/MacTerminationController.h"
+
+namespace {
+
+// Closing the window and Quit (Ctrl+Q) ask the termination controller.
+void addQuitPath(QMainWindow &window)
+{
+    MacTerminationController *termination = MacTerminationController::find();
+    if (!termination)
+        return;
+    termination->guardWindow(window);
+    QMenu *file = window.menuBar()->addMenu(AppLocalization::string(QStringLiteral("app.menu.file")));
+    file->setObjectName(QStringLiteral("menu.file"));
+    file->addAction(termination->createQuitAction(file));
+}
+
+} // namespace
 
 OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &history)
     : m_application(application)
@@ -23,10 +49,23 @@ OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &histor
     , m_baseFont(QApplication::font())
 {
     ImageFormats::ensureRegistered();
+    SharedImageProcessingContext::configureDecoding();
     SystemSymbols::useBundledTheme();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(AppTheme::lightPalette());
     applyTextSize();
+
+    // Every way of quitting goes through the termination controller; the plug-in
+    // loaded at start-up guards it while work runs.
+    if (!MacTerminationController::find())
+        new MacTerminationController(application);
+    m_requestTermination = [] {
+        MacNativeIntegration &native = MacNativeIntegration::shared();
+        native.install();
+        if (HalvicorAPI *api = native.integration())
+            api->requestTermination();
+    };
+    QTimer::singleShot(0, this, [this] { runStartupTasks(); });
 
     // Queued: the change may come from a menu of the window being replaced.
     connect(
@@ -35,6 +74,11 @@ OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &histor
             if (key == AppLocalization::languageSettingKey || key == AppInterfaceTextSizes::settingKey) {
                 applyTextSize();
                 buildWindow();
+                // The rebuilt window hands the plug-in labels in the new language.
+                runStartupTasks();
+                if (key == AppLocalization::languageSettingKey
+                    && Settings::standard().boolean(QStringLiteral("mac.menubar.enabled")))
+                    MacMenuBarHelperBridge::shared().send(QStringLiteral("configure"));
             }
         },
         Qt::QueuedConnection);
@@ -63,7 +107,12 @@ void OrvantaApp::buildWindow()
     window->setCentralWidget(root);
     window->setMinimumSize(MacDesktopRootView::minimumWidth, MacDesktopRootView::minimumHeight);
     QObject::connect(root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheet::show(root); });
+    MacNativeIntegration &native = MacNativeIntegration::shared();
+    root->setLoadError(native.loadError());
+    QObject::connect(&native, &MacNativeIntegration::loadErrorChanged, root,
+                     [root, &native] { root->setLoadError(native.loadError()); });
     buildMenus(*window);
+    addQuitPath(*window);
 
     if (geometry.isValid())
         window->setGeometry(geometry);
@@ -113,7 +162,33 @@ void OrvantaApp::buildMenus(QMainWindow &window)
     QObject::connect(standard, &QAction::triggered, this, [store] { store(AppInterfaceTextSize::standard); });
 }
 
+void OrvantaApp::runStartupTasks()
+{
+    // Hand the quit guard to the plug-in, then start the menu-bar helper when enabled.
+    MacNativeIntegration::shared().install();
+    if (Settings::standard().boolean(QStringLiteral("mac.menubar.enabled")))
+        MacMenuBarHelperBridge::shared().send(QStringLiteral("launch"));
+    UsageAnalyticsService &analytics = UsageAnalyticsService::shared();
+    if (!analytics.foreground) {
+        analytics.foreground = true;
+        analytics.record(UsageAnalyticsKind::appForeground);
+        analytics.scheduleFlush(false);
+    }
+    MacUpdateCheckService::shared().checkForUpdatesIfDue();
+}
+
 void OrvantaApp::show()
 {
     m_window->show();
+}
+
+void OrvantaApp::open(const QList<QUrl> &urls)
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    // Without the plug-in a quit URL does nothing.
+    const OpenURLHandler handler(m_requestTermination);
+    for (const QUrl &url : urls)
+        handler.handle(url);
 }

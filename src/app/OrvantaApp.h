@@ -2,7 +2,9 @@
 
 #include <QFont>
 #include <QObject>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -19,6 +21,8 @@ public:
     ~OrvantaApp() override;
 
     void show();
+    // Brings the window forward and handles each URL in order.
+    void open(const QList<QUrl> &urls);
     QMainWindow *window() const { return m_window.get(); }
     ProcessingHistoryStore &history() const { return m_history; }
 
@@ -26,9 +30,11 @@ private:
     void applyTextSize();
     void buildWindow();
     void buildMenus(QMainWindow &window);
+    void runStartupTasks();
 
     QApplication &m_application;
     ProcessingHistoryStore &m_history;
     QFont m_baseFont;
     std::unique_ptr<QMainWindow> m_window;
+    std::function<void()> m_requestTermination;
 };

@@ -1,9 +1,12 @@
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
 #include "app/OrvantaApp.h"
+#include "app/SingleInstance.h"
 #include "core/services/ProcessingHistoryStore.h"
 
 int main(int argc, char *argv[])
@@ -11,6 +14,12 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication::setDesktopFileName(QStringLiteral("orvanta"));
     QApplication application(argc, argv);
+
+    // A running instance takes over what this launch was given.
+    const QList<QUrl> urls = SingleInstance::urlsFromArguments(QApplication::arguments().mid(1), QDir::currentPath());
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    if (instance.forwardToRunning(urls))
+        return 0;
 
     // The history is the one thing the application cannot run without.
     std::unique_ptr<ProcessingHistoryStore> history;
@@ -22,6 +31,9 @@ int main(int argc, char *argv[])
     }
 
     OrvantaApp app(application, *history);
+    instance.listen();
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &app, &OrvantaApp::open);
     app.show();
+    QTimer::singleShot(0, &app, [&app, urls] { app.open(urls); });
     return QApplication::exec();
 }

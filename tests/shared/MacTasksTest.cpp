@@ -72,3 +72,26 @@ TEST(DesktopActivityRegistry, CancelAllWorksOnASnapshot)
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(registry.isEmpty());
 }
+
+TEST(MacBatchTaskModel, ARunIsCancelledOnceAndEndsWhenItsEngineSaysSo)
+{
+    MacVideoTaskModel model;
+    QSignalSpy running(&model, &MacBatchTaskModel::runningChanged);
+    int cancels = 0;
+    model.cancelRun();
+    model.beginRun([&] { ++cancels; });
+    EXPECT_TRUE(model.isRunning());
+    EXPECT_FALSE(model.isCancellationRequested());
+
+    model.cancelRun();
+    model.cancelRun();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(model.isCancellationRequested());
+    EXPECT_TRUE(model.isRunning()) << "running until the engine has wound down";
+
+    model.endRun();
+    EXPECT_FALSE(model.isRunning());
+    model.cancelRun();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(running.count(), 2);
+}

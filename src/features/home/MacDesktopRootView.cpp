@@ -240,7 +240,10 @@ QString MacDesktopRootView::backButtonLabel() const
 void MacDesktopRootView::rebuildDetail()
 {
     if (m_detail) {
+        // Later: the change may come from a button inside the old screen.
         m_detailLayout->removeWidget(m_detail);
+        m_detail->hide();
+        m_detail->setParent(nullptr);
         m_detail->deleteLater();
     }
     auto *detail = new QWidget(m_detailLayout->parentWidget());

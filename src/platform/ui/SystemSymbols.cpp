@@ -76,6 +76,15 @@ const QHash<QString, QString> &table()
         {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("tools-wizard")},
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("arrow-down")},
         {QStringLiteral("folder"), QStringLiteral("folder-open")},
+        // tool screen components
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
+        {QStringLiteral("hourglass"), QStringLiteral("chronometer")},
+        {QStringLiteral("clock"), QStringLiteral("clock")},
+        {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("window-duplicate")},
+        {QStringLiteral("hand.raised"), QStringLiteral("hand")},
+        {QStringLiteral("pause.fill"), QStringLiteral("media-playback-pause")},
+        {QStringLiteral("chevron.right"), QStringLiteral("go-next")},
+        {QStringLiteral("exclamationmark.circle"), QStringLiteral("emblem-important-symbolic")},
     };
     return symbols;
 }

@@ -1,5 +1,7 @@
 #include "shared/mactasks/MacBatchTaskModel.h"
 
+#include <utility>
+
 #include "core/localization/AppLocalization.h"
 
 MacBatchTaskModel::MacBatchTaskModel(QObject *parent)
@@ -28,6 +30,8 @@ void MacBatchTaskModel::cancelRun()
             item.status = cancelling;
     }
     Q_EMIT queueChanged();
+    if (auto onCancel = std::exchange(m_onCancel, nullptr))
+        onCancel();
 }
 
 void MacBatchTaskModel::clear()
@@ -36,6 +40,18 @@ void MacBatchTaskModel::clear()
         return;
     m_queue.clear();
     Q_EMIT queueChanged();
+}
+
+void MacBatchTaskModel::beginRun(std::function<void()> onCancel)
+{
+    m_onCancel = std::move(onCancel);
+    setRunning(true);
+}
+
+void MacBatchTaskModel::endRun()
+{
+    m_onCancel = nullptr;
+    setRunning(false);
 }
 
 void MacBatchTaskModel::setRunning(bool running)

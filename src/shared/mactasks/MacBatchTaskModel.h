@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 // One queued input of a batch.
@@ -40,6 +41,11 @@ public:
     // Empties the queue; does nothing while a run is going.
     virtual void clear();
 
+    // An engine marks its run: `onCancel` is called once by the first
+    // cancelRun() of the run; endRun() marks the run wound down.
+    void beginRun(std::function<void()> onCancel);
+    void endRun();
+
 Q_SIGNALS:
     void queueChanged();
     void runningChanged(bool running);
@@ -53,4 +59,5 @@ protected:
 private:
     bool m_isRunning = false;
     bool m_cancelRequested = false;
+    std::function<void()> m_onCancel;
 };

@@ -74,9 +74,13 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
 void MacTaskCenterView::rebuild()
 {
     QWidget *host = m_sections->parentWidget();
+    // Later: the change may come from a button inside a section.
     while (QLayoutItem *item = m_sections->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
+        if (QWidget *old = item->widget()) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
         delete item;
     }
     m_sections->addWidget(section(m_coordinator.video(), QStringLiteral("mac-videoslim.nav"),

@@ -1,0 +1,124 @@
+#include "core/services/PDFCompressionService.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/services/ProcessingError.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfImageComposer.h"
+#include "platform/pdf/PdfOutputFile.h"
+#include "platform/pdf/PdfPageRenderer.h"
+
+PDFCompressionService::PDFCompressionService(FileExportService exporter, double renderScale, double jpegQuality)
+    : m_exporter(std::move(exporter))
+    , m_renderScale(renderScale)
+    , m_jpegQuality(jpegQuality)
+{
+}
+
+PDFCompressionService PDFCompressionService::forLevel(FileExportService exporter, PDFCompressionLevel level)
+{
+    return PDFCompressionService(
+        std::move(exporter), PDFCompressionLevels::renderScale(level), PDFCompressionLevels::jpegQuality(level));
+}
+
+QSizeF PDFCompressionService::pictureSize(const QSizeF &pageSize) const
+{
+    const auto side = [this](double points) {
+        const double length = std::max(1.0, points) * m_renderScale;
+        // Written so that a scale that is not a number ends at 1, not NaN.
+        return length > 1 ? std::min(maximumPictureSide, length) : 1.0;
+    };
+    return QSizeF(side(pageSize.width()), side(pageSize.height()));
+}
+
+QSize PDFCompressionService::pixelSize(const QSizeF &pictureSize)
+{
+    const auto side = [](double units) { return std::max(1, int(std::lround(units * devicePixelRatio))); };
+    return QSize(side(pictureSize.width()), side(pictureSize.height()));
+}
+
+PDFCompressionResult PDFCompressionService::compress(
+    const QString &path, const ProgressHandler &progress, const CancellationToken &cancellation) const
+{
+    try {
+        // The structure (exact page boxes) from qpdf, the pictures from Qt Pdf.
+        std::optional<PdfDocument> document;
+        std::optional<PdfPageRenderer> renderer;
+        try {
+            document.emplace(PdfDocument::open(path));
+            renderer.emplace(path);
+        } catch (const PdfError &) {
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        }
+        const int pageCount = document->pageCount();
+        if (pageCount <= 0 || renderer->pageCount() != pageCount)
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+
+        const std::optional<qint64> originalSize = FileOperations::fileSize(path);
+        if (!originalSize)
+            throw ProcessingError::unreadableFile(path);
+
+        const QString outputPath = QDir(m_exporter.directoryPath())
+                                       .filePath(QStringLiteral("compressed-pdf-") + ScratchSpace::newUUIDString()
+                                           + QStringLiteral(".pdf"));
+
+        PdfImageComposer composer;
+        for (int index = 0; index < pageCount; ++index) {
+            cancellation.throwIfCancelled();
+            QSizeF pageSize;
+            QImage picture;
+            try {
+                pageSize = document->page(index).displaySize();
+                pageSize = QSizeF(std::max(1.0, pageSize.width()), std::max(1.0, pageSize.height()));
+                picture = renderer->render(index, pixelSize(pictureSize(pageSize)));
+            } catch (const PdfError &) {
+                // A page that cannot be drawn fails the run: never fewer pages than the input.
+                throw ProcessingError(ProcessingError::Kind::invalidPDF);
+            }
+            composer.addImagePage(pageSize, picture, QRectF(QPointF(0, 0), pageSize), m_jpegQuality);
+            picture = QImage();
+            if (progress)
+                progress(index + 1, pageCount);
+        }
+        cancellation.throwIfCancelled();
+
+        PdfOutputFile output(outputPath);
+        composer.write(output);
+        const qint64 writtenSize = output.size();
+        if (writtenSize < 0)
+            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        if (writtenSize < *originalSize) {
+            output.commit();
+            return { outputPath, *originalSize, writtenSize };
+        }
+
+        // Not smaller: the input itself, byte for byte, under the output name.
+        output.discard();
+        try {
+            FileOperations::copyFile(path, output.temporaryPath(), 0666);
+        } catch (const FileOperationError &error) {
+            if (error.path() == path)
+                throw ProcessingError::unreadableFile(path);
+            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        }
+        output.commit();
+        return { outputPath, *originalSize, *originalSize };
+    } catch (const ProcessingError &) {
+        throw;
+    } catch (const CancellationError &) {
+        throw;
+    } catch (const PdfError &error) {
+        if (error.kind() == PdfError::Kind::writeFailed || error.kind() == PdfError::Kind::invalidImage)
+            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        throw ProcessingError(ProcessingError::Kind::invalidPDF);
+    } catch (...) {
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <functional>
+
+#include "core/services/CancellationToken.h"
+#include "core/services/FileExportService.h"
+#include "core/services/PDFCompressionLevel.h"
+#include "core/services/PDFCompressionResult.h"
+
+// Makes a smaller copy of a PDF by redrawing every page as one JPEG picture of
+// bounded size on a page of the same displayed size. Text and vector content
+// become part of the picture; annotations are drawn into it; a rotated page
+// comes out upright. When the new file would not be smaller than the input,
+// the output is a byte copy of the input, so the result is never larger.
+// Stateless and synchronous; callable from any thread.
+class PDFCompressionService final
+{
+public:
+    // Called after each page with (pages done, page count), on the calling thread.
+    using ProgressHandler = std::function<void(int pagesDone, int pageCount)>;
+
+    // The largest side of a page picture, in picture units.
+    static constexpr double maximumPictureSide = 1800;
+    // Pixels per picture unit: keeps text legible, as on a high-density display.
+    static constexpr int devicePixelRatio = 2;
+
+    PDFCompressionService(FileExportService exporter, double renderScale, double jpegQuality);
+    static PDFCompressionService forLevel(FileExportService exporter, PDFCompressionLevel level);
+
+    const FileExportService &exporter() const { return m_exporter; }
+    double renderScale() const { return m_renderScale; }
+    double jpegQuality() const { return m_jpegQuality; }
+
+    // Compresses the PDF at `path` into "compressed-pdf-<UUID>.pdf" in the
+    // exporter's folder. Cancellation is checked before each page.
+    // Throws ProcessingError: invalidPDF when the file cannot be opened, has
+    // no pages, or a page cannot be drawn (the run fails rather than drop a
+    // page); unreadableFile with `path` when the input's size cannot be read
+    // or the input cannot be copied; unableToWrite when the output cannot be
+    // written. Throws CancellationError when cancelled. A failed or cancelled
+    // run leaves no file.
+    PDFCompressionResult compress(const QString &path, const ProgressHandler &progress = {},
+        const CancellationToken &cancellation = {}) const;
+
+    // The picture size for a page of `pageSize` points, in picture units: each
+    // side (taken as at least 1 point) times the render scale, between 1 and
+    // maximumPictureSide, clamped on its own.
+    QSizeF pictureSize(const QSizeF &pageSize) const;
+    // The pixel size of a picture of `pictureSize` units: times devicePixelRatio, rounded, at least 1.
+    static QSize pixelSize(const QSizeF &pictureSize);
+
+    bool operator==(const PDFCompressionService &) const = default;
+
+private:
+    FileExportService m_exporter;
+    double m_renderScale;
+    double m_jpegQuality;
+};

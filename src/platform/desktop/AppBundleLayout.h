@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+
+#include <unistd.h>
+
+// Where the application's own parts sit, relative to the running executable, in
+// the build tree and in an installed tree alike:
+//   <prefix>/bin/orvanta
+//   <prefix>/bin/pexilon-menubar-helper
+//   <prefix>/lib/orvanta/plugins/libhalvicor.so
+// Header-only, so the plug-in can share it without linking the application.
+namespace AppBundleLayout {
+
+inline const QString plugInFileName = QStringLiteral("libhalvicor.so");
+inline const QString menuBarHelperFileName = QStringLiteral("pexilon-menubar-helper");
+
+// The absolute folder the plug-in is loaded from; empty before the application object exists.
+inline QString builtInPlugInsPath()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (programFolder.isEmpty())
+        return {};
+    return QDir::cleanPath(programFolder + QStringLiteral("/../lib/orvanta/plugins"));
+}
+
+// The absolute path of the menu-bar helper program, beside the executable; empty
+// before the application object exists.
+inline QString menuBarHelperPath()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (programFolder.isEmpty())
+        return {};
+    return QDir::cleanPath(programFolder + QLatin1Char('/') + menuBarHelperFileName);
+}
+
+// The helper's per-user command socket: in the user's private runtime folder
+// when there is one, else a name that Qt places in the temporary folder.
+inline QString menuBarHelperSocketName()
+{
+    const QString name = QStringLiteral("pexilon-menubar-%1").arg(::getuid());
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
+        return QDir::cleanPath(runtime) + QLatin1Char('/') + name;
+    return name;
+}
+
+// Longest command the helper accepts on its socket, in bytes, newline included.
+inline constexpr qint64 menuBarHelperMaxMessageBytes = 4096;
+
+} // namespace AppBundleLayout

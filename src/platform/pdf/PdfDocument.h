@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "platform/pdf/PdfPageGeometry.h"
+
+// One image XObject drawn by a page, as stored in the file.
+struct PdfPageImage
+{
+    int width = 0;
+    int height = 0;
+    // The stream's filters in order ("/DCTDecode", "/FlateDecode", ...).
+    QStringList filters;
+    // The stream's bytes as stored, still encoded by its filters.
+    QByteArray encodedData;
+};
+
+// An opened PDF file, for its structure: page count, page boxes, and the pages
+// other documents take from it. Copies share the opened file, which stays open
+// while any copy lives. Use one document from one thread at a time.
+class PdfDocument final
+{
+public:
+    // Opens the file at `path`. An encrypted file is opened with `password`
+    // (tried as typed and in the PDF's own text encoding); a file that opens
+    // without one needs none. Throws PdfError(invalidDocument) for a missing,
+    // unreadable or damaged file and PdfError(passwordRequired) when the
+    // password does not open it.
+    static PdfDocument open(const QString &path, const QString &password = {});
+
+    int pageCount() const;
+    // Throws PdfError(invalidDocument) for an index outside the document or a
+    // page whose boxes cannot be read.
+    PdfPageGeometry page(int index) const;
+    // The images the page's own resources hold, in resource-name order.
+    QList<PdfPageImage> pageImages(int index) const;
+    // The "major.minor" version the file declares.
+    QString version() const;
+
+    struct Data;
+
+private:
+    explicit PdfDocument(std::shared_ptr<Data> data);
+    friend class PdfPageAssembler;
+
+    std::shared_ptr<Data> m_data;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "platform/pdf/PdfDocument.h"
+
+class PdfOutputFile;
+
+// Builds a new document from pages of opened documents, each page with its
+// content, boxes, rotation, annotations and form fields. The new document
+// takes nothing else of its sources: no outline, no metadata, no encryption.
+// The sources stay open until the assembler is gone.
+class PdfPageAssembler final
+{
+public:
+    PdfPageAssembler();
+    ~PdfPageAssembler();
+    PdfPageAssembler(const PdfPageAssembler &) = delete;
+    PdfPageAssembler &operator=(const PdfPageAssembler &) = delete;
+
+    // Appends page `index` (0-based) of `source` after the last page. The same
+    // page appended twice becomes two pages of its own. Throws
+    // PdfError(invalidDocument) when the page cannot be taken.
+    void appendPage(const PdfDocument &source, int index);
+
+    int pageCount() const;
+
+    // Writes the document to `finalPath` through a temporary file beside it.
+    // Throws PdfError(writeFailed).
+    void write(const QString &finalPath);
+    void write(PdfOutputFile &output);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> m_data;
+};

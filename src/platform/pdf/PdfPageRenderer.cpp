@@ -1,0 +1,73 @@
+#include "platform/pdf/PdfPageRenderer.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/pdf/PdfError.h"
+
+PdfPageRenderer::PdfPageRenderer(const QString &path, const QString &password)
+    : m_document(std::make_unique<QPdfDocument>())
+{
+    if (!QFileInfo(path).isFile())
+        throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("not a file: ") + path);
+    m_document->setPassword(password);
+    switch (m_document->load(path)) {
+    case QPdfDocument::Error::None:
+        break;
+    case QPdfDocument::Error::IncorrectPassword:
+        throw PdfError(PdfError::Kind::passwordRequired, QStringLiteral("incorrect password"));
+    default:
+        throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("Qt Pdf cannot load ") + path);
+    }
+}
+
+PdfPageRenderer::~PdfPageRenderer() = default;
+
+int PdfPageRenderer::pageCount() const
+{
+    return std::max(0, m_document->pageCount());
+}
+
+QSizeF PdfPageRenderer::pageSize(int index) const
+{
+    if (index < 0 || index >= pageCount())
+        throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("no page %1").arg(index));
+    return m_document->pagePointSize(index);
+}
+
+QImage PdfPageRenderer::render(int index, QSize pixelSize) const
+{
+    if (index < 0 || index >= pageCount())
+        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("no page %1").arg(index));
+    if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
+        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("unsupported picture size"));
+
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    const QImage drawn = m_document->render(index, pixelSize, options);
+    if (drawn.isNull() || drawn.size() != pixelSize)
+        throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 cannot be drawn").arg(index));
+
+    // Qt Pdf draws onto a transparent picture; pages are white paper.
+    QImage page(pixelSize, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawImage(0, 0, drawn);
+    painter.end();
+    return page;
+}
+
+QImage PdfPageRenderer::render(int index, double scale) const
+{
+    const QSizeF points = pageSize(index);
+    const auto side = [scale](double length) {
+        const double pixels = std::round(length * scale);
+        return std::isfinite(pixels) ? int(std::clamp(pixels, 1.0, double(maximumPixelSide + 1))) : 0;
+    };
+    return render(index, QSize(side(points.width()), side(points.height())));
+}

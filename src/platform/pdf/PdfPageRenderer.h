@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class QPdfDocument;
+
+// Draws pages of a PDF file with Qt Pdf. Use one renderer from one thread at
+// a time; renderers on different threads are independent.
+class PdfPageRenderer final
+{
+public:
+    // The largest side of a rendered picture, in pixels.
+    static constexpr int maximumPixelSide = 16384;
+
+    // Loads the document at `path`, opening an encrypted one with `password`.
+    // Throws PdfError(invalidDocument) when it cannot be loaded and
+    // PdfError(passwordRequired) when the password does not open it.
+    explicit PdfPageRenderer(const QString &path, const QString &password = {});
+    ~PdfPageRenderer();
+    PdfPageRenderer(const PdfPageRenderer &) = delete;
+    PdfPageRenderer &operator=(const PdfPageRenderer &) = delete;
+
+    int pageCount() const;
+
+    // The displayed size of page `index` in points: its crop box with the
+    // page's rotation applied. Throws PdfError(invalidDocument) for an index
+    // outside the document.
+    QSizeF pageSize(int index) const;
+
+    // Page `index` as a viewer shows it: its displayed box, upright, with its
+    // annotations, on opaque white (Format_RGB32), stretched to exactly
+    // `pixelSize`. Throws PdfError(renderFailed) when the page cannot be drawn
+    // or the size is empty or larger than maximumPixelSide.
+    QImage render(int index, QSize pixelSize) const;
+
+    // The same at `scale` pixels per point, each side rounded and at least 1.
+    QImage render(int index, double scale) const;
+
+private:
+    std::unique_ptr<QPdfDocument> m_document;
+};

@@ -1,0 +1,169 @@
+#include "plugin/Halvicor.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/desktop/AppBundleLayout.h"
+#include "platform/desktop/DesktopReveal.h"
+#include "plugin/HelperCommandDelivery.h"
+#include "plugin/RunningApplications.h"
+
+Halvicor::Halvicor()
+    : m_activeTasks([] { return false; })
+    , m_cancelTasks([](const Completion &completion) {
+        if (completion)
+            completion();
+    })
+{ }
+
+Halvicor::~Halvicor() = default;
+
+void Halvicor::installWithActiveTasks(ActiveTasks activeTasks, CancelTasks cancelTasks, const Labels &labels)
+{
+    m_activeTasks = std::move(activeTasks);
+    m_cancelTasks = std::move(cancelTasks);
+    m_labels = labels;
+    takeOverController();
+}
+
+QObject *Halvicor::findController()
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (!application)
+        return nullptr;
+    QObject *controller
+        = application->findChild<QObject *>(QString(TerminationControllerAPI::objectName), Qt::FindDirectChildrenOnly);
+    return qobject_cast<TerminationControllerAPI *>(controller) ? controller : nullptr;
+}
+
+void Halvicor::takeOverController()
+{
+    QObject *object = findController();
+    auto *controller = qobject_cast<TerminationControllerAPI *>(object);
+    if (!controller || controller->delegate() == this)
+        return;
+    m_controller = object;
+    m_originalDelegate = controller->delegate();
+    controller->setDelegate(this);
+}
+
+TerminateReply Halvicor::askOriginalDelegate() const
+{
+    if (auto *original = qobject_cast<TerminationDelegate *>(m_originalDelegate.data()))
+        return original->applicationShouldTerminate();
+    return TerminateReply::now;
+}
+
+TerminateReply Halvicor::applicationShouldTerminate()
+{
+    // A confirmed quit is under way: no second prompt.
+    if (m_terminationPending)
+        return TerminateReply::later;
+    if (!m_activeTasks || !m_activeTasks())
+        return askOriginalDelegate();
+    if (!confirmQuit())
+        return TerminateReply::cancel;
+
+    m_terminationPending = true;
+    const quint64 generation = ++m_pendingGeneration;
+    QPointer<Halvicor> self(this);
+    // The answer "later" is given before the completion can be handled.
+    auto completion = [self, generation] {
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [self, generation] { self->finishPendingTermination(generation); }, Qt::QueuedConnection);
+    };
+    // A cancel action that never reports back must not keep the application alive.
+    QTimer::singleShot(m_terminationWaitLimitMs, this, [this, generation] { finishPendingTermination(generation); });
+    if (m_cancelTasks)
+        m_cancelTasks(completion);
+    else
+        completion();
+    return TerminateReply::later;
+}
+
+bool Halvicor::confirmQuit() const
+{
+    // Parentless, so a window rebuilt meanwhile cannot take the prompt with it.
+    QMessageBox box;
+    box.setObjectName(QStringLiteral("halvicor-quit-prompt"));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(label(QStringLiteral("title"), QStringLiteral("Tasks are still running")));
+    box.setInformativeText(label(QStringLiteral("message"),
+        QStringLiteral("Keep working, or cancel unfinished tasks before quitting. "
+                       "Completed files are kept.")));
+    // Both as action buttons, so they keep this order on every desktop.
+    QPushButton *stay
+        = box.addButton(label(QStringLiteral("stay"), QStringLiteral("Keep Working")), QMessageBox::ActionRole);
+    stay->setObjectName(QStringLiteral("halvicor-quit-stay"));
+    QPushButton *quit = box.addButton(
+        label(QStringLiteral("quit"), QStringLiteral("Cancel Tasks and Quit")), QMessageBox::ActionRole);
+    quit->setObjectName(QStringLiteral("halvicor-quit-confirm"));
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
+void Halvicor::finishPendingTermination(quint64 generation)
+{
+    if (!m_terminationPending || generation != m_pendingGeneration)
+        return;
+    m_terminationPending = false;
+    auto *controller = qobject_cast<TerminationControllerAPI *>(m_controller.data());
+    if (!controller)
+        return;
+    switch (askOriginalDelegate()) {
+    case TerminateReply::later:
+        // The original delegate replies itself.
+        return;
+    case TerminateReply::now:
+        controller->replyToApplicationShouldTerminate(true);
+        return;
+    case TerminateReply::cancel:
+        controller->replyToApplicationShouldTerminate(false);
+        return;
+    }
+}
+
+QString Halvicor::label(const QString &key, const QString &fallback) const
+{
+    const auto found = m_labels.constFind(key);
+    return found != m_labels.cend() ? *found : fallback;
+}
+
+void Halvicor::requestTermination()
+{
+    if (auto *controller = qobject_cast<TerminationControllerAPI *>(findController()))
+        controller->requestTermination();
+}
+
+void Halvicor::revealInFinder(const QUrl &file)
+{
+    if (file.isLocalFile())
+        DesktopReveal::reveal(file.toLocalFile());
+}
+
+QStringList Halvicor::runningApplicationProtectionNames()
+{
+    return RunningApplications::protectionNames();
+}
+
+void Halvicor::sendHelperCommand(const QUrl &command, const QUrl &helper, HelperCompletion completion)
+{
+    // Only the helper program beside the application is ever started.
+    const QString expected = AppBundleLayout::menuBarHelperPath();
+    const bool helperAllowed = helper.isLocalFile() && !expected.isEmpty() && helper.toLocalFile() == expected;
+    auto *delivery
+        = new HelperCommandDelivery(command, helperAllowed ? expected : QString(), std::move(completion), this);
+    delivery->start();
+}
+
+void Halvicor::installUpdateFromDMG(const QUrl &, const QString &, UpdateCompletion completion)
+{
+    if (completion)
+        completion(false, QStringLiteral("not supported yet"));
+}

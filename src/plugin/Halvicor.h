@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "core/integration/HalvicorAPI.h"
+#include "core/integration/TerminationControllerAPI.h"
+#include "core/integration/TerminationDelegate.h"
+
+// The plug-in's root object. Once handed the quit guard it becomes the delegate
+// of the application's termination controller: a quit while work runs asks the
+// user first, and a confirmed quit waits until the work has been cancelled.
+// Everything it does not decide goes to the delegate it replaced. GUI thread only.
+class Halvicor final : public QObject, public HalvicorAPI, public TerminationDelegate
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID HalvicorAPI_iid FILE "Halvicor.json")
+    Q_INTERFACES(HalvicorAPI TerminationDelegate)
+    // How long a confirmed quit waits for the cancel action to report back.
+    Q_PROPERTY(int terminationWaitLimitMs MEMBER m_terminationWaitLimitMs)
+
+public:
+    Halvicor();
+    ~Halvicor() override;
+
+    void installWithActiveTasks(ActiveTasks activeTasks, CancelTasks cancelTasks, const Labels &labels) override;
+    void sendHelperCommand(const QUrl &command, const QUrl &helper, HelperCompletion completion) override;
+    void revealInFinder(const QUrl &file) override;
+    QStringList runningApplicationProtectionNames() override;
+    void requestTermination() override;
+    void installUpdateFromDMG(const QUrl &image, const QString &expectedBundleID, UpdateCompletion completion) override;
+
+    TerminateReply applicationShouldTerminate() override;
+
+private:
+    static QObject *findController();
+    void takeOverController();
+    TerminateReply askOriginalDelegate() const;
+    bool confirmQuit() const;
+    void finishPendingTermination(quint64 generation);
+    QString label(const QString &key, const QString &fallback) const;
+
+    QPointer<QObject> m_controller;
+    QPointer<QObject> m_originalDelegate;
+    ActiveTasks m_activeTasks;
+    CancelTasks m_cancelTasks;
+    Labels m_labels;
+    bool m_terminationPending = false;
+    quint64 m_pendingGeneration = 0;
+    int m_terminationWaitLimitMs = 15'000;
+};

@@ -1,0 +1,105 @@
+#include "plugin/HelperCommandDelivery.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include "platform/desktop/AppBundleLayout.h"
+
+HelperCommandDelivery::HelperCommandDelivery(
+    const QUrl &command, QString helperProgram, std::function<void(bool)> completion, QObject *parent)
+    : QObject(parent)
+    , m_command(command)
+    , m_message(command.toEncoded() + '\n')
+    , m_helperProgram(std::move(helperProgram))
+    , m_completion(std::move(completion))
+{
+    m_timeout.setSingleShot(true);
+    connect(&m_timeout, &QTimer::timeout, this, [this] { finish(false); });
+    connect(&m_socket, &QLocalSocket::connected, this, &HelperCommandDelivery::onConnected);
+    connect(&m_socket, &QLocalSocket::errorOccurred, this, &HelperCommandDelivery::onError);
+    connect(&m_socket, &QLocalSocket::bytesWritten, this, &HelperCommandDelivery::onBytesWritten);
+}
+
+void HelperCommandDelivery::start()
+{
+    const bool acceptable = !m_helperProgram.isEmpty() && m_command.isValid()
+        && m_command.scheme() == QLatin1String("pexilon-menubar")
+        && m_message.size() <= AppBundleLayout::menuBarHelperMaxMessageBytes;
+    if (!acceptable) {
+        finish(false);
+        return;
+    }
+    m_timeout.start(timeoutMs);
+    m_socket.connectToServer(AppBundleLayout::menuBarHelperSocketName(), QIODevice::WriteOnly);
+}
+
+void HelperCommandDelivery::onConnected()
+{
+    m_connected = true;
+    // A socket of another user is not the helper.
+    if (!peerIsCurrentUser()) {
+        m_socket.abort();
+        finish(false);
+        return;
+    }
+    if (m_socket.write(m_message) != m_message.size())
+        finish(false);
+}
+
+void HelperCommandDelivery::onBytesWritten()
+{
+    if (m_finished || m_socket.bytesToWrite() > 0)
+        return;
+    m_socket.disconnectFromServer();
+    finish(true);
+}
+
+void HelperCommandDelivery::onError(QLocalSocket::LocalSocketError error)
+{
+    if (m_finished)
+        return;
+    const bool notRunning = error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
+    if (!m_connected && notRunning) {
+        finish(startHelper());
+        return;
+    }
+    finish(false);
+}
+
+bool HelperCommandDelivery::peerIsCurrentUser() const
+{
+    ucred credentials {};
+    socklen_t length = sizeof(credentials);
+    const int fd = static_cast<int>(m_socket.socketDescriptor());
+    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
+        && credentials.uid == ::getuid();
+}
+
+bool HelperCommandDelivery::startHelper() const
+{
+    const QFileInfo program(m_helperProgram);
+    if (!program.isAbsolute() || !program.isFile() || !program.isExecutable())
+        return false;
+    return QProcess::startDetached(m_helperProgram, { QString::fromUtf8(m_command.toEncoded()) });
+}
+
+void HelperCommandDelivery::finish(bool success)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_timeout.stop();
+    if (m_socket.state() != QLocalSocket::UnconnectedState)
+        m_socket.abort();
+    QMetaObject::invokeMethod(
+        this,
+        [this, success] {
+            if (m_completion)
+                m_completion(success);
+            deleteLater();
+        },
+        Qt::QueuedConnection);
+}

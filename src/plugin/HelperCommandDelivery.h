@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLocalSocket>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+// Delivers one command URL to the menu-bar helper: over its per-user socket
+// when it is running (a line of at most AppBundleLayout::menuBarHelperMaxMessageBytes),
+// else by starting the helper program with the URL as its one argument. The
+// completion runs once, from the event loop; the object then deletes itself.
+class HelperCommandDelivery final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int timeoutMs = 5000;
+
+    // An empty `helperProgram` refuses the command.
+    HelperCommandDelivery(
+        const QUrl &command, QString helperProgram, std::function<void(bool)> completion, QObject *parent);
+
+    void start();
+
+private:
+    void onConnected();
+    void onError(QLocalSocket::LocalSocketError error);
+    void onBytesWritten();
+    bool peerIsCurrentUser() const;
+    bool startHelper() const;
+    void finish(bool success);
+
+    QUrl m_command;
+    QByteArray m_message;
+    QString m_helperProgram;
+    std::function<void(bool)> m_completion;
+    QLocalSocket m_socket;
+    QTimer m_timeout;
+    bool m_connected = false;
+    bool m_finished = false;
+};

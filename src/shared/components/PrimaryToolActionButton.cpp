@@ -1,0 +1,137 @@
+#include "shared/components/PrimaryToolActionButton.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QTimerEvent>
+
+#include "core/localization/AppLocalization.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/components/ActivitySpinner.h"
+#include "shared/components/ComponentFont.h"
+
+namespace {
+
+constexpr int glyph = 16;
+constexpr int gap = 8;
+constexpr int verticalPadding = 10;
+constexpr int horizontalPadding = 16;
+constexpr qreal cornerRadius = 8;
+
+} // namespace
+
+PrimaryToolActionButton::PrimaryToolActionButton(const QString &title, const QString &systemImage, const QColor &tint,
+                                                 std::function<void()> action, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_titleKey(title)
+    , m_systemImage(systemImage)
+    , m_tint(tint)
+{
+    setText(AppLocalization::string(title));
+    setAccessibleName(text());
+    setFont(ComponentFont::sized(14, QFont::DemiBold));
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (action)
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+}
+
+void PrimaryToolActionButton::setActionDisabled(bool disabled)
+{
+    m_isDisabled = disabled;
+    refreshState();
+}
+
+void PrimaryToolActionButton::setLoading(bool loading)
+{
+    m_isLoading = loading;
+    refreshState();
+}
+
+void PrimaryToolActionButton::refreshState()
+{
+    setEnabled(!(m_isDisabled || m_isLoading));
+    if (m_isLoading && isVisible())
+        m_spinnerTimer.start(ActivitySpinner::frameInterval, this);
+    else
+        m_spinnerTimer.stop();
+    update();
+}
+
+qreal PrimaryToolActionButton::drawnOpacity() const
+{
+    return (m_isDisabled || m_isLoading) ? 0.6 : 1.0;
+}
+
+QSize PrimaryToolActionButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    const int content = glyph + gap + metrics.horizontalAdvance(text());
+    return {content + 2 * horizontalPadding, std::max(glyph, metrics.height()) + 2 * verticalPadding};
+}
+
+QSize PrimaryToolActionButton::minimumSizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {glyph + 2 * horizontalPadding, std::max(glyph, metrics.height()) + 2 * verticalPadding};
+}
+
+void PrimaryToolActionButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(drawnOpacity());
+    const QRectF bar = QRectF(rect());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_tint);
+    painter.drawRoundedRect(bar, cornerRadius, cornerRadius);
+    if (hasFocus()) {
+        painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(bar.adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2, cornerRadius - 2);
+    }
+
+    const QFontMetrics metrics(font());
+    const int available = width() - 2 * horizontalPadding - glyph - gap;
+    const QString title = metrics.elidedText(text(), Qt::ElideRight, std::max(0, available));
+    const int contentWidth = glyph + gap + metrics.horizontalAdvance(title);
+    const qreal left = (width() - contentWidth) / 2.0;
+    const QRectF symbol(left, (height() - glyph) / 2.0, glyph, glyph);
+    if (m_isLoading)
+        ActivitySpinner::paint(painter, symbol, Qt::white, m_spinnerPhase);
+    else
+        painter.drawPixmap(symbol.topLeft(), SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF()));
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.drawText(QRectF(left + glyph + gap, 0, width() - left - glyph - gap, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+}
+
+void PrimaryToolActionButton::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_spinnerTimer.timerId()) {
+        QAbstractButton::timerEvent(event);
+        return;
+    }
+    m_spinnerPhase = (m_spinnerPhase + 1) % ActivitySpinner::spokes;
+    update();
+}
+
+void PrimaryToolActionButton::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+}
+
+void PrimaryToolActionButton::showEvent(QShowEvent *event)
+{
+    QAbstractButton::showEvent(event);
+    refreshState();
+}
+
+void PrimaryToolActionButton::hideEvent(QHideEvent *event)
+{
+    QAbstractButton::hideEvent(event);
+    m_spinnerTimer.stop();
+}

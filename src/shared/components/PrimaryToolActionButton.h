@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QBasicTimer>
+#include <QColor>
+
+#include <functional>
+
+// The one prominent, full-width button of a tool screen: a filled bar in the screen's tint with
+// a white symbol and title. While the screen works it shows a spinner instead of the symbol;
+// while it may not be pressed (disabled or loading) it is dimmed and ignores presses.
+class PrimaryToolActionButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    // `title` is a localization key or a ready text; `action` runs once per press.
+    PrimaryToolActionButton(const QString &title, const QString &systemImage, const QColor &tint,
+                            std::function<void()> action = {}, QWidget *parent = nullptr);
+
+    // The caller does not allow a press (no input chosen yet, ...).
+    void setActionDisabled(bool disabled);
+    bool isActionDisabled() const { return m_isDisabled; }
+    // The caller's work runs: spinner instead of symbol, and no press.
+    void setLoading(bool loading);
+    bool isLoading() const { return m_isLoading; }
+
+    // Opacity the button is drawn at: 0.6 while it may not be pressed, else 1.
+    qreal drawnOpacity() const;
+
+    const QString &systemImage() const { return m_systemImage; }
+    const QColor &tint() const { return m_tint; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void refreshState();
+
+    QString m_titleKey;
+    QString m_systemImage;
+    QColor m_tint;
+    bool m_isDisabled = false;
+    bool m_isLoading = false;
+    int m_spinnerPhase = 0;
+    QBasicTimer m_spinnerTimer;
+};

@@ -1,0 +1,60 @@
+#include "shared/components/ToolWaitHost.h"
+
+#include <QApplication>
+#include <QGridLayout>
+
+#include "shared/components/ToolWaitOverlay.h"
+
+ToolWaitHost::ToolWaitHost(QWidget *content, QWidget *parent)
+    : QWidget(parent)
+    , m_content(content)
+    , m_overlay(new ToolWaitOverlay(this))
+{
+    setObjectName(QStringLiteral("tool-wait-host"));
+    setProperty("toolWaiting", false);
+    // Content and overlay share one cell; the overlay, added last, lies on top.
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (content)
+        layout->addWidget(content, 0, 0);
+    layout->addWidget(m_overlay, 0, 0);
+    m_overlay->hide();
+}
+
+void ToolWaitHost::toolWaiting(bool active, const ToolWaitRequest &request)
+{
+    const bool started = active && !m_active;
+    const bool changed = active != m_active;
+    m_active = active;
+    if (active) {
+        m_overlay->setRequest(request);
+        m_overlay->show();
+        m_overlay->raise();
+    } else {
+        m_overlay->hide();
+        m_overlay->setRequest({});
+    }
+    // Focus goes before the content is disabled, so Qt does not hand it to the next control.
+    if (started && isVisible())
+        dropFocus();
+    if (m_content)
+        m_content->setEnabled(!active);
+    if (changed) {
+        setProperty("toolWaiting", active);
+        emit waitingChanged(active);
+    }
+}
+
+void ToolWaitHost::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_active)
+        dropFocus();
+}
+
+void ToolWaitHost::dropFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->window() == window())
+        focus->clearFocus();
+}

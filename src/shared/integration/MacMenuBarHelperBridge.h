@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+class MacNativeIntegration;
+
+// Sends "launch", "configure" and "quit" to the menu-bar helper through the
+// plug-in, as URLs of the helper's scheme carrying the application language
+// and the chosen metric. A failure shows in errorMessage(); a failed "launch"
+// also turns the helper setting off. GUI thread only.
+class MacMenuBarHelperBridge final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString metricSettingKey = QStringLiteral("mac.menubar.metric");
+    static inline const QString enabledSettingKey = QStringLiteral("mac.menubar.enabled");
+
+    static MacMenuBarHelperBridge &shared();
+    // A bridge over another integration instance (tests).
+    explicit MacMenuBarHelperBridge(MacNativeIntegration &integration, QObject *parent = nullptr);
+
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+
+    // Returns at once; the outcome arrives later in errorMessage() and the setting.
+    void send(const QString &command);
+
+    // The metrics the helper knows, by raw value.
+    static const QStringList &metrics();
+    // The stored metric, or "disk" when it is absent or unknown.
+    static QString storedMetric();
+    // pexilon-menubar://<command>?language=<code>&metric=<metric>; invalid when
+    // no URL can be formed from the command.
+    static QUrl commandUrl(const QString &command);
+
+Q_SIGNALS:
+    void errorMessageChanged();
+
+private:
+    void finish(const QString &command, bool success);
+    void setErrorMessage(std::optional<QString> message);
+
+    MacNativeIntegration &m_integration;
+    std::optional<QString> m_errorMessage;
+};

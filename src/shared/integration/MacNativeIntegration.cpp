@@ -1,0 +1,128 @@
+#include "shared/integration/MacNativeIntegration.h"
+
+#include <utility>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonValue>
+#include <QPluginLoader>
+#include <QTimer>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "platform/desktop/AppBundleLayout.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
+
+MacNativeIntegration &MacNativeIntegration::shared()
+{
+    static MacNativeIntegration instance(AppBundleLayout::builtInPlugInsPath());
+    return instance;
+}
+
+MacNativeIntegration::MacNativeIntegration(QString plugInsPath, QObject *parent)
+    : QObject(parent)
+    , m_plugInsPath(std::move(plugInsPath))
+{ }
+
+// The plug-in stays loaded for the rest of the process, as its root object may
+// still hold the guard's closures.
+MacNativeIntegration::~MacNativeIntegration() = default;
+
+void MacNativeIntegration::install()
+{
+    if (!m_integration && !load()) {
+        setLoadError(AppLocalization::string(QStringLiteral("mac.integration.unavailable")));
+        return;
+    }
+    m_integration->installWithActiveTasks(
+        &MacNativeIntegration::hasRunningTasks,
+        [limit = m_cancelWaitLimit](
+            HalvicorAPI::Completion completion) { cancelAllTasks(std::move(completion), limit); },
+        quitLabels());
+    setLoadError(std::nullopt);
+}
+
+bool MacNativeIntegration::load()
+{
+    // Only the plug-in file in the application's own absolute folder; no search path.
+    if (m_plugInsPath.isEmpty() || !QDir::isAbsolutePath(m_plugInsPath))
+        return false;
+    const QString file = QDir(m_plugInsPath).absoluteFilePath(AppBundleLayout::plugInFileName);
+    if (!QFileInfo(file).isFile())
+        return false;
+    auto loader = std::make_unique<QPluginLoader>(file);
+    // The metadata is read without running the library's code.
+    if (loader->metaData().value(QStringLiteral("IID")).toString() != QLatin1String(HalvicorAPI_iid))
+        return false;
+    auto *api = qobject_cast<HalvicorAPI *>(loader->instance());
+    if (!api) {
+        loader->unload();
+        return false;
+    }
+    m_loader = std::move(loader);
+    m_integration = api;
+    return true;
+}
+
+void MacNativeIntegration::setLoadError(std::optional<QString> error)
+{
+    if (error == m_loadError)
+        return;
+    m_loadError = std::move(error);
+    Q_EMIT loadErrorChanged();
+}
+
+bool MacNativeIntegration::hasRunningTasks()
+{
+    return MacTaskCoordinator::shared().hasActiveTasks() || !DesktopActivityRegistry::shared().isEmpty();
+}
+
+bool MacNativeIntegration::isIdle()
+{
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    return !tasks.video().isRunning() && !tasks.correction().isRunning() && !tasks.portrait().isRunning()
+        && DesktopActivityRegistry::shared().isEmpty();
+}
+
+void MacNativeIntegration::cancelAllTasks(HalvicorAPI::Completion completion, std::chrono::milliseconds waitLimit)
+{
+    MacFileImportInbox::shared().clear();
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    tasks.video().cancelRun();
+    tasks.correction().cancelRun();
+    tasks.portrait().cancelRun();
+    DesktopActivityRegistry::shared().cancelAll();
+
+    // First check at once from the event loop, then every 0.1 s, until idle or the limit.
+    auto *poll = new QTimer(QCoreApplication::instance());
+    QElapsedTimer elapsed;
+    elapsed.start();
+    connect(poll, &QTimer::timeout, poll, [poll, elapsed, waitLimit, completion = std::move(completion)]() mutable {
+        const bool idle = isIdle();
+        if (!idle && !elapsed.hasExpired(waitLimit.count())) {
+            poll->setInterval(pollInterval);
+            return;
+        }
+        if (!idle)
+            qWarning("Work still running %lld ms after it was cancelled; quitting anyway.",
+                static_cast<long long>(elapsed.elapsed()));
+        poll->stop();
+        poll->deleteLater();
+        if (auto done = std::exchange(completion, nullptr))
+            done();
+    });
+    poll->start(0);
+}
+
+HalvicorAPI::Labels MacNativeIntegration::quitLabels()
+{
+    return {
+        { QStringLiteral("title"), AppLocalization::string(QStringLiteral("mac.tasks.quit.title")) },
+        { QStringLiteral("message"), AppLocalization::string(QStringLiteral("mac.tasks.quit.message")) },
+        { QStringLiteral("stay"), AppLocalization::string(QStringLiteral("mac.tasks.quit.stay")) },
+        { QStringLiteral("quit"), AppLocalization::string(QStringLiteral("mac.tasks.quit.confirm")) },
+    };
+}

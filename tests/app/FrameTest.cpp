@@ -1,0 +1,312 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/OpenURLHandler.h"
+#include "app/OrvantaApp.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/home/MacDesktopRootView.h"
+#include "features/home/MacSidebarItemButton.h"
+#include "features/home/MacSidebarUpdateBanner.h"
+#include "features/home/MacSidebarView.h"
+#include "features/home/MacToolGalleryView.h"
+#include "features/home/ToolDestinationRouter.h"
+#include "platform/settings/NotificationCenter.h"
+#include "platform/settings/Settings.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using Kind = MacSidebarDestination::Kind;
+
+class Frame : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
+        Settings::standard().remove(MacSidebarDestination::settingKey);
+    }
+    void TearDown() override { Settings::standard().remove(QStringLiteral("app.language")); }
+
+    static QString noticeText(QWidget *root)
+    {
+        const auto *label = root->findChild<QLabel *>(QStringLiteral("notice-text"));
+        return label ? label->text() : QString();
+    }
+    static QString stored() { return Settings::standard().string(MacSidebarDestination::settingKey); }
+};
+
+} // namespace
+
+TEST_F(Frame, StoredDestinationsAreRestored)
+{
+    struct Case
+    {
+        QString stored;
+        const char *screen;
+    };
+    const Case cases[] = {
+        {QString(), "destination.homeDashboard"},
+        {QStringLiteral("allTools"), "destination.allTools"},
+        {QStringLiteral("category:文件工具"), "destination.category:文件工具"},
+        {QStringLiteral("category:健康记录"), "destination.category:文件工具"},
+        {QStringLiteral("category:nothing"), "destination.allTools"},
+        {QStringLiteral("tasks"), "destination.tasks"},
+        {QStringLiteral("Settings"), "destination.homeDashboard"},
+    };
+    for (const Case &c : cases) {
+        if (c.stored.isNull())
+            Settings::standard().remove(MacSidebarDestination::settingKey);
+        else
+            Settings::standard().setValue(MacSidebarDestination::settingKey, c.stored);
+        MacDesktopRootView root;
+        EXPECT_NE(root.findChild<QWidget *>(QString::fromUtf8(c.screen)), nullptr) << c.stored.toStdString();
+        EXPECT_FALSE(root.activeToolID().has_value());
+        const auto *row = root.sidebar()->row(root.selectedDestination());
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->isSelected());
+    }
+}
+
+TEST_F(Frame, ShortcutsSelectTheirRowsAndEscapeClosesTheTool)
+{
+    QMainWindow window;
+    auto *root = new MacDesktopRootView(&window);
+    window.setCentralWidget(root);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const std::pair<Qt::Key, Kind> keys[] = {{Qt::Key_3, Kind::allTools}, {Qt::Key_5, Kind::tasks},
+                                             {Qt::Key_4, Kind::recent},   {Qt::Key_2, Kind::systemMonitor},
+                                             {Qt::Key_Comma, Kind::settings}, {Qt::Key_1, Kind::homeDashboard}};
+    for (const auto &[key, kind] : keys) {
+        QTest::keyClick(&window, key, Qt::ControlModifier);
+        EXPECT_TRUE(root->selectedDestination() == MacSidebarDestination(kind)) << int(key);
+        EXPECT_EQ(stored(), MacSidebarDestination(kind).rawString());
+    }
+
+    root->selectDestination(Kind::settings);
+    NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QStringLiteral("pdf-compress"));
+    ASSERT_EQ(root->activeToolID(), QStringLiteral("pdf-compress"));
+    auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), AppLocalization::format(QStringLiteral("mac.back-to.format"),
+                                                    {AppLocalization::string(QStringLiteral("settings.title"))}));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(root->activeToolID().has_value());
+    EXPECT_TRUE(root->selectedDestination() == MacSidebarDestination(Kind::settings));
+
+    // Ctrl+F puts the focus into the search field.
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(root->sidebar()->searchField()->hasFocus());
+}
+
+TEST_F(Frame, OpenToolNotificationsAndSearch)
+{
+    MacDesktopRootView root;
+    auto post = [](const QVariant &object) { NotificationCenter::defaultCenter().post(NotificationCenter::openTool, object); };
+
+    post(QStringLiteral("pdf-compress"));
+    EXPECT_EQ(root.activeToolID(), QStringLiteral("pdf-compress"));
+    post(QStringLiteral("mac-task-center"));
+    EXPECT_FALSE(root.activeToolID().has_value());
+    EXPECT_TRUE(root.selectedDestination() == MacSidebarDestination(Kind::tasks));
+    EXPECT_EQ(stored(), QStringLiteral("tasks"));
+    EXPECT_EQ(root.backButtonLabel(), AppLocalization::string(QStringLiteral("mac-tasks.title")));
+
+    // Not the special identifier: opened as a tool, which the router does not know.
+    post(QStringLiteral("MAC-TASK-CENTER"));
+    EXPECT_EQ(root.activeToolID(), QStringLiteral("MAC-TASK-CENTER"));
+    EXPECT_EQ(noticeText(&root), AppLocalization::string(QStringLiteral("tool.unavailable-on-platform")));
+
+    // Objects that are not strings change nothing.
+    post(42);
+    post(QUrl(QStringLiteral("quorbex://open/zip-tool")));
+    post(QVariant());
+    EXPECT_EQ(root.activeToolID(), QStringLiteral("MAC-TASK-CENTER"));
+
+    // Typing, even a single blank, closes the open tool; the gallery then shows every tool.
+    root.selectDestination(Kind::allTools);
+    root.openTool(QStringLiteral("zip-tool"));
+    root.sidebar()->searchField()->setText(QStringLiteral(" "));
+    EXPECT_FALSE(root.activeToolID().has_value());
+    EXPECT_EQ(root.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tool-card\\."))).size(), 46);
+    root.sidebar()->searchField()->setText(QStringLiteral("pdf"));
+    const int pdfCards = int(root.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tool-card\\."))).size());
+    EXPECT_GT(pdfCards, 3);
+    EXPECT_LT(pdfCards, 46);
+    // A category chosen while text is typed shows already filtered.
+    root.selectDestination(MacSidebarDestination::category(ToolCategory::documents));
+    EXPECT_EQ(root.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tool-card\\."))).size(),
+              MacToolGalleryView::filtered(
+                  [] {
+                      QList<ToolDefinition> docs;
+                      for (const auto &t : ToolDefinition::macRelease())
+                          if (t.category == ToolCategory::documents)
+                              docs << t;
+                      return docs;
+                  }(),
+                  QStringLiteral("pdf"))
+                  .size());
+}
+
+TEST_F(Frame, TasksRowCountsRunningBatches)
+{
+    MacDesktopRootView root;
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    const auto *row = root.sidebar()->row(Kind::tasks);
+    EXPECT_EQ(row->count(), std::nullopt);
+    tasks.video().beginRun({});
+    tasks.portrait().beginRun({});
+    EXPECT_EQ(row->count(), 2);
+    tasks.video().endRun();
+    tasks.portrait().endRun();
+    EXPECT_EQ(row->count(), std::nullopt);
+    EXPECT_EQ(root.sidebar()->row(Kind::allTools)->count(), 46);
+    EXPECT_EQ(root.sidebar()->row(MacSidebarDestination::category(ToolCategory::enhancement))->count(), 17);
+}
+
+TEST(Router, NoticesAndUsageIdentifiers)
+{
+    struct Case
+    {
+        const char *id;
+        bool supported;
+        std::optional<QString> usage;
+        std::optional<QString> openEvent;
+    };
+    const Case cases[] = {
+        {"pdf-compress", true, QStringLiteral("pdf-compress"), QStringLiteral("pdf-compress")},
+        {"image-background-removal", true, QStringLiteral("background-replacement"), QStringLiteral("background-replacement")},
+        {"barcode-generator", true, QStringLiteral("qr-code"), QStringLiteral("qr-code")},
+        {"scan-id", true, QStringLiteral("scan-id"), QStringLiteral("scan-ocr")},
+        {"scan-photo", true, QStringLiteral("scan-ocr"), QStringLiteral("scan-ocr")},
+        {"settings", true, std::nullopt, std::nullopt},
+        {"live-photo", true, QStringLiteral("live-photo"), QStringLiteral("live-photo")},
+        {"", false, std::nullopt, std::nullopt},
+        {"mac-task-center", false, std::nullopt, std::nullopt},
+        {"PDF-Compress", false, std::nullopt, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const QString id = QLatin1String(c.id);
+        EXPECT_EQ(ToolDestinationRouter::isSupported(id), c.supported) << c.id;
+        EXPECT_EQ(ToolDestinationRouter::analyticsToolID(id), c.usage) << c.id;
+        EXPECT_EQ(ToolDestinationRouter::openEventToolID(id), c.openEvent) << c.id;
+        std::unique_ptr<QWidget> screen(ToolDestinationRouter::destination(id));
+        EXPECT_EQ(screen->property("analyticsToolID").toString(), c.usage.value_or(QString())) << c.id;
+        const auto *notice = screen->findChild<QLabel *>(QStringLiteral("notice-text"));
+        const QString expected = AppLocalization::string(
+            c.supported ? QStringLiteral("common.coming-soon") : QStringLiteral("tool.unavailable-on-platform"));
+        ASSERT_NE(notice, nullptr) << c.id;
+        EXPECT_EQ(notice->text(), expected) << c.id;
+    }
+}
+
+TEST(UpdateBanner, PercentAndDismissal)
+{
+    EXPECT_EQ(MacSidebarUpdateBanner::percent(0.996), 100);
+    EXPECT_EQ(MacSidebarUpdateBanner::percent(0.004), 0);
+    EXPECT_EQ(MacSidebarUpdateBanner::percent(0.005), 1);
+
+    MacUpdateCheckService service;
+    MacSidebarUpdateBanner banner(service);
+    EXPECT_TRUE(banner.isHidden());
+    MacUpdateCheckService::State available;
+    available.phase = MacUpdateCheckService::Phase::available;
+    available.manifest = {QStringLiteral("2.0"), 12, {}};
+    service.setState(available);
+    EXPECT_FALSE(banner.isHidden());
+    auto *dismiss = banner.findChild<QPushButton *>(QStringLiteral("update-dismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    dismiss->click();
+    EXPECT_TRUE(banner.isHidden());
+    available.manifest.build = 13;
+    service.setState(available);
+    EXPECT_FALSE(banner.isHidden()) << "a new build is announced again";
+    available.manifest.build = 12;
+    service.setState(available);
+    EXPECT_TRUE(banner.isHidden());
+    for (auto phase : {MacUpdateCheckService::Phase::failed, MacUpdateCheckService::Phase::checking,
+                       MacUpdateCheckService::Phase::upToDate, MacUpdateCheckService::Phase::idle}) {
+        MacUpdateCheckService::State state;
+        state.phase = phase;
+        service.setState(state);
+        EXPECT_TRUE(banner.isHidden());
+    }
+}
+
+TEST_F(Frame, LanguageChangeRebuildsTheWindowKeepingOnlySettings)
+{
+    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/frame-history.sqlite"));
+    Settings::standard().setValue(MacSidebarDestination::settingKey, QStringLiteral("allTools"));
+    OrvantaApp app(*qApp, history);
+    app.show();
+    auto *root = app.window()->findChild<MacDesktopRootView *>();
+    ASSERT_NE(root, nullptr);
+    root->sidebar()->searchField()->setText(QStringLiteral("zip"));
+    root->openTool(QStringLiteral("zip-tool"));
+    root->selectDestination(Kind::recent);
+    root->openTool(QStringLiteral("zip-tool"));
+
+    Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("zh-Hans"));
+    QCoreApplication::processEvents();
+    root = app.window()->findChild<MacDesktopRootView *>();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(root->selectedDestination() == MacSidebarDestination(Kind::recent));
+    EXPECT_FALSE(root->activeToolID().has_value());
+    EXPECT_TRUE(root->sidebar()->searchField()->text().isEmpty());
+    QMenu *languages = app.window()->menuBar()->findChild<QMenu *>(QStringLiteral("menu.language"));
+    ASSERT_NE(languages, nullptr);
+    EXPECT_EQ(languages->title(), QStringLiteral("语言"));
+    // The current language carries the check mark.
+    EXPECT_TRUE(languages->actions()[1]->text().startsWith(QStringLiteral("\u2713  ")));
+    EXPECT_TRUE(languages->actions()[0]->text().startsWith(QStringLiteral("    ")));
+}
+
+TEST(OpenURLs, QuitLinksAndFiles)
+{
+    int quitRequests = 0;
+    const OpenURLHandler handler([&] { ++quitRequests; });
+    QStringList opened;
+    QObject context;
+    NotificationCenter::defaultCenter().observe(NotificationCenter::openTool, &context,
+                                                [&](const QVariant &object) { opened << object.toString(); });
+
+    for (const char *url : {"quorbex://quit", "quorbex://quit/now", "quorbex://quit?x=1", "other://quit"})
+        handler.handle(QUrl(QLatin1String(url)));
+    EXPECT_EQ(quitRequests, 1);
+    EXPECT_TRUE(opened.isEmpty());
+
+    handler.handle(QUrl(QStringLiteral("quorbex://OPEN/barcode-generator")));
+    handler.handle(QUrl(QStringLiteral("quorbex://open/no-such-tool")));
+    handler.handle(QUrl(QStringLiteral("quorbex://open")));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("barcode-generator")});
+
+    opened.clear();
+    MacFileImportInbox::shared().clear();
+    MacTaskCoordinator::shared().video().clear();
+    handler.handle(QUrl::fromLocalFile(QStringLiteral("/tmp/A.PDF")));
+    handler.handle(QUrl::fromLocalFile(QStringLiteral("/tmp/clip.mov")));
+    handler.handle(QUrl::fromLocalFile(QStringLiteral("/tmp/notes")));
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("pdf-compress"), QStringLiteral("video-slimming"),
+                                   QStringLiteral("file-hash")}));
+    EXPECT_TRUE(MacFileImportInbox::shared().isWaiting(QStringLiteral("pdf-compress")));
+    EXPECT_FALSE(MacFileImportInbox::shared().isWaiting(QStringLiteral("video-slimming")));
+    ASSERT_EQ(MacTaskCoordinator::shared().video().queue().size(), 1);
+    EXPECT_EQ(MacTaskCoordinator::shared().video().queue().first().path, QStringLiteral("/tmp/clip.mov"));
+    MacFileImportInbox::shared().clear();
+    MacTaskCoordinator::shared().video().clear();
+}

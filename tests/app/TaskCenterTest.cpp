@@ -1,0 +1,68 @@
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "platform/settings/NotificationCenter.h"
+#include "shared/mactasks/MacTaskCenterView.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
+
+namespace {
+
+QStringList buttonNames(QWidget *section)
+{
+    QStringList names;
+    for (auto *button : section->findChildren<QPushButton *>())
+        names << button->objectName();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+TEST(TaskCenter, EmptyQueuesOfferTheirTools)
+{
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    tasks.video().clear();
+    MacTaskCenterView view(tasks);
+    QStringList opened;
+    QObject context;
+    NotificationCenter::defaultCenter().observe(NotificationCenter::openTool, &context,
+                                                [&](const QVariant &object) { opened << object.toString(); });
+    const QStringList tools{QStringLiteral("video-slimming"), QStringLiteral("scan-correct"),
+                            QStringLiteral("portrait-retouch")};
+    for (const QString &tool : tools) {
+        auto *section = view.findChild<QGroupBox *>(QStringLiteral("mac-tasks.section.") + tool);
+        ASSERT_NE(section, nullptr) << tool.toStdString();
+        auto *open = section->findChild<QPushButton *>(QStringLiteral("mac-tasks.open-tool"));
+        ASSERT_NE(open, nullptr);
+        open->click();
+    }
+    EXPECT_EQ(opened, tools);
+}
+
+TEST(TaskCenter, ActionsFollowTheBatchState)
+{
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    MacVideoTaskModel &video = tasks.video();
+    video.clear();
+    video.enqueue({QStringLiteral("/v/a.mp4"), QStringLiteral("/v/b.mov")});
+    MacTaskCenterView view(tasks);
+    auto section = [&] { return view.findChild<QGroupBox *>(QStringLiteral("mac-tasks.section.video-slimming")); };
+
+    // Queued, not running: retry (items lack outputs) and clear.
+    EXPECT_EQ(buttonNames(section()), (QStringList{QStringLiteral("mac-tasks.clear"), QStringLiteral("mac-tasks.retry")}));
+    EXPECT_EQ(section()->findChildren<QProgressBar *>().size(), 2);
+
+    int cancelled = 0;
+    video.beginRun([&] { ++cancelled; });
+    EXPECT_EQ(buttonNames(section()), QStringList{QStringLiteral("mac-tasks.cancel")});
+    section()->findChild<QPushButton *>(QStringLiteral("mac-tasks.cancel"))->click();
+    EXPECT_EQ(cancelled, 1);
+    video.endRun();
+
+    section()->findChild<QPushButton *>(QStringLiteral("mac-tasks.clear"))->click();
+    EXPECT_TRUE(video.queue().isEmpty());
+    EXPECT_NE(section()->findChild<QPushButton *>(QStringLiteral("mac-tasks.open-tool")), nullptr);
+}

@@ -1,0 +1,330 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "PdfTestSupport.h"
+#include "core/services/FileExportService.h"
+#include "core/services/PDFCompressionLevel.h"
+#include "core/services/PDFCompressionService.h"
+#include "core/services/ProcessingError.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPageRenderer.h"
+#include "support/TestEnvironment.h"
+
+using namespace PdfTestSupport;
+
+namespace {
+
+const QRegularExpression outputName(QStringLiteral(
+    "^compressed-pdf-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.pdf$"));
+
+// A page filled with a noisy JPEG, so that redrawing it makes the file smaller.
+RawPage photoPage(const QSizeF &size, quint32 seed, const QSize &pixels = QSize(500, 500))
+{
+    RawPage page;
+    page.size = size;
+    page.jpeg = jpegBytes(noisyPhoto(pixels, seed), 95);
+    page.content = "q " + QByteArray::number(size.width()) + " 0 0 " + QByteArray::number(size.height())
+        + " 0 0 cm /Im0 Do Q";
+    return page;
+}
+
+class PDFCompressionServiceTest : public ::testing::Test
+{
+protected:
+    QString input(const QString &name, const QByteArray &data) const
+    {
+        const QString path = m_inputs.filePath(name);
+        writeFile(path, data);
+        return path;
+    }
+    const QString &exportFolder() const { return m_exporter.directoryPath(); }
+
+    PDFCompressionService service(PDFCompressionLevel level = PDFCompressionLevel::standard) const
+    {
+        return PDFCompressionService::forLevel(m_exporter, level);
+    }
+
+    void expectValidOutput(const PDFCompressionResult &result, int pages) const
+    {
+        const QFileInfo info(result.outputPath);
+        EXPECT_EQ(QDir::cleanPath(info.absolutePath()), QDir::cleanPath(exportFolder()));
+        EXPECT_TRUE(outputName.match(info.fileName()).hasMatch()) << info.fileName().toStdString();
+        EXPECT_EQ(info.size(), result.outputSize);
+        EXPECT_EQ(qtPdfPageCount(result.outputPath), pages);
+        EXPECT_EQ(qpdfCheckProblems(result.outputPath), QString());
+        // Only the output itself is left behind.
+        EXPECT_EQ(entriesIn(exportFolder()).filter(QStringLiteral(".partial")), QStringList());
+    }
+
+    QTemporaryDir m_inputs { TestEnvironment::rootPath() + QStringLiteral("/compress-inputs-XXXXXX") };
+    FileExportService m_exporter = FileExportService::makeTemporary();
+};
+
+TEST(PDFCompressionLevelTest, LevelsCarryTheirScaleQualityAndTexts)
+{
+    const struct
+    {
+        PDFCompressionLevel level;
+        const char16_t *raw;
+        const char *key;
+        double scale;
+        double quality;
+    } cases[] = {
+        { PDFCompressionLevel::light, u"轻度", "light", 0.95, 0.85 },
+        { PDFCompressionLevel::standard, u"标准", "standard", 0.75, 0.68 },
+        { PDFCompressionLevel::strong, u"强力", "strong", 0.55, 0.48 },
+    };
+    ASSERT_EQ(PDFCompressionLevels::allCases().size(), 3);
+    for (qsizetype i = 0; i < 3; ++i) {
+        const auto &c = cases[i];
+        EXPECT_EQ(PDFCompressionLevels::allCases()[i], c.level);
+        EXPECT_EQ(PDFCompressionLevels::rawValue(c.level), QString::fromUtf16(c.raw));
+        EXPECT_EQ(PDFCompressionLevels::fromRawValue(QString::fromUtf16(c.raw)), c.level);
+        EXPECT_EQ(PDFCompressionLevels::titleKey(c.level), QStringLiteral("pdf-compression.level.") + QLatin1String(c.key));
+        EXPECT_EQ(PDFCompressionLevels::guidanceKey(c.level),
+            QStringLiteral("pdf-compression.level.") + QLatin1String(c.key) + QStringLiteral("-hint"));
+        EXPECT_NE(PDFCompressionLevels::title(c.level), PDFCompressionLevels::titleKey(c.level));
+        EXPECT_NE(PDFCompressionLevels::guidance(c.level), PDFCompressionLevels::guidanceKey(c.level));
+        EXPECT_DOUBLE_EQ(PDFCompressionLevels::renderScale(c.level), c.scale);
+        EXPECT_DOUBLE_EQ(PDFCompressionLevels::jpegQuality(c.level), c.quality);
+    }
+    EXPECT_FALSE(PDFCompressionLevels::fromRawValue(QStringLiteral("strong")));
+}
+
+TEST(PDFCompressionPictureSizeTest, PicturesAreScaledAndClampedSideBySide)
+{
+    const FileExportService exporter = FileExportService::makeTemporary();
+    const struct
+    {
+        PDFCompressionLevel level;
+        QSizeF page;
+        QSizeF picture;
+        QSize pixels;
+    } cases[] = {
+        { PDFCompressionLevel::standard, { 595, 842 }, { 446.25, 631.5 }, { 893, 1263 } },
+        { PDFCompressionLevel::light, { 3000, 1000 }, { 1800, 950 }, { 3600, 1900 } },
+        { PDFCompressionLevel::strong, { 0, 842 }, { 1, 463.1 }, { 2, 926 } },
+        { PDFCompressionLevel::strong, { 1, 1 }, { 1, 1 }, { 2, 2 } },
+        { PDFCompressionLevel::light, { 5000, 5000 }, { 1800, 1800 }, { 3600, 3600 } },
+    };
+    for (const auto &c : cases) {
+        const PDFCompressionService service = PDFCompressionService::forLevel(exporter, c.level);
+        const QSizeF picture = service.pictureSize(c.page);
+        EXPECT_NEAR(picture.width(), c.picture.width(), 1e-9);
+        EXPECT_NEAR(picture.height(), c.picture.height(), 1e-9);
+        EXPECT_EQ(PDFCompressionService::pixelSize(picture), c.pixels);
+    }
+}
+
+TEST_F(PDFCompressionServiceTest, ScannedPagesShrinkToTheirOwnJpegPictures)
+{
+    QList<RawPage> pages;
+    QList<QByteArray> sourceJpegs;
+    for (quint32 seed = 1; seed <= 3; ++seed) {
+        pages << photoPage(QSizeF(595.276, 841.89), seed, QSize(1654, 2339));
+        sourceJpegs << pages.last().jpeg;
+    }
+    const QString path = input(QStringLiteral("scan.pdf"), simplePdf(pages));
+
+    QList<std::pair<int, int>> progress;
+    const PDFCompressionResult result
+        = service().compress(path, [&](int done, int count) { progress.append({ done, count }); });
+    expectValidOutput(result, 3);
+    EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 1, 3 }, { 2, 3 }, { 3, 3 } }));
+    EXPECT_EQ(result.originalSize, QFileInfo(path).size());
+    EXPECT_LE(result.outputSize * 2, result.originalSize);
+
+    const PdfDocument output = PdfDocument::open(result.outputPath);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(output.page(i).displaySize().width(), 595.276, 0.01);
+        EXPECT_NEAR(output.page(i).displaySize().height(), 841.89, 0.01);
+        EXPECT_EQ(output.page(i).rotation, 0);
+        const QList<PdfPageImage> images = output.pageImages(i);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(images[0].filters, QStringList { QStringLiteral("/DCTDecode") });
+        EXPECT_EQ(QSize(images[0].width, images[0].height), QSize(893, 1263));
+        EXPECT_FALSE(sourceJpegs.contains(images[0].encodedData));
+        EXPECT_EQ(QImage::fromData(images[0].encodedData, "JPEG").size(), QSize(893, 1263));
+    }
+}
+
+TEST_F(PDFCompressionServiceTest, EveryLevelKeepsPageCountAndPageSizes)
+{
+    const QList<QSizeF> sizes { { 595.276, 841.89 }, { 612, 792 }, { 300.5, 200.25 }, { 1190.5, 841.9 } };
+    QList<RawPage> pages;
+    for (qsizetype i = 0; i < sizes.size(); ++i)
+        pages << photoPage(sizes[i], quint32(10 + i));
+    // A crop box and rotations: the displayed sizes count.
+    RawPage cropped = photoPage(QSizeF(400, 600), 20);
+    cropped.extra = "/CropBox [50 60 350.5 560]";
+    pages << cropped;
+    RawPage turned = photoPage(QSizeF(200, 400), 21);
+    turned.rotate = 270;
+    pages << turned;
+    const QString path = input(QStringLiteral("sizes.pdf"), simplePdf(pages));
+    const PdfDocument source = PdfDocument::open(path);
+
+    for (const PDFCompressionLevel level : PDFCompressionLevels::allCases()) {
+        const PDFCompressionResult result = service(level).compress(path);
+        expectValidOutput(result, int(pages.size()));
+        EXPECT_LT(result.outputSize, result.originalSize);
+        const PdfDocument output = PdfDocument::open(result.outputPath);
+        ASSERT_EQ(output.pageCount(), source.pageCount());
+        for (int i = 0; i < output.pageCount(); ++i) {
+            EXPECT_NEAR(output.page(i).displaySize().width(), source.page(i).displaySize().width(), 0.01) << i;
+            EXPECT_NEAR(output.page(i).displaySize().height(), source.page(i).displaySize().height(), 0.01) << i;
+        }
+        EXPECT_NEAR(output.page(4).displaySize().width(), 300.5, 0.01);
+        EXPECT_NEAR(output.page(5).displaySize().width(), 400, 0.01);
+    }
+}
+
+struct RotationCase
+{
+    int rotate;
+    // Where the red and the blue band of the page show, as fractions of the upright picture.
+    QRectF red;
+    QRectF blue;
+};
+
+class PDFCompressionRotationTest : public PDFCompressionServiceTest, public ::testing::WithParamInterface<RotationCase>
+{
+};
+
+TEST_P(PDFCompressionRotationTest, RotatedPagesComeOutUpright)
+{
+    const RotationCase &c = GetParam();
+    // 200 x 400 points: red along the bottom, blue along the top, noise between.
+    RawPage page;
+    page.size = QSizeF(200, 400);
+    page.rotate = c.rotate;
+    page.jpeg = jpegBytes(noisyPhoto(QSize(400, 400), 30), 95);
+    page.content = "1 0 0 rg 0 0 200 100 re f 0 0 1 rg 0 300 200 100 re f q 200 0 0 200 0 100 cm /Im0 Do Q";
+    const QString path = input(QStringLiteral("rotated.pdf"), simplePdf({ page }));
+
+    const PDFCompressionResult result = service(PDFCompressionLevel::light).compress(path);
+    expectValidOutput(result, 1);
+    ASSERT_LT(result.outputSize, result.originalSize);
+    const PdfDocument output = PdfDocument::open(result.outputPath);
+    EXPECT_EQ(output.page(0).rotation, 0);
+    const QSizeF expectedSize = c.rotate % 180 == 0 ? QSizeF(200, 400) : QSizeF(400, 200);
+    EXPECT_NEAR(output.page(0).displaySize().width(), expectedSize.width(), 0.01);
+    EXPECT_NEAR(output.page(0).displaySize().height(), expectedSize.height(), 0.01);
+
+    const QImage picture = PdfPageRenderer(result.outputPath).render(0, 1.0);
+    EXPECT_TRUE(near(averageColor(picture, c.red.x(), c.red.y(), c.red.width(), c.red.height()), Qt::red));
+    EXPECT_TRUE(near(averageColor(picture, c.blue.x(), c.blue.y(), c.blue.width(), c.blue.height()), Qt::blue));
+}
+
+INSTANTIATE_TEST_SUITE_P(QuarterTurns, PDFCompressionRotationTest,
+    ::testing::Values(RotationCase { 0, { 0.1, 0.8, 0.8, 0.15 }, { 0.1, 0.05, 0.8, 0.15 } },
+        RotationCase { 90, { 0.05, 0.1, 0.15, 0.8 }, { 0.8, 0.1, 0.15, 0.8 } },
+        RotationCase { 180, { 0.1, 0.05, 0.8, 0.15 }, { 0.1, 0.8, 0.8, 0.15 } },
+        RotationCase { 270, { 0.8, 0.1, 0.15, 0.8 }, { 0.05, 0.1, 0.15, 0.8 } },
+        RotationCase { -90, { 0.8, 0.1, 0.15, 0.8 }, { 0.05, 0.1, 0.15, 0.8 } }));
+
+TEST_F(PDFCompressionServiceTest, AnnotationsStayVisible)
+{
+    RawPage page = photoPage(QSizeF(595, 842), 40);
+    // The photo covers the top half only; the annotation sits on white paper below.
+    page.content = "q 595 0 0 421 0 421 cm /Im0 Do Q";
+    page.redSquares << QRectF(100, 100, 200, 200);
+    const QString path = input(QStringLiteral("annotated.pdf"), simplePdf({ page }));
+
+    const PDFCompressionResult result = service().compress(path);
+    expectValidOutput(result, 1);
+    ASSERT_LT(result.outputSize, result.originalSize);
+    // Annotations live in the picture now, not as objects.
+    const QImage picture = PdfPageRenderer(result.outputPath).render(0, 1.0);
+    EXPECT_TRUE(near(averageColor(picture, 200.0 / 595, 1 - 280.0 / 842, 80.0 / 595, 160.0 / 842), Qt::red));
+    EXPECT_TRUE(near(averageColor(picture, 420.0 / 595, 1 - 280.0 / 842, 80.0 / 595, 160.0 / 842), Qt::white));
+}
+
+TEST_F(PDFCompressionServiceTest, AFileThatWouldGrowIsCopiedByteForByte)
+{
+    RawPage text;
+    text.content = "BT /F1 24 Tf 72 720 Td (Quarterly report) Tj ET BT /F1 12 Tf 72 690 Td (Page one of one) Tj ET";
+    const QByteArray original = simplePdf({ text, text });
+    const QString path = input(QStringLiteral("text.pdf"), original);
+
+    for (const PDFCompressionLevel level : PDFCompressionLevels::allCases()) {
+        QList<std::pair<int, int>> progress;
+        const PDFCompressionResult result
+            = service(level).compress(path, [&](int done, int count) { progress.append({ done, count }); });
+        expectValidOutput(result, 2);
+        EXPECT_EQ(readFile(result.outputPath), original);
+        EXPECT_EQ(result.outputSize, result.originalSize);
+        EXPECT_EQ(result.originalSize, original.size());
+        EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 1, 2 }, { 2, 2 } }));
+    }
+    EXPECT_EQ(entriesIn(exportFolder()).size(), 3);
+}
+
+TEST_F(PDFCompressionServiceTest, WhatIsNoUsablePDFFailsAndLeavesNothing)
+{
+    RawPdf empty;
+    const int catalog = empty.reserve();
+    const int pages = empty.add("<< /Type /Pages /Kids [] /Count 0 >>");
+    empty.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(pages) + " 0 R >>");
+
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } cases[] = {
+        { "text.pdf", "just some text" },
+        { "empty-file.pdf", {} },
+        { "zero-pages.pdf", empty.bytes(catalog) },
+        { "header-only.pdf", "%PDF-1.7\n%%EOF\n" },
+        { "photo.pdf", jpegBytes(noisyPhoto(QSize(32, 32), 1), 80) },
+    };
+    for (const auto &c : cases) {
+        const QString path = input(QString::fromLatin1(c.name), c.data);
+        try {
+            service().compress(path);
+            ADD_FAILURE() << c.name;
+        } catch (const ProcessingError &error) {
+            EXPECT_EQ(error.kind(), ProcessingError::Kind::invalidPDF) << c.name;
+        }
+    }
+    try {
+        service().compress(m_inputs.filePath(QStringLiteral("missing.pdf")));
+        ADD_FAILURE() << "missing file";
+    } catch (const ProcessingError &error) {
+        EXPECT_EQ(error.kind(), ProcessingError::Kind::invalidPDF);
+    }
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList());
+}
+
+TEST_F(PDFCompressionServiceTest, CancellingBetweenPagesLeavesNothing)
+{
+    const QString path = input(QStringLiteral("three.pdf"),
+        simplePdf({ photoPage(QSizeF(595, 842), 1), photoPage(QSizeF(595, 842), 2), photoPage(QSizeF(595, 842), 3) }));
+    CancellationToken token;
+    QList<int> done;
+    EXPECT_THROW(service().compress(
+                     path,
+                     [&](int pages, int) {
+                         done << pages;
+                         token.cancel();
+                     },
+                     token),
+        CancellationError);
+    EXPECT_EQ(done, QList<int> { 1 });
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList());
+}
+
+TEST_F(PDFCompressionServiceTest, TheInputIsNeverChanged)
+{
+    const QByteArray original = simplePdf({ photoPage(QSizeF(595, 842), 7) });
+    const QString path = input(QStringLiteral("keep.pdf"), original);
+    const PDFCompressionResult result = service(PDFCompressionLevel::strong).compress(path);
+    EXPECT_NE(result.outputPath, path);
+    EXPECT_EQ(readFile(path), original);
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#include "PdfTestSupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace PdfTestSupport {
+
+int RawPdf::reserve()
+{
+    m_objects.append(QByteArray());
+    return int(m_objects.size());
+}
+
+void RawPdf::set(int number, const QByteArray &body)
+{
+    m_objects[number - 1] = body;
+}
+
+int RawPdf::add(const QByteArray &body)
+{
+    const int number = reserve();
+    set(number, body);
+    return number;
+}
+
+int RawPdf::addStream(const QByteArray &entries, const QByteArray &data)
+{
+    return add("<< " + entries + " /Length " + QByteArray::number(data.size()) + " >>\nstream\n" + data
+        + "\nendstream");
+}
+
+QByteArray RawPdf::bytes(int root) const
+{
+    QByteArray out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < m_objects.size(); ++i) {
+        offsets << out.size();
+        out += QByteArray::number(i + 1) + " 0 obj\n" + m_objects[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(m_objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(m_objects.size() + 1) + " /Root " + QByteArray::number(root)
+        + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+namespace {
+
+QByteArray num(double value)
+{
+    return QByteArray::number(value, 'f', 4);
+}
+
+} // namespace
+
+QByteArray simplePdf(const QList<RawPage> &pages)
+{
+    RawPdf pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    QByteArray kids;
+    for (const RawPage &page : pages) {
+        QByteArray resources = "<< /Font << /F1 " + QByteArray::number(font) + " 0 R >>";
+        if (!page.jpeg.isEmpty()) {
+            const QImage image = QImage::fromData(page.jpeg, "JPEG");
+            const int xobject = pdf.addStream("/Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width())
+                    + " /Height " + QByteArray::number(image.height())
+                    + " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode",
+                page.jpeg);
+            resources += " /XObject << /Im0 " + QByteArray::number(xobject) + " 0 R >>";
+        }
+        resources += " >>";
+        const int content = pdf.addStream({}, page.content);
+        QByteArray dict = "<< /Type /Page /Parent " + QByteArray::number(tree) + " 0 R /MediaBox [0 0 "
+            + num(page.size.width()) + " " + num(page.size.height()) + "] /Resources " + resources + " /Contents "
+            + QByteArray::number(content) + " 0 R";
+        if (page.rotate != 0)
+            dict += " /Rotate " + QByteArray::number(page.rotate);
+        if (!page.redSquares.isEmpty()) {
+            QByteArray annotations;
+            for (const QRectF &rect : page.redSquares) {
+                const int appearance = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 " + num(rect.width())
+                        + " " + num(rect.height()) + "]",
+                    "1 0 0 rg 0 0 " + num(rect.width()) + " " + num(rect.height()) + " re f");
+                annotations += QByteArray::number(pdf.add("<< /Type /Annot /Subtype /Square /F 4 /Rect ["
+                                   + num(rect.left()) + " " + num(rect.top()) + " " + num(rect.right()) + " "
+                                   + num(rect.bottom()) + "] /C [1 0 0] /IC [1 0 0] /AP << /N "
+                                   + QByteArray::number(appearance) + " 0 R >> >>"))
+                    + " 0 R ";
+            }
+            dict += " /Annots [" + annotations + "]";
+        }
+        dict += " " + page.extra + " >>";
+        kids += QByteArray::number(pdf.add(dict)) + " 0 R ";
+    }
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>");
+    return pdf.bytes(catalog);
+}
+
+QByteArray sizedPagesPdf(const QList<QSizeF> &sizes)
+{
+    QList<RawPage> pages;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        RawPage page;
+        page.size = sizes[i];
+        page.content = num(0.2 + 0.6 * double(i) / std::max<qsizetype>(1, sizes.size())) + " g 0 0 "
+            + num(sizes[i].width()) + " " + num(sizes[i].height()) + " re f";
+        pages << page;
+    }
+    return simplePdf(pages);
+}
+
+QImage noisyPhoto(const QSize &size, quint32 seed)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const double u = double(x) / size.width();
+            const double v = double(y) / size.height();
+            const int noise = int(random.bounded(90)) - 45;
+            const auto channel = [noise](double base) { return std::clamp(int(base) + noise, 0, 255); };
+            line[x] = qRgb(channel(120 + 100 * std::sin(6 * u + 2 * v)), channel(110 + 90 * std::cos(5 * v)),
+                channel(100 + 80 * u * v));
+        }
+    }
+    return image;
+}
+
+QByteArray jpegBytes(const QImage &image, int quality)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    writer.write(image);
+    return data;
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entriesIn(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QString qpdfCheckProblems(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), path });
+    if (!process.waitForFinished(120000))
+        return QStringLiteral("qpdf did not finish");
+    const QString said = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("exit %1: %2").arg(process.exitCode()).arg(said);
+    return {};
+}
+
+int qtPdfPageCount(const QString &path)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None)
+        return -1;
+    return document.pageCount();
+}
+
+QColor averageColor(const QImage &image, double x, double y, double width, double height)
+{
+    const QRect area(int(x * image.width()), int(y * image.height()), std::max(1, int(width * image.width())),
+        std::max(1, int(height * image.height())));
+    qint64 r = 0, g = 0, b = 0, n = 0;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        for (int column = area.left(); column <= area.right(); ++column) {
+            const QRgb pixel = image.pixel(column, row);
+            r += qRed(pixel);
+            g += qGreen(pixel);
+            b += qBlue(pixel);
+            ++n;
+        }
+    }
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+} // namespace PdfTestSupport

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Inputs and checks for the PDF tests: PDF files written byte by byte here,
+// independently of the code under test, and the qpdf program's own check.
+namespace PdfTestSupport {
+
+// A PDF put together object by object; object numbers start at 1.
+class RawPdf final
+{
+public:
+    int reserve();
+    void set(int number, const QByteArray &body);
+    int add(const QByteArray &body);
+    // A stream object: `entries` go into its dictionary beside /Length.
+    int addStream(const QByteArray &entries, const QByteArray &data);
+    // The file with the catalog `root`, a cross-reference table and trailer.
+    QByteArray bytes(int root) const;
+
+private:
+    QList<QByteArray> m_objects;
+};
+
+// One page of a simple PDF: its boxes, rotation and content.
+struct RawPage
+{
+    QSizeF size { 595, 842 };
+    QByteArray content;
+    int rotate = 0;
+    // Extra entries for the page dictionary, such as "/CropBox [...]".
+    QByteArray extra;
+    // A JPEG the content can draw as /Im0.
+    QByteArray jpeg;
+    // Square annotations, each drawn solid red by its own appearance stream.
+    QList<QRectF> redSquares;
+};
+
+// A PDF of `pages`, each with Helvetica as /F1.
+QByteArray simplePdf(const QList<RawPage> &pages);
+// One page per size, each filled with a grey tone (no text, no images).
+QByteArray sizedPagesPdf(const QList<QSizeF> &sizes);
+
+// A photo-like picture: smooth colour gradients under strong per-pixel noise,
+// which JPEG compresses poorly, as in a scanned page.
+QImage noisyPhoto(const QSize &size, quint32 seed);
+QByteArray jpegBytes(const QImage &image, int quality);
+
+void writeFile(const QString &path, const QByteArray &data);
+QByteArray readFile(const QString &path);
+// Every entry of a folder, hidden ones included, sorted.
+QStringList entriesIn(const QString &folder);
+
+// Runs "qpdf --check" on the file; empty when it passes, else what qpdf said.
+QString qpdfCheckProblems(const QString &path);
+
+// Page count as Qt Pdf reads it; -1 when it cannot load the file.
+int qtPdfPageCount(const QString &path);
+
+// The average colour of a rectangle given in fractions of the picture.
+QColor averageColor(const QImage &image, double x, double y, double width, double height);
+// Whether two colours differ by at most `tolerance` on each channel.
+bool near(const QColor &a, const QColor &b, int tolerance = 40);
+
+} // namespace PdfTestSupport

@@ -1,0 +1,346 @@
+// The quit guard end to end: the application's termination controller, the
+// real plug-in, its prompt, and the cancel-all action over the real task models.
+#include <QAction>
+#include <QDir>
+#include <QPluginLoader>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "IntegrationTestSupport.h"
+#include "core/integration/TerminationDelegate.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "platform/settings/Settings.h"
+#include "shared/integration/MacNativeIntegration.h"
+#include "shared/integration/MacTerminationController.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
+
+using IntegrationTest::confirmButton;
+using IntegrationTest::PromptAnswerer;
+using IntegrationTest::runApplication;
+using IntegrationTest::stayButton;
+
+namespace {
+
+// Exit code a test uses to end the event loop itself: the application did not quit.
+constexpr int stillRunning = 42;
+
+// A delegate that was in place before the plug-in took over.
+class AnsweringDelegate final : public QObject, public TerminationDelegate
+{
+    Q_OBJECT
+    Q_INTERFACES(TerminationDelegate)
+
+public:
+    explicit AnsweringDelegate(TerminateReply reply)
+        : m_reply(reply)
+    { }
+    TerminateReply applicationShouldTerminate() override
+    {
+        ++asked;
+        return m_reply;
+    }
+    int asked = 0;
+
+private:
+    TerminateReply m_reply;
+};
+
+QObject *plugInObject()
+{
+    QPluginLoader loader(QDir(IntegrationTest::plugInsPath()).filePath(QStringLiteral("libhalvicor.so")));
+    return loader.instance();
+}
+
+class QuitGuard : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+        m_integration.setCancelWaitLimit(std::chrono::milliseconds(400));
+        freshController();
+        ASSERT_NE(m_integration.integration(), nullptr);
+        ASSERT_TRUE(MacNativeIntegration::isIdle());
+    }
+
+    void TearDown() override
+    {
+        stopAllWork();
+        Settings::standard().remove(AppLocalization::languageSettingKey);
+    }
+
+    void stopAllWork()
+    {
+        for (MacBatchTaskModel *model : batchModels())
+            model->endRun();
+        for (const QUuid &id : std::as_const(m_activities))
+            DesktopActivityRegistry::shared().remove(id);
+        m_activities.clear();
+        MacFileImportInbox::shared().clear();
+    }
+
+    // A controller quits once per process; each run of the event loop gets its own.
+    MacTerminationController &freshController(QObject *previousDelegate = nullptr)
+    {
+        m_controller.reset();
+        m_controller = std::make_unique<MacTerminationController>(*qApp);
+        m_controller->setDelegate(previousDelegate);
+        m_integration.install();
+        return *m_controller;
+    }
+
+    static QList<MacBatchTaskModel *> batchModels()
+    {
+        MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+        return { &tasks.video(), &tasks.correction(), &tasks.portrait() };
+    }
+
+    MacNativeIntegration m_integration { IntegrationTest::plugInsPath() };
+    std::unique_ptr<MacTerminationController> m_controller;
+    QList<QUuid> m_activities;
+};
+
+} // namespace
+
+TEST_F(QuitGuard, NothingRunningQuitsAtOnceWithoutAPromptByEveryWay)
+{
+    const struct
+    {
+        const char *way;
+        std::function<void(MacTerminationController &, QWidget &)> quit;
+    } ways[] = {
+        { "Quit action",
+            [](MacTerminationController &controller, QWidget &window) {
+                QAction *action = controller.createQuitAction(&window);
+                EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+                window.addAction(action);
+                action->trigger();
+            } },
+        { "closing the window",
+            [](MacTerminationController &controller, QWidget &window) {
+                controller.guardWindow(window);
+                EXPECT_FALSE(window.close()) << "the close is refused and asked about";
+            } },
+        { "quit URL through the plug-in",
+            [this](MacTerminationController &, QWidget &) { m_integration.integration()->requestTermination(); } },
+    };
+    for (const auto &w : ways) {
+        MacTerminationController &controller = freshController();
+        QWidget window;
+        window.show();
+        PromptAnswerer answerer(confirmButton);
+        QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+        EXPECT_EQ(runApplication([&] { w.quit(controller, window); }), 0) << w.way;
+        EXPECT_TRUE(answerer.prompts().isEmpty()) << w.way;
+        EXPECT_EQ(terminating.count(), 1) << w.way;
+        EXPECT_TRUE(window.isVisible()) << w.way << ": the window stays until the process ends";
+    }
+}
+
+TEST_F(QuitGuard, KeepWorkingKeepsTheApplicationAndTheWork)
+{
+    const struct
+    {
+        const char *running;
+        bool batch;
+        bool byQuitUrl;
+    } cases[]
+        = { { "a batch, quit from the menu", true, false }, { "only a desktop activity, quit by URL", false, true } };
+    for (const auto &c : cases) {
+        int cancels = 0;
+        if (c.batch)
+            MacTaskCoordinator::shared().video().beginRun([&] { ++cancels; });
+        else
+            m_activities << DesktopActivityRegistry::shared().add([&] { ++cancels; });
+        MacTerminationController &controller = freshController();
+
+        PromptAnswerer answerer(stayButton);
+        QSignalSpy cancelled(&controller, &MacTerminationController::terminationCancelled);
+        const int code = runApplication([&] {
+            if (c.byQuitUrl)
+                m_integration.integration()->requestTermination();
+            else
+                controller.requestTermination();
+            QCoreApplication::exit(stillRunning);
+        });
+        EXPECT_EQ(code, stillRunning) << c.running;
+        ASSERT_EQ(answerer.prompts().size(), 1) << c.running;
+        const IntegrationTest::Prompt &prompt = answerer.prompts().first();
+        EXPECT_EQ(prompt.title, QStringLiteral("Tasks are still running"));
+        EXPECT_EQ(prompt.message,
+            QStringLiteral("Keep working, or cancel unfinished tasks before quitting. Completed files are kept."));
+        EXPECT_EQ(prompt.stay, QStringLiteral("Keep Working"));
+        EXPECT_EQ(prompt.quit, QStringLiteral("Cancel Tasks and Quit"));
+        EXPECT_EQ(cancels, 0) << c.running;
+        EXPECT_EQ(cancelled.count(), 1) << c.running;
+        EXPECT_FALSE(controller.isReplyPending()) << c.running;
+        EXPECT_FALSE(MacNativeIntegration::isIdle()) << c.running;
+        stopAllWork();
+    }
+}
+
+TEST_F(QuitGuard, ConfirmCancelsInOrderAndQuitsOnceIdle)
+{
+    const QString tool = QStringLiteral("image-compression");
+    MacFileImportInbox &inbox = MacFileImportInbox::shared();
+    QStringList order;
+    const QList<MacBatchTaskModel *> models = batchModels();
+    const QStringList names { QStringLiteral("video"), QStringLiteral("correction"), QStringLiteral("portrait") };
+    for (qsizetype i = 0; i < models.size(); ++i) {
+        MacBatchTaskModel *model = models[i];
+        model->beginRun([&, model, name = names[i]] {
+            if (order.isEmpty() && !inbox.isWaiting(tool) && !inbox.isReady(tool))
+                order << QStringLiteral("inbox");
+            order << name;
+            // The run winds down a moment after it was asked to stop.
+            QTimer::singleShot(150, model, [model] { model->endRun(); });
+        });
+    }
+    auto activity = std::make_shared<QUuid>();
+    *activity = DesktopActivityRegistry::shared().add([&order, activity] {
+        order << QStringLiteral("activity");
+        QTimer::singleShot(150, qApp, [activity] { DesktopActivityRegistry::shared().remove(*activity); });
+    });
+    m_activities << *activity;
+    MacTerminationController &controller = freshController();
+
+    // Files handed to a tool are still waiting when the user confirms.
+    PromptAnswerer answerer(confirmButton, [&] { inbox.enqueue({ QStringLiteral("/tmp/photo.jpg") }, tool); });
+    bool idleWhenQuitting = false;
+    QObject::connect(&controller, &MacTerminationController::terminating,
+        [&] { idleWhenQuitting = MacNativeIntegration::isIdle(); });
+    bool pendingAfterConfirm = false;
+    EXPECT_EQ(runApplication([&] {
+        controller.requestTermination();
+        pendingAfterConfirm = controller.isReplyPending();
+    }),
+        0);
+    EXPECT_TRUE(pendingAfterConfirm);
+    EXPECT_EQ(answerer.prompts().size(), 1);
+    EXPECT_EQ(order,
+        (QStringList { QStringLiteral("inbox"), QStringLiteral("video"), QStringLiteral("correction"),
+            QStringLiteral("portrait"), QStringLiteral("activity") }));
+    EXPECT_TRUE(idleWhenQuitting);
+}
+
+TEST_F(QuitGuard, ASecondQuitWhileOneIsPendingStaysSilent)
+{
+    int cancels = 0;
+    MacBatchTaskModel &video = MacTaskCoordinator::shared().video();
+    video.beginRun([&] {
+        ++cancels;
+        QTimer::singleShot(500, &video, [&video] { video.endRun(); });
+    });
+    MacTerminationController &controller = freshController();
+
+    PromptAnswerer answerer(confirmButton);
+    QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+    EXPECT_EQ(runApplication([&] {
+        controller.requestTermination();
+        // Again, by the menu and by the quit URL, while the cancelled work winds down.
+        controller.requestTermination();
+        m_integration.integration()->requestTermination();
+        QTimer::singleShot(100, &controller, [&] { controller.requestTermination(); });
+    }),
+        0);
+    EXPECT_EQ(answerer.prompts().size(), 1);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(terminating.count(), 1);
+}
+
+TEST_F(QuitGuard, WorkIgnoringCancelStillLetsTheApplicationQuitAfterTheBound)
+{
+    MacTaskCoordinator::shared().portrait().beginRun([] {});
+    MacTerminationController &controller = freshController();
+    // Only the application's own bound may end the wait here, not the plug-in's.
+    QObject *plugIn = plugInObject();
+    ASSERT_NE(plugIn, nullptr);
+    const QVariant limit = plugIn->property("terminationWaitLimitMs");
+    plugIn->setProperty("terminationWaitLimitMs", 10 * 60'000);
+
+    PromptAnswerer answerer(confirmButton);
+    QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+    EXPECT_EQ(runApplication([&] { controller.requestTermination(); }), 0);
+    plugIn->setProperty("terminationWaitLimitMs", limit);
+    EXPECT_EQ(answerer.prompts().size(), 1);
+    EXPECT_EQ(terminating.count(), 1);
+    EXPECT_TRUE(MacTaskCoordinator::shared().portrait().isRunning()) << "quit although the run never ended";
+}
+
+TEST_F(QuitGuard, ACancelActionThatNeverReportsBackIsBoundedByThePlugIn)
+{
+    QObject *plugIn = plugInObject();
+    ASSERT_NE(plugIn, nullptr);
+    const QVariant limit = plugIn->property("terminationWaitLimitMs");
+    plugIn->setProperty("terminationWaitLimitMs", 300);
+    int cancels = 0;
+    // Labels with only a title: the rest falls back to the English defaults.
+    m_integration.integration()->installWithActiveTasks([] { return true; },
+        [&](const HalvicorAPI::Completion &) { ++cancels; },
+        { { QStringLiteral("title"), QStringLiteral("Nur ein Titel") } });
+
+    PromptAnswerer answerer(confirmButton);
+    QSignalSpy terminating(m_controller.get(), &MacTerminationController::terminating);
+    EXPECT_EQ(runApplication([&] { m_controller->requestTermination(); }), 0);
+    plugIn->setProperty("terminationWaitLimitMs", limit);
+    m_integration.install();
+    EXPECT_EQ(terminating.count(), 1);
+    EXPECT_EQ(cancels, 1);
+    ASSERT_EQ(answerer.prompts().size(), 1);
+    const IntegrationTest::Prompt &prompt = answerer.prompts().first();
+    EXPECT_EQ(prompt.title, QStringLiteral("Nur ein Titel"));
+    EXPECT_EQ(prompt.message,
+        QStringLiteral("Keep working, or cancel unfinished tasks before quitting. Completed files are kept."));
+    EXPECT_EQ(prompt.stay, QStringLiteral("Keep Working"));
+    EXPECT_EQ(prompt.quit, QStringLiteral("Cancel Tasks and Quit"));
+}
+
+TEST_F(QuitGuard, EachInstallHandsOverLabelsInTheCurrentLanguage)
+{
+    HalvicorAPI *loaded = m_integration.integration();
+    MacTaskCoordinator::shared().correction().beginRun([] {});
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    m_integration.install();
+    EXPECT_EQ(m_integration.integration(), loaded) << "nothing is loaded a second time";
+
+    PromptAnswerer answerer(stayButton);
+    EXPECT_EQ(runApplication([&] {
+        m_controller->requestTermination();
+        QCoreApplication::exit(stillRunning);
+    }),
+        stillRunning);
+    ASSERT_EQ(answerer.prompts().size(), 1);
+    const IntegrationTest::Prompt &prompt = answerer.prompts().first();
+    EXPECT_EQ(prompt.title, AppLocalization::string(QStringLiteral("mac.tasks.quit.title")));
+    EXPECT_EQ(prompt.message, AppLocalization::string(QStringLiteral("mac.tasks.quit.message")));
+    EXPECT_EQ(prompt.stay, AppLocalization::string(QStringLiteral("mac.tasks.quit.stay")));
+    EXPECT_EQ(prompt.quit, AppLocalization::string(QStringLiteral("mac.tasks.quit.confirm")));
+    EXPECT_NE(prompt.title, QStringLiteral("Tasks are still running"));
+}
+
+TEST_F(QuitGuard, WhatThePlugInDoesNotDecideGoesToThePreviousDelegate)
+{
+    AnsweringDelegate previous(TerminateReply::cancel);
+    MacTerminationController &controller = freshController(&previous);
+    EXPECT_EQ(controller.delegate(), plugInObject());
+    // A second hand-over must not make the plug-in its own previous delegate.
+    m_integration.install();
+
+    PromptAnswerer answerer(confirmButton);
+    QSignalSpy cancelled(&controller, &MacTerminationController::terminationCancelled);
+    EXPECT_EQ(runApplication([&] {
+        controller.requestTermination();
+        QCoreApplication::exit(stillRunning);
+    }),
+        stillRunning);
+    EXPECT_TRUE(answerer.prompts().isEmpty());
+    EXPECT_EQ(previous.asked, 1);
+    EXPECT_EQ(cancelled.count(), 1);
+}
+
+#include "QuitGuardTest.moc"
