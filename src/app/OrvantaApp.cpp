@@ -36,9 +36,11 @@ void addQuitPath(QMainWindow &window)
     if (!termination)
         return;
     termination->guardWindow(window);
-    QMenu *file = window.menuBar()->addMenu(AppLocalization::string(QStringLiteral("app.menu.file")));
+    QMenuBar *bar = window.menuBar();
+    auto *file = new QMenu(AppLocalization::string(QStringLiteral("app.menu.file")), bar);
     file->setObjectName(QStringLiteral("menu.file"));
     file->addAction(termination->createQuitAction(file));
+    bar->insertMenu(bar->actions().value(0), file);
 }
 
 } // namespace

@@ -310,3 +310,23 @@ TEST(OpenURLs, QuitLinksAndFiles)
     MacFileImportInbox::shared().clear();
     MacTaskCoordinator::shared().video().clear();
 }
+
+TEST_F(Frame, OpenedLinksAndFilesReachTheWindow)
+{
+    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/open-history.sqlite"));
+    OrvantaApp app(*qApp, history);
+    app.show();
+    app.open({QUrl(QStringLiteral("quorbex://open/pdf-compress"))});
+    auto *root = app.window()->findChild<MacDesktopRootView *>();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->activeToolID(), QStringLiteral("pdf-compress"));
+
+    MacFileImportInbox::shared().clear();
+    app.open({QUrl::fromLocalFile(QStringLiteral("/tmp/Archive.ZIP"))});
+    EXPECT_EQ(root->activeToolID(), QStringLiteral("zip-tool"));
+    EXPECT_TRUE(MacFileImportInbox::shared().isWaiting(QStringLiteral("zip-tool")));
+    MacFileImportInbox::shared().clear();
+
+    app.open({QUrl(QStringLiteral("quorbex://open/Pdf-Compress"))});
+    EXPECT_EQ(root->activeToolID(), QStringLiteral("zip-tool")) << "an unknown identifier opens nothing";
+}

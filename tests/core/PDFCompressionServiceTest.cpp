@@ -156,13 +156,15 @@ TEST_F(PDFCompressionServiceTest, EveryLevelKeepsPageCountAndPageSizes)
 {
     const QList<QSizeF> sizes { { 595.276, 841.89 }, { 612, 792 }, { 300.5, 200.25 }, { 1190.5, 841.9 } };
     QList<RawPage> pages;
+    // Scanned at about 160 dpi.
+    const auto scan = [](const QSizeF &size, quint32 seed) { return photoPage(size, seed, (size * 2.2).toSize()); };
     for (qsizetype i = 0; i < sizes.size(); ++i)
-        pages << photoPage(sizes[i], quint32(10 + i));
+        pages << scan(sizes[i], quint32(10 + i));
     // A crop box and rotations: the displayed sizes count.
-    RawPage cropped = photoPage(QSizeF(400, 600), 20);
+    RawPage cropped = scan(QSizeF(400, 600), 20);
     cropped.extra = "/CropBox [50 60 350.5 560]";
     pages << cropped;
-    RawPage turned = photoPage(QSizeF(200, 400), 21);
+    RawPage turned = scan(QSizeF(200, 400), 21);
     turned.rotate = 270;
     pages << turned;
     const QString path = input(QStringLiteral("sizes.pdf"), simplePdf(pages));
@@ -171,7 +173,7 @@ TEST_F(PDFCompressionServiceTest, EveryLevelKeepsPageCountAndPageSizes)
     for (const PDFCompressionLevel level : PDFCompressionLevels::allCases()) {
         const PDFCompressionResult result = service(level).compress(path);
         expectValidOutput(result, int(pages.size()));
-        EXPECT_LT(result.outputSize, result.originalSize);
+        EXPECT_LT(result.outputSize, result.originalSize) << PDFCompressionLevels::rawValue(level).toStdString();
         const PdfDocument output = PdfDocument::open(result.outputPath);
         ASSERT_EQ(output.pageCount(), source.pageCount());
         for (int i = 0; i < output.pageCount(); ++i) {
@@ -190,6 +192,11 @@ struct RotationCase
     QRectF red;
     QRectF blue;
 };
+
+void PrintTo(const RotationCase &c, std::ostream *os)
+{
+    *os << "/Rotate " << c.rotate;
+}
 
 class PDFCompressionRotationTest : public PDFCompressionServiceTest, public ::testing::WithParamInterface<RotationCase>
 {
@@ -296,6 +303,42 @@ TEST_F(PDFCompressionServiceTest, WhatIsNoUsablePDFFailsAndLeavesNothing)
         ADD_FAILURE() << "missing file";
     } catch (const ProcessingError &error) {
         EXPECT_EQ(error.kind(), ProcessingError::Kind::invalidPDF);
+    }
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList());
+}
+
+TEST_F(PDFCompressionServiceTest, APageThatCannotBeDrawnFailsTheRun)
+{
+    // Page two of each file is listed but is no page dictionary: viewers count
+    // it and cannot draw it. The run must not hand back a one-page "success".
+    const QByteArray jpeg = jpegBytes(noisyPhoto(QSize(800, 800), 50), 95);
+    const QList<QByteArray> secondKids { "42", "null", "[0 0 595 842]" };
+    for (const QByteArray &secondKid : secondKids) {
+        RawPdf pdf;
+        const int catalog = pdf.reserve();
+        const int tree = pdf.reserve();
+        const int image = pdf.addStream(
+            "/Type /XObject /Subtype /Image /Width 800 /Height 800 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+            "/Filter /DCTDecode",
+            jpeg);
+        const int content = pdf.addStream({}, "q 595 0 0 842 0 0 cm /Im0 Do Q");
+        const int first = pdf.add("<< /Type /Page /Parent " + QByteArray::number(tree)
+            + " 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im0 " + QByteArray::number(image)
+            + " 0 R >> >> /Contents " + QByteArray::number(content) + " 0 R >>");
+        const int second = pdf.add(secondKid);
+        pdf.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R >>");
+        pdf.set(tree, "<< /Type /Pages /Kids [" + QByteArray::number(first) + " 0 R " + QByteArray::number(second)
+            + " 0 R] /Count 2 >>");
+        const QString path = input(QStringLiteral("broken.pdf"), pdf.bytes(catalog));
+
+        int reported = 0;
+        try {
+            service().compress(path, [&](int, int) { ++reported; });
+            ADD_FAILURE() << secondKid.constData() << ": accepted";
+        } catch (const ProcessingError &error) {
+            EXPECT_EQ(error.kind(), ProcessingError::Kind::invalidPDF) << secondKid.constData();
+        }
+        EXPECT_LE(reported, 1);
     }
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
 }

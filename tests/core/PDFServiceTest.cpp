@@ -168,6 +168,11 @@ struct OrientationCase
     ImagePDFQuality quality;
 };
 
+void PrintTo(const OrientationCase &c, std::ostream *os)
+{
+    *os << "orientation " << c.exifOrientation << ", " << ImagePDFQualities::rawValue(c.quality).toStdString();
+}
+
 class PDFServiceOrientationTest : public PDFServiceTest, public ::testing::WithParamInterface<OrientationCase>
 {
 };

@@ -168,7 +168,7 @@ QStringList tableKeys(const QString &code)
 
 namespace {
 
-struct Spec
+struct Placeholder
 {
     bool leftAlign = false;
     bool plus = false;
@@ -179,14 +179,14 @@ struct Spec
     int precision = -1;
 };
 
-QString pad(QString text, const Spec &spec, bool numeric)
+QString pad(QString text, const Placeholder &placeholder, bool numeric)
 {
-    if (spec.width < 0 || text.size() >= spec.width)
+    if (placeholder.width < 0 || text.size() >= placeholder.width)
         return text;
-    const qsizetype fill = spec.width - text.size();
-    if (spec.leftAlign)
+    const qsizetype fill = placeholder.width - text.size();
+    if (placeholder.leftAlign)
         return text + QString(fill, QLatin1Char(' '));
-    if (spec.zeroPad && numeric) {
+    if (placeholder.zeroPad && numeric) {
         qsizetype signEnd = 0;
         if (!text.isEmpty() && (text[0] == QLatin1Char('-') || text[0] == QLatin1Char('+') || text[0] == QLatin1Char(' ')))
             signEnd = 1;
@@ -196,35 +196,35 @@ QString pad(QString text, const Spec &spec, bool numeric)
     return QString(fill, QLatin1Char(' ')) + text;
 }
 
-QString signed_(const QString &digits, bool negative, const Spec &spec)
+QString signed_(const QString &digits, bool negative, const Placeholder &placeholder)
 {
     if (negative)
         return QLatin1Char('-') + digits;
-    if (spec.plus)
+    if (placeholder.plus)
         return QLatin1Char('+') + digits;
-    if (spec.space)
+    if (placeholder.space)
         return QLatin1Char(' ') + digits;
     return digits;
 }
 
-QString formatOne(QChar conversion, const Spec &spec, const QVariant &argument, const QLocale &locale)
+QString formatOne(QChar conversion, const Placeholder &placeholder, const QVariant &argument, const QLocale &locale)
 {
     switch (conversion.unicode()) {
     case '@':
     case 's': {
         QString text = argument.toString();
-        if (spec.precision >= 0 && conversion == QLatin1Char('s'))
-            text.truncate(spec.precision);
-        return pad(text, spec, false);
+        if (placeholder.precision >= 0 && conversion == QLatin1Char('s'))
+            text.truncate(placeholder.precision);
+        return pad(text, placeholder, false);
     }
     case 'd':
     case 'i': {
         const qlonglong value = argument.toLongLong();
         const QString digits = QString::number(value < 0 ? -static_cast<qulonglong>(value) : qulonglong(value));
-        return pad(signed_(digits, value < 0, spec), spec, true);
+        return pad(signed_(digits, value < 0, placeholder), placeholder, true);
     }
     case 'u':
-        return pad(QString::number(argument.toULongLong()), spec, true);
+        return pad(QString::number(argument.toULongLong()), placeholder, true);
     case 'x':
     case 'X':
     case 'o': {
@@ -232,12 +232,12 @@ QString formatOne(QChar conversion, const Spec &spec, const QVariant &argument, 
         QString digits = QString::number(argument.toULongLong(), base);
         if (conversion == QLatin1Char('X'))
             digits = digits.toUpper();
-        return pad(digits, spec, true);
+        return pad(digits, placeholder, true);
     }
     case 'c':
         return pad(argument.typeId() == QMetaType::QString ? argument.toString().left(1)
                                                             : QString(QChar(char16_t(argument.toUInt()))),
-                   spec, false);
+                   placeholder, false);
     case 'f':
     case 'F':
     case 'e':
@@ -246,11 +246,11 @@ QString formatOne(QChar conversion, const Spec &spec, const QVariant &argument, 
     case 'G': {
         const double value = argument.toDouble();
         const char qtFormat = char(conversion.toLower().toLatin1());
-        QString digits = QString::number(std::abs(value), qtFormat, spec.precision < 0 ? 6 : spec.precision);
+        QString digits = QString::number(std::abs(value), qtFormat, placeholder.precision < 0 ? 6 : placeholder.precision);
         if (conversion.isUpper())
             digits = digits.toUpper();
         digits.replace(QLatin1Char('.'), locale.decimalPoint());
-        return pad(signed_(digits, std::signbit(value) && value != 0.0, spec), spec, true);
+        return pad(signed_(digits, std::signbit(value) && value != 0.0, placeholder), placeholder, true);
     }
     default:
         return {};
@@ -291,19 +291,19 @@ QString substitute(const QString &formatText, const QVariantList &arguments, con
                 j = k + 1;
             }
         }
-        Spec spec;
+        Placeholder placeholder;
         for (; j < n; ++j) {
             const QChar f = formatText[j];
             if (f == QLatin1Char('-'))
-                spec.leftAlign = true;
+                placeholder.leftAlign = true;
             else if (f == QLatin1Char('+'))
-                spec.plus = true;
+                placeholder.plus = true;
             else if (f == QLatin1Char(' '))
-                spec.space = true;
+                placeholder.space = true;
             else if (f == QLatin1Char('0'))
-                spec.zeroPad = true;
+                placeholder.zeroPad = true;
             else if (f == QLatin1Char('#'))
-                spec.alternate = true;
+                placeholder.alternate = true;
             else
                 break;
         }
@@ -317,11 +317,11 @@ QString substitute(const QString &formatText, const QVariantList &arguments, con
             if (any)
                 target = value;
         };
-        readNumber(spec.width);
+        readNumber(placeholder.width);
         if (j < n && formatText[j] == QLatin1Char('.')) {
             ++j;
-            spec.precision = 0;
-            readNumber(spec.precision);
+            placeholder.precision = 0;
+            readNumber(placeholder.precision);
         }
         while (j < n && QStringView(u"hlqLzjt").contains(formatText[j]))
             ++j;
@@ -333,7 +333,7 @@ QString substitute(const QString &formatText, const QVariantList &arguments, con
         }
         const qsizetype index = position >= 0 ? position : next++;
         const QVariant argument = index < arguments.size() ? arguments.at(index) : QVariant();
-        out += formatOne(formatText[j], spec, argument, locale);
+        out += formatOne(formatText[j], placeholder, argument, locale);
         i = j + 1;
     }
     return out;

@@ -5,8 +5,7 @@
 ImageRenderContext::ImageRenderContext()
     : m_workingFormat(QImage::Format_ARGB32_Premultiplied)
     , m_workingColorSpace(QColorSpace::SRgb)
-{
-}
+{ }
 
 const ImageRenderContext &ImageRenderContext::shared()
 {

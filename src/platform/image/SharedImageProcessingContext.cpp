@@ -1,9 +1,9 @@
 #include "platform/image/SharedImageProcessingContext.h"
 
-#include <QImageReader>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QImageReader>
 
 #include "platform/image/ImageFormats.h"
 
@@ -40,10 +40,8 @@ QSize downsampledSize(const QSize &size, double maxPixelDimension)
     if (size.isEmpty() || std::isnan(maxPixelDimension) || longer <= maxPixelDimension)
         return size;
     const double factor = maxPixelDimension / longer;
-    const auto side = [factor](int length) {
-        return std::max(1, int(std::round(length * factor)));
-    };
-    return {side(size.width()), side(size.height())};
+    const auto side = [factor](int length) { return std::max(1, int(std::round(length * factor))); };
+    return { side(size.width()), side(size.height()) };
 }
 
 QImage downsampled(const QImage &image, double maxPixelDimension)

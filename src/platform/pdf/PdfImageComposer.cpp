@@ -212,6 +212,8 @@ struct PdfImageComposer::Data
     std::shared_ptr<QPDF> pdf;
     std::unique_ptr<QPDFPageDocumentHelper> pages;
     int pageCount = 0;
+    // Scratch files are numbered on their own: a page that fails leaves its number used.
+    int scratchCount = 0;
 
     ~Data()
     {
@@ -219,9 +221,10 @@ struct PdfImageComposer::Data
             QDir(scratchFolder).removeRecursively();
     }
 
-    QString nextScratchPath(const char *extension) const
+    QString nextScratchPath(const char *extension)
     {
-        return QDir(scratchFolder).filePath(QStringLiteral("%1.%2").arg(pageCount, 6, 10, QLatin1Char('0')).arg(QLatin1String(extension)));
+        return QDir(scratchFolder)
+            .filePath(QStringLiteral("%1.%2").arg(scratchCount++, 6, 10, QLatin1Char('0')).arg(QLatin1String(extension)));
     }
 
     void addPage(QSizeF pageSize, QRectF target, bool whiteBackground, const QString &imageFile,

@@ -1,9 +1,9 @@
 #include "shared/components/ActivitySpinner.h"
 
+#include <algorithm>
+
 #include <QPainter>
 #include <QTimerEvent>
-
-#include <algorithm>
 
 ActivitySpinner::ActivitySpinner(const QColor &color, int diameter, QWidget *parent)
     : QWidget(parent)

@@ -1,7 +1,7 @@
 #include "shared/components/DocumentImportActionButton.h"
 
-DocumentImportActionButton::DocumentImportActionButton(const QString &title, const QString &systemImage,
-                                                       std::function<void()> action, QWidget *parent)
+DocumentImportActionButton::DocumentImportActionButton(
+    const QString &title, const QString &systemImage, std::function<void()> action, QWidget *parent)
     : PrimaryToolActionButton(title, systemImage, blue(), std::move(action), parent)
 {
     setObjectName(QStringLiteral("document-import-action"));

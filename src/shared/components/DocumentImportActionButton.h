@@ -9,8 +9,8 @@ class DocumentImportActionButton final : public PrimaryToolActionButton
     Q_OBJECT
 
 public:
-    DocumentImportActionButton(const QString &title, const QString &systemImage, std::function<void()> action = {},
-                               QWidget *parent = nullptr);
+    DocumentImportActionButton(
+        const QString &title, const QString &systemImage, std::function<void()> action = {}, QWidget *parent = nullptr);
 
     static QColor blue();
 };

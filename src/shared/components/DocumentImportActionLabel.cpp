@@ -1,5 +1,7 @@
 #include "shared/components/DocumentImportActionLabel.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "core/localization/AppLocalization.h"
@@ -31,14 +33,14 @@ DocumentImportActionLabel::DocumentImportActionLabel(const QString &title, const
 QSize DocumentImportActionLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {glyph + gap + metrics.horizontalAdvance(m_title) + 32,
-            std::max(glyph, metrics.height()) + 2 * verticalPadding};
+    return { glyph + gap + metrics.horizontalAdvance(m_title) + 32,
+        std::max(glyph, metrics.height()) + 2 * verticalPadding };
 }
 
 QSize DocumentImportActionLabel::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {glyph + 32, std::max(glyph, metrics.height()) + 2 * verticalPadding};
+    return { glyph + 32, std::max(glyph, metrics.height()) + 2 * verticalPadding };
 }
 
 void DocumentImportActionLabel::paintEvent(QPaintEvent *)
@@ -52,7 +54,7 @@ void DocumentImportActionLabel::paintEvent(QPaintEvent *)
     const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, width() - 32 - glyph - gap));
     const qreal left = (width() - (glyph + gap + metrics.horizontalAdvance(title))) / 2.0;
     painter.drawPixmap(QPointF(left, (height() - glyph) / 2.0),
-                       SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF()));
+        SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF()));
     painter.setPen(Qt::white);
     painter.setFont(font());
     painter.drawText(QRectF(left + glyph + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title);

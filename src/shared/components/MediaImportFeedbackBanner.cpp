@@ -10,8 +10,8 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 
-MediaImportFeedbackBanner::MediaImportFeedbackBanner(const std::optional<MediaImportFeedback> &feedback,
-                                                     QWidget *parent)
+MediaImportFeedbackBanner::MediaImportFeedbackBanner(
+    const std::optional<MediaImportFeedback> &feedback, QWidget *parent)
     : QWidget(parent)
     , m_icon(new QLabel(this))
     , m_label(new QLabel(this))
@@ -22,8 +22,8 @@ MediaImportFeedbackBanner::MediaImportFeedbackBanner(const std::optional<MediaIm
     layout->setSpacing(8);
     const QFont font = ComponentFont::footnote(QFont::Medium);
     const int glyph = QFontMetrics(font).height();
-    m_icon->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.circle"), glyph, AppTheme::mutedInk(),
-                                            devicePixelRatioF()));
+    m_icon->setPixmap(SystemSymbols::tinted(
+        QStringLiteral("exclamationmark.circle"), glyph, AppTheme::mutedInk(), devicePixelRatioF()));
     m_icon->setFixedSize(glyph, glyph);
     m_label->setTextFormat(Qt::PlainText);
     m_label->setWordWrap(true);
@@ -41,8 +41,7 @@ std::optional<QString> MediaImportFeedbackBanner::message(const MediaImportFeedb
     const int missing = feedback.requestedCount - feedback.importedCount;
     if (feedback.requestedCount <= 0 || missing <= 0 || feedback.importedCount == 0)
         return std::nullopt;
-    return AppLocalization::format(QStringLiteral("media-import.partial.format"),
-                                   {feedback.importedCount, missing});
+    return AppLocalization::format(QStringLiteral("media-import.partial.format"), { feedback.importedCount, missing });
 }
 
 void MediaImportFeedbackBanner::setFeedback(const std::optional<MediaImportFeedback> &feedback)

@@ -15,8 +15,8 @@ class MediaImportFeedbackBanner final : public QWidget
     Q_OBJECT
 
 public:
-    explicit MediaImportFeedbackBanner(const std::optional<MediaImportFeedback> &feedback = std::nullopt,
-                                       QWidget *parent = nullptr);
+    explicit MediaImportFeedbackBanner(
+        const std::optional<MediaImportFeedback> &feedback = std::nullopt, QWidget *parent = nullptr);
 
     // The banner's text for `feedback`; nothing when the banner stays hidden.
     static std::optional<QString> message(const MediaImportFeedback &feedback);

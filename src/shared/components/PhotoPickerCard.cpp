@@ -1,5 +1,7 @@
 #include "shared/components/PhotoPickerCard.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 #include "core/localization/AppLocalization.h"
@@ -28,7 +30,6 @@ PhotoPickerCard::PhotoPickerCard(const QString &title, const QString &subtitle, 
     , m_tint(tint)
 {
     setObjectName(QStringLiteral("media-picker-action"));
-    setText(m_title);
     setAccessibleName(m_title);
     setAccessibleDescription(m_subtitle);
     setFocusPolicy(Qt::StrongFocus);
@@ -50,8 +51,8 @@ QSize PhotoPickerCard::sizeHint() const
 QSize PhotoPickerCard::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return {2 * horizontalPadding + symbolBox + 2 * spacing + chevron + shadowRoom.left() + shadowRoom.right(),
-            hint.height()};
+    return { 2 * horizontalPadding + symbolBox + 2 * spacing + chevron + shadowRoom.left() + shadowRoom.right(),
+        hint.height() };
 }
 
 QRectF PhotoPickerCard::cardRect() const
@@ -82,11 +83,11 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
     const qreal ratio = devicePixelRatioF();
     constexpr int glyph = 24;
     painter.drawPixmap(QPointF(content.left() + (symbolBox - glyph) / 2.0, content.center().y() - glyph / 2.0),
-                       SystemSymbols::tinted(QStringLiteral("photo.on.rectangle.angled"), glyph, Qt::white, ratio));
+        SystemSymbols::tinted(QStringLiteral("photo.on.rectangle.angled"), glyph, Qt::white, ratio));
     QColor chevronColor(Qt::white);
     chevronColor.setAlphaF(0.92f);
     painter.drawPixmap(QPointF(content.right() - chevron, content.center().y() - chevron / 2.0),
-                       SystemSymbols::tinted(QStringLiteral("chevron.right"), chevron, chevronColor, ratio));
+        SystemSymbols::tinted(QStringLiteral("chevron.right"), chevron, chevronColor, ratio));
 
     const qreal textLeft = content.left() + symbolBox + spacing;
     const qreal textWidth = std::max<qreal>(0, content.right() - chevron - spacing - textLeft);
@@ -100,7 +101,7 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     painter.setFont(titleFont);
     painter.drawText(QRectF(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(m_title, Qt::ElideRight, int(textWidth)));
+        titleMetrics.elidedText(m_title, Qt::ElideRight, int(textWidth)));
     if (hasSubtitle) {
         y += titleMetrics.height() + 4;
         QColor subtitleColor(Qt::white);
@@ -108,6 +109,6 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
         painter.setPen(subtitleColor);
         painter.setFont(subtitleFont);
         painter.drawText(QRectF(textLeft, y, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, int(textWidth)));
+            subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, int(textWidth)));
     }
 }

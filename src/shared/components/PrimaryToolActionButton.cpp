@@ -1,5 +1,7 @@
 #include "shared/components/PrimaryToolActionButton.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -19,15 +21,15 @@ constexpr qreal cornerRadius = 8;
 
 } // namespace
 
-PrimaryToolActionButton::PrimaryToolActionButton(const QString &title, const QString &systemImage, const QColor &tint,
-                                                 std::function<void()> action, QWidget *parent)
+PrimaryToolActionButton::PrimaryToolActionButton(
+    const QString &title, const QString &systemImage, const QColor &tint, std::function<void()> action, QWidget *parent)
     : QAbstractButton(parent)
-    , m_titleKey(title)
+    // Kept out of QAbstractButton::setText, which would turn an "&" in a title into a shortcut.
+    , m_title(AppLocalization::string(title))
     , m_systemImage(systemImage)
     , m_tint(tint)
 {
-    setText(AppLocalization::string(title));
-    setAccessibleName(text());
+    setAccessibleName(m_title);
     setFont(ComponentFont::sized(14, QFont::DemiBold));
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -66,14 +68,14 @@ qreal PrimaryToolActionButton::drawnOpacity() const
 QSize PrimaryToolActionButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int content = glyph + gap + metrics.horizontalAdvance(text());
-    return {content + 2 * horizontalPadding, std::max(glyph, metrics.height()) + 2 * verticalPadding};
+    const int content = glyph + gap + metrics.horizontalAdvance(m_title);
+    return { content + 2 * horizontalPadding, std::max(glyph, metrics.height()) + 2 * verticalPadding };
 }
 
 QSize PrimaryToolActionButton::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return {glyph + 2 * horizontalPadding, std::max(glyph, metrics.height()) + 2 * verticalPadding};
+    return { glyph + 2 * horizontalPadding, std::max(glyph, metrics.height()) + 2 * verticalPadding };
 }
 
 void PrimaryToolActionButton::paintEvent(QPaintEvent *)
@@ -93,18 +95,19 @@ void PrimaryToolActionButton::paintEvent(QPaintEvent *)
 
     const QFontMetrics metrics(font());
     const int available = width() - 2 * horizontalPadding - glyph - gap;
-    const QString title = metrics.elidedText(text(), Qt::ElideRight, std::max(0, available));
+    const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, available));
     const int contentWidth = glyph + gap + metrics.horizontalAdvance(title);
     const qreal left = (width() - contentWidth) / 2.0;
     const QRectF symbol(left, (height() - glyph) / 2.0, glyph, glyph);
     if (m_isLoading)
         ActivitySpinner::paint(painter, symbol, Qt::white, m_spinnerPhase);
     else
-        painter.drawPixmap(symbol.topLeft(), SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF()));
+        painter.drawPixmap(
+            symbol.topLeft(), SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF()));
     painter.setPen(Qt::white);
     painter.setFont(font());
     painter.drawText(QRectF(left + glyph + gap, 0, width() - left - glyph - gap, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
 
 void PrimaryToolActionButton::timerEvent(QTimerEvent *event)

@@ -16,7 +16,7 @@ class PrimaryToolActionButton : public QAbstractButton
 public:
     // `title` is a localization key or a ready text; `action` runs once per press.
     PrimaryToolActionButton(const QString &title, const QString &systemImage, const QColor &tint,
-                            std::function<void()> action = {}, QWidget *parent = nullptr);
+        std::function<void()> action = {}, QWidget *parent = nullptr);
 
     // The caller does not allow a press (no input chosen yet, ...).
     void setActionDisabled(bool disabled);
@@ -28,6 +28,7 @@ public:
     // Opacity the button is drawn at: 0.6 while it may not be pressed, else 1.
     qreal drawnOpacity() const;
 
+    const QString &titleText() const { return m_title; }
     const QString &systemImage() const { return m_systemImage; }
     const QColor &tint() const { return m_tint; }
 
@@ -44,7 +45,7 @@ protected:
 private:
     void refreshState();
 
-    QString m_titleKey;
+    QString m_title;
     QString m_systemImage;
     QColor m_tint;
     bool m_isDisabled = false;

@@ -10,8 +10,8 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 
-ProcessingErrorView::ProcessingErrorView(const ProcessingError &error, std::function<void()> dismiss,
-                                         Recorder recorder, QWidget *parent)
+ProcessingErrorView::ProcessingErrorView(
+    const ProcessingError &error, std::function<void()> dismiss, Recorder recorder, QWidget *parent)
     : QWidget(parent)
     , m_error(error)
     , m_dismiss(std::move(dismiss))

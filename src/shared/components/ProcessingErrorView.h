@@ -23,8 +23,8 @@ public:
     using Recorder = std::function<void(UsageAnalyticsKind kind, const std::optional<QString> &toolID)>;
 
     // `recorder` receives the usage event; by default the shared usage service records it.
-    ProcessingErrorView(const ProcessingError &error, std::function<void()> dismiss, Recorder recorder = defaultRecorder(),
-                        QWidget *parent = nullptr);
+    ProcessingErrorView(const ProcessingError &error, std::function<void()> dismiss,
+        Recorder recorder = defaultRecorder(), QWidget *parent = nullptr);
     ~ProcessingErrorView() override;
 
     static Recorder defaultRecorder();

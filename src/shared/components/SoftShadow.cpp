@@ -1,15 +1,15 @@
 #include "shared/components/SoftShadow.h"
 
-#include <QPainter>
-#include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
+
+#include <QPainter>
+#include <QPainterPath>
 
 namespace SoftShadow {
 
 void paint(QPainter &painter, const QRectF &shape, qreal cornerRadius, const QColor &color, qreal blurRadius,
-           const QPointF &offset)
+    const QPointF &offset)
 {
     if (color.alpha() == 0 || shape.isEmpty())
         return;

@@ -10,6 +10,6 @@ class QPainter;
 namespace SoftShadow {
 
 void paint(QPainter &painter, const QRectF &shape, qreal cornerRadius, const QColor &color, qreal blurRadius,
-           const QPointF &offset);
+    const QPointF &offset);
 
 } // namespace SoftShadow

@@ -12,7 +12,7 @@ qreal coverSide(const QSizeF &frame)
 QRectF cellRect(const QSizeF &frame)
 {
     const qreal side = coverSide(frame);
-    return {(frame.width() - side) / 2, (frame.height() - side) / 2, side, side};
+    return { (frame.width() - side) / 2, (frame.height() - side) / 2, side, side };
 }
 
 std::optional<QRectF> sheetRect(const ToolArtwork &artwork, const QSizeF &frame)
@@ -22,7 +22,7 @@ std::optional<QRectF> sheetRect(const ToolArtwork &artwork, const QSizeF &frame)
     const qreal side = coverSide(frame);
     const QRectF cell = cellRect(frame);
     return QRectF(cell.x() - artwork.column() * side, cell.y() - artwork.row() * side, artwork.columns * side,
-                  artwork.rows * side);
+        artwork.rows * side);
 }
 
 } // namespace ToolArtworkGeometry

@@ -6,8 +6,8 @@ namespace ToolArtworkResolver {
 
 namespace {
 
-bool matches(const ToolDefinition &tool, const QString &title, const QString &localizedTitle,
-             const QString &systemImage)
+bool matches(
+    const ToolDefinition &tool, const QString &title, const QString &localizedTitle, const QString &systemImage)
 {
     if (tool.systemImage == systemImage)
         return true;
@@ -26,13 +26,13 @@ bool matches(const ToolDefinition &tool, const QString &title, const QString &sy
     return matches(tool, title, AppLocalization::string(title), systemImage);
 }
 
-std::optional<ToolArtwork> resolvedArtwork(const QString &title, const QString &systemImage,
-                                           const std::optional<ToolArtwork> &artwork)
+std::optional<ToolArtwork> resolvedArtwork(
+    const QString &title, const QString &systemImage, const std::optional<ToolArtwork> &artwork)
 {
     if (artwork)
         return artwork;
     const QString localizedTitle = AppLocalization::string(title);
-    for (const auto *list : {&ToolDefinition::macRelease(), &ToolDefinition::firstRelease()}) {
+    for (const auto *list : { &ToolDefinition::macRelease(), &ToolDefinition::firstRelease() }) {
         for (const ToolDefinition &tool : *list) {
             if (matches(tool, title, localizedTitle, systemImage))
                 return tool.artwork;

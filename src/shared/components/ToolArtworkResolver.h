@@ -17,7 +17,7 @@ namespace ToolArtworkResolver {
 bool matches(const ToolDefinition &tool, const QString &title, const QString &systemImage);
 
 // `artwork` when given, else the artwork of the first matching tool, else nothing.
-std::optional<ToolArtwork> resolvedArtwork(const QString &title, const QString &systemImage,
-                                           const std::optional<ToolArtwork> &artwork = std::nullopt);
+std::optional<ToolArtwork> resolvedArtwork(
+    const QString &title, const QString &systemImage, const std::optional<ToolArtwork> &artwork = std::nullopt);
 
 } // namespace ToolArtworkResolver

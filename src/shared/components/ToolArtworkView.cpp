@@ -1,11 +1,11 @@
 #include "shared/components/ToolArtworkView.h"
 
+#include <memory>
+
 #include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
-
-#include <memory>
 
 #include "shared/components/ToolArtworkGeometry.h"
 

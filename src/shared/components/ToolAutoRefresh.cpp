@@ -3,8 +3,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-ToolAutoRefresh::ToolAutoRefresh(bool allowsPullToRefresh, bool refreshesOnForeground, Action action,
-                                 QObject *parent)
+ToolAutoRefresh::ToolAutoRefresh(bool allowsPullToRefresh, bool refreshesOnForeground, Action action, QObject *parent)
     : QObject(parent)
     , m_allowsPullToRefresh(allowsPullToRefresh)
     , m_refreshesOnForeground(refreshesOnForeground)

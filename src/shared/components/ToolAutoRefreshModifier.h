@@ -9,7 +9,7 @@ class QWidget;
 // when asked for. Both share one guarded run; the returned object lives as long as `content`.
 namespace ToolAutoRefreshModifier {
 
-ToolAutoRefresh *apply(QWidget *content, bool allowsPullToRefresh, bool refreshesOnForeground,
-                       ToolAutoRefresh::Action action);
+ToolAutoRefresh *apply(
+    QWidget *content, bool allowsPullToRefresh, bool refreshesOnForeground, ToolAutoRefresh::Action action);
 
 } // namespace ToolAutoRefreshModifier

@@ -5,8 +5,8 @@
 #include "core/localization/AppLocalization.h"
 #include "platform/ui/SystemSymbols.h"
 
-ToolRefreshButton::ToolRefreshButton(const QColor &tint, const QString &accessibilityKey, std::function<void()> action,
-                                     QWidget *parent)
+ToolRefreshButton::ToolRefreshButton(
+    const QColor &tint, const QString &accessibilityKey, std::function<void()> action, QWidget *parent)
     : QAbstractButton(parent)
     , m_tint(tint)
 {
@@ -38,5 +38,5 @@ void ToolRefreshButton::paintEvent(QPaintEvent *)
     painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     constexpr int glyph = 17;
     painter.drawPixmap(QPointF((width() - glyph) / 2.0, (height() - glyph) / 2.0),
-                       SystemSymbols::tinted(QStringLiteral("arrow.clockwise"), glyph, m_tint, devicePixelRatioF()));
+        SystemSymbols::tinted(QStringLiteral("arrow.clockwise"), glyph, m_tint, devicePixelRatioF()));
 }

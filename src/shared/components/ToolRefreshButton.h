@@ -14,14 +14,14 @@ class ToolRefreshButton final : public QAbstractButton
 public:
     // `accessibilityKey` is the localization key of the button's accessible name.
     ToolRefreshButton(const QColor &tint, const QString &accessibilityKey, std::function<void()> action = {},
-                      QWidget *parent = nullptr);
+        QWidget *parent = nullptr);
 
     void setRefreshing(bool refreshing);
     bool isRefreshing() const { return m_isRefreshing; }
     // 0.45 while refreshing, else 1.
     qreal drawnOpacity() const { return m_isRefreshing ? 0.45 : 1.0; }
 
-    QSize sizeHint() const override { return {36, 36}; }
+    QSize sizeHint() const override { return { 36, 36 }; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -47,7 +47,7 @@ protected:
         painter.drawRoundedRect(shape, 11, 11);
         constexpr int glyph = 22;
         painter.drawPixmap(QPointF(shape.center().x() - glyph / 2.0, shape.center().y() - glyph / 2.0),
-                           SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF()));
+            SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF()));
     }
 
 private:
@@ -89,7 +89,7 @@ private:
 } // namespace
 
 ToolScreenHero::ToolScreenHero(const QString &title, const QString &subtitle, const QString &systemImage,
-                               ToolCategory category, const std::optional<ToolArtwork> &artwork, QWidget *parent)
+    ToolCategory category, const std::optional<ToolArtwork> &artwork, QWidget *parent)
     : QWidget(parent)
     , m_title(title)
     , m_subtitle(subtitle)

@@ -22,7 +22,7 @@ class ToolScreenHero final : public QWidget
 public:
     // `title` and `subtitle` are localization keys or ready texts.
     ToolScreenHero(const QString &title, const QString &subtitle, const QString &systemImage, ToolCategory category,
-                   const std::optional<ToolArtwork> &artwork = std::nullopt, QWidget *parent = nullptr);
+        const std::optional<ToolArtwork> &artwork = std::nullopt, QWidget *parent = nullptr);
 
     // The artwork shown, or nothing.
     std::optional<ToolArtwork> resolvedArtwork() const;

@@ -18,8 +18,8 @@ ToolSurfaceCard::ToolSurfaceCard(const QColor &tint, QWidget *parent)
 void ToolSurfaceCard::setContentPadding(int padding)
 {
     const QMargins shadow = ToolSurfaceStyle::shadowMargins();
-    m_layout->setContentsMargins(shadow.left() + padding, shadow.top() + padding, shadow.right() + padding,
-                                 shadow.bottom() + padding);
+    m_layout->setContentsMargins(
+        shadow.left() + padding, shadow.top() + padding, shadow.right() + padding, shadow.bottom() + padding);
 }
 
 void ToolSurfaceCard::paintEvent(QPaintEvent *)

@@ -37,8 +37,12 @@ void ToolWaitHost::toolWaiting(bool active, const ToolWaitRequest &request)
     // Focus goes before the content is disabled, so Qt does not hand it to the next control.
     if (started && isVisible())
         dropFocus();
-    if (m_content)
-        m_content->setEnabled(!active);
+    if (m_content && changed) {
+        // Content the screen had disabled itself stays disabled after the wait.
+        if (active)
+            m_contentWasEnabled = !m_content->testAttribute(Qt::WA_ForceDisabled);
+        m_content->setEnabled(active ? false : m_contentWasEnabled);
+    }
     if (changed) {
         setProperty("toolWaiting", active);
         emit waitingChanged(active);

@@ -39,4 +39,5 @@ private:
     QPointer<QWidget> m_content;
     ToolWaitOverlay *m_overlay;
     bool m_active = false;
+    bool m_contentWasEnabled = true;
 };

@@ -1,5 +1,8 @@
 #include "shared/components/ToolWaitOverlay.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -45,8 +48,7 @@ public:
         : QWidget(parent)
         , m_fill(withAlpha(AppTheme::teal(), alpha))
         , m_radius(radius)
-    {
-    }
+    { }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -88,7 +90,7 @@ protected:
     {
         QPainter painter(this);
         painter.drawPixmap(QPointF((width() - m_glyph) / 2.0, (height() - m_glyph) / 2.0),
-                           SystemSymbols::tinted(m_symbol, m_glyph, m_color, devicePixelRatioF()));
+            SystemSymbols::tinted(m_symbol, m_glyph, m_color, devicePixelRatioF()));
     }
 
 private:
@@ -113,7 +115,7 @@ public:
 
     void setLabel(const QString &title, const QString &symbol)
     {
-        setText(title);
+        m_title = title;
         setAccessibleName(title);
         m_symbol = symbol;
         updateGeometry();
@@ -124,9 +126,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return {glyph + gap + metrics.horizontalAdvance(text()) + 32, std::max(glyph, metrics.height()) + 28};
+        return { glyph + gap + metrics.horizontalAdvance(m_title) + 32, std::max(glyph, metrics.height()) + 28 };
     }
-    QSize minimumSizeHint() const override { return {glyph + 32, sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return { glyph + 32, sizeHint().height() }; }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -138,10 +140,10 @@ protected:
         painter.setBrush(withAlpha(teal, isDown() ? 0.18 : 0.1));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 16, 16);
         const QFontMetrics metrics(font());
-        const QString title = metrics.elidedText(text(), Qt::ElideRight, std::max(0, width() - 32 - glyph - gap));
+        const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, width() - 32 - glyph - gap));
         const qreal left = (width() - (glyph + gap + metrics.horizontalAdvance(title))) / 2.0;
-        painter.drawPixmap(QPointF(left, (height() - glyph) / 2.0),
-                           SystemSymbols::tinted(m_symbol, glyph, teal, devicePixelRatioF()));
+        painter.drawPixmap(
+            QPointF(left, (height() - glyph) / 2.0), SystemSymbols::tinted(m_symbol, glyph, teal, devicePixelRatioF()));
         painter.setPen(teal);
         painter.setFont(font());
         painter.drawText(QRectF(left + glyph + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -150,6 +152,7 @@ protected:
 private:
     static constexpr int glyph = 15;
     static constexpr int gap = 8;
+    QString m_title;
     QString m_symbol;
 };
 
@@ -220,8 +223,8 @@ public:
 
         auto *guidance = new QVBoxLayout;
         guidance->setSpacing(14);
-        const QString symbols[3] = {QStringLiteral("clock"), QStringLiteral("rectangle.on.rectangle"),
-                                    QStringLiteral("hand.raised")};
+        const QString symbols[3]
+            = { QStringLiteral("clock"), QStringLiteral("rectangle.on.rectangle"), QStringLiteral("hand.raised") };
         for (int i = 0; i < 3; ++i) {
             auto *row = new QHBoxLayout;
             row->setSpacing(10);
@@ -299,8 +302,9 @@ ToolWaitOverlay::ToolWaitOverlay(QWidget *parent)
     m_scroll->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_card = new ToolWaitOverlayCard(m_scroll);
-    m_card->setAutoFillBackground(false);
     m_scroll->setWidget(m_card);
+    // The overlay paints the card's rounded background; the scroll area would fill it square.
+    m_card->setAutoFillBackground(false);
     setRequest({});
 }
 
@@ -340,7 +344,7 @@ bool ToolWaitOverlay::showsCancelButton() const
 
 QStringList ToolWaitOverlay::guidanceLines() const
 {
-    return {m_card->m_guidance[0]->text(), m_card->m_guidance[1]->text(), m_card->m_guidance[2]->text()};
+    return { m_card->m_guidance[0]->text(), m_card->m_guidance[1]->text(), m_card->m_guidance[2]->text() };
 }
 
 bool ToolWaitOverlay::isScrollable() const
@@ -365,8 +369,8 @@ void ToolWaitOverlay::layoutCard()
     const int availableHeight = std::max(0, height() - 2 * outerPadding);
     QLayout *layout = m_card->layout();
     layout->activate();
-    const int contentHeight = layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth)
-                                                          : layout->totalSizeHint().height();
+    const int contentHeight
+        = layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth) : layout->totalSizeHint().height();
     m_scrollable = contentHeight > availableHeight;
     const int cardHeight = std::min(contentHeight, availableHeight);
     m_scroll->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
@@ -392,7 +396,9 @@ void ToolWaitOverlay::paintEvent(QPaintEvent *)
         return;
     SoftShadow::paint(painter, card, cardRadius, withAlpha(AppTheme::ink(), 0.14), 28, QPointF(0, 14));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_reduceTransparency ? AppTheme::canvas() : withAlpha(AppTheme::canvas().lighter(103), 0.94));
+    // Without a blur behind it a translucent card lets the screen show through as clutter, so
+    // the material is a light opaque fill; less transparency asks for the plain canvas.
+    painter.setBrush(m_reduceTransparency ? AppTheme::canvas() : QColor(0xf8, 0xf8, 0xfb));
     painter.drawRoundedRect(card, cardRadius, cardRadius);
     painter.setPen(QPen(withAlpha(AppTheme::teal(), 0.16), 1.0));
     painter.setBrush(Qt::NoBrush);

@@ -1,0 +1,272 @@
+// The PDF layer under the services: JPEG embedding rules, safe writing, Qt Pdf
+// rendering on white, and passwords.
+#include <QBuffer>
+#include <QColorSpace>
+#include <QDir>
+#include <QImageWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "PdfTestSupport.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfImageComposer.h"
+#include "platform/pdf/PdfOutputFile.h"
+#include "platform/pdf/PdfPageAssembler.h"
+#include "platform/pdf/PdfPageRenderer.h"
+#include "support/TestEnvironment.h"
+
+using namespace PdfTestSupport;
+
+namespace {
+
+QByteArray encode(const QImage &image, bool progressive = false)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return data;
+}
+
+// The offset of the first start-of-frame marker's segment (after FF Cn).
+qsizetype frameOffset(const QByteArray &jpeg)
+{
+    for (qsizetype i = 2; i + 1 < jpeg.size(); ++i) {
+        const auto marker = uchar(jpeg[i + 1]);
+        if (uchar(jpeg[i]) == 0xFF && marker >= 0xC0 && marker <= 0xC2)
+            return i;
+    }
+    return -1;
+}
+
+PdfError::Kind errorKindOf(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const PdfError &error) {
+        return error.kind();
+    }
+    ADD_FAILURE() << "no PdfError";
+    return PdfError::Kind::invalidImage;
+}
+
+class PdfPlatformTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir { TestEnvironment::rootPath() + QStringLiteral("/pdf-platform-XXXXXX") };
+};
+
+TEST_F(PdfPlatformTest, OnlyJpegDataAViewerDecodesAsItIsIsEmbedded)
+{
+    const QImage colour = noisyPhoto(QSize(90, 70), 1);
+    const QByteArray baseline = encode(colour);
+    const QByteArray progressive = encode(colour, true);
+    const QByteArray gray = encode(colour.convertToFormat(QImage::Format_Grayscale8));
+
+    QByteArray twelveBit = baseline;
+    twelveBit[frameOffset(twelveBit) + 4] = char(12);
+    QByteArray arithmetic = baseline;
+    arithmetic[frameOffset(arithmetic) + 1] = char(0xC9);
+    QByteArray lossless = baseline;
+    lossless[frameOffset(lossless) + 1] = char(0xC3);
+    QByteArray fourChannels = baseline;
+    fourChannels[frameOffset(fourChannels) + 9] = char(4);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        colour.save(&buffer, "PNG");
+    }
+
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        std::optional<QSize> expected;
+    } cases[] = {
+        { "baseline", baseline, QSize(90, 70) },
+        { "progressive", progressive, QSize(90, 70) },
+        { "gray", gray, QSize(90, 70) },
+        { "12-bit", twelveBit, std::nullopt },
+        { "arithmetic", arithmetic, std::nullopt },
+        { "lossless", lossless, std::nullopt },
+        { "four channels", fourChannels, std::nullopt },
+        { "png", png, std::nullopt },
+        { "empty", {}, std::nullopt },
+        { "cut before the frame", baseline.left(frameOffset(baseline)), std::nullopt },
+        { "only a start marker", QByteArray("\xFF\xD8\xFF\xD9", 4), std::nullopt },
+    };
+    ASSERT_EQ(progressive[frameOffset(progressive) + 1], char(0xC2));
+    for (const auto &c : cases)
+        EXPECT_EQ(PdfImageComposer::embeddableJpegSize(c.data), c.expected) << c.name;
+
+    PdfImageComposer composer;
+    EXPECT_EQ(errorKindOf([&] { composer.addJpegPage(QSizeF(10, 10), png, QRectF(0, 0, 10, 10)); }),
+        PdfError::Kind::invalidImage);
+    EXPECT_EQ(errorKindOf([&] { composer.addImagePage(QSizeF(10, 10), QImage(), QRectF(0, 0, 10, 10), 0.8); }),
+        PdfError::Kind::invalidImage);
+    EXPECT_EQ(composer.pageCount(), 0);
+}
+
+TEST_F(PdfPlatformTest, ComposedPagesKeepJpegBytesAndColourProfiles)
+{
+    QImage wide = noisyPhoto(QSize(120, 80), 2);
+    wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QByteArray withProfile = encode(wide);
+    ASSERT_TRUE(withProfile.contains("ICC_PROFILE"));
+    const QByteArray gray = encode(noisyPhoto(QSize(50, 50), 3).convertToFormat(QImage::Format_Grayscale8));
+
+    PdfImageComposer composer;
+    composer.addJpegPage(QSizeF(120, 80), withProfile, QRectF(0, 0, 120, 80));
+    composer.addJpegPage(QSizeF(200, 300), gray, QRectF(50, 50, 100, 100), QImageIOHandler::TransformationNone, true);
+    composer.addImagePage(QSizeF(64, 64), noisyPhoto(QSize(64, 64), 4), QRectF(0, 0, 64, 64), std::nullopt);
+    const QString output = path(QStringLiteral("composed.pdf"));
+    composer.write(output);
+
+    EXPECT_EQ(qpdfCheckProblems(output), QString());
+    EXPECT_EQ(qtPdfPageCount(output), 3);
+    const QByteArray bytes = readFile(output);
+    EXPECT_TRUE(bytes.contains(withProfile));
+    EXPECT_TRUE(bytes.contains(gray));
+    EXPECT_TRUE(bytes.contains("/ICCBased"));
+    const PdfDocument document = PdfDocument::open(output);
+    EXPECT_EQ(document.pageImages(1)[0].encodedData, gray);
+    EXPECT_EQ(document.pageImages(2)[0].filters, QStringList { QStringLiteral("/FlateDecode") });
+    // The grey picture sits on white paper with a 50-point border.
+    const QImage page = PdfPageRenderer(output).render(1, 1.0);
+    EXPECT_TRUE(near(averageColor(page, 0, 0, 1, 0.15), Qt::white, 2));
+}
+
+TEST_F(PdfPlatformTest, OutputsNeverReplaceAFileAndLeaveNothingWhenTheyFail)
+{
+    const QString existing = path(QStringLiteral("existing.pdf"));
+    writeFile(existing, "keep me");
+    PdfImageComposer composer;
+    composer.addImagePage(QSizeF(10, 10), noisyPhoto(QSize(10, 10), 5), QRectF(0, 0, 10, 10), 0.8);
+    EXPECT_EQ(errorKindOf([&] { composer.write(existing); }), PdfError::Kind::writeFailed);
+    EXPECT_EQ(readFile(existing), QByteArray("keep me"));
+
+    EXPECT_EQ(errorKindOf([&] { composer.write(path(QStringLiteral("no-such-folder/out.pdf"))); }),
+        PdfError::Kind::writeFailed);
+
+    PdfPageAssembler assembler;
+    const QString source = path(QStringLiteral("source.pdf"));
+    writeFile(source, sizedPagesPdf({ QSizeF(100, 100) }));
+    assembler.appendPage(PdfDocument::open(source), 0);
+    EXPECT_EQ(errorKindOf([&] { assembler.write(existing); }), PdfError::Kind::writeFailed);
+    EXPECT_EQ(errorKindOf([&] { assembler.appendPage(PdfDocument::open(source), 1); }),
+        PdfError::Kind::invalidDocument);
+
+    {
+        PdfOutputFile abandoned(path(QStringLiteral("abandoned.pdf")));
+        writeFile(abandoned.temporaryPath(), "half a file");
+        EXPECT_TRUE(QFileInfo(abandoned.temporaryPath()).fileName().startsWith(QLatin1Char('.')));
+        EXPECT_EQ(abandoned.size(), 11);
+    }
+    EXPECT_EQ(entriesIn(m_dir.path()), (QStringList { QStringLiteral("existing.pdf"), QStringLiteral("source.pdf") }));
+}
+
+TEST_F(PdfPlatformTest, PagesRenderOnOpaqueWhite)
+{
+    const QString blank = path(QStringLiteral("blank.pdf"));
+    writeFile(blank, simplePdf({ RawPage { QSizeF(100, 50), {}, 0, {}, {}, {} } }));
+    const PdfPageRenderer renderer(blank);
+    ASSERT_EQ(renderer.pageCount(), 1);
+    EXPECT_EQ(renderer.pageSize(0), QSizeF(100, 50));
+    const QImage page = renderer.render(0, 1.5);
+    EXPECT_EQ(page.size(), QSize(150, 75));
+    EXPECT_FALSE(page.hasAlphaChannel());
+    EXPECT_EQ(page.pixel(10, 10), qRgb(255, 255, 255));
+    EXPECT_EQ(page.pixel(140, 70), qRgb(255, 255, 255));
+    // A JPEG of it is white too, never black.
+    EXPECT_TRUE(near(QImage::fromData(jpegBytes(page, 80), "JPEG").pixel(75, 37), Qt::white, 2));
+
+    EXPECT_EQ(errorKindOf([&] { renderer.render(1, QSize(10, 10)); }), PdfError::Kind::renderFailed);
+    EXPECT_EQ(errorKindOf([&] { renderer.render(0, QSize(0, 10)); }), PdfError::Kind::renderFailed);
+    const QString text = path(QStringLiteral("text.pdf"));
+    writeFile(text, "no pdf");
+    EXPECT_EQ(errorKindOf([&] { PdfPageRenderer unused(text); }), PdfError::Kind::invalidDocument);
+    EXPECT_EQ(errorKindOf([&] { PdfDocument::open(text); }), PdfError::Kind::invalidDocument);
+}
+
+TEST_F(PdfPlatformTest, PageGeometryFollowsWhatViewersShow)
+{
+    const struct
+    {
+        QByteArray entries;
+        QSizeF expected;
+        int rotation;
+    } cases[] = {
+        { "", { 300, 400 }, 0 },
+        { "/CropBox [10 20 110 220]", { 100, 200 }, 0 },
+        { "/CropBox [-50 -50 100 100]", { 100, 100 }, 0 },
+        { "/Rotate 90", { 400, 300 }, 90 },
+        { "/Rotate -90", { 400, 300 }, 270 },
+        { "/Rotate 540", { 300, 400 }, 180 },
+        { "/Rotate 45", { 300, 400 }, 0 },
+        { "/Rotate 90 /CropBox [0 0 100 150.5]", { 150.5, 100 }, 90 },
+    };
+    for (const auto &c : cases) {
+        const QString file = path(QStringLiteral("geometry.pdf"));
+        writeFile(file, simplePdf({ RawPage { QSizeF(300, 400), {}, 0, c.entries, {}, {} } }));
+        const PdfPageGeometry geometry = PdfDocument::open(file).page(0);
+        EXPECT_EQ(geometry.rotation, c.rotation) << c.entries.constData();
+        EXPECT_NEAR(geometry.displaySize().width(), c.expected.width(), 1e-6) << c.entries.constData();
+        EXPECT_NEAR(geometry.displaySize().height(), c.expected.height(), 1e-6) << c.entries.constData();
+        // Qt Pdf shows the same size.
+        const QSizeF shown = PdfPageRenderer(file).pageSize(0);
+        EXPECT_NEAR(shown.width(), c.expected.width(), 0.01) << c.entries.constData();
+        EXPECT_NEAR(shown.height(), c.expected.height(), 0.01) << c.entries.constData();
+    }
+}
+
+TEST_F(PdfPlatformTest, EncryptedFilesOpenOnlyWithTheirPassword)
+{
+    const QString plain = path(QStringLiteral("plain.pdf"));
+    writeFile(plain, sizedPagesPdf({ QSizeF(100, 100), QSizeF(200, 100) }));
+    const struct
+    {
+        const char *name;
+        QString user;
+        QStringList key;
+    } cases[] = {
+        { "aes256.pdf", QStringLiteral("secret"), { QStringLiteral("256") } },
+        { "aes128.pdf", QStringLiteral("pässwörd"), { QStringLiteral("128"), QStringLiteral("--use-aes=y") } },
+    };
+    for (const auto &c : cases) {
+        const QString encrypted = path(QString::fromLatin1(c.name));
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"),
+            QStringList { QStringLiteral("--encrypt"), c.user, QStringLiteral("owner-password") } + c.key
+                + QStringList { QStringLiteral("--"), plain, encrypted });
+        ASSERT_TRUE(qpdf.waitForFinished(60000));
+        ASSERT_EQ(qpdf.exitCode(), 0) << qpdf.readAllStandardError().toStdString();
+
+        EXPECT_EQ(errorKindOf([&] { PdfDocument::open(encrypted); }), PdfError::Kind::passwordRequired) << c.name;
+        EXPECT_EQ(errorKindOf([&] { PdfDocument::open(encrypted, QStringLiteral("wrong")); }),
+            PdfError::Kind::passwordRequired)
+            << c.name;
+        EXPECT_EQ(PdfDocument::open(encrypted, c.user).pageCount(), 2) << c.name;
+        EXPECT_EQ(PdfDocument::open(encrypted, QStringLiteral("owner-password")).pageCount(), 2) << c.name;
+        EXPECT_EQ(errorKindOf([&] { PdfPageRenderer unused(encrypted); }), PdfError::Kind::passwordRequired) << c.name;
+        EXPECT_EQ(PdfPageRenderer(encrypted, c.user).pageCount(), 2) << c.name;
+
+        // Pages taken from it make a new document without encryption.
+        PdfPageAssembler assembler;
+        const PdfDocument opened = PdfDocument::open(encrypted, c.user);
+        assembler.appendPage(opened, 1);
+        const QString copy = path(QStringLiteral("copy-") + QString::fromLatin1(c.name));
+        assembler.write(copy);
+        EXPECT_EQ(PdfDocument::open(copy).page(0).displaySize(), QSizeF(200, 100));
+        EXPECT_EQ(qpdfCheckProblems(copy), QString());
+    }
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// Shows a sample tool screen made of the shared components: header, two surface cards, the
+// primary button and, unless started with --no-wait, the wait overlay over it all.
+#include <QApplication>
+#include <QCheckBox>
+#include <QCommandLineParser>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSlider>
+#include <QStyleFactory>
+#include <QVBoxLayout>
+
+#include "core/models/ToolCategory.h"
+#include "core/models/ToolDefinition.h"
+#include "platform/image/SharedImageProcessingContext.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/MediaImportFeedbackBanner.h"
+#include "shared/components/PhotoPickerCard.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ToolRefreshButton.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolWaitHost.h"
+
+namespace {
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget *sampleScreen(const QColor &tint)
+{
+    auto *screen = new QWidget;
+    screen->setProperty("analyticsToolID", QStringLiteral("image-compress"));
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(screen);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto *page = new QWidget(scroll);
+    scroll->setWidget(page);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(28, 24, 28, 28);
+    auto *column = new QWidget(page);
+    column->setMaximumWidth(820);
+    centre->addWidget(column);
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    layout->addWidget(new ToolScreenHero(QStringLiteral("tool.image-compress.title"),
+        QStringLiteral("tool.image-compress.subtitle"), QStringLiteral("arrow.down.right.and.arrow.up.left"),
+        ToolCategory::enhancement, ToolDefinition::lookup(QStringLiteral("image-compress"))->artwork, column));
+
+    auto *input = new ToolSurfaceCard(tint, column);
+    input->contentLayout()->addWidget(new PhotoPickerCard(
+        QStringLiteral("Choose Photos"), QStringLiteral("JPEG, PNG, HEIC and WebP up to 100 megapixels"), tint, input));
+    input->contentLayout()->addWidget(new MediaImportFeedbackBanner(MediaImportFeedback { 5, 3 }, input));
+    layout->addWidget(input);
+
+    auto *options = new ToolSurfaceCard(tint, column);
+    auto *header = new QHBoxLayout;
+    header->addWidget(
+        plainLabel(QStringLiteral("Compression"), ComponentFont::headline(), AppTheme::ink(), options), 1);
+    header->addWidget(new ToolRefreshButton(tint, QStringLiteral("common.refresh"), {}, options));
+    options->contentLayout()->addLayout(header);
+    auto *quality = new QHBoxLayout;
+    quality->addWidget(
+        plainLabel(QStringLiteral("Quality"), ComponentFont::subheadline(), AppTheme::mutedInk(), options));
+    auto *slider = new QSlider(Qt::Horizontal, options);
+    slider->setRange(10, 100);
+    slider->setValue(72);
+    slider->setAccessibleName(QStringLiteral("Quality"));
+    quality->addWidget(slider, 1);
+    quality->addWidget(plainLabel(QStringLiteral("72 %"), ComponentFont::subheadline(QFont::DemiBold), tint, options));
+    options->contentLayout()->addLayout(quality);
+    auto *metadata = new QCheckBox(QStringLiteral("Keep the photos' metadata"), options);
+    metadata->setChecked(true);
+    options->contentLayout()->addWidget(metadata);
+    layout->addWidget(options);
+
+    auto *action = new PrimaryToolActionButton(QStringLiteral("tool.image-compress.title"),
+        QStringLiteral("arrow.down.right.and.arrow.up.left"), tint, {}, column);
+    action->setLoading(true);
+    layout->addWidget(action);
+    layout->addStretch(1);
+    return screen;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication::setApplicationName(QStringLiteral("orvanta-component-gallery"));
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption noWait(
+        QStringLiteral("no-wait"), QStringLiteral("Show the screen without the wait overlay."));
+    parser.addOption(noWait);
+    parser.process(app);
+
+    SharedImageProcessingContext::configureDecoding();
+    SystemSymbols::useBundledTheme();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(AppTheme::lightPalette());
+
+    const QColor tint = AppTheme::accent(ToolCategory::enhancement);
+    ToolWaitHost host(sampleScreen(tint));
+    host.setWindowTitle(QStringLiteral("Tool screen kit"));
+    if (!parser.isSet(noWait)) {
+        ToolWaitRequest request;
+        request.progress = 0.46;
+        request.detail = QStringLiteral("12 / 26");
+        request.cancelTitle = QStringLiteral("取消");
+        request.cancel = [] {};
+        host.toolWaiting(true, request);
+    }
+    host.move(0, 0);
+    host.resize(1400, 900);
+    host.show();
+    return QApplication::exec();
+}
