@@ -76,6 +76,9 @@ const QHash<QString, QString> &table()
         {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("tools-wizard")},
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("arrow-down")},
         {QStringLiteral("folder"), QStringLiteral("folder-open")},
+        {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("info.circle"), QStringLiteral("dialog-information")},
         // tool screen components
         {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
         {QStringLiteral("hourglass"), QStringLiteral("chronometer")},

@@ -1,0 +1,334 @@
+#include "shared/components/MacImageImportCard.h"
+
+#include <QDragEnterEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/MacFileImportLease.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ActivitySpinner.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+namespace {
+
+struct StagingOutcome
+{
+    std::shared_ptr<DesktopImageImportSession> session;
+    std::optional<QString> error;
+    bool cancelled = false;
+};
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+MacImageImportCard::MacImageImportCard(QString toolID, int maximum, QWidget *parent, MacFileImportInbox *inbox)
+    : QWidget(parent)
+    , m_toolID(std::move(toolID))
+    , m_maximum(maximum)
+    , m_inbox(inbox ? *inbox : MacFileImportInbox::shared())
+{
+    setObjectName(QStringLiteral("mac-image-import-card"));
+    setAcceptDrops(true);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_surface = new ToolSurfaceCard(AppTheme::teal(), this);
+    m_surface->setContentPadding(18);
+    outer->addWidget(m_surface);
+    QVBoxLayout *layout = m_surface->contentLayout();
+    layout->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *icon = new QLabel(m_surface);
+    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("folder.badge.plus"), 18, AppTheme::teal(), devicePixelRatioF()));
+    titleRow->addWidget(icon);
+    auto *title = plainLabel(AppLocalization::string(QStringLiteral("mac.import.title")), m_surface);
+    QFont headline = title->font();
+    headline.setWeight(QFont::DemiBold);
+    title->setFont(headline);
+    titleRow->addWidget(title, 1);
+    layout->addLayout(titleRow);
+
+    auto *hint = plainLabel(AppLocalization::format(QStringLiteral("mac.import.hint"), {qlonglong(maximum)}), m_surface);
+    QPalette muted = hint->palette();
+    muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
+    hint->setPalette(muted);
+    layout->addWidget(hint);
+
+    auto *buttons = new QHBoxLayout;
+    m_filesButton = new QPushButton(AppLocalization::string(QStringLiteral("mac.import.files")), m_surface);
+    m_filesButton->setObjectName(QStringLiteral("mac-import-files"));
+    m_folderButton = new QPushButton(AppLocalization::string(QStringLiteral("mac.import.folder")), m_surface);
+    m_folderButton->setObjectName(QStringLiteral("mac-import-folder"));
+    connect(m_filesButton, &QPushButton::clicked, this, &MacImageImportCard::pickFiles);
+    connect(m_folderButton, &QPushButton::clicked, this, &MacImageImportCard::pickFolder);
+    m_spinner = new ActivitySpinner(AppTheme::teal(), 16, m_surface);
+    m_spinner->hide();
+    buttons->addWidget(m_filesButton);
+    buttons->addWidget(m_folderButton);
+    buttons->addWidget(m_spinner);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    auto *feedbackRow = new QHBoxLayout;
+    m_feedbackIcon = new QLabel(m_surface);
+    m_feedbackLabel = plainLabel(QString(), m_surface);
+    m_feedbackLabel->setObjectName(QStringLiteral("mac-import-feedback"));
+    feedbackRow->addWidget(m_feedbackIcon, 0, Qt::AlignTop);
+    feedbackRow->addWidget(m_feedbackLabel, 1);
+    layout->addLayout(feedbackRow);
+    m_policyLabel = plainLabel(AppLocalization::string(QStringLiteral("mac.import.policy")), m_surface);
+    m_policyLabel->setPalette(muted);
+    layout->addWidget(m_policyLabel);
+    m_feedbackIcon->hide();
+    m_feedbackLabel->hide();
+    m_policyLabel->hide();
+
+    connect(&m_inbox, &MacFileImportInbox::changed, this, &MacImageImportCard::consumeInbox);
+}
+
+MacImageImportCard::~MacImageImportCard()
+{
+    if (m_cancellation)
+        m_cancellation->cancel();
+    if (m_activity)
+        DesktopActivityRegistry::shared().remove(*m_activity);
+}
+
+DesktopImageImportService::Limits MacImageImportCard::limits(int maximum, int existingCount, qint64 existingBytes,
+                                                             bool append)
+{
+    DesktopImageImportService::Limits limits;
+    limits.maxImageCount = maximum;
+    limits.maxTotalBytes = totalByteCeiling;
+    if (append) {
+        limits.maxImageCount = std::max<qint64>(0, qint64(maximum) - existingCount);
+        limits.maxTotalBytes = std::max<qint64>(0, totalByteCeiling - existingBytes);
+    }
+    limits.maxInspectedItems = 10'000;
+    limits.maxFileBytes = 100'000'000;
+    limits.maxPixelCount = 100'000'000;
+    return limits;
+}
+
+QString MacImageImportCard::feedbackText(const DesktopImageImportSession &session)
+{
+    QString text = AppLocalization::format(QStringLiteral("mac.import.feedback"),
+                                           {qlonglong(session.urls().size()), session.skippedCount(),
+                                            session.failedCount()});
+    if (session.stoppedAtLimit())
+        text += QLatin1Char(' ') + AppLocalization::string(QStringLiteral("mac.import.limit"));
+    return text;
+}
+
+void MacImageImportCard::setDisabledByScreen(bool disabled)
+{
+    if (disabled == m_disabledByScreen)
+        return;
+    m_disabledByScreen = disabled;
+    updateEnabled();
+    if (!disabled)
+        consumeInbox();
+}
+
+void MacImageImportCard::setExisting(int count, qint64 bytes)
+{
+    m_existingCount = count;
+    m_existingBytes = bytes;
+}
+
+void MacImageImportCard::importPaths(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    load(std::make_shared<MacFileImportLease>(paths), false);
+}
+
+void MacImageImportCard::pickFiles()
+{
+    const QString filter = AppLocalization::string(QStringLiteral("mac.import.files"))
+        + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.bmp *.gif *.webp *.JPG *.JPEG *.PNG *.HEIC)");
+    importPaths(QFileDialog::getOpenFileNames(this, AppLocalization::string(QStringLiteral("mac.import.title")),
+                                              QString(), filter));
+}
+
+void MacImageImportCard::pickFolder()
+{
+    const QString folder = QFileDialog::getExistingDirectory(this, AppLocalization::string(QStringLiteral("mac.import.title")));
+    if (!folder.isEmpty())
+        importPaths({folder});
+}
+
+void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool append)
+{
+    if (m_importing || m_disabledByScreen)
+        return;
+    setImporting(true);
+
+    const DesktopImageImportService::Limits budget = limits(m_maximum, m_existingCount, m_existingBytes, append);
+    CancellationToken cancellation;
+    m_cancellation = cancellation;
+    m_activity = DesktopActivityRegistry::shared().add([cancellation] { cancellation.cancel(); });
+
+    QString root = m_temporaryRoot;
+    if (root.isEmpty())
+        root = ScratchSpace::userRoot().value_or(QString());
+
+    auto *watcher = new QFutureWatcher<StagingOutcome>(this);
+    connect(watcher, &QFutureWatcher<StagingOutcome>::finished, this, [this, watcher, append, cancellation] {
+        StagingOutcome outcome = watcher->result();
+        watcher->deleteLater();
+        finish(outcome.session, outcome.error, outcome.cancelled || cancellation.isCancelled(), append);
+    });
+    // The lease keeps access to the inputs open until staging is done.
+    watcher->setFuture(QtConcurrent::run([lease, budget, root, cancellation]() -> StagingOutcome {
+        StagingOutcome outcome;
+        try {
+            if (root.isEmpty())
+                throw std::runtime_error("no scratch folder");
+            outcome.session = DesktopImageImportService::stage(lease->urls(), budget, root, cancellation);
+        } catch (const CancellationError &) {
+            outcome.cancelled = true;
+        } catch (const std::exception &error) {
+            outcome.error = QString::fromLocal8Bit(error.what());
+        }
+        return outcome;
+    }));
+}
+
+void MacImageImportCard::finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error,
+                                bool cancelled, bool append)
+{
+    if (m_activity) {
+        DesktopActivityRegistry::shared().remove(*m_activity);
+        m_activity.reset();
+    }
+    m_cancellation.reset();
+    if (cancelled) {
+        // A session that came back after the cancel goes away with its folder.
+        session.reset();
+        setFeedback(AppLocalization::string(QStringLiteral("mac.import.cancelled")), m_hasImportErrors);
+    } else if (error) {
+        setFeedback(*error, true);
+    } else if (session) {
+        setFeedback(feedbackText(*session), session->failedCount() > 0 || session->urls().isEmpty());
+        if (!session->urls().isEmpty() && m_onImport)
+            m_onImport(session, append);
+    }
+    setImporting(false);
+}
+
+void MacImageImportCard::consumeInbox()
+{
+    if (!m_active || m_disabledByScreen || m_importing)
+        return;
+    if (std::shared_ptr<MacFileImportLease> lease = m_inbox.take(m_toolID))
+        load(std::move(lease), true);
+}
+
+void MacImageImportCard::setImporting(bool importing)
+{
+    if (importing == m_importing)
+        return;
+    m_importing = importing;
+    m_spinner->setVisible(importing);
+    updateEnabled();
+    Q_EMIT importingChanged(importing);
+    if (!importing)
+        consumeInbox();
+}
+
+void MacImageImportCard::setFeedback(const QString &text, bool isError)
+{
+    m_feedback = text;
+    m_hasImportErrors = isError;
+    m_feedbackLabel->setText(text);
+    QPalette palette = m_feedbackLabel->palette();
+    palette.setColor(QPalette::WindowText, isError ? QColor(0xc9, 0x34, 0x00) : AppTheme::mutedInk());
+    m_feedbackLabel->setPalette(palette);
+    m_feedbackIcon->setPixmap(SystemSymbols::tinted(
+        isError ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("info.circle"), 14,
+        isError ? QColor(0xff, 0x95, 0x00) : AppTheme::mutedInk(), devicePixelRatioF()));
+    m_feedbackIcon->show();
+    m_feedbackLabel->show();
+    m_policyLabel->show();
+}
+
+void MacImageImportCard::setTargeted(bool targeted)
+{
+    if (targeted == m_targeted)
+        return;
+    m_targeted = targeted;
+    m_surface->setStyleSheet(targeted ? QStringLiteral("ToolSurfaceCard { border: 2px solid %1; border-radius: 16px; }")
+                                            .arg(AppTheme::teal().name())
+                                      : QString());
+    update();
+}
+
+void MacImageImportCard::updateEnabled()
+{
+    m_surface->setEnabled(!m_disabledByScreen && !m_importing);
+}
+
+void MacImageImportCard::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_active = true;
+    consumeInbox();
+}
+
+void MacImageImportCard::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_active = false;
+    if (m_cancellation)
+        m_cancellation->cancel();
+}
+
+void MacImageImportCard::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!m_disabledByScreen && !m_importing && event->mimeData()->hasUrls()) {
+        setTargeted(true);
+        event->acceptProposedAction();
+    }
+}
+
+void MacImageImportCard::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    setTargeted(false);
+    QWidget::dragLeaveEvent(event);
+}
+
+void MacImageImportCard::dropEvent(QDropEvent *event)
+{
+    setTargeted(false);
+    if (m_disabledByScreen || m_importing) {
+        event->ignore();
+        return;
+    }
+    QStringList paths;
+    for (const QUrl &url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    importPaths(paths);
+    event->acceptProposedAction();
+}

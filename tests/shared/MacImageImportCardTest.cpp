@@ -1,0 +1,151 @@
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "platform/settings/Settings.h"
+#include "shared/components/MacImageImportCard.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+namespace {
+
+class ImportCard : public ::testing::Test
+{
+protected:
+    QTemporaryDir sources;
+    QTemporaryDir root;
+    MacFileImportInbox inbox;
+    QList<std::pair<std::shared_ptr<DesktopImageImportSession>, bool>> imported;
+
+    void SetUp() override { Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en")); }
+    void TearDown() override { Settings::standard().remove(QStringLiteral("app.language")); }
+
+    QStringList images(int count)
+    {
+        QStringList paths;
+        for (int i = 0; i < count; ++i) {
+            const QString path = sources.filePath(QStringLiteral("img-%1.png").arg(i));
+            QImage image(16, 12, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i * 30 % 360, 200, 200));
+            EXPECT_TRUE(image.save(path));
+            paths << path;
+        }
+        return paths;
+    }
+
+    std::unique_ptr<MacImageImportCard> card(int maximum)
+    {
+        auto c = std::make_unique<MacImageImportCard>(QStringLiteral("image-compress"), maximum, nullptr, &inbox);
+        c->setTemporaryRoot(root.path());
+        c->setOnImport([this](std::shared_ptr<DesktopImageImportSession> session, bool append) {
+            imported.append({std::move(session), append});
+        });
+        return c;
+    }
+
+    static void waitIdle(MacImageImportCard &c)
+    {
+        for (int i = 0; i < 200 && c.isImporting(); ++i)
+            QTest::qWait(25);
+        ASSERT_FALSE(c.isImporting());
+    }
+};
+
+} // namespace
+
+TEST(ImportCardBudgets, APickReplacesAndAHandOverAppends)
+{
+    struct Case
+    {
+        int maximum;
+        int existingCount;
+        qint64 existingBytes;
+        bool append;
+        qint64 count;
+        qint64 bytes;
+    };
+    const Case cases[] = {
+        {200, 50, 300'000'000, false, 200, 1'000'000'000},
+        {200, 50, 300'000'000, true, 150, 700'000'000},
+        {200, 250, 0, true, 0, 1'000'000'000},
+        {200, 0, 1'000'000'000, true, 200, 0},
+        {200, 0, 1'500'000'000, true, 200, 0},
+    };
+    for (const Case &c : cases) {
+        const auto limits = MacImageImportCard::limits(c.maximum, c.existingCount, c.existingBytes, c.append);
+        EXPECT_EQ(limits.maxImageCount, c.count);
+        EXPECT_EQ(limits.maxTotalBytes, c.bytes);
+        EXPECT_EQ(limits.maxInspectedItems, 10'000);
+        EXPECT_EQ(limits.maxFileBytes, 100'000'000);
+        EXPECT_EQ(limits.maxPixelCount, 100'000'000);
+    }
+}
+
+TEST_F(ImportCard, PickedImagesAreStagedAndReportedAsAReplacement)
+{
+    auto c = card(200);
+    c->show();
+    QStringList paths = images(3);
+    paths << sources.filePath(QStringLiteral("notes.txt"));
+    QFile(paths.last()).open(QIODevice::WriteOnly);
+    c->importPaths(paths);
+    EXPECT_TRUE(c->isImporting());
+    waitIdle(*c);
+    ASSERT_EQ(imported.size(), 1);
+    EXPECT_FALSE(imported.first().second);
+    EXPECT_EQ(imported.first().first->urls().size(), 3);
+    EXPECT_EQ(c->feedback(), AppLocalization::format(QStringLiteral("mac.import.feedback"), {3, 1, 0}));
+    EXPECT_FALSE(c->hasImportErrors());
+    EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
+}
+
+TEST_F(ImportCard, AHandOverBeyondTheBudgetStagesNothing)
+{
+    auto c = card(200);
+    c->setExisting(250, 0);
+    c->show();
+    QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
+    inbox.enqueue(images(2), QStringLiteral("image-compress"));
+    ASSERT_TRUE(changed.wait(2000));
+    EXPECT_TRUE(c->isImporting()) << "the card takes the hand-over as soon as it is ready";
+    waitIdle(*c);
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_TRUE(c->hasImportErrors());
+    EXPECT_TRUE(c->feedback()->endsWith(QLatin1Char(' ') + AppLocalization::string(QStringLiteral("mac.import.limit"))));
+    EXPECT_TRUE(QDir(root.path()).isEmpty()) << "an empty session leaves no folder";
+}
+
+TEST_F(ImportCard, AHandOverWaitsWhileDisabledAndIsAppended)
+{
+    auto c = card(200);
+    c->setDisabledByScreen(true);
+    c->show();
+    QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
+    inbox.enqueue(images(2), QStringLiteral("image-compress"));
+    ASSERT_TRUE(changed.wait(2000));
+    EXPECT_FALSE(c->isImporting());
+    EXPECT_TRUE(inbox.isReady(QStringLiteral("image-compress")));
+    c->setDisabledByScreen(false);
+    waitIdle(*c);
+    ASSERT_EQ(imported.size(), 1);
+    EXPECT_TRUE(imported.first().second);
+}
+
+TEST_F(ImportCard, HidingMidRunCancelsAndLeavesNothing)
+{
+    auto c = card(200);
+    c->show();
+    c->importPaths(images(40));
+    c->hide();
+    waitIdle(*c);
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_EQ(c->feedback(), AppLocalization::string(QStringLiteral("mac.import.cancelled")));
+    QTest::qWait(50);
+    EXPECT_TRUE(QDir(root.path()).isEmpty()) << "the session folder is removed";
+    EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
+}
