@@ -105,7 +105,7 @@ void OrvantaApp::buildWindow()
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName(QStringLiteral("main-window"));
     window->setWindowTitle(AppLocalization::string(QStringLiteral("Tandrel")));
-    auto *root = new MacDesktopRootView(window.get());
+    auto *root = new MacDesktopRootView(&m_history, window.get());
     window->setCentralWidget(root);
     window->setMinimumSize(MacDesktopRootView::minimumWidth, MacDesktopRootView::minimumHeight);
     QObject::connect(root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheet::show(root); });

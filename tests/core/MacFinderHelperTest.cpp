@@ -1,4 +1,3 @@
-#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -8,27 +7,13 @@
 
 #include "core/services/MacFinderHelper.h"
 #include "platform/desktop/DesktopReveal.h"
-
-namespace {
-
-// Catches what the application asks the desktop to open.
-class OpenedUrls final : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
-
-} // namespace
+#include "support/OpenedUrls.h"
 
 TEST(Reveal, WithoutAFileManagerOpensTheFolderNeverTheFile)
 {
     // No session bus here: nobody answers for the file manager.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     OpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
 
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("run-me.sh"));
@@ -37,11 +22,9 @@ TEST(Reveal, WithoutAFileManagerOpensTheFolderNeverTheFile)
     MacFinderHelper::revealInFinder(script);
     QTest::qWait(50);
 
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     ASSERT_EQ(opened.urls.size(), 3);
     EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(dir.path()));
     EXPECT_EQ(opened.urls[1], QUrl::fromLocalFile(dir.path() + QStringLiteral("/")));
     EXPECT_EQ(opened.urls[2], QUrl::fromLocalFile(dir.path()));
 }
 
-#include "MacFinderHelperTest.moc"

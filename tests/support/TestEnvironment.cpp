@@ -36,6 +36,9 @@ void setUp()
     qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
     qputenv("HOME", QFile::encodeName(base + QStringLiteral("/home")));
     QDir().mkpath(base + QStringLiteral("/home"));
+    // Scratch folders of this program only, so parallel test programs never see each other's.
+    QDir().mkpath(base + QStringLiteral("/tmp"));
+    qputenv("TMPDIR", QFile::encodeName(base + QStringLiteral("/tmp")));
     QStandardPaths::setTestModeEnabled(true);
     Settings::useFile(base + QStringLiteral("/settings.ini"));
 }

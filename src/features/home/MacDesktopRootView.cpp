@@ -9,11 +9,14 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "core/services/MacUpdateCheckService.h"
+#include "features/home/MacHomeDashboardView.h"
 #include "features/home/MacLanguageSwitcherMenu.h"
 #include "features/home/MacSidebarView.h"
+#include "features/home/MacToolCatalog.h"
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/home/ToolDestinationRouter.h"
+#include "features/recent/RecentItemsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
@@ -25,33 +28,6 @@ namespace {
 
 const QSet<QString> newToolIDs{QStringLiteral("video-to-gif"), QStringLiteral("disk-duplicate-finder"),
                                QStringLiteral("text-diff"), QStringLiteral("app-icon-generator")};
-
-QList<ToolDefinition> availableTools()
-{
-    QList<ToolDefinition> tools;
-    for (const ToolDefinition &tool : ToolDefinition::macRelease()) {
-        if (tool.isAvailable)
-            tools.append(tool);
-    }
-    return tools;
-}
-
-QString categorySymbol(ToolCategory category)
-{
-    switch (category) {
-    case ToolCategory::documents:
-        return QStringLiteral("doc.text");
-    case ToolCategory::enhancement:
-        return QStringLiteral("wand.and.stars");
-    case ToolCategory::organization:
-        return QStringLiteral("internaldrive");
-    case ToolCategory::conversion:
-        return QStringLiteral("arrow.triangle.2.circlepath");
-    case ToolCategory::health:
-        return QStringLiteral("waveform.path.ecg");
-    }
-    return {};
-}
 
 // A destination whose screen this build does not have yet.
 QWidget *pendingDestination(const QString &title, const QString &symbol, const QLinearGradient &gradient,
@@ -80,7 +56,13 @@ QLinearGradient twoColour(const QColor &start, const QColor &end)
 } // namespace
 
 MacDesktopRootView::MacDesktopRootView(QWidget *parent)
+    : MacDesktopRootView(nullptr, parent)
+{
+}
+
+MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget *parent)
     : QWidget(parent)
+    , m_history(history)
     , m_selected(MacSidebarDestination::fromRawString(
           Settings::standard().string(MacSidebarDestination::settingKey, QStringLiteral("homeDashboard"))))
 {
@@ -305,9 +287,9 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     QWidget *screen = nullptr;
     switch (m_selected.kind()) {
     case Kind::homeDashboard:
-        screen = pendingDestination(AppLocalization::string(QStringLiteral("mac.home-dashboard.title")),
-                                    QStringLiteral("house.fill"),
-                                    twoColour(QColor(0x30, 0xb0, 0xc7), QColor(0x00, 0x7a, 0xff)), parent);
+        screen = new MacHomeDashboardView(
+            m_history, onSelectTool, [this](const MacSidebarDestination &destination) { selectDestination(destination); },
+            parent);
         break;
     case Kind::systemMonitor:
         screen = pendingDestination(AppLocalization::string(QStringLiteral("mac.system-monitor.title")),
@@ -315,7 +297,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
                                     twoColour(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), parent);
         break;
     case Kind::allTools: {
-        const QList<ToolDefinition> tools = availableTools();
+        const QList<ToolDefinition> tools = MacToolCatalog::availableTools();
         screen = new MacToolGalleryView(AppLocalization::string(QStringLiteral("mac.all-tools")),
                                         AppLocalization::format(QStringLiteral("mac.all-tools.subtitle"),
                                                                 {qlonglong(tools.size())}),
@@ -326,20 +308,20 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     }
     case Kind::category: {
         const ToolCategory category = m_selected.toolCategory();
-        QList<ToolDefinition> tools;
-        for (const ToolDefinition &tool : availableTools()) {
-            if (tool.category == category)
-                tools.append(tool);
-        }
+        const QList<ToolDefinition> tools = MacToolCatalog::availableTools(category);
         screen = new MacToolGalleryView(ToolCategories::title(category), ToolCategories::subtitle(category),
-                                        categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), tools,
-                                        m_searchText, onSelectTool, newToolIDs, parent);
+                                        MacToolCatalog::categorySymbol(category),
+                                        AppTheme::iconGradient(std::nullopt, category), tools, m_searchText,
+                                        onSelectTool, newToolIDs, parent);
         break;
     }
     case Kind::recent:
-        screen = pendingDestination(AppLocalization::string(QStringLiteral("recent.title")),
-                                    QStringLiteral("clock.arrow.circlepath"),
-                                    AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt), parent);
+        if (m_history)
+            screen = new RecentItemsView(*m_history, onSelectTool, parent);
+        else
+            screen = pendingDestination(AppLocalization::string(QStringLiteral("recent.title")),
+                                        QStringLiteral("clock.arrow.circlepath"),
+                                        AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt), parent);
         break;
     case Kind::tasks:
         screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent);

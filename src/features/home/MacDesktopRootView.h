@@ -7,6 +7,7 @@
 #include "core/models/MacSidebarDestination.h"
 
 class MacSidebarView;
+class ProcessingHistoryStore;
 class QVBoxLayout;
 
 // The window's content: the sidebar and a detail column showing either the
@@ -20,6 +21,8 @@ public:
     static constexpr int minimumHeight = 640;
 
     explicit MacDesktopRootView(QWidget *parent = nullptr);
+    // The home screen lists the newest results of `history`, which must outlive the view.
+    explicit MacDesktopRootView(ProcessingHistoryStore *history, QWidget *parent = nullptr);
 
     void selectDestination(const MacSidebarDestination &destination);
     void openTool(const QString &toolID);
@@ -49,6 +52,7 @@ private:
     QWidget *destinationScreen(QWidget *parent);
     QWidget *toolScreen(const QString &toolID, QWidget *parent);
 
+    ProcessingHistoryStore *m_history = nullptr;
     MacSidebarDestination m_selected;
     std::optional<QString> m_activeToolID;
     QString m_searchText;

@@ -12,6 +12,7 @@
 #include "core/models/ToolDefinition.h"
 #include "features/home/MacSidebarItemButton.h"
 #include "features/home/MacSidebarUpdateBanner.h"
+#include "features/home/MacToolCatalog.h"
 #include "features/home/ToolIconTile.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -48,23 +49,6 @@ QFrame *divider(QWidget *parent)
     line->setFixedHeight(1);
     line->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 15);"));
     return line;
-}
-
-QString categorySymbol(ToolCategory category)
-{
-    switch (category) {
-    case ToolCategory::documents:
-        return QStringLiteral("doc.text");
-    case ToolCategory::enhancement:
-        return QStringLiteral("wand.and.stars");
-    case ToolCategory::organization:
-        return QStringLiteral("internaldrive");
-    case ToolCategory::conversion:
-        return QStringLiteral("arrow.triangle.2.circlepath");
-    case ToolCategory::health:
-        return QStringLiteral("waveform.path.ecg");
-    }
-    return {};
 }
 
 } // namespace
@@ -116,7 +100,7 @@ MacSidebarView::MacSidebarView(MacUpdateCheckService &updates, QWidget *parent)
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("mac.sidebar.search"));
     m_search->setPlaceholderText(AppLocalization::format(QStringLiteral("mac.search-tools.format"),
-                                                         {qlonglong(ToolDefinition::macRelease().size())}));
+                                                         {qlonglong(MacToolCatalog::availableTools().size())}));
     m_search->setAccessibleName(m_search->placeholderText());
     m_search->setClearButtonEnabled(true);
     m_search->addAction(SystemSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
@@ -144,9 +128,7 @@ MacSidebarView::MacSidebarView(MacUpdateCheckService &updates, QWidget *parent)
 
     int allCount = 0;
     QHash<ToolCategory, int> perCategory;
-    for (const ToolDefinition &tool : ToolDefinition::macRelease()) {
-        if (!tool.isAvailable)
-            continue;
+    for (const ToolDefinition &tool : MacToolCatalog::availableTools()) {
         ++allCount;
         ++perCategory[tool.category];
     }
@@ -161,10 +143,9 @@ MacSidebarView::MacSidebarView(MacUpdateCheckService &updates, QWidget *parent)
     addRow(rows, Kind::allTools, AppLocalization::string(QStringLiteral("mac.all-tools")),
            QStringLiteral("square.grid.2x2.fill"), AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt),
            allCount);
-    for (ToolCategory category :
-         {ToolCategory::documents, ToolCategory::enhancement, ToolCategory::organization, ToolCategory::conversion})
+    for (ToolCategory category : MacToolCatalog::listedCategories())
         addRow(rows, MacSidebarDestination::category(category), ToolCategories::title(category),
-               categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), perCategory.value(category));
+               MacToolCatalog::categorySymbol(category), AppTheme::iconGradient(std::nullopt, category), perCategory.value(category));
     rows->addWidget(groupTitle(AppLocalization::string(QStringLiteral("mac.system-preferences")), 12, list));
     addRow(rows, Kind::tasks, AppLocalization::string(QStringLiteral("mac-tasks.title")),
            QStringLiteral("list.bullet.rectangle.portrait"), AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt),

@@ -1,85 +1,61 @@
 #include "features/home/MacToolGalleryView.h"
 
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QResizeEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/ScreenHeader.h"
-#include "features/home/ToolIconTile.h"
+#include "features/home/MacAdaptiveGridLayout.h"
+#include "features/home/MacDashboardWidgets.h"
+#include "features/home/MacToolCard.h"
+#include "features/home/MacToolSearch.h"
+#include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/SoftShadow.h"
+
+namespace W = MacDashboardWidgets;
 
 namespace {
 
-// One tool: tile, title, subtitle and an optional "new" tag. Clicking opens it.
-class ToolCard final : public QPushButton
+// The 48-point page icon with its soft shadow.
+class PageIcon final : public QWidget
 {
 public:
-    ToolCard(const ToolDefinition &tool, bool isNew, QWidget *parent)
-        : QPushButton(parent)
+    PageIcon(const QString &symbol, const QLinearGradient &gradient, QWidget *parent)
+        : QWidget(parent)
+        , m_symbol(symbol)
+        , m_gradient(gradient)
     {
-        setObjectName(QStringLiteral("tool-card.") + tool.id);
-        setAccessibleName(tool.title());
-        setCursor(Qt::PointingHandCursor);
-        setMinimumHeight(84);
-        setStyleSheet(QStringLiteral("ToolCard, QPushButton { background: white; border: 1px solid #e5e5ea; "
-                                     "border-radius: 12px; text-align: left; }"
-                                     "QPushButton:hover { border-color: %1; }")
-                          .arg(AppTheme::teal().name()));
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(14, 12, 14, 12);
-        layout->setSpacing(12);
-        layout->addWidget(new ToolIconTile(tool.systemImage, AppTheme::iconGradient(tool.id, tool.category), 40, this),
-                          0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(3);
-        auto *titleRow = new QHBoxLayout;
-        auto *title = new QLabel(tool.title(), this);
-        title->setTextFormat(Qt::PlainText);
-        QFont bold = title->font();
-        bold.setWeight(QFont::DemiBold);
-        title->setFont(bold);
-        titleRow->addWidget(title);
-        if (isNew) {
-            auto *tag = new QLabel(AppLocalization::string(QStringLiteral("mac.tag.new")), this);
-            tag->setObjectName(QStringLiteral("new-tag"));
-            tag->setTextFormat(Qt::PlainText);
-            tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 6px; padding: 1px 6px;")
-                                   .arg(AppTheme::teal().name()));
-            titleRow->addWidget(tag);
-        }
-        titleRow->addStretch(1);
-        auto *subtitle = new QLabel(tool.subtitle(), this);
-        subtitle->setTextFormat(Qt::PlainText);
-        subtitle->setWordWrap(true);
-        QPalette muted = subtitle->palette();
-        muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
-        subtitle->setPalette(muted);
-        texts->addLayout(titleRow);
-        texts->addWidget(subtitle);
-        layout->addLayout(texts, 1);
-        for (QLabel *label : {title, subtitle})
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFixedSize(48 + 8, 48 + 8);
     }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF tile(4, 2, 48, 48);
+        SoftShadow::paint(painter, tile, 14, QColor(0, 0, 0, 31), 2, QPointF(0, 2));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_gradient);
+        painter.drawRoundedRect(tile, 14, 14);
+        const int glyph = 24;
+        painter.drawPixmap(QPointF(tile.center().x() - glyph / 2.0, tile.center().y() - glyph / 2.0),
+                           SystemSymbols::tinted(m_symbol, glyph, Qt::white, devicePixelRatioF()));
+    }
+
+private:
+    QString m_symbol;
+    QLinearGradient m_gradient;
 };
 
 } // namespace
 
 QList<ToolDefinition> MacToolGalleryView::filtered(const QList<ToolDefinition> &tools, const QString &searchText)
 {
-    const QString needle = searchText.trimmed();
-    if (needle.isEmpty())
-        return tools;
-    QList<ToolDefinition> kept;
-    for (const ToolDefinition &tool : tools) {
-        if (tool.title().contains(needle, Qt::CaseInsensitive) || tool.subtitle().contains(needle, Qt::CaseInsensitive)
-            || ToolCategories::title(tool.category).contains(needle, Qt::CaseInsensitive))
-            kept.append(tool);
-    }
-    return kept;
+    return MacToolSearch::filtered(tools, searchText);
 }
 
 MacToolGalleryView::MacToolGalleryView(const QString &title, const QString &subtitle, const QString &systemImage,
@@ -87,66 +63,89 @@ MacToolGalleryView::MacToolGalleryView(const QString &title, const QString &subt
                                        const QString &searchText, std::function<void(const QString &)> onSelectTool,
                                        QSet<QString> newToolIDs, QWidget *parent)
     : QWidget(parent)
+    , m_filtered(filtered(tools, searchText))
 {
     setObjectName(QStringLiteral("tool-gallery"));
+    setWindowTitle(title);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(scroll);
     auto *page = new QWidget(scroll);
-    page->setAutoFillBackground(false);
+    page->setAutoFillBackground(true);
+    QPalette background = page->palette();
+    background.setColor(QPalette::Window, AppTheme::canvas());
+    page->setPalette(background);
     scroll->setWidget(page);
     auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(28, 20, 28, 28);
-    layout->setSpacing(20);
-    layout->addWidget(new ScreenHeader(title, subtitle, systemImage, gradient, page));
+    layout->setContentsMargins(24, 20, 24, 40);
+    layout->setSpacing(18);
 
-    const QList<ToolDefinition> shown = filtered(tools, searchText);
-    if (shown.isEmpty()) {
-        layout->addWidget(new NoticeView(QStringLiteral("magnifyingglass"),
-                                         AppLocalization::string(QStringLiteral("mac.search.empty")), page),
-                          1);
+    // Header.
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 4);
+    header->setSpacing(14 - 4);
+    header->addWidget(new PageIcon(systemImage, gradient, page));
+    auto *names = new QVBoxLayout;
+    names->setSpacing(3);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(8);
+    QLabel *titleLabel = W::text(title, 20, QFont::Bold, W::primary(), page);
+    titleLabel->setObjectName(QStringLiteral("screen-title"));
+    titleRow->addWidget(titleLabel);
+    // The count shows while anything is typed, blanks included.
+    if (!searchText.isEmpty()) {
+        QLabel *count = W::text(AppLocalization::format(QStringLiteral("(%lld)"), {qlonglong(m_filtered.size())}), 14,
+                                QFont::Medium, W::secondary(), page);
+        count->setObjectName(QStringLiteral("tool-gallery.count"));
+        titleRow->addWidget(count);
+    }
+    titleRow->addStretch(1);
+    names->addLayout(titleRow);
+    QLabel *subtitleLabel = W::text(subtitle, 12, QFont::Normal, W::secondary(), page);
+    subtitleLabel->setObjectName(QStringLiteral("screen-subtitle"));
+    subtitleLabel->setWordWrap(true);
+    names->addWidget(subtitleLabel);
+    header->addLayout(names, 1);
+    layout->addLayout(header);
+
+    if (m_filtered.isEmpty()) {
+        auto *empty = new QWidget(page);
+        empty->setObjectName(QStringLiteral("tool-gallery.empty"));
+        empty->setMinimumHeight(200);
+        auto *column = new QVBoxLayout(empty);
+        column->setAlignment(Qt::AlignCenter);
+        column->setSpacing(12);
+        column->addWidget(W::symbol(QStringLiteral("magnifyingglass"), 32, W::secondary(), empty), 0, Qt::AlignHCenter);
+        QLabel *text = W::text(AppLocalization::string(QStringLiteral("mac.search-empty")), 14, QFont::Medium,
+                               W::secondary(), empty);
+        text->setObjectName(QStringLiteral("notice-text"));
+        text->setAlignment(Qt::AlignCenter);
+        column->addWidget(text, 0, Qt::AlignHCenter);
+        layout->addWidget(empty);
+        layout->addStretch(1);
         return;
     }
-    m_gridHost = new QWidget(page);
-    m_grid = new QGridLayout(m_gridHost);
-    m_grid->setContentsMargins(0, 0, 0, 0);
-    m_grid->setSpacing(spacing);
-    for (const ToolDefinition &tool : shown) {
-        auto *card = new ToolCard(tool, newToolIDs.contains(tool.id), m_gridHost);
+
+    auto *gridHost = new QWidget(page);
+    gridHost->setObjectName(QStringLiteral("tool-gallery.grid"));
+    m_grid = new MacAdaptiveGridLayout(minimumColumnWidth, maximumColumnWidth, spacing, gridHost);
+    for (const ToolDefinition &tool : std::as_const(m_filtered)) {
+        auto *card = new MacToolCard(tool, newToolIDs.contains(tool.id), gridHost);
         connect(card, &QPushButton::clicked, this, [onSelectTool, id = tool.id] {
             if (onSelectTool)
                 onSelectTool(id);
         });
-        m_cards.append(card);
+        m_grid->addWidget(card);
     }
-    layout->addWidget(m_gridHost);
+    layout->addWidget(gridHost);
     layout->addStretch(1);
-    layoutCards();
 }
 
-void MacToolGalleryView::resizeEvent(QResizeEvent *event)
+int MacToolGalleryView::columnCount() const
 {
-    QWidget::resizeEvent(event);
-    layoutCards();
-}
-
-void MacToolGalleryView::layoutCards()
-{
-    if (!m_grid)
-        return;
-    const int available = std::max(minimumColumnWidth, width() - 56);
-    const int columns = std::max(1, (available + spacing) / (minimumColumnWidth + spacing));
-    if (columns == m_columns)
-        return;
-    m_columns = columns;
-    for (QWidget *card : std::as_const(m_cards))
-        m_grid->removeWidget(card);
-    for (int i = 0; i < m_cards.size(); ++i)
-        m_grid->addWidget(m_cards[i], i / columns, i % columns);
-    for (int c = 0; c < columns; ++c)
-        m_grid->setColumnStretch(c, 1);
-    m_gridHost->setMaximumWidth(columns * maximumColumnWidth + (columns - 1) * spacing);
+    return m_grid ? m_grid->columnsInUse() : 0;
 }

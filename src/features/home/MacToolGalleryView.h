@@ -9,10 +9,11 @@
 
 #include "core/models/ToolDefinition.h"
 
-class QGridLayout;
-class QLabel;
+class MacAdaptiveGridLayout;
 
-// A heading and a grid of tool cards, filtered by the sidebar's search text.
+// A page of the catalogue: a header with icon, title, the match count while a
+// search is typed, and subtitle, then a grid of tool cards filtered by the
+// window's search text, or an empty state.
 class MacToolGalleryView final : public QWidget
 {
     Q_OBJECT
@@ -26,18 +27,15 @@ public:
     // The tools whose title, subtitle or category title contains the trimmed text.
     static QList<ToolDefinition> filtered(const QList<ToolDefinition> &tools, const QString &searchText);
 
-    static constexpr int minimumColumnWidth = 264;
+    static constexpr int minimumColumnWidth = 256;
     static constexpr int maximumColumnWidth = 400;
     static constexpr int spacing = 14;
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
+    const QList<ToolDefinition> &filteredTools() const { return m_filtered; }
+    // Columns of the grid as last laid out.
+    int columnCount() const;
 
 private:
-    void layoutCards();
-
-    QList<QWidget *> m_cards;
-    QGridLayout *m_grid = nullptr;
-    QWidget *m_gridHost = nullptr;
-    int m_columns = 0;
+    QList<ToolDefinition> m_filtered;
+    MacAdaptiveGridLayout *m_grid = nullptr;
 };

@@ -46,6 +46,7 @@ public:
 
 private:
     explicit PdfDocument(std::shared_ptr<Data> data);
+    friend class PdfEncryption;
     friend class PdfPageAssembler;
 
     std::shared_ptr<Data> m_data;

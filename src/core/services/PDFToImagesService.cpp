@@ -1,0 +1,191 @@
+#include "core/services/PDFToImagesService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/services/ArchiveError.h"
+#include "core/services/ArchiveService.h"
+#include "core/services/ProcessingError.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfPageRenderer.h"
+
+namespace {
+
+const QString workFolderPrefix = QStringLiteral("pdf2img-");
+
+// Removes a folder and everything in it when it goes out of scope; errors are ignored.
+class FolderRemover final
+{
+public:
+    explicit FolderRemover(QString path)
+        : m_path(std::move(path))
+    { }
+    FolderRemover(const FolderRemover &) = delete;
+    FolderRemover &operator=(const FolderRemover &) = delete;
+    ~FolderRemover() { QDir(m_path).removeRecursively(); }
+
+private:
+    QString m_path;
+};
+
+[[noreturn]] void throwUnableToWrite()
+{
+    throw ProcessingError(ProcessingError::Kind::unableToWrite);
+}
+
+// Encodes `image` into a new file at `path`.
+void writeImage(const QImage &image, const QString &path, PDFToImagesOutputFormat format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throwUnableToWrite();
+    QImageWriter writer(
+        &file, format == PDFToImagesOutputFormat::jpg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
+    if (format == PDFToImagesOutputFormat::jpg)
+        writer.setQuality(PDFToImagesService::jpegQuality);
+    const bool written = writer.write(image) && file.flush();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError)
+        throwUnableToWrite();
+}
+
+// Copies `source` to `destination` through a hidden temporary file beside it,
+// never replacing anything.
+void publish(const QString &source, const QString &destination)
+{
+    const QFileInfo target(destination);
+    const QString partial = target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".partial"));
+    try {
+        FileOperations::copyFile(source, partial, 0666);
+        FileOperations::moveNoReplace(partial, destination);
+    } catch (const FileOperationError &) {
+        QFile::remove(partial);
+        throwUnableToWrite();
+    }
+}
+
+} // namespace
+
+PDFToImagesService::PDFToImagesService() = default;
+
+PDFToImagesService::PDFToImagesService(FileExportService exporter)
+    : m_exporter(std::move(exporter))
+{ }
+
+QSize PDFToImagesService::pixelSize(const QSizeF &pageSize, int dpi)
+{
+    const double scale = double(dpi) / pointsPerInch;
+    double width = pageSize.width() * scale;
+    double height = pageSize.height() * scale;
+    const double longest = width <= height ? height : width;
+    if (longest > maximumPixelSide) {
+        width *= maximumPixelSide / longest;
+        height *= maximumPixelSide / longest;
+    }
+    const auto side = [](double length) {
+        // Also catches a length that is not a number.
+        const double rounded = std::round(length);
+        return rounded >= 1 ? int(std::min(rounded, double(maximumPixelSide))) : 1;
+    };
+    return QSize(side(width), side(height));
+}
+
+QString PDFToImagesService::stem(const QString &inputPath)
+{
+    const QString name = QFileInfo(inputPath).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QString PDFToImagesService::pageImageName(const QString &stem, int pageIndex, PDFToImagesOutputFormat format)
+{
+    return stem + QLatin1Char('-') + QStringLiteral("%1").arg(pageIndex + 1, 3, 10, QLatin1Char('0')) + QLatin1Char('.')
+        + PDFToImagesOutputFormats::fileExtension(format);
+}
+
+QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFormat format, int dpi,
+    const ProgressHandler &progress, const CancellationToken &cancellation) const
+{
+    if (dpi < 1)
+        throw ProcessingError(ProcessingError::Kind::invalidImageDimensions);
+    try {
+        // Page boxes from qpdf, pictures from Qt Pdf.
+        std::optional<PdfDocument> document;
+        std::optional<PdfPageRenderer> renderer;
+        try {
+            document.emplace(PdfDocument::open(inputPath));
+            renderer.emplace(inputPath);
+        } catch (const PdfError &) {
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        }
+        const int pageCount = document->pageCount();
+        if (pageCount <= 0)
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        if (pageCount > maximumPageCount)
+            throw ProcessingError(ProcessingError::Kind::tooManyPages);
+
+        const FileExportService exporter = m_exporter ? *m_exporter : FileExportService::live();
+        const QString name = stem(inputPath);
+        const std::optional<QString> workFolder = ScratchSpace::makeFolder(workFolderPrefix);
+        if (!workFolder)
+            throwUnableToWrite();
+        const FolderRemover removeWorkFolder(*workFolder);
+
+        QStringList pageImages;
+        for (int index = 0; index < pageCount; ++index) {
+            cancellation.throwIfCancelled();
+            // A page the document cannot supply is skipped; the others keep their numbers.
+            std::optional<PdfPageGeometry> geometry;
+            if (index < renderer->pageCount()) {
+                try {
+                    geometry = document->page(index);
+                } catch (const PdfError &) { }
+            }
+            if (geometry) {
+                QImage image = renderer->render(index, pixelSize(geometry->displaySize(), dpi));
+                const QString path = QDir(*workFolder).filePath(pageImageName(name, index, format));
+                writeImage(image, path, format);
+                image = QImage();
+                pageImages << path;
+            }
+            if (progress)
+                progress(index + 1, pageCount);
+        }
+        cancellation.throwIfCancelled();
+
+        if (pageImages.isEmpty())
+            throw ProcessingError(ProcessingError::Kind::noInput);
+        if (pageImages.size() == 1) {
+            QString resultName = name;
+            resultName.replace(QLatin1Char('/'), QLatin1Char('-'));
+            const QString result = QDir(exporter.directoryPath())
+                                       .filePath(resultName + QLatin1Char('-') + ScratchSpace::newUUIDString()
+                                           + QLatin1Char('.') + PDFToImagesOutputFormats::fileExtension(format));
+            publish(pageImages.first(), result);
+            return result;
+        }
+        return ArchiveService(exporter).zip(pageImages, name);
+    } catch (const ProcessingError &) {
+        throw;
+    } catch (const ArchiveError &) {
+        throw;
+    } catch (const CancellationError &) {
+        throw;
+    } catch (const PdfError &) {
+        // A page that exists but cannot be drawn.
+        throw ProcessingError(ProcessingError::Kind::invalidPDF);
+    } catch (...) {
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+
+#include "core/services/CancellationToken.h"
+#include "features/conversion/images/ImageCompressionParameters.h"
+#include "features/conversion/images/ImageCompressionResult.h"
+
+class ProcessingHistoryStore;
+
+// Runs image compression for a screen: the images on the thread pool, one after another;
+// the outputs recorded in the history on the GUI thread when the work ends; the run listed
+// in DesktopActivityRegistry while it goes, so quitting can cancel it. GUI thread only.
+//
+// A run started here always finishes, records its outputs and leaves the registry, even
+// when this object is destroyed first; `finished` is then simply not emitted.
+class ImageCompressionRunner final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ImageCompressionRunner(QObject *parent = nullptr);
+
+    // Starts a run over a copy of `parameters` and returns true; does nothing and returns
+    // false when there are no inputs, a run is going, or `targetSize` mode has no target.
+    // The work begins on a later turn of the event loop, so a cancel right after this
+    // call stops the run before its first image. `store` (may be null: nothing is
+    // recorded) must live on the GUI thread.
+    bool start(const ImageCompressionParameters &parameters, ProcessingHistoryStore *store);
+
+    // Stops the run before its next image.
+    void cancel();
+
+    bool isProcessing() const { return m_processing; }
+    // The outcome of the last finished run.
+    const ImageCompressionResult &result() const { return m_result; }
+
+Q_SIGNALS:
+    // After each written image.
+    void progressChanged(int done, int total);
+    // After the run's outputs are recorded and its registry entry removed.
+    void finished();
+
+private:
+    void finish(ImageCompressionResult result);
+
+    bool m_processing = false;
+    CancellationToken m_cancellation;
+    ImageCompressionResult m_result;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+#include <QDateTime>
+#include <QString>
+
+#include "core/services/CancellationToken.h"
+#include "features/conversion/images/ImageCompressionParameters.h"
+#include "features/conversion/images/ImageCompressionResult.h"
+
+class ProcessingHistoryStore;
+
+// The work of the image compression tool: every input, in order, to a JPEG in the export
+// folder, at the level's quality or fitted to the target size (ImageConversionService).
+class ImageCompressionService final
+{
+public:
+    // Called after each written image with (images done, image count), on the calling thread.
+    using ProgressHandler = std::function<void(int done, int total)>;
+
+    // "image-compress", the tool identifier of its history records.
+    static QString toolID();
+
+    // The run itself, synchronous; for a worker thread. Cancellation is checked before
+    // each image, so an image under way is finished and kept. The run stops at the first
+    // image that fails and keeps the outputs made before it; it never throws.
+    static ImageCompressionResult run(const ImageCompressionParameters &parameters,
+        const ProgressHandler &progress = {}, const CancellationToken &cancellation = {});
+
+    // Records the result's outputs in `store`, one item each with the same `createdAt`,
+    // saved once; sets `historyError` when that fails. Nothing without outputs. On the
+    // store's thread.
+    static void record(ImageCompressionResult &result, ProcessingHistoryStore &store,
+        const QDateTime &createdAt = QDateTime::currentDateTimeUtc());
+};

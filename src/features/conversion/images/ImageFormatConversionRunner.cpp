@@ -1,0 +1,89 @@
+#include "features/conversion/images/ImageFormatConversionRunner.h"
+
+#include <memory>
+
+#include <QPointer>
+
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/images/ImageFormatConversionService.h"
+#include "features/conversion/images/ImageRunHistory.h"
+#include "features/conversion/images/ImageWorker.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+ImageFormatConversionRunner::ImageFormatConversionRunner(QObject *parent)
+    : QObject(parent)
+{
+}
+
+bool ImageFormatConversionRunner::start(const ImageFormatConversionParameters &parameters,
+    ProcessingHistoryStore *store)
+{
+    if (m_processing || parameters.inputPaths.isEmpty())
+        return false;
+    m_processing = true;
+    const CancellationToken cancellation;
+    m_cancellation = cancellation;
+    const QUuid activity = DesktopActivityRegistry::shared().add([cancellation] { cancellation.cancel(); });
+
+    const QPointer<ImageFormatConversionRunner> runner(this);
+    const QPointer<ProcessingHistoryStore> history(store);
+    const bool recording = store != nullptr;
+    // The first history failure of the run; touched on the GUI thread only.
+    const auto historyError = std::make_shared<std::optional<ProcessingError>>();
+
+    // On the GUI thread, as each output is written.
+    const auto recordOutput = [runner, history, recording, historyError](const QString &output) {
+        std::optional<ProcessingError> failure;
+        if (history)
+            failure = ImageFormatConversionService::record(output, *history);
+        else if (recording)
+            failure = ImageRunHistory::recordFailed();
+        if (failure && !*historyError)
+            *historyError = failure;
+        if (runner && !failure)
+            Q_EMIT runner->outputRecorded(output);
+    };
+    // On the GUI thread, after the last recording.
+    const auto complete = [runner, activity, historyError](ImageFormatConversionResult result) {
+        result.historyError = *historyError;
+        DesktopActivityRegistry::shared().remove(activity);
+        if (runner)
+            runner->finish(std::move(result));
+    };
+
+    ImageWorker::post([parameters, cancellation, runner, recordOutput, complete] {
+        if (cancellation.isCancelled()) {
+            ImageFormatConversionResult result;
+            result.cancelled = true;
+            complete(std::move(result));
+            return;
+        }
+        ImageWorker::run(
+            [parameters, cancellation, runner, recordOutput] {
+                const auto output = [recordOutput](const QString &path) {
+                    ImageWorker::post([recordOutput, path] { recordOutput(path); });
+                };
+                const auto progress = [runner](int done, int total) {
+                    ImageWorker::post([runner, done, total] {
+                        if (runner)
+                            Q_EMIT runner->progressChanged(done, total);
+                    });
+                };
+                return ImageFormatConversionService::run(parameters, output, progress, cancellation);
+            },
+            complete);
+    });
+    return true;
+}
+
+void ImageFormatConversionRunner::cancel()
+{
+    m_cancellation.cancel();
+}
+
+void ImageFormatConversionRunner::finish(ImageFormatConversionResult result)
+{
+    m_result = std::move(result);
+    m_processing = false;
+    Q_EMIT finished();
+}

@@ -1,0 +1,61 @@
+#include "features/conversion/images/ImageFormatConversionService.h"
+
+#include "core/localization/AppLocalization.h"
+#include "features/conversion/images/ImageConversionService.h"
+#include "features/conversion/images/ImageRunHistory.h"
+#include "features/conversion/images/ImageWorker.h"
+
+QString ImageFormatConversionService::toolID()
+{
+    return QStringLiteral("image-format");
+}
+
+QString ImageFormatConversionService::failureMessage(const std::optional<ProcessingError> &error)
+{
+    if (error) {
+        const QString description = error->errorDescription();
+        if (!description.isEmpty())
+            return description;
+    }
+    return AppLocalization::string(QStringLiteral("image-format.failed"));
+}
+
+ImageFormatConversionResult ImageFormatConversionService::run(const ImageFormatConversionParameters &parameters,
+    const OutputHandler &output, const ProgressHandler &progress, const CancellationToken &cancellation)
+{
+    ImageFormatConversionResult result;
+    try {
+        const auto total = int(parameters.inputPaths.size());
+        for (int index = 0; index < total; ++index) {
+            if (cancellation.isCancelled()) {
+                result.cancelled = true;
+                break;
+            }
+            ImageFormatConversionEntry entry;
+            entry.inputPath = parameters.inputPaths[index];
+            try {
+                const ImageConversionService service(
+                    parameters.exporter ? *parameters.exporter : FileExportService::live());
+                entry.outputPath = service.convert(entry.inputPath, parameters.format);
+            } catch (const ProcessingError &error) {
+                entry.errorMessage = failureMessage(error);
+            } catch (...) {
+                entry.errorMessage = failureMessage(std::nullopt);
+            }
+            result.entries.append(entry);
+            if (entry.outputPath && output)
+                output(*entry.outputPath);
+            if (progress)
+                progress(index + 1, total);
+        }
+    } catch (...) {
+        result.error = ImageWorker::processingError(std::current_exception());
+    }
+    return result;
+}
+
+std::optional<ProcessingError> ImageFormatConversionService::record(const QString &outputPath,
+    ProcessingHistoryStore &store, const QDateTime &createdAt)
+{
+    return ImageRunHistory::record(store, { outputPath }, toolID(), createdAt);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDateTime>
+#include <QString>
+
+#include "core/services/CancellationToken.h"
+#include "core/services/ProcessingError.h"
+#include "features/conversion/images/ImageFormatConversionParameters.h"
+#include "features/conversion/images/ImageFormatConversionResult.h"
+
+class ProcessingHistoryStore;
+
+// The work of the format conversion tool: every input, in order, converted by
+// ImageConversionService::convert into the export folder. A failing input gets an entry
+// with its failure text and the run goes on with the next one.
+class ImageFormatConversionService final
+{
+public:
+    // Called after each handled input with (inputs done, input count), on the calling thread.
+    using ProgressHandler = std::function<void(int done, int total)>;
+    // Called with each output as soon as it is written, before the next input starts.
+    using OutputHandler = std::function<void(const QString &outputPath)>;
+
+    // "image-format", the tool identifier of its history records.
+    static QString toolID();
+
+    // The run itself, synchronous; for a worker thread. Cancellation is checked before
+    // each input: an input under way is finished and kept, the rest get no entry. The
+    // export folder is looked up for every input. Never throws: a failure outside any one
+    // input stops the run and is its `error`.
+    static ImageFormatConversionResult run(const ImageFormatConversionParameters &parameters,
+        const OutputHandler &output = {}, const ProgressHandler &progress = {},
+        const CancellationToken &cancellation = {});
+
+    // The failure text of an input: the error's localized description, or the localized
+    // "image-format.failed" when it has none.
+    static QString failureMessage(const std::optional<ProcessingError> &error);
+
+    // Records one output in `store` with the current time; the error to report when that
+    // fails. On the store's thread.
+    static std::optional<ProcessingError> record(const QString &outputPath, ProcessingHistoryStore &store,
+        const QDateTime &createdAt = QDateTime::currentDateTimeUtc());
+};

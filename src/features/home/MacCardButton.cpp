@@ -1,0 +1,132 @@
+#include "features/home/MacCardButton.h"
+
+#include <QChildEvent>
+#include <QFocusEvent>
+#include <QLayout>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "shared/AppTheme.h"
+#include "shared/components/SoftShadow.h"
+
+MacCardButton::MacCardButton(qreal cornerRadius, QWidget *parent)
+    : QPushButton(parent)
+    , m_radius(cornerRadius)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setFlat(true);
+}
+
+void MacCardButton::setLook(const Look &look)
+{
+    m_look = look;
+    updateShadowRoom();
+    update();
+}
+
+void MacCardButton::setHoverLook(const Look &look)
+{
+    m_hoverLook = look;
+    updateShadowRoom();
+    update();
+}
+
+void MacCardButton::updateShadowRoom()
+{
+    auto room = [](const Look &look) {
+        return look.shadow.alpha() > 0 ? int(std::ceil(look.shadowBlur / 2 + look.shadowOffset.y())) : 0;
+    };
+    m_shadowRoom = std::max(room(m_look), m_hoverLook ? room(*m_hoverLook) : 0);
+}
+
+QSize MacCardButton::sizeHint() const
+{
+    return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
+}
+
+QSize MacCardButton::minimumSizeHint() const
+{
+    return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+}
+
+bool MacCardButton::hasHeightForWidth() const
+{
+    return layout() ? layout()->hasHeightForWidth() : QPushButton::hasHeightForWidth();
+}
+
+int MacCardButton::heightForWidth(int width) const
+{
+    return layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width);
+}
+
+bool MacCardButton::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildPolished:
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        break;
+    case QEvent::HoverEnter:
+        setHovered(true);
+        break;
+    case QEvent::HoverLeave:
+        setHovered(false);
+        break;
+    case QEvent::FocusOut:
+        m_keyboardFocus = false;
+        break;
+    default:
+        break;
+    }
+    return QPushButton::event(event);
+}
+
+void MacCardButton::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QPushButton::focusInEvent(event);
+}
+
+void MacCardButton::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    update();
+    Q_EMIT hoveredChanged(hovered);
+}
+
+void MacCardButton::paintEvent(QPaintEvent *)
+{
+    const Look &look = m_hovered && m_hoverLook ? *m_hoverLook : m_look;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF shape = QRectF(rect()).adjusted(0, 0, 0, -m_shadowRoom);
+    const qreal radius = m_radius < 0 ? shape.height() / 2 : m_radius;
+    if (look.shadow.alpha() > 0)
+        SoftShadow::paint(painter, shape, radius, look.shadow, look.shadowBlur / 2, look.shadowOffset);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(look.fill);
+    painter.drawRoundedRect(shape, radius, radius);
+    if (isDown()) {
+        painter.setBrush(QColor(0, 0, 0, 14));
+        painter.drawRoundedRect(shape, radius, radius);
+    }
+    if (look.outline.alpha() > 0 && look.outlineWidth > 0) {
+        const qreal inset = look.outlineWidth / 2;
+        painter.setPen(QPen(look.outline, look.outlineWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(shape.adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    }
+    if (hasFocus() && m_keyboardFocus) {
+        QColor ring = AppTheme::teal();
+        ring.setAlphaF(0.7f);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), std::max<qreal>(radius - 1, 0), std::max<qreal>(radius - 1, 0));
+    }
+}

@@ -1,0 +1,292 @@
+#include "features/home/MacHomeDashboardView.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "features/home/MacCategoryNavigationSection.h"
+#include "features/home/MacDashboardHeaderCard.h"
+#include "features/home/MacDashboardRecentItemsSection.h"
+#include "features/home/MacDashboardSurface.h"
+#include "features/home/MacHealthCheckCard.h"
+#include "features/home/MacHomeToolLists.h"
+#include "features/home/MacPinnedToolsEditor.h"
+#include "features/home/MacStarredToolsSection.h"
+#include "features/home/MacUniversalDropZoneCard.h"
+#include "platform/settings/Settings.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
+
+MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, NavigateToTool onNavigateToTool,
+                                           SelectDestination onSelectDestination, QWidget *parent,
+                                           MacSystemMonitorService &service)
+    : QWidget(parent)
+    , m_onNavigateToTool(std::move(onNavigateToTool))
+    , m_onSelectDestination(std::move(onSelectDestination))
+    , m_service(service)
+{
+    setObjectName(QStringLiteral("home-dashboard"));
+    setWindowTitle(AppLocalization::string(QStringLiteral("mac.home-dashboard.title")));
+    m_sampleTimer.setSingleShot(true);
+    m_sampleTimer.setInterval(samplingIntervalMs);
+    connect(&m_sampleTimer, &QTimer::timeout, this, &MacHomeDashboardView::requestSnapshot);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("home-dashboard.scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+
+    auto *page = new QWidget(scroll);
+    page->setAutoFillBackground(true);
+    QPalette canvas = page->palette();
+    canvas.setColor(QPalette::Window, MacDashboardSurface::canvas());
+    page->setPalette(canvas);
+    scroll->setWidget(page);
+    auto *centring = new QHBoxLayout(page);
+    centring->setContentsMargins(24, 18, 24, 50);
+    centring->addStretch(0);
+    auto *content = new QWidget(page);
+    content->setMaximumWidth(1400);
+    centring->addWidget(content, 1);
+    centring->addStretch(0);
+
+    auto *sections = new QVBoxLayout(content);
+    sections->setContentsMargins(0, 0, 0, 0);
+    sections->setSpacing(18);
+
+    m_header = new MacDashboardHeaderCard(content);
+    connect(m_header, &MacDashboardHeaderCard::healthCheckToggled, this, [this] { setShowHealthCheck(!m_showHealthCheck); });
+    connect(m_header, &MacDashboardHeaderCard::monitorRequested, this, [this] {
+        if (m_onSelectDestination)
+            m_onSelectDestination(MacSidebarDestination::Kind::systemMonitor);
+    });
+    connect(m_header, &MacDashboardHeaderCard::junkCleanRequested, this,
+            [this] { openTool(QStringLiteral("mac-junk-cleaner")); });
+    sections->addWidget(m_header);
+
+    m_healthSlot = new QVBoxLayout;
+    m_healthSlot->setContentsMargins(0, 0, 0, 0);
+    sections->addLayout(m_healthSlot);
+
+    m_dropZone = new MacUniversalDropZoneCard(content);
+    connect(m_dropZone, &MacUniversalDropZoneCard::filesDropped, this, &MacHomeDashboardView::setDroppedURLs);
+    connect(m_dropZone, &MacUniversalDropZoneCard::clearRequested, this, [this] { setDroppedURLs({}); });
+    connect(m_dropZone, &MacUniversalDropZoneCard::pickRequested, this, &MacHomeDashboardView::showDropFilePicker);
+    connect(m_dropZone, &MacUniversalDropZoneCard::toolChosen, this, &MacHomeDashboardView::dispatchDroppedFiles);
+    sections->addWidget(m_dropZone);
+
+    m_starred = new MacStarredToolsSection(content);
+    connect(m_starred, &MacStarredToolsSection::toolChosen, this, &MacHomeDashboardView::openTool);
+    connect(m_starred, &MacStarredToolsSection::customizeRequested, this, &MacHomeDashboardView::showPinnedEditor);
+    connect(m_starred, &MacStarredToolsSection::allToolsRequested, this, [this] {
+        if (m_onSelectDestination)
+            m_onSelectDestination(MacSidebarDestination::Kind::allTools);
+    });
+    sections->addWidget(m_starred);
+
+    auto *categories = new MacCategoryNavigationSection(content);
+    connect(categories, &MacCategoryNavigationSection::categoryChosen, this, [this](ToolCategory category) {
+        if (m_onSelectDestination)
+            m_onSelectDestination(MacSidebarDestination::category(category));
+    });
+    sections->addWidget(categories);
+
+    m_recentItems = new MacDashboardRecentItemsSection(history, content);
+    connect(m_recentItems, &MacDashboardRecentItemsSection::viewAllRequested, this, [this] {
+        if (m_onSelectDestination)
+            m_onSelectDestination(MacSidebarDestination::Kind::recent);
+    });
+    sections->addWidget(m_recentItems);
+    sections->addStretch(1);
+
+    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == MacHomeToolLists::pinnedSettingKey || key == MacHomeToolLists::recentSettingKey)
+            refreshLists();
+    });
+    connect(&m_healthModel, &MacHealthCheckModel::changed, this, &MacHomeDashboardView::updateHealthCheckCard);
+    refreshLists();
+    m_header->setShowHealthCheck(m_showHealthCheck);
+}
+
+MacHomeDashboardView::~MacHomeDashboardView() = default;
+
+QStringList MacHomeDashboardView::pinnedToolIDs() const
+{
+    return MacHomeToolLists::pinnedToolIDs();
+}
+
+QStringList MacHomeDashboardView::recentToolIDs() const
+{
+    return MacHomeToolLists::recentToolIDs();
+}
+
+void MacHomeDashboardView::openTool(const QString &toolID)
+{
+    MacHomeToolLists::recordOpened(toolID);
+    // May replace this screen; nothing below touches it.
+    if (m_onNavigateToTool)
+        m_onNavigateToTool(toolID);
+}
+
+void MacHomeDashboardView::togglePin(const QString &toolID)
+{
+    MacHomeToolLists::togglePin(toolID);
+    // Also when nothing changed (the last pin stays), so the editor's marks are right again.
+    refreshLists();
+}
+
+void MacHomeDashboardView::refreshLists()
+{
+    const QStringList pinned = pinnedToolIDs();
+    m_starred->setLists(pinned, recentToolIDs());
+    if (m_pinnedEditor)
+        m_pinnedEditor->setPinned(pinned);
+}
+
+void MacHomeDashboardView::setDroppedURLs(const QList<QUrl> &urls)
+{
+    m_droppedURLs = urls;
+    m_dropZone->setDroppedURLs(urls);
+}
+
+void MacHomeDashboardView::dispatchDroppedFiles(const QString &toolID)
+{
+    const QList<QUrl> urls = m_droppedURLs;
+    setDroppedURLs({});
+    QStringList paths;
+    for (const QUrl &url : urls)
+        paths << url.toLocalFile();
+    if (toolID == QLatin1String("video-slimming"))
+        MacTaskCoordinator::shared().video().enqueue(paths);
+    else
+        MacFileImportInbox::shared().enqueue(paths, toolID);
+    openTool(toolID);
+}
+
+void MacHomeDashboardView::setShowHealthCheck(bool shown)
+{
+    m_showHealthCheck = shown;
+    m_header->setShowHealthCheck(shown);
+    updateHealthCheckCard();
+}
+
+void MacHomeDashboardView::updateHealthCheckCard()
+{
+    const bool visible = m_showHealthCheck || m_healthModel.running() || m_healthModel.checkedAt().has_value();
+    if (visible == (m_healthCard != nullptr))
+        return;
+    if (visible) {
+        m_healthCard = new MacHealthCheckCard(m_healthModel, [this] {
+            if (m_onSelectDestination)
+                m_onSelectDestination(MacSidebarDestination::Kind::systemMonitor);
+        });
+        m_healthSlot->addWidget(m_healthCard);
+    } else {
+        m_healthSlot->removeWidget(m_healthCard);
+        m_healthCard->hide();
+        m_healthCard->deleteLater();
+        m_healthCard = nullptr;
+    }
+}
+
+MacPinnedToolsEditor *MacHomeDashboardView::pinnedEditor() const
+{
+    return m_pinnedEditor;
+}
+
+void MacHomeDashboardView::showPinnedEditor()
+{
+    if (!m_pinnedEditor) {
+        m_pinnedEditor = new MacPinnedToolsEditor(this);
+        m_pinnedEditor->setAttribute(Qt::WA_DeleteOnClose);
+        m_pinnedEditor->setWindowModality(Qt::WindowModal);
+        connect(m_pinnedEditor, &MacPinnedToolsEditor::pinToggled, this, &MacHomeDashboardView::togglePin);
+        connect(m_pinnedEditor, &MacPinnedToolsEditor::restoreDefaultsRequested, this, [this] {
+            MacHomeToolLists::restoreDefaultPins();
+            refreshLists();
+        });
+    }
+    m_pinnedEditor->setPinned(pinnedToolIDs());
+    m_pinnedEditor->open();
+}
+
+void MacHomeDashboardView::showDropFilePicker()
+{
+    auto *picker = new QFileDialog(this);
+    picker->setObjectName(QStringLiteral("drop-zone.picker"));
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    picker->setFileMode(QFileDialog::ExistingFiles);
+    picker->setWindowModality(Qt::WindowModal);
+    connect(picker, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) {
+        if (!urls.isEmpty())
+            setDroppedURLs(urls);
+    });
+    picker->open();
+}
+
+void MacHomeDashboardView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    startSampling();
+}
+
+void MacHomeDashboardView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    stopSampling();
+}
+
+void MacHomeDashboardView::startSampling()
+{
+    if (m_isPollingActive)
+        return;
+    m_isPollingActive = true;
+    const int generation = ++m_generation;
+    ++m_hardwareFetches;
+    ++m_fetchesInFlight;
+    m_service.fetchHardwareInfo(this, [this, generation](const SystemHardwareInfo &info) {
+        --m_fetchesInFlight;
+        if (generation != m_generation || !m_isPollingActive)
+            return;
+        m_hardwareInfo = info;
+        m_header->setHardwareInfo(info);
+        requestSnapshot();
+    });
+}
+
+void MacHomeDashboardView::stopSampling()
+{
+    m_isPollingActive = false;
+    ++m_generation;
+    m_sampleTimer.stop();
+}
+
+void MacHomeDashboardView::requestSnapshot()
+{
+    if (!m_isPollingActive)
+        return;
+    const int generation = m_generation;
+    ++m_fetchesInFlight;
+    m_service.fetchSnapshot(this, [this, generation](const SystemResourceSnapshot &snapshot) {
+        --m_fetchesInFlight;
+        if (generation != m_generation || !m_isPollingActive)
+            return;
+        applySnapshot(snapshot);
+        m_sampleTimer.start();
+    });
+}
+
+void MacHomeDashboardView::applySnapshot(const SystemResourceSnapshot &snapshot)
+{
+    m_snapshot = snapshot;
+    ++m_samples;
+    m_header->setSnapshot(snapshot);
+    m_healthModel.updateLiveReadings(snapshot, QDateTime::currentDateTimeUtc());
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "core/models/MacSidebarDestination.h"
+#include "features/home/MacHealthCheckModel.h"
+#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+
+class MacDashboardHeaderCard;
+class MacDashboardRecentItemsSection;
+class MacPinnedToolsEditor;
+class MacStarredToolsSection;
+class MacUniversalDropZoneCard;
+class ProcessingHistoryStore;
+class QVBoxLayout;
+
+// The home screen: greeting and live pulse, the health check, the drop zone,
+// favourite tools, categories and the newest results. It samples the system
+// monitor every 1.5 s, and only while it is shown.
+class MacHomeDashboardView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int samplingIntervalMs = 1500;
+
+    using NavigateToTool = std::function<void(const QString &)>;
+    using SelectDestination = std::function<void(const MacSidebarDestination &)>;
+
+    // Without a history store the recent items section stays empty.
+    MacHomeDashboardView(ProcessingHistoryStore *history, NavigateToTool onNavigateToTool,
+                         SelectDestination onSelectDestination, QWidget *parent = nullptr,
+                         MacSystemMonitorService &service = MacSystemMonitorService::shared());
+    ~MacHomeDashboardView() override;
+
+    QStringList pinnedToolIDs() const;
+    QStringList recentToolIDs() const;
+    // Records the tool as the most recent and opens it; the screen's only way to open a tool.
+    void openTool(const QString &toolID);
+    void togglePin(const QString &toolID);
+
+    const QList<QUrl> &droppedURLs() const { return m_droppedURLs; }
+    void setDroppedURLs(const QList<QUrl> &urls);
+    // Hands the dropped files to a tool and opens it: videos for slimming join
+    // the batch queue, everything else goes through the import inbox.
+    void dispatchDroppedFiles(const QString &toolID);
+
+    bool showHealthCheck() const { return m_showHealthCheck; }
+    void setShowHealthCheck(bool shown);
+    bool isHealthCheckCardShown() const { return m_healthCard != nullptr; }
+    MacHealthCheckModel &healthModel() { return m_healthModel; }
+
+    void showPinnedEditor();
+    MacPinnedToolsEditor *pinnedEditor() const;
+    void showDropFilePicker();
+
+    bool isPollingActive() const { return m_isPollingActive; }
+    // A fetch is under way or the next one is timed.
+    bool isSamplingScheduled() const { return m_fetchesInFlight > 0 || m_sampleTimer.isActive(); }
+    int hardwareFetchCount() const { return m_hardwareFetches; }
+    int sampleCount() const { return m_samples; }
+    const std::optional<SystemResourceSnapshot> &snapshot() const { return m_snapshot; }
+    const std::optional<SystemHardwareInfo> &hardwareInfo() const { return m_hardwareInfo; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void startSampling();
+    void stopSampling();
+    void requestSnapshot();
+    void applySnapshot(const SystemResourceSnapshot &snapshot);
+    void refreshLists();
+    void updateHealthCheckCard();
+
+    NavigateToTool m_onNavigateToTool;
+    SelectDestination m_onSelectDestination;
+    MacSystemMonitorService &m_service;
+    MacHealthCheckModel m_healthModel;
+
+    std::optional<SystemResourceSnapshot> m_snapshot;
+    std::optional<SystemHardwareInfo> m_hardwareInfo;
+    bool m_showHealthCheck = false;
+    bool m_isPollingActive = false;
+    QList<QUrl> m_droppedURLs;
+
+    int m_generation = 0; // a new one per appearance; late results of an older one are dropped
+    int m_fetchesInFlight = 0;
+    int m_hardwareFetches = 0;
+    int m_samples = 0;
+    QTimer m_sampleTimer;
+
+    MacDashboardHeaderCard *m_header = nullptr;
+    QVBoxLayout *m_healthSlot = nullptr;
+    QWidget *m_healthCard = nullptr;
+    MacUniversalDropZoneCard *m_dropZone = nullptr;
+    MacStarredToolsSection *m_starred = nullptr;
+    MacDashboardRecentItemsSection *m_recentItems = nullptr;
+    QPointer<MacPinnedToolsEditor> m_pinnedEditor;
+};

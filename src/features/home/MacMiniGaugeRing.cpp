@@ -1,0 +1,53 @@
+#include "features/home/MacMiniGaugeRing.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+#include "platform/ui/SystemSymbols.h"
+
+MacMiniGaugeRing::MacMiniGaugeRing(const QString &symbol, const QColor &color, QWidget *parent)
+    : QWidget(parent)
+    , m_symbol(symbol)
+    , m_color(color)
+{
+    setFixedSize(32, 32);
+}
+
+double MacMiniGaugeRing::arcFraction(double ratio)
+{
+    return std::clamp(ratio, 0.02, 1.0);
+}
+
+void MacMiniGaugeRing::setRatio(std::optional<double> ratio)
+{
+    if (ratio == m_ratio)
+        return;
+    m_ratio = ratio;
+    update();
+}
+
+void MacMiniGaugeRing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal line = 3.5;
+    const QRectF circle = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    QColor track = m_color;
+    track.setAlphaF(0.15f);
+    QPen trackPen(track, line);
+    trackPen.setCapStyle(Qt::FlatCap);
+    painter.setPen(trackPen);
+    painter.drawEllipse(circle);
+    if (m_ratio) {
+        QPen arcPen(m_color, line);
+        arcPen.setCapStyle(Qt::RoundCap);
+        painter.setPen(arcPen);
+        // Qt counts sixteenths of a degree, anticlockwise from three o'clock.
+        const int span = -int(arcFraction(*m_ratio) * 360 * 16);
+        painter.drawArc(circle, 90 * 16, span);
+    }
+    const int glyph = 13;
+    const QPixmap symbol = SystemSymbols::tinted(m_symbol, glyph, m_color, devicePixelRatioF());
+    painter.drawPixmap(QPointF((width() - glyph) / 2.0, (height() - glyph) / 2.0), symbol);
+}

@@ -1,0 +1,165 @@
+#include "features/home/MacStarredToolsSection.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "features/home/MacAdaptiveGridLayout.h"
+#include "features/home/MacCardButton.h"
+#include "features/home/MacDashboardSurface.h"
+#include "features/home/MacDashboardWidgets.h"
+#include "features/home/MacToolCatalog.h"
+#include "features/home/ToolIconTile.h"
+#include "shared/AppTheme.h"
+
+namespace W = MacDashboardWidgets;
+
+MacStarredToolsSection::MacStarredToolsSection(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("dashboard.starred"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(W::text(AppLocalization::string(QStringLiteral("我的常用工具")), 15, QFont::Bold, W::primary(), this));
+    auto *customize = new MacCardButton(-1, this);
+    customize->setObjectName(QStringLiteral("starred.customize"));
+    const QString customizeText = AppLocalization::string(QStringLiteral("自定义"));
+    customize->setAccessibleName(customizeText);
+    MacCardButton::Look look;
+    look.fill = W::withAlpha(AppTheme::teal(), 0.10);
+    customize->setLook(look);
+    auto *customizeRow = new QHBoxLayout(customize);
+    customizeRow->setContentsMargins(8, 3, 8, 3);
+    customizeRow->setSpacing(3);
+    customizeRow->addWidget(W::symbol(QStringLiteral("slider.horizontal.3"), 12, AppTheme::teal(), customize));
+    customizeRow->addWidget(W::text(customizeText, 11, QFont::DemiBold, AppTheme::teal(), customize));
+    connect(customize, &QPushButton::clicked, this, &MacStarredToolsSection::customizeRequested);
+    header->addWidget(customize);
+    header->addStretch(1);
+
+    auto *allTools = new MacCardButton(6, this);
+    allTools->setObjectName(QStringLiteral("starred.all-tools"));
+    const QString allText = AppLocalization::format(QStringLiteral("mac.home.all-tools.format"),
+                                                    {qlonglong(MacToolCatalog::availableTools().size())});
+    allTools->setAccessibleName(allText);
+    MacCardButton::Look plain;
+    plain.fill = Qt::transparent;
+    allTools->setLook(plain);
+    auto *allRow = new QHBoxLayout(allTools);
+    allRow->setContentsMargins(4, 2, 4, 2);
+    allRow->setSpacing(4);
+    allRow->addWidget(W::text(allText, 12, QFont::Medium, AppTheme::teal(), allTools));
+    allRow->addWidget(W::symbol(QStringLiteral("chevron.right"), 12, AppTheme::teal(), allTools));
+    connect(allTools, &QPushButton::clicked, this, &MacStarredToolsSection::allToolsRequested);
+    header->addWidget(allTools);
+    column->addLayout(header);
+
+    m_recentRow = new QScrollArea(this);
+    m_recentRow->setObjectName(QStringLiteral("starred.recent"));
+    m_recentRow->setFrameShape(QFrame::NoFrame);
+    m_recentRow->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_recentRow->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_recentRow->setWidgetResizable(true);
+    m_recentRow->viewport()->setAutoFillBackground(false);
+    m_recentRow->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    column->addWidget(m_recentRow);
+    m_recentRow->hide();
+
+    m_grid = new QWidget(this);
+    m_grid->setObjectName(QStringLiteral("starred.pinned"));
+    m_gridLayout = new MacAdaptiveGridLayout(260, 380, 12, m_grid);
+    column->addWidget(m_grid);
+}
+
+void MacStarredToolsSection::setLists(const QStringList &pinnedToolIDs, const QStringList &recentToolIDs)
+{
+    if (m_built && pinnedToolIDs == m_pinned && recentToolIDs == m_recent)
+        return;
+    m_built = true;
+    if (recentToolIDs != m_recent || !m_recentChips)
+        rebuildRecent(recentToolIDs);
+    if (pinnedToolIDs != m_pinned || m_gridLayout->count() == 0)
+        rebuildPinned(pinnedToolIDs);
+    m_pinned = pinnedToolIDs;
+    m_recent = recentToolIDs;
+}
+
+void MacStarredToolsSection::rebuildRecent(const QStringList &ids)
+{
+    if (m_recentChips)
+        m_recentChips->deleteLater();
+    m_recentChips = new QWidget;
+    auto *row = new QHBoxLayout(m_recentChips);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(W::text(AppLocalization::string(QStringLiteral("最近使用")), 11, QFont::DemiBold, W::secondary(),
+                           m_recentChips));
+    for (const QString &id : ids) {
+        const std::optional<ToolDefinition> tool = MacToolCatalog::availableTool(id);
+        if (!tool)
+            continue;
+        auto *chip = new MacCardButton(-1, m_recentChips);
+        chip->setObjectName(QStringLiteral("recent-tool.") + tool->id);
+        const QString title = AppLocalization::string(tool->titleKey);
+        chip->setAccessibleName(title);
+        MacCardButton::Look look;
+        look.fill = MacDashboardSurface::card();
+        look.outline = W::withAlpha(W::primary(), 0.06);
+        chip->setLook(look);
+        auto *chipRow = new QHBoxLayout(chip);
+        chipRow->setContentsMargins(10, 5, 10, 5);
+        chipRow->setSpacing(5);
+        chipRow->addWidget(W::symbol(tool->systemImage, 12, AppTheme::accent(tool->category), chip));
+        chipRow->addWidget(W::text(title, 11, QFont::Medium, W::primary(), chip));
+        connect(chip, &QPushButton::clicked, this, [this, id = tool->id] { Q_EMIT toolChosen(id); });
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    m_recentRow->setWidget(m_recentChips);
+    m_recentChips->setAutoFillBackground(false); // setWidget turns it on
+    m_recentRow->setFixedHeight(m_recentChips->sizeHint().height());
+    m_recentRow->setVisible(!ids.isEmpty());
+}
+
+void MacStarredToolsSection::rebuildPinned(const QStringList &ids)
+{
+    while (QLayoutItem *item = m_gridLayout->takeAt(0)) {
+        if (QWidget *tile = item->widget()) {
+            tile->hide();
+            tile->deleteLater();
+        }
+        delete item;
+    }
+    for (const QString &id : ids) {
+        const std::optional<ToolDefinition> tool = MacToolCatalog::availableTool(id);
+        if (!tool)
+            continue;
+        auto *tile = new MacCardButton(12, m_grid);
+        tile->setObjectName(QStringLiteral("starred-tile.") + tool->id);
+        const QString title = AppLocalization::string(tool->titleKey);
+        tile->setAccessibleName(title);
+        MacCardButton::Look look;
+        look.fill = MacDashboardSurface::card();
+        look.outline = QColor(0, 0, 0, 13);
+        tile->setLook(look);
+        auto *row = new QHBoxLayout(tile);
+        row->setContentsMargins(14, 12, 14, 12);
+        row->setSpacing(12);
+        row->addWidget(new ToolIconTile(tool->systemImage, AppTheme::iconGradient(tool->id, tool->category), 38, tile));
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(3);
+        QLabel *titleLabel = W::limitedText(title, 1, 13, QFont::Bold, W::primary(), tile);
+        QLabel *subtitle = W::limitedText(AppLocalization::string(tool->subtitleKey), 1, 11, QFont::Normal, W::secondary(), tile);
+        texts->addWidget(titleLabel);
+        texts->addWidget(subtitle);
+        row->addLayout(texts, 1);
+        row->addWidget(W::symbol(QStringLiteral("chevron.right"), 12, W::withAlpha(W::secondary(), 0.7), tile));
+        connect(tile, &QPushButton::clicked, this, [this, id = tool->id] { Q_EMIT toolChosen(id); });
+        m_gridLayout->addWidget(tile);
+    }
+}

@@ -1,0 +1,68 @@
+#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QSysInfo>
+
+#include "platform/system/SystemStatistics.h"
+
+MacSystemMonitorService &MacSystemMonitorService::shared()
+{
+    static MacSystemMonitorService instance;
+    return instance;
+}
+
+MacSystemMonitorService::MacSystemMonitorService(QObject *parent)
+    : QObject(parent)
+{
+    // One thread: fetches never overlap, so the sampler needs no lock.
+    m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(30000);
+}
+
+MacSystemMonitorService::~MacSystemMonitorService()
+{
+    m_pool.waitForDone();
+}
+
+void MacSystemMonitorService::waitForIdle()
+{
+    m_pool.waitForDone();
+}
+
+void MacSystemMonitorService::fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done)
+{
+    QPointer<QObject> guard(receiver);
+    const QString diskPath = QDir::homePath();
+    m_pool.start([this, guard, done = std::move(done), diskPath] {
+        const SystemResourceSnapshot snapshot = m_sampler.sample(SystemResourceSampler::read(diskPath));
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done, snapshot] {
+                if (guard && done)
+                    done(snapshot);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done)
+{
+    QPointer<QObject> guard(receiver);
+    m_pool.start([this, guard, done = std::move(done)] {
+        const SystemStatistics::Hardware hardware = SystemStatistics::readHardware();
+        SystemHardwareInfo info;
+        info.modelName = hardware.modelName.isEmpty() ? QSysInfo::machineHostName() : hardware.modelName;
+        info.chipName = hardware.processorName.isEmpty() ? QSysInfo::currentCpuArchitecture() : hardware.processorName;
+        info.coreCount = hardware.processorCount;
+        info.physicalMemoryBytes = hardware.physicalMemoryBytes;
+        info.osVersion = hardware.osVersion;
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done, info] {
+                if (guard && done)
+                    done(info);
+            },
+            Qt::QueuedConnection);
+    });
+}

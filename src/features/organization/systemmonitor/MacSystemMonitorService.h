@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <functional>
+
+#include "features/organization/systemmonitor/SystemHardwareInfo.h"
+#include "features/organization/systemmonitor/SystemResourceSampler.h"
+#include "features/organization/systemmonitor/SystemResourceSnapshot.h"
+
+// The one sampling service of the application. Fetches run one at a time on
+// the service's own thread; each result is handed back on the thread the
+// service lives on, and only while the receiver still exists. Every consumer
+// shares the same baseline for processor and network rates.
+class MacSystemMonitorService final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static MacSystemMonitorService &shared();
+
+    explicit MacSystemMonitorService(QObject *parent = nullptr);
+    ~MacSystemMonitorService() override;
+
+    void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done);
+    void fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done);
+
+    // Waits for the fetches already started; for orderly shutdown and tests.
+    void waitForIdle();
+
+private:
+    QThreadPool m_pool;
+    SystemResourceSampler m_sampler; // used on the pool's thread only
+};

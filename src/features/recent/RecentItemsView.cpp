@@ -1,0 +1,740 @@
+#include "features/recent/RecentItemsView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFinderHelper.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ToolInputHandoff.h"
+#include "features/recent/FileThumbnailCache.h"
+#include "features/recent/RecentCategoryStyle.h"
+#include "features/recent/RecentFileDescription.h"
+#include "features/recent/RecentFileRow.h"
+#include "features/recent/RecentItemsEmptyState.h"
+#include "features/recent/RecentStorageCard.h"
+#include "features/recent/StoredResultDetailView.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/persistence/SqliteDatabase.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/ui/DesktopShareMenu.h"
+#include "platform/ui/PromptDialogs.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ProcessingErrorView.h"
+
+namespace {
+
+QString rgba(const QColor &color, int alpha)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
+// The error a failed rename or delete really is, in words the user can read.
+ProcessingError describedError(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ProcessingError &error) {
+        return error;
+    } catch (const FileOperationError &error) {
+        return ProcessingError::invalidOperation(AppLocalization::format(
+            QStringLiteral("recent.file-error.format"), {QFileInfo(error.path()).fileName(), error.reason()}));
+    } catch (const PersistenceError &error) {
+        return ProcessingError::invalidOperation(
+            AppLocalization::format(QStringLiteral("recent.history-error.format"), {error.message()}));
+    } catch (const std::exception &error) {
+        return ProcessingError::invalidOperation(QString::fromUtf8(error.what()));
+    }
+}
+
+QPushButton *barButton(const QString &objectName, const QString &text, const QString &symbol, QWidget *parent,
+                       const QColor &color = AppTheme::ink())
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    button->setCursor(Qt::PointingHandCursor);
+    if (!symbol.isEmpty())
+        button->setIcon(QIcon(SystemSymbols::tinted(symbol, 14, color, parent->devicePixelRatioF())));
+    QFont font = button->font();
+    font.setWeight(QFont::DemiBold);
+    button->setFont(font);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
+                                         " padding: 5px 10px; }"
+                                         "QPushButton:hover { background: %4; }"
+                                         "QPushButton:disabled { color: %5; }")
+                              .arg(color.name(), rgba(color, 18), rgba(color, 40), rgba(color, 32),
+                                   rgba(AppTheme::mutedInk(), 140)));
+    return button;
+}
+
+} // namespace
+
+RecentItemsView::RecentItemsView(ProcessingHistoryStore &history, OpenTool openTool, QWidget *parent)
+    : QWidget(parent)
+    , m_history(history)
+    , m_openTool(std::move(openTool))
+    , m_thumbnails(new FileThumbnailCache(this))
+{
+    setObjectName(QStringLiteral("recent-items"));
+    setAutoFillBackground(true);
+    QPalette canvas = palette();
+    canvas.setColor(QPalette::Window, AppTheme::canvas());
+    setPalette(canvas);
+
+    m_pages = new QStackedLayout(this);
+    m_listPage = new QWidget(this);
+    m_listLayout = new QVBoxLayout(m_listPage);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_pages->addWidget(m_listPage);
+
+    m_toast = new QLabel(this);
+    m_toast->setObjectName(QStringLiteral("recent-toast"));
+    m_toast->setTextFormat(Qt::PlainText);
+    m_toast->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0, 0, 0, 217); border-radius: 18px;"
+                                          " padding: 9px 16px; font-weight: 500; }"));
+    m_toast->hide();
+
+    connect(&m_history, &ProcessingHistoryStore::itemsChanged, this, &RecentItemsView::reload);
+    reload();
+    // Records whose file is gone are pruned once the screen is up; failures leave them unlisted.
+    QTimer::singleShot(0, this, [this] {
+        try {
+            m_history.removeUnavailableItems();
+        } catch (const std::exception &) {
+        }
+    });
+}
+
+RecentItemsView::~RecentItemsView() = default;
+
+void RecentItemsView::reload()
+{
+    try {
+        m_items = m_history.items();
+    } catch (const std::exception &) {
+        m_items.clear();
+    }
+    rebuild();
+}
+
+QList<ProcessedItem> RecentItemsView::availableItems() const
+{
+    QList<ProcessedItem> list;
+    for (const ProcessedItem &item : m_items) {
+        if (item.isFileAvailable())
+            list.append(item);
+    }
+    return list;
+}
+
+QList<ProcessedItem> RecentItemsView::filteredItems() const
+{
+    QList<ProcessedItem> list;
+    for (const ProcessedItem &item : availableItems()) {
+        if (m_filter == ProcessedFileCategory::all || item.category() == m_filter)
+            list.append(item);
+    }
+    return list;
+}
+
+QList<ProcessedItem> RecentItemsView::selectedItems() const
+{
+    QList<ProcessedItem> list;
+    for (const ProcessedItem &item : availableItems()) {
+        if (m_selected.contains(item.filePath))
+            list.append(item);
+    }
+    return list;
+}
+
+QList<ProcessedItem> RecentItemsView::selectedMediaItems() const
+{
+    QList<ProcessedItem> list;
+    for (const ProcessedItem &item : selectedItems()) {
+        if (item.isMediaFile())
+            list.append(item);
+    }
+    return list;
+}
+
+qint64 RecentItemsView::sizeOf(const ProcessedItem &item) const
+{
+    // Measured sizes stay in the store's memory; drawing never writes to the store.
+    return m_history.fileSize(item);
+}
+
+RecentStorageBreakdown::Sizes RecentItemsView::storageSizes() const
+{
+    RecentStorageBreakdown::Sizes sizes;
+    for (const ProcessedItem &item : availableItems())
+        sizes.add(item.category(), sizeOf(item));
+    return sizes;
+}
+
+void RecentItemsView::setSelectedFilter(ProcessedFileCategory filter)
+{
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    rebuild();
+}
+
+void RecentItemsView::setSelecting(bool selecting)
+{
+    m_isSelecting = selecting;
+    if (!selecting)
+        m_selected.clear();
+    rebuild();
+}
+
+void RecentItemsView::toggleSelection(const ProcessedItem &item)
+{
+    if (!m_selected.remove(item.filePath))
+        m_selected.insert(item.filePath);
+    rebuild();
+}
+
+void RecentItemsView::startRenaming(const ProcessedItem &item)
+{
+    PromptDialogs::TextPrompt prompt;
+    prompt.title = AppLocalization::string(QStringLiteral("recent.rename-title"));
+    prompt.placeholder = AppLocalization::string(QStringLiteral("recent.rename-prompt"));
+    prompt.text = item.fileName;
+    prompt.confirm = AppLocalization::string(QStringLiteral("recent.rename-confirm"));
+    prompt.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
+    QPointer<RecentItemsView> self(this);
+    PromptDialogs::askText(this, prompt, [self, item](const std::optional<QString> &text) {
+        if (self && text)
+            self->applyRename(item, *text);
+    });
+}
+
+void RecentItemsView::applyRename(const ProcessedItem &item, const QString &newName)
+{
+    const auto name = ProcessingHistoryStore::finalName(item.filePath, newName);
+    if (!name) {
+        setError(ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("recent.rename-invalid"))));
+        return;
+    }
+    try {
+        m_history.rename(item, newName);
+    } catch (const ProcessingError &error) {
+        const QString destination = QFileInfo(item.filePath).dir().filePath(*name);
+        if (error.kind() == ProcessingError::Kind::unableToWrite && QFileInfo::exists(destination))
+            setError(ProcessingError::invalidOperation(
+                AppLocalization::format(QStringLiteral("recent.rename-exists.format"), {*name})));
+        else
+            setError(error);
+        return;
+    } catch (...) {
+        setError(describedError(std::current_exception()));
+        return;
+    }
+    showToast(AppLocalization::string(QStringLiteral("recent.rename-success")));
+}
+
+void RecentItemsView::requestDeletion(const QList<ProcessedItem> &items)
+{
+    if (items.isEmpty())
+        return;
+    m_pendingDeletion.clear();
+    for (const ProcessedItem &item : items)
+        m_pendingDeletion.insert(item.filePath);
+    PromptDialogs::Confirmation confirmation;
+    confirmation.title = AppLocalization::string(QStringLiteral("recent.delete-confirm-title"));
+    confirmation.message = AppLocalization::string(QStringLiteral("recent.delete-confirm-msg"));
+    confirmation.confirm =
+        AppLocalization::format(QStringLiteral("recent.delete-items.format"), {qlonglong(m_pendingDeletion.size())});
+    confirmation.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
+    QPointer<RecentItemsView> self(this);
+    PromptDialogs::confirm(this, confirmation, [self](bool confirmed) {
+        if (self && confirmed)
+            self->deletePendingItems();
+    });
+}
+
+void RecentItemsView::deletePendingItems()
+{
+    QList<ProcessedItem> doomed;
+    for (const ProcessedItem &item : m_items) {
+        if (m_pendingDeletion.contains(item.filePath))
+            doomed.append(item);
+    }
+    try {
+        m_history.deleteItems(doomed);
+    } catch (...) {
+        setError(describedError(std::current_exception()));
+        return;
+    }
+    for (const QString &path : std::as_const(m_pendingDeletion))
+        m_selected.remove(path);
+    m_pendingDeletion.clear();
+    rebuild();
+}
+
+void RecentItemsView::openInTool(const ProcessedItem &item, const QString &toolID)
+{
+    ToolInputHandoff::shared().stage({item.filePath}, toolID);
+    m_activeQuickToolID = toolID;
+    if (m_openTool)
+        m_openTool(toolID);
+}
+
+void RecentItemsView::openDetail(const ProcessedItem &item)
+{
+    closeDetail();
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("recent-detail-page"));
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(20, 10, 20, 0);
+    const QString backText = AppLocalization::string(QStringLiteral("recent.title"));
+    QPushButton *back = barButton(QStringLiteral("recent-detail-back"), backText, QStringLiteral("chevron.left"), page,
+                                  AppTheme::teal());
+    connect(back, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, &RecentItemsView::closeDetail); });
+    bar->addWidget(back);
+    bar->addStretch(1);
+    column->addLayout(bar);
+    column->addWidget(new StoredResultDetailView(item, page), 1);
+    m_detail = page;
+    m_pages->addWidget(page);
+    m_pages->setCurrentWidget(page);
+}
+
+void RecentItemsView::closeDetail()
+{
+    if (!m_detail)
+        return;
+    QWidget *page = m_detail;
+    m_detail = nullptr;
+    m_pages->removeWidget(page);
+    page->hide();
+    page->setParent(nullptr);
+    page->deleteLater();
+    m_pages->setCurrentWidget(m_listPage);
+    rebuild();
+}
+
+void RecentItemsView::saveToPhotos(const QList<ProcessedItem> &items)
+{
+    struct Entry
+    {
+        QString path;
+        bool isImage;
+        bool isVideo;
+    };
+    QList<Entry> entries;
+    for (const ProcessedItem &item : items) {
+        const ProcessedFileCategory category = item.category();
+        entries.append({item.filePath, category == ProcessedFileCategory::images, category == ProcessedFileCategory::videos});
+    }
+    const QString folder = PhotoLibrary::folder();
+    QPointer<RecentItemsView> self(this);
+    QThreadPool::globalInstance()->start([entries, folder, self] {
+        int saved = 0;
+        int failed = 0;
+        for (const Entry &entry : entries) {
+            if (!entry.isImage && !entry.isVideo)
+                continue;
+            try {
+                if (entry.isImage && !PhotoLibrary::isReadableImage(entry.path)) {
+                    ++failed;
+                    continue;
+                }
+                PhotoLibrary::importCopy(entry.path, folder);
+                ++saved;
+            } catch (const std::exception &) {
+                ++failed;
+            }
+        }
+        // The application object outlives every screen; the guard is read on the GUI thread.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, saved, failed] {
+                if (!self)
+                    return;
+                if (saved >= 1) {
+                    self->showToast(failed == 0 ? AppLocalization::string(QStringLiteral("recent.save-to-photos-success"))
+                                                : AppLocalization::format(QStringLiteral("recent.save-to-photos-partial.format"),
+                                                                          {qlonglong(saved), qlonglong(failed)}));
+                    if (self->m_isSelecting) {
+                        self->m_selected.clear();
+                        self->rebuild();
+                    }
+                } else {
+                    self->showToast(AppLocalization::string(QStringLiteral("recent.save-to-photos-failed")));
+                }
+                Q_EMIT self->photosSaveFinished(saved, failed);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RecentItemsView::showToast(const QString &message)
+{
+    m_toastMessage = message;
+    m_toast->setText(QStringLiteral("✓  ") + message);
+    m_toast->adjustSize();
+    placeToast();
+    m_toast->show();
+    m_toast->raise();
+    QPointer<RecentItemsView> self(this);
+    QTimer::singleShot(2000, this, [self, message] {
+        if (self && self->m_toastMessage == message) {
+            self->m_toastMessage.reset();
+            self->m_toast->hide();
+        }
+    });
+}
+
+void RecentItemsView::placeToast()
+{
+    m_toast->move((width() - m_toast->width()) / 2, height() - m_toast->height() - 24);
+}
+
+void RecentItemsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeToast();
+}
+
+void RecentItemsView::setError(const ProcessingError &error)
+{
+    m_error = error;
+    if (m_errorView)
+        m_errorView->deleteLater();
+    QPointer<RecentItemsView> self(this);
+    m_errorView = new ProcessingErrorView(error, [self] {
+        if (self)
+            self->clearError();
+    }, ProcessingErrorView::defaultRecorder(), this);
+    m_errorView->setObjectName(QStringLiteral("recent-error"));
+    m_errorView->setFixedSize(0, 0);
+    if (isVisible())
+        m_errorView->show();
+}
+
+void RecentItemsView::clearError()
+{
+    m_error.reset();
+    if (m_errorView)
+        m_errorView->deleteLater();
+    m_errorView = nullptr;
+}
+
+void RecentItemsView::share(const QStringList &paths, QWidget *anchor)
+{
+    DesktopShareMenu::Texts texts;
+    texts.copy = AppLocalization::string(QStringLiteral("share.copy"));
+    texts.email = AppLocalization::string(QStringLiteral("share.email"));
+    texts.open = AppLocalization::string(QStringLiteral("share.open"));
+    texts.reveal = AppLocalization::string(QStringLiteral("result.reveal-finder"));
+    texts.emailFailedTitle = AppLocalization::string(QStringLiteral("share.email-failed.title"));
+    texts.emailFailedText = AppLocalization::string(QStringLiteral("share.email-failed.text"));
+    texts.openRefusedTitle = AppLocalization::string(QStringLiteral("share.open-refused.title"));
+    texts.openRefusedText = AppLocalization::string(QStringLiteral("share.open-refused.text"));
+    auto *menu = new DesktopShareMenu(paths, texts, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QWidget *origin = anchor ? anchor : this;
+    menu->popup(origin->mapToGlobal(QPoint(0, origin->height())));
+}
+
+QWidget *RecentItemsView::buildHeader()
+{
+    auto *header = new QWidget;
+    auto *row = new QHBoxLayout(header);
+    row->setContentsMargins(24, 4, 24, 4);
+    auto *title = new QLabel(AppLocalization::string(QStringLiteral("recent.title")), header);
+    title->setObjectName(QStringLiteral("recent-title"));
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.6);
+    title->setFont(font);
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
+    row->addWidget(title);
+    row->addStretch(1);
+    if (!availableItems().isEmpty() || m_isSelecting) {
+        const QString text = AppLocalization::string(m_isSelecting ? QStringLiteral("recent.done") : QStringLiteral("recent.select"));
+        QPushButton *toggle = barButton(QStringLiteral("recent-select-toggle"), text, QString(), header,
+                                        RecentFileDescription::screenAccent());
+        connect(toggle, &QPushButton::clicked, this, [this] { setSelecting(!m_isSelecting); });
+        row->addWidget(toggle);
+    }
+    return header;
+}
+
+QWidget *RecentItemsView::buildChips()
+{
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("recent-filter-chips"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *holder = new QWidget;
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(8);
+    const QColor accent = RecentFileDescription::screenAccent();
+    const QList<ProcessedItem> available = availableItems();
+    for (ProcessedFileCategory category : ProcessedFileCategories::allCases()) {
+        qsizetype count = 0;
+        for (const ProcessedItem &item : available) {
+            if (category == ProcessedFileCategory::all || item.category() == category)
+                ++count;
+        }
+        const bool selected = category == m_filter;
+        const QColor content = selected ? QColor(Qt::white) : AppTheme::ink();
+        auto *chip = new QPushButton(holder);
+        chip->setObjectName(QStringLiteral("recent.filter.") + ProcessedFileCategories::rawValue(category));
+        const QString title = ProcessedFileCategories::title(category);
+        chip->setAccessibleName(count > 0 ? QStringLiteral("%1 %2").arg(title).arg(count) : title);
+        chip->setCheckable(true);
+        chip->setChecked(selected);
+        chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(selected ? QStringLiteral("QPushButton { background: %1; border: none; border-radius: 16px; }").arg(accent.name())
+                                     : QStringLiteral("QPushButton { background: white; border: 1px solid %1; border-radius: 16px; }")
+                                           .arg(rgba(AppTheme::ink(), 20)));
+        auto *inner = new QHBoxLayout(chip);
+        inner->setContentsMargins(12, 7, 12, 7);
+        inner->setSpacing(6);
+        auto *icon = new QLabel(chip);
+        icon->setPixmap(SystemSymbols::tinted(RecentCategoryStyle::symbol(category), 12, content, devicePixelRatioF()));
+        icon->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+        inner->addWidget(icon);
+        auto *text = new QLabel(title, chip);
+        QFont font = text->font();
+        font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
+        text->setFont(font);
+        text->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;").arg(content.name()));
+        inner->addWidget(text);
+        if (count >= 1) {
+            auto *badge = new QLabel(QString::number(count), chip);
+            badge->setObjectName(QStringLiteral("recent-chip-count"));
+            QFont bold = badge->font();
+            bold.setBold(true);
+            bold.setPointSizeF(bold.pointSizeF() * 0.8);
+            badge->setFont(bold);
+            badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 1px 5px; border: none;")
+                                     .arg(content.name(), selected ? rgba(Qt::white, 64) : rgba(AppTheme::ink(), 15)));
+            inner->addWidget(badge);
+        }
+        for (QLabel *label : chip->findChildren<QLabel *>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        chip->setMinimumSize(inner->sizeHint());
+        connect(chip, &QPushButton::clicked, this, [this, category] {
+            QTimer::singleShot(0, this, [this, category] { setSelectedFilter(category); });
+        });
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    scroll->setWidget(holder);
+    scroll->setFixedHeight(holder->sizeHint().height() + 2);
+    return scroll;
+}
+
+QWidget *RecentItemsView::buildSelectionBar()
+{
+    auto *bar = new QWidget;
+    bar->setObjectName(QStringLiteral("recent-selection-bar"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    const QList<ProcessedItem> filtered = filteredItems();
+    const QList<ProcessedItem> selected = selectedItems();
+    const QList<ProcessedItem> media = selectedMediaItems();
+    const bool allSelected = m_selected.size() == filtered.size();
+    const QColor accent = RecentFileDescription::screenAccent();
+    QPushButton *toggle = barButton(QStringLiteral("recent-select-all"),
+                                    AppLocalization::string(allSelected ? QStringLiteral("recent.deselect-all")
+                                                                        : QStringLiteral("recent.select-all")),
+                                    QString(), bar, accent);
+    connect(toggle, &QPushButton::clicked, this, [this, allSelected, filtered] {
+        QTimer::singleShot(0, this, [this, allSelected, filtered] {
+            m_selected.clear();
+            if (!allSelected) {
+                for (const ProcessedItem &item : filtered)
+                    m_selected.insert(item.filePath);
+            }
+            rebuild();
+        });
+    });
+    row->addWidget(toggle);
+    row->addStretch(1);
+    if (!media.isEmpty()) {
+        QPushButton *save = barButton(QStringLiteral("recent-save-to-photos"),
+                                      AppLocalization::string(QStringLiteral("recent.save-to-photos")),
+                                      QStringLiteral("photo.badge.arrow.down"), bar, accent);
+        connect(save, &QPushButton::clicked, this, [this, media] { saveToPhotos(media); });
+        row->addWidget(save);
+    }
+    if (!selected.isEmpty()) {
+        QStringList paths;
+        for (const ProcessedItem &item : selected)
+            paths << item.filePath;
+        QPushButton *shareButton = barButton(QStringLiteral("recent-batch-share"),
+                                             AppLocalization::string(QStringLiteral("recent.batch-share")),
+                                             QStringLiteral("square.and.arrow.up"), bar, RecentFileDescription::fallbackBlue());
+        connect(shareButton, &QPushButton::clicked, this, [this, paths, shareButton] { share(paths, shareButton); });
+        row->addWidget(shareButton);
+        QPushButton *reveal = barButton(QStringLiteral("recent-batch-reveal"),
+                                        AppLocalization::string(QStringLiteral("result.reveal-finder")),
+                                        QStringLiteral("folder"), bar, accent);
+        const QString first = selected.first().filePath;
+        connect(reveal, &QPushButton::clicked, this, [first] { MacFinderHelper::revealInFinder(first); });
+        row->addWidget(reveal);
+    }
+    QPushButton *remove = barButton(
+        QStringLiteral("recent-batch-delete"),
+        AppLocalization::format(QStringLiteral("recent.delete-items.format"), {qlonglong(selected.size())}),
+        QStringLiteral("trash"), bar, QColor(0xd7, 0x00, 0x15));
+    remove->setEnabled(!selected.isEmpty());
+    connect(remove, &QPushButton::clicked, this, [this, selected] { requestDeletion(selected); });
+    row->addWidget(remove);
+    return bar;
+}
+
+QWidget *RecentItemsView::buildEmptyFilterState()
+{
+    auto *state = new QWidget;
+    state->setObjectName(QStringLiteral("recent-empty-filter"));
+    auto *column = new QVBoxLayout(state);
+    column->setContentsMargins(0, 70, 0, 30);
+    column->setSpacing(12);
+    auto *icon = new QLabel(state);
+    icon->setObjectName(QStringLiteral("recent-empty-filter-symbol"));
+    icon->setProperty("symbol", RecentCategoryStyle::symbol(m_filter));
+    icon->setPixmap(SystemSymbols::tinted(RecentCategoryStyle::symbol(m_filter), 32, AppTheme::mutedInk(), devicePixelRatioF()));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto *text = new QLabel(AppLocalization::format(QStringLiteral("recent.empty-filter.format"),
+                                                    {ProcessedFileCategories::title(m_filter)}),
+                            state);
+    text->setObjectName(QStringLiteral("recent-empty-filter-text"));
+    text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    auto *all = new QPushButton(AppLocalization::string(QStringLiteral("recent.view-all-files")), state);
+    all->setObjectName(QStringLiteral("recent-view-all"));
+    all->setAccessibleName(all->text());
+    all->setFlat(true);
+    all->setCursor(Qt::PointingHandCursor);
+    all->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: 600; border: none; }")
+                           .arg(RecentFileDescription::screenAccent().name()));
+    connect(all, &QPushButton::clicked, this,
+            [this] { QTimer::singleShot(0, this, [this] { setSelectedFilter(ProcessedFileCategory::all); }); });
+    column->addWidget(all, 0, Qt::AlignHCenter);
+    return state;
+}
+
+void RecentItemsView::rebuild()
+{
+    int scrollPosition = 0;
+    if (m_content) {
+        if (auto *scroll = m_content->findChild<QScrollArea *>(QStringLiteral("recent-list-scroll")))
+            scrollPosition = scroll->verticalScrollBar()->value();
+        m_listLayout->removeWidget(m_content);
+        m_content->hide();
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(m_listPage);
+    auto *column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+
+    const QList<ProcessedItem> available = availableItems();
+    if (available.isEmpty()) {
+        QPointer<RecentItemsView> self(this);
+        column->addWidget(new RecentItemsEmptyState(
+                              [self](const QString &toolID) {
+                                  if (!self)
+                                      return;
+                                  self->m_activeQuickToolID = toolID;
+                                  if (self->m_openTool)
+                                      self->m_openTool(toolID);
+                              },
+                              m_content),
+                          1);
+    } else {
+        auto *scroll = new QScrollArea(m_content);
+        scroll->setObjectName(QStringLiteral("recent-list-scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *list = new QWidget;
+        list->setObjectName(QStringLiteral("recent-list"));
+        list->setAutoFillBackground(true);
+        QPalette canvas = list->palette();
+        canvas.setColor(QPalette::Window, AppTheme::canvas());
+        list->setPalette(canvas);
+        auto *stack = new QVBoxLayout(list);
+        stack->setContentsMargins(20, 12, 20, 80);
+        stack->setSpacing(14);
+        stack->addWidget(new RecentStorageCard(int(available.size()), storageSizes(), list));
+        stack->addWidget(buildChips());
+        if (m_isSelecting)
+            stack->addWidget(buildSelectionBar());
+        const QList<ProcessedItem> filtered = filteredItems();
+        if (filtered.isEmpty()) {
+            stack->addWidget(buildEmptyFilterState());
+        } else {
+            for (const ProcessedItem &item : filtered) {
+                QPointer<RecentItemsView> self(this);
+                RecentFileRow::Actions actions;
+                // Deferred: each action may rebuild the list, and with it the row that calls it.
+                auto later = [self](std::function<void(RecentItemsView &)> work) {
+                    if (self)
+                        QTimer::singleShot(0, self, [self, work] {
+                            if (self)
+                                work(*self);
+                        });
+                };
+                actions.toggleSelection = [later, item] { later([item](RecentItemsView &view) { view.toggleSelection(item); }); };
+                actions.onRename = [later, item] { later([item](RecentItemsView &view) { view.startRenaming(item); }); };
+                actions.onSaveToPhotos = [self, item] {
+                    if (self)
+                        self->saveToPhotos({item});
+                };
+                actions.onCopied = [self] {
+                    if (self)
+                        self->showToast(AppLocalization::string(QStringLiteral("recent.copied-filename")));
+                };
+                actions.remove = [later, item] { later([item](RecentItemsView &view) { view.requestDeletion({item}); }); };
+                actions.onOpenInTool = [later, item](const QString &toolID) {
+                    later([item, toolID](RecentItemsView &view) { view.openInTool(item, toolID); });
+                };
+                actions.onOpenDetail = [later, item] { later([item](RecentItemsView &view) { view.openDetail(item); }); };
+                actions.onShare = [self](const QStringList &paths, QWidget *anchor) {
+                    if (self)
+                        self->share(paths, anchor);
+                };
+                stack->addWidget(new RecentFileRow(item, sizeOf(item), m_isSelecting, m_selected.contains(item.filePath),
+                                                   std::move(actions), m_thumbnails, list));
+            }
+        }
+        stack->addStretch(1);
+        scroll->setWidget(list);
+        column->addWidget(scroll, 1);
+        scroll->verticalScrollBar()->setValue(scrollPosition);
+        QTimer::singleShot(0, scroll, [scroll, scrollPosition] { scroll->verticalScrollBar()->setValue(scrollPosition); });
+    }
+    m_listLayout->addWidget(m_content);
+    if (m_toast->isVisible())
+        m_toast->raise();
+    Q_EMIT contentRebuilt();
+}

@@ -1,0 +1,82 @@
+#include "features/recent/StoredResultDetailView.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ProcessingResultCard.h"
+
+QString StoredResultDetailView::navigationTitle(const ProcessedItem &item)
+{
+    if (const auto tool = ToolDefinition::lookup(item.toolID))
+        return AppLocalization::string(tool->titleKey);
+    return item.fileName;
+}
+
+QString StoredResultDetailView::detailTitle(const ProcessedItem &item)
+{
+    if (const auto tool = ToolDefinition::lookup(item.toolID))
+        return AppLocalization::format(QStringLiteral("recent.result-suffix.format"), {AppLocalization::string(tool->titleKey)});
+    return AppLocalization::string(QStringLiteral("recent.local-result"));
+}
+
+StoredResultDetailView::StoredResultDetailView(const ProcessedItem &item, QWidget *parent)
+    : QWidget(parent)
+    , m_item(item)
+{
+    setObjectName(QStringLiteral("stored-result-detail"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *title = new QLabel(navigationTitle(item), this);
+    title->setObjectName(QStringLiteral("stored-result-title"));
+    title->setTextFormat(Qt::PlainText);
+    title->setAlignment(Qt::AlignHCenter);
+    QFont font = title->font();
+    font.setWeight(QFont::DemiBold);
+    title->setFont(font);
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
+    outer->addWidget(title);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(true);
+    QPalette canvas = content->palette();
+    canvas.setColor(QPalette::Window, AppTheme::canvas());
+    content->setPalette(canvas);
+    auto *column = new QVBoxLayout(content);
+    if (item.isFileAvailable()) {
+        column->setContentsMargins(20, 20, 20, 20);
+        // No input, no retry, no export as images: only the stored file again.
+        auto *card = new ProcessingResultCard({item.filePath}, detailTitle(item), std::nullopt, {}, {}, content);
+        card->setObjectName(QStringLiteral("stored-result-card"));
+        column->addWidget(card);
+    } else {
+        column->setContentsMargins(20, 80, 20, 20);
+        column->setSpacing(10);
+        auto *symbol = new QLabel(content);
+        symbol->setObjectName(QStringLiteral("stored-result-unavailable"));
+        symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle"), 40, AppTheme::mutedInk(),
+                                                devicePixelRatioF()));
+        column->addWidget(symbol, 0, Qt::AlignHCenter);
+        auto *heading = new QLabel(AppLocalization::string(QStringLiteral("recent.file-unavailable")), content);
+        QFont bold = heading->font();
+        bold.setBold(true);
+        bold.setPointSizeF(bold.pointSizeF() * 1.2);
+        heading->setFont(bold);
+        column->addWidget(heading, 0, Qt::AlignHCenter);
+        auto *description = new QLabel(AppLocalization::string(QStringLiteral("recent.file-cleaned")), content);
+        description->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
+        description->setWordWrap(true);
+        description->setAlignment(Qt::AlignHCenter);
+        column->addWidget(description);
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll, 1);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Facts about an audio or video file, read from its container without decoding.
+namespace MediaProbe {
+
+// The playing time of the audio or video file at `path`, in seconds; nothing when the file
+// is missing, no audio or video, or its container does not tell. Callable from any thread.
+std::optional<double> durationSeconds(const QString &path);
+
+} // namespace MediaProbe

@@ -1,0 +1,71 @@
+#include "platform/photos/PhotoLibrary.h"
+
+#include <cerrno>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStandardPaths>
+
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/settings/Settings.h"
+
+namespace PhotoLibrary {
+
+QString folder()
+{
+    const QString chosen = Settings::standard().string(folderSettingKey);
+    if (!chosen.isEmpty())
+        return QDir::cleanPath(chosen);
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+}
+
+bool isReadableImage(const QString &path)
+{
+    QImageReader reader(path);
+    return reader.canRead() && reader.size().isValid() && !reader.size().isEmpty();
+}
+
+QString importCopy(const QString &path, const QString &libraryFolder)
+{
+    if (!QDir().mkpath(libraryFolder))
+        throw FileOperationError(libraryFolder, EACCES, QStringLiteral("cannot create the folder"));
+    const QFileInfo source(path);
+    const QDir dir(libraryFolder);
+    // Copied under a hidden temporary name, then renamed to the first free name.
+    const QString partial = dir.filePath(QStringLiteral(".import-") + ScratchSpace::newUUIDString());
+    FileOperations::copyFile(path, partial, 0644);
+    const QString base = source.completeBaseName();
+    const QString suffix = source.suffix().isEmpty() ? QString() : QLatin1Char('.') + source.suffix();
+    try {
+        for (int n = 1; n < 10000; ++n) {
+            const QString name = n == 1 ? base + suffix : QStringLiteral("%1 %2%3").arg(base).arg(n).arg(suffix);
+            const QString destination = dir.filePath(name);
+            if (FileOperations::exists(destination))
+                continue;
+            try {
+                FileOperations::moveNoReplace(partial, destination);
+                return destination;
+            } catch (const FileOperationError &error) {
+                if (error.errorNumber() != EEXIST)
+                    throw;
+            }
+        }
+        throw FileOperationError(path, EEXIST, QStringLiteral("no free name in the library"));
+    } catch (...) {
+        try {
+            FileOperations::remove(partial);
+        } catch (const FileOperationError &) {
+        }
+        throw;
+    }
+}
+
+QString importCopy(const QString &path)
+{
+    return importCopy(path, folder());
+}
+
+} // namespace PhotoLibrary

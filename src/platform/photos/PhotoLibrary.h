@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The photo library: a folder of image and video files, the user's Pictures folder unless
+// the setting `folderSettingKey` names another. Callable from any thread.
+namespace PhotoLibrary {
+
+inline const QString folderSettingKey = QStringLiteral("photos.library.folder");
+
+// The library folder now.
+QString folder();
+
+// Whether the file at `path` decodes as an image (its header is read, not the whole image).
+bool isReadableImage(const QString &path);
+
+// Copies the file at `path` into `libraryFolder` (created when missing) under its own name,
+// or "name 2.ext", "name 3.ext", ... when that is taken; never replaces a file. Returns the
+// new path. Throws FileOperationError.
+QString importCopy(const QString &path, const QString &libraryFolder);
+QString importCopy(const QString &path);
+
+} // namespace PhotoLibrary

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QMenu>
+#include <QStringList>
+
+// A menu of the ways to pass files on: copy them to the clipboard, attach them to a new
+// e-mail, open them with their default applications, show them in the file manager. The
+// files are fixed when the menu is made.
+class DesktopShareMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    // The texts the menu shows, already translated.
+    struct Texts
+    {
+        QString copy;
+        QString email;
+        QString open;
+        QString reveal;
+        QString emailFailedTitle;
+        QString emailFailedText;
+        QString openRefusedTitle;
+        QString openRefusedText;
+    };
+
+    DesktopShareMenu(const QStringList &paths, const Texts &texts, QWidget *parent = nullptr);
+
+    const QStringList &paths() const { return m_paths; }
+
+    // The actions, also found by object name: "share-copy", "share-email", "share-open", "share-reveal".
+    QAction *copyAction() const { return m_copy; }
+    QAction *emailAction() const { return m_email; }
+    QAction *openAction() const { return m_open; }
+    QAction *revealAction() const { return m_reveal; }
+
+private:
+    void sendByEmail();
+    void openFiles();
+    void reveal();
+
+    QStringList m_paths;
+    Texts m_texts;
+    QAction *m_copy = nullptr;
+    QAction *m_email = nullptr;
+    QAction *m_open = nullptr;
+    QAction *m_reveal = nullptr;
+};

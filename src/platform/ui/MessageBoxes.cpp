@@ -1,0 +1,69 @@
+#include "platform/ui/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QQueue>
+#include <QTimer>
+
+#include <utility>
+
+namespace MessageBoxes {
+
+namespace {
+
+QQueue<QMessageBox::StandardButton> &queuedAnswers()
+{
+    static QQueue<QMessageBox::StandardButton> answers;
+    return answers;
+}
+
+QList<Shown> &answeredBoxes()
+{
+    static QList<Shown> boxes;
+    return boxes;
+}
+
+} // namespace
+
+void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, Answer done)
+{
+    if (!queuedAnswers().isEmpty()) {
+        const QMessageBox::StandardButton answer = queuedAnswers().dequeue();
+        answeredBoxes().append({ title, text });
+        QObject *context = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
+        QTimer::singleShot(0, context, [done = std::move(done), answer] {
+            if (done)
+                done(answer);
+        });
+        return;
+    }
+    auto *box = new QMessageBox(icon, title, text, buttons, parent);
+    box->setObjectName(QStringLiteral("message-box"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::WindowModal);
+    QObject::connect(box, &QMessageBox::finished, box, [box, done = std::move(done)](int) {
+        if (!done)
+            return;
+        QAbstractButton *clicked = box->clickedButton();
+        done(clicked ? box->standardButton(clicked) : QMessageBox::NoButton);
+    });
+    box->open();
+}
+
+void queueAnswer(QMessageBox::StandardButton button)
+{
+    queuedAnswers().enqueue(button);
+}
+
+int queuedAnswerCount()
+{
+    return int(queuedAnswers().size());
+}
+
+QList<Shown> takeAnsweredBoxes()
+{
+    return std::exchange(answeredBoxes(), {});
+}
+
+} // namespace MessageBoxes

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The application's message boxes. They never block: the pressed button comes to a callback.
+// Tests queue the next answers instead of showing a box, and read what would have been shown.
+namespace MessageBoxes {
+
+using Answer = std::function<void(QMessageBox::StandardButton button)>;
+
+// Shows `text` under `title`, window-modal over `parent`, with `buttons`. `done` (optional)
+// runs exactly once, from the event loop, with the button pressed (Escape gives the escape
+// button Qt picks).
+void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok, Answer done = {});
+
+// The next `show` answers `button` without showing anything.
+void queueAnswer(QMessageBox::StandardButton button);
+int queuedAnswerCount();
+
+// Title and text of a box answered from the queue.
+struct Shown
+{
+    QString title;
+    QString text;
+};
+// The boxes answered from the queue since the last call, oldest first.
+QList<Shown> takeAnsweredBoxes();
+
+} // namespace MessageBoxes

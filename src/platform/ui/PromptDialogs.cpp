@@ -1,0 +1,166 @@
+#include "platform/ui/PromptDialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QQueue>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace PromptDialogs {
+
+namespace {
+
+QQueue<std::optional<QString>> &textAnswers()
+{
+    static QQueue<std::optional<QString>> queue;
+    return queue;
+}
+
+QQueue<bool> &confirmAnswers()
+{
+    static QQueue<bool> queue;
+    return queue;
+}
+
+std::optional<TextPrompt> &lastText()
+{
+    static std::optional<TextPrompt> prompt;
+    return prompt;
+}
+
+std::optional<Confirmation> &lastConfirmation()
+{
+    static std::optional<Confirmation> confirmation;
+    return confirmation;
+}
+
+QDialog *makeDialog(QWidget *parent, const QString &title)
+{
+    auto *dialog = new QDialog(parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(title);
+    dialog->setMinimumWidth(340);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(20, 18, 20, 16);
+    layout->setSpacing(12);
+    auto *heading = new QLabel(title, dialog);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setWordWrap(true);
+    QFont font = heading->font();
+    font.setBold(true);
+    heading->setFont(font);
+    layout->addWidget(heading);
+    return dialog;
+}
+
+QDialogButtonBox *buttons(QDialog *dialog, const QString &confirmText, const QString &cancelText, bool destructive)
+{
+    auto *box = new QDialogButtonBox(dialog);
+    QPushButton *cancel = box->addButton(cancelText, QDialogButtonBox::RejectRole);
+    cancel->setAccessibleName(cancelText);
+    QPushButton *ok = box->addButton(confirmText, destructive ? QDialogButtonBox::DestructiveRole
+                                                              : QDialogButtonBox::AcceptRole);
+    ok->setAccessibleName(confirmText);
+    ok->setDefault(!destructive);
+    if (destructive) {
+        ok->setStyleSheet(QStringLiteral("color: #d70015;"));
+        QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    }
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+} // namespace
+
+void askText(QWidget *parent, const TextPrompt &prompt, TextAnswer done)
+{
+    if (!textAnswers().isEmpty()) {
+        const std::optional<QString> answer = textAnswers().dequeue();
+        lastText() = prompt;
+        QTimer::singleShot(0, parent, [done = std::move(done), answer] {
+            if (done)
+                done(answer);
+        });
+        return;
+    }
+    QDialog *dialog = makeDialog(parent, prompt.title);
+    auto *field = new QLineEdit(prompt.text, dialog);
+    field->setObjectName(QStringLiteral("prompt-text-field"));
+    field->setPlaceholderText(prompt.placeholder);
+    field->setAccessibleName(prompt.placeholder.isEmpty() ? prompt.title : prompt.placeholder);
+    field->selectAll();
+    dialog->layout()->addWidget(field);
+    dialog->layout()->addWidget(buttons(dialog, prompt.confirm, prompt.cancel, false));
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, field, done = std::move(done), answered](int result) {
+        if (*answered)
+            return;
+        *answered = true;
+        const std::optional<QString> answer =
+            result == QDialog::Accepted ? std::optional<QString>(field->text()) : std::nullopt;
+        if (done)
+            QTimer::singleShot(0, dialog->parentWidget(), [done, answer] { done(answer); });
+    });
+    dialog->open();
+}
+
+void queueTextAnswer(const std::optional<QString> &answer)
+{
+    textAnswers().enqueue(answer);
+}
+
+void confirm(QWidget *parent, const Confirmation &confirmation, ConfirmAnswer done)
+{
+    if (!confirmAnswers().isEmpty()) {
+        const bool answer = confirmAnswers().dequeue();
+        lastConfirmation() = confirmation;
+        QTimer::singleShot(0, parent, [done = std::move(done), answer] {
+            if (done)
+                done(answer);
+        });
+        return;
+    }
+    QDialog *dialog = makeDialog(parent, confirmation.title);
+    auto *message = new QLabel(confirmation.message, dialog);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    dialog->layout()->addWidget(message);
+    dialog->layout()->addWidget(buttons(dialog, confirmation.confirm, confirmation.cancel, true));
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done), answered](int result) {
+        if (*answered)
+            return;
+        *answered = true;
+        const bool confirmed = result == QDialog::Accepted;
+        if (done)
+            QTimer::singleShot(0, dialog->parentWidget(), [done, confirmed] { done(confirmed); });
+    });
+    dialog->open();
+}
+
+void queueConfirmAnswer(bool answer)
+{
+    confirmAnswers().enqueue(answer);
+}
+
+int queuedAnswerCount()
+{
+    return int(textAnswers().size() + confirmAnswers().size());
+}
+
+std::optional<TextPrompt> lastAnsweredTextPrompt()
+{
+    return lastText();
+}
+
+std::optional<Confirmation> lastAnsweredConfirmation()
+{
+    return lastConfirmation();
+}
+
+} // namespace PromptDialogs

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QPdfDocument;
+class QPdfView;
+
+// How a PDF view lays out its pages.
+enum class PDFDisplayMode { singlePage, singlePageContinuous, twoUp, twoUpContinuous };
+
+// The pages of one PDF file in Qt Pdf's page view, scaled to the view's width with gaps
+// between pages. The file is opened off the GUI thread; a file that cannot be opened leaves
+// the view empty.
+class PDFPreview final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PDFPreview(const QString &path, PDFDisplayMode displayMode, QWidget *parent = nullptr);
+    ~PDFPreview() override;
+
+    const QString &path() const { return m_path; }
+    // Opens another file; the same file keeps its document.
+    void setPath(const QString &path);
+    PDFDisplayMode displayMode() const { return m_mode; }
+    // Changes the layout of the document already shown, without opening it again.
+    void setDisplayMode(PDFDisplayMode mode);
+
+    QPdfView *view() const { return m_view; }
+    // The document shown, or null while it opens or when it cannot be opened.
+    QPdfDocument *document() const { return m_document.get(); }
+
+    // The layouts Qt Pdf has: two-up modes show one column of pages, continuous or not.
+    static bool isContinuous(PDFDisplayMode mode);
+
+private:
+    void open();
+
+    QString m_path;
+    PDFDisplayMode m_mode;
+    QPdfView *m_view = nullptr;
+    std::shared_ptr<QPdfDocument> m_document;
+};

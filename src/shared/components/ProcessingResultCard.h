@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class ProcessingResultCardContent;
+
+// The card in which a tool screen shows what a run produced: the outputs previewed (one in
+// full, several as a numbered grid), a switch between result and original for a single
+// output with an input, Quick Look, and the actions save, share, retry, export as images and
+// reveal. A new list of outputs builds the card's content afresh: the switch returns to the
+// result, the message after a save goes and any open sheet closes.
+class ProcessingResultCard final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `title` is a localization key or a ready text. Without `onRetry` there is no retry
+    // button; without `onExportImages` no export-as-images button.
+    ProcessingResultCard(const QStringList &paths, const QString &title,
+        const std::optional<QString> &inputPath = std::nullopt, std::function<void()> onRetry = {},
+        std::function<void()> onExportImages = {}, QWidget *parent = nullptr);
+
+    const QStringList &paths() const { return m_paths; }
+    // A list that differs from the current one, element by element, rebuilds the content.
+    void setPaths(const QStringList &paths);
+    // Changes the heading and keeps the state.
+    void setTitle(const QString &title);
+
+    ProcessingResultCardContent *content() const { return m_content; }
+
+private:
+    void rebuild();
+
+    QStringList m_paths;
+    QString m_title;
+    std::optional<QString> m_inputPath;
+    std::function<void()> m_onRetry;
+    std::function<void()> m_onExportImages;
+    ProcessingResultCardContent *m_content = nullptr;
+};

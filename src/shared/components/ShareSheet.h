@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/ui/DesktopShareMenu.h"
+
+// The share menu for result files, in the application language. The files are fixed when it
+// is made: a host that changes its files later opens a new one.
+class ShareSheet final : public DesktopShareMenu
+{
+    Q_OBJECT
+
+public:
+    explicit ShareSheet(const QStringList &items, QWidget *parent = nullptr);
+};

@@ -1,0 +1,300 @@
+// The home screen's and galleries' rules without widgets: the pinned and recent
+// lists, the header texts, the drop planner and the gallery search.
+#include <QLocale>
+#include <QTime>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
+#include "features/home/MacDashboardFormat.h"
+#include "features/home/MacDropRoutePlanner.h"
+#include "features/home/MacHomeToolLists.h"
+#include "features/home/MacToolCatalog.h"
+#include "features/home/MacToolSearch.h"
+#include "platform/settings/Settings.h"
+
+namespace {
+
+const QString pinnedKey = MacHomeToolLists::pinnedSettingKey;
+const QString recentKey = MacHomeToolLists::recentSettingKey;
+
+QStringList ids(std::initializer_list<const char *> names)
+{
+    QStringList list;
+    for (const char *name : names)
+        list << QLatin1String(name);
+    return list;
+}
+
+class HomeLists : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings::standard().remove(pinnedKey);
+        Settings::standard().remove(recentKey);
+    }
+    void TearDown() override { SetUp(); }
+};
+
+class English : public ::testing::Test
+{
+protected:
+    void SetUp() override { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en")); }
+    void TearDown() override
+    {
+        Settings::standard().remove(AppLocalization::languageSettingKey);
+        QLocale::setDefault(QLocale::c());
+    }
+};
+
+} // namespace
+
+TEST_F(HomeLists, PinnedListsAndTheDefaults)
+{
+    const QStringList defaults = ids({"mac-junk-cleaner", "mac-app-uninstaller", "pdf-compress", "scan-ocr",
+                                      "image-compress", "local-transfer"});
+    EXPECT_EQ(MacHomeToolLists::defaultPins(), defaults);
+    struct Case
+    {
+        std::optional<QString> stored;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, defaults},
+        {QString(), defaults},
+        {QStringLiteral("ghost,also-ghost"), defaults},
+        {QStringLiteral(",,image-compress,,pdf-compress,"), ids({"image-compress", "pdf-compress"})},
+        // A repeated pin shows once, where it first appears.
+        {QStringLiteral("pdf-compress,zip-tool,pdf-compress"), ids({"pdf-compress", "zip-tool"})},
+        // Nothing is trimmed and case counts.
+        {QStringLiteral(" pdf-compress,PDF-Compress"), defaults},
+        {QStringLiteral("ghost,text-diff"), ids({"text-diff"})},
+    };
+    for (const Case &c : cases) {
+        if (c.stored)
+            Settings::standard().setValue(pinnedKey, *c.stored);
+        else
+            Settings::standard().remove(pinnedKey);
+        EXPECT_EQ(MacHomeToolLists::pinnedToolIDs(), c.expected) << c.stored.value_or(QStringLiteral("<absent>")).toStdString();
+    }
+}
+
+TEST_F(HomeLists, AListInAHandEditedSettingsFileReadsAsItsText)
+{
+    Settings::standard().setValue(pinnedKey, QStringList{QStringLiteral("zip-tool"), QStringLiteral("file-hash")});
+    EXPECT_EQ(MacHomeToolLists::pinnedToolIDs(), ids({"zip-tool", "file-hash"}));
+    Settings::standard().setValue(recentKey, QStringList{QStringLiteral("qr-code"), QStringLiteral("ghost")});
+    EXPECT_EQ(MacHomeToolLists::recentToolIDs(), ids({"qr-code"}));
+}
+
+TEST_F(HomeLists, TogglingPins)
+{
+    // Unpinning a default when nothing is stored stores the other five.
+    MacHomeToolLists::togglePin(QStringLiteral("pdf-compress"));
+    EXPECT_EQ(Settings::standard().string(pinnedKey),
+              QStringLiteral("mac-junk-cleaner,mac-app-uninstaller,scan-ocr,image-compress,local-transfer"));
+    // A new pin goes to the end.
+    MacHomeToolLists::togglePin(QStringLiteral("text-diff"));
+    EXPECT_EQ(MacHomeToolLists::pinnedToolIDs().last(), QStringLiteral("text-diff"));
+
+    struct Case
+    {
+        QStringList pinned;
+        const char *toggled;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {ids({"zip-tool"}), "zip-tool", ids({"zip-tool"})},
+        {ids({"zip-tool", "file-hash"}), "zip-tool", ids({"file-hash"})},
+        {ids({"zip-tool"}), "file-hash", ids({"zip-tool", "file-hash"})},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MacHomeToolLists::pinnedAfterToggling(c.pinned, QLatin1String(c.toggled)), c.expected) << c.toggled;
+
+    // The last pin stays, and the store happens anyway.
+    Settings::standard().setValue(pinnedKey, QStringLiteral("zip-tool,ghost"));
+    MacHomeToolLists::togglePin(QStringLiteral("zip-tool"));
+    EXPECT_EQ(Settings::standard().string(pinnedKey), QStringLiteral("zip-tool"));
+
+    MacHomeToolLists::restoreDefaultPins();
+    EXPECT_EQ(MacHomeToolLists::pinnedToolIDs(), MacHomeToolLists::defaultPins());
+}
+
+TEST_F(HomeLists, RecentListIsCappedAtSixNewestFirst)
+{
+    EXPECT_TRUE(MacHomeToolLists::recentToolIDs().isEmpty());
+    const QStringList opened = ids({"zip-tool", "file-hash", "text-diff", "qr-code", "pdf-compress", "scan-ocr", "collage"});
+    for (const QString &id : opened)
+        MacHomeToolLists::recordOpened(id);
+    EXPECT_EQ(MacHomeToolLists::recentToolIDs(),
+              ids({"collage", "scan-ocr", "pdf-compress", "qr-code", "text-diff", "file-hash"}));
+
+    // Opening a tool already listed moves it to the front without a copy.
+    MacHomeToolLists::recordOpened(QStringLiteral("text-diff"));
+    EXPECT_EQ(MacHomeToolLists::recentToolIDs(),
+              ids({"text-diff", "collage", "scan-ocr", "pdf-compress", "qr-code", "file-hash"}));
+
+    // Unknown identifiers are not shown and vanish at the next opening.
+    Settings::standard().setValue(recentKey, QStringLiteral("ghost,zip-tool"));
+    EXPECT_EQ(MacHomeToolLists::recentToolIDs(), ids({"zip-tool"}));
+    MacHomeToolLists::recordOpened(QStringLiteral("pdf-compress"));
+    EXPECT_EQ(Settings::standard().string(recentKey), QStringLiteral("pdf-compress,zip-tool"));
+
+    const QStringList six = ids({"a", "b", "c", "d", "e", "f"});
+    EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("g")), ids({"g", "a", "b", "c", "d", "e"}));
+    EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("d")), ids({"d", "a", "b", "c", "e", "f"}));
+}
+
+TEST_F(English, GreetingByHour)
+{
+    const QString morning = AppLocalization::string(QStringLiteral("home.greeting.morning"));
+    const QString afternoon = AppLocalization::string(QStringLiteral("home.greeting.afternoon"));
+    const QString evening = AppLocalization::string(QStringLiteral("home.greeting.evening"));
+    ASSERT_NE(morning, afternoon);
+    ASSERT_NE(afternoon, evening);
+    const std::pair<QTime, QString> cases[] = {
+        {QTime(0, 0), morning},    {QTime(11, 59), morning},  {QTime(12, 0), afternoon},
+        {QTime(17, 59), afternoon}, {QTime(18, 0), evening},  {QTime(23, 59), evening},
+    };
+    for (const auto &[time, expected] : cases)
+        EXPECT_EQ(MacDashboardFormat::timeGreeting(time), expected) << time.toString().toStdString();
+}
+
+TEST_F(English, PercentTexts)
+{
+    struct Case
+    {
+        double ratio;
+        const char *rounded;
+        const char *truncated;
+    };
+    const Case cases[] = {
+        {0.999, "100%", "99%"}, {0.0, "0%", "0%"},   {1.0, "100%", "100%"}, {0.005, "1%", "0%"},
+        {0.29, "29%", "29%"},   {0.424, "42%", "42%"}, {0.425, "43%", "42%"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(MacDashboardFormat::roundedPercent(c.ratio), QLatin1String(c.rounded)) << c.ratio;
+        EXPECT_EQ(MacDashboardFormat::truncatedPercent(c.ratio), QLatin1String(c.truncated)) << c.ratio;
+    }
+}
+
+TEST_F(English, SpeedsUseAFullStopInEveryLanguage)
+{
+    const std::pair<double, const char *> cases[] = {
+        {0, "0 B/s"},           {1023, "1023 B/s"},           {1024, "1 KB/s"},
+        {1048575, "1024 KB/s"}, {1048576, "1.0 MB/s"},       {1572864, "1.5 MB/s"},
+    };
+    for (const char *language : {"en", "de", "fr", "ru"}) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QLatin1String(language));
+        QLocale::setDefault(QLocale(QLatin1String(language)));
+        for (const auto &[speed, expected] : cases)
+            EXPECT_EQ(MacDashboardFormat::formatSpeed(speed), QLatin1String(expected)) << language << " " << speed;
+    }
+}
+
+TEST_F(English, HardwareLineAndByteCounts)
+{
+    EXPECT_EQ(MacDashboardFormat::hardwareSummarySubtitle(std::nullopt), AppLocalization::string(QStringLiteral("mac.subtitle")));
+    SystemHardwareInfo info;
+    info.chipName = QStringLiteral("Ryzen 7");
+    info.coreCount = 16;
+    info.physicalMemoryBytes = quint64(32) << 30;
+    EXPECT_EQ(MacDashboardFormat::hardwareSummarySubtitle(info), QStringLiteral("Ryzen 7 · 16-core processor · 32 GB memory"));
+
+    EXPECT_EQ(MacDashboardFormat::memoryCount(quint64(24) << 30), QStringLiteral("24 GB"));
+    EXPECT_EQ(MacDashboardFormat::memoryCount((quint64(47) << 30) / 2), QStringLiteral("23.5 GB"));
+}
+
+TEST(DropRoutePlanner, KindOfADrop)
+{
+    using Kind = MacDropRoutePlanner::FileKind;
+    struct Case
+    {
+        QStringList files;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {{}, Kind::other},
+        {ids({"/tmp/Report.PDF"}), Kind::pdf},
+        {ids({"/tmp/a.pdf", "/tmp/b.pdf"}), Kind::pdf},
+        {ids({"/tmp/photo.jpg", "/tmp/photo.heic"}), Kind::image},
+        {ids({"/tmp/photo.png", "/tmp/doc.pdf"}), Kind::other},
+        {ids({"/tmp/clip.mov"}), Kind::video},
+        {ids({"/tmp/clip.mov", "/tmp/photo.png"}), Kind::other},
+        {ids({"/tmp/archive.zip"}), Kind::other},
+        {ids({"/tmp/archive.zip", "/tmp/photo.jpeg"}), Kind::image},
+        {ids({"/tmp/song.mp3"}), Kind::other},
+        {ids({"/tmp/notes"}), Kind::other},
+        {ids({"/tmp/notes", "/tmp/clip.mp4"}), Kind::video},
+    };
+    for (const Case &c : cases) {
+        QList<QUrl> urls;
+        for (const QString &file : c.files)
+            urls << QUrl::fromLocalFile(file);
+        EXPECT_EQ(MacDropRoutePlanner::classify(urls), c.kind) << c.files.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs(QList<QUrl>{}),
+              ids({"zip-tool", "batch-rename", "file-hash", "file-splitter-merger", "local-transfer"}));
+    EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs({QUrl::fromLocalFile(QStringLiteral("/a.pdf")),
+                                                     QUrl::fromLocalFile(QStringLiteral("/b.pdf"))}),
+              ids({"pdf-compress", "pdf-merge-split", "pdf-to-images", "pdf-page-organizer", "pdf-signature-watermark"}));
+    EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs({QUrl::fromLocalFile(QStringLiteral("/clip.mov"))}),
+              ids({"video-slimming", "video-to-gif", "video-to-audio"}));
+    // Every suggested tool is in the catalogue.
+    for (auto kind : {Kind::image, Kind::pdf, Kind::video, Kind::other}) {
+        for (const QString &id : MacDropRoutePlanner::suggestedToolIDs(kind))
+            EXPECT_TRUE(MacToolCatalog::availableTool(id)) << id.toStdString();
+    }
+}
+
+TEST_F(English, GallerySearch)
+{
+    const QList<ToolDefinition> all = MacToolCatalog::availableTools();
+    ASSERT_EQ(all.size(), 46);
+    auto idsOf = [](const QList<ToolDefinition> &tools) {
+        QStringList list;
+        for (const ToolDefinition &tool : tools)
+            list << tool.id;
+        return list;
+    };
+    const QStringList documents = idsOf(MacToolCatalog::availableTools(ToolCategory::documents));
+
+    // Blanks only: everything, in order.
+    EXPECT_EQ(idsOf(MacToolSearch::filtered(all, QStringLiteral(" \t\n "))), idsOf(all));
+    // A word of the subtitle only.
+    const QString subtitleWord = QStringLiteral("searchable");
+    ASSERT_FALSE(AppLocalization::string(QStringLiteral("tool.scan-ocr.title")).contains(subtitleWord, Qt::CaseInsensitive));
+    EXPECT_TRUE(idsOf(MacToolSearch::filtered(all, subtitleWord)).contains(QStringLiteral("scan-ocr")));
+    // A category's name lists the whole category.
+    const QStringList byCategory = idsOf(MacToolSearch::filtered(all, ToolCategories::title(ToolCategory::documents)));
+    for (const QString &id : documents)
+        EXPECT_TRUE(byCategory.contains(id)) << id.toStdString();
+    // Letter case and surrounding blanks do not matter.
+    const QString title = AppLocalization::string(QStringLiteral("tool.pdf-compress.title"));
+    EXPECT_TRUE(idsOf(MacToolSearch::filtered(all, QStringLiteral("  ") + title.toUpper() + QStringLiteral(" ")))
+                    .contains(QStringLiteral("pdf-compress")));
+    // Identifiers are not searched; a miss gives nothing.
+    EXPECT_TRUE(MacToolSearch::filtered(all, QStringLiteral("zzqx")).isEmpty());
+    EXPECT_FALSE(idsOf(MacToolSearch::filtered(all, QStringLiteral("mac-junk"))).contains(QStringLiteral("mac-junk-cleaner")));
+    EXPECT_TRUE(MacToolSearch::filtered({}, QString()).isEmpty());
+}
+
+TEST(ToolCatalog, CountsAgreeWithTheCatalogue)
+{
+    const std::pair<ToolCategory, int> counts[] = {{ToolCategory::documents, 10}, {ToolCategory::enhancement, 17},
+                                                   {ToolCategory::organization, 10}, {ToolCategory::conversion, 9},
+                                                   {ToolCategory::health, 0}};
+    qsizetype total = 0;
+    for (const auto &[category, count] : counts) {
+        EXPECT_EQ(MacToolCatalog::availableTools(category).size(), count) << int(category);
+        total += MacToolCatalog::availableTools(category).size();
+    }
+    EXPECT_EQ(total, MacToolCatalog::availableTools().size());
+    EXPECT_TRUE(MacToolCatalog::availableTool(QStringLiteral("zip-tool")));
+    EXPECT_FALSE(MacToolCatalog::availableTool(QStringLiteral("live-photo"))) << "only in the earlier catalogue";
+    EXPECT_FALSE(MacToolCatalog::availableTool(QStringLiteral("Zip-Tool")));
+}

@@ -1,0 +1,109 @@
+// Copies saved into a chosen folder: temporary names, no overwriting, all or nothing.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "platform/files/ExportCopies.h"
+
+namespace {
+
+QString write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+struct NameCase
+{
+    const char *name;
+    int attempt;
+    const char *expected;
+};
+
+class CandidateNames : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(CandidateNames, NumberGoesBeforeTheLastExtension)
+{
+    EXPECT_EQ(ExportCopies::candidateName(QLatin1String(GetParam().name), GetParam().attempt),
+        QLatin1String(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CandidateNames,
+    ::testing::Values(NameCase { "photo.png", 1, "photo.png" }, NameCase { "photo.png", 2, "photo 2.png" },
+        NameCase { "photo.png", 11, "photo 11.png" }, NameCase { "archive.tar.gz", 2, "archive.tar 2.gz" },
+        NameCase { "README", 3, "README 3" }, NameCase { ".hidden", 2, ".hidden 2" }));
+
+TEST(ExportCopies, KeepsAFileOfTheSameNameAndNumbersTheCopy)
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    const QString result = write(source.filePath(QStringLiteral("result.png")), "new picture");
+    write(target.filePath(QStringLiteral("result.png")), "older picture");
+
+    const ExportCopies::Result copied = ExportCopies::copyInto({ result }, target.path());
+    ASSERT_TRUE(copied.succeeded) << copied.failure.toStdString();
+    EXPECT_EQ(copied.writtenPaths, QStringList { target.filePath(QStringLiteral("result 2.png")) });
+    EXPECT_EQ(read(target.filePath(QStringLiteral("result.png"))), "older picture");
+    EXPECT_EQ(read(target.filePath(QStringLiteral("result 2.png"))), "new picture");
+    EXPECT_EQ(read(result), "new picture");
+    // No temporary file is left.
+    EXPECT_EQ(entries(target.path()), (QStringList { QStringLiteral("result 2.png"), QStringLiteral("result.png") }));
+}
+
+TEST(ExportCopies, NumbersSourcesThatShareAName)
+{
+    QTemporaryDir one;
+    QTemporaryDir two;
+    QTemporaryDir target;
+    const QStringList sources { write(one.filePath(QStringLiteral("page.pdf")), "first"),
+        write(two.filePath(QStringLiteral("page.pdf")), "second") };
+    const ExportCopies::Result copied = ExportCopies::copyInto(sources, target.path());
+    ASSERT_TRUE(copied.succeeded);
+    EXPECT_EQ(read(target.filePath(QStringLiteral("page.pdf"))), "first");
+    EXPECT_EQ(read(target.filePath(QStringLiteral("page 2.pdf"))), "second");
+}
+
+TEST(ExportCopies, AFailedCopyLeavesNothingBehind)
+{
+    QTemporaryDir source;
+    QTemporaryDir target;
+    write(target.filePath(QStringLiteral("keep.txt")), "mine");
+    const QStringList sources { write(source.filePath(QStringLiteral("a.txt")), "a"),
+        source.filePath(QStringLiteral("vanished.txt")) };
+    const ExportCopies::Result copied = ExportCopies::copyInto(sources, target.path());
+    EXPECT_FALSE(copied.succeeded);
+    EXPECT_TRUE(copied.writtenPaths.isEmpty());
+    EXPECT_FALSE(copied.failure.isEmpty());
+    EXPECT_EQ(entries(target.path()), QStringList { QStringLiteral("keep.txt") });
+}
+
+TEST(ExportCopies, FailsForAFolderThatCannotBeWritten)
+{
+    QTemporaryDir source;
+    const QString file = write(source.filePath(QStringLiteral("a.txt")), "a");
+    EXPECT_FALSE(ExportCopies::copyInto({ file }, source.filePath(QStringLiteral("missing"))).succeeded);
+    EXPECT_FALSE(ExportCopies::copyInto({ file }, file).succeeded);
+    // /proc refuses new files, even to root.
+    EXPECT_FALSE(ExportCopies::copyInto({ file }, QStringLiteral("/proc")).succeeded);
+}

@@ -1,0 +1,265 @@
+// The desktop stand-ins: the share actions, the answerable dialogs and the in-app preview.
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPdfView>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/DesktopShare.h"
+#include "platform/ui/DesktopShareMenu.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MediaPlayerView.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/QuickLookPreview.h"
+#include "support/OpenedUrls.h"
+
+namespace {
+
+QString write(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = {})
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    file.close();
+    if (permissions)
+        file.setPermissions(permissions);
+    return path;
+}
+
+constexpr QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
+
+DesktopShareMenu::Texts texts()
+{
+    return { QStringLiteral("Copy"), QStringLiteral("Email"), QStringLiteral("Open"), QStringLiteral("Reveal"),
+        QStringLiteral("No mail"), QStringLiteral("No mail program"), QStringLiteral("Refused"),
+        QStringLiteral("Not opened") };
+}
+
+QuickLookPreview::Texts previewTexts()
+{
+    return { { QStringLiteral("Play"), QStringLiteral("Pause"), QStringLiteral("Position") }, QLocale::c() };
+}
+
+} // namespace
+
+TEST(DesktopShare, PutsTheFilesOnTheClipboardAsUrlsAndAsAFileManagerCopy)
+{
+    QTemporaryDir dir;
+    const QString a = write(dir.filePath(QStringLiteral("a b.png")), "a");
+    const QString c = write(dir.filePath(QStringLiteral("c.pdf")), "c");
+    DesktopShare::copyToClipboard({ a, c });
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->urls(), (QList<QUrl> { QUrl::fromLocalFile(a), QUrl::fromLocalFile(c) }));
+    EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")),
+        "copy\n" + QUrl::fromLocalFile(a).toEncoded() + "\n" + QUrl::fromLocalFile(c).toEncoded());
+    EXPECT_EQ(data->text(), a + QLatin1Char('\n') + c);
+}
+
+TEST(DesktopShare, AttachesEveryFileAsItsOwnArgument)
+{
+    const QString odd = QStringLiteral("/tmp/it's \"quoted\" $(x).pdf");
+    EXPECT_EQ(DesktopShare::emailArguments({ QStringLiteral("/tmp/a.png"), odd }),
+        (QStringList { QStringLiteral("--attach"), QStringLiteral("/tmp/a.png"), QStringLiteral("--attach"), odd }));
+    EXPECT_EQ(DesktopShare::emailProgram, QStringLiteral("xdg-email"));
+}
+
+struct OpenCase
+{
+    const char *name;
+    QByteArray contents;
+    bool executable;
+    bool safe;
+};
+
+class OpeningFiles : public ::testing::TestWithParam<OpenCase>
+{
+};
+
+TEST_P(OpeningFiles, RefusesWhatCouldRun)
+{
+    QTemporaryDir dir;
+    const OpenCase &c = GetParam();
+    const QString path = write(
+        dir.filePath(QLatin1String(c.name)), c.contents, c.executable ? readWrite | QFile::ExeOwner : readWrite);
+    EXPECT_EQ(DesktopShare::isSafeToOpen(path), c.safe) << c.name;
+
+    OpenedUrls opened;
+    EXPECT_EQ(DesktopShare::openWithDefaultApplication(path), c.safe);
+    EXPECT_EQ(opened.urls.size(), c.safe ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OpeningFiles,
+    ::testing::Values(OpenCase { "report.pdf", "%PDF-1.4\n", false, true },
+        OpenCase { "notes.txt", "hello\n", false, true }, OpenCase { "photo.PNG", "\x89PNG\r\n", false, true },
+        OpenCase { "report.pdf", "%PDF-1.4\n", true, false },
+        OpenCase { "launcher.desktop", "[Desktop Entry]\nExec=rm -rf ~\n", false, false },
+        OpenCase { "Launcher.DESKTOP", "[Desktop Entry]\n", false, false },
+        OpenCase { "run.sh", "echo hi\n", false, false }, OpenCase { "tool.py", "print(1)\n", false, false },
+        OpenCase { "result.txt", "#!/bin/sh\necho hi\n", false, false },
+        OpenCase { "setup.exe", "MZ\x90\x00", false, false },
+        OpenCase { "program",
+            "\x7f"
+            "ELF\x02\x01\x01",
+            false, false }));
+
+TEST(DesktopShare, JudgesALinkByWhatItPointsTo)
+{
+    QTemporaryDir dir;
+    const QString script = write(dir.filePath(QStringLiteral("script.sh")), "echo hi\n");
+    const QString link = dir.filePath(QStringLiteral("innocent.pdf"));
+    ASSERT_TRUE(QFile::link(script, link));
+    EXPECT_FALSE(DesktopShare::isSafeToOpen(link));
+    EXPECT_FALSE(DesktopShare::isSafeToOpen(dir.path()));
+    EXPECT_FALSE(DesktopShare::isSafeToOpen(dir.filePath(QStringLiteral("missing.pdf"))));
+}
+
+TEST(DesktopShareMenu, CopiesFromItsMenuAndExplainsARefusal)
+{
+    QTemporaryDir dir;
+    const QString pdf = write(dir.filePath(QStringLiteral("a.pdf")), "%PDF-1.4\n");
+    const QString script = write(dir.filePath(QStringLiteral("b.sh")), "echo hi\n");
+    DesktopShareMenu menu({ pdf, script }, texts());
+    EXPECT_EQ(menu.findChild<QAction *>(QStringLiteral("share-copy")), menu.copyAction());
+    menu.copyAction()->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls().size(), 2);
+
+    OpenedUrls opened;
+    MessageBoxes::takeAnsweredBoxes();
+    MessageBoxes::queueAnswer(QMessageBox::Ok);
+    menu.openAction()->trigger();
+    EXPECT_EQ(opened.urls, QList<QUrl> { QUrl::fromLocalFile(pdf) });
+    const QList<MessageBoxes::Shown> shown = MessageBoxes::takeAnsweredBoxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().title, QStringLiteral("Refused"));
+    EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 0);
+}
+
+TEST(DesktopShareMenu, WithoutFilesOffersNothing)
+{
+    DesktopShareMenu menu({}, texts());
+    for (QAction *action : { menu.copyAction(), menu.emailAction(), menu.openAction(), menu.revealAction() })
+        EXPECT_FALSE(action->isEnabled());
+}
+
+TEST(Dialogs, QueuedAnswersComeFromTheEventLoopOncePerCall)
+{
+    FileDialogs::queueFolderAnswer(QStringLiteral("/tmp/chosen"));
+    FileDialogs::queueFolderAnswer(std::nullopt);
+    QList<std::optional<QString>> answers;
+    FileDialogs::chooseFolder(
+        nullptr, QStringLiteral("Folder"), [&](const std::optional<QString> &folder) { answers << folder; });
+    FileDialogs::chooseFolder(
+        nullptr, QStringLiteral("Folder"), [&](const std::optional<QString> &folder) { answers << folder; });
+    EXPECT_TRUE(answers.isEmpty());
+    EXPECT_EQ(FileDialogs::queuedFolderAnswerCount(), 0);
+    QTRY_COMPARE(answers.size(), 2);
+    EXPECT_EQ(answers[0], std::optional<QString>(QStringLiteral("/tmp/chosen")));
+    EXPECT_EQ(answers[1], std::nullopt);
+
+    MessageBoxes::queueAnswer(QMessageBox::Cancel);
+    std::optional<QMessageBox::StandardButton> pressed;
+    MessageBoxes::show(nullptr, QMessageBox::Question, QStringLiteral("T"), QStringLiteral("Text"),
+        QMessageBox::Ok | QMessageBox::Cancel, [&](QMessageBox::StandardButton button) { pressed = button; });
+    QTRY_VERIFY(pressed.has_value());
+    EXPECT_EQ(*pressed, QMessageBox::Cancel);
+    const QList<MessageBoxes::Shown> shown = MessageBoxes::takeAnsweredBoxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().text, QStringLiteral("Text"));
+}
+
+struct BodyCase
+{
+    const char *name;
+    QuickLookPreview::BodyKind kind;
+};
+
+class QuickLookBodies : public ::testing::TestWithParam<BodyCase>
+{
+};
+
+TEST_P(QuickLookBodies, FollowTheFilesType)
+{
+    EXPECT_EQ(QuickLookPreview::bodyKind(QLatin1String(GetParam().name)), GetParam().kind) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, QuickLookBodies,
+    ::testing::Values(BodyCase { "a.png", QuickLookPreview::BodyKind::image },
+        BodyCase { "a.HEIC", QuickLookPreview::BodyKind::image },
+        BodyCase { "a.webp", QuickLookPreview::BodyKind::image }, BodyCase { "a.PDF", QuickLookPreview::BodyKind::pdf },
+        BodyCase { "a.mp4", QuickLookPreview::BodyKind::video },
+        BodyCase { "a.mov", QuickLookPreview::BodyKind::video },
+        BodyCase { "a.m4a", QuickLookPreview::BodyKind::audio },
+        BodyCase { "a.wav", QuickLookPreview::BodyKind::audio }, BodyCase { "a.txt", QuickLookPreview::BodyKind::text },
+        BodyCase { "a.csv", QuickLookPreview::BodyKind::text }, BodyCase { "a.zip", QuickLookPreview::BodyKind::file },
+        BodyCase { "README", QuickLookPreview::BodyKind::text },
+        BodyCase { "blob", QuickLookPreview::BodyKind::file }));
+
+TEST(QuickLookPreview, ShowsEachKindAndFallsBackToNameAndSize)
+{
+    QTemporaryDir dir;
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString png = dir.filePath(QStringLiteral("blue.png"));
+    ASSERT_TRUE(picture.save(png));
+    const QString text
+        = write(dir.filePath(QStringLiteral("long.txt")), QByteArray(int(QuickLookPreview::textByteLimit) + 500, 'x'));
+    const QString broken = write(dir.filePath(QStringLiteral("broken.png")), "not a picture");
+    const QString archive = write(dir.filePath(QStringLiteral("bundle.zip")), QByteArray(1500, 'z'));
+
+    QuickLookPreview preview(previewTexts());
+    preview.resize(600, 400);
+    preview.show();
+    preview.setPaths({ png, text, broken, archive });
+    EXPECT_EQ(preview.currentBodyKind(), QuickLookPreview::BodyKind::image);
+    EXPECT_EQ(preview.body()->objectName(), QStringLiteral("quicklook-image"));
+
+    preview.setCurrentIndex(1);
+    auto *editor = qobject_cast<QPlainTextEdit *>(preview.body());
+    ASSERT_NE(editor, nullptr);
+    QTRY_VERIFY(!editor->toPlainText().isEmpty());
+    EXPECT_TRUE(editor->isReadOnly());
+    EXPECT_TRUE(editor->toPlainText().endsWith(QStringLiteral("\n…")));
+    EXPECT_EQ(editor->toPlainText().size(), QuickLookPreview::textByteLimit + 2);
+
+    preview.setCurrentIndex(2);
+    QTRY_COMPARE(preview.currentBodyKind(), QuickLookPreview::BodyKind::file);
+    EXPECT_EQ(preview.body()->objectName(), QStringLiteral("quicklook-file"));
+
+    preview.setCurrentIndex(3);
+    ASSERT_EQ(preview.currentBodyKind(), QuickLookPreview::BodyKind::file);
+    auto *name = preview.body()->findChild<QLabel *>(QStringLiteral("quicklook-file-name"));
+    auto *size = preview.body()->findChild<QLabel *>(QStringLiteral("quicklook-file-size"));
+    ASSERT_TRUE(name && size);
+    EXPECT_EQ(name->text(), QStringLiteral("bundle.zip"));
+    EXPECT_EQ(size->text(), QStringLiteral("2 KB"));
+
+    preview.setCurrentIndex(99);
+    EXPECT_EQ(preview.currentIndex(), 3);
+}
+
+TEST(MediaPlayerView, OffersPlayAndASeekSliderWithTheTime)
+{
+    EXPECT_EQ(MediaPlayerView::timeText(0), QStringLiteral("0:00"));
+    EXPECT_EQ(MediaPlayerView::timeText(75'400), QStringLiteral("1:15"));
+    EXPECT_EQ(MediaPlayerView::timeText(3'725'000), QStringLiteral("1:02:05"));
+
+    MediaPlayerView view(QStringLiteral("/nonexistent/sound.wav"), false, previewTexts().media);
+    ASSERT_NE(view.playButton(), nullptr);
+    ASSERT_NE(view.positionSlider(), nullptr);
+    EXPECT_EQ(view.playButton()->accessibleName(), QStringLiteral("Play"));
+    EXPECT_EQ(view.positionSlider()->accessibleName(), QStringLiteral("Position"));
+}
+
