@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -29,9 +30,9 @@
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/MacUniversalDropZoneCard.h"
 #include "platform/settings/Settings.h"
+#include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/TestEnvironment.h"
-#include "platform/ui/SystemSymbols.h"
 
 namespace {
 
@@ -320,6 +321,9 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     settle();
     EXPECT_TRUE(editor->isMarked(QStringLiteral("text-diff")));
     EXPECT_EQ(objectNames(view, tile).last(), QStringLiteral("text-diff"));
+    // The grid grows to hold the new row whole.
+    const QWidget *grid = view.findChild<QWidget *>(QStringLiteral("starred.pinned"));
+    EXPECT_GE(grid->height(), grid->layout()->heightForWidth(grid->width()));
     editor->findChild<QPushButton *>(QStringLiteral("pin-row.pdf-compress"))->click();
     settle();
     EXPECT_FALSE(editor->isMarked(QStringLiteral("pdf-compress")));
@@ -340,6 +344,10 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
 
     auto *allTools = view.findChild<QPushButton *>(QStringLiteral("starred.all-tools"));
     EXPECT_EQ(allTools->accessibleName(), QStringLiteral("All 46 tools"));
+    // A label inside a button draws in the colour it was given, not the button's text colour.
+    const QLabel *link = allTools->findChild<QLabel *>();
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->palette().color(link->foregroundRole()), AppTheme::teal());
     allTools->click();
     EXPECT_EQ(selected, QList<MacSidebarDestination>{MacSidebarDestination::Kind::allTools});
 }
@@ -478,25 +486,4 @@ TEST_F(HomeScreen, GalleryStatesAndCards)
     EXPECT_GT(cards[3]->y(), cards[0]->y());
     EXPECT_EQ(cards[0]->width(), cards[2]->width());
     EXPECT_GE(cards[0]->width(), MacToolGalleryView::minimumColumnWidth);
-}
-
-TEST_F(HomeScreen, TmpGrab)
-{
-    SystemSymbols::useBundledTheme();
-    QTemporaryDir dir;
-    MacHomeDashboardView view(nullptr, {}, {});
-    view.resize(1100, 900);
-    view.show();
-    QTest::qWaitForWindowExposed(&view);
-    view.setDroppedURLs({QUrl::fromLocalFile(makeFile(dir, QStringLiteral("a.jpg"))), QUrl::fromLocalFile(makeFile(dir, QStringLiteral("b.png"))), QUrl::fromLocalFile(makeFile(dir, QStringLiteral("c.heic")))});
-    MacHomeToolLists::recordOpened(QStringLiteral("zip-tool"));
-    MacHomeToolLists::recordOpened(QStringLiteral("pdf-compress"));
-    view.setShowHealthCheck(true);
-    settle();
-    QTest::qWaitFor([&] { return view.sampleCount() >= 2; }, 20000);
-    view.grab().save(QStringLiteral("/tmp/dash-loaded.png"));
-    view.showPinnedEditor();
-    settle();
-    QTest::qWait(300);
-    view.pinnedEditor()->grab().save(QStringLiteral("/tmp/editor.png"));
 }

@@ -56,6 +56,8 @@ void setTextColor(QLabel *label, const QColor &color)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
+    // Inside a button a label draws in the button's text role.
+    palette.setColor(QPalette::ButtonText, color);
     label->setPalette(palette);
 }
 
