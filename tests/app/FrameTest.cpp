@@ -189,7 +189,7 @@ TEST(Router, NoticesAndUsageIdentifiers)
         std::optional<QString> openEvent;
     };
     const Case cases[] = {
-        {"pdf-compress", true, QStringLiteral("pdf-compress"), QStringLiteral("pdf-compress")},
+        {"pdf-merge-split", true, QStringLiteral("pdf-merge-split"), QStringLiteral("pdf-merge-split")},
         {"image-background-removal", true, QStringLiteral("background-replacement"), QStringLiteral("background-replacement")},
         {"barcode-generator", true, QStringLiteral("qr-code"), QStringLiteral("qr-code")},
         {"scan-id", true, QStringLiteral("scan-id"), QStringLiteral("scan-ocr")},

@@ -267,7 +267,7 @@ void MacDesktopRootView::rebuildDetail()
 
 QWidget *MacDesktopRootView::toolScreen(const QString &toolID, QWidget *parent)
 {
-    QWidget *screen = ToolDestinationRouter::destination(toolID, parent);
+    QWidget *screen = ToolDestinationRouter::destination(toolID, m_history, parent);
     if (isWideTool(toolID))
         return screen;
     // Other tools are at most 1100 wide, centred.

@@ -56,7 +56,16 @@ QWidget *pendingToolScreen(const QString &title, const QString &subtitle, const 
     return screen;
 }
 
-QWidget *content(const QString &toolID, QWidget *parent)
+// Tools with a screen of their own; nullptr for the others.
+QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWidget *parent)
+{
+    Q_UNUSED(toolID);
+    Q_UNUSED(history);
+    Q_UNUSED(parent);
+    return nullptr;
+}
+
+QWidget *content(const QString &toolID, ProcessingHistoryStore *history, QWidget *parent)
 {
     if (!isSupported(toolID))
         return new NoticeView(QStringLiteral("wrench.and.screwdriver"),
@@ -69,6 +78,10 @@ QWidget *content(const QString &toolID, QWidget *parent)
         return pendingToolScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
                                  QStringLiteral("clock.arrow.circlepath"),
                                  AppTheme::iconGradient(QStringLiteral("recent"), {}), parent);
+    if (history) {
+        if (QWidget *screen = toolScreen(toolID, *history, parent))
+            return screen;
+    }
     if (const auto tool = ToolDefinition::lookup(toolID))
         return pendingToolScreen(tool->title(), tool->subtitle(), tool->systemImage,
                                  AppTheme::iconGradient(tool->id, tool->category), parent);
@@ -105,9 +118,9 @@ std::optional<QString> openEventToolID(const QString &toolID)
     return std::nullopt;
 }
 
-QWidget *destination(const QString &toolID, QWidget *parent)
+QWidget *destination(const QString &toolID, ProcessingHistoryStore *history, QWidget *parent)
 {
-    QWidget *screen = content(toolID, parent);
+    QWidget *screen = content(toolID, history, parent);
     screen->setObjectName(QStringLiteral("tool-screen"));
     const auto usageID = analyticsToolID(toolID);
     screen->setProperty("analyticsToolID", usageID ? QVariant(*usageID) : QVariant());
