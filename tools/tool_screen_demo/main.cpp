@@ -1,0 +1,155 @@
+// Opens the main window on a tool, hands it files through the tool's inbox and then works its
+// controls by object name, one step at a time, for screenshots of a screen after a run.
+// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT]... [FILE...]
+// Each step waits (up to 60 s) until a visible, enabled widget of that name exists.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#include "app/OrvantaApp.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "platform/settings/NotificationCenter.h"
+
+namespace {
+
+struct Step
+{
+    enum Kind { click, wait, set } kind;
+    QString name;
+    QString text;
+};
+
+QWidget *findReady(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        const QList<QWidget *> found = top->findChildren<QWidget *>(name);
+        for (QWidget *widget : found) {
+            if (widget->isVisible() && widget->isEnabled())
+                return widget;
+        }
+        if (top->objectName() == name && top->isVisible() && top->isEnabled())
+            return top;
+    }
+    return nullptr;
+}
+
+bool perform(const Step &step, QWidget *widget)
+{
+    switch (step.kind) {
+    case Step::click:
+        if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            button->click();
+            return true;
+        }
+        return false;
+    case Step::wait:
+        return true;
+    case Step::set:
+        if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+            line->setText(step.text);
+            Q_EMIT line->textEdited(step.text);
+            return true;
+        }
+        if (auto *box = qobject_cast<QComboBox *>(widget)) {
+            box->setCurrentText(step.text);
+            return true;
+        }
+        if (auto *edit = qobject_cast<QPlainTextEdit *>(widget)) {
+            edit->setPlainText(step.text);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication::setApplicationName(QStringLiteral("orvanta"));
+    QApplication application(argc, argv);
+    QStringList arguments = QApplication::arguments().mid(1);
+    if (arguments.isEmpty()) {
+        std::fprintf(stderr, "usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT]... [FILE...]\n");
+        return 2;
+    }
+    const QString toolID = arguments.takeFirst();
+    QList<Step> steps;
+    QStringList files;
+    while (!arguments.isEmpty()) {
+        const QString argument = arguments.takeFirst();
+        if (argument == QLatin1String("--click") || argument == QLatin1String("--wait")
+            || argument == QLatin1String("--set")) {
+            if (arguments.isEmpty()) {
+                std::fprintf(stderr, "%s needs a name\n", qPrintable(argument));
+                return 2;
+            }
+            const QString value = arguments.takeFirst();
+            if (argument == QLatin1String("--set")) {
+                const qsizetype equals = value.indexOf(QLatin1Char('='));
+                steps.append({Step::set, value.left(equals), equals < 0 ? QString() : value.mid(equals + 1)});
+            } else {
+                steps.append({argument == QLatin1String("--click") ? Step::click : Step::wait, value, {}});
+            }
+        } else {
+            files.append(QFileInfo(argument).absoluteFilePath());
+        }
+    }
+
+    std::unique_ptr<ProcessingHistoryStore> history;
+    try {
+        history = std::make_unique<ProcessingHistoryStore>(ProcessingHistoryStore::defaultDatabasePath());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Unable to create local history store: %s\n", error.what());
+        return 1;
+    }
+    OrvantaApp app(application, *history);
+    app.show();
+    app.window()->resize(1400, 900);
+
+    QTimer::singleShot(0, &app, [toolID, files] {
+        if (!files.isEmpty())
+            MacFileImportInbox::shared().enqueue(files, toolID);
+        NotificationCenter::defaultCenter().post(NotificationCenter::openTool, toolID);
+    });
+
+    // Steps run in order; each polls until its widget is ready.
+    qsizetype next = 0;
+    QElapsedTimer stepClock;
+    stepClock.start();
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, &app, [&] {
+        if (next >= steps.size()) {
+            poll.stop();
+            std::fprintf(stderr, "tool_screen_demo: all steps done\n");
+            return;
+        }
+        const Step &step = steps.at(next);
+        if (QWidget *widget = findReady(step.name)) {
+            if (!perform(step, widget)) {
+                std::fprintf(stderr, "tool_screen_demo: cannot work %s\n", qPrintable(step.name));
+                poll.stop();
+                return;
+            }
+            ++next;
+            stepClock.restart();
+        } else if (stepClock.elapsed() > 60000) {
+            std::fprintf(stderr, "tool_screen_demo: %s never became ready\n", qPrintable(step.name));
+            poll.stop();
+        }
+    });
+    poll.start();
+    return QApplication::exec();
+}
