@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdio>
+
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
 #include "features/home/MacDesktopRootView.h"
@@ -23,6 +25,7 @@
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/integration/HalvicorAPI.h"
 #include "core/services/MacUpdateCheckService.h"
+#include "core/services/ProcessingHistoryStore.h"
 #include "shared/integration/MacMenuBarHelperBridge.h"
 #include "shared/integration/MacNativeIntegration.h"
 #include "shared/integration/MacTerminationController.h"
@@ -85,6 +88,16 @@ OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &histor
         },
         Qt::QueuedConnection);
     buildWindow();
+}
+
+std::unique_ptr<ProcessingHistoryStore> OrvantaApp::openHistory()
+{
+    try {
+        return std::make_unique<ProcessingHistoryStore>(ProcessingHistoryStore::defaultDatabasePath());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Unable to create local history store: %s\n", error.what());
+        return nullptr;
+    }
 }
 
 OrvantaApp::~OrvantaApp() = default;

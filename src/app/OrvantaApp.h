@@ -20,6 +20,9 @@ public:
     OrvantaApp(QApplication &application, ProcessingHistoryStore &history);
     ~OrvantaApp() override;
 
+    // The user's history store; null, with the reason printed, when it cannot be opened.
+    static std::unique_ptr<ProcessingHistoryStore> openHistory();
+
     void show();
     // Brings the window forward and handles each URL in order.
     void open(const QList<QUrl> &urls);

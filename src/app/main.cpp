@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QTimer>
 
-#include <cstdio>
 #include <memory>
 
 #include "app/OrvantaApp.h"
@@ -22,13 +21,9 @@ int main(int argc, char *argv[])
         return 0;
 
     // The history is the one thing the application cannot run without.
-    std::unique_ptr<ProcessingHistoryStore> history;
-    try {
-        history = std::make_unique<ProcessingHistoryStore>(ProcessingHistoryStore::defaultDatabasePath());
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "Unable to create local history store: %s\n", error.what());
+    const std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();
+    if (!history)
         return 1;
-    }
 
     OrvantaApp app(application, *history);
     instance.listen();

@@ -11,14 +11,6 @@ QColor rgb(double r, double g, double b)
     return QColor::fromRgbF(float(r), float(g), float(b), 1.0f);
 }
 
-QLinearGradient gradient(const QColor &start, const QColor &end)
-{
-    QLinearGradient g(0.0, 0.0, 1.0, 1.0);
-    g.setCoordinateMode(QGradient::ObjectBoundingMode);
-    g.setColorAt(0.0, start);
-    g.setColorAt(1.0, end);
-    return g;
-}
 
 struct NamedGradient
 {
@@ -88,6 +80,15 @@ QColor accent(ToolCategory category)
         return rgb(0.87, 0.28, 0.33);
     }
     return teal();
+}
+
+QLinearGradient gradient(const QColor &start, const QColor &end)
+{
+    QLinearGradient g(0.0, 0.0, 1.0, 1.0);
+    g.setCoordinateMode(QGradient::ObjectBoundingMode);
+    g.setColorAt(0.0, start);
+    g.setColorAt(1.0, end);
+    return g;
 }
 
 QLinearGradient iconGradient(const std::optional<QString> &toolID, const std::optional<ToolCategory> &category)

@@ -22,6 +22,8 @@ QColor accent(ToolCategory category);
 
 // Two colours from the top-leading to the bottom-trailing corner, in the
 // bounding box of whatever it fills.
+QLinearGradient gradient(const QColor &start, const QColor &end);
+// The gradient of a tool's or a category's icon.
 QLinearGradient iconGradient(const std::optional<QString> &toolID, const std::optional<ToolCategory> &category);
 
 // The fixed light palette the application runs with, whatever the desktop's scheme.

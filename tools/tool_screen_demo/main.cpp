@@ -107,13 +107,9 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::unique_ptr<ProcessingHistoryStore> history;
-    try {
-        history = std::make_unique<ProcessingHistoryStore>(ProcessingHistoryStore::defaultDatabasePath());
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "Unable to create local history store: %s\n", error.what());
+    const std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();
+    if (!history)
         return 1;
-    }
     OrvantaApp app(application, *history);
     app.show();
     app.window()->resize(1400, 900);

@@ -14,26 +14,12 @@
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
 
+using ScratchSpace::FolderRemover;
+
 namespace {
 
 const QString stagingPrefix = QStringLiteral("archive-input-");
 const QString extractedPrefix = QStringLiteral("extracted-");
-
-// Removes a folder and everything in it when it goes out of scope; errors are ignored.
-class FolderRemover final
-{
-public:
-    explicit FolderRemover(QString path)
-        : m_path(std::move(path))
-    {
-    }
-    FolderRemover(const FolderRemover &) = delete;
-    FolderRemover &operator=(const FolderRemover &) = delete;
-    ~FolderRemover() { QDir(m_path).removeRecursively(); }
-
-private:
-    QString m_path;
-};
 
 // "photo.jpg" -> ("photo", "jpg"); "README", ".profile" and "name." have no extension.
 std::pair<QString, QString> stemAndExtension(const QString &name)

@@ -20,24 +20,11 @@
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfPageRenderer.h"
 
+using ScratchSpace::FolderRemover;
+
 namespace {
 
 const QString workFolderPrefix = QStringLiteral("pdf2img-");
-
-// Removes a folder and everything in it when it goes out of scope; errors are ignored.
-class FolderRemover final
-{
-public:
-    explicit FolderRemover(QString path)
-        : m_path(std::move(path))
-    { }
-    FolderRemover(const FolderRemover &) = delete;
-    FolderRemover &operator=(const FolderRemover &) = delete;
-    ~FolderRemover() { QDir(m_path).removeRecursively(); }
-
-private:
-    QString m_path;
-};
 
 [[noreturn]] void throwUnableToWrite()
 {

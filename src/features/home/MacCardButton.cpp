@@ -1,8 +1,6 @@
 #include "features/home/MacCardButton.h"
 
-#include <QChildEvent>
 #include <QFocusEvent>
-#include <QLayout>
 #include <QPainter>
 
 #include <algorithm>
@@ -12,13 +10,10 @@
 #include "shared/components/SoftShadow.h"
 
 MacCardButton::MacCardButton(qreal cornerRadius, QWidget *parent)
-    : QPushButton(parent)
+    : MacContentButton(parent)
     , m_radius(cornerRadius)
 {
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_Hover);
-    setFlat(true);
 }
 
 void MacCardButton::setLook(const Look &look)
@@ -43,46 +38,11 @@ void MacCardButton::updateShadowRoom()
     m_shadowRoom = std::max(room(m_look), m_hoverLook ? room(*m_hoverLook) : 0);
 }
 
-QSize MacCardButton::sizeHint() const
-{
-    return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
-}
-
-QSize MacCardButton::minimumSizeHint() const
-{
-    return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
-}
-
-bool MacCardButton::hasHeightForWidth() const
-{
-    return layout() ? layout()->hasHeightForWidth() : QPushButton::hasHeightForWidth();
-}
-
-int MacCardButton::heightForWidth(int width) const
-{
-    return layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width);
-}
-
 bool MacCardButton::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::ChildPolished:
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        break;
-    case QEvent::HoverEnter:
-        setHovered(true);
-        break;
-    case QEvent::HoverLeave:
-        setHovered(false);
-        break;
-    case QEvent::FocusOut:
+    if (event->type() == QEvent::FocusOut)
         m_keyboardFocus = false;
-        break;
-    default:
-        break;
-    }
-    return QPushButton::event(event);
+    return MacContentButton::event(event);
 }
 
 void MacCardButton::focusInEvent(QFocusEvent *event)
@@ -91,18 +51,14 @@ void MacCardButton::focusInEvent(QFocusEvent *event)
     QPushButton::focusInEvent(event);
 }
 
-void MacCardButton::setHovered(bool hovered)
+void MacCardButton::hoverChanged(bool hovered)
 {
-    if (hovered == m_hovered)
-        return;
-    m_hovered = hovered;
-    update();
     Q_EMIT hoveredChanged(hovered);
 }
 
 void MacCardButton::paintEvent(QPaintEvent *)
 {
-    const Look &look = m_hovered && m_hoverLook ? *m_hoverLook : m_look;
+    const Look &look = isHovered() && m_hoverLook ? *m_hoverLook : m_look;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = QRectF(rect()).adjusted(0, 0, 0, -m_shadowRoom);

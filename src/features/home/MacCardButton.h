@@ -3,14 +3,14 @@
 #include <QBrush>
 #include <QColor>
 #include <QPointF>
-#include <QPushButton>
 
 #include <optional>
 
+#include "features/home/MacContentButton.h"
+
 // A plain button whose label is its child widgets, drawn on a rounded
-// rectangle or capsule. Children never take the mouse, so a click anywhere,
-// gaps included, presses the button. The look may change while hovered.
-class MacCardButton final : public QPushButton
+// rectangle or capsule. The look may change while hovered.
+class MacCardButton final : public MacContentButton
 {
     Q_OBJECT
 
@@ -30,14 +30,8 @@ public:
 
     void setLook(const Look &look);
     void setHoverLook(const Look &look);
-    bool isHovered() const { return m_hovered; }
     // Room kept below the shape for the largest shadow.
     int shadowRoom() const { return m_shadowRoom; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override;
-    int heightForWidth(int width) const override;
 
 Q_SIGNALS:
     void hoveredChanged(bool hovered);
@@ -46,15 +40,14 @@ protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void hoverChanged(bool hovered) override;
 
 private:
-    void setHovered(bool hovered);
     void updateShadowRoom();
 
     qreal m_radius;
     Look m_look;
     std::optional<Look> m_hoverLook;
-    bool m_hovered = false;
     bool m_keyboardFocus = false;
     int m_shadowRoom = 0;
 };

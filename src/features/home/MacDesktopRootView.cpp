@@ -44,15 +44,6 @@ QWidget *pendingDestination(const QString &title, const QString &symbol, const Q
     return screen;
 }
 
-QLinearGradient twoColour(const QColor &start, const QColor &end)
-{
-    QLinearGradient gradient(0, 0, 1, 1);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, start);
-    gradient.setColorAt(1, end);
-    return gradient;
-}
-
 } // namespace
 
 MacDesktopRootView::MacDesktopRootView(QWidget *parent)
@@ -294,7 +285,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     case Kind::systemMonitor:
         screen = pendingDestination(AppLocalization::string(QStringLiteral("mac.system-monitor.title")),
                                     QStringLiteral("gauge.with.dots.needle.bottom.50percent"),
-                                    twoColour(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), parent);
+                                    AppTheme::gradient(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), parent);
         break;
     case Kind::allTools: {
         const QList<ToolDefinition> tools = MacToolCatalog::availableTools();

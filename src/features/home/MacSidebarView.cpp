@@ -19,15 +19,6 @@
 
 namespace {
 
-QLinearGradient twoColour(const QColor &start, const QColor &end)
-{
-    QLinearGradient gradient(0, 0, 1, 1);
-    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
-    gradient.setColorAt(0, start);
-    gradient.setColorAt(1, end);
-    return gradient;
-}
-
 QLabel *groupTitle(const QString &text, int topInset, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -72,7 +63,7 @@ MacSidebarView::MacSidebarView(MacUpdateCheckService &updates, QWidget *parent)
     brand->setSpacing(10);
     QColor tealTint = AppTheme::teal();
     tealTint.setAlphaF(0.25f);
-    brand->addWidget(new ToolIconTile(QStringLiteral("shippingbox.fill"), twoColour(AppTheme::teal(), AppTheme::teal().darker(125)),
+    brand->addWidget(new ToolIconTile(QStringLiteral("shippingbox.fill"), AppTheme::gradient(AppTheme::teal(), AppTheme::teal().darker(125)),
                                       32, this));
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
@@ -134,10 +125,10 @@ MacSidebarView::MacSidebarView(MacUpdateCheckService &updates, QWidget *parent)
     }
     using Kind = MacSidebarDestination::Kind;
     addRow(rows, Kind::homeDashboard, AppLocalization::string(QStringLiteral("mac.home-dashboard.title")),
-           QStringLiteral("house.fill"), twoColour(QColor(0x30, 0xb0, 0xc7), QColor(0x00, 0x7a, 0xff)), std::nullopt);
+           QStringLiteral("house.fill"), AppTheme::gradient(QColor(0x30, 0xb0, 0xc7), QColor(0x00, 0x7a, 0xff)), std::nullopt);
     addRow(rows, Kind::systemMonitor, AppLocalization::string(QStringLiteral("mac.system-monitor.title")),
            QStringLiteral("gauge.with.dots.needle.bottom.50percent"),
-           twoColour(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), std::nullopt);
+           AppTheme::gradient(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), std::nullopt);
     rows->addSpacing(6);
     rows->addWidget(groupTitle(AppLocalization::string(QStringLiteral("mac.categories")), 8, list));
     addRow(rows, Kind::allTools, AppLocalization::string(QStringLiteral("mac.all-tools")),

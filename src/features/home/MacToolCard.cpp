@@ -111,18 +111,15 @@ qreal MacToolCard::artworkSaturation(ToolCategory category)
 }
 
 MacToolCard::MacToolCard(const ToolDefinition &tool, bool isNew, QWidget *parent)
-    : QPushButton(parent)
+    : MacContentButton(parent)
     , m_tool(tool)
 {
     setObjectName(QStringLiteral("tool-card.") + tool.id);
     const QString title = AppLocalization::string(tool.titleKey);
     setAccessibleName(title);
     setAccessibleDescription(AppLocalization::string(tool.subtitleKey));
-    setCursor(Qt::PointingHandCursor);
     // Keyboard focus only, so a click leaves no focus mark behind.
     setFocusPolicy(Qt::TabFocus);
-    setAttribute(Qt::WA_Hover);
-    setFlat(true);
 
     auto *row = new QHBoxLayout(this);
     // The artwork tile keeps `shadowRoom` around its square for its shadow.
@@ -171,56 +168,13 @@ MacToolCard::MacToolCard(const ToolDefinition &tool, bool isNew, QWidget *parent
     row->addWidget(art, 0, Qt::AlignVCenter);
 }
 
-QSize MacToolCard::sizeHint() const
+void MacToolCard::hoverChanged(bool hovered)
 {
-    return layout()->sizeHint();
-}
-
-QSize MacToolCard::minimumSizeHint() const
-{
-    return layout()->minimumSize();
-}
-
-bool MacToolCard::hasHeightForWidth() const
-{
-    return layout()->hasHeightForWidth();
-}
-
-int MacToolCard::heightForWidth(int width) const
-{
-    return layout()->totalHeightForWidth(width);
-}
-
-bool MacToolCard::event(QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::ChildPolished:
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
-            child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        break;
-    case QEvent::HoverEnter:
-        setHovered(true);
-        break;
-    case QEvent::HoverLeave:
-        setHovered(false);
-        break;
-    default:
-        break;
-    }
-    return QPushButton::event(event);
-}
-
-void MacToolCard::setHovered(bool hovered)
-{
-    if (hovered == m_hovered)
-        return;
-    m_hovered = hovered;
     const QColor teal = AppTheme::teal();
     W::setTextColor(m_openText, hovered ? teal : W::secondary());
     W::setSymbol(m_openSymbol, hovered ? QStringLiteral("arrow.right.circle.fill") : QStringLiteral("arrow.up.right"), 12,
                  hovered ? teal : W::withAlpha(W::secondary(), 0.6));
     static_cast<ArtworkTile *>(m_artwork)->setHovered(hovered);
-    update();
 }
 
 void MacToolCard::paintEvent(QPaintEvent *)
@@ -228,8 +182,8 @@ void MacToolCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(0, 0, 0, -shadowRoom);
-    SoftShadow::paint(painter, card, 14, QColor(0, 0, 0, m_hovered ? 20 : 5), m_hovered ? 5 : 2,
-                      QPointF(0, m_hovered ? 5 : 2));
+    SoftShadow::paint(painter, card, 14, QColor(0, 0, 0, isHovered() ? 20 : 5), isHovered() ? 5 : 2,
+                      QPointF(0, isHovered() ? 5 : 2));
     painter.setPen(Qt::NoPen);
     painter.setBrush(AppTheme::card());
     painter.drawRoundedRect(card, 14, 14);
@@ -237,8 +191,8 @@ void MacToolCard::paintEvent(QPaintEvent *)
         painter.setBrush(QColor(0, 0, 0, 10));
         painter.drawRoundedRect(card, 14, 14);
     }
-    const qreal line = m_hovered ? 1.5 : 1.0;
-    QColor outline = m_hovered ? W::withAlpha(AppTheme::teal(), 0.4) : W::withAlpha(W::primary(), 0.06);
+    const qreal line = isHovered() ? 1.5 : 1.0;
+    QColor outline = isHovered() ? W::withAlpha(AppTheme::teal(), 0.4) : W::withAlpha(W::primary(), 0.06);
     if (hasFocus())
         outline = W::withAlpha(AppTheme::teal(), 0.8);
     painter.setPen(QPen(outline, line));

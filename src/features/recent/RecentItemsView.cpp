@@ -31,6 +31,7 @@
 #include "platform/ui/PromptDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/ProcessingErrorView.h"
 
 namespace {
@@ -438,16 +439,7 @@ void RecentItemsView::clearError()
 
 void RecentItemsView::share(const QStringList &paths, QWidget *anchor)
 {
-    DesktopShareMenu::Texts texts;
-    texts.copy = AppLocalization::string(QStringLiteral("share.copy"));
-    texts.email = AppLocalization::string(QStringLiteral("share.email"));
-    texts.open = AppLocalization::string(QStringLiteral("share.open"));
-    texts.reveal = AppLocalization::string(QStringLiteral("result.reveal-finder"));
-    texts.emailFailedTitle = AppLocalization::string(QStringLiteral("share.email-failed.title"));
-    texts.emailFailedText = AppLocalization::string(QStringLiteral("share.email-failed.text"));
-    texts.openRefusedTitle = AppLocalization::string(QStringLiteral("share.open-refused.title"));
-    texts.openRefusedText = AppLocalization::string(QStringLiteral("share.open-refused.text"));
-    auto *menu = new DesktopShareMenu(paths, texts, this);
+    auto *menu = new DesktopShareMenu(paths, PlatformTexts::share(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     QWidget *origin = anchor ? anchor : this;
     menu->popup(origin->mapToGlobal(QPoint(0, origin->height())));

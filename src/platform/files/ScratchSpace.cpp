@@ -60,4 +60,14 @@ std::optional<QString> makeFolder(const QString &prefix)
     return makeFolderIn(*root, prefix);
 }
 
+FolderRemover::FolderRemover(QString path)
+    : m_path(std::move(path))
+{
+}
+
+FolderRemover::~FolderRemover()
+{
+    QDir(m_path).removeRecursively();
+}
+
 } // namespace ScratchSpace

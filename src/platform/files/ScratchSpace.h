@@ -21,4 +21,17 @@ std::optional<QString> makeFolderIn(const QString &parent, const QString &prefix
 // A new upper-case UUID string with hyphens and no braces.
 QString newUUIDString();
 
+// Removes a folder and everything in it when it goes out of scope; errors are ignored.
+class FolderRemover final
+{
+public:
+    explicit FolderRemover(QString path);
+    FolderRemover(const FolderRemover &) = delete;
+    FolderRemover &operator=(const FolderRemover &) = delete;
+    ~FolderRemover();
+
+private:
+    QString m_path;
+};
+
 } // namespace ScratchSpace

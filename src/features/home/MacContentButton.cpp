@@ -1,0 +1,60 @@
+#include "features/home/MacContentButton.h"
+
+#include <QChildEvent>
+#include <QLayout>
+
+MacContentButton::MacContentButton(QWidget *parent)
+    : QPushButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    setFlat(true);
+}
+
+QSize MacContentButton::sizeHint() const
+{
+    return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
+}
+
+QSize MacContentButton::minimumSizeHint() const
+{
+    return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+}
+
+bool MacContentButton::hasHeightForWidth() const
+{
+    return layout() ? layout()->hasHeightForWidth() : QPushButton::hasHeightForWidth();
+}
+
+int MacContentButton::heightForWidth(int width) const
+{
+    return layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width);
+}
+
+bool MacContentButton::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ChildPolished:
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        break;
+    case QEvent::HoverEnter:
+        setHovered(true);
+        break;
+    case QEvent::HoverLeave:
+        setHovered(false);
+        break;
+    default:
+        break;
+    }
+    return QPushButton::event(event);
+}
+
+void MacContentButton::setHovered(bool hovered)
+{
+    if (hovered == m_hovered)
+        return;
+    m_hovered = hovered;
+    hoverChanged(hovered);
+    update();
+}
