@@ -7,6 +7,7 @@
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
+#include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/home/ScreenHeader.h"
 #include "shared/AppTheme.h"
 
@@ -59,6 +60,8 @@ QWidget *pendingToolScreen(const QString &title, const QString &subtitle, const 
 // Tools with a screen of their own; nullptr for the others.
 QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWidget *parent)
 {
+    if (toolID == QLatin1String("image-format"))
+        return new ImageFormatConversionView(history, parent);
     Q_UNUSED(toolID);
     Q_UNUSED(history);
     Q_UNUSED(parent);
