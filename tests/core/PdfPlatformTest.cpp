@@ -4,6 +4,9 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QImageWriter>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfDocumentRenderOptions>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -194,6 +197,44 @@ TEST_F(PdfPlatformTest, PagesRenderOnOpaqueWhite)
     writeFile(text, "no pdf");
     EXPECT_EQ(errorKindOf([&] { PdfPageRenderer unused(text); }), PdfError::Kind::invalidDocument);
     EXPECT_EQ(errorKindOf([&] { PdfDocument::open(text); }), PdfError::Kind::invalidDocument);
+}
+
+TEST_F(PdfPlatformTest, PagesMatchQtPdfDrawnOnWhiteByQPainter)
+{
+    // Anti-aliased text, curves and an annotation give many partly covered pixels.
+    const QString file = path(QStringLiteral("drawn.pdf"));
+    RawPage page;
+    page.size = QSizeF(300, 200);
+    page.content = "BT /F1 28 Tf 12 150 Td (Quorbex 0.3 ms) Tj ET "
+                   "0.2 0.5 0.9 rg 150 60 m 210 160 250 -20 290 90 c f "
+                   "0.1 0 0.4 RG 3 w 10 10 m 280 120 l S";
+    page.redSquares = { QRectF(20, 20, 60, 40) };
+    writeFile(file, simplePdf({ page }));
+
+    QPdfDocument document;
+    ASSERT_EQ(document.load(file), QPdfDocument::Error::None);
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    for (const QSize size : { QSize(300, 200), QSize(1251, 834) }) {
+        const QImage drawn = document.render(0, size, options);
+        int partlyCovered = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int alpha = qAlpha(drawn.pixel(x, y));
+                partlyCovered += alpha > 0 && alpha < 255;
+            }
+        }
+        EXPECT_GT(partlyCovered, 100);
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, drawn);
+        painter.end();
+
+        const QImage rendered = PdfPageRenderer(file).render(0, size);
+        EXPECT_EQ(rendered.format(), QImage::Format_RGB32);
+        EXPECT_TRUE(rendered == expected) << size.width();
+    }
 }
 
 TEST_F(PdfPlatformTest, PageGeometryFollowsWhatViewersShow)

@@ -10,6 +10,46 @@
 
 #include "platform/pdf/PdfError.h"
 
+namespace {
+
+// `drawn` composited onto opaque white, as QPainter's source-over does, in place: most pixels
+// are either untouched paper or fully opaque, and the rest get premultiplied colour plus the
+// white that shows through.
+QImage onWhite(QImage drawn)
+{
+    const QImage::Format format = drawn.format();
+    if (format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied) {
+        QImage page(drawn.size(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.drawImage(0, 0, drawn);
+        painter.end();
+        return page;
+    }
+    const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    const int width = drawn.width();
+    for (int y = 0; y < drawn.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(drawn.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = line[x];
+            const uint alpha = qAlpha(pixel);
+            if (alpha == 255)
+                continue;
+            if (alpha == 0) {
+                line[x] = 0xffffffffu;
+                continue;
+            }
+            const QRgb color = premultiplied ? pixel : qPremultiply(pixel);
+            const uint white = 255 - alpha;
+            line[x] = qRgb(qRed(color) + white, qGreen(color) + white, qBlue(color) + white);
+        }
+    }
+    drawn.reinterpretAsFormat(QImage::Format_RGB32);
+    return drawn;
+}
+
+} // namespace
+
 PdfPageRenderer::PdfPageRenderer(const QString &path, const QString &password)
     : m_document(std::make_unique<QPdfDocument>())
 {
@@ -49,17 +89,12 @@ QImage PdfPageRenderer::render(int index, QSize pixelSize) const
 
     QPdfDocumentRenderOptions options;
     options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-    const QImage drawn = m_document->render(index, pixelSize, options);
+    QImage drawn = m_document->render(index, pixelSize, options);
     if (drawn.isNull() || drawn.size() != pixelSize)
         throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 cannot be drawn").arg(index));
 
     // Qt Pdf draws onto a transparent picture; pages are white paper.
-    QImage page(pixelSize, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.drawImage(0, 0, drawn);
-    painter.end();
-    return page;
+    return onWhite(std::move(drawn));
 }
 
 QImage PdfPageRenderer::render(int index, double scale) const

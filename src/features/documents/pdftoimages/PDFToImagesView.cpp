@@ -1,0 +1,386 @@
+#include "features/documents/pdftoimages/PDFToImagesView.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/PDFToImagesService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ToolInputHandoff.h"
+#include "features/documents/pdftoimages/PDFToImagesOptionsCard.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/DocumentImportActionButton.h"
+#include "shared/components/ImportFromRecentButton.h"
+#include "shared/components/LineLimitedLabel.h"
+#include "shared/components/PDFResultSummary.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "shared/components/RecentFilesImportSheet.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolWaitHost.h"
+
+// What a render job hands back; a default one means the job failed unexpectedly.
+struct PDFToImagesView::RunOutcome
+{
+    std::optional<QString> resultPath;
+    std::optional<ProcessingError> error;
+    bool cancelled = false;
+};
+
+namespace {
+
+const QColor clearRed(255, 59, 48);
+
+} // namespace
+
+QString PDFToImagesView::toolID()
+{
+    return QStringLiteral("pdf-to-images");
+}
+
+PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *parent, MacFileImportInbox *inbox)
+    : QWidget(parent)
+    , m_history(history)
+{
+    setObjectName(QStringLiteral("pdf-to-images"));
+    setAutoFillBackground(true);
+    QPalette canvas = palette();
+    canvas.setColor(QPalette::Window, AppTheme::canvas());
+    setPalette(canvas);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pdf-to-images-content"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 20, 28, 28);
+    column->setSpacing(20);
+
+    column->addWidget(new ToolScreenHero(QStringLiteral("pdf-to-images.hero-title"),
+        QStringLiteral("pdf-to-images.hero-subtitle"), QStringLiteral("photo.on.rectangle.angled"),
+        ToolCategory::documents, ToolArtwork {QStringLiteral("ToolArtPDFToImages"), 1, 1, 0}, content));
+    column->addWidget(new DocumentImportActionButton(
+        QStringLiteral("pdf-to-images.select"), QStringLiteral("doc.badge.plus"), [this] { pickPDF(); }, content));
+    auto *recent = new ImportFromRecentButton(DocumentImportActionButton::blue(), content);
+    connect(recent, &QPushButton::clicked, this, &PDFToImagesView::openRecentImport);
+    column->addWidget(recent);
+
+    // The selected file: name, clear button, page count.
+    m_fileCard = new ToolSurfaceCard(DocumentImportActionButton::blue(), content);
+    m_fileCard->setObjectName(QStringLiteral("pdf-to-images-file-card"));
+    auto *fileRow = new QHBoxLayout;
+    auto *fileIcon = new QLabel(m_fileCard);
+    fileIcon->setPixmap(SystemSymbols::tinted(
+        QStringLiteral("doc.richtext"), 18, DocumentImportActionButton::blue(), devicePixelRatioF()));
+    fileRow->addWidget(fileIcon);
+    m_fileName = new LineLimitedLabel(QString(), 1, m_fileCard);
+    m_fileName->setObjectName(QStringLiteral("pdf-to-images-file-name"));
+    m_fileName->setFont(ComponentFont::headline());
+    fileRow->addWidget(m_fileName, 1);
+    const QString clearText = AppLocalization::string(QStringLiteral("common.clear"));
+    auto *clearButton = new QPushButton(clearText, m_fileCard);
+    clearButton->setObjectName(QStringLiteral("pdf-to-images-clear"));
+    clearButton->setAccessibleName(clearText);
+    clearButton->setFlat(true);
+    clearButton->setCursor(Qt::PointingHandCursor);
+    clearButton->setFont(ComponentFont::footnote(QFont::Medium));
+    clearButton->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 2px 4px; }").arg(clearRed.name()));
+    connect(clearButton, &QPushButton::clicked, this, &PDFToImagesView::clear);
+    fileRow->addWidget(clearButton);
+    m_fileCard->contentLayout()->addLayout(fileRow);
+    m_pageCountLabel = new QLabel(m_fileCard);
+    m_pageCountLabel->setObjectName(QStringLiteral("pdf-to-images-page-count"));
+    m_pageCountLabel->setTextFormat(Qt::PlainText);
+    m_pageCountLabel->setFont(ComponentFont::footnote());
+    QPalette muted = m_pageCountLabel->palette();
+    muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
+    m_pageCountLabel->setPalette(muted);
+    m_fileCard->contentLayout()->addWidget(m_pageCountLabel);
+    column->addWidget(m_fileCard);
+
+    m_options = new PDFToImagesOptionsCard(content);
+    m_options->setFormat(m_format);
+    m_options->setDPI(m_dpi);
+    connect(m_options, &PDFToImagesOptionsCard::formatChosen, this, &PDFToImagesView::setFormat);
+    connect(m_options, &PDFToImagesOptionsCard::dpiChosen, this, &PDFToImagesView::setDPI);
+    column->addWidget(m_options);
+
+    m_startButton = new PrimaryToolActionButton(QStringLiteral("pdf-to-images.start"),
+        QStringLiteral("photo.on.rectangle.angled"), AppTheme::teal(), [this] { start(); }, content);
+    m_startButton->setObjectName(QStringLiteral("pdf-to-images-start"));
+    column->addWidget(m_startButton);
+
+    m_resultCard = new ProcessingResultCard({}, QStringLiteral("pdf-to-images.result-title"), std::nullopt, {}, {},
+        content);
+    column->addWidget(m_resultCard);
+    column->addStretch(1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pdf-to-images-scroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+
+    m_waitHost = new ToolWaitHost(scroll, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_waitHost);
+
+    m_inbox = new MacFileImportInboxConsumer(
+        toolID(),
+        [this](const QStringList &paths) {
+            if (!paths.isEmpty())
+                importPDF(paths.first());
+        },
+        inbox ? *inbox : MacFileImportInbox::shared(), this);
+
+    refresh();
+}
+
+PDFToImagesView::~PDFToImagesView()
+{
+    // A render still going stops at its next page; its outcome has nowhere to go.
+    if (m_cancellation)
+        m_cancellation->cancel();
+}
+
+void PDFToImagesView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID()); handed && !handed->isEmpty())
+        importPDF(handed->first());
+    m_inbox->setActive(true);
+}
+
+void PDFToImagesView::hideEvent(QHideEvent *event)
+{
+    m_inbox->setActive(false);
+    QWidget::hideEvent(event);
+}
+
+void PDFToImagesView::importPDF(const QString &path)
+{
+    m_resultPath.reset();
+    m_pageCount = 0;
+    const quint64 generation = ++m_importGeneration;
+    refresh();
+    // Only the structure is read, off the GUI thread; a later import wins over an earlier one.
+    BackgroundCall::run(
+        this,
+        [path]() -> int {
+            const auto summary = PDFResultSummary::read(path);
+            return summary ? summary->pageCount : 0;
+        },
+        [this, generation, path](int pages) { finishImport(generation, path, pages); });
+}
+
+void PDFToImagesView::finishImport(quint64 generation, const QString &path, int pageCount)
+{
+    if (generation != m_importGeneration)
+        return;
+    m_appliedImportGeneration = generation;
+    if (pageCount > 0) {
+        m_path = path;
+        m_pageCount = pageCount;
+    } else {
+        setError(ProcessingError(ProcessingError::Kind::invalidPDF));
+    }
+    refresh();
+    Q_EMIT importFinished();
+}
+
+void PDFToImagesView::start()
+{
+    if (!m_path || m_isProcessing)
+        return;
+    const QString input = *m_path;
+    const PDFToImagesOutputFormat format = m_format;
+    const int dpi = PDFToImagesOutputDPIs::rawValue(m_dpi);
+    const CancellationToken cancellation;
+    m_cancellation = cancellation;
+    m_activity = std::make_unique<DesktopActivityRegistry::Registration>([cancellation] { cancellation.cancel(); });
+    m_progress = 0;
+    setProcessing(true);
+
+    // Progress reaches the screen by a queued call checked on the GUI thread.
+    const QPointer<PDFToImagesView> self(this);
+    const PDFToImagesService::ProgressHandler progress = [self](int done, int count) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, done, count] {
+                if (self)
+                    self->showProgress(done, count);
+            },
+            Qt::QueuedConnection);
+    };
+    BackgroundCall::run(
+        this,
+        [input, format, dpi, progress, cancellation]() -> RunOutcome {
+            RunOutcome outcome;
+            try {
+                outcome.resultPath = PDFToImagesService().render(input, format, dpi, progress, cancellation);
+            } catch (const CancellationError &) {
+                outcome.cancelled = true;
+            } catch (const ProcessingError &error) {
+                outcome.error = error;
+            } catch (...) {
+                outcome.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+            }
+            return outcome;
+        },
+        [this](const RunOutcome &outcome) { finishRun(outcome); });
+}
+
+void PDFToImagesView::cancelRun()
+{
+    if (m_cancellation)
+        m_cancellation->cancel();
+}
+
+void PDFToImagesView::showProgress(int pagesDone, int pageCount)
+{
+    if (!m_isProcessing || pageCount <= 0)
+        return;
+    m_progress = double(pagesDone) / pageCount;
+    setProcessing(true);
+    Q_EMIT progressChanged(m_progress);
+}
+
+void PDFToImagesView::finishRun(const RunOutcome &outcome)
+{
+    m_activity.reset();
+    m_cancellation.reset();
+    if (outcome.resultPath) {
+        try {
+            m_history.record({*outcome.resultPath}, toolID());
+            m_resultPath = outcome.resultPath;
+        } catch (const ProcessingError &error) {
+            setError(error);
+        } catch (...) {
+            setError(ProcessingError(ProcessingError::Kind::unableToWrite));
+        }
+    } else if (outcome.error) {
+        setError(*outcome.error);
+    } else if (!outcome.cancelled) {
+        setError(ProcessingError(ProcessingError::Kind::unableToWrite));
+    }
+    setProcessing(false);
+    refresh();
+    Q_EMIT runFinished();
+}
+
+void PDFToImagesView::clear()
+{
+    m_path.reset();
+    m_resultPath.reset();
+    m_pageCount = 0;
+    refresh();
+}
+
+void PDFToImagesView::setFormat(PDFToImagesOutputFormat format)
+{
+    m_format = format;
+    m_options->setFormat(format);
+}
+
+void PDFToImagesView::setDPI(PDFToImagesOutputDPI dpi)
+{
+    m_dpi = dpi;
+    m_options->setDPI(dpi);
+}
+
+void PDFToImagesView::clearError()
+{
+    m_error.reset();
+    if (m_errorView)
+        m_errorView->deleteLater();
+}
+
+void PDFToImagesView::pickPDF()
+{
+    auto *dialog = new QFileDialog(this, AppLocalization::string(QStringLiteral("pdf-to-images.select")), QString(),
+        QStringLiteral("PDF (*.pdf *.PDF)"));
+    dialog->setObjectName(QStringLiteral("pdf-to-images-file-dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    connect(dialog, &QFileDialog::fileSelected, this, &PDFToImagesView::importPDF);
+    // Cancelling the picker shows nothing and clears an earlier error.
+    connect(dialog, &QDialog::rejected, this, &PDFToImagesView::clearError);
+    dialog->open();
+}
+
+void PDFToImagesView::openRecentImport()
+{
+    auto *sheet = new RecentFilesImportSheet(
+        m_history, {QStringLiteral("pdf")}, false,
+        [this](const QList<ProcessedItem> &items) {
+            if (!items.isEmpty())
+                importPDF(items.first().filePath);
+        },
+        this);
+    sheet->setObjectName(QStringLiteral("pdf-to-images-recent-sheet"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void PDFToImagesView::setProcessing(bool processing)
+{
+    m_isProcessing = processing;
+    m_startButton->setLoading(processing);
+    ToolWaitRequest request;
+    if (processing) {
+        request.progress = m_progress;
+        request.cancelTitle = QStringLiteral("common.cancel");
+        request.cancel = [this] { cancelRun(); };
+    }
+    m_waitHost->toolWaiting(processing, request);
+}
+
+void PDFToImagesView::setError(const ProcessingError &error)
+{
+    m_error = error;
+    if (m_errorView)
+        m_errorView->deleteLater();
+    const QPointer<PDFToImagesView> self(this);
+    m_errorView = new ProcessingErrorView(
+        error,
+        [self] {
+            if (self)
+                self->clearError();
+        },
+        ProcessingErrorView::defaultRecorder(), this);
+    m_errorView->setObjectName(QStringLiteral("pdf-to-images-error"));
+    m_errorView->setFixedSize(0, 0);
+    if (isVisible())
+        m_errorView->show();
+}
+
+void PDFToImagesView::refresh()
+{
+    const bool hasInput = m_path.has_value();
+    m_fileCard->setVisible(hasInput);
+    m_options->setVisible(hasInput);
+    m_startButton->setVisible(hasInput);
+    if (hasInput)
+        m_fileName->setFullText(QFileInfo(*m_path).fileName());
+    m_pageCountLabel->setVisible(m_pageCount > 0);
+    m_pageCountLabel->setText(
+        AppLocalization::format(QStringLiteral("result.page-count.format"), {qlonglong(m_pageCount)}));
+    m_resultCard->setVisible(m_resultPath.has_value());
+    m_resultCard->setPaths(m_resultPath ? QStringList {*m_resultPath} : QStringList());
+}
