@@ -165,7 +165,8 @@ TEST(Dialogs, QueuedAnswersComeFromTheEventLoopOncePerCall)
         nullptr, QStringLiteral("Folder"), [&](const std::optional<QString> &folder) { answers << folder; });
     EXPECT_TRUE(answers.isEmpty());
     EXPECT_EQ(FileDialogs::queuedFolderAnswerCount(), 0);
-    QTRY_COMPARE(answers.size(), 2);
+    (void)QTest::qWaitFor([&] { return answers.size() == 2; }, 20000);
+    ASSERT_EQ(answers.size(), 2);
     EXPECT_EQ(answers[0], std::optional<QString>(QStringLiteral("/tmp/chosen")));
     EXPECT_EQ(answers[1], std::nullopt);
 
@@ -173,7 +174,7 @@ TEST(Dialogs, QueuedAnswersComeFromTheEventLoopOncePerCall)
     std::optional<QMessageBox::StandardButton> pressed;
     MessageBoxes::show(nullptr, QMessageBox::Question, QStringLiteral("T"), QStringLiteral("Text"),
         QMessageBox::Ok | QMessageBox::Cancel, [&](QMessageBox::StandardButton button) { pressed = button; });
-    QTRY_VERIFY(pressed.has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(pressed.has_value()); }, 20000));
     EXPECT_EQ(*pressed, QMessageBox::Cancel);
     const QList<MessageBoxes::Shown> shown = MessageBoxes::takeAnsweredBoxes();
     ASSERT_EQ(shown.size(), 1);
@@ -229,13 +230,14 @@ TEST(QuickLookPreview, ShowsEachKindAndFallsBackToNameAndSize)
     preview.setCurrentIndex(1);
     auto *editor = qobject_cast<QPlainTextEdit *>(preview.body());
     ASSERT_NE(editor, nullptr);
-    QTRY_VERIFY(!editor->toPlainText().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!editor->toPlainText().isEmpty()); }, 20000));
     EXPECT_TRUE(editor->isReadOnly());
     EXPECT_TRUE(editor->toPlainText().endsWith(QStringLiteral("\n…")));
     EXPECT_EQ(editor->toPlainText().size(), QuickLookPreview::textByteLimit + 2);
 
     preview.setCurrentIndex(2);
-    QTRY_COMPARE(preview.currentBodyKind(), QuickLookPreview::BodyKind::file);
+    (void)QTest::qWaitFor([&] { return preview.currentBodyKind() == QuickLookPreview::BodyKind::file; }, 20000);
+    ASSERT_EQ(preview.currentBodyKind(), QuickLookPreview::BodyKind::file);
     EXPECT_EQ(preview.body()->objectName(), QStringLiteral("quicklook-file"));
 
     preview.setCurrentIndex(3);

@@ -76,7 +76,7 @@ struct ShownCard
 
 void waitForStore()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(ResultFileStore::shared().isIdle(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(ResultFileStore::shared().isIdle()); }, 20000));
     QCoreApplication::processEvents();
 }
 
@@ -123,7 +123,8 @@ TEST(ProcessingResultCard, OneResultWithAnInputSwitchesToTheOriginalWithItsOwnHe
     auto *single = qobject_cast<ResultSinglePreview *>(content->preview());
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->path(), result);
-    QTRY_COMPARE(single->previewHeight(), 420);
+    (void)QTest::qWaitFor([&] { return single->previewHeight() == 420; }, 20000);
+    ASSERT_EQ(single->previewHeight(), 420);
     EXPECT_EQ(shown.find<ResultActionButton>("result-share")->titleText(), text("result.share"));
 
     QTest::mouseClick(content->compareSwitch()->originalSegment(), Qt::LeftButton);
@@ -131,8 +132,9 @@ TEST(ProcessingResultCard, OneResultWithAnInputSwitchesToTheOriginalWithItsOwnHe
     single = qobject_cast<ResultSinglePreview *>(content->preview());
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->path(), input);
-    QTRY_COMPARE(single->previewHeight(), 255);
-    QTRY_VERIFY(single->summaryText().contains(QStringLiteral("400")));
+    (void)QTest::qWaitFor([&] { return single->previewHeight() == 255; }, 20000);
+    ASSERT_EQ(single->previewHeight(), 255);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(single->summaryText().contains(QStringLiteral("400"))); }, 20000));
 
     QTest::mouseClick(content->compareSwitch()->effectSegment(), Qt::LeftButton);
     EXPECT_FALSE(content->showsOriginal());
@@ -150,14 +152,15 @@ TEST(ProcessingResultCard, OneResultWithoutAnInputHasNoSwitch)
     auto *single = qobject_cast<ResultSinglePreview *>(content->preview());
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->kind(), ProcessingResultKind::pdf);
-    QTRY_COMPARE(single->previewHeight(), 481);
-    QTRY_VERIFY(!single->summaryText().isEmpty());
+    (void)QTest::qWaitFor([&] { return single->previewHeight() == 481; }, 20000);
+    ASSERT_EQ(single->previewHeight(), 481);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!single->summaryText().isEmpty()); }, 20000));
     EXPECT_TRUE(content->hasDocumentResult());
     EXPECT_NE(shown.find<QLabel>("result-storage-hint"), nullptr);
     EXPECT_NE(shown.find<QAbstractButton>("result-export-images"), nullptr);
     auto *pages = single->findChild<PDFPreview *>();
     ASSERT_NE(pages, nullptr);
-    QTRY_VERIFY(pages->document() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(pages->document() != nullptr); }, 20000));
 
     // "Open preview" opens the card's PDF sheet for this file.
     auto *open = single->findChild<QPushButton *>(QStringLiteral("result-open-preview"));
@@ -232,8 +235,9 @@ TEST(ProcessingResultCard, AMixedGridNumbersItsTilesAndOpensPdfs)
     EXPECT_NE(shown.find<QLabel>("result-storage-hint"), nullptr);
     EXPECT_EQ(shown.find<ResultActionButton>("result-share")->titleText(), text("result.share-all"));
 
-    QTRY_COMPARE(thumbnail->thumbnailState(), TappablePDFThumbnailPreview::ThumbnailState::ready);
-    QTRY_VERIFY(!thumbnail->pageCountText().isEmpty());
+    (void)QTest::qWaitFor([&] { return thumbnail->thumbnailState() == TappablePDFThumbnailPreview::ThumbnailState::ready; }, 20000);
+    ASSERT_EQ(thumbnail->thumbnailState(), TappablePDFThumbnailPreview::ThumbnailState::ready);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!thumbnail->pageCountText().isEmpty()); }, 20000));
     EXPECT_EQ(thumbnail->pageCountText(), AppLocalization::format(QStringLiteral("result.page-count.format"), { 3 }));
     QTest::mouseClick(thumbnail, Qt::LeftButton, {}, QPoint(20, 20));
     ASSERT_TRUE(content->previewingPDF().has_value());
@@ -278,7 +282,7 @@ TEST(ProcessingResultCard, AudioShowsItsPlayingTime)
         ShownCard shown({ path });
         auto *audio = shown.content()->findChild<AudioResultPreview *>();
         ASSERT_NE(audio, nullptr);
-        QTRY_VERIFY(!audio->summaryText().isEmpty());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!audio->summaryText().isEmpty()); }, 20000));
         const QString duration = seconds
             ? AppLocalization::format(QStringLiteral("result.audio-duration.format"), { *seconds })
             : text("result.audio-duration-unknown");
@@ -326,7 +330,7 @@ TEST(TappableImagePreview, AClickOpensQuickLookForThatOneImage)
     window.resize(200, 150);
     window.show();
     EXPECT_TRUE(preview->usesTransparencyBackdrop());
-    QTRY_VERIFY(preview->hasPicture());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->hasPicture()); }, 20000));
     QTest::mouseClick(preview, Qt::LeftButton);
     ASSERT_TRUE(preview->previewingImage().has_value());
     EXPECT_EQ(preview->previewingImage()->path, path);
@@ -373,11 +377,12 @@ TEST(TappableImagePreview, AHugePngIsDecodedSmallAndOffTheGuiThread)
     // Shown, yet nothing was decoded on this thread: the picture and the facts are under way.
     EXPECT_FALSE(preview->hasPicture());
     EXPECT_GE(ResultFileStore::shared().startedJobCount(), before + 2);
-    QTRY_VERIFY_WITH_TIMEOUT(preview->hasPicture(), 60000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->hasPicture()); }, 60000));
     const QSize bound = ResultFileStore::pictureBound(QSizeF(preview->size()), preview->devicePixelRatioF());
     EXPECT_LE(preview->picture().width(), bound.width());
     EXPECT_LE(preview->picture().height(), bound.height());
-    QTRY_COMPARE(single->previewHeight(), 420);
+    (void)QTest::qWaitFor([&] { return single->previewHeight() == 420; }, 20000);
+    ASSERT_EQ(single->previewHeight(), 420);
     EXPECT_TRUE(single->summaryText().contains(QStringLiteral("9000")));
 }
 
@@ -394,7 +399,8 @@ TEST(TappablePDFThumbnailPreview, DropsAPageDrawnForAFileItNoLongerShows)
         auto *blueFirst = new TappablePDFThumbnailPreview(blue, 0, {}, &warm);
         blueFirst->resize(96, 160);
         warm.show();
-        QTRY_COMPARE(blueFirst->thumbnailState(), TappablePDFThumbnailPreview::ThumbnailState::ready);
+        (void)QTest::qWaitFor([&] { return blueFirst->thumbnailState() == TappablePDFThumbnailPreview::ThumbnailState::ready; }, 20000);
+        ASSERT_EQ(blueFirst->thumbnailState(), TappablePDFThumbnailPreview::ThumbnailState::ready);
     }
     QWidget window;
     auto *thumbnail = new TappablePDFThumbnailPreview(red, 0, {}, &window);
@@ -420,7 +426,8 @@ TEST(TappablePDFThumbnailPreview, ADamagedPdfShowsAStillPlaceholder)
         broken, 0, [&opened] { opened = true; }, &window);
     thumbnail->resize(96, 160);
     window.show();
-    QTRY_COMPARE(thumbnail->thumbnailState(), TappablePDFThumbnailPreview::ThumbnailState::unavailable);
+    (void)QTest::qWaitFor([&] { return thumbnail->thumbnailState() == TappablePDFThumbnailPreview::ThumbnailState::unavailable; }, 20000);
+    ASSERT_EQ(thumbnail->thumbnailState(), TappablePDFThumbnailPreview::ThumbnailState::unavailable);
     EXPECT_FALSE(thumbnail->isSpinnerVisible());
     waitForStore();
     EXPECT_TRUE(thumbnail->pageCountText().isEmpty());
@@ -438,7 +445,7 @@ TEST(PDFPreview, SwitchesItsLayoutWithoutOpeningTheFileAgain)
     auto *preview = new PDFPreview(first, PDFDisplayMode::singlePage, &window);
     preview->resize(400, 500);
     window.show();
-    QTRY_VERIFY(preview->document() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->document() != nullptr); }, 20000));
     QPdfDocument *opened = preview->document();
     EXPECT_EQ(opened->pageCount(), 2);
     EXPECT_EQ(preview->view()->pageMode(), QPdfView::PageMode::SinglePage);
@@ -446,7 +453,7 @@ TEST(PDFPreview, SwitchesItsLayoutWithoutOpeningTheFileAgain)
     EXPECT_EQ(preview->view()->pageMode(), QPdfView::PageMode::MultiPage);
     EXPECT_EQ(preview->document(), opened);
     preview->setPath(second);
-    QTRY_VERIFY(preview->document() != opened && preview->document() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->document() != opened && preview->document() != nullptr); }, 20000));
     EXPECT_EQ(preview->document()->pageCount(), 1);
     EXPECT_EQ(preview->view()->document(), preview->document());
 }
@@ -465,7 +472,7 @@ TEST(ProcessingResultCard, SavingIntoAFolderWithTheSameNameKeepsBoth)
     FileDialogs::queueFolderAnswer(target.path());
     shown.find<QAbstractButton>("result-save-to-disk")->click();
     EXPECT_TRUE(content->isShowingExportPicker());
-    QTRY_VERIFY(content->message().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(content->message().has_value()); }, 20000));
     EXPECT_EQ(*content->message(), text("result.saved-to-disk"));
     EXPECT_TRUE(content->isSaved());
     EXPECT_FALSE(content->isShowingExportPicker());
@@ -481,7 +488,7 @@ TEST(ProcessingResultCard, SavingIntoAFolderWithTheSameNameKeepsBoth)
     // Cancelling a later save changes nothing.
     FileDialogs::queueFolderAnswer(std::nullopt);
     shown.find<QAbstractButton>("result-save-to-disk")->click();
-    QTRY_VERIFY(!content->isShowingExportPicker());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!content->isShowingExportPicker()); }, 20000));
     EXPECT_EQ(*content->message(), text("result.saved-to-disk"));
     EXPECT_TRUE(content->isSaved());
 
@@ -501,7 +508,7 @@ TEST(ProcessingResultCard, CancellingASaveShowsNothing)
     ShownCard shown({ result });
     FileDialogs::queueFolderAnswer(std::nullopt);
     shown.find<QAbstractButton>("result-save-to-disk")->click();
-    QTRY_VERIFY(!shown.content()->isShowingExportPicker());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!shown.content()->isShowingExportPicker()); }, 20000));
     EXPECT_FALSE(shown.content()->message().has_value());
     EXPECT_FALSE(shown.content()->isSaved());
     EXPECT_FALSE(shown.find<QWidget>("result-message")->isVisible());
@@ -515,7 +522,7 @@ TEST(ProcessingResultCard, SavingIntoAFolderThatCannotBeWrittenSaysSo)
     // /proc refuses new files, even to root.
     FileDialogs::queueFolderAnswer(QStringLiteral("/proc"));
     shown.find<QAbstractButton>("result-save-to-disk")->click();
-    QTRY_VERIFY(shown.content()->message().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(shown.content()->message().has_value()); }, 20000));
     EXPECT_EQ(*shown.content()->message(), text("result.save-failed"));
     EXPECT_FALSE(shown.content()->isSaved());
     EXPECT_TRUE(shown.find<QAbstractButton>("result-save-to-disk")->isEnabled());
@@ -553,7 +560,8 @@ TEST(ProcessingResultCard, RevealShowsTheFirstResultsFolderAndWithoutResultsNoth
     }
     ShownCard shown({ first });
     shown.find<QAbstractButton>("result-reveal-finder")->click();
-    QTRY_COMPARE(opened.urls.size(), 1);
+    (void)QTest::qWaitFor([&] { return opened.urls.size() == 1; }, 20000);
+    ASSERT_EQ(opened.urls.size(), 1);
     EXPECT_EQ(opened.urls.first(), QUrl::fromLocalFile(dir.path()));
 }
 

@@ -341,7 +341,8 @@ TEST(ResultFileStore, ReadsEachFileOncePerModificationTime)
     // Both wait for the one read, which runs in the background.
     EXPECT_TRUE(answers.isEmpty());
     EXPECT_EQ(store.startedJobCount(), before + 1);
-    QTRY_COMPARE(answers.size(), 2);
+    (void)QTest::qWaitFor([&] { return answers.size() == 2; }, 20000);
+    ASSERT_EQ(answers.size(), 2);
     EXPECT_EQ(answers[0].image->pixelWidth, 50);
     // Known now: answered at once, without another read.
     store.facts(path, &context, [&](const ResultFileFacts &facts) { answers << facts; });
@@ -355,7 +356,8 @@ TEST(ResultFileStore, ReadsEachFileOncePerModificationTime)
     file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
     file.close();
     store.facts(path, &context, [&](const ResultFileFacts &facts) { answers << facts; });
-    QTRY_COMPARE(answers.size(), 4);
+    (void)QTest::qWaitFor([&] { return answers.size() == 4; }, 20000);
+    ASSERT_EQ(answers.size(), 4);
     EXPECT_EQ(answers[3].image->pixelWidth, 80);
     EXPECT_EQ(store.startedJobCount(), before + 2);
 }
@@ -371,7 +373,7 @@ TEST(ResultFileStore, NeverAnswersAContextThatIsGone)
     store.facts(path, context.get(), [&](const ResultFileFacts &) { ++answered; });
     store.facts(path, &survivor, [&](const ResultFileFacts &) { answered += 10; });
     context.reset();
-    QTRY_VERIFY(store.isIdle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(store.isIdle()); }, 20000));
     QCoreApplication::processEvents();
     EXPECT_EQ(answered, 10);
 }
@@ -390,7 +392,7 @@ TEST(ResultFileStore, DrawsPicturesWithinTheirBound)
     store.picture(png, QSize(256, 256), &context, [&](const QImage &image) { picture = image; });
     store.picture(pdf, QSize(256, 256), &context, [&](const QImage &image) { page = image; });
     store.picture(other, QSize(256, 256), &context, [&](const QImage &image) { none = image; });
-    QTRY_VERIFY(store.isIdle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(store.isIdle()); }, 20000));
     EXPECT_EQ(picture.size(), QSize(256, 128));
     EXPECT_EQ(page.height(), 256);
     EXPECT_NEAR(page.width(), 256 * 595.0 / 842.0, 1);

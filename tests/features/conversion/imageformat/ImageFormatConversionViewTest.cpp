@@ -92,7 +92,7 @@ protected:
     void load(const QStringList &paths)
     {
         view->importCard()->importPaths(paths);
-        QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading() && !view->importCard()->isImporting(), waitLimitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isLoading() && !view->importCard()->isImporting()); }, waitLimitMs));
         ASSERT_EQ(view->inputURLs().size(), paths.size());
     }
 
@@ -266,8 +266,9 @@ TEST_F(ImageFormatScreen, APickReplacesAHandOverAppendsAndBothEmptyTheResults)
 
     const QStringList loaded = view->inputURLs();
     MacFileImportInbox::shared().enqueue(images(2), QStringLiteral("image-format"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->inputURLs().size(), 5, waitLimitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isLoading(), waitLimitMs);
+    (void)QTest::qWaitFor([&] { return view->inputURLs().size() == 5; }, waitLimitMs);
+    ASSERT_EQ(view->inputURLs().size(), 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isLoading()); }, waitLimitMs));
     EXPECT_EQ(view->inputURLs().mid(0, 3), loaded);
     EXPECT_EQ(view->desktopImports().size(), 2u);
     EXPECT_TRUE(view->results().isEmpty());
@@ -283,9 +284,10 @@ TEST_F(ImageFormatScreen, ARunOutlivesItsScreenAndKeepsItsImagesUntilItEnds)
     view->convert();
     ASSERT_TRUE(view->isProcessing());
     view.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(DesktopActivityRegistry::shared().count(), activities, waitLimitMs);
+    (void)QTest::qWaitFor([&] { return DesktopActivityRegistry::shared().count() == activities; }, waitLimitMs);
+    ASSERT_EQ(DesktopActivityRegistry::shared().count(), activities);
     EXPECT_EQ(recorded().size(), 3) << "every image was still there to convert";
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(staged.first()), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!QFileInfo::exists(staged.first())); }, 5000));
 }
 
 TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
@@ -299,13 +301,13 @@ TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
     ASSERT_TRUE(view->error().has_value());
     EXPECT_EQ(view->error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
     ASSERT_NE(view->errorView(), nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(view->errorView()->alert() != nullptr, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView()->alert() != nullptr); }, 5000));
     ASSERT_NE(view->conversionResults(), nullptr);
     ASSERT_NE(view->conversionResults()->resultCard(), nullptr);
     for (const QString &output : view->conversionResults()->resultCard()->paths())
         EXPECT_TRUE(QFileInfo::exists(output)) << "the written files are kept";
     view->errorView()->alert()->reject();
-    QTRY_VERIFY_WITH_TIMEOUT(!view->error().has_value(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->error().has_value()); }, 5000));
 }
 
 TEST_F(ImageFormatScreen, TheMergeLinkHandsTwoOrMoreImagesToTheImagesToPDFTool)
@@ -352,8 +354,10 @@ TEST_F(ImageFormatScreen, WideLayoutOnlyAbove850Points)
             EXPECT_EQ(view->isWideLayout(), wide);
             ImageFormatProcessingControls *controls = view->processingControls();
             EXPECT_EQ(controls->isVisible(), loaded) << "no controls before images are loaded";
-            if (loaded && wide)
-                QTRY_COMPARE_WITH_TIMEOUT(controls->width(), ImageFormatConversionView::controlsColumnWidth, 5000);
+            if (loaded && wide) {
+                (void)QTest::qWaitFor([&] { return controls->width() == ImageFormatConversionView::controlsColumnWidth; }, 5000);
+                ASSERT_EQ(controls->width(), ImageFormatConversionView::controlsColumnWidth);
+            }
         }
     }
     EXPECT_EQ(view->selectionSummary()->countText(), QStringLiteral("2 images"));

@@ -1,0 +1,486 @@
+#include "features/documents/pdfpassword/PDFPasswordView.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/PDFPasswordError.h"
+#include "core/services/PDFPasswordService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ToolInputHandoff.h"
+#include "features/documents/pdfpassword/PDFPasswordFields.h"
+#include "features/documents/pdfpassword/PDFPasswordFileCard.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfError.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/DocumentImportActionButton.h"
+#include "shared/components/ImportFromRecentButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "shared/components/RecentFilesImportSheet.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolWaitHost.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+// What reading a chosen file found, worked out off the GUI thread.
+struct PDFPasswordView::Inspection
+{
+    bool readable = false;
+    bool locked = false;
+    std::optional<PDFResultSummary> summary;
+};
+
+// How one run ended: the new file, or what went wrong.
+struct PDFPasswordView::RunOutcome
+{
+    std::optional<QString> outputPath;
+    std::optional<PDFPasswordError> passwordError;
+    std::optional<ProcessingError> error;
+};
+
+namespace {
+
+const QString &tool()
+{
+    static const QString id = QString::fromLatin1(PDFPasswordView::toolID);
+    return id;
+}
+
+QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return label;
+}
+
+// A symbol followed by a wrapped text, for the inline message and the note.
+QWidget *symbolRow(const QString &symbol, QLabel *label, const QColor &color, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto *icon = new QLabel(row);
+    icon->setPixmap(SystemSymbols::tinted(symbol, 14, color, row->devicePixelRatioF()));
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    label->setParent(row);
+    layout->addWidget(label, 1);
+    return row;
+}
+
+} // namespace
+
+PDFPasswordView::Inspection PDFPasswordView::inspect(const QString &path)
+{
+    Inspection inspection;
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        return inspection;
+    file.close();
+    inspection.readable = true;
+    try {
+        PdfDocument::open(path);
+    } catch (const PdfError &error) {
+        inspection.locked = error.kind() == PdfError::Kind::passwordRequired;
+    }
+    inspection.summary = PDFResultSummary::read(path);
+    return inspection;
+}
+
+PDFPasswordView::RunOutcome PDFPasswordView::run(PDFPasswordMode mode, const QString &path, const QString &password)
+{
+    RunOutcome outcome;
+    try {
+        const PDFPasswordService service(FileExportService::live());
+        outcome.outputPath = mode == PDFPasswordMode::unlock ? service.unlock(path, password)
+                                                             : service.protect(path, password);
+    } catch (const PDFPasswordError &error) {
+        outcome.passwordError = error;
+    } catch (const ProcessingError &error) {
+        outcome.error = error;
+    } catch (const std::exception &) {
+        outcome.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+    return outcome;
+}
+
+PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *parent)
+    : QWidget(parent)
+    , m_history(history)
+{
+    setObjectName(QStringLiteral("pdf-password-screen"));
+    setAutoFillBackground(true);
+    QPalette canvas = palette();
+    canvas.setColor(QPalette::Window, AppTheme::canvas());
+    setPalette(canvas);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pdf-password-content"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 20, 28, 28);
+    column->setSpacing(16);
+
+    column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("给 PDF 设置或解除打开密码")),
+        AppLocalization::string(QStringLiteral("密码只用于当前处理，不会上传或保存在应用内。")),
+        QStringLiteral("lock.document.fill"), ToolCategory::documents, std::nullopt, content));
+    column->addWidget(buildModePicker(content));
+
+    m_importLayout = new QVBoxLayout;
+    m_importLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_importLayout);
+    auto *recent = new ImportFromRecentButton(AppTheme::teal(), content);
+    connect(recent, &QPushButton::clicked, this, &PDFPasswordView::showRecentImport);
+    column->addWidget(recent);
+
+    m_loadedSection = new QWidget(content);
+    auto *loaded = new QVBoxLayout(m_loadedSection);
+    loaded->setContentsMargins(0, 0, 0, 0);
+    loaded->setSpacing(16);
+    auto *fileSurface = new ToolSurfaceCard(AppTheme::accent(ToolCategory::documents), m_loadedSection);
+    m_fileLayout = fileSurface->contentLayout();
+    loaded->addWidget(fileSurface);
+    auto *fieldsSurface = new ToolSurfaceCard(AppTheme::accent(ToolCategory::documents), m_loadedSection);
+    m_fields = new PDFPasswordFields(fieldsSurface);
+    fieldsSurface->contentLayout()->addWidget(m_fields);
+    loaded->addWidget(fieldsSurface);
+    m_validationLabel = plainLabel(QString(), ComponentFont::footnote(), QColor(255, 59, 48), nullptr);
+    m_validationLabel->setObjectName(QStringLiteral("pdf-password-validation"));
+    auto *validationRow = symbolRow(QStringLiteral("exclamationmark.circle.fill"), m_validationLabel,
+                                    QColor(255, 59, 48), m_loadedSection);
+    validationRow->setObjectName(QStringLiteral("pdf-password-validation-row"));
+    validationRow->hide();
+    loaded->addWidget(validationRow);
+    m_actionLayout = new QVBoxLayout;
+    m_actionLayout->setContentsMargins(0, 0, 0, 0);
+    loaded->addLayout(m_actionLayout);
+    m_loadedSection->hide();
+    column->addWidget(m_loadedSection);
+
+    m_resultLayout = new QVBoxLayout;
+    m_resultLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_resultLayout);
+
+    auto *note = new ToolSurfaceCard(AppTheme::mutedInk(), content);
+    auto *noteLabel = plainLabel(
+        AppLocalization::string(QStringLiteral("仅处理你有权使用的文件。请妥善保管密码；若遗忘密码，应用无法恢复文件内容。")),
+        ComponentFont::footnote(), AppTheme::mutedInk(), nullptr);
+    noteLabel->setObjectName(QStringLiteral("pdf-password-note"));
+    note->contentLayout()->addWidget(symbolRow(QStringLiteral("hand.raised.fill"), noteLabel, AppTheme::mutedInk(), note));
+    column->addWidget(note);
+    column->addStretch(1);
+
+    m_scroll = new QScrollArea;
+    m_scroll->setObjectName(QStringLiteral("pdf-password-scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidget(content);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    m_waitHost = new ToolWaitHost(m_scroll, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_waitHost);
+
+    connect(m_fields, &PDFPasswordFields::edited, this, &PDFPasswordView::clearOutcome);
+    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+        if (!paths.isEmpty())
+            importPDF(paths.first());
+    }, MacFileImportInbox::shared(), this);
+
+    refreshActionButtons();
+}
+
+PDFPasswordView::~PDFPasswordView() = default;
+
+QWidget *PDFPasswordView::buildModePicker(QWidget *parent)
+{
+    auto *picker = new QWidget(parent);
+    picker->setObjectName(QStringLiteral("pdf-password-mode"));
+    picker->setAccessibleName(AppLocalization::string(QStringLiteral("处理方式")));
+    picker->setAttribute(Qt::WA_StyledBackground);
+    const QColor ink = AppTheme::ink();
+    picker->setStyleSheet(
+        QStringLiteral("#pdf-password-mode { background: rgba(%1, %2, %3, 18); border-radius: 9px; }"
+                       "QPushButton { border: none; border-radius: 7px; padding: 7px 12px; color: %4; }"
+                       "QPushButton:checked { background: white; font-weight: 600; }")
+            .arg(ink.red())
+            .arg(ink.green())
+            .arg(ink.blue())
+            .arg(ink.name()));
+    auto *row = new QHBoxLayout(picker);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(3);
+    auto *group = new QButtonGroup(picker);
+    for (const PDFPasswordMode mode : PDFPasswordModes::allCases()) {
+        auto *segment = new QPushButton(PDFPasswordModes::title(mode), picker);
+        segment->setObjectName(QStringLiteral("pdf-password-mode-") + PDFPasswordModes::rawValue(mode));
+        segment->setAccessibleName(segment->text());
+        segment->setCheckable(true);
+        segment->setCursor(Qt::PointingHandCursor);
+        group->addButton(segment);
+        row->addWidget(segment, 1);
+        connect(segment, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
+        (mode == PDFPasswordMode::protect ? m_protectSegment : m_unlockSegment) = segment;
+    }
+    m_protectSegment->setChecked(true);
+    return picker;
+}
+
+void PDFPasswordView::setMode(PDFPasswordMode mode)
+{
+    (mode == PDFPasswordMode::protect ? m_protectSegment : m_unlockSegment)->setChecked(true);
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    m_fields->setMode(mode);
+    clearOutcome();
+    refreshActionButtons();
+}
+
+void PDFPasswordView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+        importPDF(handed->first());
+    m_inbox->setActive(true);
+}
+
+void PDFPasswordView::hideEvent(QHideEvent *event)
+{
+    m_inbox->setActive(false);
+    QWidget::hideEvent(event);
+}
+
+void PDFPasswordView::showFileDialog()
+{
+    auto *dialog = new QFileDialog(this, AppLocalization::string(QStringLiteral("pdf-compression.select-pdf")),
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QStringLiteral("PDF (*.pdf *.PDF)"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    connect(dialog, &QFileDialog::fileSelected, this, &PDFPasswordView::importPDF);
+    connect(dialog, &QFileDialog::rejected, this, &PDFPasswordView::clearError);
+    dialog->open();
+}
+
+void PDFPasswordView::showRecentImport()
+{
+    auto *sheet = new RecentFilesImportSheet(m_history, {QStringLiteral("pdf")}, false,
+        [this](const QList<ProcessedItem> &items) {
+            for (const ProcessedItem &item : items)
+                importPDF(item.filePath);
+        }, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void PDFPasswordView::importPDF(const QString &path)
+{
+    BackgroundCall::run(this, [path] { return inspect(path); },
+        [this, path](const Inspection &inspection) { applyImport(path, inspection); });
+}
+
+void PDFPasswordView::applyImport(const QString &path, const Inspection &inspection)
+{
+    if (!inspection.readable) {
+        setError(ProcessingError::unreadableFile(path));
+        return;
+    }
+    m_inputPath = path;
+    m_fields->clearTexts();
+    setResultPath(std::nullopt);
+    setValidationMessage(std::nullopt);
+
+    if (m_fileCard) {
+        m_fileCard->hide();
+        m_fileCard->deleteLater();
+    }
+    m_fileCard = new PDFPasswordFileCard(path, inspection.summary, m_loadedSection);
+    m_fileLayout->addWidget(m_fileCard);
+    m_loadedSection->show();
+
+    const PDFPasswordMode mode = inspection.locked ? PDFPasswordMode::unlock : PDFPasswordMode::protect;
+    if (mode != m_mode)
+        setMode(mode);
+    refreshActionButtons();
+}
+
+void PDFPasswordView::processAsync()
+{
+    if (!m_inputPath || m_isProcessing)
+        return;
+    const QString password = PDFPasswordService::trimmedPassword(m_fields->password());
+    if (password.isEmpty()) {
+        setValidationMessage(AppLocalization::string(QStringLiteral("pdf-password.empty")));
+        return;
+    }
+    if (m_mode == PDFPasswordMode::protect
+        && PDFPasswordService::trimmedPassword(m_fields->confirmation()) != password) {
+        setValidationMessage(AppLocalization::string(QStringLiteral("pdf-password.mismatch")));
+        return;
+    }
+
+    m_isProcessing = true;
+    m_waitHost->toolWaiting(true);
+    refreshActionButtons();
+    // Registered until the work itself ends, even when the screen goes first; there is nothing
+    // to cancel, so the quit guard just waits for it.
+    const QUuid activity = DesktopActivityRegistry::shared().add([] {});
+    BackgroundCall::run(this,
+        [mode = m_mode, path = *m_inputPath, password, activity] {
+            RunOutcome outcome = run(mode, path, password);
+            QMetaObject::invokeMethod(QCoreApplication::instance(),
+                [activity] { DesktopActivityRegistry::shared().remove(activity); }, Qt::QueuedConnection);
+            return outcome;
+        },
+        [this](const RunOutcome &outcome) { finishRun(outcome); });
+}
+
+void PDFPasswordView::finishRun(const RunOutcome &outcome)
+{
+    RunOutcome result = outcome;
+    if (result.outputPath) {
+        try {
+            m_history.record({*result.outputPath}, tool());
+        } catch (const std::exception &) {
+            // The new file stays in the export folder, unlisted; the run counts as failed.
+            result.outputPath.reset();
+            result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+        }
+    } else if (!result.passwordError && !result.error) {
+        result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+
+    m_isProcessing = false;
+    m_waitHost->toolWaiting(false);
+    if (result.outputPath) {
+        setResultPath(result.outputPath);
+        m_fields->clearTexts();
+        setValidationMessage(std::nullopt);
+    } else if (result.passwordError) {
+        setValidationMessage(result.passwordError->errorDescription());
+        clearError();
+    } else {
+        setValidationMessage(std::nullopt);
+        setError(*result.error);
+    }
+    refreshActionButtons();
+}
+
+void PDFPasswordView::clearOutcome()
+{
+    setResultPath(std::nullopt);
+    setValidationMessage(std::nullopt);
+}
+
+void PDFPasswordView::setValidationMessage(const std::optional<QString> &message)
+{
+    m_validationMessage = message;
+    m_validationLabel->setText(message.value_or(QString()));
+    m_validationLabel->parentWidget()->setVisible(message.has_value());
+}
+
+void PDFPasswordView::setResultPath(const std::optional<QString> &path)
+{
+    m_resultPath = path;
+    if (m_resultCard) {
+        m_resultCard->hide();
+        m_resultCard->deleteLater();
+        m_resultCard = nullptr;
+    }
+    if (!path)
+        return;
+    const QString title = m_mode == PDFPasswordMode::protect
+        ? AppLocalization::string(QStringLiteral("pdf-password.protected-result"))
+        : AppLocalization::string(QStringLiteral("pdf-password.unlocked-result"));
+    m_resultCard = new ProcessingResultCard({*path}, title, std::nullopt, [this] { processAsync(); }, {}, this);
+    m_resultLayout->addWidget(m_resultCard);
+    // Bring the new result to the top once the layout has made room for it: the scroll range
+    // grows a little later, so keep trying until the card's top can be reached.
+    auto *bar = m_scroll->verticalScrollBar();
+    auto reached = std::make_shared<QMetaObject::Connection>();
+    const auto scrollToCard = [this, bar, card = m_resultCard, reached] {
+        const int top = card->mapTo(m_scroll->widget(), QPoint()).y() - 16;
+        bar->setValue(top);
+        if (bar->value() == top)
+            QObject::disconnect(*reached);
+    };
+    *reached = connect(bar, &QScrollBar::rangeChanged, m_resultCard, scrollToCard);
+    QTimer::singleShot(0, m_resultCard, scrollToCard);
+}
+
+void PDFPasswordView::setError(const ProcessingError &error)
+{
+    m_error = error;
+    if (m_errorView)
+        m_errorView->deleteLater();
+    QPointer<PDFPasswordView> self(this);
+    m_errorView = new ProcessingErrorView(error, [self] {
+        if (self)
+            self->clearError();
+    }, ProcessingErrorView::defaultRecorder(), this);
+    m_errorView->setObjectName(QStringLiteral("pdf-password-error"));
+    m_errorView->setFixedSize(0, 0);
+    if (isVisible())
+        m_errorView->show();
+}
+
+void PDFPasswordView::clearError()
+{
+    m_error.reset();
+    if (m_errorView)
+        m_errorView->deleteLater();
+    m_errorView = nullptr;
+}
+
+void PDFPasswordView::refreshActionButtons()
+{
+    // The kit's buttons take their title when made, so a new title means a new button.
+    const auto replace = [](PrimaryToolActionButton *&button, QVBoxLayout *layout, PrimaryToolActionButton *made) {
+        if (button) {
+            button->hide();
+            layout->removeWidget(button);
+            button->deleteLater();
+        }
+        button = made;
+        layout->addWidget(made);
+        made->show();
+    };
+    const QString importTitle = m_inputPath ? AppLocalization::string(QStringLiteral("pdf-compression.replace-pdf"))
+                                            : AppLocalization::string(QStringLiteral("pdf-compression.select-pdf"));
+    if (!m_importButton || m_importButton->titleText() != importTitle)
+        replace(m_importButton, m_importLayout,
+                new DocumentImportActionButton(importTitle, QStringLiteral("lock.doc"), [this] { showFileDialog(); }));
+
+    const QString actionTitle = m_isProcessing ? AppLocalization::string(QStringLiteral("正在处理..."))
+                                               : PDFPasswordModes::actionTitle(m_mode);
+    if (!m_actionButton || m_actionButton->titleText() != actionTitle) {
+        replace(m_actionButton, m_actionLayout,
+                new PrimaryToolActionButton(actionTitle, PDFPasswordModes::actionSymbol(m_mode), AppTheme::teal(),
+                                            [this] { processAsync(); }));
+        m_actionButton->setObjectName(QStringLiteral("pdf-password-run"));
+    }
+    m_actionButton->setLoading(m_isProcessing);
+}
