@@ -206,13 +206,37 @@ TEST_P(PDFServiceOrientationTest, PagesShowThePictureUpright)
     expectQuadrants(page, "page");
 }
 
-INSTANTIATE_TEST_SUITE_P(AllOrientations, PDFServiceOrientationTest,
-    ::testing::Values(OrientationCase { 1, ImagePDFQuality::original }, OrientationCase { 2, ImagePDFQuality::original },
-        OrientationCase { 3, ImagePDFQuality::original }, OrientationCase { 4, ImagePDFQuality::original },
-        OrientationCase { 5, ImagePDFQuality::original }, OrientationCase { 6, ImagePDFQuality::original },
-        OrientationCase { 7, ImagePDFQuality::original }, OrientationCase { 8, ImagePDFQuality::original },
-        OrientationCase { 6, ImagePDFQuality::suitableForSharing }, OrientationCase { 5, ImagePDFQuality::balanced },
-        OrientationCase { 8, ImagePDFQuality::suitableForSharing }));
+// Every orientation through the embedded path and through the re-encoding path.
+std::vector<OrientationCase> orientationCases()
+{
+    std::vector<OrientationCase> cases;
+    for (const ImagePDFQuality quality : { ImagePDFQuality::original, ImagePDFQuality::suitableForSharing }) {
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            cases.push_back({ orientation, quality });
+    }
+    cases.push_back({ 5, ImagePDFQuality::balanced });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllOrientations, PDFServiceOrientationTest, ::testing::ValuesIn(orientationCases()));
+
+TEST_F(PDFServiceTest, NoCommentOfAnInputReachesThePDF)
+{
+    const QByteArray comment = QByteArrayLiteral("private note 7f3a9c");
+    QImage photo = noisyPhoto(QSize(900, 600), 4);
+    photo.setText(QStringLiteral("Description"), QString::fromLatin1(comment));
+    const QString path = writeImage(QStringLiteral("commented.jpg"), photo, "jpeg");
+    ASSERT_TRUE(readFile(path).contains(comment)) << "the input carries no comment";
+    for (const ImagePDFQuality quality : ImagePDFQualities::allCases()) {
+        const QString output
+            = m_service.makePDF({ path }, ImagePDFLayout { ImagePDFLayout::Paper::original, 0, quality });
+        expectValidOutput(output, QStringLiteral("images-to-pdf"), 1);
+        EXPECT_FALSE(readFile(output).contains(comment)) << ImagePDFQualities::rawValue(quality).toStdString();
+        const QList<PdfPageImage> images = PdfDocument::open(output).pageImages(0);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(QImage::fromData(images[0].encodedData, "JPEG").size(), QSize(900, 600));
+    }
+}
 
 TEST_F(PDFServiceTest, ImagesAreDecodedByTheirContentWhateverTheirName)
 {

@@ -1,6 +1,7 @@
 #include "core/services/PDFService.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -88,15 +89,53 @@ struct StoredJpeg
     }
 };
 
+// `jpeg` without the comment (COM) segments before its first scan; every other
+// byte as it was. Damaged headers are left alone from the point they stop making sense.
+QByteArray withoutComments(const QByteArray &jpeg)
+{
+    const auto byte = [&jpeg](qsizetype at) { return static_cast<uchar>(jpeg[at]); };
+    QByteArray kept = jpeg.left(2);
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && byte(at) == 0xFF) {
+        const uchar marker = byte(at + 1);
+        // Start of scan, or something that is no segment with a length: the rest is kept as is.
+        if (marker == 0xDA || marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD9))
+            break;
+        const qsizetype length = (qsizetype(byte(at + 2)) << 8) | byte(at + 3);
+        if (length < 2 || at + 2 + length > jpeg.size())
+            break;
+        if (marker != 0xFE)
+            kept += jpeg.mid(at, 2 + length);
+        at += 2 + length;
+    }
+    kept += jpeg.mid(at);
+    return kept;
+}
+
+// `image` without its text entries, which the JPEG writer stores as comment
+// segments. The pixels are shared, not copied.
+QImage withoutText(const QImage &image)
+{
+    if (image.textKeys().isEmpty())
+        return image;
+    auto *owner = new QImage(image);
+    QImage bare(owner->constBits(), owner->width(), owner->height(), owner->bytesPerLine(), owner->format(),
+        [](void *info) { delete static_cast<QImage *>(info); }, owner);
+    bare.setColorTable(owner->colorTable());
+    bare.setColorSpace(owner->colorSpace());
+    return bare;
+}
+
 // The file at `path` when its content is a JPEG the composer embeds unchanged
-// and that decodes; nothing otherwise (the caller then decodes the file).
+// (less its comments) and that decodes; nothing otherwise (the caller then
+// decodes the file).
 std::optional<StoredJpeg> storedJpeg(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.peek(3) != QByteArrayLiteral("\xFF\xD8\xFF"))
         return std::nullopt;
     StoredJpeg jpeg;
-    jpeg.bytes = file.readAll();
+    jpeg.bytes = withoutComments(file.readAll());
     const auto size = PdfImageComposer::embeddableJpegSize(jpeg.bytes);
     if (!size)
         return std::nullopt;
@@ -175,8 +214,9 @@ QString PDFService::makePDF(const QStringList &imagePaths, const ImagePDFLayout 
                         continue;
                     }
                 }
+                // The source's text entries would come back as comments of the page's JPEG.
                 const QImage prepared
-                    = optimizeImageForPDF(ImageFileRenderer::normalizedImage(path), layout.quality);
+                    = withoutText(optimizeImageForPDF(ImageFileRenderer::normalizedImage(path), layout.quality));
                 const auto [pageSize, target] = pageFor(prepared.size());
                 composer.addImagePage(
                     pageSize, prepared, target, ImagePDFQualities::jpegQuality(layout.quality), whiteBackground);

@@ -28,9 +28,10 @@ public:
     // One page per image, in order, laid out by `layout`; returns the new
     // PDF's path (stem "images-to-pdf"). Each file is decoded by its content
     // (whatever its name says) and shown upright. At quality `original` the
-    // bytes of a JPEG file are embedded unchanged; its EXIF orientation is
-    // applied by the page's drawing transform, not by re-encoding. Other
-    // images at `original` are stored losslessly.
+    // bytes of a JPEG file are embedded unchanged but for its comment
+    // segments; its EXIF orientation is applied by the page's drawing
+    // transform, not by re-encoding. Other images at `original` are stored
+    // losslessly. No comment text of an input reaches the PDF.
     // Throws ProcessingError: noInput for an empty list, unreadableFile with
     // the path of the first image that cannot be decoded (nothing is
     // written), unableToWrite when the PDF cannot be written.

@@ -8,6 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
+#include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/home/ScreenHeader.h"
@@ -66,6 +67,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageFormatConversionView(history, parent);
     if (toolID == QLatin1String("pdf-to-images"))
         return new PDFToImagesView(history, parent);
+    if (toolID == QLatin1String("image-to-pdf"))
+        return new ImageToPDFView(history, parent);
     if (toolID == QLatin1String("pdf-password"))
         return new PDFPasswordView(history, parent);
     Q_UNUSED(toolID);

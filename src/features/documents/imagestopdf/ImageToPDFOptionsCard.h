@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include "core/services/ImagePDFLayout.h"
+
+class QButtonGroup;
+class QLabel;
+class QWidget;
+
+// The quality and paper choices of the images-to-PDF screen, with the margin for A4 and A5.
+class ImageToPDFOptionsCard final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The margin offered first: none of the three choices, so none of them shows selected.
+    static constexpr double initialMargin = 24;
+
+    explicit ImageToPDFOptionsCard(QWidget *parent = nullptr);
+
+    // The layout as chosen now.
+    ImagePDFLayout layout() const { return m_layout; }
+
+    // The hint under the quality choice, shown as it is.
+    static QString qualityHint(ImagePDFQuality quality);
+
+Q_SIGNALS:
+    // Quality, paper or margin changed.
+    void layoutChanged();
+
+private:
+    void choose(const ImagePDFLayout &layout);
+    void refresh();
+
+    ImagePDFLayout m_layout { ImagePDFLayout::Paper::original, initialMargin, ImagePDFQuality::suitableForSharing };
+    QButtonGroup *m_marginGroup = nullptr;
+    QLabel *m_qualityHint = nullptr;
+    QWidget *m_marginPanel = nullptr;
+    QLabel *m_paperDescription = nullptr;
+    QLabel *m_originalDescription = nullptr;
+};
