@@ -24,6 +24,7 @@
 #include "features/home/ToolDestinationRouter.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
+#include "shared/components/ToolWaitHost.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/TestEnvironment.h"
 
@@ -112,6 +113,38 @@ TEST_F(Frame, ShortcutsSelectTheirRowsAndEscapeClosesTheTool)
     // Ctrl+F puts the focus into the search field.
     QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(root->sidebar()->searchField()->hasFocus());
+}
+
+TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
+{
+    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/waiting-history.sqlite"));
+    QMainWindow window;
+    auto *root = new MacDesktopRootView(&history, &window);
+    window.setCentralWidget(root);
+    window.resize(1600, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    root->openTool(QStringLiteral("pdf-to-images"));
+    auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
+    auto *host = root->detail()->findChild<ToolWaitHost *>();
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back->isVisible(); }));
+    // The screen takes the column's width up to its maximum, not its size hint.
+    EXPECT_EQ(root->detail()->findChild<QWidget *>(QStringLiteral("tool-screen"))->width(), 1100);
+
+    host->toolWaiting(true);
+    EXPECT_FALSE(back->isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    root->selectDestination(Kind::recent);
+    EXPECT_EQ(root->activeToolID(), QStringLiteral("pdf-to-images"));
+    EXPECT_TRUE(root->selectedDestination() == MacSidebarDestination(Kind::homeDashboard));
+
+    host->toolWaiting(false);
+    EXPECT_TRUE(back->isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(root->activeToolID().has_value());
 }
 
 TEST_F(Frame, OpenToolNotificationsAndSearch)

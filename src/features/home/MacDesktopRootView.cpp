@@ -1,5 +1,7 @@
 #include "features/home/MacDesktopRootView.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ToolWaitHost.h"
 #include "shared/mactasks/MacTaskCenterView.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -122,6 +125,10 @@ MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget 
 
 void MacDesktopRootView::selectDestination(const MacSidebarDestination &destination)
 {
+    if (isToolWaiting()) {
+        m_sidebar->setSelectedDestination(m_selected);
+        return;
+    }
     m_selected = destination;
     Settings::standard().setValue(MacSidebarDestination::settingKey, destination.rawString());
     m_activeToolID.reset();
@@ -137,8 +144,18 @@ void MacDesktopRootView::openTool(const QString &toolID)
 
 void MacDesktopRootView::closeTool()
 {
+    if (isToolWaiting())
+        return;
     m_activeToolID.reset();
     rebuildDetail();
+}
+
+bool MacDesktopRootView::isToolWaiting() const
+{
+    if (!m_activeToolID || !m_detail)
+        return false;
+    const QList<ToolWaitHost *> hosts = m_detail->findChildren<ToolWaitHost *>();
+    return std::any_of(hosts.begin(), hosts.end(), [](const ToolWaitHost *host) { return host->isWaiting(); });
 }
 
 void MacDesktopRootView::setLoadError(const std::optional<QString> &message)
@@ -228,8 +245,9 @@ void MacDesktopRootView::rebuildDetail()
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(20, 12, 14, 6);
     bar->setSpacing(8);
+    QPushButton *back = nullptr;
     if (m_activeToolID) {
-        auto *back = new QPushButton(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::teal()),
+        back = new QPushButton(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::teal()),
                                      backButtonLabel(), detail);
         back->setObjectName(QStringLiteral("mac.back-button"));
         back->setCursor(Qt::PointingHandCursor);
@@ -250,6 +268,8 @@ void MacDesktopRootView::rebuildDetail()
 
     QWidget *screen = m_activeToolID ? toolScreen(*m_activeToolID, detail) : destinationScreen(detail);
     column->addWidget(screen, 1);
+    if (back)
+        hideWhileWaiting(back, screen);
 
     m_detail = detail;
     m_detailLayout->addWidget(detail);
@@ -267,8 +287,23 @@ QWidget *MacDesktopRootView::toolScreen(const QString &toolID, QWidget *parent)
     row->setContentsMargins(0, 0, 0, 0);
     screen->setParent(holder);
     screen->setMaximumWidth(1100);
-    row->addWidget(screen, 1, Qt::AlignHCenter);
+    // As wide as the column allows up to the maximum, centred in what is left.
+    row->addStretch(1);
+    row->addWidget(screen, 1000);
+    row->addStretch(1);
     return holder;
+}
+
+void MacDesktopRootView::hideWhileWaiting(QWidget *button, QWidget *screen)
+{
+    const QList<ToolWaitHost *> hosts = screen->findChildren<ToolWaitHost *>();
+    auto update = [button, hosts] {
+        const bool waiting = std::any_of(hosts.begin(), hosts.end(), [](const ToolWaitHost *host) { return host->isWaiting(); });
+        button->setVisible(!waiting);
+    };
+    for (ToolWaitHost *host : hosts)
+        connect(host, &ToolWaitHost::waitingChanged, button, update);
+    update();
 }
 
 QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)

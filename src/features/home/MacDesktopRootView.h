@@ -26,7 +26,9 @@ public:
 
     void selectDestination(const MacSidebarDestination &destination);
     void openTool(const QString &toolID);
+    // Leaving the open tool (back, Escape or the sidebar) is refused while it waits for its work.
     void closeTool();
+    bool isToolWaiting() const;
 
     const MacSidebarDestination &selectedDestination() const { return m_selected; }
     const std::optional<QString> &activeToolID() const { return m_activeToolID; }
@@ -51,6 +53,8 @@ private:
     void rebuildDetail();
     QWidget *destinationScreen(QWidget *parent);
     QWidget *toolScreen(const QString &toolID, QWidget *parent);
+    // Hides `button` while any wait overlay of `screen` is up.
+    static void hideWhileWaiting(QWidget *button, QWidget *screen);
 
     ProcessingHistoryStore *m_history = nullptr;
     MacSidebarDestination m_selected;
