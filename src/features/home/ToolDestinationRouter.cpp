@@ -7,6 +7,7 @@
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
+#include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
@@ -65,6 +66,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
 {
     if (toolID == QLatin1String("image-format"))
         return new ImageFormatConversionView(history, parent);
+    if (toolID == QLatin1String("image-compress"))
+        return new ImageCompressionView(history, parent);
     if (toolID == QLatin1String("pdf-to-images"))
         return new PDFToImagesView(history, parent);
     if (toolID == QLatin1String("image-to-pdf"))
