@@ -10,6 +10,7 @@
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
+#include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/home/ScreenHeader.h"
@@ -64,6 +65,8 @@ QWidget *pendingToolScreen(const QString &title, const QString &subtitle, const 
 // Tools with a screen of their own; nullptr for the others.
 QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWidget *parent)
 {
+    if (toolID == QLatin1String("pdf-compress"))
+        return new PDFCompressionView(history, parent);
     if (toolID == QLatin1String("image-format"))
         return new ImageFormatConversionView(history, parent);
     if (toolID == QLatin1String("image-compress"))

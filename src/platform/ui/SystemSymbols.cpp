@@ -126,6 +126,14 @@ const QHash<QString, QString> &table()
         {QStringLiteral("arrowshape.turn.up.right"), QStringLiteral("go-next")},
         {QStringLiteral("externaldrive.fill"), QStringLiteral("drive-harddisk")},
         {QStringLiteral("folder.badge.gearshape"), QStringLiteral("folder-documents")},
+        // PDF compression
+        {QStringLiteral("doc.badge.plus"), QStringLiteral("document-new")},
+        {QStringLiteral("doc.fill"), QStringLiteral("application-pdf")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("document-preview")},
+        {QStringLiteral("bolt.fill"), QStringLiteral("speedometer")},
+        {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
+        {QStringLiteral("doc.badge.exclamationmark"), QStringLiteral("data-warning")},
     };
     return symbols;
 }

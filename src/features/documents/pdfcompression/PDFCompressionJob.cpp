@@ -1,0 +1,41 @@
+#include "features/documents/pdfcompression/PDFCompressionJob.h"
+
+#include "core/services/FileExportService.h"
+
+namespace PDFCompressionJob {
+
+PDFCompressionOutcome run(const QString &path, PDFCompressionLevel level,
+    const PDFCompressionService::ProgressHandler &progress, const CancellationToken &cancellation)
+{
+    PDFCompressionOutcome outcome;
+    try {
+        const PDFCompressionService service = PDFCompressionService::forLevel(FileExportService::live(), level);
+        outcome.result = service.compress(
+            path,
+            [&](int pagesDone, int pageCount) {
+                outcome.pagesDone = pagesDone;
+                outcome.pageCount = pageCount;
+                if (progress)
+                    progress(pagesDone, pageCount);
+            },
+            cancellation);
+    } catch (const CancellationError &) {
+        outcome.cancelled = true;
+    } catch (...) {
+        outcome.error = shownError(std::current_exception());
+    }
+    return outcome;
+}
+
+ProcessingError shownError(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ProcessingError &error) {
+        return error;
+    } catch (...) {
+        return ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+}
+
+} // namespace PDFCompressionJob

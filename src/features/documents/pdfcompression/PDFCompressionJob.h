@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "core/services/CancellationToken.h"
+#include "core/services/PDFCompressionLevel.h"
+#include "core/services/PDFCompressionResult.h"
+#include "core/services/PDFCompressionService.h"
+#include "core/services/ProcessingError.h"
+
+// How one compression run ended: a result, an error to show, or a cancel.
+struct PDFCompressionOutcome
+{
+    std::optional<PDFCompressionResult> result;
+    std::optional<ProcessingError> error;
+    bool cancelled = false;
+    // The last progress the engine reported: pages done and page count.
+    int pagesDone = 0;
+    int pageCount = 0;
+};
+
+namespace PDFCompressionJob {
+
+// Compresses `path` at `level` into the live export folder. Runs on any thread and never
+// throws: a ProcessingError is passed on as it is, any other failure becomes unableToWrite.
+PDFCompressionOutcome run(const QString &path, PDFCompressionLevel level,
+    const PDFCompressionService::ProgressHandler &progress, const CancellationToken &cancellation);
+
+// The error a screen shows for a failure that is not a ProcessingError of its own.
+ProcessingError shownError(std::exception_ptr failure);
+
+} // namespace PDFCompressionJob

@@ -1,0 +1,553 @@
+#include "features/documents/pdfcompression/PDFCompressionView.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/MacSecurityScopedAccess.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ToolInputHandoff.h"
+#include "features/documents/pdfcompression/PDFCompressionJob.h"
+#include "features/documents/pdfcompression/PDFCompressionOptionsCard.h"
+#include "features/documents/pdfcompression/PDFCompressionSavingsCard.h"
+#include "features/documents/pdfcompression/PDFCompressionWidgets.h"
+#include "platform/format/ByteCountFormatter.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/DocumentImportActionButton.h"
+#include "shared/components/ImportFromRecentButton.h"
+#include "shared/components/MacResultQuickLookSheet.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "shared/components/RecentFilesImportSheet.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolWaitHost.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+using PDFCompressionWidgets::plainLabel;
+using PDFCompressionWidgets::rgba;
+using PDFCompressionWidgets::symbolRow;
+
+namespace {
+
+QColor documentsAccent()
+{
+    return AppTheme::accent(ToolCategory::documents);
+}
+
+QString formattedBytes(qint64 bytes)
+{
+    return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
+}
+
+// A receiver of progress on the GUI thread. Whichever thread lets go of it last, it is deleted
+// by an ordinary queued call, behind the progress already posted to it (a deferred delete may
+// be carried out first and would drop that progress).
+std::shared_ptr<QObject> makeRelay()
+{
+    return std::shared_ptr<QObject>(new QObject, [](QObject *relay) {
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, [relay] { delete relay; }, Qt::QueuedConnection);
+        else
+            delete relay;
+    });
+}
+
+} // namespace
+
+PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget *parent, MacFileImportInbox *inbox)
+    : QWidget(parent)
+    , m_history(history)
+{
+    setObjectName(QStringLiteral("pdf-compression-view"));
+    setWindowTitle(AppLocalization::string(QStringLiteral("PDF 压缩")));
+    setAutoFillBackground(true);
+    QPalette canvas = palette();
+    canvas.setColor(QPalette::Window, AppTheme::canvas());
+    setPalette(canvas);
+
+    auto *scroll = m_scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("pdf-compression-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(scroll);
+    content->setAutoFillBackground(true);
+    content->setPalette(canvas);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 20, 28, 28);
+    column->setSpacing(16);
+    scroll->setWidget(content);
+
+    column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("缩小 PDF 体积")),
+                                         AppLocalization::string(QStringLiteral("仅在本机重新渲染页面，方便分享与存储。")),
+                                         QStringLiteral("arrow.down.right.and.arrow.up.left"), ToolCategory::documents,
+                                         std::nullopt, content));
+
+    m_selectButton = new DocumentImportActionButton(AppLocalization::string(QStringLiteral("pdf-compression.select-pdf")),
+                                                    QStringLiteral("doc.badge.plus"), [this] { showImporter(); }, content);
+    m_replaceButton = new DocumentImportActionButton(
+        AppLocalization::string(QStringLiteral("pdf-compression.replace-pdf")), QStringLiteral("doc.badge.plus"),
+        [this] { showImporter(); }, content);
+    m_replaceButton->setObjectName(QStringLiteral("document-replace-action"));
+    column->addWidget(m_selectButton);
+    column->addWidget(m_replaceButton);
+    auto *recent = new ImportFromRecentButton(documentsAccent(), content);
+    connect(recent, &QPushButton::clicked, this, &PDFCompressionView::showRecentImport);
+    column->addWidget(recent);
+
+    m_inputSection = new QWidget(content);
+    auto *input = new QVBoxLayout(m_inputSection);
+    input->setContentsMargins(0, 0, 0, 0);
+    input->setSpacing(16);
+    input->addWidget(buildFileCard(m_inputSection));
+    m_options = new PDFCompressionOptionsCard(m_level, m_inputSection);
+    connect(m_options, &PDFCompressionOptionsCard::levelChosen, this, &PDFCompressionView::levelChosen);
+    input->addWidget(m_options);
+    input->addWidget(buildLossyNotice(m_inputSection));
+    m_progressCard = buildProgressCard(m_inputSection);
+    input->addWidget(m_progressCard);
+    const QString runSymbol = QStringLiteral("arrow.down.right.and.arrow.up.left");
+    m_runButton = new PrimaryToolActionButton(AppLocalization::string(QStringLiteral("pdf-compression.compress")),
+                                              runSymbol, AppTheme::teal(), [this] { startCompression(); },
+                                              m_inputSection);
+    m_runButton->setObjectName(QStringLiteral("pdf-compression-run"));
+    m_runningButton = new PrimaryToolActionButton(AppLocalization::string(QStringLiteral("正在压缩中...")), runSymbol,
+                                                  AppTheme::teal(), {}, m_inputSection);
+    m_runningButton->setObjectName(QStringLiteral("pdf-compression-running"));
+    m_runningButton->setLoading(true);
+    input->addWidget(m_runButton);
+    input->addWidget(m_runningButton);
+    column->addWidget(m_inputSection);
+
+    m_resultLayout = new QVBoxLayout;
+    m_resultLayout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_resultLayout);
+    column->addStretch(1);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_waitHost = new ToolWaitHost(scroll, this);
+    outer->addWidget(m_waitHost);
+
+    m_inboxConsumer = new MacFileImportInboxConsumer(
+        QString::fromLatin1(toolID),
+        [this](const QStringList &paths) {
+            // Only the first file of a hand-over is taken.
+            importPDF(paths.constFirst());
+        },
+        inbox ? *inbox : MacFileImportInbox::shared(), this);
+
+    refresh();
+}
+
+PDFCompressionView::~PDFCompressionView()
+{
+    m_cancellation.cancel();
+    if (m_activity)
+        DesktopActivityRegistry::shared().remove(*m_activity);
+}
+
+QWidget *PDFCompressionView::buildFileCard(QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(documentsAccent(), parent);
+    card->setObjectName(QStringLiteral("pdf-compression-selected-file"));
+    QVBoxLayout *layout = card->contentLayout();
+    layout->setSpacing(6);
+    layout->addWidget(symbolRow(QStringLiteral("doc.fill"), AppLocalization::string(QStringLiteral("待压缩 PDF")),
+                                documentsAccent(), QStringLiteral("pdf-compression-file-caption"), card));
+    m_fileName = plainLabel(QString(), card, false);
+    m_fileName->setObjectName(QStringLiteral("pdf-compression-file-name"));
+    m_fileName->setFont(ComponentFont::headline());
+    m_fileName->setMinimumWidth(1);
+    layout->addWidget(m_fileName);
+    m_fileSize = plainLabel(QString(), card);
+    m_fileSize->setObjectName(QStringLiteral("pdf-compression-original-size"));
+    m_fileSize->setFont(ComponentFont::footnote());
+    QPalette muted = m_fileSize->palette();
+    muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
+    m_fileSize->setPalette(muted);
+    layout->addWidget(m_fileSize);
+    return card;
+}
+
+QWidget *PDFCompressionView::buildLossyNotice(QWidget *parent)
+{
+    auto *notice = new QFrame(parent);
+    notice->setObjectName(QStringLiteral("pdf-compression-lossy-notice"));
+    notice->setStyleSheet(QStringLiteral("#pdf-compression-lossy-notice { background: %1; border-radius: 12px; }")
+                              .arg(rgba(documentsAccent(), 26)));
+    auto *layout = new QHBoxLayout(notice);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->addWidget(symbolRow(QStringLiteral("exclamationmark.triangle.fill"),
+                                AppLocalization::string(QStringLiteral("pdf-compression.lossy-notice")), AppTheme::ink(),
+                                QStringLiteral("pdf-compression-lossy-text"), notice));
+    return notice;
+}
+
+QWidget *PDFCompressionView::buildProgressCard(QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
+    card->setObjectName(QStringLiteral("pdf-compression-progress"));
+    QVBoxLayout *layout = card->contentLayout();
+    layout->setSpacing(10);
+    auto *row = new QHBoxLayout;
+    row->addWidget(plainLabel(AppLocalization::string(QStringLiteral("pdf.processing")), card, false));
+    row->addStretch(1);
+    m_pageProgress = plainLabel(QString(), card, false);
+    m_pageProgress->setObjectName(QStringLiteral("pdf-compression-page-progress"));
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSizeF(m_pageProgress->font().pointSizeF());
+    m_pageProgress->setFont(digits);
+    row->addWidget(m_pageProgress);
+    layout->addLayout(row);
+    m_progressBar = new QProgressBar(card);
+    m_progressBar->setObjectName(QStringLiteral("pdf-compression-progress-bar"));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedHeight(6);
+    layout->addWidget(m_progressBar);
+    return card;
+}
+
+void PDFCompressionView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    consumeHandoff();
+    m_inboxConsumer->setActive(true);
+}
+
+void PDFCompressionView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_inboxConsumer->setActive(false);
+}
+
+void PDFCompressionView::consumeHandoff()
+{
+    const std::optional<QStringList> paths = ToolInputHandoff::shared().consumeInput(QString::fromLatin1(toolID));
+    if (paths && !paths->isEmpty())
+        importPDF(paths->constFirst());
+}
+
+void PDFCompressionView::importPDF(const QString &path)
+{
+    // The file is read where it lies; the user's file is never written to.
+    const QFileInfo info(path);
+    auto access = std::make_shared<MacSecurityScopedAccess>(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable()) {
+        setError(ProcessingError::unreadableFile(path));
+        return;
+    }
+    m_inputAccess = std::move(access);
+    m_inputPath = info.absoluteFilePath();
+    m_inputSize = info.size();
+    setResult(std::nullopt);
+    setError(std::nullopt);
+    refresh();
+}
+
+void PDFCompressionView::showImporter()
+{
+    auto *dialog = new QFileDialog(this, AppLocalization::string(QStringLiteral("pdf-compression.select-pdf")));
+    dialog->setObjectName(QStringLiteral("pdf-compression-importer"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(QStringLiteral("PDF (*.pdf *.PDF)"));
+    connect(dialog, &QFileDialog::fileSelected, this, &PDFCompressionView::importPDF);
+    // A cancelled picker clears the error and shows nothing.
+    connect(dialog, &QFileDialog::rejected, this, [this] { setError(std::nullopt); });
+    dialog->open();
+}
+
+void PDFCompressionView::showRecentImport()
+{
+    auto *sheet = new RecentFilesImportSheet(
+        m_history, {QStringLiteral("pdf")}, false,
+        [this](const QList<ProcessedItem> &items) {
+            for (const ProcessedItem &item : items)
+                importPDF(item.filePath);
+        },
+        this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void PDFCompressionView::showPreview()
+{
+    if (!m_result || m_preview)
+        return;
+    auto *sheet = new MacResultQuickLookSheet({m_result->outputPath}, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_preview = sheet;
+    sheet->open();
+}
+
+void PDFCompressionView::setCompressionLevel(PDFCompressionLevel level)
+{
+    m_options->setLevel(level);
+    levelChosen(level);
+}
+
+void PDFCompressionView::levelChosen(PDFCompressionLevel level)
+{
+    if (level == m_level)
+        return;
+    m_level = level;
+    setResult(std::nullopt);
+}
+
+void PDFCompressionView::startCompression()
+{
+    if (!m_inputPath || m_isProcessing)
+        return;
+    m_isProcessing = true;
+    m_currentPage = 0;
+    m_totalPages = 0;
+    m_cancellation = CancellationToken();
+    const CancellationToken cancellation = m_cancellation;
+    m_activity = DesktopActivityRegistry::shared().add([cancellation] { cancellation.cancel(); });
+    refresh();
+    Q_EMIT processingChanged(true);
+
+    const QString path = *m_inputPath;
+    const PDFCompressionLevel level = m_level;
+    const std::shared_ptr<MacSecurityScopedAccess> access = m_inputAccess;
+    const std::shared_ptr<QObject> relay = makeRelay();
+    const QPointer<PDFCompressionView> guard(this);
+    // Each page's progress goes to the GUI thread without waiting for it.
+    PDFCompressionService::ProgressHandler progress = [relay, guard](int pagesDone, int pageCount) {
+        QMetaObject::invokeMethod(
+            relay.get(),
+            [guard, pagesDone, pageCount] {
+                if (guard)
+                    guard->setProgress(pagesDone, pageCount);
+            },
+            Qt::QueuedConnection);
+    };
+    BackgroundCall::run(
+        this,
+        [path, level, access, progress = std::move(progress), cancellation]() {
+            return PDFCompressionJob::run(path, level, progress, cancellation);
+        },
+        [this](const PDFCompressionOutcome &outcome) { finishCompression(outcome); });
+}
+
+void PDFCompressionView::cancelCompression()
+{
+    m_cancellation.cancel();
+}
+
+void PDFCompressionView::setProgress(int pagesDone, int pageCount)
+{
+    if (!m_isProcessing)
+        return;
+    m_currentPage = pagesDone;
+    m_totalPages = pageCount;
+    refresh();
+    Q_EMIT progressChanged(pagesDone, pageCount);
+}
+
+void PDFCompressionView::finishCompression(const PDFCompressionOutcome &outcome)
+{
+    if (m_activity) {
+        DesktopActivityRegistry::shared().remove(*m_activity);
+        m_activity.reset();
+    }
+    // Progress posted last may not have arrived yet; the outcome carries the final count.
+    if (outcome.pageCount > 0 && outcome.pagesDone > m_currentPage)
+        setProgress(outcome.pagesDone, outcome.pageCount);
+    if (outcome.result) {
+        try {
+            m_history.record({outcome.result->outputPath}, QString::fromLatin1(toolID),
+                             QDateTime::currentDateTimeUtc());
+            setResult(outcome.result);
+            revealResult();
+        } catch (...) {
+            // The output stays in the folder, but an unrecorded run is not shown as done.
+            setError(PDFCompressionJob::shownError(std::current_exception()));
+        }
+    } else if (outcome.error) {
+        setError(outcome.error);
+    } else if (!outcome.cancelled) {
+        setError(ProcessingError(ProcessingError::Kind::unableToWrite));
+    }
+    m_isProcessing = false;
+    refresh();
+    Q_EMIT processingChanged(false);
+}
+
+void PDFCompressionView::revealResult()
+{
+    // The result lies below the controls: scroll until its end, the sizes saved, is in view.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_resultSection)
+            return;
+        // The scroll area sizes its content to the grown column and updates its range first.
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(m_scroll, &relayout);
+        const int bottom = m_resultSection->mapTo(m_scroll->widget(), QPoint(0, m_resultSection->height())).y();
+        QScrollBar *bar = m_scroll->verticalScrollBar();
+        bar->setValue(std::max(bar->value(), bottom + 16 - m_scroll->viewport()->height()));
+    });
+}
+
+void PDFCompressionView::setResult(const std::optional<PDFCompressionResult> &result)
+{
+    if (!result && !m_result && !m_resultSection)
+        return;
+    m_result = result;
+    rebuildResultSection();
+    Q_EMIT resultChanged();
+}
+
+void PDFCompressionView::rebuildResultSection()
+{
+    if (m_resultSection) {
+        m_resultSection->hide();
+        m_resultSection->deleteLater();
+    }
+    m_resultSection = nullptr;
+    m_resultCard = nullptr;
+    if (!m_result)
+        return;
+
+    const PDFCompressionResult &result = *m_result;
+    const std::optional<PDFCompressionSavings> savings
+        = PDFCompressionSavings::of(result.originalSize, result.outputSize);
+    auto *section = new QWidget(m_inputSection->parentWidget());
+    section->setObjectName(QStringLiteral("pdf-compression-result"));
+    auto *layout = new QVBoxLayout(section);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    const QString title = savings ? AppLocalization::string(QStringLiteral("pdf-compression.result-title"))
+                                  : AppLocalization::string(QStringLiteral("pdf-compression.no-smaller-copy"));
+    m_resultCard = new ProcessingResultCard({result.outputPath}, title, std::nullopt, [this] { startCompression(); },
+                                            {}, section);
+    layout->addWidget(m_resultCard);
+
+    const QString previewText = AppLocalization::string(QStringLiteral("查看压缩后画质效果"));
+    auto *preview = new QPushButton(previewText, section);
+    preview->setObjectName(QStringLiteral("pdf-compression-preview"));
+    preview->setAccessibleName(previewText);
+    preview->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("doc.text.magnifyingglass"), 16, AppTheme::teal(),
+                                                 devicePixelRatioF())));
+    preview->setCursor(Qt::PointingHandCursor);
+    preview->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    preview->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 8px; }"
+                                          "QPushButton:hover { background: %2; border-radius: 10px; }")
+                               .arg(AppTheme::teal().name(), rgba(AppTheme::teal(), 20)));
+    connect(preview, &QPushButton::clicked, this, &PDFCompressionView::showPreview);
+    layout->addWidget(preview);
+
+    if (savings) {
+        layout->addWidget(new PDFCompressionSavingsCard(result.originalSize, result.outputSize, *savings, section));
+    } else {
+        auto *notice = new ToolSurfaceCard(AppTheme::teal(), section);
+        notice->setObjectName(QStringLiteral("pdf-compression-keep-original"));
+        notice->contentLayout()->addWidget(symbolRow(QStringLiteral("doc.badge.exclamationmark"),
+                                                     AppLocalization::string(QStringLiteral("pdf-compression.keep-original")),
+                                                     AppTheme::ink(), QStringLiteral("pdf-compression-keep-original-title"),
+                                                     notice));
+        QLabel *hint = plainLabel(AppLocalization::string(QStringLiteral("pdf-compression.not-smaller-hint")), notice);
+        QPalette muted = hint->palette();
+        muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
+        hint->setPalette(muted);
+        notice->contentLayout()->addWidget(hint);
+        layout->addWidget(notice);
+    }
+    m_resultLayout->addWidget(section);
+    m_resultSection = section;
+}
+
+void PDFCompressionView::setError(const std::optional<ProcessingError> &error)
+{
+    if (!error && !m_error)
+        return;
+    m_error = error;
+    delete m_errorView;
+    const int generation = ++m_errorGeneration;
+    if (m_error) {
+        m_errorView = new ProcessingErrorView(
+            *m_error,
+            [this, generation] {
+                // Closing an alert clears the error it shows, never a newer one.
+                if (generation != m_errorGeneration)
+                    return;
+                m_error.reset();
+                if (m_errorView)
+                    m_errorView->deleteLater();
+                m_errorView = nullptr;
+                Q_EMIT errorChanged();
+            },
+            ProcessingErrorView::defaultRecorder(), this);
+        m_errorView->show();
+    }
+    Q_EMIT errorChanged();
+}
+
+ProcessingResultCard *PDFCompressionView::resultCard() const
+{
+    return m_resultCard;
+}
+
+ProcessingErrorView *PDFCompressionView::errorView() const
+{
+    return m_errorView;
+}
+
+QString PDFCompressionView::pageProgressText() const
+{
+    if (m_totalPages < 1)
+        return {};
+    const int percent = int(double(m_currentPage) / double(std::max(m_totalPages, 1)) * 100);
+    return AppLocalization::format(QStringLiteral("pdf.page-progress"),
+                                   {qlonglong(m_currentPage), qlonglong(m_totalPages), qlonglong(percent)});
+}
+
+void PDFCompressionView::refresh()
+{
+    const bool hasInput = m_inputPath.has_value();
+    m_selectButton->setVisible(!hasInput);
+    m_replaceButton->setVisible(hasInput);
+    m_inputSection->setVisible(hasInput);
+    if (hasInput) {
+        m_fileName->setText(QFileInfo(*m_inputPath).fileName());
+        m_fileName->setToolTip(*m_inputPath);
+    }
+    m_fileSize->setVisible(m_inputSize.has_value());
+    if (m_inputSize)
+        m_fileSize->setText(AppLocalization::format(QStringLiteral("pdf-compression.original-size.format"),
+                                                    {formattedBytes(*m_inputSize)}));
+
+    m_progressCard->setVisible(m_isProcessing);
+    m_pageProgress->setText(pageProgressText());
+    m_pageProgress->setVisible(m_totalPages >= 1);
+    m_progressBar->setRange(0, std::max(m_totalPages, 1));
+    m_progressBar->setValue(m_currentPage);
+    m_runButton->setVisible(!m_isProcessing);
+    m_runningButton->setVisible(m_isProcessing);
+
+    ToolWaitRequest request;
+    if (m_totalPages >= 1)
+        request.progress = double(m_currentPage) / double(m_totalPages);
+    request.cancelTitle = QStringLiteral("common.cancel");
+    request.cancel = [this] { cancelCompression(); };
+    m_waitHost->toolWaiting(m_isProcessing, request);
+}

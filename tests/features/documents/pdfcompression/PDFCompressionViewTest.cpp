@@ -1,0 +1,308 @@
+// The PDF compression screen on the offscreen platform, with a real history file and real PDFs.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PdfCompressionTestFiles.h"
+#include "core/PdfTestSupport.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ToolInputHandoff.h"
+#include "features/documents/pdfcompression/PDFCompressionOptionsCard.h"
+#include "features/documents/pdfcompression/PDFCompressionSavingsCard.h"
+#include "features/documents/pdfcompression/PDFCompressionView.h"
+#include "platform/persistence/SqliteDatabase.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ToolWaitHost.h"
+#include "shared/components/ToolWaitOverlay.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+using PdfCompressionTestFiles::writePhotoPdf;
+using PdfCompressionTestFiles::writePlainPdf;
+
+namespace {
+
+constexpr int runTimeoutMs = 120'000;
+
+QStringList liveEntries()
+{
+    return PdfTestSupport::entriesIn(FileExportService::live().directoryPath());
+}
+
+class PDFCompressionScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QTemporaryDir inputs;
+    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
+    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
+    MacFileImportInbox inbox;
+    std::unique_ptr<PDFCompressionView> view = std::make_unique<PDFCompressionView>(*history, nullptr, &inbox);
+
+    void SetUp() override
+    {
+        view->resize(900, 1000);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        history.reset();
+    }
+
+    QString input(const QString &name) const { return inputs.filePath(name); }
+
+    template <typename T = QWidget>
+    T *child(const QString &name) const
+    {
+        return view->findChild<T *>(name);
+    }
+
+    void clickRun()
+    {
+        auto *run = child<QAbstractButton>(QStringLiteral("pdf-compression-run"));
+        ASSERT_NE(run, nullptr);
+        ASSERT_TRUE(run->isVisible());
+        QTest::mouseClick(run, Qt::LeftButton);
+    }
+
+    void runToEnd()
+    {
+        ASSERT_NO_FATAL_FAILURE(clickRun());
+        ASSERT_TRUE(view->isProcessing()) << "the run starts at once";
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), runTimeoutMs);
+    }
+};
+
+struct ChipCase
+{
+    PDFCompressionPreset preset;
+    PDFCompressionLevel level;
+    const char *segment;
+};
+
+} // namespace
+
+TEST_F(PDFCompressionScreen, LevelChipsAndSegmentsSelectTheLevelAndHighlightTheirPreset)
+{
+    view->importPDF(writePlainPdf(input(QStringLiteral("a.pdf")), 1));
+    PDFCompressionOptionsCard *options = view->optionsCard();
+    EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::standard);
+    EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::wechat));
+
+    const QList<ChipCase> cases{
+        {PDFCompressionPreset::email, PDFCompressionLevel::strong, "pdf-level-strong"},
+        {PDFCompressionPreset::hd, PDFCompressionLevel::light, "pdf-level-light"},
+        {PDFCompressionPreset::wechat, PDFCompressionLevel::standard, "pdf-level-standard"},
+    };
+    for (const ChipCase &c : cases) {
+        QTest::mouseClick(options->chip(c.preset), Qt::LeftButton);
+        EXPECT_EQ(view->compressionLevel(), c.level) << PDFCompressionPresets::rawValue(c.preset).toStdString();
+        for (PDFCompressionPreset other : PDFCompressionPresets::allCases())
+            EXPECT_EQ(options->isHighlighted(other), other == c.preset);
+        EXPECT_TRUE(child<QAbstractButton>(QLatin1String(c.segment))->isChecked());
+        EXPECT_EQ(options->guidanceText(), PDFCompressionLevels::guidance(c.level));
+    }
+    // The picker leads to the same highlight.
+    QTest::mouseClick(child<QAbstractButton>(QStringLiteral("pdf-level-strong")), Qt::LeftButton);
+    EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::strong);
+    EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::email));
+}
+
+TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTheResultCard)
+{
+    const QString source = writePhotoPdf(input(QStringLiteral("scan.pdf")), 3);
+    const QByteArray sourceBytes = PdfTestSupport::readFile(source);
+    const QStringList liveBefore = liveEntries();
+    view->importPDF(source);
+    ASSERT_EQ(view->inputPath(), QFileInfo(source).absoluteFilePath());
+    EXPECT_EQ(child<QLabel>(QStringLiteral("pdf-compression-file-name"))->text(), QStringLiteral("scan.pdf"));
+    EXPECT_TRUE(child(QStringLiteral("pdf-compression-lossy-notice"))->isVisible());
+    QTest::mouseClick(view->optionsCard()->chip(PDFCompressionPreset::email), Qt::LeftButton);
+
+    QList<QPair<int, int>> pages;
+    QList<double> overlayProgress;
+    QStringList pageTexts;
+    QObject::connect(view.get(), &PDFCompressionView::progressChanged, [&](int done, int count) {
+        pages.append({done, count});
+        overlayProgress.append(view->waitHost()->overlay()->request().progress.value_or(-1));
+        pageTexts.append(child<QLabel>(QStringLiteral("pdf-compression-page-progress"))->text());
+    });
+    ASSERT_NO_FATAL_FAILURE(clickRun());
+    EXPECT_TRUE(view->waitHost()->isWaiting());
+    EXPECT_FALSE(view->waitHost()->overlay()->request().progress) << "no progress before the first page";
+    EXPECT_TRUE(child(QStringLiteral("pdf-compression-progress"))->isVisible());
+    EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1) << "the run is registered while it lasts";
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), runTimeoutMs);
+
+    EXPECT_EQ(pages, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
+    ASSERT_EQ(overlayProgress.size(), 3);
+    EXPECT_DOUBLE_EQ(overlayProgress[0], 1.0 / 3);
+    EXPECT_DOUBLE_EQ(overlayProgress[2], 1.0);
+    EXPECT_EQ(pageTexts.last(), AppLocalization::format(QStringLiteral("pdf.page-progress"), {3LL, 3LL, 100LL}));
+    EXPECT_FALSE(view->waitHost()->isWaiting());
+    EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
+    ASSERT_FALSE(view->error()) << view->error()->errorDescription().toStdString();
+    ASSERT_TRUE(view->result());
+
+    // Recorded in the history file: read back through a second store on the same file.
+    const QString output = view->result()->outputPath;
+    const QList<ProcessedItem> items = ProcessingHistoryStore(dbPath).items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].filePath, output);
+    EXPECT_EQ(items[0].toolID, QStringLiteral("pdf-compress"));
+
+    // Shown in the result card with the savings figures.
+    ASSERT_NE(view->resultCard(), nullptr);
+    EXPECT_EQ(view->resultCard()->paths(), QStringList{output});
+    auto *savings = child<PDFCompressionSavingsCard>(QStringLiteral("pdf-compression-savings"));
+    ASSERT_NE(savings, nullptr);
+    const auto expected = PDFCompressionSavings::of(view->result()->originalSize, view->result()->outputSize);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(savings->percentText(),
+              AppLocalization::format(QStringLiteral("pdf.saved-percent"), {qlonglong(expected->percent)}));
+    EXPECT_EQ(child(QStringLiteral("pdf-compression-keep-original")), nullptr);
+    auto *scroll = child<QScrollArea>(QStringLiteral("pdf-compression-scroll"));
+    QTRY_VERIFY(scroll->verticalScrollBar()->value() > 0);
+    EXPECT_TRUE(scroll->viewport()->rect().contains(
+        savings->mapTo(scroll->viewport(), QPoint(0, savings->height() - 1))))
+        << "the sizes saved are scrolled into view";
+
+    // The user's file is read in place: unchanged, nothing beside it, no working copy among the outputs.
+    EXPECT_EQ(PdfTestSupport::readFile(source), sourceBytes);
+    EXPECT_EQ(PdfTestSupport::entriesIn(inputs.path()), QStringList{QStringLiteral("scan.pdf")});
+    QStringList added = liveEntries();
+    for (const QString &name : liveBefore)
+        added.removeOne(name);
+    EXPECT_EQ(added, QStringList{QFileInfo(output).fileName()});
+
+    // A new level drops the result.
+    view->setCompressionLevel(PDFCompressionLevel::standard);
+    EXPECT_FALSE(view->result());
+    EXPECT_EQ(view->resultCard(), nullptr);
+}
+
+TEST_F(PDFCompressionScreen, AnOutputThatIsNotSmallerIsRecordedAndShownWithTheKeepOriginalNotice)
+{
+    view->importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 2));
+    ASSERT_NO_FATAL_FAILURE(runToEnd());
+    ASSERT_TRUE(view->result());
+    EXPECT_EQ(view->result()->outputSize, view->result()->originalSize);
+    ASSERT_NE(view->resultCard(), nullptr);
+    auto *title = view->resultCard()->findChild<QLabel *>(QStringLiteral("result-title"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), AppLocalization::string(QStringLiteral("pdf-compression.no-smaller-copy")));
+    EXPECT_NE(child(QStringLiteral("pdf-compression-keep-original")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("pdf-compression-savings")), nullptr);
+    EXPECT_EQ(history->items().size(), 1);
+}
+
+TEST_F(PDFCompressionScreen, AFailedHistorySaveIsReportedAndNoResultIsShown)
+{
+    SqliteDatabase(dbPath).exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    view->importPDF(writePlainPdf(input(QStringLiteral("plain.pdf")), 1));
+    ASSERT_NO_FATAL_FAILURE(runToEnd());
+    EXPECT_FALSE(view->result());
+    EXPECT_EQ(view->resultCard(), nullptr);
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(*view->error(), ProcessingError(ProcessingError::Kind::unableToWrite));
+    ASSERT_NE(view->errorView(), nullptr);
+    QTRY_VERIFY(view->errorView()->isPresented());
+    EXPECT_TRUE(history->items().isEmpty());
+}
+
+TEST_F(PDFCompressionScreen, AFileThatIsNoPdfShowsInvalidPdfAndTheAlertClearsIt)
+{
+    const QString notPdf = input(QStringLiteral("notes.pdf"));
+    PdfTestSupport::writeFile(notPdf, "just text");
+    view->importPDF(notPdf);
+    ASSERT_NO_FATAL_FAILURE(runToEnd());
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(*view->error(), ProcessingError(ProcessingError::Kind::invalidPDF));
+    QTRY_VERIFY(view->errorView() && view->errorView()->isPresented());
+    auto *dismiss = view->errorView()->alert()->findChild<QAbstractButton *>(QStringLiteral("processing-error-dismiss"));
+    ASSERT_NE(dismiss, nullptr);
+    dismiss->click();
+    QTRY_VERIFY(!view->error());
+    EXPECT_EQ(view->inputPath(), QFileInfo(notPdf).absoluteFilePath()) << "the input stays";
+}
+
+TEST_F(PDFCompressionScreen, CancelFromTheWaitCardStopsTheRunWithoutResultErrorOrFile)
+{
+    view->importPDF(writePhotoPdf(input(QStringLiteral("long.pdf")), 24));
+    const QStringList liveBefore = liveEntries();
+    ASSERT_NO_FATAL_FAILURE(clickRun());
+    auto *cancel = view->waitHost()->overlay()->findChild<QAbstractButton *>(QStringLiteral("tool-wait-cancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTRY_VERIFY(cancel->isVisible());
+    cancel->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), runTimeoutMs);
+    EXPECT_LT(view->currentProcessingPage(), 24);
+    EXPECT_FALSE(view->result());
+    EXPECT_FALSE(view->error());
+    EXPECT_TRUE(history->items().isEmpty());
+    EXPECT_EQ(liveEntries(), liveBefore);
+    EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
+}
+
+TEST_F(PDFCompressionScreen, AHandOverThroughTheInboxLoadsItsFirstFile)
+{
+    const QString first = writePlainPdf(input(QStringLiteral("first.pdf")), 1);
+    const QString second = writePlainPdf(input(QStringLiteral("second.pdf")), 1);
+    inbox.enqueue({first, second}, QStringLiteral("pdf-compress"));
+    QTRY_COMPARE(view->inputPath(), std::optional<QString>(QFileInfo(first).absoluteFilePath()));
+    EXPECT_EQ(view->inputSize(), QFileInfo(first).size());
+    EXPECT_TRUE(child(QStringLiteral("pdf-compression-run"))->isVisible());
+}
+
+TEST_F(PDFCompressionScreen, AStagedHandOffIsTakenWhenTheScreenAppears)
+{
+    const QString staged = writePlainPdf(input(QStringLiteral("staged.pdf")), 1);
+    ToolInputHandoff::shared().stage({staged, input(QStringLiteral("other.pdf"))}, QStringLiteral("pdf-compress"));
+    PDFCompressionView other(*history, nullptr, &inbox);
+    EXPECT_FALSE(other.inputPath());
+    other.show();
+    EXPECT_EQ(other.inputPath(), QFileInfo(staged).absoluteFilePath());
+    EXPECT_FALSE(ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress"))) << "taken once";
+}
+
+TEST_F(PDFCompressionScreen, AMissingFileShowsUnreadableAndKeepsThePreviousInput)
+{
+    const QString kept = writePlainPdf(input(QStringLiteral("kept.pdf")), 1);
+    view->importPDF(kept);
+    const QString gone = input(QStringLiteral("gone.pdf"));
+    view->importPDF(gone);
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(*view->error(), ProcessingError::unreadableFile(gone));
+    EXPECT_EQ(view->inputPath(), QFileInfo(kept).absoluteFilePath());
+}
+
+TEST(PDFCompressionSymbols, EverySymbolOfTheScreenHasABreezeIcon)
+{
+    SystemSymbols::useBundledTheme();
+    for (const char *symbol : {"arrow.down.right.and.arrow.up.left", "doc.badge.plus", "doc.fill",
+                               "exclamationmark.triangle.fill", "doc.text.magnifyingglass", "bolt.fill", "arrow.right",
+                               "doc.badge.exclamationmark"}) {
+        EXPECT_FALSE(SystemSymbols::themeName(QLatin1String(symbol)).isEmpty()) << symbol;
+        EXPECT_FALSE(SystemSymbols::icon(QLatin1String(symbol)).isNull()) << symbol;
+    }
+}
