@@ -23,6 +23,7 @@
 #include "platform/ui/MediaPlayerView.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QuickLookPreview.h"
+#include "platform/ui/SystemSymbols.h"
 #include "support/OpenedUrls.h"
 
 namespace {
@@ -152,6 +153,23 @@ TEST(DesktopShareMenu, WithoutFilesOffersNothing)
     DesktopShareMenu menu({}, texts());
     for (QAction *action : { menu.copyAction(), menu.emailAction(), menu.openAction(), menu.revealAction() })
         EXPECT_FALSE(action->isEnabled());
+}
+
+TEST(SystemSymbols, EveryNamedSymbolDrawsFromTheBundledTheme)
+{
+    SystemSymbols::useBundledTheme();
+    const QStringList symbols = SystemSymbols::knownSymbols();
+    ASSERT_FALSE(symbols.isEmpty());
+    for (const QString &symbol : symbols) {
+        EXPECT_FALSE(SystemSymbols::icon(symbol).isNull()) << symbol.toStdString();
+        const QImage drawn = SystemSymbols::tinted(symbol, 16, Qt::black).toImage();
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y)
+            for (int x = 0; x < drawn.width() && !inked; ++x)
+                inked = qAlpha(drawn.pixel(x, y)) > 0;
+        EXPECT_TRUE(inked) << symbol.toStdString();
+    }
+    EXPECT_TRUE(SystemSymbols::icon(QStringLiteral("no.such.symbol")).isNull());
 }
 
 TEST(Dialogs, QueuedAnswersComeFromTheEventLoopOncePerCall)

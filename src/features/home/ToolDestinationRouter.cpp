@@ -77,9 +77,6 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageToPDFView(history, parent);
     if (toolID == QLatin1String("pdf-password"))
         return new PDFPasswordView(history, parent);
-    Q_UNUSED(toolID);
-    Q_UNUSED(history);
-    Q_UNUSED(parent);
     return nullptr;
 }
 

@@ -134,6 +134,16 @@ const QHash<QString, QString> &table()
         {QStringLiteral("bolt.fill"), QStringLiteral("speedometer")},
         {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
         {QStringLiteral("doc.badge.exclamationmark"), QStringLiteral("data-warning")},
+        // PDF password
+        {QStringLiteral("lock.document.fill"), QStringLiteral("document-encrypted")},
+        {QStringLiteral("lock.doc"), QStringLiteral("document-decrypt")},
+        {QStringLiteral("lock.fill"), QStringLiteral("object-locked")},
+        {QStringLiteral("lock.open.fill"), QStringLiteral("object-unlocked")},
+        {QStringLiteral("hand.raised.fill"), QStringLiteral("hand")},
+        {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("dialog-error")},
+        // image compression
+        {QStringLiteral("arrow.left.and.right"), QStringLiteral("transform-move-horizontal")},
+        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},
     };
     return symbols;
 }

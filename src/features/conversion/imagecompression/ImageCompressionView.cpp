@@ -26,6 +26,7 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/TappableImagePreview.h"
+#include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
@@ -93,20 +94,10 @@ ImageCompressionView::ImageCompressionView(ProcessingHistoryStore &history, QWid
 {
     setObjectName(QStringLiteral("image-compression-view"));
     setWindowTitle(AppLocalization::string(QStringLiteral("图片压缩")));
-    setAutoFillBackground(true);
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, AppTheme::canvas());
-    setPalette(canvas);
+    ToolScreenCanvas::paint(this);
 
-    auto *scroll = new QScrollArea;
-    m_scroll = scroll;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget(scroll);
+    auto *content = new QWidget;
     content->setObjectName(QStringLiteral("image-compression-content"));
-    content->setAutoFillBackground(true);
-    content->setPalette(canvas);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 20, 28, 28);
     column->setSpacing(20);
@@ -148,8 +139,8 @@ ImageCompressionView::ImageCompressionView(ProcessingHistoryStore &history, QWid
     auto *resultLayout = new QVBoxLayout(m_resultOverview);
     resultLayout->setContentsMargins(0, 0, 0, 0);
 
-    scroll->setWidget(content);
-    m_waitHost = new ToolWaitHost(scroll, this);
+    m_scroll = ToolScreenCanvas::scrollArea(content);
+    m_waitHost = new ToolWaitHost(m_scroll, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_waitHost);

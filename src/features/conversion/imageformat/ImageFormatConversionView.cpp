@@ -13,6 +13,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
 
@@ -51,18 +52,9 @@ ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &his
 {
     setObjectName(QStringLiteral("image-format"));
     setWindowTitle(AppLocalization::string(QStringLiteral("图片格式转换")));
-    setAutoFillBackground(true);
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, AppTheme::canvas());
-    setPalette(canvas);
+    ToolScreenCanvas::paint(this);
 
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget;
-    page->setAutoFillBackground(false);
     m_pageLayout = new QVBoxLayout(page);
     m_pageLayout->setContentsMargins(20, 20, 20, 120);
     m_pageLayout->setSpacing(20);
@@ -96,7 +88,7 @@ ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &his
     connect(m_controls, &ImageFormatProcessingControls::convertRequested, this, &ImageFormatConversionView::convert);
     m_pageLayout->addWidget(m_workspace);
     m_pageLayout->addStretch(1);
-    scroll->setWidget(page);
+    QScrollArea *scroll = ToolScreenCanvas::scrollArea(page);
 
     m_waitHost = new ToolWaitHost(scroll, this);
     auto *outer = new QVBoxLayout(this);

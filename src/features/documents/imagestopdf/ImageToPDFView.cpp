@@ -18,6 +18,7 @@
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
 
@@ -26,23 +27,12 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     , m_runner(new ImageToPDFRunner(history, this))
 {
     setObjectName(QStringLiteral("image-to-pdf"));
-    setAutoFillBackground(true);
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, AppTheme::canvas());
-    setPalette(canvas);
+    ToolScreenCanvas::paint(this);
 
-    auto *scroll = new QScrollArea;
-    m_scroll = scroll;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(canvas);
+    auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 20, 28, 28);
     column->setSpacing(20);
-    scroll->setWidget(content);
 
     // The header's title is not the catalogue's, so the tool's picture is named here.
     const std::optional<ToolDefinition> tool = ToolDefinition::lookup(ImageToPDFRunner::toolID());
@@ -112,7 +102,8 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     column->addWidget(m_resultCard);
     column->addStretch(1);
 
-    m_waitHost = new ToolWaitHost(scroll, this);
+    m_scroll = ToolScreenCanvas::scrollArea(content);
+    m_waitHost = new ToolWaitHost(m_scroll, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_waitHost);

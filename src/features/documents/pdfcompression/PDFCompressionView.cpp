@@ -35,6 +35,7 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/RecentFilesImportSheet.h"
+#include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
@@ -77,23 +78,12 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
 {
     setObjectName(QStringLiteral("pdf-compression-view"));
     setWindowTitle(AppLocalization::string(QStringLiteral("PDF 压缩")));
-    setAutoFillBackground(true);
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, AppTheme::canvas());
-    setPalette(canvas);
+    ToolScreenCanvas::paint(this);
 
-    auto *scroll = m_scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("pdf-compression-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *content = new QWidget(scroll);
-    content->setAutoFillBackground(true);
-    content->setPalette(canvas);
+    auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(28, 20, 28, 28);
     column->setSpacing(16);
-    scroll->setWidget(content);
 
     column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("缩小 PDF 体积")),
                                          AppLocalization::string(QStringLiteral("仅在本机重新渲染页面，方便分享与存储。")),
@@ -143,7 +133,9 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_waitHost = new ToolWaitHost(scroll, this);
+    m_scroll = ToolScreenCanvas::scrollArea(content);
+    m_scroll->setObjectName(QStringLiteral("pdf-compression-scroll"));
+    m_waitHost = new ToolWaitHost(m_scroll, this);
     outer->addWidget(m_waitHost);
 
     m_inboxConsumer = new MacFileImportInboxConsumer(

@@ -34,6 +34,7 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/RecentFilesImportSheet.h"
+#include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
@@ -130,10 +131,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     , m_history(history)
 {
     setObjectName(QStringLiteral("pdf-password-screen"));
-    setAutoFillBackground(true);
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, AppTheme::canvas());
-    setPalette(canvas);
+    ToolScreenCanvas::paint(this);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("pdf-password-content"));
@@ -190,14 +188,8 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     column->addWidget(note);
     column->addStretch(1);
 
-    m_scroll = new QScrollArea;
+    m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setObjectName(QStringLiteral("pdf-password-scroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(content);
-    m_scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     m_waitHost = new ToolWaitHost(m_scroll, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -27,6 +27,7 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/RecentFilesImportSheet.h"
+#include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
@@ -55,10 +56,7 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     , m_history(history)
 {
     setObjectName(QStringLiteral("pdf-to-images"));
-    setAutoFillBackground(true);
-    QPalette canvas = palette();
-    canvas.setColor(QPalette::Window, AppTheme::canvas());
-    setPalette(canvas);
+    ToolScreenCanvas::paint(this);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("pdf-to-images-content"));
@@ -126,14 +124,8 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     column->addWidget(m_resultCard);
     column->addStretch(1);
 
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
     scroll->setObjectName(QStringLiteral("pdf-to-images-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
 
     m_waitHost = new ToolWaitHost(scroll, this);
     auto *outer = new QVBoxLayout(this);

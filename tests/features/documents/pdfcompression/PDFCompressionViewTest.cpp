@@ -88,7 +88,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(clickRun());
         ASSERT_TRUE(view->isProcessing()) << "the run starts at once";
-        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), runTimeoutMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, runTimeoutMs));
     }
 };
 
@@ -151,7 +151,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     EXPECT_FALSE(view->waitHost()->overlay()->request().progress) << "no progress before the first page";
     EXPECT_TRUE(child(QStringLiteral("pdf-compression-progress"))->isVisible());
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1) << "the run is registered while it lasts";
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), runTimeoutMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, runTimeoutMs));
 
     EXPECT_EQ(pages, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     ASSERT_EQ(overlayProgress.size(), 3);
@@ -181,7 +181,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
               AppLocalization::format(QStringLiteral("pdf.saved-percent"), {qlonglong(expected->percent)}));
     EXPECT_EQ(child(QStringLiteral("pdf-compression-keep-original")), nullptr);
     auto *scroll = child<QScrollArea>(QStringLiteral("pdf-compression-scroll"));
-    QTRY_VERIFY(scroll->verticalScrollBar()->value() > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(scroll->verticalScrollBar()->value() > 0); }, 20000));
     EXPECT_TRUE(scroll->viewport()->rect().contains(
         savings->mapTo(scroll->viewport(), QPoint(0, savings->height() - 1))))
         << "the sizes saved are scrolled into view";
@@ -226,7 +226,7 @@ TEST_F(PDFCompressionScreen, AFailedHistorySaveIsReportedAndNoResultIsShown)
     ASSERT_TRUE(view->error());
     EXPECT_EQ(*view->error(), ProcessingError(ProcessingError::Kind::unableToWrite));
     ASSERT_NE(view->errorView(), nullptr);
-    QTRY_VERIFY(view->errorView()->isPresented());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView()->isPresented()); }, 20000));
     EXPECT_TRUE(history->items().isEmpty());
 }
 
@@ -238,11 +238,11 @@ TEST_F(PDFCompressionScreen, AFileThatIsNoPdfShowsInvalidPdfAndTheAlertClearsIt)
     ASSERT_NO_FATAL_FAILURE(runToEnd());
     ASSERT_TRUE(view->error());
     EXPECT_EQ(*view->error(), ProcessingError(ProcessingError::Kind::invalidPDF));
-    QTRY_VERIFY(view->errorView() && view->errorView()->isPresented());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView() && view->errorView()->isPresented()); }, 20000));
     auto *dismiss = view->errorView()->alert()->findChild<QAbstractButton *>(QStringLiteral("processing-error-dismiss"));
     ASSERT_NE(dismiss, nullptr);
     dismiss->click();
-    QTRY_VERIFY(!view->error());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->error()); }, 20000));
     EXPECT_EQ(view->inputPath(), QFileInfo(notPdf).absoluteFilePath()) << "the input stays";
 }
 
@@ -253,9 +253,9 @@ TEST_F(PDFCompressionScreen, CancelFromTheWaitCardStopsTheRunWithoutResultErrorO
     ASSERT_NO_FATAL_FAILURE(clickRun());
     auto *cancel = view->waitHost()->overlay()->findChild<QAbstractButton *>(QStringLiteral("tool-wait-cancel"));
     ASSERT_NE(cancel, nullptr);
-    QTRY_VERIFY(cancel->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cancel->isVisible()); }, 20000));
     cancel->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), runTimeoutMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, runTimeoutMs));
     EXPECT_LT(view->currentProcessingPage(), 24);
     EXPECT_FALSE(view->result());
     EXPECT_FALSE(view->error());
@@ -269,7 +269,8 @@ TEST_F(PDFCompressionScreen, AHandOverThroughTheInboxLoadsItsFirstFile)
     const QString first = writePlainPdf(input(QStringLiteral("first.pdf")), 1);
     const QString second = writePlainPdf(input(QStringLiteral("second.pdf")), 1);
     inbox.enqueue({first, second}, QStringLiteral("pdf-compress"));
-    QTRY_COMPARE(view->inputPath(), std::optional<QString>(QFileInfo(first).absoluteFilePath()));
+    (void)QTest::qWaitFor([&] { return view->inputPath() == std::optional<QString>(QFileInfo(first).absoluteFilePath()); }, 20000);
+    ASSERT_EQ(view->inputPath(), std::optional<QString>(QFileInfo(first).absoluteFilePath()));
     EXPECT_EQ(view->inputSize(), QFileInfo(first).size());
     EXPECT_TRUE(child(QStringLiteral("pdf-compression-run"))->isVisible());
 }
