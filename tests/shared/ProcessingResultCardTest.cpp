@@ -12,6 +12,7 @@
 #include <QPdfView>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -456,6 +457,32 @@ TEST(PDFPreview, SwitchesItsLayoutWithoutOpeningTheFileAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->document() != opened && preview->document() != nullptr); }, 20000));
     EXPECT_EQ(preview->document()->pageCount(), 1);
     EXPECT_EQ(preview->view()->document(), preview->document());
+}
+
+TEST(PDFPreview, DrawsALonePageFittedToItsWidth)
+{
+    QTemporaryDir dir;
+    const QColor ink(200, 40, 60);
+    const QString single = ResultTestFiles::pdf(dir.filePath(QStringLiteral("single.pdf")), { { 595, 842 } }, ink);
+    QWidget window;
+    auto *preview = new PDFPreview(single, PDFDisplayMode::singlePageContinuous, &window);
+    preview->resize(100, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->document() != nullptr); }, 20000));
+    // Drawn small first, then laid out again, as in a screen that grows around it.
+    (void)preview->view()->viewport()->grab();
+    QTest::qWait(300);
+    preview->resize(340, 480);
+    auto showsInk = [&] {
+        const QImage drawn = preview->view()->viewport()->grab().toImage();
+        const QRgb centre = drawn.pixel(drawn.width() / 2, drawn.height() / 3);
+        return std::abs(qRed(centre) - ink.red()) < 12 && std::abs(qGreen(centre) - ink.green()) < 12
+            && std::abs(qBlue(centre) - ink.blue()) < 12;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(showsInk, 10000));
+    // A lone page fitted to the width needs no scroll bar, so the layout settles.
+    QTest::qWait(200);
+    EXPECT_FALSE(preview->view()->verticalScrollBar()->isVisible());
 }
 
 // --- saving copies -----------------------------------------------------------------------

@@ -19,7 +19,6 @@ PDFPreview::PDFPreview(const QString &path, PDFDisplayMode displayMode, QWidget 
     m_view->setObjectName(QStringLiteral("pdf-preview-view"));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    m_view->setPageSpacing(8);
     m_view->setDocumentMargins(QMargins(6, 6, 6, 6));
     // A clear background: what lies behind the view shows between the pages.
     QPalette clear = m_view->palette();
@@ -68,6 +67,9 @@ void PDFPreview::open()
         // A document for a file this view no longer shows is dropped.
         if (path != m_path)
             return;
+        // Spacing after a lone page can make a fitted page need a scroll bar only while it has
+        // none, and the view then keeps re-laying out without ever drawing the page.
+        m_view->setPageSpacing(document->pageCount() > 1 ? 8 : 0);
         m_view->setDocument(document.get());
         m_document = document;
     });
