@@ -483,6 +483,13 @@ TEST(PDFPreview, DrawsALonePageFittedToItsWidth)
     // A lone page fitted to the width needs no scroll bar, so the layout settles.
     QTest::qWait(200);
     EXPECT_FALSE(preview->view()->verticalScrollBar()->isVisible());
+
+    // A file that does not open leaves the view empty.
+    preview->setPath(ResultTestFiles::write(dir.filePath(QStringLiteral("damaged.pdf")), "%PDF-1.7 damaged"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ResultFileStore::shared().isIdle(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview->document(), nullptr);
+    EXPECT_EQ(preview->view()->document(), nullptr);
 }
 
 // --- saving copies -----------------------------------------------------------------------

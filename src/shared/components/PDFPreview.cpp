@@ -69,7 +69,7 @@ void PDFPreview::open()
             return;
         // Spacing after a lone page can make a fitted page need a scroll bar only while it has
         // none, and the view then keeps re-laying out without ever drawing the page.
-        m_view->setPageSpacing(document->pageCount() > 1 ? 8 : 0);
+        m_view->setPageSpacing(document && document->pageCount() > 1 ? 8 : 0);
         m_view->setDocument(document.get());
         m_document = document;
     });
