@@ -490,6 +490,12 @@ TEST(PDFPreview, DrawsALonePageFittedToItsWidth)
     QCoreApplication::processEvents();
     EXPECT_EQ(preview->document(), nullptr);
     EXPECT_EQ(preview->view()->document(), nullptr);
+    EXPECT_TRUE(preview->unavailableNotice()->isVisible());
+    EXPECT_FALSE(preview->view()->isVisible());
+    preview->setPath(single);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->document() != nullptr; }, 20000));
+    EXPECT_FALSE(preview->unavailableNotice()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->view()->isVisible(); }, 5000));
 }
 
 // --- saving copies -----------------------------------------------------------------------

@@ -1,9 +1,12 @@
 #include "shared/components/PDFPreview.h"
 
+#include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QVBoxLayout>
 
+#include "core/localization/AppLocalization.h"
+#include "shared/AppTheme.h"
 #include "shared/components/ResultFileStore.h"
 
 PDFPreview::PDFPreview(const QString &path, PDFDisplayMode displayMode, QWidget *parent)
@@ -16,6 +19,13 @@ PDFPreview::PDFPreview(const QString &path, PDFDisplayMode displayMode, QWidget 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
+    m_unavailable = new QLabel(AppLocalization::string(QStringLiteral("result.preview-unavailable")), this);
+    m_unavailable->setObjectName(QStringLiteral("pdf-preview-unavailable"));
+    m_unavailable->setAlignment(Qt::AlignCenter);
+    m_unavailable->setWordWrap(true);
+    m_unavailable->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
+    m_unavailable->hide();
+    layout->addWidget(m_unavailable);
     m_view->setObjectName(QStringLiteral("pdf-preview-view"));
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
@@ -72,5 +82,7 @@ void PDFPreview::open()
         m_view->setPageSpacing(document && document->pageCount() > 1 ? 8 : 0);
         m_view->setDocument(document.get());
         m_document = document;
+        m_view->setVisible(document != nullptr);
+        m_unavailable->setVisible(document == nullptr);
     });
 }

@@ -5,14 +5,15 @@
 #include <memory>
 
 class QPdfDocument;
+class QLabel;
 class QPdfView;
 
 // How a PDF view lays out its pages.
 enum class PDFDisplayMode { singlePage, singlePageContinuous, twoUp, twoUpContinuous };
 
 // The pages of one PDF file in Qt Pdf's page view, scaled to the view's width with gaps
-// between pages. The file is opened off the GUI thread; a file that cannot be opened leaves
-// the view empty.
+// between pages. The file is opened off the GUI thread; a file that cannot be opened (damaged,
+// or locked with a password) shows a short notice instead of pages.
 class PDFPreview final : public QWidget
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     void setDisplayMode(PDFDisplayMode mode);
 
     QPdfView *view() const { return m_view; }
+    // Shown in place of the pages when the file cannot be opened.
+    QLabel *unavailableNotice() const { return m_unavailable; }
     // The document shown, or null while it opens or when it cannot be opened.
     QPdfDocument *document() const { return m_document.get(); }
 
@@ -41,5 +44,6 @@ private:
     QString m_path;
     PDFDisplayMode m_mode;
     QPdfView *m_view = nullptr;
+    QLabel *m_unavailable = nullptr;
     std::shared_ptr<QPdfDocument> m_document;
 };
