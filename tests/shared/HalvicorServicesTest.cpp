@@ -1,7 +1,6 @@
 // The plug-in's desktop services, through the real plug-in.
 #include <sys/stat.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
@@ -19,6 +18,7 @@
 #include "platform/desktop/AppBundleLayout.h"
 #include "plugin/RunningApplications.h"
 #include "shared/integration/MacNativeIntegration.h"
+#include "support/OpenedUrls.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -29,16 +29,6 @@ HalvicorAPI *plugIn()
     integration.install();
     return integration.integration();
 }
-
-// Catches what the application asks the desktop to open.
-class OpenedUrls final : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls << url; }
-};
 
 // A process that runs until the test ends.
 std::unique_ptr<QProcess> startSleeper(const QString &program, const QStringList &arguments = {},
@@ -56,32 +46,6 @@ bool namesContain(const QString &name)
     // The process may still be replacing its program image; wait for it generously.
     return QTest::qWaitFor([&] { return plugIn()->runningApplicationProtectionNames().contains(name); }, 5000);
 }
-
-// Stands in for the menu-bar helper: accepts the current user only and reads bounded lines.
-class HelperSocket final : public QObject
-{
-public:
-    HelperSocket()
-    {
-        QLocalServer::removeServer(AppBundleLayout::menuBarHelperSocketName());
-        m_server.setSocketOptions(QLocalServer::UserAccessOption);
-        EXPECT_TRUE(m_server.listen(AppBundleLayout::menuBarHelperSocketName()));
-        connect(&m_server, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                    while (socket->canReadLine())
-                        lines << QString::fromUtf8(socket->readLine(AppBundleLayout::menuBarHelperMaxMessageBytes))
-                                     .trimmed();
-                });
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QStringList lines;
-
-private:
-    QLocalServer m_server;
-};
 
 QUrl helperBesideTheApplication()
 {
@@ -120,7 +84,6 @@ TEST(HalvicorReveal, WithoutAFileManagerOpensTheFolderNeverTheFile)
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     ASSERT_NE(plugIn(), nullptr);
     OpenedUrls opened;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("run-me.sh"));
     QFile file(script);
@@ -130,7 +93,6 @@ TEST(HalvicorReveal, WithoutAFileManagerOpensTheFolderNeverTheFile)
 
     plugIn()->revealInFinder(QUrl::fromLocalFile(script));
     plugIn()->revealInFinder(QUrl(QStringLiteral("https://example.com/file.txt")));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     EXPECT_EQ(opened.urls, QList<QUrl> { QUrl::fromLocalFile(dir.path()) });
 }
 
@@ -225,7 +187,7 @@ TEST(HalvicorRunningApplications, ApplicationIdsFromUnitsAndTheirParts)
 
 TEST_F(HalvicorHelperCommand, DeliversToARunningHelperOverItsSocket)
 {
-    HelperSocket helper;
+    IntegrationTest::HelperSocket helper;
     const QUrl command(QStringLiteral("pexilon-menubar://configure?language=en&metric=cpu"));
     EXPECT_EQ(sendToHelper(command, helperBesideTheApplication()), std::optional<bool>(true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !helper.lines.isEmpty(); }, 5000));
@@ -234,7 +196,7 @@ TEST_F(HalvicorHelperCommand, DeliversToARunningHelperOverItsSocket)
 
 TEST_F(HalvicorHelperCommand, RefusesWhatIsNotACommandForTheHelperBesideTheApplication)
 {
-    HelperSocket helper;
+    IntegrationTest::HelperSocket helper;
     const QUrl command(QStringLiteral("pexilon-menubar://launch?language=en&metric=disk"));
     const struct
     {
@@ -265,4 +227,3 @@ TEST_F(HalvicorHelperCommand, AHelperThatIsNeitherRunningNorInstalledFails)
         std::optional<bool>(false));
 }
 
-#include "HalvicorServicesTest.moc"

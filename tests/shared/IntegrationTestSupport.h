@@ -2,12 +2,18 @@
 
 // Shared by the plug-in, quit guard and helper bridge tests.
 #include <QApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
 
 #include <functional>
+
+#include <gtest/gtest.h>
+
+#include "platform/desktop/AppBundleLayout.h"
 
 namespace IntegrationTest {
 
@@ -80,6 +86,33 @@ private:
     std::function<void()> m_beforeClick;
     QTimer m_poll;
     QList<Prompt> m_prompts;
+};
+
+// Stands in for a running menu-bar helper on its per-user socket: accepts the current user
+// only and reads bounded lines.
+class HelperSocket final : public QObject
+{
+public:
+    HelperSocket()
+    {
+        QLocalServer::removeServer(AppBundleLayout::menuBarHelperSocketName());
+        m_server.setSocketOptions(QLocalServer::UserAccessOption);
+        EXPECT_TRUE(m_server.listen(AppBundleLayout::menuBarHelperSocketName()));
+        connect(&m_server, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                    while (socket->canReadLine())
+                        lines << QString::fromUtf8(socket->readLine(AppBundleLayout::menuBarHelperMaxMessageBytes))
+                                     .trimmed();
+                });
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QStringList lines;
+
+private:
+    QLocalServer m_server;
 };
 
 inline const QString stayButton = QStringLiteral("halvicor-quit-stay");

@@ -30,32 +30,6 @@ QString failedText()
     return AppLocalization::string(QStringLiteral("menubar.launch.failed"));
 }
 
-// Stands in for a running menu-bar helper on its per-user socket.
-class HelperSocket final : public QObject
-{
-public:
-    HelperSocket()
-    {
-        QLocalServer::removeServer(AppBundleLayout::menuBarHelperSocketName());
-        m_server.setSocketOptions(QLocalServer::UserAccessOption);
-        EXPECT_TRUE(m_server.listen(AppBundleLayout::menuBarHelperSocketName()));
-        connect(&m_server, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket *socket = m_server.nextPendingConnection()) {
-                connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                    while (socket->canReadLine())
-                        commands << QUrl(QString::fromUtf8(
-                            socket->readLine(AppBundleLayout::menuBarHelperMaxMessageBytes).trimmed()));
-                });
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    QList<QUrl> commands;
-
-private:
-    QLocalServer m_server;
-};
-
 class MenuBarHelperBridge : public ::testing::Test
 {
 protected:
@@ -117,7 +91,7 @@ TEST_F(MenuBarHelperBridge, CarriesTheLanguageAndAKnownMetric)
 {
     MacNativeIntegration integration(IntegrationTest::plugInsPath());
     MacMenuBarHelperBridge bridge(integration);
-    HelperSocket helper;
+    IntegrationTest::HelperSocket helper;
     const struct
     {
         std::optional<QString> stored;
@@ -134,10 +108,10 @@ TEST_F(MenuBarHelperBridge, CarriesTheLanguageAndAKnownMetric)
         else
             Settings::standard().remove(metricKey);
         Settings::standard().setValue(AppLocalization::languageSettingKey, QLatin1String(c.language));
-        helper.commands.clear();
+        helper.lines.clear();
         bridge.send(QStringLiteral("configure"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !helper.commands.isEmpty(); }, 10'000)) << c.sent;
-        const QUrl command = helper.commands.first();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !helper.lines.isEmpty(); }, 10'000)) << c.sent;
+        const QUrl command = QUrl(helper.lines.first());
         EXPECT_EQ(command.scheme(), QStringLiteral("pexilon-menubar"));
         EXPECT_EQ(command.host(), QStringLiteral("configure"));
         const QList<std::pair<QString, QString>> expected { { QStringLiteral("language"), QLatin1String(c.language) },
@@ -161,10 +135,10 @@ TEST_F(MenuBarHelperBridge, ASuccessClearsTheEarlierMessage)
     EXPECT_TRUE(Settings::standard().boolean(enabledKey)) << "only a failed launch turns the helper off";
 
     // Now it runs.
-    HelperSocket helper;
+    IntegrationTest::HelperSocket helper;
     bridge.send(QStringLiteral("launch"));
     EXPECT_FALSE(bridge.errorMessage().has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !helper.commands.isEmpty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !helper.lines.isEmpty(); }, 10'000));
     changed.clear();
     EXPECT_FALSE(changed.wait(300)) << "a success reports nothing";
     EXPECT_FALSE(bridge.errorMessage().has_value());

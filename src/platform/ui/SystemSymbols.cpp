@@ -128,7 +128,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("folder.badge.gearshape"), QStringLiteral("folder-documents")},
         // PDF compression
         {QStringLiteral("doc.badge.plus"), QStringLiteral("document-new")},
-        {QStringLiteral("doc.fill"), QStringLiteral("application-pdf")},
+        {QStringLiteral("doc.fill"), QStringLiteral("view-pages-single")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
         {QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("document-preview")},
         {QStringLiteral("bolt.fill"), QStringLiteral("speedometer")},
