@@ -689,4 +689,15 @@ TEST(PrimaryAction, AnAmpersandInTheTitleIsTextNotAShortcut)
     EXPECT_EQ(button.titleText(), QStringLiteral("Merge & Split"));
     EXPECT_EQ(button.accessibleName(), QStringLiteral("Merge & Split"));
     EXPECT_TRUE(button.shortcut().isEmpty());
+
+    // A new title is looked up like the first and keeps the button's state.
+    button.setActionDisabled(true);
+    const int narrow = button.sizeHint().width();
+    button.setTitle(QStringLiteral("result.save-to-disk"));
+    EXPECT_EQ(button.titleText(), AppLocalization::string(QStringLiteral("result.save-to-disk")));
+    EXPECT_NE(button.titleText(), QStringLiteral("result.save-to-disk"));
+    EXPECT_EQ(button.accessibleName(), button.titleText());
+    EXPECT_TRUE(button.isActionDisabled());
+    button.setTitle(QStringLiteral("A much longer title than the one before it"));
+    EXPECT_GT(button.sizeHint().width(), narrow);
 }

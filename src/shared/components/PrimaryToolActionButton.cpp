@@ -38,6 +38,17 @@ PrimaryToolActionButton::PrimaryToolActionButton(
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
+void PrimaryToolActionButton::setTitle(const QString &title)
+{
+    const QString text = AppLocalization::string(title);
+    if (text == m_title)
+        return;
+    m_title = text;
+    setAccessibleName(m_title);
+    updateGeometry();
+    update();
+}
+
 void PrimaryToolActionButton::setActionDisabled(bool disabled)
 {
     m_isDisabled = disabled;

@@ -28,6 +28,8 @@ public:
     // Opacity the button is drawn at: 0.6 while it may not be pressed, else 1.
     qreal drawnOpacity() const;
 
+    // `title` is a localization key or a ready text, as in the constructor.
+    void setTitle(const QString &title);
     const QString &titleText() const { return m_title; }
     const QString &systemImage() const { return m_systemImage; }
     const QColor &tint() const { return m_tint; }

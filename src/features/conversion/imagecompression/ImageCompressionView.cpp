@@ -493,20 +493,13 @@ void ImageCompressionView::refreshRunButton()
 {
     const ImageCompressionState &state = *m_state;
     const QString title = ImageCompressionState::runTitle(state.isProcessing(), state.inputURLs().size());
-    if (!m_runButton || m_runButton->titleText() != title) {
-        // The title is fixed per button; the old one may be the sender of this change.
-        if (m_runButton) {
-            m_runSlot->removeWidget(m_runButton);
-            m_runButton->hide();
-            m_runButton->deleteLater();
-        }
+    if (!m_runButton) {
         m_runButton = new PrimaryToolActionButton(title, runSymbol, AppTheme::teal(), [this] { m_state->compress(); },
             m_controls);
         m_runButton->setObjectName(QStringLiteral("image-compress-run"));
-        m_runButton->setAccessibleName(title);
         m_runSlot->addWidget(m_runButton);
-        m_runButton->show();
     }
+    m_runButton->setTitle(title);
     m_runButton->setActionDisabled(!state.canRun());
 }
 

@@ -105,7 +105,7 @@ ImageFormatProcessingControls::ImageFormatProcessingControls(ImageOutputFormat f
         Q_EMIT formatChosen(chosen);
     });
     setFormat(format);
-    rebuildRunButton();
+    updateRunButton();
 }
 
 void ImageFormatProcessingControls::setFormat(ImageOutputFormat format)
@@ -115,7 +115,7 @@ void ImageFormatProcessingControls::setFormat(ImageOutputFormat format)
     m_segments->button(int(format))->setChecked(true);
     m_description->setText(ImageOutputFormatChoice::description(format));
     if (changed)
-        rebuildRunButton();
+        updateRunButton();
 }
 
 void ImageFormatProcessingControls::setProcessing(bool processing)
@@ -139,10 +139,12 @@ QAbstractButton *ImageFormatProcessingControls::segment(ImageOutputFormat format
     return m_segments->button(int(format));
 }
 
-void ImageFormatProcessingControls::rebuildRunButton()
+void ImageFormatProcessingControls::updateRunButton()
 {
-    // The button's title is fixed when it is made; only a segment press gets here.
-    delete m_runButton;
+    if (m_runButton) {
+        m_runButton->setTitle(runTitle(m_format));
+        return;
+    }
     m_runButton = new PrimaryToolActionButton(runTitle(m_format), QStringLiteral("arrow.triangle.2.circlepath"),
                                               AppTheme::teal(), [this] { Q_EMIT convertRequested(); }, this);
     m_runButton->setObjectName(QStringLiteral("image-format.convert"));

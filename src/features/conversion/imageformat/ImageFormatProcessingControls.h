@@ -41,7 +41,7 @@ Q_SIGNALS:
     void convertRequested();
 
 private:
-    void rebuildRunButton();
+    void updateRunButton();
 
     ImageOutputFormat m_format;
     bool m_busy = false;
