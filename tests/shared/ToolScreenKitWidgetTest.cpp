@@ -700,4 +700,6 @@ TEST(PrimaryAction, AnAmpersandInTheTitleIsTextNotAShortcut)
     EXPECT_TRUE(button.isActionDisabled());
     button.setTitle(QStringLiteral("A much longer title than the one before it"));
     EXPECT_GT(button.sizeHint().width(), narrow);
+    button.setSystemImage(QStringLiteral("lock.fill"));
+    EXPECT_EQ(button.systemImage(), QStringLiteral("lock.fill"));
 }

@@ -49,6 +49,14 @@ void PrimaryToolActionButton::setTitle(const QString &title)
     update();
 }
 
+void PrimaryToolActionButton::setSystemImage(const QString &systemImage)
+{
+    if (systemImage == m_systemImage)
+        return;
+    m_systemImage = systemImage;
+    update();
+}
+
 void PrimaryToolActionButton::setActionDisabled(bool disabled)
 {
     m_isDisabled = disabled;

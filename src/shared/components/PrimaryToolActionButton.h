@@ -31,6 +31,7 @@ public:
     // `title` is a localization key or a ready text, as in the constructor.
     void setTitle(const QString &title);
     const QString &titleText() const { return m_title; }
+    void setSystemImage(const QString &systemImage);
     const QString &systemImage() const { return m_systemImage; }
     const QColor &tint() const { return m_tint; }
 

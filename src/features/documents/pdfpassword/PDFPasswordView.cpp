@@ -449,30 +449,23 @@ void PDFPasswordView::clearError()
 
 void PDFPasswordView::refreshActionButtons()
 {
-    // The kit's buttons take their title when made, so a new title means a new button.
-    const auto replace = [](PrimaryToolActionButton *&button, QVBoxLayout *layout, PrimaryToolActionButton *made) {
-        if (button) {
-            button->hide();
-            layout->removeWidget(button);
-            button->deleteLater();
-        }
-        button = made;
-        layout->addWidget(made);
-        made->show();
-    };
     const QString importTitle = m_inputPath ? AppLocalization::string(QStringLiteral("pdf-compression.replace-pdf"))
                                             : AppLocalization::string(QStringLiteral("pdf-compression.select-pdf"));
-    if (!m_importButton || m_importButton->titleText() != importTitle)
-        replace(m_importButton, m_importLayout,
-                new DocumentImportActionButton(importTitle, QStringLiteral("lock.doc"), [this] { showFileDialog(); }));
+    if (!m_importButton) {
+        m_importButton = new DocumentImportActionButton(importTitle, QStringLiteral("lock.doc"), [this] { showFileDialog(); });
+        m_importLayout->addWidget(m_importButton);
+    }
+    m_importButton->setTitle(importTitle);
 
     const QString actionTitle = m_isProcessing ? AppLocalization::string(QStringLiteral("正在处理..."))
                                                : PDFPasswordModes::actionTitle(m_mode);
-    if (!m_actionButton || m_actionButton->titleText() != actionTitle) {
-        replace(m_actionButton, m_actionLayout,
-                new PrimaryToolActionButton(actionTitle, PDFPasswordModes::actionSymbol(m_mode), AppTheme::teal(),
-                                            [this] { processAsync(); }));
+    if (!m_actionButton) {
+        m_actionButton = new PrimaryToolActionButton(actionTitle, PDFPasswordModes::actionSymbol(m_mode),
+                                                     AppTheme::teal(), [this] { processAsync(); });
         m_actionButton->setObjectName(QStringLiteral("pdf-password-run"));
+        m_actionLayout->addWidget(m_actionButton);
     }
+    m_actionButton->setTitle(actionTitle);
+    m_actionButton->setSystemImage(PDFPasswordModes::actionSymbol(m_mode));
     m_actionButton->setLoading(m_isProcessing);
 }
