@@ -91,11 +91,6 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
         AppTheme::teal(), [this] { generatePDF(); }, content);
     m_generateButton->setObjectName(QStringLiteral("image-to-pdf-generate"));
     column->addWidget(m_generateButton);
-    m_generatingButton = new PrimaryToolActionButton(
-        QStringLiteral("image-to-pdf.generating"), QStringLiteral("doc.fill"), AppTheme::teal(), {}, content);
-    m_generatingButton->setObjectName(QStringLiteral("image-to-pdf-generating"));
-    m_generatingButton->setLoading(true);
-    column->addWidget(m_generatingButton);
 
     m_resultCard = new ProcessingResultCard({}, QStringLiteral("image-to-pdf.result-title"), std::nullopt,
         [this] { generatePDF(); }, {}, content);
@@ -159,8 +154,10 @@ void ImageToPDFView::refresh()
     m_emptyHint->setVisible(!hasImages);
     m_pageListCard->setVisible(hasImages);
     m_optionsCard->setVisible(hasImages);
-    m_generateButton->setVisible(hasImages && !isProcessing());
-    m_generatingButton->setVisible(hasImages && isProcessing());
+    m_generateButton->setVisible(hasImages);
+    m_generateButton->setTitle(isProcessing() ? QStringLiteral("image-to-pdf.generating")
+                                              : QStringLiteral("image-to-pdf.generate"));
+    m_generateButton->setLoading(isProcessing());
     if (m_resultPath)
         m_resultCard->setPaths({ *m_resultPath });
     m_resultCard->setVisible(m_resultPath.has_value());

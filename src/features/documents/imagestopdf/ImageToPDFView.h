@@ -80,7 +80,6 @@ private:
     ImageToPDFPageListCard *m_pageListCard = nullptr;
     ImageToPDFOptionsCard *m_optionsCard = nullptr;
     PrimaryToolActionButton *m_generateButton = nullptr;
-    PrimaryToolActionButton *m_generatingButton = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
     QPointer<ProcessingErrorView> m_errorView;
 };

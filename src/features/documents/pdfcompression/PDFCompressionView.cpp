@@ -90,14 +90,9 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
                                          QStringLiteral("arrow.down.right.and.arrow.up.left"), ToolCategory::documents,
                                          std::nullopt, content));
 
-    m_selectButton = new DocumentImportActionButton(AppLocalization::string(QStringLiteral("pdf-compression.select-pdf")),
+    m_importButton = new DocumentImportActionButton(AppLocalization::string(QStringLiteral("pdf-compression.select-pdf")),
                                                     QStringLiteral("doc.badge.plus"), [this] { showImporter(); }, content);
-    m_replaceButton = new DocumentImportActionButton(
-        AppLocalization::string(QStringLiteral("pdf-compression.replace-pdf")), QStringLiteral("doc.badge.plus"),
-        [this] { showImporter(); }, content);
-    m_replaceButton->setObjectName(QStringLiteral("document-replace-action"));
-    column->addWidget(m_selectButton);
-    column->addWidget(m_replaceButton);
+    column->addWidget(m_importButton);
     auto *recent = new ImportFromRecentButton(documentsAccent(), content);
     connect(recent, &QPushButton::clicked, this, &PDFCompressionView::showRecentImport);
     column->addWidget(recent);
@@ -118,12 +113,7 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
                                               runSymbol, AppTheme::teal(), [this] { startCompression(); },
                                               m_inputSection);
     m_runButton->setObjectName(QStringLiteral("pdf-compression-run"));
-    m_runningButton = new PrimaryToolActionButton(AppLocalization::string(QStringLiteral("正在压缩中...")), runSymbol,
-                                                  AppTheme::teal(), {}, m_inputSection);
-    m_runningButton->setObjectName(QStringLiteral("pdf-compression-running"));
-    m_runningButton->setLoading(true);
     input->addWidget(m_runButton);
-    input->addWidget(m_runningButton);
     column->addWidget(m_inputSection);
 
     m_resultLayout = new QVBoxLayout;
@@ -516,8 +506,8 @@ QString PDFCompressionView::pageProgressText() const
 void PDFCompressionView::refresh()
 {
     const bool hasInput = m_inputPath.has_value();
-    m_selectButton->setVisible(!hasInput);
-    m_replaceButton->setVisible(hasInput);
+    m_importButton->setTitle(hasInput ? QStringLiteral("pdf-compression.replace-pdf")
+                                      : QStringLiteral("pdf-compression.select-pdf"));
     m_inputSection->setVisible(hasInput);
     if (hasInput) {
         m_fileName->setText(QFileInfo(*m_inputPath).fileName());
@@ -533,8 +523,8 @@ void PDFCompressionView::refresh()
     m_pageProgress->setVisible(m_totalPages >= 1);
     m_progressBar->setRange(0, std::max(m_totalPages, 1));
     m_progressBar->setValue(m_currentPage);
-    m_runButton->setVisible(!m_isProcessing);
-    m_runningButton->setVisible(m_isProcessing);
+    m_runButton->setTitle(m_isProcessing ? QStringLiteral("正在压缩中...") : QStringLiteral("pdf-compression.compress"));
+    m_runButton->setLoading(m_isProcessing);
 
     ToolWaitRequest request;
     if (m_totalPages >= 1)

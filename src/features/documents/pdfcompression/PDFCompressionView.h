@@ -114,8 +114,7 @@ private:
 
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
-    PrimaryToolActionButton *m_selectButton = nullptr;
-    PrimaryToolActionButton *m_replaceButton = nullptr;
+    PrimaryToolActionButton *m_importButton = nullptr;
     QWidget *m_inputSection = nullptr;
     QLabel *m_fileName = nullptr;
     QLabel *m_fileSize = nullptr;
@@ -124,7 +123,6 @@ private:
     QLabel *m_pageProgress = nullptr;
     QProgressBar *m_progressBar = nullptr;
     PrimaryToolActionButton *m_runButton = nullptr;
-    PrimaryToolActionButton *m_runningButton = nullptr;
     QVBoxLayout *m_resultLayout = nullptr;
     QPointer<QWidget> m_resultSection;
     QPointer<ProcessingResultCard> m_resultCard;
