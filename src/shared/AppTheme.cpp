@@ -117,6 +117,11 @@ QLinearGradient iconGradient(const std::optional<QString> &toolID, const std::op
     return gradient(rgb(0.05, 0.75, 0.7), rgb(0.02, 0.55, 0.55));
 }
 
+QString rgba(const QColor &color, int alpha)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
 QPalette lightPalette()
 {
     QPalette palette;

@@ -26,6 +26,9 @@ QLinearGradient gradient(const QColor &start, const QColor &end);
 // The gradient of a tool's or a category's icon.
 QLinearGradient iconGradient(const std::optional<QString> &toolID, const std::optional<ToolCategory> &category);
 
+// "rgba(r, g, b, alpha)" of `color` with `alpha` (0-255), for style sheets.
+QString rgba(const QColor &color, int alpha);
+
 // The fixed light palette the application runs with, whatever the desktop's scheme.
 QPalette lightPalette();
 

@@ -62,7 +62,7 @@ bool perform(const Step &step, QWidget *widget)
         }
         if (auto *box = qobject_cast<QComboBox *>(widget)) {
             box->setCurrentText(step.text);
-            return true;
+            return box->currentText() == step.text;
         }
         if (auto *edit = qobject_cast<QPlainTextEdit *>(widget)) {
             edit->setPlainText(step.text);
@@ -136,14 +136,14 @@ int main(int argc, char *argv[])
         if (QWidget *widget = findReady(step.name)) {
             if (!perform(step, widget)) {
                 std::fprintf(stderr, "tool_screen_demo: cannot work %s\n", qPrintable(step.name));
-                poll.stop();
+                QCoreApplication::exit(1);
                 return;
             }
             ++next;
             stepClock.restart();
         } else if (stepClock.elapsed() > 60000) {
             std::fprintf(stderr, "tool_screen_demo: %s never became ready\n", qPrintable(step.name));
-            poll.stop();
+            QCoreApplication::exit(1);
         }
     });
     poll.start();

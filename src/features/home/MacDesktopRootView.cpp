@@ -23,29 +23,20 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/mactasks/MacTaskCenterView.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace {
 
+bool anyWaiting(const QList<ToolWaitHost *> &hosts)
+{
+    return std::any_of(hosts.begin(), hosts.end(), [](const ToolWaitHost *host) { return host->isWaiting(); });
+}
+
 const QSet<QString> newToolIDs{QStringLiteral("video-to-gif"), QStringLiteral("disk-duplicate-finder"),
                                QStringLiteral("text-diff"), QStringLiteral("app-icon-generator")};
-
-// A destination whose screen this build does not have yet.
-QWidget *pendingDestination(const QString &title, const QString &symbol, const QLinearGradient &gradient,
-                            QWidget *parent)
-{
-    auto *screen = new QWidget(parent);
-    auto *layout = new QVBoxLayout(screen);
-    layout->setContentsMargins(28, 20, 28, 28);
-    layout->setSpacing(24);
-    layout->addWidget(new ScreenHeader(title, QString(), symbol, gradient, screen));
-    layout->addWidget(new NoticeView(QStringLiteral("wrench.and.screwdriver"),
-                                     AppLocalization::string(QStringLiteral("common.coming-soon")), screen),
-                      1);
-    return screen;
-}
 
 } // namespace
 
@@ -78,10 +69,7 @@ MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget 
 
     auto *detailColumn = new QWidget(this);
     detailColumn->setObjectName(QStringLiteral("mac.detail"));
-    detailColumn->setAutoFillBackground(true);
-    QPalette canvas = detailColumn->palette();
-    canvas.setColor(QPalette::Window, AppTheme::canvas());
-    detailColumn->setPalette(canvas);
+    ToolScreenCanvas::paint(detailColumn);
     m_detailLayout = new QVBoxLayout(detailColumn);
     m_detailLayout->setContentsMargins(0, 0, 0, 0);
     m_detailLayout->setSpacing(0);
@@ -154,8 +142,7 @@ bool MacDesktopRootView::isToolWaiting() const
 {
     if (!m_activeToolID || !m_detail)
         return false;
-    const QList<ToolWaitHost *> hosts = m_detail->findChildren<ToolWaitHost *>();
-    return std::any_of(hosts.begin(), hosts.end(), [](const ToolWaitHost *host) { return host->isWaiting(); });
+    return anyWaiting(m_detail->findChildren<ToolWaitHost *>());
 }
 
 void MacDesktopRootView::setLoadError(const std::optional<QString> &message)
@@ -297,10 +284,7 @@ QWidget *MacDesktopRootView::toolScreen(const QString &toolID, QWidget *parent)
 void MacDesktopRootView::hideWhileWaiting(QWidget *button, QWidget *screen)
 {
     const QList<ToolWaitHost *> hosts = screen->findChildren<ToolWaitHost *>();
-    auto update = [button, hosts] {
-        const bool waiting = std::any_of(hosts.begin(), hosts.end(), [](const ToolWaitHost *host) { return host->isWaiting(); });
-        button->setVisible(!waiting);
-    };
+    auto update = [button, hosts] { button->setVisible(!anyWaiting(hosts)); };
     for (ToolWaitHost *host : hosts)
         connect(host, &ToolWaitHost::waitingChanged, button, update);
     update();
@@ -318,7 +302,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
             parent);
         break;
     case Kind::systemMonitor:
-        screen = pendingDestination(AppLocalization::string(QStringLiteral("mac.system-monitor.title")),
+        screen = pendingScreen(AppLocalization::string(QStringLiteral("mac.system-monitor.title")), QString(),
                                     QStringLiteral("gauge.with.dots.needle.bottom.50percent"),
                                     AppTheme::gradient(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), parent);
         break;
@@ -345,7 +329,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
         if (m_history)
             screen = new RecentItemsView(*m_history, onSelectTool, parent);
         else
-            screen = pendingDestination(AppLocalization::string(QStringLiteral("recent.title")),
+            screen = pendingScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
                                         QStringLiteral("clock.arrow.circlepath"),
                                         AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt), parent);
         break;
@@ -353,7 +337,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
         screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent);
         break;
     case Kind::settings:
-        screen = pendingDestination(AppLocalization::string(QStringLiteral("settings.title")),
+        screen = pendingScreen(AppLocalization::string(QStringLiteral("settings.title")), QString(),
                                     QStringLiteral("gearshape.fill"),
                                     AppTheme::iconGradient(QStringLiteral("settings"), std::nullopt), parent);
         break;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "core/localization/AppLocalization.h"
 #include "features/home/ToolIconTile.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -58,4 +59,18 @@ NoticeView::NoticeView(const QString &systemImage, const QString &text, QWidget 
     label->setFont(font);
     layout->addWidget(icon);
     layout->addWidget(label);
+}
+
+QWidget *pendingScreen(const QString &title, const QString &subtitle, const QString &systemImage,
+                       const QLinearGradient &gradient, QWidget *parent)
+{
+    auto *screen = new QWidget(parent);
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(28, 20, 28, 28);
+    layout->setSpacing(24);
+    layout->addWidget(new ScreenHeader(title, subtitle, systemImage, gradient, screen));
+    layout->addWidget(new NoticeView(QStringLiteral("wrench.and.screwdriver"),
+                                     AppLocalization::string(QStringLiteral("common.coming-soon")), screen),
+                      1);
+    return screen;
 }

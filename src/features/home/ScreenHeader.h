@@ -13,6 +13,10 @@ public:
                  const QLinearGradient &gradient, QWidget *parent = nullptr);
 };
 
+// A screen this build does not have yet: its heading and a "coming soon" notice.
+QWidget *pendingScreen(const QString &title, const QString &subtitle, const QString &systemImage,
+                       const QLinearGradient &gradient, QWidget *parent);
+
 // A centred notice: a symbol and one line of text.
 class NoticeView final : public QWidget
 {

@@ -47,21 +47,6 @@ private:
     QString m_toolID;
 };
 
-// A tool whose screen this build does not have yet: its heading and a plain notice.
-QWidget *pendingToolScreen(const QString &title, const QString &subtitle, const QString &symbol,
-                           const QLinearGradient &gradient, QWidget *parent)
-{
-    auto *screen = new QWidget(parent);
-    auto *layout = new QVBoxLayout(screen);
-    layout->setContentsMargins(28, 20, 28, 28);
-    layout->setSpacing(24);
-    layout->addWidget(new ScreenHeader(title, subtitle, symbol, gradient, screen));
-    layout->addWidget(new NoticeView(QStringLiteral("wrench.and.screwdriver"),
-                                     AppLocalization::string(QStringLiteral("common.coming-soon")), screen),
-                      1);
-    return screen;
-}
-
 // Tools with a screen of their own; nullptr for the others.
 QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWidget *parent)
 {
@@ -86,11 +71,11 @@ QWidget *content(const QString &toolID, ProcessingHistoryStore *history, QWidget
         return new NoticeView(QStringLiteral("wrench.and.screwdriver"),
                               AppLocalization::string(QStringLiteral("tool.unavailable-on-platform")), parent);
     if (toolID == QLatin1String("settings"))
-        return pendingToolScreen(AppLocalization::string(QStringLiteral("settings.title")), QString(),
+        return pendingScreen(AppLocalization::string(QStringLiteral("settings.title")), QString(),
                                  QStringLiteral("gearshape.fill"), AppTheme::iconGradient(QStringLiteral("settings"), {}),
                                  parent);
     if (toolID == QLatin1String("recent"))
-        return pendingToolScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
+        return pendingScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
                                  QStringLiteral("clock.arrow.circlepath"),
                                  AppTheme::iconGradient(QStringLiteral("recent"), {}), parent);
     if (history) {
@@ -98,7 +83,7 @@ QWidget *content(const QString &toolID, ProcessingHistoryStore *history, QWidget
             return screen;
     }
     if (const auto tool = ToolDefinition::lookup(toolID))
-        return pendingToolScreen(tool->title(), tool->subtitle(), tool->systemImage,
+        return pendingScreen(tool->title(), tool->subtitle(), tool->systemImage,
                                  AppTheme::iconGradient(tool->id, tool->category), parent);
     // Supported without a screen of its own.
     return new NoticeView(QStringLiteral("wrench.and.screwdriver"),

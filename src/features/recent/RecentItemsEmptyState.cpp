@@ -13,6 +13,8 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 
+using AppTheme::rgba;
+
 namespace {
 
 struct QuickTool
@@ -22,11 +24,6 @@ struct QuickTool
     const char *symbol;
     QColor color;
 };
-
-QString rgba(const QColor &color, int alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
 
 QPushButton *quickToolCard(const QuickTool &tool, const std::function<void(const QString &)> &openTool, QWidget *parent)
 {

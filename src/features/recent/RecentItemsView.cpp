@@ -34,12 +34,9 @@
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/ProcessingErrorView.h"
 
-namespace {
+using AppTheme::rgba;
 
-QString rgba(const QColor &color, int alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
+namespace {
 
 // The error a failed rename or delete really is, in words the user can read.
 ProcessingError describedError(std::exception_ptr failure)
@@ -424,7 +421,6 @@ void RecentItemsView::setError(const ProcessingError &error)
             self->clearError();
     }, ProcessingErrorView::defaultRecorder(), this);
     m_errorView->setObjectName(QStringLiteral("recent-error"));
-    m_errorView->setFixedSize(0, 0);
     if (isVisible())
         m_errorView->show();
 }

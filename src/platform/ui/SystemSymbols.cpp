@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace SystemSymbols {
 
@@ -166,7 +167,9 @@ QIcon icon(const QString &symbol)
     return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
 }
 
-QPixmap tinted(const QString &symbol, int size, const QColor &color, qreal devicePixelRatio)
+namespace {
+
+QPixmap draw(const QString &symbol, int size, const QColor &color, qreal devicePixelRatio)
 {
     const QIcon source = icon(symbol);
     QPixmap pixmap(QSize(size, size) * devicePixelRatio);
@@ -181,6 +184,24 @@ QPixmap tinted(const QString &symbol, int size, const QColor &color, qreal devic
     return pixmap;
 }
 
+} // namespace
+
+QPixmap tinted(const QString &symbol, int size, const QColor &color, qreal devicePixelRatio)
+{
+    // Painted often (buttons draw theirs on every repaint), so each drawing is kept.
+    const QString key = QStringLiteral("symbol:%1:%2:%3:%4")
+                            .arg(symbol)
+                            .arg(size)
+                            .arg(color.rgba(), 0, 16)
+                            .arg(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = draw(symbol, size, color, devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 void useBundledTheme()
 {
     QStringList paths = QIcon::themeSearchPaths();
@@ -188,6 +209,8 @@ void useBundledTheme()
         paths << QStringLiteral("/usr/share/icons");
     QIcon::setThemeSearchPaths(paths);
     QIcon::setThemeName(QStringLiteral("breeze"));
+    // Drawings made before the theme was set are blank.
+    QPixmapCache::clear();
 }
 
 } // namespace SystemSymbols

@@ -31,14 +31,11 @@
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
 
+using AppTheme::rgba;
+
 namespace {
 
 const QString runSymbol = QStringLiteral("arrow.down.right.and.arrow.up.left");
-
-QString rgba(const QColor &color, int alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
 
 QString byteText(qint64 bytes)
 {

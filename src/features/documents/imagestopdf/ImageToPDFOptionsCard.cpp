@@ -12,6 +12,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/documents/imagestopdf/ImageToPDFWidgets.h"
 #include "shared/AppTheme.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/ToolSurfaceCard.h"
 
@@ -81,7 +82,7 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
     auto *quality = new QVBoxLayout;
     quality->setSpacing(6);
     const QString qualityTitle = AppLocalization::string(QStringLiteral("画质与文件大小"));
-    quality->addWidget(ImageToPDFWidgets::plainLabel(qualityTitle, ComponentFont::headline(), AppTheme::ink(), surface));
+    quality->addWidget(plainTextLabel(qualityTitle, ComponentFont::headline(), AppTheme::ink(), surface));
     QList<Segment> qualities;
     for (const ImagePDFQuality value : ImagePDFQualities::allCases()) {
         qualities.append({ QStringLiteral("image-to-pdf-quality-") + objectNameSuffix(value),
@@ -89,7 +90,7 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
     }
     QButtonGroup *qualityGroup = segmentedPicker(qualityTitle, qualities,
         int(ImagePDFQualities::allCases().indexOf(m_layout.quality)), quality, surface);
-    m_qualityHint = ImageToPDFWidgets::plainLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), surface);
+    m_qualityHint = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), surface);
     m_qualityHint->setObjectName(QStringLiteral("image-to-pdf-quality-hint"));
     quality->addWidget(m_qualityHint);
     content->addLayout(quality);
@@ -102,7 +103,7 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
     // Paper and margin.
     auto *paper = new QVBoxLayout;
     paper->setSpacing(6);
-    paper->addWidget(ImageToPDFWidgets::plainLabel(
+    paper->addWidget(plainTextLabel(
         AppLocalization::string(QStringLiteral("纸张规格")), ComponentFont::headline(), AppTheme::ink(), surface));
     QList<Segment> papers;
     for (const ImagePDFLayout::Paper value : ImagePDFLayout::allPapers())
@@ -124,11 +125,11 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
     for (int i = 0; i < margins.size(); ++i)
         m_marginGroup->setId(m_marginGroup->buttons().at(i), margins[i].second);
     m_paperDescription
-        = ImageToPDFWidgets::plainLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_marginPanel);
+        = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_marginPanel);
     m_paperDescription->setObjectName(QStringLiteral("image-to-pdf-paper-description"));
     marginColumn->addWidget(m_paperDescription);
     paper->addWidget(m_marginPanel);
-    m_originalDescription = ImageToPDFWidgets::plainLabel(AppLocalization::string(QStringLiteral("保留每张原图的尺寸与比例。")),
+    m_originalDescription = plainTextLabel(AppLocalization::string(QStringLiteral("保留每张原图的尺寸与比例。")),
         ComponentFont::footnote(), AppTheme::mutedInk(), surface);
     m_originalDescription->setObjectName(QStringLiteral("image-to-pdf-original-description"));
     paper->addWidget(m_originalDescription);

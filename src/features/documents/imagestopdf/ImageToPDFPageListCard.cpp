@@ -14,6 +14,7 @@
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/ToolSurfaceCard.h"
 
@@ -29,12 +30,12 @@ ImageToPDFPageListCard::ImageToPDFPageListCard(QWidget *parent)
     content->setSpacing(12);
 
     auto *heading = new QHBoxLayout;
-    m_countLabel = ImageToPDFWidgets::plainLabel(QString(), ComponentFont::headline(), AppTheme::ink(), surface);
+    m_countLabel = plainTextLabel(QString(), ComponentFont::headline(), AppTheme::ink(), surface);
     m_countLabel->setObjectName(QStringLiteral("image-to-pdf-page-count"));
     m_countLabel->setWordWrap(false);
     heading->addWidget(m_countLabel);
     heading->addStretch(1);
-    QLabel *orderHint = ImageToPDFWidgets::plainLabel(AppLocalization::string(QStringLiteral("按列表顺序生成页面")),
+    QLabel *orderHint = plainTextLabel(AppLocalization::string(QStringLiteral("按列表顺序生成页面")),
         ComponentFont::footnote(), AppTheme::mutedInk(), surface);
     orderHint->setWordWrap(false);
     heading->addWidget(orderHint);
@@ -106,10 +107,10 @@ QWidget *ImageToPDFPageListCard::row(int index, int count, const ImageToPDFPageL
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(ImageToPDFWidgets::plainLabel(
+    texts->addWidget(plainTextLabel(
         AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), { qlonglong(index + 1) }),
         ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), widget));
-    QLabel *name = ImageToPDFWidgets::plainLabel(
+    QLabel *name = plainTextLabel(
         page.displayName, ComponentFont::footnote(), AppTheme::mutedInk(), widget);
     name->setObjectName(QStringLiteral("image-to-pdf-page-name"));
     name->setWordWrap(false);

@@ -13,6 +13,7 @@
 #include "features/documents/imagestopdf/ImageToPDFRunner.h"
 #include "features/documents/imagestopdf/ImageToPDFWidgets.h"
 #include "shared/AppTheme.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -47,7 +48,7 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     connect(m_importCard, &MacImageImportCard::importingChanged, this, &ImageToPDFView::refreshBusy);
     column->addWidget(m_importCard);
 
-    m_emptyHint = ImageToPDFWidgets::plainLabel(
+    m_emptyHint = plainTextLabel(
         AppLocalization::string(QStringLiteral("可一次选择多张照片或文件，将按选择顺序生成 PDF 页面。")),
         ComponentFont::subheadline(), AppTheme::mutedInk(), content);
     m_emptyHint->setObjectName(QStringLiteral("image-to-pdf-empty-hint"));
@@ -207,7 +208,6 @@ void ImageToPDFView::showError(const ProcessingError &error)
             self->clearError();
     }, ProcessingErrorView::defaultRecorder(), this);
     m_errorView->setObjectName(QStringLiteral("image-to-pdf-error"));
-    m_errorView->setFixedSize(0, 0);
     if (isVisible())
         m_errorView->show();
 }

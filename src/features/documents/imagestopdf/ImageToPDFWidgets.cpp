@@ -6,28 +6,9 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 
+using AppTheme::rgba;
+
 namespace ImageToPDFWidgets {
-
-namespace {
-
-QString rgba(const QColor &color, int alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
-
-} // namespace
-
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QString segmentStyle(int index, int count)
 {

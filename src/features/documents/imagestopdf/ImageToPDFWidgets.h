@@ -11,9 +11,6 @@ class QWidget;
 // Small building blocks the images-to-PDF screen's cards share.
 namespace ImageToPDFWidgets {
 
-// A label of plain text (never rich text), word-wrapped.
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
-
 // The style of segment `index` of `count` in a segmented picker.
 QString segmentStyle(int index, int count);
 

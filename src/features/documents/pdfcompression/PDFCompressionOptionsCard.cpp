@@ -15,7 +15,7 @@
 #include "shared/components/ToolSurfaceCard.h"
 
 using PDFCompressionWidgets::plainLabel;
-using PDFCompressionWidgets::rgba;
+using AppTheme::rgba;
 
 namespace {
 
@@ -181,7 +181,6 @@ void PDFCompressionOptionsCard::refresh()
                                          "QPushButton:hover { background: %3; }")
                               .arg(AppTheme::mutedInk().name(), rgba(AppTheme::mutedInk(), 22),
                                    rgba(AppTheme::mutedInk(), 40)));
-        it.value()->setProperty("highlighted", highlighted);
     }
     for (auto it = m_segments.cbegin(); it != m_segments.cend(); ++it)
         it.value()->setChecked(it.key() == m_level);

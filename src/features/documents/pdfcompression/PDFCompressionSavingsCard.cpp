@@ -83,7 +83,6 @@ QWidget *figure(const QString &caption, const QString &value, const QColor &colo
 PDFCompressionSavingsCard::PDFCompressionSavingsCard(qint64 originalSize, qint64 outputSize,
                                                      const PDFCompressionSavings &savings, QWidget *parent)
     : QWidget(parent)
-    , m_savings(savings)
 {
     setObjectName(QStringLiteral("pdf-compression-savings"));
     auto *outer = new QVBoxLayout(this);

@@ -16,14 +16,12 @@ public:
     PDFCompressionSavingsCard(qint64 originalSize, qint64 outputSize, const PDFCompressionSavings &savings,
         QWidget *parent = nullptr);
 
-    const PDFCompressionSavings &savings() const { return m_savings; }
     // Object names "pdf-compression-saved-percent", "pdf-compression-original-bytes",
     // "pdf-compression-output-bytes", "pdf-compression-saved-bytes", "pdf-compression-savings-bar".
     QString percentText() const;
     QString savedText() const;
 
 private:
-    PDFCompressionSavings m_savings;
     QLabel *m_percent = nullptr;
     QLabel *m_saved = nullptr;
 };

@@ -42,7 +42,7 @@
 #include "shared/mactasks/DesktopActivityRegistry.h"
 
 using PDFCompressionWidgets::plainLabel;
-using PDFCompressionWidgets::rgba;
+using AppTheme::rgba;
 using PDFCompressionWidgets::symbolRow;
 
 namespace {

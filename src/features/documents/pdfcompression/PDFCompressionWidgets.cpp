@@ -7,11 +7,6 @@
 
 namespace PDFCompressionWidgets {
 
-QString rgba(const QColor &color, int alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
-
 QLabel *plainLabel(const QString &text, QWidget *parent, bool wrap)
 {
     auto *label = new QLabel(text, parent);

@@ -9,8 +9,6 @@ class QWidget;
 // Small building blocks the PDF compression screen's sections share.
 namespace PDFCompressionWidgets {
 
-// "rgba(r, g, b, alpha)" for style sheets.
-QString rgba(const QColor &color, int alpha);
 // A label showing `text` as plain text, wrapping when `wrap`.
 QLabel *plainLabel(const QString &text, QWidget *parent, bool wrap = true);
 // A row of a symbol and a text in `color`; the text label is named `objectName`.

@@ -14,15 +14,6 @@ QString rawValue(PDFPasswordMode mode)
     return mode == PDFPasswordMode::protect ? QStringLiteral("protect") : QStringLiteral("unlock");
 }
 
-std::optional<PDFPasswordMode> fromRawValue(const QString &value)
-{
-    for (const PDFPasswordMode mode : allCases()) {
-        if (rawValue(mode) == value)
-            return mode;
-    }
-    return std::nullopt;
-}
-
 QString title(PDFPasswordMode mode)
 {
     return mode == PDFPasswordMode::protect ? AppLocalization::string(QStringLiteral("pdf-password.protect"))

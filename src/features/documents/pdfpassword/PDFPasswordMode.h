@@ -12,7 +12,6 @@ namespace PDFPasswordModes {
 
 QList<PDFPasswordMode> allCases();
 QString rawValue(PDFPasswordMode mode);
-std::optional<PDFPasswordMode> fromRawValue(const QString &rawValue);
 
 // Segment label and action button title, in the current language.
 QString title(PDFPasswordMode mode);

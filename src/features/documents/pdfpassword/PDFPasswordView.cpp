@@ -28,6 +28,7 @@
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/ImportFromRecentButton.h"
@@ -62,16 +63,6 @@ const QString &tool()
 {
     static const QString id = QString::fromLatin1(PDFPasswordView::toolID);
     return id;
-}
-
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-    return label;
 }
 
 // A symbol followed by a wrapped text, for the inline message and the note.
@@ -162,7 +153,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     m_fields = new PDFPasswordFields(fieldsSurface);
     fieldsSurface->contentLayout()->addWidget(m_fields);
     loaded->addWidget(fieldsSurface);
-    m_validationLabel = plainLabel(QString(), ComponentFont::footnote(), QColor(255, 59, 48), nullptr);
+    m_validationLabel = plainTextLabel(QString(), ComponentFont::footnote(), QColor(255, 59, 48), nullptr);
     m_validationLabel->setObjectName(QStringLiteral("pdf-password-validation"));
     auto *validationRow = symbolRow(QStringLiteral("exclamationmark.circle.fill"), m_validationLabel,
                                     QColor(255, 59, 48), m_loadedSection);
@@ -180,7 +171,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     column->addLayout(m_resultLayout);
 
     auto *note = new ToolSurfaceCard(AppTheme::mutedInk(), content);
-    auto *noteLabel = plainLabel(
+    auto *noteLabel = plainTextLabel(
         AppLocalization::string(QStringLiteral("仅处理你有权使用的文件。请妥善保管密码；若遗忘密码，应用无法恢复文件内容。")),
         ComponentFont::footnote(), AppTheme::mutedInk(), nullptr);
     noteLabel->setObjectName(QStringLiteral("pdf-password-note"));
@@ -434,7 +425,6 @@ void PDFPasswordView::setError(const ProcessingError &error)
             self->clearError();
     }, ProcessingErrorView::defaultRecorder(), this);
     m_errorView->setObjectName(QStringLiteral("pdf-password-error"));
-    m_errorView->setFixedSize(0, 0);
     if (isVisible())
         m_errorView->show();
 }

@@ -12,12 +12,9 @@
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/ToolSurfaceCard.h"
 
-namespace {
+using AppTheme::rgba;
 
-QString rgba(const QColor &color, int alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
+namespace {
 
 QString segmentStyle()
 {

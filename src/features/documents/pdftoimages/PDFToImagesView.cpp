@@ -357,7 +357,6 @@ void PDFToImagesView::setError(const ProcessingError &error)
         },
         ProcessingErrorView::defaultRecorder(), this);
     m_errorView->setObjectName(QStringLiteral("pdf-to-images-error"));
-    m_errorView->setFixedSize(0, 0);
     if (isVisible())
         m_errorView->show();
 }

@@ -1,0 +1,10 @@
+#pragma once
+
+class QColor;
+class QFont;
+class QLabel;
+class QString;
+class QWidget;
+
+// A word-wrapped label that shows `text` as plain text (never markup), in `font` and `color`.
+QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent);
