@@ -18,6 +18,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/MediaImportFeedbackBanner.h"
 #include "shared/components/PhotoPickerCard.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolRefreshButton.h"
 #include "shared/components/ToolScreenHero.h"
@@ -25,18 +26,6 @@
 #include "shared/components/ToolWaitHost.h"
 
 namespace {
-
-QLabel *plainLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QWidget *sampleScreen(const QColor &tint)
 {
@@ -72,18 +61,18 @@ QWidget *sampleScreen(const QColor &tint)
     auto *options = new ToolSurfaceCard(tint, column);
     auto *header = new QHBoxLayout;
     header->addWidget(
-        plainLabel(QStringLiteral("Compression"), ComponentFont::headline(), AppTheme::ink(), options), 1);
+        plainTextLabel(QStringLiteral("Compression"), ComponentFont::headline(), AppTheme::ink(), options), 1);
     header->addWidget(new ToolRefreshButton(tint, QStringLiteral("common.refresh"), {}, options));
     options->contentLayout()->addLayout(header);
     auto *quality = new QHBoxLayout;
     quality->addWidget(
-        plainLabel(QStringLiteral("Quality"), ComponentFont::subheadline(), AppTheme::mutedInk(), options));
+        plainTextLabel(QStringLiteral("Quality"), ComponentFont::subheadline(), AppTheme::mutedInk(), options));
     auto *slider = new QSlider(Qt::Horizontal, options);
     slider->setRange(10, 100);
     slider->setValue(72);
     slider->setAccessibleName(QStringLiteral("Quality"));
     quality->addWidget(slider, 1);
-    quality->addWidget(plainLabel(QStringLiteral("72 %"), ComponentFont::subheadline(QFont::DemiBold), tint, options));
+    quality->addWidget(plainTextLabel(QStringLiteral("72 %"), ComponentFont::subheadline(QFont::DemiBold), tint, options));
     options->contentLayout()->addLayout(quality);
     auto *metadata = new QCheckBox(QStringLiteral("Keep the photos' metadata"), options);
     metadata->setChecked(true);

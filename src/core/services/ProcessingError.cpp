@@ -12,6 +12,18 @@ ProcessingError ProcessingError::unreadableFile(const QString &path)
     return ProcessingError(Kind::unreadableFile, path);
 }
 
+ProcessingError ProcessingError::from(const std::exception_ptr &caught)
+{
+    try {
+        if (caught)
+            std::rethrow_exception(caught);
+    } catch (const ProcessingError &processing) {
+        return processing;
+    } catch (...) {
+    }
+    return ProcessingError(Kind::unableToWrite);
+}
+
 QString ProcessingError::localizationKey() const
 {
     switch (m_kind) {

@@ -30,6 +30,9 @@ public:
 
     static ProcessingError invalidOperation(const QString &text);
     static ProcessingError unreadableFile(const QString &path);
+    // The error a task boundary reports for what it caught: a ProcessingError as it is,
+    // anything else (or nothing) as unableToWrite.
+    static ProcessingError from(const std::exception_ptr &caught);
 
     Kind kind() const { return m_kind; }
     // The text of `invalidOperation`, or the path of `unreadableFile`.

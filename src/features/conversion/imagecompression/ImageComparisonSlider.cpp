@@ -80,7 +80,8 @@ double ImageComparisonSlider::splitPosition() const
 
 void ImageComparisonSlider::setPair(const QString &originalURL, const QString &compressedURL)
 {
-    const bool same = m_details && originalURL == m_originalURL && compressedURL == m_compressedURL;
+    // The pair already shown (or loading) is not read again, even when it could not be read.
+    const bool same = m_loadGeneration > 0 && originalURL == m_originalURL && compressedURL == m_compressedURL;
     m_originalURL = originalURL;
     m_compressedURL = compressedURL;
     if (same)

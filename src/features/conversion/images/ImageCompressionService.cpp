@@ -17,7 +17,7 @@ ImageCompressionResult ImageCompressionService::run(const ImageCompressionParame
     const auto stop = [&result](std::optional<qsizetype> input) {
         result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
         result.failedInputIndex = input;
-        result.failureCause = ImageWorker::processingError(std::current_exception());
+        result.failureCause = ProcessingError::from(std::current_exception());
     };
 
     std::optional<ImageConversionService> service;

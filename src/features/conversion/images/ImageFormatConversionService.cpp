@@ -49,7 +49,7 @@ ImageFormatConversionResult ImageFormatConversionService::run(const ImageFormatC
                 progress(index + 1, total);
         }
     } catch (...) {
-        result.error = ImageWorker::processingError(std::current_exception());
+        result.error = ProcessingError::from(std::current_exception());
     }
     return result;
 }

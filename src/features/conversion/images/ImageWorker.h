@@ -13,10 +13,6 @@
 // handed to the application's thread by a queued call.
 namespace ImageWorker {
 
-// The ProcessingError for an exception caught at the boundary: a ProcessingError as it is,
-// anything else as unableToWrite.
-ProcessingError processingError(const std::exception_ptr &error);
-
 // Runs `work` on the global thread pool, then `done` with its result on the thread of the
 // application object (the GUI thread). `work` must not throw: it catches at its own
 // boundary. `done` is destroyed on that thread too, so it may hold objects of that thread.

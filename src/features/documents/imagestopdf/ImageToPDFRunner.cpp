@@ -23,12 +23,10 @@ ImageToPDFOutcome ImageToPDFRunner::build(const QStringList &paths, const ImageP
     ImageToPDFOutcome outcome;
     try {
         outcome.pdfPath = PDFService(FileExportService::live()).makePDF(paths, layout, cancellation);
-    } catch (const ProcessingError &error) {
-        outcome.error = error;
     } catch (const CancellationError &) {
         outcome.cancelled = true;
     } catch (...) {
-        outcome.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+        outcome.error = ProcessingError::from(std::current_exception());
     }
     return outcome;
 }

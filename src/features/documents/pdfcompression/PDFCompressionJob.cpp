@@ -22,20 +22,9 @@ PDFCompressionOutcome run(const QString &path, PDFCompressionLevel level,
     } catch (const CancellationError &) {
         outcome.cancelled = true;
     } catch (...) {
-        outcome.error = shownError(std::current_exception());
+        outcome.error = ProcessingError::from(std::current_exception());
     }
     return outcome;
-}
-
-ProcessingError shownError(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ProcessingError &error) {
-        return error;
-    } catch (...) {
-        return ProcessingError(ProcessingError::Kind::unableToWrite);
-    }
 }
 
 } // namespace PDFCompressionJob

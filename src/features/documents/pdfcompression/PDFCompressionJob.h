@@ -28,7 +28,4 @@ namespace PDFCompressionJob {
 PDFCompressionOutcome run(const QString &path, PDFCompressionLevel level,
     const PDFCompressionService::ProgressHandler &progress, const CancellationToken &cancellation);
 
-// The error a screen shows for a failure that is not a ProcessingError of its own.
-ProcessingError shownError(std::exception_ptr failure);
-
 } // namespace PDFCompressionJob

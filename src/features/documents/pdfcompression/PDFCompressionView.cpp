@@ -142,8 +142,6 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
 PDFCompressionView::~PDFCompressionView()
 {
     m_cancellation.cancel();
-    if (m_activity)
-        DesktopActivityRegistry::shared().remove(*m_activity);
 }
 
 QWidget *PDFCompressionView::buildFileCard(QWidget *parent)
@@ -303,7 +301,7 @@ void PDFCompressionView::startCompression()
     m_totalPages = 0;
     m_cancellation = CancellationToken();
     const CancellationToken cancellation = m_cancellation;
-    m_activity = DesktopActivityRegistry::shared().add([cancellation] { cancellation.cancel(); });
+    m_activity = std::make_unique<DesktopActivityRegistry::Registration>([cancellation] { cancellation.cancel(); });
     refresh();
     Q_EMIT processingChanged(true);
 
@@ -347,10 +345,7 @@ void PDFCompressionView::setProgress(int pagesDone, int pageCount)
 
 void PDFCompressionView::finishCompression(const PDFCompressionOutcome &outcome)
 {
-    if (m_activity) {
-        DesktopActivityRegistry::shared().remove(*m_activity);
-        m_activity.reset();
-    }
+    m_activity.reset();
     // Progress posted last may not have arrived yet; the outcome carries the final count.
     if (outcome.pageCount > 0 && outcome.pagesDone > m_currentPage)
         setProgress(outcome.pagesDone, outcome.pageCount);
@@ -362,7 +357,7 @@ void PDFCompressionView::finishCompression(const PDFCompressionOutcome &outcome)
             revealResult();
         } catch (...) {
             // The output stays in the folder, but an unrecorded run is not shown as done.
-            setError(PDFCompressionJob::shownError(std::current_exception()));
+            setError(ProcessingError::from(std::current_exception()));
         }
     } else if (outcome.error) {
         setError(outcome.error);

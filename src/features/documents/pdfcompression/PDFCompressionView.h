@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QUuid>
 #include <QWidget>
 
 #include <memory>
@@ -10,6 +9,7 @@
 #include "core/services/CancellationToken.h"
 #include "core/services/PDFCompressionLevel.h"
 #include "core/services/PDFCompressionResult.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
 #include "core/services/ProcessingError.h"
 
 class MacFileImportInbox;
@@ -110,7 +110,7 @@ private:
     int m_currentPage = 0;
     int m_totalPages = 0;
     CancellationToken m_cancellation;
-    std::optional<QUuid> m_activity;
+    std::unique_ptr<DesktopActivityRegistry::Registration> m_activity;
 
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;

@@ -91,12 +91,15 @@ PDFPasswordView::Inspection PDFPasswordView::inspect(const QString &path)
         return inspection;
     file.close();
     inspection.readable = true;
+    inspection.summary = PDFResultSummary::read(path);
+    if (inspection.summary)
+        return inspection;
+    // Not readable as it is: opened once more only to tell a password from damage.
     try {
         PdfDocument::open(path);
     } catch (const PdfError &error) {
         inspection.locked = error.kind() == PdfError::Kind::passwordRequired;
     }
-    inspection.summary = PDFResultSummary::read(path);
     return inspection;
 }
 
@@ -109,10 +112,8 @@ PDFPasswordView::RunOutcome PDFPasswordView::run(PDFPasswordMode mode, const QSt
                                                              : service.protect(path, password);
     } catch (const PDFPasswordError &error) {
         outcome.passwordError = error;
-    } catch (const ProcessingError &error) {
-        outcome.error = error;
-    } catch (const std::exception &) {
-        outcome.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+    } catch (...) {
+        outcome.error = ProcessingError::from(std::current_exception());
     }
     return outcome;
 }

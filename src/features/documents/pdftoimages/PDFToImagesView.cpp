@@ -227,10 +227,8 @@ void PDFToImagesView::start()
                 outcome.resultPath = PDFToImagesService().render(input, format, dpi, progress, cancellation);
             } catch (const CancellationError &) {
                 outcome.cancelled = true;
-            } catch (const ProcessingError &error) {
-                outcome.error = error;
             } catch (...) {
-                outcome.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+                outcome.error = ProcessingError::from(std::current_exception());
             }
             return outcome;
         },
@@ -260,10 +258,8 @@ void PDFToImagesView::finishRun(const RunOutcome &outcome)
         try {
             m_history.record({*outcome.resultPath}, toolID());
             m_resultPath = outcome.resultPath;
-        } catch (const ProcessingError &error) {
-            setError(error);
         } catch (...) {
-            setError(ProcessingError(ProcessingError::Kind::unableToWrite));
+            setError(ProcessingError::from(std::current_exception()));
         }
     } else if (outcome.error) {
         setError(*outcome.error);

@@ -130,7 +130,7 @@ TEST(PDFCompressionJob, FailuresAndCancelsComeBackAsOutcomesAndLeaveNoFile)
 TEST(PDFCompressionJob, OnlyProcessingErrorsAreShownAsThemselves)
 {
     const ProcessingError invalid(ProcessingError::Kind::invalidPDF);
-    EXPECT_EQ(PDFCompressionJob::shownError(std::make_exception_ptr(invalid)), invalid);
-    EXPECT_EQ(PDFCompressionJob::shownError(std::make_exception_ptr(std::runtime_error("disk"))),
+    EXPECT_EQ(ProcessingError::from(std::make_exception_ptr(invalid)), invalid);
+    EXPECT_EQ(ProcessingError::from(std::make_exception_ptr(std::runtime_error("disk"))),
               ProcessingError(ProcessingError::Kind::unableToWrite));
 }
