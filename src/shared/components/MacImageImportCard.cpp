@@ -8,12 +8,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/MacFileImportLease.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
@@ -192,14 +192,8 @@ void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool ap
     if (root.isEmpty())
         root = ScratchSpace::userRoot().value_or(QString());
 
-    auto *watcher = new QFutureWatcher<StagingOutcome>(this);
-    connect(watcher, &QFutureWatcher<StagingOutcome>::finished, this, [this, watcher, append, cancellation] {
-        StagingOutcome outcome = watcher->result();
-        watcher->deleteLater();
-        finish(outcome.session, outcome.error, outcome.cancelled || cancellation.isCancelled(), append);
-    });
     // The lease keeps access to the inputs open until staging is done.
-    watcher->setFuture(QtConcurrent::run([lease, budget, root, cancellation]() -> StagingOutcome {
+    BackgroundCall::run(this, [lease, budget, root, cancellation]() -> StagingOutcome {
         StagingOutcome outcome;
         try {
             if (root.isEmpty())
@@ -211,7 +205,9 @@ void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool ap
             outcome.error = QString::fromLocal8Bit(error.what());
         }
         return outcome;
-    }));
+    }, [this, append, cancellation](const StagingOutcome &outcome) {
+        finish(outcome.session, outcome.error, outcome.cancelled || cancellation.isCancelled(), append);
+    });
 }
 
 void MacImageImportCard::finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error,

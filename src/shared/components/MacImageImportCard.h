@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFutureWatcher>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
