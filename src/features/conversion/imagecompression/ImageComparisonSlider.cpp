@@ -11,10 +11,10 @@
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/imagecompression/CompressionScreenLabels.h"
 #include "features/conversion/imagecompression/ImageComparisonArea.h"
-#include "platform/format/ByteCountFormatter.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ProcessingResultTexts.h"
 #include "shared/components/TappableImagePreview.h"
 
 namespace {
@@ -154,7 +154,7 @@ QWidget *ImageComparisonSlider::imageDetail(const QString &title, const QString 
         CompressionScreenLabels::text(title, card, 0.9, true), AppTheme::ink(), card));
 
     QLabel *bytes = CompressionScreenLabels::text(
-        ByteCountFormatter::string(byteCount, AppLocalization::selectedLocale()), card, 0.8, false, AppTheme::teal());
+        ProcessingResultTexts::fileSize(byteCount), card, 0.8, false, AppTheme::teal());
     bytes->setObjectName(QStringLiteral("image-comparison-bytes"));
     layout->addWidget(bytes);
     QLabel *pixels = CompressionScreenLabels::text(pixelSizeText(pixelSize), card, 0.8, false, AppTheme::mutedInk());

@@ -18,13 +18,13 @@
 #include "features/conversion/imagecompression/ImageComparisonSlider.h"
 #include "features/conversion/imagecompression/ImageCompressionState.h"
 #include "features/conversion/images/ImageCompressionService.h"
-#include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ProcessingResultTexts.h"
 #include "shared/components/TappableImagePreview.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
@@ -36,11 +36,6 @@ using AppTheme::rgba;
 namespace {
 
 const QString runSymbol = QStringLiteral("arrow.down.right.and.arrow.up.left");
-
-QString byteText(qint64 bytes)
-{
-    return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
-}
 
 // The look of segments and size chips: an outlined capsule, filled when chosen.
 QString capsuleStyle()
@@ -372,7 +367,7 @@ void ImageCompressionView::rebuildResultOverview()
         auto *stack = new QVBoxLayout;
         stack->setSpacing(2);
         stack->addWidget(CompressionScreenLabels::text(title, sizes, 0.85, false, AppTheme::mutedInk()));
-        QLabel *value = CompressionScreenLabels::text(byteText(bytes), sizes, 1.15, true);
+        QLabel *value = CompressionScreenLabels::text(ProcessingResultTexts::fileSize(bytes), sizes, 1.15, true);
         value->setObjectName(name);
         stack->addWidget(value);
         return stack;
@@ -444,7 +439,7 @@ void ImageCompressionView::refresh()
     m_workspace->setVisible(count > 0);
     m_selectedTitle->setText(AppLocalization::format(QStringLiteral("待压缩图片 (%lld 张)"), {count}));
     m_selectedTitle->setAccessibleName(m_selectedTitle->text());
-    m_selectedBytes->setText(byteText(state.totalInputBytes()));
+    m_selectedBytes->setText(ProcessingResultTexts::fileSize(state.totalInputBytes()));
     m_selectedLine->setVisible(count >= 2);
     if (count >= 2)
         m_selectedLine->setText(AppLocalization::format(

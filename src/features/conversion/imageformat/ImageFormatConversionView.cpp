@@ -10,6 +10,7 @@
 #include "features/conversion/imageformat/ImageFormatSelectionSummary.h"
 #include "features/conversion/imageformat/ImageToPDFHandoff.h"
 #include "features/conversion/images/ImageFormatConversionRunner.h"
+#include "features/conversion/images/ImageFormatConversionService.h"
 #include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/ProcessingErrorView.h"
@@ -43,7 +44,7 @@ QColor ImageFormatConversionView::cardTint()
 
 QString ImageFormatConversionView::toolID()
 {
-    return QStringLiteral("image-format");
+    return ImageFormatConversionService::toolID();
 }
 
 ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &history, QWidget *parent)
