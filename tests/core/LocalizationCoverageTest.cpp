@@ -21,7 +21,9 @@ QSet<QString> keysInSources()
     static const QRegularExpression call(
         QStringLiteral(R"re(AppLocalization::(?:string|format)\(\s*QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
     QSet<QString> keys;
-    QDirIterator it(QStringLiteral(ORVANTA_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+    const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR");
+    EXPECT_FALSE(root.isEmpty()) << "ORVANTA_SOURCE_DIR names the checkout";
+    QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
