@@ -11,7 +11,7 @@
 #   bench/image_bench.sh [--count N] [--megapixels M] [--build DIR]
 #
 # Needs djpeg, cjpeg (libjpeg-turbo-progs), jpegoptim, vips (libvips-tools) and a build
-# with bench/image_bench; scripts/install-deps installs them.
+# with bench/image_bench; scripts/install-deps --bench installs them.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,9 +28,11 @@ while [ $# -gt 0 ]; do
 done
 
 bench=$build/bin/image_bench
-[ -x "$bench" ] || { echo "no $bench: build the project first" >&2; exit 1; }
+"$root/scripts/install-deps" --bench
+ORVANTA_BUILD_DIR=$build "$root/scripts/build" image_bench
+[ -x "$bench" ] || { echo "no $bench: build it with scripts/build image_bench" >&2; exit 1; }
 for tool in djpeg cjpeg jpegoptim vips; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 
 work=$(mktemp -d)

@@ -10,7 +10,7 @@
 #   bench/pdf_bench.sh [--pages N] [--images N] [--build DIR]
 #
 # Needs gs, qpdf, img2pdf, pdftoppm, /usr/bin/time and Python 3 with NumPy
-# (scripts/install-deps installs them) and a build with bench/pdf_bench.
+# (scripts/install-deps --bench installs them) and a build with bench/pdf_bench.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,15 +27,17 @@ while [ $# -gt 0 ]; do
 done
 
 bench=$build/bin/pdf_bench
-[ -x "$bench" ] || { echo "no $bench: build the project first" >&2; exit 1; }
+"$root/scripts/install-deps" --bench
+ORVANTA_BUILD_DIR=$build "$root/scripts/build" pdf_bench
+[ -x "$bench" ] || { echo "no $bench: build it with scripts/build pdf_bench" >&2; exit 1; }
 for tool in gs qpdf img2pdf pdftoppm /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 python=
 for candidate in python3 /usr/bin/python3; do
   if "$candidate" -c 'import numpy' 2>/dev/null; then python=$candidate; break; fi
 done
-[ -n "$python" ] || { echo "no Python 3 with NumPy: run scripts/install-deps" >&2; exit 1; }
+[ -n "$python" ] || { echo "no Python 3 with NumPy: run scripts/install-deps --bench" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

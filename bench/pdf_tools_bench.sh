@@ -21,7 +21,7 @@
 #
 #   bench/pdf_tools_bench.sh [--pages N] [--megabytes N] [--build DIR]
 #
-# Needs qpdf, pdftoppm, unzip and /usr/bin/time (scripts/install-deps installs
+# Needs qpdf, pdftoppm, unzip and /usr/bin/time (scripts/install-deps --bench installs
 # them) and a build with bench/pdf_tools_bench.
 set -euo pipefail
 
@@ -40,9 +40,11 @@ done
 if [ "$pages" -gt 50 ]; then echo "at most 50 pages: the engine refuses more" >&2; exit 2; fi
 
 bench=$build/bin/pdf_tools_bench
-[ -x "$bench" ] || { echo "no $bench: build the project first" >&2; exit 1; }
+"$root/scripts/install-deps" --bench
+ORVANTA_BUILD_DIR=$build "$root/scripts/build" pdf_tools_bench
+[ -x "$bench" ] || { echo "no $bench: build it with scripts/build pdf_tools_bench" >&2; exit 1; }
 for tool in qpdf pdftoppm unzip /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 export QT_QPA_PLATFORM=offscreen
 

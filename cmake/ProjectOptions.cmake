@@ -10,6 +10,19 @@ target_compile_definitions(project_options INTERFACE
   QT_DISABLE_DEPRECATED_BEFORE=0x060400)
 target_include_directories(project_options INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
+# Line tables are enough for backtraces; full debug information triples link time and size.
+if(NOT ORVANTA_FULL_DEBUG_INFO)
+  string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+endif()
+
+# mold links our large programs several times faster than the default linker.
+option(ORVANTA_MOLD "Link with mold when it is installed" ON)
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=mold ORVANTA_HAVE_MOLD)
+if(ORVANTA_MOLD AND ORVANTA_HAVE_MOLD)
+  target_link_options(project_options INTERFACE -fuse-ld=mold)
+endif()
+
 if(ORVANTA_WERROR)
   target_compile_options(project_options INTERFACE -Werror)
 endif()
@@ -23,10 +36,47 @@ if(SANITIZE)
   target_link_options(project_options INTERFACE -fsanitize=${SANITIZE})
 endif()
 
+# Precompiled headers in tiers, each built once and reused by every library of that tier. A
+# library gets the tier of the Qt modules it names itself, so the headers it sees for free
+# are never more than it may use: a Core-only library is not handed Gui or Widgets.
+option(ORVANTA_PCH "Precompile the common standard library and Qt headers" ON)
+if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+  set(ORVANTA_PCH OFF)
+endif()
+
+# orvanta_add_pch(<name> <header> LIBS...): the target that builds one tier's header.
+function(orvanta_add_pch name header)
+  add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/pch/PchAnchor.cpp)
+  target_link_libraries(${name} PRIVATE project_options ${ARGN})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
+endfunction()
+
+if(ORVANTA_PCH)
+  orvanta_add_pch(orvanta_pch_core CorePch.h Qt6::Core)
+  orvanta_add_pch(orvanta_pch_gui GuiPch.h Qt6::Gui)
+  orvanta_add_pch(orvanta_pch_widgets WidgetsPch.h Qt6::Widgets)
+endif()
+
+# orvanta_use_pch(<target> <libs>...): reuses the tier of the highest Qt module in <libs>.
+function(orvanta_use_pch target)
+  if(NOT ORVANTA_PCH)
+    return()
+  endif()
+  if("Qt6::Widgets" IN_LIST ARGN)
+    target_precompile_headers(${target} REUSE_FROM orvanta_pch_widgets)
+  elseif("Qt6::Gui" IN_LIST ARGN)
+    target_precompile_headers(${target} REUSE_FROM orvanta_pch_gui)
+  elseif("Qt6::Core" IN_LIST ARGN)
+    target_precompile_headers(${target} REUSE_FROM orvanta_pch_core)
+  endif()
+endfunction()
+
 # orvanta_add_library(<name> SOURCES ... LIBS ...): a static library for one folder.
 function(orvanta_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC project_options ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  orvanta_use_pch(${name} ${ARG_LIBS} ${ARG_PRIVATE_LIBS})
 endfunction()

@@ -27,7 +27,7 @@ TEST(SingleInstance, ASecondLaunchHandsItsURLsAndFilesToTheFirst)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     second.setProcessEnvironment(environment);
     second.setWorkingDirectory(work.path());
-    second.start(QStringLiteral(ORVANTA_APP_PATH),
+    second.start(qEnvironmentVariable("ORVANTA_APP_PATH"),
                  {QStringLiteral("quorbex://open/pdf-compress"), QStringLiteral("a.PDF"), QStringLiteral("missing.pdf"),
                   QStringLiteral("file:///etc")});
     ASSERT_TRUE(received.wait(20000));

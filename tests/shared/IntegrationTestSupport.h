@@ -20,11 +20,11 @@ namespace IntegrationTest {
 // The real plug-in's folder in this build and the folder of a plug-in that fails the interface check.
 inline QString plugInsPath()
 {
-    return QStringLiteral(ORVANTA_PLUGIN_DIR);
+    return qEnvironmentVariable("ORVANTA_PLUGIN_DIR");
 }
 inline QString wrongInterfacePlugInsPath()
 {
-    return QStringLiteral(ORVANTA_WRONG_PLUGIN_DIR);
+    return qEnvironmentVariable("ORVANTA_WRONG_PLUGIN_DIR");
 }
 
 // Exit code of the event loop when nothing else ended it.

@@ -4,7 +4,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "platform/settings/Settings.h"
 
@@ -23,6 +26,21 @@ std::unique_ptr<QTemporaryDir> &root()
 QString rootPath()
 {
     return root() ? root()->path() : QString();
+}
+
+void loadBuildVariables()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return;
+    std::ifstream file(program.string() + ".env");
+    std::string line;
+    while (std::getline(file, line)) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && equals > 0)
+            qputenv(line.substr(0, equals).c_str(), QByteArray::fromStdString(line.substr(equals + 1)));
+    }
 }
 
 void setUp()

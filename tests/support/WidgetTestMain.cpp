@@ -7,6 +7,7 @@
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestEnvironment::loadBuildVariables();
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication app(argc, argv);
     TestEnvironment::setUp();

@@ -28,3 +28,5 @@ QImageIOHandler *HeifImagePlugin::create(QIODevice *device, const QByteArray &fo
     handler->setFormat(format == "heif" ? QByteArray("heif") : QByteArray("heic"));
     return handler;
 }
+
+#include "moc_HeifImagePlugin.cpp"
