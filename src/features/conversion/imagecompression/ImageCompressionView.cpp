@@ -442,8 +442,8 @@ void ImageCompressionView::refresh()
     m_selectedBytes->setText(ProcessingResultTexts::fileSize(state.totalInputBytes()));
     m_selectedLine->setVisible(count >= 2);
     if (count >= 2)
-        m_selectedLine->setText(AppLocalization::format(
-            QStringLiteral("共选择 %lld 张照片，将全部在本地设备进行高效无损/轻度有损压缩。"), {count}));
+        m_selectedLine->setText(AppLocalization::plural(
+            QStringLiteral("共选择 %lld 张照片，将全部在本地设备进行高效无损/轻度有损压缩。"), count));
     refreshPreview();
 
     {
