@@ -1,6 +1,7 @@
 // Every key the code uses must be in every table (bar the few below that are the
 // same in every language), every table may only hold English keys with the same
 // placeholders, and counted texts carry each form their language's rules need.
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -29,6 +30,28 @@ const QSet<QString> &untranslatedKeys()
     return keys;
 }
 
+// The checkout: ORVANTA_SOURCE_DIR, else the source folder the build folder holding this
+// program was configured from.
+QString sourceRoot()
+{
+    const QString given = qEnvironmentVariable("ORVANTA_SOURCE_DIR");
+    if (!given.isEmpty())
+        return given;
+    const QString entry = QStringLiteral("CMAKE_HOME_DIRECTORY:INTERNAL=");
+    for (QDir dir(QCoreApplication::applicationDirPath());;) {
+        QFile cache(dir.filePath(QStringLiteral("CMakeCache.txt")));
+        if (cache.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            while (!cache.atEnd()) {
+                const QString line = QString::fromUtf8(cache.readLine()).trimmed();
+                if (line.startsWith(entry))
+                    return line.mid(entry.size());
+            }
+        }
+        if (!dir.cdUp())
+            return {};
+    }
+}
+
 struct SourceKeys
 {
     QSet<QString> looked; // literals handed to a lookup
@@ -43,7 +66,7 @@ const SourceKeys &keysInSources()
             R"re(AppLocalization::(string|format|plural)\(\s*QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
         static const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
         SourceKeys found;
-        const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR");
+        const QString root = sourceRoot();
         EXPECT_FALSE(root.isEmpty()) << "ORVANTA_SOURCE_DIR names the checkout";
         QDirIterator it(root + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                         QDir::Files, QDirIterator::Subdirectories);

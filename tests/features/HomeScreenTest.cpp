@@ -245,7 +245,7 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
                     QUrl::fromLocalFile(notes)});
     drop(zone, files);
     EXPECT_EQ(view.droppedURLs(), (QList<QUrl>{QUrl::fromLocalFile(photo), QUrl::fromLocalFile(shot), QUrl::fromLocalFile(notes)}));
-    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("3 file(s) loaded: photo.jpg, shot.png and more"));
+    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("3 files loaded: photo.jpg, shot.png and more"));
     EXPECT_EQ(objectNames(*zone, QStringLiteral("drop-suggestion.")),
               (QStringList{QStringLiteral("image-compress"), QStringLiteral("image-format"),
                            QStringLiteral("background-replacement"), QStringLiteral("scan-ocr"), QStringLiteral("image-to-pdf")}));
@@ -255,7 +255,7 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
     one->setUrls({QUrl::fromLocalFile(clip)});
     drop(zone, one);
     EXPECT_EQ(view.droppedURLs(), QList<QUrl>{QUrl::fromLocalFile(clip)});
-    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file(s) loaded: clip.mov"));
+    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: clip.mov"));
 
     struct Case
     {

@@ -394,8 +394,8 @@ TEST_P(ImportFeedbackBanner, ShowsOnlyWhenSomeButNotAllArrived)
     EXPECT_EQ(banner->isVisible(), c.shown);
     EXPECT_EQ(MediaImportFeedbackBanner::message({ c.requested, c.imported }).has_value(), c.shown);
     if (c.shown) {
-        const QString expected = AppLocalization::format(
-            QStringLiteral("media-import.partial.format"), { c.imported, c.requested - c.imported });
+        const QString expected = AppLocalization::plural(
+            QStringLiteral("media-import.partial.format"), c.imported, { c.imported, c.requested - c.imported });
         EXPECT_EQ(banner->text(), expected);
         EXPECT_EQ(banner->accessibleName(), expected);
         EXPECT_TRUE(expected.contains(QString::number(c.imported)));
