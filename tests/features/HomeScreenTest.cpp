@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -14,10 +15,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/home/MacDashboardHeaderCard.h"
@@ -486,4 +489,31 @@ TEST_F(HomeScreen, GalleryStatesAndCards)
     EXPECT_GT(cards[3]->y(), cards[0]->y());
     EXPECT_EQ(cards[0]->width(), cards[2]->width());
     EXPECT_GE(cards[0]->width(), MacToolGalleryView::minimumColumnWidth);
+}
+
+TEST_F(HomeScreen, ACardWhoseTitleIsCutShowsTheWholeTitleAsItsTooltipAndName)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    const auto tool = ToolDefinition::lookup(QStringLiteral("scan-ocr"));
+    ASSERT_TRUE(tool.has_value());
+    const QString title = AppLocalization::string(tool->titleKey);
+    struct Case
+    {
+        int width;
+        bool cut;
+    };
+    for (const Case c : {Case{300, true}, Case{900, false}}) {
+        MacToolCard card(*tool, false);
+        card.resize(c.width, card.heightForWidth(c.width));
+        card.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+        const auto *label = card.findChild<QLabel *>(QStringLiteral("tool-card.title"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text() != title, c.cut) << label->text().toStdString();
+        EXPECT_EQ(card.accessibleName(), title);
+        QHelpEvent help(QEvent::ToolTip, QPoint(20, 20), card.mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(&card, &help);
+        EXPECT_EQ(QToolTip::isVisible() && QToolTip::text().contains(title), c.cut) << c.width;
+        QToolTip::hideText();
+    }
 }
