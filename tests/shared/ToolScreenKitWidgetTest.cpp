@@ -612,6 +612,18 @@ TEST(LineLimited, AShortenedTextKeepsTheWholeTextAsTooltipAndName)
     EXPECT_TRUE(label.toolTip().isEmpty());
 }
 
+TEST(LineLimited, ADrawnTitleThatIsCutShowsTheWholeTitleAsTooltip)
+{
+    const QString title = QStringLiteral("Alle Bilder verlustfrei komprimieren und gesammelt speichern");
+    for (const int width : {120, 1200}) {
+        PrimaryToolActionButton button(title, QStringLiteral("doc.fill"), Qt::darkBlue);
+        button.resize(width, 44);
+        button.grab();
+        EXPECT_EQ(button.toolTip(), width < 600 ? title : QString()) << width;
+        EXPECT_EQ(button.accessibleName(), title);
+    }
+}
+
 TEST(WrappingRow, ChipsWrapOntoNewLinesInsteadOfBeingCut)
 {
     QWidget row;
