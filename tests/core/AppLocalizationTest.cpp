@@ -186,3 +186,57 @@ TEST_F(LanguageSetting, FormatTakesTheChosenLanguagesTableAndNumbers)
                                                                   QLocale(QStringLiteral("de_DE"))),
                                           {3, 2}, QLocale(QStringLiteral("de_DE"))));
 }
+
+TEST(AppLocalization, PluralCategoriesFollowEachLanguagesRules)
+{
+    using C = AppLocalization::PluralCategory;
+    struct Case
+    {
+        const char *code;
+        qint64 count;
+        C category;
+    };
+    const Case cases[] = {
+        {"en", 1, C::one}, {"en", 0, C::other}, {"en", 2, C::other}, {"en", -1, C::one},
+        {"de", 1, C::one}, {"de", 11, C::other}, {"tr", 1, C::one}, {"it", 21, C::other},
+        {"fr", 0, C::one}, {"fr", 1, C::one}, {"fr", 2, C::other}, {"pt-BR", 0, C::one},
+        {"ru", 1, C::one}, {"ru", 21, C::one}, {"ru", 11, C::many}, {"ru", 2, C::few}, {"ru", 24, C::few},
+        {"ru", 12, C::many}, {"ru", 5, C::many}, {"ru", 0, C::many}, {"ru", 111, C::many}, {"ru", 122, C::few},
+        {"ja", 1, C::other}, {"zh-Hans", 1, C::other}, {"zh-Hant", 2, C::other}, {"ko", 1, C::other},
+        {"vi", 1, C::other}, {"id", 1, C::other},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(AppLocalization::pluralCategory(QLatin1String(c.code), c.count), c.category) << c.code << " " << c.count;
+    EXPECT_EQ(AppLocalization::pluralCategories(QStringLiteral("ja")), QList<C>{C::other});
+    EXPECT_EQ(AppLocalization::pluralCategories(QStringLiteral("ru")).size(), 4);
+}
+
+TEST_F(LanguageSetting, PluralTakesTheFormForTheCountInTheChosenLanguage)
+{
+    struct Case
+    {
+        const char *language;
+        qint64 count;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"en", 1, "1 page"}, {"en", 0, "0 pages"}, {"en", 2, "2 pages"},
+        {"de", 1, "1 Seite"}, {"de", 3, "3 Seiten"},
+        {"fr", 0, "0 page"}, {"fr", 2, "2 pages"},
+        {"ru", 1, "1 страница"}, {"ru", 3, "3 страницы"}, {"ru", 5, "5 страниц"}, {"ru", 21, "21 страница"},
+        {"ja", 1, "1 ページ"}, {"ja", 9, "9 ページ"},
+    };
+    for (const Case &c : cases) {
+        choose(QLatin1String(c.language));
+        EXPECT_EQ(AppLocalization::plural(QStringLiteral("image-to-pdf.page-count.format"), c.count),
+                  QString::fromUtf8(c.text))
+            << c.language << " " << c.count;
+    }
+    // Other arguments than the count, and a plain lookup of a counted key gives its "other" form.
+    choose(QStringLiteral("en"));
+    EXPECT_EQ(AppLocalization::plural(QStringLiteral("recent.storage-summary.format"), 1, {1, QStringLiteral("2 MB")}),
+              QStringLiteral("1 file · 2 MB"));
+    EXPECT_EQ(AppLocalization::string(QStringLiteral("image-to-pdf.page-count.format")), QStringLiteral("%lld pages"));
+    // An unknown key reads as itself, filled in.
+    EXPECT_EQ(AppLocalization::plural(QStringLiteral("no.such.key %lld"), 4), QStringLiteral("no.such.key 4"));
+}

@@ -49,7 +49,8 @@ TEST_F(EnglishInterface, ImportFeedbackMessages)
     const Case cases[] = {
         {5, 5, std::nullopt},
         {5, 0, notAvailable},
-        {5, 3, QStringLiteral("Imported 3 item(s); 2 could not be loaded.")},
+        {5, 3, QStringLiteral("Imported 3 items; 2 could not be loaded.")},
+        {2, 1, QStringLiteral("Imported 1 item; 1 could not be loaded.")},
         {0, 0, std::nullopt},
         {0, 3, std::nullopt},
         {-1, 0, std::nullopt},

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -14,10 +15,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/home/MacDashboardHeaderCard.h"
@@ -245,7 +248,7 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
                     QUrl::fromLocalFile(notes)});
     drop(zone, files);
     EXPECT_EQ(view.droppedURLs(), (QList<QUrl>{QUrl::fromLocalFile(photo), QUrl::fromLocalFile(shot), QUrl::fromLocalFile(notes)}));
-    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("3 file(s) loaded: photo.jpg, shot.png and more"));
+    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("3 files loaded: photo.jpg, shot.png and more"));
     EXPECT_EQ(objectNames(*zone, QStringLiteral("drop-suggestion.")),
               (QStringList{QStringLiteral("image-compress"), QStringLiteral("image-format"),
                            QStringLiteral("background-replacement"), QStringLiteral("scan-ocr"), QStringLiteral("image-to-pdf")}));
@@ -255,7 +258,7 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
     one->setUrls({QUrl::fromLocalFile(clip)});
     drop(zone, one);
     EXPECT_EQ(view.droppedURLs(), QList<QUrl>{QUrl::fromLocalFile(clip)});
-    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file(s) loaded: clip.mov"));
+    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: clip.mov"));
 
     struct Case
     {
@@ -486,4 +489,31 @@ TEST_F(HomeScreen, GalleryStatesAndCards)
     EXPECT_GT(cards[3]->y(), cards[0]->y());
     EXPECT_EQ(cards[0]->width(), cards[2]->width());
     EXPECT_GE(cards[0]->width(), MacToolGalleryView::minimumColumnWidth);
+}
+
+TEST_F(HomeScreen, ACardWhoseTitleIsCutShowsTheWholeTitleAsItsTooltipAndName)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    const auto tool = ToolDefinition::lookup(QStringLiteral("scan-ocr"));
+    ASSERT_TRUE(tool.has_value());
+    const QString title = AppLocalization::string(tool->titleKey);
+    struct Case
+    {
+        int width;
+        bool cut;
+    };
+    for (const Case c : {Case{300, true}, Case{900, false}}) {
+        MacToolCard card(*tool, false);
+        card.resize(c.width, card.heightForWidth(c.width));
+        card.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+        const auto *label = card.findChild<QLabel *>(QStringLiteral("tool-card.title"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text() != title, c.cut) << label->text().toStdString();
+        EXPECT_EQ(card.accessibleName(), title);
+        QHelpEvent help(QEvent::ToolTip, QPoint(20, 20), card.mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(&card, &help);
+        EXPECT_EQ(QToolTip::isVisible() && QToolTip::text().contains(title), c.cut) << c.width;
+        QToolTip::hideText();
+    }
 }

@@ -27,6 +27,7 @@
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/DocumentImportActionLabel.h"
 #include "shared/components/LineLimitedLabel.h"
+#include "shared/components/WrappingRowLayout.h"
 #include "shared/components/MediaImportFeedbackBanner.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -394,8 +395,8 @@ TEST_P(ImportFeedbackBanner, ShowsOnlyWhenSomeButNotAllArrived)
     EXPECT_EQ(banner->isVisible(), c.shown);
     EXPECT_EQ(MediaImportFeedbackBanner::message({ c.requested, c.imported }).has_value(), c.shown);
     if (c.shown) {
-        const QString expected = AppLocalization::format(
-            QStringLiteral("media-import.partial.format"), { c.imported, c.requested - c.imported });
+        const QString expected = AppLocalization::plural(
+            QStringLiteral("media-import.partial.format"), c.imported, { c.imported, c.requested - c.imported });
         EXPECT_EQ(banner->text(), expected);
         EXPECT_EQ(banner->accessibleName(), expected);
         EXPECT_TRUE(expected.contains(QString::number(c.imported)));
@@ -594,6 +595,60 @@ TEST(ScreenHero, ALongSubtitleStopsAfterTwoLines)
     EXPECT_TRUE(limited.endsWith(QChar(0x2026)));
     EXPECT_EQ(
         LineLimitedLabel::limited(QStringLiteral("short"), QApplication::font(), 160, 2), QStringLiteral("short"));
+}
+
+TEST(LineLimited, AShortenedTextKeepsTheWholeTextAsTooltipAndName)
+{
+    const QString text = QStringLiteral("Hintergrund entfernen und durch eine ruhige Farbe ersetzen");
+    LineLimitedLabel label(text, 1);
+    label.resize(90, 30);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    EXPECT_NE(label.text(), text);
+    EXPECT_EQ(label.toolTip(), text);
+    EXPECT_EQ(label.accessibleName(), text);
+    label.setFullText(QStringLiteral("Kurz"));
+    EXPECT_EQ(label.text(), QStringLiteral("Kurz"));
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
+TEST(LineLimited, ADrawnTitleThatIsCutShowsTheWholeTitleAsTooltip)
+{
+    const QString title = QStringLiteral("Alle Bilder verlustfrei komprimieren und gesammelt speichern");
+    for (const int width : {120, 1200}) {
+        PrimaryToolActionButton button(title, QStringLiteral("doc.fill"), Qt::darkBlue);
+        button.resize(width, 44);
+        button.grab();
+        EXPECT_EQ(button.toolTip(), width < 600 ? title : QString()) << width;
+        EXPECT_EQ(button.accessibleName(), title);
+    }
+}
+
+TEST(WrappingRow, ChipsWrapOntoNewLinesInsteadOfBeingCut)
+{
+    QWidget row;
+    auto *layout = new WrappingRowLayout(&row, 6);
+    QList<QPushButton *> chips;
+    for (const char *title : {"100 KB", "200 KB", "500 KB", "1 MB", "2 MB"}) {
+        chips << new QPushButton(QLatin1String(title), &row);
+        layout->addWidget(chips.last());
+    }
+    const int oneLine = layout->sizeHint().height();
+    struct Case
+    {
+        int width;
+        bool wraps;
+    };
+    for (const Case c : {Case{layout->sizeHint().width(), false}, Case{layout->sizeHint().width() / 2, true}}) {
+        row.resize(c.width, layout->heightForWidth(c.width));
+        row.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+        EXPECT_EQ(layout->heightForWidth(c.width) > oneLine, c.wraps) << c.width;
+        for (const QPushButton *chip : chips) {
+            EXPECT_TRUE(row.rect().contains(chip->geometry())) << chip->text().toStdString() << " at " << c.width;
+            EXPECT_EQ(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+        }
+    }
 }
 
 // --- artwork sheets and symbols ----------------------------------------------------------

@@ -18,30 +18,61 @@ namespace AppLocalization {
 
 namespace {
 
-Table loadTable(const QString &code)
+// One language's table: plain texts, and the forms of the entries that vary by count.
+// A plural entry's "other" form also stands in `strings`, so a plain lookup finds it.
+struct LanguageTable
 {
-    Table table;
+    Table strings;
+    QHash<QString, Table> plurals;
+};
+
+LanguageTable loadTable(const QString &code)
+{
+    LanguageTable table;
     QFile file(QStringLiteral(":/i18n/%1.json").arg(code));
     if (!file.open(QIODevice::ReadOnly))
         return table;
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
-    table.reserve(object.size());
-    for (auto it = object.begin(); it != object.end(); ++it)
-        table.insert(it.key(), it.value().toString());
+    table.strings.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (!it.value().isObject()) {
+            table.strings.insert(it.key(), it.value().toString());
+            continue;
+        }
+        const QJsonObject formsObject = it.value().toObject();
+        Table forms;
+        for (auto form = formsObject.begin(); form != formsObject.end(); ++form)
+            forms.insert(form.key(), form.value().toString());
+        table.strings.insert(it.key(), forms.value(QStringLiteral("other")));
+        table.plurals.insert(it.key(), forms);
+    }
     return table;
 }
 
 // Tables are loaded once per code and kept for the run; the lock is held across
 // find-or-load so two threads asking for a new code load it once.
-const Table &table(const QString &code)
+const LanguageTable &table(const QString &code)
 {
     static QMutex lock;
-    static QHash<QString, std::shared_ptr<const Table>> cache;
+    static QHash<QString, std::shared_ptr<const LanguageTable>> cache;
     QMutexLocker locker(&lock);
     auto it = cache.constFind(code);
     if (it == cache.constEnd())
-        it = cache.insert(code, std::make_shared<const Table>(loadTable(code)));
+        it = cache.insert(code, std::make_shared<const LanguageTable>(loadTable(code)));
     return **it;
+}
+
+// The form of a plural entry for `category`, else its "other" form.
+std::optional<QString> pluralForm(const LanguageTable &table, const QString &key, PluralCategory category)
+{
+    const auto entry = table.plurals.constFind(key);
+    if (entry == table.plurals.constEnd())
+        return std::nullopt;
+    if (auto form = entry->constFind(pluralCategoryName(category)); form != entry->constEnd())
+        return *form;
+    if (auto form = entry->constFind(QStringLiteral("other")); form != entry->constEnd())
+        return *form;
+    return std::nullopt;
 }
 
 QString storedLanguage()
@@ -143,7 +174,7 @@ QLocale selectedLocale()
 QString string(const QString &key, const std::optional<QLocale> &locale)
 {
     const QString code = locale ? languageCode(*locale) : currentLanguageCode();
-    return resolve(key, table(code), table(QStringLiteral("en")));
+    return resolve(key, table(code).strings, table(QStringLiteral("en")).strings);
 }
 
 QString resolve(const QString &key, const Table &chosen, const Table &english)
@@ -161,9 +192,77 @@ QString format(const QString &key, const QVariantList &arguments, const std::opt
     return substitute(string(key, effective), arguments, effective);
 }
 
+QString plural(const QString &key, qint64 count, const QVariantList &arguments, const std::optional<QLocale> &locale)
+{
+    const QLocale effective = locale.value_or(selectedLocale());
+    const QString code = languageCode(effective);
+    const QString english = QStringLiteral("en");
+    std::optional<QString> text = pluralForm(table(code), key, pluralCategory(code, count));
+    if (!text && !table(code).strings.contains(key))
+        text = pluralForm(table(english), key, pluralCategory(english, count));
+    if (!text)
+        text = string(key, effective);
+    return substitute(*text, arguments.isEmpty() ? QVariantList { count } : arguments, effective);
+}
+
+PluralCategory pluralCategory(const QString &code, qint64 count)
+{
+    const quint64 n = count < 0 ? 0 - quint64(count) : quint64(count);
+    if (code == QLatin1String("ru")) {
+        const quint64 last = n % 10;
+        const quint64 lastTwo = n % 100;
+        if (last == 1 && lastTwo != 11)
+            return PluralCategory::one;
+        if (last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14))
+            return PluralCategory::few;
+        return PluralCategory::many;
+    }
+    // French and Brazilian Portuguese count 0 as singular.
+    if (code == QLatin1String("fr") || code == QLatin1String("pt-BR"))
+        return n <= 1 ? PluralCategory::one : PluralCategory::other;
+    for (const char *withSingular : {"en", "de", "es", "it", "tr"}) {
+        if (code == QLatin1String(withSingular))
+            return n == 1 ? PluralCategory::one : PluralCategory::other;
+    }
+    // Chinese, Japanese, Korean, Vietnamese and Indonesian have one form.
+    return PluralCategory::other;
+}
+
+QString pluralCategoryName(PluralCategory category)
+{
+    switch (category) {
+    case PluralCategory::one:
+        return QStringLiteral("one");
+    case PluralCategory::few:
+        return QStringLiteral("few");
+    case PluralCategory::many:
+        return QStringLiteral("many");
+    case PluralCategory::other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+QList<PluralCategory> pluralCategories(const QString &code)
+{
+    // Whole numbers up to a hundred show every category a rule above can give.
+    QList<PluralCategory> categories { PluralCategory::other };
+    for (qint64 n = 0; n <= 100; ++n) {
+        const PluralCategory category = pluralCategory(code, n);
+        if (!categories.contains(category))
+            categories.append(category);
+    }
+    return categories;
+}
+
 QStringList tableKeys(const QString &code)
 {
-    return table(code).keys();
+    return table(code).strings.keys();
+}
+
+QHash<QString, QString> pluralForms(const QString &code, const QString &key)
+{
+    return table(code).plurals.value(key);
 }
 
 namespace {

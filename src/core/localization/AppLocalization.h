@@ -18,6 +18,20 @@ QString string(const QString &key, const std::optional<QLocale> &locale = std::n
 QString format(const QString &key, const QVariantList &arguments,
                const std::optional<QLocale> &locale = std::nullopt);
 
+// A text that shows a count. A table entry may hold one text per plural category
+// ({"one": "%lld page", "other": "%lld pages"}); the form for `count` under the table
+// language's rules is taken, else its "other" form; a plain entry serves every count.
+// The arguments are substituted as `format` does; none given means just the count.
+QString plural(const QString &key, qint64 count, const QVariantList &arguments = {},
+               const std::optional<QLocale> &locale = std::nullopt);
+
+// Cardinal plural categories of whole numbers (CLDR) for the fourteen table languages.
+enum class PluralCategory { one, few, many, other };
+PluralCategory pluralCategory(const QString &code, qint64 count);
+QString pluralCategoryName(PluralCategory category);
+// The categories the rules of `code` can give; "other" is always among them.
+QList<PluralCategory> pluralCategories(const QString &code);
+
 // The language code in use now: one of the fourteen table codes, never "system".
 QString currentLanguageCode();
 
@@ -43,5 +57,9 @@ QString resolve(const QString &key, const Table &chosen, const Table &english);
 
 // Keys of the table for `code` (empty when there is no such table); for tests and tools.
 QStringList tableKeys(const QString &code);
+
+// The plural forms of `key` in the table for `code`, by category name; empty when the
+// entry is plain or missing. For tests and tools.
+QHash<QString, QString> pluralForms(const QString &code, const QString &key);
 
 } // namespace AppLocalization

@@ -25,6 +25,33 @@ QString rawValue(ImagePDFQuality quality)
     return {};
 }
 
+namespace {
+
+QString keyName(ImagePDFQuality quality)
+{
+    switch (quality) {
+    case ImagePDFQuality::suitableForSharing:
+        return QStringLiteral("sharing");
+    case ImagePDFQuality::balanced:
+        return QStringLiteral("balanced");
+    case ImagePDFQuality::original:
+        break;
+    }
+    return QStringLiteral("original");
+}
+
+} // namespace
+
+QString titleKey(ImagePDFQuality quality)
+{
+    return QStringLiteral("image-to-pdf.quality.") + keyName(quality);
+}
+
+QString hintKey(ImagePDFQuality quality)
+{
+    return QStringLiteral("image-to-pdf.quality-hint.") + keyName(quality);
+}
+
 std::optional<ImagePDFQuality> fromRawValue(const QString &value)
 {
     for (ImagePDFQuality quality : allCases()) {

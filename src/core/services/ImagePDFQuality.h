@@ -15,8 +15,11 @@ enum class ImagePDFQuality {
 namespace ImagePDFQualities {
 
 const QList<ImagePDFQuality> &allCases();
-// The stored name, which the images-to-PDF screen also shows ("适合传输", ...).
+// The stored name ("适合传输", ...); the screen shows `titleKey`'s text instead.
 QString rawValue(ImagePDFQuality quality);
+// Localization keys of the choice's title and of its hint.
+QString titleKey(ImagePDFQuality quality);
+QString hintKey(ImagePDFQuality quality);
 std::optional<ImagePDFQuality> fromRawValue(const QString &rawValue);
 // The longest side after preparation in pixels: 1800, 2560; nothing for `original`.
 std::optional<int> maximumPixelSide(ImagePDFQuality quality);

@@ -10,5 +10,5 @@ std::optional<QString> MediaImportFeedback::message() const
         return std::nullopt;
     if (importedCount == 0)
         return ProcessingError(ProcessingError::Kind::mediaNotAvailable).errorDescription();
-    return AppLocalization::format(QStringLiteral("media-import.partial.format"), {importedCount, missing});
+    return AppLocalization::plural(QStringLiteral("media-import.partial.format"), importedCount, {importedCount, missing});
 }

@@ -1,7 +1,11 @@
 #include "features/home/MacContentButton.h"
 
 #include <QChildEvent>
+#include <QHelpEvent>
 #include <QLayout>
+#include <QToolTip>
+
+#include "shared/components/LineLimitedLabel.h"
 
 MacContentButton::MacContentButton(QWidget *parent)
     : QPushButton(parent)
@@ -43,6 +47,21 @@ bool MacContentButton::event(QEvent *event)
         break;
     case QEvent::HoverLeave:
         setHovered(false);
+        break;
+    case QEvent::ToolTip:
+        // Children never take the mouse, so the button shows the whole texts its labels shortened.
+        if (toolTip().isEmpty()) {
+            QStringList texts;
+            for (const LineLimitedLabel *label : findChildren<LineLimitedLabel *>()) {
+                if (label->isVisible() && !label->toolTip().isEmpty())
+                    texts << label->toolTip();
+            }
+            if (texts.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), texts.join(QLatin1Char('\n')), this);
+            return true;
+        }
         break;
     default:
         break;

@@ -309,8 +309,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     case Kind::allTools: {
         const QList<ToolDefinition> tools = MacToolCatalog::availableTools();
         screen = new MacToolGalleryView(AppLocalization::string(QStringLiteral("mac.all-tools")),
-                                        AppLocalization::format(QStringLiteral("mac.all-tools.subtitle"),
-                                                                {qlonglong(tools.size())}),
+                                        AppLocalization::plural(QStringLiteral("mac.all-tools.subtitle"), tools.size()),
                                         QStringLiteral("square.grid.2x2.fill"),
                                         AppTheme::iconGradient(QStringLiteral("all-tools"), std::nullopt), tools,
                                         m_searchText, onSelectTool, newToolIDs, parent);

@@ -6,6 +6,7 @@
 
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ElidedToolTip.h"
 
 MacSidebarItemButton::MacSidebarItemButton(const QString &title, const QString &systemImage,
                                            const QLinearGradient &gradient, QWidget *parent)
@@ -134,6 +135,7 @@ void MacSidebarItemButton::paintEvent(QPaintEvent *)
 
     const QRectF titleRect(tile.right() + 10, content.top(), right - tile.right() - 10, content.height());
     painter.setPen(m_selected ? QColor(Qt::white) : AppTheme::ink());
-    painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(titleRect.width())));
+    const QString title = painter.fontMetrics().elidedText(text(), Qt::ElideRight, int(titleRect.width()));
+    setElidedToolTip(*this, title, text());
+    painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft, title);
 }

@@ -90,8 +90,8 @@ MacSidebarView::MacSidebarView(MacUpdateCheckService &updates, QWidget *parent)
     // Search.
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("mac.sidebar.search"));
-    m_search->setPlaceholderText(AppLocalization::format(QStringLiteral("mac.search-tools.format"),
-                                                         {qlonglong(MacToolCatalog::availableTools().size())}));
+    m_search->setPlaceholderText(AppLocalization::plural(QStringLiteral("mac.search-tools.format"),
+                                                         MacToolCatalog::availableTools().size()));
     m_search->setAccessibleName(m_search->placeholderText());
     m_search->setClearButtonEnabled(true);
     m_search->addAction(SystemSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);

@@ -44,8 +44,8 @@ MacStarredToolsSection::MacStarredToolsSection(QWidget *parent)
 
     auto *allTools = new MacCardButton(6, this);
     allTools->setObjectName(QStringLiteral("starred.all-tools"));
-    const QString allText = AppLocalization::format(QStringLiteral("mac.home.all-tools.format"),
-                                                    {qlonglong(MacToolCatalog::availableTools().size())});
+    const QString allText = AppLocalization::plural(QStringLiteral("mac.home.all-tools.format"),
+                                                    MacToolCatalog::availableTools().size());
     allTools->setAccessibleName(allText);
     MacCardButton::Look plain;
     plain.fill = Qt::transparent;

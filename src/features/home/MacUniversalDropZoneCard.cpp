@@ -56,7 +56,8 @@ QString MacUniversalDropZoneCard::loadedLine(const QList<QUrl> &urls)
         names << QFileInfo(urls[i].toLocalFile()).fileName();
     const QString joined = names.join(AppLocalization::string(QStringLiteral("home.drop.name-separator")));
     const QString suffix = urls.size() >= 3 ? AppLocalization::string(QStringLiteral("home.drop.more-suffix")) : QString();
-    return AppLocalization::format(QStringLiteral("已载入 %lld 个文件：%@%@"), {qlonglong(urls.size()), joined, suffix});
+    return AppLocalization::plural(QStringLiteral("已载入 %lld 个文件：%@%@"), urls.size(),
+                                   {qlonglong(urls.size()), joined, suffix});
 }
 
 void MacUniversalDropZoneCard::setDroppedURLs(const QList<QUrl> &urls)

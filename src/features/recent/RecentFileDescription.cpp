@@ -5,6 +5,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/format/DateFormatter.h"
 #include "shared/AppTheme.h"
 
 namespace RecentFileDescription {
@@ -108,10 +109,7 @@ std::optional<QList<ToolDefinition>> toolsForFile(const ProcessedItem &item)
 
 QString dateText(const QDateTime &createdAt)
 {
-    const QLocale locale(AppLocalization::currentLanguageCode().replace(QLatin1Char('-'), QLatin1Char('_')));
-    const QDateTime local = createdAt.toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(local.time(), QLocale::ShortFormat);
+    return DateFormatter::abbreviatedDateShortTime(createdAt, AppLocalization::currentLanguageCode());
 }
 
 QString metadataLine(qint64 fileSize, const QDateTime &createdAt)

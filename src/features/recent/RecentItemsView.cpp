@@ -367,8 +367,8 @@ void RecentItemsView::saveToPhotos(const QList<ProcessedItem> &items)
                     return;
                 if (saved >= 1) {
                     self->showToast(failed == 0 ? AppLocalization::string(QStringLiteral("recent.save-to-photos-success"))
-                                                : AppLocalization::format(QStringLiteral("recent.save-to-photos-partial.format"),
-                                                                          {qlonglong(saved), qlonglong(failed)}));
+                                                : AppLocalization::plural(QStringLiteral("recent.save-to-photos-partial.format"),
+                                                                          saved, {qlonglong(saved), qlonglong(failed)}));
                     if (self->m_isSelecting) {
                         self->m_selected.clear();
                         self->rebuild();

@@ -79,7 +79,7 @@ RecentStorageCard::RecentStorageCard(int fileCount, const RecentStorageBreakdown
     title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
     texts->addWidget(title);
-    auto *summary = new QLabel(AppLocalization::format(QStringLiteral("recent.storage-summary.format"),
+    auto *summary = new QLabel(AppLocalization::plural(QStringLiteral("recent.storage-summary.format"), fileCount,
                                                        {qlonglong(fileCount), byteText(sizes.total())}),
                                surface);
     summary->setObjectName(QStringLiteral("recent-storage-summary"));

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 LineLimitedLabel::LineLimitedLabel(const QString &text, int maxLines, QWidget *parent)
@@ -66,4 +67,8 @@ void LineLimitedLabel::relayout()
     const QString shown = width > 0 ? limited(m_fullText, font(), width, m_maxLines) : m_fullText;
     if (shown != text())
         setText(shown);
+    // Line breaks aside, a shortened text shows the whole one as its tooltip.
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const bool shortened = QString(shown).remove(space) != QString(m_fullText).remove(space);
+    setToolTip(shortened ? m_fullText : QString());
 }

@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A plain-text label that wraps onto at most `maxLines` lines and ends the last one with an
-// ellipsis when the text is longer. Its accessible name is always the whole text.
+// ellipsis when the text is longer. Its accessible name is always the whole text, and so is
+// its tooltip while the text is shortened.
 class LineLimitedLabel final : public QLabel
 {
     Q_OBJECT

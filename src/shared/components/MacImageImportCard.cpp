@@ -67,7 +67,7 @@ MacImageImportCard::MacImageImportCard(QString toolID, int maximum, QWidget *par
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
 
-    auto *hint = plainLabel(AppLocalization::format(QStringLiteral("mac.import.hint"), {qlonglong(maximum)}), m_surface);
+    auto *hint = plainLabel(AppLocalization::plural(QStringLiteral("mac.import.hint"), maximum), m_surface);
     QPalette muted = hint->palette();
     muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
     hint->setPalette(muted);
@@ -131,7 +131,7 @@ DesktopImageImportService::Limits MacImageImportCard::limits(int maximum, int ex
 
 QString MacImageImportCard::feedbackText(const DesktopImageImportSession &session)
 {
-    QString text = AppLocalization::format(QStringLiteral("mac.import.feedback"),
+    QString text = AppLocalization::plural(QStringLiteral("mac.import.feedback"), session.urls().size(),
                                            {qlonglong(session.urls().size()), session.skippedCount(),
                                             session.failedCount()});
     if (session.stoppedAtLimit())

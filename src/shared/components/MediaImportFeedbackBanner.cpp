@@ -38,10 +38,9 @@ MediaImportFeedbackBanner::MediaImportFeedbackBanner(
 
 std::optional<QString> MediaImportFeedbackBanner::message(const MediaImportFeedback &feedback)
 {
-    const int missing = feedback.requestedCount - feedback.importedCount;
-    if (feedback.requestedCount <= 0 || missing <= 0 || feedback.importedCount == 0)
+    if (feedback.importedCount == 0)
         return std::nullopt;
-    return AppLocalization::format(QStringLiteral("media-import.partial.format"), { feedback.importedCount, missing });
+    return feedback.message();
 }
 
 void MediaImportFeedbackBanner::setFeedback(const std::optional<MediaImportFeedback> &feedback)

@@ -7,6 +7,7 @@
 #include "core/localization/AppLocalization.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/ElidedToolTip.h"
 #include "shared/components/SoftShadow.h"
 
 namespace {
@@ -100,8 +101,9 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
     qreal y = content.center().y() - textHeight / 2;
     painter.setPen(Qt::white);
     painter.setFont(titleFont);
-    painter.drawText(QRectF(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        titleMetrics.elidedText(m_title, Qt::ElideRight, int(textWidth)));
+    const QString title = titleMetrics.elidedText(m_title, Qt::ElideRight, int(textWidth));
+    setElidedToolTip(*this, title, m_title);
+    painter.drawText(QRectF(textLeft, y, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
     if (hasSubtitle) {
         y += titleMetrics.height() + 4;
         QColor subtitleColor(Qt::white);

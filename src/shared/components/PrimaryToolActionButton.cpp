@@ -10,6 +10,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/ElidedToolTip.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ void PrimaryToolActionButton::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font());
     const int available = width() - 2 * horizontalPadding - glyph - gap;
     const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, available));
+    setElidedToolTip(*this, title, m_title);
     const int contentWidth = glyph + gap + metrics.horizontalAdvance(title);
     const qreal left = (width() - contentWidth) / 2.0;
     const QRectF symbol(left, (height() - glyph) / 2.0, glyph, glyph);

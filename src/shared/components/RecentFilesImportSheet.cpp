@@ -11,18 +11,11 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/format/DateFormatter.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 
 namespace {
-
-QString dateText(const QDateTime &createdAt)
-{
-    const QLocale locale(AppLocalization::currentLanguageCode().replace(QLatin1Char('-'), QLatin1Char('_')));
-    const QDateTime local = createdAt.toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + locale.toString(local.time(), QLocale::ShortFormat);
-}
 
 const QColor pdfBlue = QColor::fromRgbF(0.18f, 0.48f, 0.96f);
 
@@ -218,7 +211,8 @@ void RecentFilesImportSheet::rebuild()
             auto *meta = new QLabel(AppLocalization::format(QStringLiteral("recent.file-metadata.format"),
                                                             {ByteCountFormatter::string(m_history.fileSize(item),
                                                                                         AppLocalization::selectedLocale()),
-                                                             dateText(item.createdAt)}),
+                                                             DateFormatter::abbreviatedDateShortTime(
+                                                                 item.createdAt, AppLocalization::currentLanguageCode())}),
                                     row);
             meta->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
             texts->addWidget(meta);

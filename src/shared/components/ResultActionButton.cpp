@@ -8,6 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/ElidedToolTip.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ void ResultActionButton::paintEvent(QPaintEvent *)
     const QFont drawn = titleFont(room);
     const QFontMetrics metrics(drawn);
     const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, room - glyph - gap));
+    setElidedToolTip(*this, title, m_title);
     const int content = glyph + gap + metrics.horizontalAdvance(title);
     const int left = std::max(horizontalPadding, (width() - content) / 2);
     const int middle = height() / 2;

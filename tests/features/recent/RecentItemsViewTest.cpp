@@ -418,7 +418,7 @@ TEST_F(RecentScreen, SaveToPhotosCopiesUnderNewNamesAndCountsFailures)
     };
     const Case cases[] = {
         {{png, movie}, 2, 0, AppLocalization::string(QStringLiteral("recent.save-to-photos-success"))},
-        {{fake, png}, 1, 1, AppLocalization::format(QStringLiteral("recent.save-to-photos-partial.format"), {1, 1})},
+        {{fake, png}, 1, 1, QStringLiteral("Saved 1 item to Photos; 1 could not be saved")},
         {{fake}, 0, 1, AppLocalization::string(QStringLiteral("recent.save-to-photos-failed"))},
     };
     for (const Case &c : cases) {

@@ -130,13 +130,13 @@ TEST_F(RecentLogic, OnlyPdfResultsGoToPdfTools)
 
 TEST_F(RecentLogic, DatesFollowTheApplicationLanguage)
 {
-    const QDateTime date(QDate(2024, 3, 9), QTime(14, 5), Qt::UTC);
+    const QDateTime date(QDate(2024, 3, 9), QTime(14, 5), Qt::LocalTime);
     const QString english = RecentFileDescription::dateText(date);
+    EXPECT_TRUE(english.startsWith(QStringLiteral("Mar 9, 2024"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("2:05"))) << english.toStdString();
     Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("ja"));
     const QString japanese = RecentFileDescription::dateText(date);
-    EXPECT_NE(english, japanese);
-    EXPECT_EQ(japanese, QLocale(QStringLiteral("ja")).toString(date.toLocalTime().date(), QLocale::ShortFormat)
-                            + QLatin1Char(' ') + QLocale(QStringLiteral("ja")).toString(date.toLocalTime().time(), QLocale::ShortFormat));
+    EXPECT_TRUE(japanese.startsWith(QStringLiteral("2024年3月9日"))) << japanese.toStdString();
     const QString line = RecentFileDescription::metadataLine(2'400'000, date);
     EXPECT_TRUE(line.contains(japanese)) << line.toStdString();
 }

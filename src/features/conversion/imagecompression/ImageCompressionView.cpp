@@ -30,6 +30,7 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
+#include "shared/components/WrappingRowLayout.h"
 
 using AppTheme::rgba;
 
@@ -267,16 +268,9 @@ QWidget *ImageCompressionView::buildCompressionLevelPicker()
         m_state->setTargetUnit(CompressionTargetUnits::allCases().value(id, CompressionTargetUnit::kilobytes));
     });
 
-    auto *chipScroll = new QScrollArea(m_targetBox);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *chips = new QWidget(chipScroll);
-    auto *chipRow = new QHBoxLayout(chips);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(6);
+    // The chips wrap onto a second line rather than being cut at the card's edge.
+    auto *chips = new QWidget(m_targetBox);
+    auto *chipRow = new WrappingRowLayout(chips, 6);
     const std::pair<QString, CompressionTargetUnit> kilobytes[] = {{QStringLiteral("100"), CompressionTargetUnit::kilobytes},
         {QStringLiteral("200"), CompressionTargetUnit::kilobytes}, {QStringLiteral("500"), CompressionTargetUnit::kilobytes},
         {QStringLiteral("1"), CompressionTargetUnit::megabytes}, {QStringLiteral("2"), CompressionTargetUnit::megabytes}};
@@ -288,10 +282,7 @@ QWidget *ImageCompressionView::buildCompressionLevelPicker()
         chip->setParent(chips);
         chipRow->addWidget(chip);
     }
-    chipRow->addStretch(1);
-    chipScroll->setWidget(chips);
-    chipScroll->setFixedHeight(chips->sizeHint().height() + 2);
-    target->addWidget(chipScroll);
+    target->addWidget(chips);
 
     target->addWidget(CompressionScreenLabels::text(AppLocalization::string(QStringLiteral(
         "系统将自动计算最适配的压缩质量与像素尺寸，确保输出大小严格控制在设定范围内，专为各类政务网、资格考试及邮箱上传设计。")),
@@ -442,8 +433,8 @@ void ImageCompressionView::refresh()
     m_selectedBytes->setText(ProcessingResultTexts::fileSize(state.totalInputBytes()));
     m_selectedLine->setVisible(count >= 2);
     if (count >= 2)
-        m_selectedLine->setText(AppLocalization::format(
-            QStringLiteral("共选择 %lld 张照片，将全部在本地设备进行高效无损/轻度有损压缩。"), {count}));
+        m_selectedLine->setText(AppLocalization::plural(
+            QStringLiteral("共选择 %lld 张照片，将全部在本地设备进行高效无损/轻度有损压缩。"), count));
     refreshPreview();
 
     {

@@ -20,7 +20,7 @@
 ImageFormatSelectionSummary::ImageFormatSelectionSummary(const QStringList &paths,
     std::function<void()> onMergeIntoPDF, QWidget *parent)
     : QWidget(parent)
-    , m_countText(AppLocalization::format(QStringLiteral("image-format.count.format"), { int(paths.size()) }))
+    , m_countText(AppLocalization::plural(QStringLiteral("image-format.count.format"), paths.size()))
 {
     setObjectName(QStringLiteral("image-format.selection"));
     auto *outer = new QVBoxLayout(this);

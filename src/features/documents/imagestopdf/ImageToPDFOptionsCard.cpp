@@ -47,19 +47,6 @@ QButtonGroup *segmentedPicker(const QString &label, const QList<Segment> &segmen
     return group;
 }
 
-QString objectNameSuffix(ImagePDFQuality quality)
-{
-    switch (quality) {
-    case ImagePDFQuality::suitableForSharing:
-        return QStringLiteral("sharing");
-    case ImagePDFQuality::balanced:
-        return QStringLiteral("balanced");
-    case ImagePDFQuality::original:
-        return QStringLiteral("original");
-    }
-    return {};
-}
-
 QString objectNameSuffix(ImagePDFLayout::Paper paper)
 {
     return paper == ImagePDFLayout::Paper::original ? QStringLiteral("original") : ImagePDFLayout::rawValue(paper).toLower();
@@ -85,8 +72,9 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
     quality->addWidget(plainTextLabel(qualityTitle, ComponentFont::headline(), AppTheme::ink(), surface));
     QList<Segment> qualities;
     for (const ImagePDFQuality value : ImagePDFQualities::allCases()) {
-        qualities.append({ QStringLiteral("image-to-pdf-quality-") + objectNameSuffix(value),
-            ImagePDFQualities::rawValue(value) });
+        const QString key = ImagePDFQualities::titleKey(value);
+        qualities.append({ QStringLiteral("image-to-pdf-quality-") + key.section(QLatin1Char('.'), -1),
+            AppLocalization::string(key) });
     }
     QButtonGroup *qualityGroup = segmentedPicker(qualityTitle, qualities,
         int(ImagePDFQualities::allCases().indexOf(m_layout.quality)), quality, surface);
@@ -155,15 +143,7 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
 
 QString ImageToPDFOptionsCard::qualityHint(ImagePDFQuality quality)
 {
-    switch (quality) {
-    case ImagePDFQuality::suitableForSharing:
-        return QStringLiteral("推荐。自动优化体积（2~5 MB），适合微信与邮件秒发");
-    case ImagePDFQuality::balanced:
-        return QStringLiteral("适度压缩，保留高清细节，适合归档与打印");
-    case ImagePDFQuality::original:
-        return QStringLiteral("保留原始高分辨率，文件体积较大");
-    }
-    return {};
+    return AppLocalization::string(ImagePDFQualities::hintKey(quality));
 }
 
 void ImageToPDFOptionsCard::choose(const ImagePDFLayout &layout)

@@ -66,7 +66,7 @@ ImageToPDFPageListCard::ImageToPDFPageListCard(QWidget *parent)
 void ImageToPDFPageListCard::setPages(const QList<ImageToPDFPageList::Page> &pages)
 {
     m_countLabel->setText(
-        AppLocalization::format(QStringLiteral("image-to-pdf.page-count.format"), { qlonglong(pages.size()) }));
+        AppLocalization::plural(QStringLiteral("image-to-pdf.page-count.format"), pages.size()));
     // Later: the request may come from a button inside the old row.
     for (QWidget *widget : std::as_const(m_rowWidgets)) {
         widget->hide();

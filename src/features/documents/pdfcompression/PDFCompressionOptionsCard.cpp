@@ -4,8 +4,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -13,6 +11,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/WrappingRowLayout.h"
 
 using PDFCompressionWidgets::plainLabel;
 using AppTheme::rgba;
@@ -70,16 +69,9 @@ PDFCompressionOptionsCard::PDFCompressionOptionsCard(PDFCompressionLevel level, 
     layout->setSpacing(10);
 
     layout->addWidget(heading(AppLocalization::string(QStringLiteral("pdf.presets")), surface));
-    auto *chipScroll = new QScrollArea(surface);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *chipRow = new QWidget(chipScroll);
-    chipRow->setAutoFillBackground(false);
-    auto *chips = new QHBoxLayout(chipRow);
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(8);
+    // The chips wrap onto a second line rather than being cut at the card's edge.
+    auto *chipRow = new QWidget(surface);
+    auto *chips = new WrappingRowLayout(chipRow, 8);
     for (PDFCompressionPreset preset : PDFCompressionPresets::allCases()) {
         const QString title = PDFCompressionPresets::title(preset);
         auto *chip = new QPushButton(title, chipRow);
@@ -94,10 +86,7 @@ PDFCompressionOptionsCard::PDFCompressionOptionsCard(PDFCompressionLevel level, 
         chips->addWidget(chip);
         m_chips.insert(preset, chip);
     }
-    chips->addStretch(1);
-    chipScroll->setWidget(chipRow);
-    chipScroll->viewport()->setAutoFillBackground(false);
-    layout->addWidget(chipScroll);
+    layout->addWidget(chipRow);
 
     layout->addSpacing(4);
     const QString levelTitle = AppLocalization::string(QStringLiteral("pdf.level"));
@@ -147,8 +136,6 @@ PDFCompressionOptionsCard::PDFCompressionOptionsCard(PDFCompressionLevel level, 
     m_guidance->setPalette(muted);
     layout->addWidget(m_guidance);
     refresh();
-    // Tall enough for the styled chips and, in a narrow window, the scroll bar below them.
-    chipScroll->setFixedHeight(chipRow->sizeHint().height() + chipScroll->horizontalScrollBar()->sizeHint().height());
 }
 
 void PDFCompressionOptionsCard::setLevel(PDFCompressionLevel level)

@@ -494,7 +494,7 @@ QString PDFCompressionView::pageProgressText() const
     if (m_totalPages < 1)
         return {};
     const int percent = int(double(m_currentPage) / double(std::max(m_totalPages, 1)) * 100);
-    return AppLocalization::format(QStringLiteral("pdf.page-progress"),
+    return AppLocalization::plural(QStringLiteral("pdf.page-progress"), m_totalPages,
                                    {qlonglong(m_currentPage), qlonglong(m_totalPages), qlonglong(percent)});
 }
 

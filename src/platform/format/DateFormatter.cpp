@@ -1,0 +1,71 @@
+#include "platform/format/DateFormatter.h"
+
+#include <unicode/udat.h>
+#include <unicode/udatpg.h>
+#include <unicode/uloc.h>
+
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace DateFormatter {
+
+namespace {
+
+struct FormatCloser
+{
+    void operator()(UDateFormat *format) const { udat_close(format); }
+};
+using Format = std::unique_ptr<UDateFormat, FormatCloser>;
+
+struct GeneratorCloser
+{
+    void operator()(UDateTimePatternGenerator *generator) const { udatpg_close(generator); }
+};
+
+// The formatter of a language: the locale's best pattern for the skeleton of a year,
+// abbreviated month, day, hour in the locale's cycle and minutes.
+Format openFormat(const QString &languageTag)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::array<char, ULOC_FULLNAME_CAPACITY> locale {};
+    uloc_forLanguageTag(languageTag.toLatin1().constData(), locale.data(), int32_t(locale.size()), nullptr, &status);
+    if (U_FAILURE(status))
+        return nullptr;
+    const std::unique_ptr<UDateTimePatternGenerator, GeneratorCloser> generator(udatpg_open(locale.data(), &status));
+    if (U_FAILURE(status))
+        return nullptr;
+    std::array<UChar, 128> pattern {};
+    const int32_t length = udatpg_getBestPattern(generator.get(), u"yMMMdjmm", -1, pattern.data(),
+                                                 int32_t(pattern.size()), &status);
+    if (U_FAILURE(status))
+        return nullptr;
+    Format format(udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.data(), nullptr, -1, pattern.data(), length, &status));
+    return U_FAILURE(status) ? nullptr : std::move(format);
+}
+
+} // namespace
+
+QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &languageTag)
+{
+    // ICU formatters are not shared between threads: each thread keeps its own.
+    thread_local QHash<QString, std::shared_ptr<UDateFormat>> formats;
+    auto it = formats.find(languageTag);
+    if (it == formats.end())
+        it = formats.insert(languageTag, std::shared_ptr<UDateFormat>(openFormat(languageTag)));
+    if (!dateTime.isValid())
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    std::array<UChar, 256> text {};
+    const int32_t length = *it ? udat_format(it->get(), UDate(dateTime.toMSecsSinceEpoch()), text.data(),
+                                             int32_t(text.size()), nullptr, &status)
+                               : 0;
+    if (!*it || U_FAILURE(status))
+        return QLocale(languageTag).toString(dateTime.toLocalTime(), QLocale::ShortFormat);
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()), std::min<int32_t>(length, int32_t(text.size())));
+}
+
+} // namespace DateFormatter

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Dates as lists show them: the abbreviated date and the shortened time in a
+// language's own order ("Mar 9, 2024, 3:45 PM", "9. März 2024, 15:45",
+// "2024年3月9日 下午3:45"), in the local time zone.
+namespace DateFormatter {
+
+// `languageTag` is a BCP 47 tag such as "de", "zh-Hant" or "pt-BR".
+QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &languageTag);
+
+} // namespace DateFormatter
