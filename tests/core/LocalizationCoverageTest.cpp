@@ -1,7 +1,6 @@
 // Every key the code uses must be in every table (bar the few below that are the
 // same in every language), every table may only hold English keys with the same
 // placeholders, and counted texts carry each form their language's rules need.
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
