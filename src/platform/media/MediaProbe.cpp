@@ -1,83 +1,47 @@
 #include "platform/media/MediaProbe.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
-#include <mutex>
-
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libavutil/log.h>
-}
+#include "platform/media/MediaModuleInterface.h"
 
 namespace MediaProbe {
 
 namespace {
 
-void silenceLibraryLog()
+// The module beside the program: <prefix>/lib/orvanta/modules next to <prefix>/bin.
+QString modulePath()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    return QFileInfo(program).absolutePath() + QStringLiteral("/../lib/orvanta/modules/liborvanta-media.so");
 }
 
-struct InputCloser
+// Loaded once, on the first probe, from whichever thread gets there first.
+OrvantaMediaDurationFunction durationFunction()
 {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-
-// Still pictures open as one-frame "videos"; they have no playing time.
-bool isStillPictureFormat(const AVInputFormat *format)
-{
-    if (!format || !format->name)
-        return false;
-    const QByteArray name(format->name);
-    return name == "image2" || name.endsWith("_pipe");
-}
-
-bool isMediaStream(const AVStream *stream)
-{
-    const AVMediaType type = stream->codecpar->codec_type;
-    if (type == AVMEDIA_TYPE_AUDIO)
-        return true;
-    return type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+    static const OrvantaMediaDurationFunction function = [] {
+        static QLibrary module(modulePath());
+        if (!module.load()) {
+            qWarning("media module not loaded: %s", qPrintable(module.errorString()));
+            return OrvantaMediaDurationFunction(nullptr);
+        }
+        return reinterpret_cast<OrvantaMediaDurationFunction>(module.resolve(orvantaMediaDurationSymbol));
+    }();
+    return function;
 }
 
 } // namespace
 
 std::optional<double> durationSeconds(const QString &path)
 {
-    silenceLibraryLog();
     if (!QFile::exists(path))
         return std::nullopt;
-    // The "file:" prefix keeps a name with a colon from being read as another protocol.
-    const QByteArray url = "file:" + QFile::encodeName(path);
-    AVFormatContext *raw = nullptr;
-    if (avformat_open_input(&raw, url.constData(), nullptr, nullptr) < 0)
+    const OrvantaMediaDurationFunction function = durationFunction();
+    double seconds = 0;
+    if (!function || !function(QFile::encodeName(path).constData(), &seconds))
         return std::nullopt;
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0 || isStillPictureFormat(context->iformat))
-        return std::nullopt;
-
-    bool hasMedia = false;
-    double longestStream = -1;
-    for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream *stream = context->streams[i];
-        if (!isMediaStream(stream))
-            continue;
-        hasMedia = true;
-        if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0)
-            longestStream = std::max(longestStream, double(stream->duration) * av_q2d(stream->time_base));
-    }
-    if (!hasMedia)
-        return std::nullopt;
-    if (context->duration != AV_NOPTS_VALUE && context->duration >= 0)
-        return double(context->duration) / AV_TIME_BASE;
-    if (longestStream >= 0 && std::isfinite(longestStream))
-        return longestStream;
-    return std::nullopt;
+    return seconds;
 }
 
 } // namespace MediaProbe

@@ -1,0 +1,88 @@
+// The FFmpeg side of the media layer, built as a module of its own: FFmpeg and the
+// codec libraries it pulls in are loaded when a file is first probed, not at start-up.
+#include "platform/media/MediaModuleInterface.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/log.h>
+}
+
+namespace {
+
+void silenceLibraryLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+struct InputCloser
+{
+    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
+};
+
+// Still pictures open as one-frame "videos"; they have no playing time.
+bool isStillPictureFormat(const AVInputFormat *format)
+{
+    if (!format || !format->name)
+        return false;
+    const QByteArray name(format->name);
+    return name == "image2" || name.endsWith("_pipe");
+}
+
+bool isMediaStream(const AVStream *stream)
+{
+    const AVMediaType type = stream->codecpar->codec_type;
+    if (type == AVMEDIA_TYPE_AUDIO)
+        return true;
+    return type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+}
+
+std::optional<double> probeDuration(const char *path)
+{
+    silenceLibraryLog();
+    // The "file:" prefix keeps a name with a colon from being read as another protocol.
+    const QByteArray url = "file:" + QByteArray(path);
+    AVFormatContext *raw = nullptr;
+    if (avformat_open_input(&raw, url.constData(), nullptr, nullptr) < 0)
+        return std::nullopt;
+    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    if (avformat_find_stream_info(context.get(), nullptr) < 0 || isStillPictureFormat(context->iformat))
+        return std::nullopt;
+
+    bool hasMedia = false;
+    double longestStream = -1;
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream *stream = context->streams[i];
+        if (!isMediaStream(stream))
+            continue;
+        hasMedia = true;
+        if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0)
+            longestStream = std::max(longestStream, double(stream->duration) * av_q2d(stream->time_base));
+    }
+    if (!hasMedia)
+        return std::nullopt;
+    if (context->duration != AV_NOPTS_VALUE && context->duration >= 0)
+        return double(context->duration) / AV_TIME_BASE;
+    if (longestStream >= 0 && std::isfinite(longestStream))
+        return longestStream;
+    return std::nullopt;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int orvanta_media_duration_seconds(const char *path, double *seconds)
+{
+    const std::optional<double> duration = probeDuration(path);
+    if (!duration)
+        return 0;
+    *seconds = *duration;
+    return 1;
+}
