@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
 #include "platform/settings/Settings.h"
@@ -84,6 +86,16 @@ TEST(ImportCardBudgets, APickReplacesAndAHandOverAppends)
         EXPECT_EQ(limits.maxFileBytes, 100'000'000);
         EXPECT_EQ(limits.maxPixelCount, 100'000'000);
     }
+    // A screen without limits of its own: nothing but the walk through folders is bounded.
+    for (const bool append : {false, true}) {
+        const auto limits = MacImageImportCard::limits(200, 250, 1'500'000'000, append, true);
+        const qint64 none = std::numeric_limits<qint64>::max();
+        EXPECT_EQ(limits.maxImageCount, none);
+        EXPECT_EQ(limits.maxTotalBytes, none);
+        EXPECT_EQ(limits.maxFileBytes, none);
+        EXPECT_EQ(limits.maxPixelCount, none);
+        EXPECT_EQ(limits.maxInspectedItems, 10'000);
+    }
 }
 
 TEST_F(ImportCard, PickedImagesAreStagedAndReportedAsAReplacement)
@@ -102,6 +114,21 @@ TEST_F(ImportCard, PickedImagesAreStagedAndReportedAsAReplacement)
     EXPECT_EQ(c->feedback(), AppLocalization::format(QStringLiteral("mac.import.feedback"), {3, 1, 0}));
     EXPECT_FALSE(c->hasImportErrors());
     EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
+}
+
+TEST_F(ImportCard, AStagingFailureShowsTheLocalizedMessageWithTheFolderName)
+{
+    auto c = card(200);
+    const QString blocked = sources.filePath(QStringLiteral("not-a-folder"));
+    QFile(blocked).open(QIODevice::WriteOnly);
+    c->setTemporaryRoot(blocked);
+    c->show();
+    c->importPaths(images(1));
+    waitIdle(*c);
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_TRUE(c->hasImportErrors());
+    EXPECT_EQ(c->feedback(),
+        AppLocalization::format(QStringLiteral("mac.import.failed.format"), {QStringLiteral("not-a-folder")}));
 }
 
 TEST_F(ImportCard, AHandOverBeyondTheBudgetStagesNothing)
