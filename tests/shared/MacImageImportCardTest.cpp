@@ -1,5 +1,8 @@
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +14,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
 #include "platform/settings/Settings.h"
+#include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 
@@ -129,6 +133,33 @@ TEST_F(ImportCard, AStagingFailureShowsTheLocalizedMessageWithTheFolderName)
     EXPECT_TRUE(c->hasImportErrors());
     EXPECT_EQ(c->feedback(),
         AppLocalization::format(QStringLiteral("mac.import.failed.format"), {QStringLiteral("not-a-folder")}));
+}
+
+TEST_F(ImportCard, ADragOverTheCardDrawsItsOutline)
+{
+    auto c = card(200);
+    c->resize(500, 260);
+    c->show();
+    const auto edge = [&] {
+        const QImage shown = c->grab().toImage();
+        return shown.pixelColor(1, shown.height() / 3);
+    };
+    const auto teal = [](const QColor &colour) {
+        return std::abs(colour.red() - AppTheme::teal().red()) < 30 && std::abs(colour.green() - AppTheme::teal().green()) < 30
+            && std::abs(colour.blue() - AppTheme::teal().blue()) < 30;
+    };
+    EXPECT_FALSE(teal(edge()));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(images(1).constFirst())});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(teal(edge())) << edge().name().toStdString();
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(c.get(), &leave);
+    EXPECT_FALSE(teal(edge()));
 }
 
 TEST_F(ImportCard, AHandOverBeyondTheBudgetStagesNothing)
