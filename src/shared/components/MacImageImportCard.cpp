@@ -1,8 +1,8 @@
 #include "shared/components/MacImageImportCard.h"
 
 #include <QDragEnterEvent>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
