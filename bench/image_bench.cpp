@@ -13,6 +13,11 @@
 //       candidate of another size is first scaled to the reference's size
 //   image_bench size IMAGE
 //       prints the picture's width and height
+//   image_bench heic-calibration IMAGE...
+//       the HEIC quality calibration: JPEG at the conversion quality against HEIC at a
+//       sweep of libheif encoder qualities, each decoded and rendered at 1000 px on the
+//       longer side and compared by SSIM with the source rendered the same way; prints
+//       mean bytes and SSIM per row, and marks the encoder quality the conversion uses
 #include <QCoreApplication>
 #include <QHash>
 #include <QImage>
@@ -44,7 +49,8 @@ int usage()
                "       image_bench target BYTES OUT_FOLDER IMAGE...\n"
                "       image_bench convert jpeg|png|heic|pdf OUT_FOLDER IMAGE...\n"
                "       image_bench ssim REFERENCE CANDIDATE\n"
-               "       image_bench size IMAGE\n",
+               "       image_bench size IMAGE\n"
+               "       image_bench heic-calibration IMAGE...\n",
         stderr);
     return 2;
 }
@@ -186,16 +192,10 @@ std::vector<float> luma(const QImage &image)
     return values;
 }
 
-int ssim(const QStringList &arguments)
+// Mean SSIM of the two pictures' luma (8 x 8 windows, step 4); `candidate` is first scaled
+// to the reference's size when it differs.
+double meanSsim(const QImage &reference, QImage candidate)
 {
-    if (arguments.size() != 2)
-        return usage();
-    const QImage reference = decoded(arguments[0]);
-    QImage candidate = decoded(arguments[1]);
-    if (reference.isNull() || candidate.isNull()) {
-        std::fputs("cannot decode\n", stderr);
-        return 1;
-    }
     if (candidate.size() != reference.size())
         candidate = candidate.scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const std::vector<float> a = luma(reference);
@@ -233,7 +233,20 @@ int ssim(const QStringList &arguments)
             ++count;
         }
     }
-    QTextStream(stdout) << QString::number(count ? total / double(count) : 0, 'f', 4) << Qt::endl;
+    return count ? total / double(count) : 0;
+}
+
+int ssim(const QStringList &arguments)
+{
+    if (arguments.size() != 2)
+        return usage();
+    const QImage reference = decoded(arguments[0]);
+    const QImage candidate = decoded(arguments[1]);
+    if (reference.isNull() || candidate.isNull()) {
+        std::fputs("cannot decode\n", stderr);
+        return 1;
+    }
+    QTextStream(stdout) << QString::number(meanSsim(reference, candidate), 'f', 4) << Qt::endl;
     return 0;
 }
 
@@ -249,6 +262,84 @@ int size(const QStringList &arguments)
     const QSize shown
         = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90) ? stored.transposed() : stored;
     QTextStream(stdout) << shown.width() << 'x' << shown.height() << Qt::endl;
+    return 0;
+}
+
+int heicCalibration(const QStringList &inputs)
+{
+    if (inputs.isEmpty())
+        return usage();
+    constexpr double renderSide = 1000;
+    const auto rendered = [](const QImage &image) { return SharedImageProcessingContext::downsampled(image, renderSide); };
+    const int chosen = ImageConversionService::heicEncoderQuality(ImageConversionService::convertedQuality);
+    QList<int> qualities;
+    for (int quality = 20; quality <= 90; quality += 5)
+        qualities << quality;
+    if (!qualities.contains(chosen)) {
+        qualities << chosen;
+        std::sort(qualities.begin(), qualities.end());
+    }
+
+    struct Sum
+    {
+        double bytes = 0;
+        double ssim = 0;
+    };
+    Sum jpeg;
+    QHash<int, Sum> heic;
+    for (const QString &input : inputs) {
+        const QImage prepared = ImageConversionService::preparedImage(decoded(input));
+        if (prepared.isNull()) {
+            std::fprintf(stderr, "cannot decode %s\n", qPrintable(input));
+            return 1;
+        }
+        const QImage reference = rendered(prepared);
+        const QByteArray jpegBytes = ImageConversionService::encodeJpeg(
+            ImageConversionService::opaqueImage(prepared, prepared.size()), ImageConversionService::convertedQuality);
+        jpeg.bytes += double(jpegBytes.size());
+        jpeg.ssim += meanSsim(reference, rendered(QImage::fromData(jpegBytes, "jpeg")));
+        for (const int quality : std::as_const(qualities)) {
+            const QByteArray heicBytes = ImageConversionService::encodeHeic(prepared, quality);
+            if (heicBytes.isEmpty()) {
+                std::fputs("no HEIC encoder\n", stderr);
+                return 1;
+            }
+            heic[quality].bytes += double(heicBytes.size());
+            heic[quality].ssim += meanSsim(reference, rendered(QImage::fromData(heicBytes, "heic")));
+        }
+    }
+
+    const double n = double(inputs.size());
+    QTextStream out(stdout);
+    const auto line = [&out](const QString &name, double bytes, double ssim, const QString &relative,
+                          const QString &difference) {
+        out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                   .arg(name, -28)
+                   .arg(qint64(bytes), 10)
+                   .arg(ssim, 6, 'f', 4)
+                   .arg(relative, 7)
+                   .arg(difference, 7)
+            << Qt::endl;
+    };
+    out << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+               .arg(QStringLiteral("encoding"), -28)
+               .arg(QStringLiteral("mean bytes"), 10)
+               .arg(QStringLiteral("SSIM"), 6)
+               .arg(QStringLiteral("/ JPEG"), 7)
+               .arg(QStringLiteral("- JPEG"), 7)
+        << Qt::endl;
+    out << QStringLiteral("|------------------------------|------------|--------|---------|---------|") << Qt::endl;
+    const int jpegPercent = ImageConversionService::jpegQualityPercent(ImageConversionService::convertedQuality);
+    line(QStringLiteral("JPEG q%1").arg(jpegPercent), jpeg.bytes / n, jpeg.ssim / n, QStringLiteral("1.000"),
+        QStringLiteral("0.0000"));
+    for (const int quality : std::as_const(qualities)) {
+        const Sum &sum = heic[quality];
+        QString name = QStringLiteral("HEIC libheif q%1").arg(quality);
+        if (quality == chosen)
+            name += QStringLiteral(" (used at q%1)").arg(jpegPercent);
+        line(name, sum.bytes / n, sum.ssim / n, QString::number(sum.bytes / jpeg.bytes, 'f', 3),
+            QString::number((sum.ssim - jpeg.ssim) / n, 'f', 4));
+    }
     return 0;
 }
 
@@ -269,6 +360,7 @@ int main(int argc, char **argv)
         { QStringLiteral("convert"), &convert },
         { QStringLiteral("ssim"), &ssim },
         { QStringLiteral("size"), &size },
+        { QStringLiteral("heic-calibration"), &heicCalibration },
     };
     const auto run = commands.value(command);
     if (!run)

@@ -5,7 +5,8 @@
 # camera). For each tool: mean output bytes, output over input, wall-clock seconds per
 # image (each tool's own decoding included), mean SSIM of the luma against the decoded
 # input (8 x 8 windows; an output of another pixel size is scaled back first) and, for
-# target sizes, how many outputs are at or under their target. Prints a table; asserts
+# target sizes, how many outputs are at or under their target. Then the HEIC quality
+# calibration table (image_bench heic-calibration). Prints tables; asserts
 # nothing. Not run by ctest.
 #
 #   bench/image_bench.sh [--count N] [--megapixels M] [--build DIR]
@@ -167,3 +168,11 @@ for format in jpeg png heic pdf; do
   seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
   row "to $format" "vips ${save[*]}"
 done
+
+# HEIC quality calibration: what libheif's encoder quality gives against JPEG at the
+# conversion quality, at the same look (SSIM of a 1000 px render). The conversion's
+# quality mapping is chosen from this table: no larger than JPEG, SSIM within 0.005.
+calibration_inputs=("${inputs[@]:0:6}")
+echo
+echo "HEIC calibration on ${#calibration_inputs[@]} photos (SSIM of 1000 px renders against the source):"
+"$bench" heic-calibration "${calibration_inputs[@]}"

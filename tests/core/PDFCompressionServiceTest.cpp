@@ -10,7 +10,10 @@
 #include "core/services/PDFCompressionLevel.h"
 #include "core/services/PDFCompressionService.h"
 #include "core/services/ProcessingError.h"
+#include "core/localization/AppLocalization.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfEncryption.h"
+#include "platform/pdf/PdfOutputFile.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "support/TestEnvironment.h"
 
@@ -249,6 +252,44 @@ TEST_F(PDFCompressionServiceTest, AnnotationsStayVisible)
     const QImage picture = PdfPageRenderer(result.outputPath).render(0, 1.0);
     EXPECT_TRUE(near(averageColor(picture, 200.0 / 595, 1 - 280.0 / 842, 80.0 / 595, 160.0 / 842), Qt::red));
     EXPECT_TRUE(near(averageColor(picture, 420.0 / 595, 1 - 280.0 / 842, 80.0 / 595, 160.0 / 842), Qt::white));
+}
+
+TEST_F(PDFCompressionServiceTest, FormFieldValuesStayVisible)
+{
+    RawPage page = photoPage(QSizeF(595, 842), 41);
+    // The photo covers the top half only; the field's value sits on white paper below.
+    page.content = "q 595 0 0 421 0 421 cm /Im0 Do Q";
+    page.textFields << std::pair(QRectF(60, 150, 480, 80), QByteArray("WWWWWWWW"));
+    const QString path = input(QStringLiteral("form.pdf"), simplePdf({ page }));
+
+    const PDFCompressionResult result = service().compress(path);
+    expectValidOutput(result, 1);
+    ASSERT_LT(result.outputSize, result.originalSize);
+    // The value is drawn in black inside the field (its letters stand about 24 to 52 points
+    // above the field's bottom); the paper beside it stays white.
+    const QImage picture = PdfPageRenderer(result.outputPath).render(0, 1.0);
+    const QColor field = averageColor(picture, 70.0 / 595, 1 - 198.0 / 842, 280.0 / 595, 20.0 / 842);
+    EXPECT_LT(field.lightness(), 200) << field.name().toStdString();
+    EXPECT_TRUE(near(averageColor(picture, 70.0 / 595, 1 - 330.0 / 842, 300.0 / 595, 60.0 / 842), Qt::white));
+    // The work copy is gone with the run.
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList { QFileInfo(result.outputPath).fileName() });
+}
+
+TEST_F(PDFCompressionServiceTest, APasswordProtectedPDFSaysSoAndNamesThePasswordTool)
+{
+    const QString plain = input(QStringLiteral("plain.pdf"), simplePdf({ photoPage(QSizeF(595, 842), 8) }));
+    PdfOutputFile locked(m_inputs.filePath(QStringLiteral("locked.pdf")));
+    PdfEncryption::writeProtected(PdfDocument::open(plain), locked, QStringLiteral("secret"), QStringLiteral("owner"));
+    locked.commit();
+
+    try {
+        service().compress(locked.finalPath());
+        FAIL() << "a locked PDF was compressed";
+    } catch (const ProcessingError &error) {
+        EXPECT_EQ(error, ProcessingError::passwordProtectedPDF());
+        EXPECT_TRUE(error.errorDescription().contains(AppLocalization::string(QStringLiteral("tool.pdf-password.title"))));
+    }
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList());
 }
 
 TEST_F(PDFCompressionServiceTest, AFileThatWouldGrowIsCopiedByteForByte)

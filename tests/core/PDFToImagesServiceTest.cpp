@@ -350,7 +350,7 @@ TEST_F(PDFToImagesServiceTest, UnusableInputsFailWithoutWritingAnything)
         { text, 150, ProcessingError::Kind::invalidPDF },
         { m_inputs.filePath(QStringLiteral("missing.pdf")), 150, ProcessingError::Kind::invalidPDF },
         { noPages, 150, ProcessingError::Kind::invalidPDF },
-        { locked, 150, ProcessingError::Kind::invalidPDF },
+        { locked, 150, ProcessingError::Kind::invalidOperation },
         { plain, 0, ProcessingError::Kind::invalidImageDimensions },
         { plain, -150, ProcessingError::Kind::invalidImageDimensions },
     };

@@ -179,7 +179,7 @@ TEST_F(PdfPlatformTest, OutputsNeverReplaceAFileAndLeaveNothingWhenTheyFail)
 TEST_F(PdfPlatformTest, PagesRenderOnOpaqueWhite)
 {
     const QString blank = path(QStringLiteral("blank.pdf"));
-    writeFile(blank, simplePdf({ RawPage { QSizeF(100, 50), {}, 0, {}, {}, {} } }));
+    writeFile(blank, simplePdf({ RawPage { QSizeF(100, 50), {}, 0, {}, {}, {}, {} } }));
     const PdfPageRenderer renderer(blank);
     ASSERT_EQ(renderer.pageCount(), 1);
     EXPECT_EQ(renderer.pageSize(0), QSizeF(100, 50));
@@ -256,7 +256,7 @@ TEST_F(PdfPlatformTest, PageGeometryFollowsWhatViewersShow)
     };
     for (const auto &c : cases) {
         const QString file = path(QStringLiteral("geometry.pdf"));
-        writeFile(file, simplePdf({ RawPage { QSizeF(300, 400), {}, 0, c.entries, {}, {} } }));
+        writeFile(file, simplePdf({ RawPage { QSizeF(300, 400), {}, 0, c.entries, {}, {}, {} } }));
         const PdfPageGeometry geometry = PdfDocument::open(file).page(0);
         EXPECT_EQ(geometry.rotation, c.rotation) << c.entries.constData();
         EXPECT_NEAR(geometry.displaySize().width(), c.expected.width(), 1e-6) << c.entries.constData();

@@ -70,6 +70,8 @@ QByteArray simplePdf(const QList<RawPage> &pages)
     const int tree = pdf.reserve();
     const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
     QByteArray kids;
+    QByteArray fields;
+    int fieldCount = 0;
     for (const RawPage &page : pages) {
         QByteArray resources = "<< /Font << /F1 " + QByteArray::number(font) + " 0 R >>";
         if (!page.jpeg.isEmpty()) {
@@ -87,24 +89,35 @@ QByteArray simplePdf(const QList<RawPage> &pages)
             + QByteArray::number(content) + " 0 R";
         if (page.rotate != 0)
             dict += " /Rotate " + QByteArray::number(page.rotate);
-        if (!page.redSquares.isEmpty()) {
-            QByteArray annotations;
-            for (const QRectF &rect : page.redSquares) {
-                const int appearance = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 " + num(rect.width())
-                        + " " + num(rect.height()) + "]",
-                    "1 0 0 rg 0 0 " + num(rect.width()) + " " + num(rect.height()) + " re f");
-                annotations += QByteArray::number(pdf.add("<< /Type /Annot /Subtype /Square /F 4 /Rect ["
-                                   + num(rect.left()) + " " + num(rect.top()) + " " + num(rect.right()) + " "
-                                   + num(rect.bottom()) + "] /C [1 0 0] /IC [1 0 0] /AP << /N "
-                                   + QByteArray::number(appearance) + " 0 R >> >>"))
-                    + " 0 R ";
-            }
-            dict += " /Annots [" + annotations + "]";
+        QByteArray annotations;
+        for (const QRectF &rect : page.redSquares) {
+            const int appearance = pdf.addStream("/Type /XObject /Subtype /Form /BBox [0 0 " + num(rect.width())
+                    + " " + num(rect.height()) + "]",
+                "1 0 0 rg 0 0 " + num(rect.width()) + " " + num(rect.height()) + " re f");
+            annotations += QByteArray::number(pdf.add("<< /Type /Annot /Subtype /Square /F 4 /Rect ["
+                               + num(rect.left()) + " " + num(rect.top()) + " " + num(rect.right()) + " "
+                               + num(rect.bottom()) + "] /C [1 0 0] /IC [1 0 0] /AP << /N "
+                               + QByteArray::number(appearance) + " 0 R >> >>"))
+                + " 0 R ";
         }
+        for (const auto &[rect, value] : page.textFields) {
+            const QByteArray field = QByteArray::number(pdf.add("<< /Type /Annot /Subtype /Widget /FT /Tx /F 4 /T (field"
+                                         + QByteArray::number(++fieldCount) + ") /V (" + value
+                                         + ") /DA (/Helv 40 Tf 0 g) /Rect [" + num(rect.left()) + " " + num(rect.top())
+                                         + " " + num(rect.right()) + " " + num(rect.bottom()) + "] >>"))
+                + " 0 R ";
+            fields += field;
+            annotations += field;
+        }
+        if (!annotations.isEmpty())
+            dict += " /Annots [" + annotations + "]";
         dict += " " + page.extra + " >>";
         kids += QByteArray::number(pdf.add(dict)) + " 0 R ";
     }
-    pdf.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R >>");
+    const QByteArray form = fields.isEmpty() ? QByteArray()
+        : " /AcroForm << /Fields [" + fields + "] /NeedAppearances true /DA (/Helv 0 Tf 0 g) /DR << /Font << /Helv "
+            + QByteArray::number(font) + " 0 R >> >> >>";
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + QByteArray::number(tree) + " 0 R" + form + " >>");
     pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages.size()) + " >>");
     return pdf.bytes(catalog);
 }

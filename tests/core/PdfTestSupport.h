@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 // Inputs and checks for the PDF tests: PDF files written byte by byte here,
 // independently of the code under test, and the qpdf program's own check.
@@ -43,6 +44,9 @@ struct RawPage
     QByteArray jpeg;
     // Square annotations, each drawn solid red by its own appearance stream.
     QList<QRectF> redSquares;
+    // Text fields of the form, each holding its value in black 40-point Helvetica but no
+    // appearance stream: the form asks viewers to make one (/NeedAppearances).
+    QList<std::pair<QRectF, QByteArray>> textFields;
 };
 
 // A PDF of `pages`, each with Helvetica as /F1.

@@ -1,14 +1,20 @@
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
 #include "platform/settings/Settings.h"
+#include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 
@@ -84,6 +90,16 @@ TEST(ImportCardBudgets, APickReplacesAndAHandOverAppends)
         EXPECT_EQ(limits.maxFileBytes, 100'000'000);
         EXPECT_EQ(limits.maxPixelCount, 100'000'000);
     }
+    // A screen without limits of its own: nothing but the walk through folders is bounded.
+    for (const bool append : {false, true}) {
+        const auto limits = MacImageImportCard::limits(200, 250, 1'500'000'000, append, true);
+        const qint64 none = std::numeric_limits<qint64>::max();
+        EXPECT_EQ(limits.maxImageCount, none);
+        EXPECT_EQ(limits.maxTotalBytes, none);
+        EXPECT_EQ(limits.maxFileBytes, none);
+        EXPECT_EQ(limits.maxPixelCount, none);
+        EXPECT_EQ(limits.maxInspectedItems, 10'000);
+    }
 }
 
 TEST_F(ImportCard, PickedImagesAreStagedAndReportedAsAReplacement)
@@ -102,6 +118,48 @@ TEST_F(ImportCard, PickedImagesAreStagedAndReportedAsAReplacement)
     EXPECT_EQ(c->feedback(), AppLocalization::format(QStringLiteral("mac.import.feedback"), {3, 1, 0}));
     EXPECT_FALSE(c->hasImportErrors());
     EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
+}
+
+TEST_F(ImportCard, AStagingFailureShowsTheLocalizedMessageWithTheFolderName)
+{
+    auto c = card(200);
+    const QString blocked = sources.filePath(QStringLiteral("not-a-folder"));
+    QFile(blocked).open(QIODevice::WriteOnly);
+    c->setTemporaryRoot(blocked);
+    c->show();
+    c->importPaths(images(1));
+    waitIdle(*c);
+    EXPECT_TRUE(imported.isEmpty());
+    EXPECT_TRUE(c->hasImportErrors());
+    EXPECT_EQ(c->feedback(),
+        AppLocalization::format(QStringLiteral("mac.import.failed.format"), {QStringLiteral("not-a-folder")}));
+}
+
+TEST_F(ImportCard, ADragOverTheCardDrawsItsOutline)
+{
+    auto c = card(200);
+    c->resize(500, 260);
+    c->show();
+    const auto edge = [&] {
+        const QImage shown = c->grab().toImage();
+        return shown.pixelColor(1, shown.height() / 3);
+    };
+    const auto teal = [](const QColor &colour) {
+        return std::abs(colour.red() - AppTheme::teal().red()) < 30 && std::abs(colour.green() - AppTheme::teal().green()) < 30
+            && std::abs(colour.blue() - AppTheme::teal().blue()) < 30;
+    };
+    EXPECT_FALSE(teal(edge()));
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(images(1).constFirst())});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(teal(edge())) << edge().name().toStdString();
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(c.get(), &leave);
+    EXPECT_FALSE(teal(edge()));
 }
 
 TEST_F(ImportCard, AHandOverBeyondTheBudgetStagesNothing)

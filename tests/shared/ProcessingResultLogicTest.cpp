@@ -385,14 +385,23 @@ TEST(ResultFileStore, DrawsPicturesWithinTheirBound)
     const QString png = ResultTestFiles::image(dir.filePath(QStringLiteral("big.png")), QSize(2000, 1000), Qt::red);
     const QString pdf = ResultTestFiles::pdf(dir.filePath(QStringLiteral("page.pdf")), { { 595, 842 } }, Qt::blue);
     const QString other = write(dir.filePath(QStringLiteral("notes.txt")), "text");
+    // Images the result kinds do not list still have pictures: a small HEIF, a WebP.
+    const QString heif = ResultTestFiles::image(dir.filePath(QStringLiteral("small.heif")), QSize(40, 30), Qt::green);
+    const QString webp = ResultTestFiles::image(dir.filePath(QStringLiteral("photo.webp")), QSize(60, 30), Qt::green);
     QObject context;
     QImage picture;
     QImage page;
     QImage none(1, 1, QImage::Format_RGB32);
+    QImage heifPicture;
+    QImage webpPicture;
     store.picture(png, QSize(256, 256), &context, [&](const QImage &image) { picture = image; });
     store.picture(pdf, QSize(256, 256), &context, [&](const QImage &image) { page = image; });
     store.picture(other, QSize(256, 256), &context, [&](const QImage &image) { none = image; });
+    store.picture(heif, QSize(256, 256), &context, [&](const QImage &image) { heifPicture = image; });
+    store.picture(webp, QSize(256, 256), &context, [&](const QImage &image) { webpPicture = image; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(store.isIdle()); }, 20000));
+    EXPECT_EQ(heifPicture.size(), QSize(40, 30));
+    EXPECT_EQ(webpPicture.size(), QSize(60, 30));
     EXPECT_EQ(picture.size(), QSize(256, 128));
     EXPECT_EQ(page.height(), 256);
     EXPECT_NEAR(page.width(), 256 * 595.0 / 842.0, 1);

@@ -15,6 +15,27 @@
 #include "platform/pdf/PdfOutputFile.h"
 #include "platform/pdf/PdfPageRenderer.h"
 
+namespace {
+
+// The file to draw the pages from: the input itself, or, when its pages carry form fields or
+// annotations, a flattened copy in a work folder, so the pictures keep what the pages show.
+QString drawnPath(
+    PdfDocument &document, const QString &path, std::optional<ScratchSpace::FolderRemover> &removeWorkFolder)
+{
+    if (!document.hasAnnotations())
+        return path;
+    const std::optional<QString> folder = ScratchSpace::makeFolder(QStringLiteral("pdf-compress-"));
+    if (!folder)
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    removeWorkFolder.emplace(*folder);
+    PdfOutputFile flattened(QDir(*folder).filePath(QStringLiteral("flattened.pdf")));
+    document.writeFlattenedCopy(flattened);
+    flattened.commit();
+    return flattened.finalPath();
+}
+
+} // namespace
+
 PDFCompressionService::PDFCompressionService(FileExportService exporter, double renderScale, double jpegQuality)
     : m_exporter(std::move(exporter))
     , m_renderScale(renderScale)
@@ -50,11 +71,16 @@ PDFCompressionResult PDFCompressionService::compress(
     try {
         // The structure (exact page boxes) from qpdf, the pictures from Qt Pdf.
         std::optional<PdfDocument> document;
+        std::optional<ScratchSpace::FolderRemover> removeWorkFolder;
         std::optional<PdfPageRenderer> renderer;
         try {
             document.emplace(PdfDocument::open(path));
-            renderer.emplace(path);
-        } catch (const PdfError &) {
+            renderer.emplace(drawnPath(*document, path, removeWorkFolder));
+        } catch (const PdfError &error) {
+            if (error.kind() == PdfError::Kind::passwordRequired)
+                throw ProcessingError::passwordProtectedPDF();
+            if (error.kind() == PdfError::Kind::writeFailed)
+                throw ProcessingError(ProcessingError::Kind::unableToWrite);
             throw ProcessingError(ProcessingError::Kind::invalidPDF);
         }
         const int pageCount = document->pageCount();

@@ -13,8 +13,8 @@
 
 // Makes a smaller copy of a PDF by redrawing every page as one JPEG picture of
 // bounded size on a page of the same displayed size. Text and vector content
-// become part of the picture; annotations are drawn into it; a rotated page
-// comes out upright. When the new file would not be smaller than the input,
+// become part of the picture; annotations and form fields (with their values)
+// are drawn into it; a rotated page comes out upright. When the new file would not be smaller than the input,
 // the output is a byte copy of the input, so the result is never larger.
 // Stateless and synchronous; callable from any thread.
 class PDFCompressionService final
@@ -39,8 +39,9 @@ public:
     // exporter's folder. Cancellation is checked before each page.
     // Throws ProcessingError: invalidPDF when the file cannot be opened, has
     // no pages, or a page cannot be drawn (the run fails rather than drop a
-    // page); unreadableFile with `path` when the input's size cannot be read
-    // or the input cannot be copied; unableToWrite when the output cannot be
+    // page); passwordProtectedPDF() when it needs a password; unreadableFile
+    // with `path` when the input's size cannot be read or the input cannot be
+    // copied; unableToWrite when the output cannot be
     // written. Throws CancellationError when cancelled. A failed or cancelled
     // run leaves no file.
     PDFCompressionResult compress(const QString &path, const ProgressHandler &progress = {},

@@ -113,7 +113,9 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
         try {
             document.emplace(PdfDocument::open(inputPath));
             renderer.emplace(inputPath);
-        } catch (const PdfError &) {
+        } catch (const PdfError &error) {
+            if (error.kind() == PdfError::Kind::passwordRequired)
+                throw ProcessingError::passwordProtectedPDF();
             throw ProcessingError(ProcessingError::Kind::invalidPDF);
         }
         const int pageCount = document->pageCount();

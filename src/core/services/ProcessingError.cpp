@@ -12,6 +12,12 @@ ProcessingError ProcessingError::unreadableFile(const QString &path)
     return ProcessingError(Kind::unreadableFile, path);
 }
 
+ProcessingError ProcessingError::passwordProtectedPDF()
+{
+    return invalidOperation(AppLocalization::format(QStringLiteral("error.pdf-password-protected.format"),
+        {AppLocalization::string(QStringLiteral("tool.pdf-password.title"))}));
+}
+
 ProcessingError ProcessingError::from(const std::exception_ptr &caught)
 {
     try {

@@ -30,6 +30,8 @@ public:
 
     static ProcessingError invalidOperation(const QString &text);
     static ProcessingError unreadableFile(const QString &path);
+    // A PDF that opens only with a password: says so and names the PDF password tool.
+    static ProcessingError passwordProtectedPDF();
     // The error a task boundary reports for what it caught: a ProcessingError as it is,
     // anything else (or nothing) as unableToWrite.
     static ProcessingError from(const std::exception_ptr &caught);

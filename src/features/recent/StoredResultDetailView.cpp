@@ -1,5 +1,7 @@
 #include "features/recent/StoredResultDetailView.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -41,19 +43,42 @@ StoredResultDetailView::StoredResultDetailView(const ProcessedItem &item, QWidge
     title->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
     outer->addWidget(title);
 
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    outer->addWidget(m_scroll, 1);
+    showContent();
+
+    // A file removed while the page is open turns the page into the notice.
+    if (m_showsCard) {
+        auto *watcher = new QFileSystemWatcher(this);
+        watcher->addPath(item.filePath);
+        const QString folder = QFileInfo(item.filePath).absolutePath();
+        watcher->addPath(folder);
+        connect(watcher, &QFileSystemWatcher::fileChanged, this, &StoredResultDetailView::fileMayHaveGone);
+        connect(watcher, &QFileSystemWatcher::directoryChanged, this, &StoredResultDetailView::fileMayHaveGone);
+    }
+}
+
+void StoredResultDetailView::fileMayHaveGone()
+{
+    if (m_showsCard && !m_item.isFileAvailable())
+        showContent();
+}
+
+void StoredResultDetailView::showContent()
+{
     auto *content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette canvas = content->palette();
     canvas.setColor(QPalette::Window, AppTheme::canvas());
     content->setPalette(canvas);
     auto *column = new QVBoxLayout(content);
-    if (item.isFileAvailable()) {
+    m_showsCard = m_item.isFileAvailable();
+    if (m_showsCard) {
         column->setContentsMargins(20, 20, 20, 20);
         // No input, no retry, no export as images: only the stored file again.
-        auto *card = new ProcessingResultCard({item.filePath}, detailTitle(item), std::nullopt, {}, {}, content);
+        auto *card = new ProcessingResultCard({m_item.filePath}, detailTitle(m_item), std::nullopt, {}, {}, content);
         card->setObjectName(QStringLiteral("stored-result-card"));
         column->addWidget(card);
     } else {
@@ -77,6 +102,6 @@ StoredResultDetailView::StoredResultDetailView(const ProcessedItem &item, QWidge
         column->addWidget(description);
     }
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll, 1);
+    // The page the scroll area held goes with it.
+    m_scroll->setWidget(content);
 }

@@ -4,8 +4,11 @@
 
 #include "core/models/ProcessedItem.h"
 
+class QScrollArea;
+
 // The page of one stored result: the result card with the file again, or a notice that the
-// file has been cleaned up.
+// file has been cleaned up. The file is watched: when it goes while the page is open, the
+// page turns into the notice.
 class StoredResultDetailView final : public QWidget
 {
     Q_OBJECT
@@ -20,6 +23,14 @@ public:
 
     const ProcessedItem &item() const { return m_item; }
 
+    // Whether the page shows the result card; false once it shows the cleaned-up notice.
+    bool showsCard() const { return m_showsCard; }
+
 private:
+    void showContent();
+    void fileMayHaveGone();
+
     ProcessedItem m_item;
+    QScrollArea *m_scroll = nullptr;
+    bool m_showsCard = false;
 };

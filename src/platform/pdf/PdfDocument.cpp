@@ -8,10 +8,12 @@
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
+#include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
 
 #include "platform/pdf/PdfDocumentData.h"
@@ -151,4 +153,29 @@ QString PdfDocument::version() const
 {
     return guarded(PdfError::Kind::invalidDocument,
         [&] { return QString::fromStdString(m_data->pdf->getPDFVersion()); });
+}
+
+bool PdfDocument::hasAnnotations() const
+{
+    return guarded(PdfError::Kind::invalidDocument, [&] {
+        for (const QPDFObjectHandle &page : m_data->pages) {
+            QPDFObjectHandle annotations = QPDFObjectHandle(page).getKey("/Annots");
+            if (annotations.isArray() && annotations.getArrayNItems() > 0)
+                return true;
+        }
+        return false;
+    });
+}
+
+void PdfDocument::writeFlattenedCopy(PdfOutputFile &output)
+{
+    guarded(PdfError::Kind::writeFailed, [&] {
+        QPDFAcroFormDocumentHelper forms(*m_data->pdf);
+        if (forms.hasAcroForm())
+            forms.generateAppearancesIfNeeded();
+        QPDFPageDocumentHelper(*m_data->pdf).flattenAnnotations();
+    });
+    // The writer's defaults pass compressed streams through unchanged and run the filters
+    // that fill in the generated appearances.
+    QpdfSupport::write(*m_data->pdf, output, [](QPDFWriter &writer) { writer.setPreserveEncryption(false); });
 }

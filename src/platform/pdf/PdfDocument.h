@@ -9,6 +9,8 @@
 
 #include "platform/pdf/PdfPageGeometry.h"
 
+class PdfOutputFile;
+
 // One image XObject drawn by a page, as stored in the file.
 struct PdfPageImage
 {
@@ -41,6 +43,13 @@ public:
     QList<PdfPageImage> pageImages(int index) const;
     // The "major.minor" version the file declares.
     QString version() const;
+
+    // Whether any page carries annotations (form fields included).
+    bool hasAnnotations() const;
+    // Draws form fields and annotations into the page contents, generating the appearance of
+    // fields that have none, then writes the result, unencrypted, into the output's temporary
+    // file. This document shows the flattened pages from then on. Throws PdfError(writeFailed).
+    void writeFlattenedCopy(PdfOutputFile &output);
 
     struct Data;
 

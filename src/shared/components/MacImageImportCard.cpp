@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -9,15 +10,20 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/MacFileImportLease.h"
+#include "core/services/ProcessingError.h"
+#include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolSurfaceStyle.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 
 namespace {
@@ -25,8 +31,31 @@ namespace {
 struct StagingOutcome
 {
     std::shared_ptr<DesktopImageImportSession> session;
-    std::optional<QString> error;
+    std::exception_ptr error;
     bool cancelled = false;
+};
+
+// The outline over the card while a drag hovers: drawn above the surface, blind to the mouse.
+class DropOutline final : public QWidget
+{
+public:
+    explicit DropOutline(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("mac-import-drop-outline"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(AppTheme::teal(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 16, 16);
+    }
 };
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
@@ -67,11 +96,11 @@ MacImageImportCard::MacImageImportCard(QString toolID, int maximum, QWidget *par
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
 
-    auto *hint = plainLabel(AppLocalization::plural(QStringLiteral("mac.import.hint"), maximum), m_surface);
-    QPalette muted = hint->palette();
+    m_hint = plainLabel(AppLocalization::plural(QStringLiteral("mac.import.hint"), maximum), m_surface);
+    QPalette muted = m_hint->palette();
     muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
-    hint->setPalette(muted);
-    layout->addWidget(hint);
+    m_hint->setPalette(muted);
+    layout->addWidget(m_hint);
 
     auto *buttons = new QHBoxLayout;
     m_filesButton = new QPushButton(AppLocalization::string(QStringLiteral("mac.import.files")), m_surface);
@@ -102,6 +131,8 @@ MacImageImportCard::MacImageImportCard(QString toolID, int maximum, QWidget *par
     m_feedbackLabel->hide();
     m_policyLabel->hide();
 
+    m_dropOutline = new DropOutline(this);
+
     connect(&m_inbox, &MacFileImportInbox::changed, this, &MacImageImportCard::consumeInbox);
 }
 
@@ -113,10 +144,25 @@ MacImageImportCard::~MacImageImportCard()
         DesktopActivityRegistry::shared().remove(*m_activity);
 }
 
+void MacImageImportCard::setUnlimited()
+{
+    m_unlimited = true;
+    m_hint->setText(AppLocalization::string(QStringLiteral("mac.import.hint.unlimited")));
+}
+
 DesktopImageImportService::Limits MacImageImportCard::limits(int maximum, int existingCount, qint64 existingBytes,
-                                                             bool append)
+                                                             bool append, bool unlimited)
 {
     DesktopImageImportService::Limits limits;
+    if (unlimited) {
+        constexpr qint64 none = std::numeric_limits<qint64>::max();
+        limits.maxImageCount = none;
+        limits.maxTotalBytes = none;
+        limits.maxFileBytes = none;
+        limits.maxPixelCount = none;
+        limits.maxInspectedItems = 10'000;
+        return limits;
+    }
     limits.maxImageCount = maximum;
     limits.maxTotalBytes = totalByteCeiling;
     if (append) {
@@ -139,6 +185,18 @@ QString MacImageImportCard::feedbackText(const DesktopImageImportSession &sessio
     return text;
 }
 
+QString MacImageImportCard::errorText(const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const FileOperationError &failure) {
+        return AppLocalization::format(QStringLiteral("mac.import.failed.format"), {QFileInfo(failure.path()).fileName()});
+    } catch (...) {
+    }
+    return ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
+}
+
 void MacImageImportCard::setDisabledByScreen(bool disabled)
 {
     if (disabled == m_disabledByScreen)
@@ -159,7 +217,7 @@ void MacImageImportCard::importPaths(const QStringList &paths)
 {
     if (paths.isEmpty())
         return;
-    load(std::make_shared<MacFileImportLease>(paths), false);
+    load(std::make_shared<MacFileImportLease>(paths), m_picksAppend);
 }
 
 void MacImageImportCard::pickFiles()
@@ -183,7 +241,8 @@ void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool ap
         return;
     setImporting(true);
 
-    const DesktopImageImportService::Limits budget = limits(m_maximum, m_existingCount, m_existingBytes, append);
+    const DesktopImageImportService::Limits budget
+        = limits(m_maximum, m_existingCount, m_existingBytes, append, m_unlimited);
     CancellationToken cancellation;
     m_cancellation = cancellation;
     m_activity = DesktopActivityRegistry::shared().add([cancellation] { cancellation.cancel(); });
@@ -201,27 +260,31 @@ void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool ap
             outcome.session = DesktopImageImportService::stage(lease->urls(), budget, root, cancellation);
         } catch (const CancellationError &) {
             outcome.cancelled = true;
-        } catch (const std::exception &error) {
-            outcome.error = QString::fromLocal8Bit(error.what());
+        } catch (...) {
+            outcome.error = std::current_exception();
         }
         return outcome;
     }, [this, append, cancellation](const StagingOutcome &outcome) {
-        finish(outcome.session, outcome.error, outcome.cancelled || cancellation.isCancelled(), append);
+        std::optional<QString> error;
+        if (outcome.error)
+            error = errorText(outcome.error);
+        finish(outcome.session, error, outcome.cancelled, cancellation.isCancelled(), append);
     });
 }
 
 void MacImageImportCard::finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error,
-                                bool cancelled, bool append)
+                                bool stagingCancelled, bool cancelledAfterwards, bool append)
 {
     if (m_activity) {
         DesktopActivityRegistry::shared().remove(*m_activity);
         m_activity.reset();
     }
     m_cancellation.reset();
-    if (cancelled) {
-        // A session that came back after the cancel goes away with its folder.
-        session.reset();
+    if (stagingCancelled) {
         setFeedback(AppLocalization::string(QStringLiteral("mac.import.cancelled")), m_hasImportErrors);
+    } else if (cancelledAfterwards) {
+        // Staging had finished: its session goes away with its folder and the line stays as it was.
+        session.reset();
     } else if (error) {
         setFeedback(*error, true);
     } else if (session) {
@@ -273,10 +336,15 @@ void MacImageImportCard::setTargeted(bool targeted)
     if (targeted == m_targeted)
         return;
     m_targeted = targeted;
-    m_surface->setStyleSheet(targeted ? QStringLiteral("ToolSurfaceCard { border: 2px solid %1; border-radius: 16px; }")
-                                            .arg(AppTheme::teal().name())
-                                      : QString());
-    update();
+    m_dropOutline->setVisible(targeted);
+    m_dropOutline->raise();
+}
+
+void MacImageImportCard::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Over the surface's rectangle, not over its shadow.
+    m_dropOutline->setGeometry(m_surface->geometry().marginsRemoved(ToolSurfaceStyle::shadowMargins()));
 }
 
 void MacImageImportCard::updateEnabled()

@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <exception>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +36,10 @@ public:
     ~MacImageImportCard() override;
 
     void setOnImport(OnImport onImport) { m_onImport = std::move(onImport); }
+    // For a screen whose own rules set no limit: no count, byte, file size or pixel budget.
+    void setUnlimited();
+    // Picked and dropped files are added to what the screen holds instead of replacing it.
+    void setPicksAppend(bool append) { m_picksAppend = append; }
     void setDisabledByScreen(bool disabled);
     void setExisting(int count, qint64 bytes);
     // Where sessions are made; the per-user scratch root unless set.
@@ -43,12 +49,15 @@ public:
     const std::optional<QString> &feedback() const { return m_feedback; }
     bool hasImportErrors() const { return m_hasImportErrors; }
 
-    // Picked or dropped files replace what the screen holds.
+    // Picked or dropped files: they replace what the screen holds unless picks append.
     void importPaths(const QStringList &paths);
 
     // Count and byte budgets of one run: the whole card for a replacement, what
-    // is left of it for an addition.
-    static DesktopImageImportService::Limits limits(int maximum, int existingCount, qint64 existingBytes, bool append);
+    // is left of it for an addition; no budget at all when `unlimited`.
+    static DesktopImageImportService::Limits limits(
+        int maximum, int existingCount, qint64 existingBytes, bool append, bool unlimited = false);
+    // The text of a staging run that failed with `error` (the current exception's).
+    static QString errorText(const std::exception_ptr &error);
     // The outcome line of a finished staging run.
     static QString feedbackText(const DesktopImageImportSession &session);
 
@@ -61,11 +70,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void load(std::shared_ptr<MacFileImportLease> lease, bool append);
-    void finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error, bool cancelled,
-                bool append);
+    void finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error,
+                bool stagingCancelled, bool cancelledAfterwards, bool append);
     void consumeInbox();
     void setImporting(bool importing);
     void setFeedback(const QString &text, bool isError);
@@ -79,6 +89,8 @@ private:
     MacFileImportInbox &m_inbox;
     OnImport m_onImport;
     bool m_disabledByScreen = false;
+    bool m_unlimited = false;
+    bool m_picksAppend = false;
     int m_existingCount = 0;
     qint64 m_existingBytes = 0;
     QString m_temporaryRoot;
@@ -92,6 +104,8 @@ private:
     std::optional<QUuid> m_activity;
 
     ToolSurfaceCard *m_surface = nullptr;
+    QWidget *m_dropOutline = nullptr;
+    QLabel *m_hint = nullptr;
     QPushButton *m_filesButton = nullptr;
     QPushButton *m_folderButton = nullptr;
     ActivitySpinner *m_spinner = nullptr;

@@ -84,13 +84,18 @@ void ResultFileStore::picture(const QString &path, const QSize &bound, QObject *
     const QString key = fileKey(path) + QLatin1Char('\n') + QString::number(side);
     m_pictures.request(key, context, std::move(done), [path, side]() -> QImage {
         switch (ProcessingResultKinds::of(path)) {
-        case ProcessingResultKind::image:
-            return SharedImageProcessingContext::downsampledImage(path, side).value_or(QImage());
         case ProcessingResultKind::pdf:
             return firstPage(path, side);
-        default:
+        case ProcessingResultKind::video:
+        case ProcessingResultKind::audio:
             return {};
+        case ProcessingResultKind::image:
+        case ProcessingResultKind::other:
+            break;
         }
+        // Through the decoder the tools read images with, so every image a tool takes (HEIF,
+        // WebP, TIFF, ...) has a picture, whatever its name says.
+        return SharedImageProcessingContext::downsampledImage(path, side).value_or(QImage());
     });
 }
 

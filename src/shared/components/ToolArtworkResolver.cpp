@@ -41,4 +41,11 @@ std::optional<ToolArtwork> resolvedArtwork(
     return std::nullopt;
 }
 
+std::optional<ToolArtwork> artworkOf(const QString &toolID)
+{
+    if (const std::optional<ToolDefinition> tool = ToolDefinition::lookup(toolID))
+        return tool->artwork;
+    return std::nullopt;
+}
+
 } // namespace ToolArtworkResolver

@@ -20,4 +20,7 @@ bool matches(const ToolDefinition &tool, const QString &title, const QString &sy
 std::optional<ToolArtwork> resolvedArtwork(
     const QString &title, const QString &systemImage, const std::optional<ToolArtwork> &artwork = std::nullopt);
 
+// The artwork of the catalogue tool `toolID`, for a header whose symbol and title are not the tool's.
+std::optional<ToolArtwork> artworkOf(const QString &toolID);
+
 } // namespace ToolArtworkResolver

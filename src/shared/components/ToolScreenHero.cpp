@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -127,16 +128,31 @@ ToolScreenHero::ToolScreenHero(const QString &title, const QString &subtitle, co
     row->addLayout(texts, 1);
 
     if (const auto shown = resolvedArtwork()) {
-        row->addSpacing(16 - HeroSymbolTile::margin);
-        auto *cell = new HeroArtworkCell(*shown, category, this);
-        cell->setObjectName(QStringLiteral("tool-screen-hero-artwork-cell"));
-        row->addWidget(cell, 0, Qt::AlignVCenter);
+        m_artworkSpacing = new QSpacerItem(16 - HeroSymbolTile::margin, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        row->addSpacerItem(m_artworkSpacing);
+        m_artworkCell = new HeroArtworkCell(*shown, category, this);
+        m_artworkCell->setObjectName(QStringLiteral("tool-screen-hero-artwork-cell"));
+        row->addWidget(m_artworkCell, 0, Qt::AlignVCenter);
     }
 }
 
 std::optional<ToolArtwork> ToolScreenHero::resolvedArtwork() const
 {
+    if (m_artworkLeftOut)
+        return std::nullopt;
     return ToolArtworkResolver::resolvedArtwork(m_title, m_systemImage, m_artwork);
+}
+
+void ToolScreenHero::leaveOutArtwork()
+{
+    m_artworkLeftOut = true;
+    if (m_artworkCell) {
+        layout()->removeItem(m_artworkSpacing);
+        delete m_artworkSpacing;
+        m_artworkSpacing = nullptr;
+        delete m_artworkCell;
+        m_artworkCell = nullptr;
+    }
 }
 
 QString ToolScreenHero::titleText() const

@@ -10,6 +10,7 @@
 
 class LineLimitedLabel;
 class QLabel;
+class QSpacerItem;
 
 // The header card every tool screen opens with: a coloured symbol tile, the title and
 // subtitle, and on the right the tool's picture from its artwork sheet. Without an artwork of
@@ -26,6 +27,8 @@ public:
 
     // The artwork shown, or nothing.
     std::optional<ToolArtwork> resolvedArtwork() const;
+    // Shows no picture at all, for a screen whose symbol or title belongs to another tool.
+    void leaveOutArtwork();
 
     QString titleText() const;
     QString subtitleText() const;
@@ -39,6 +42,9 @@ private:
     QString m_systemImage;
     ToolCategory m_category;
     std::optional<ToolArtwork> m_artwork;
+    bool m_artworkLeftOut = false;
+    QWidget *m_artworkCell = nullptr;
+    QSpacerItem *m_artworkSpacing = nullptr;
     QLabel *m_titleLabel = nullptr;
     LineLimitedLabel *m_subtitleLabel = nullptr;
 };

@@ -363,6 +363,16 @@ TEST_F(ImageConversion, HEICOutputDecodesThroughLibheif)
     EXPECT_TRUE(near(averageColour(image, middle), averageColour(photo, middle), 12));
 }
 
+TEST_F(ImageConversion, HEICOutputIsNoLargerThanJPEGAtTheConversionQuality)
+{
+    EXPECT_EQ(ImageConversionService::heicEncoderQuality(ImageConversionService::convertedQuality), 50);
+    const QString source = save(photoLike(QSize(800, 600), 13), input(QStringLiteral("photo.png")), "png");
+    const qint64 heic = QFileInfo(service.convert(source, ImageOutputFormat::heic)).size();
+    const qint64 jpeg = QFileInfo(service.convert(source, ImageOutputFormat::jpeg)).size();
+    EXPECT_GT(heic, 0);
+    EXPECT_LE(heic, jpeg);
+}
+
 TEST_F(ImageConversion, PDFOutputIsOnePageThatPassesQpdfCheck)
 {
     const QString jpeg = cameraJpeg(6);
@@ -459,7 +469,8 @@ TEST_F(ImageConversion, UnreadableInputsFailWithTheirPathAndWriteNothing)
 TEST_F(ImageConversion, TargetSizeOutputsFitTheirTargetClosely)
 {
     const QImage photo = photoLike(QSize(800, 600), 11);
-    const QString source = save(photo, input(QStringLiteral("photo.jpg")), "jpeg", 95);
+    // Lossless, so that even the highest JPEG encoding is smaller than the input.
+    const QString source = save(photo, input(QStringLiteral("photo.png")), "png");
     const QImage prepared = ImageConversionService::preparedImage(decode(source));
     const QImage opaque = ImageConversionService::opaqueImage(prepared, prepared.size());
     const qint64 low = ImageConversionService::encodeJpeg(opaque, 0.05).size();
@@ -496,6 +507,21 @@ TEST_F(ImageConversion, TargetSizeOutputsFitTheirTargetClosely)
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), highest);
+}
+
+TEST_F(ImageConversion, TargetSizeOutputIsNeverLargerThanTheInput)
+{
+    // A photo already well under the target, saved at a low quality with camera metadata.
+    const QString source = save(photoLike(QSize(800, 600), 12), input(QStringLiteral("small.jpg")), "jpeg", 40);
+    addCameraExif(source, 1);
+    const qint64 inputSize = QFileInfo(source).size();
+
+    const QString output = service.compress(source, inputSize * 10);
+    const qint64 size = QFileInfo(output).size();
+    EXPECT_LE(size, inputSize);
+    EXPECT_GE(double(size), 0.9 * double(inputSize));
+    EXPECT_EQ(decode(output).size(), QSize(800, 600));
+    expectNoSourceMetadata(output);
 }
 
 TEST_F(ImageConversion, TargetSizesThatCannotWorkFailWithoutWriting)

@@ -559,3 +559,20 @@ TEST_F(RecentScreen, StoredResultTitles)
     EXPECT_NE(page.findChild<QLabel *>(QStringLiteral("stored-result-unavailable")), nullptr);
     EXPECT_EQ(page.findChild<ProcessingResultCard *>(), nullptr);
 }
+
+TEST_F(RecentScreen, AStoredResultWhoseFileIsDeletedWhileOpenTurnsIntoTheNotice)
+{
+    ProcessedItem item;
+    item.filePath = write(QStringLiteral("kept.zip"), 10);
+    item.fileName = QStringLiteral("kept.zip");
+    item.toolID = QStringLiteral("zip-tool");
+    StoredResultDetailView page(item);
+    page.show();
+    EXPECT_TRUE(page.showsCard());
+    EXPECT_NE(page.findChild<ProcessingResultCard *>(), nullptr);
+
+    ASSERT_TRUE(QFile::remove(item.filePath));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.showsCard(); }, 10'000));
+    EXPECT_NE(page.findChild<QLabel *>(QStringLiteral("stored-result-unavailable")), nullptr);
+    EXPECT_EQ(page.findChild<ProcessingResultCard *>(), nullptr);
+}

@@ -25,6 +25,7 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ProcessingResultTexts.h"
+#include "shared/components/SegmentedChoice.h"
 #include "shared/components/TappableImagePreview.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
@@ -95,9 +96,12 @@ ImageCompressionView::ImageCompressionView(ProcessingHistoryStore &history, QWid
     column->setContentsMargins(28, 20, 28, 28);
     column->setSpacing(20);
 
-    column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("减小图片体积，保留可用画质")),
+    auto *hero = new ToolScreenHero(AppLocalization::string(QStringLiteral("减小图片体积，保留可用画质")),
         AppLocalization::string(QStringLiteral("支持批量压缩多张照片，适合邮件发送、表单上传和节省存储空间。")), runSymbol,
-        ToolCategory::conversion, std::nullopt, content));
+        ToolCategory::conversion, std::nullopt, content);
+    // The symbol is also the PDF compression tool's, whose picture is not this screen's.
+    hero->leaveOutArtwork();
+    column->addWidget(hero);
 
     m_importCard = new MacImageImportCard(ImageCompressionService::toolID(), ImageCompressionState::maximumImages,
         content, inbox);
@@ -204,7 +208,7 @@ QWidget *ImageCompressionView::buildCompressionLevelPicker()
         {{CompressionModes::title(CompressionMode::preset), QStringLiteral("compression-mode-preset")},
             {CompressionModes::title(CompressionMode::targetSize), QStringLiteral("compression-mode-target")}},
         m_modeGroup, surface));
-    connect(m_modeGroup, &QButtonGroup::idClicked, this, [this](int id) {
+    onSegmentChosen(m_modeGroup, this, [this](int id) {
         m_state->setMode(CompressionModes::allCases().value(id, CompressionMode::preset));
     });
 
@@ -264,7 +268,7 @@ QWidget *ImageCompressionView::buildCompressionLevelPicker()
     entryRow->addWidget(units);
     entryRow->addStretch(1);
     target->addLayout(entryRow);
-    connect(m_unitGroup, &QButtonGroup::idClicked, this, [this](int id) {
+    onSegmentChosen(m_unitGroup, this, [this](int id) {
         m_state->setTargetUnit(CompressionTargetUnits::allCases().value(id, CompressionTargetUnit::kilobytes));
     });
 

@@ -13,6 +13,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 
 namespace {
@@ -97,7 +98,7 @@ ImageFormatProcessingControls::ImageFormatProcessingControls(ImageOutputFormat f
     m_runSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_runSlot);
 
-    connect(m_segments, &QButtonGroup::idClicked, this, [this](int id) {
+    onSegmentChosen(m_segments, this, [this](int id) {
         const auto chosen = static_cast<ImageOutputFormat>(id);
         if (chosen == m_format)
             return;

@@ -163,6 +163,18 @@ ImageConversionService::JpegScan ImageConversionService::scanFor(double quality)
                                                                                      : JpegScan::baseline;
 }
 
+int ImageConversionService::heicEncoderQuality(double quality)
+{
+    return std::clamp(int(std::lround(jpegQualityPercent(quality) * heicQualityScale)), 1, 100);
+}
+
+QByteArray ImageConversionService::encodeHeic(const QImage &prepared, int encoderQuality)
+{
+    if (prepared.isNull())
+        return {};
+    return encode(prepared, "heic", std::clamp(encoderQuality, 1, 100));
+}
+
 QByteArray ImageConversionService::encodeJpeg(const QImage &opaque, double quality)
 {
     if (opaque.isNull())
@@ -317,7 +329,7 @@ QString ImageConversionService::write(const QString &path, ImageType type, std::
         extension = QStringLiteral("png");
         break;
     case ImageType::heic:
-        bytes = encode(prepared, "heic", percent);
+        bytes = quality ? encodeHeic(prepared, heicEncoderQuality(*quality)) : encode(prepared, "heic", std::nullopt);
         extension = QStringLiteral("heic");
         break;
     }
@@ -375,7 +387,10 @@ QString ImageConversionService::compress(const QString &path, qint64 targetByteC
         throw ProcessingError(ProcessingError::Kind::invalidImageDimensions);
     ImageFormats::ensureRegistered();
     const QImage prepared = preparedImage(ImageFileRenderer::normalizedImage(path));
-    const QByteArray bytes = searchJpeg(prepared, targetByteCount);
+    QByteArray bytes = searchJpeg(prepared, targetByteCount);
+    // Never larger than the input: when it would be, the same search runs with the input's size as target.
+    if (const qint64 inputSize = QFileInfo(path).size(); inputSize > 0 && bytes.size() > inputSize)
+        bytes = searchJpeg(prepared, inputSize);
     const QString output = outputPath(QStringLiteral("compressed"), QStringLiteral("jpg"));
     writeNewFile(output, bytes);
     return output;

@@ -40,6 +40,9 @@ public:
 
     // The quality `convert` writes JPEG and HEIC at.
     static constexpr double convertedQuality = 0.85;
+    // libheif's encoder quality per JPEG percent (see heicEncoderQuality): 0.85 gives 50, which
+    // on camera-like photos makes half to all of the JPEG's bytes at an SSIM within 0.003.
+    static constexpr double heicQualityScale = 50.0 / 85.0;
     // The target-size search: the two qualities it tries first, its number of halving
     // steps, and the factor each side shrinks by when even the low quality does not fit.
     static constexpr double searchLowQuality = 0.05;
@@ -65,7 +68,9 @@ public:
     // Throws ProcessingError.
     QString convert(const QString &path, ImageOutputFormat format) const;
 
-    // A JPEG (stem "compressed") of at most `targetByteCount` bytes, found by searchJpeg.
+    // A JPEG (stem "compressed") of at most `targetByteCount` bytes, found by searchJpeg, and
+    // never larger than the file at `path`: when the search at the target gives more bytes
+    // than the input has, it runs again with the input's size as the target.
     // Throws ProcessingError: invalidImageDimensions for a target of 0 or less (before
     // the file is read), unreadableFile(path), unableToWrite when nothing fits or the
     // file cannot be written.
@@ -90,6 +95,14 @@ public:
     static int jpegQualityPercent(double quality);
     // Progressive from progressiveFromQuality up, baseline below.
     static JpegScan scanFor(double quality);
+    // HEIC bytes of `prepared` from libheif's encoder at `encoderQuality` (1...100); empty
+    // when encoding fails.
+    static QByteArray encodeHeic(const QImage &prepared, int encoderQuality);
+    // The quality libheif's encoder gets for `quality` (0...1): the JPEG percentage times
+    // heicQualityScale, between 1 and 100. The scale is calibrated (bench/image_bench.sh) so
+    // that HEIC at convertedQuality is no larger than JPEG at convertedQuality for the
+    // same look (mean SSIM of a 1000 px render within 0.005).
+    static int heicEncoderQuality(double quality);
 
     // The target-size search on `prepared`, in memory: the 0.98 encoding when it fits;
     // else, when the 0.05 encoding fits, the best of ten halving steps between them;

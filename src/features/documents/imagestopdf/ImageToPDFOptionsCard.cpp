@@ -12,8 +12,9 @@
 #include "core/localization/AppLocalization.h"
 #include "features/documents/imagestopdf/ImageToPDFWidgets.h"
 #include "shared/AppTheme.h"
-#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 
 namespace {
@@ -123,17 +124,20 @@ ImageToPDFOptionsCard::ImageToPDFOptionsCard(QWidget *parent)
     paper->addWidget(m_originalDescription);
     content->addLayout(paper);
 
-    connect(qualityGroup, &QButtonGroup::idClicked, this, [this](int index) {
+    onSegmentChosen(qualityGroup, this, [this](int index) {
         ImagePDFLayout next = m_layout;
         next.quality = ImagePDFQualities::allCases().at(index);
         choose(next);
     });
-    connect(paperGroup, &QButtonGroup::idClicked, this, [this](int index) {
+    onSegmentChosen(paperGroup, this, [this](int index) {
         ImagePDFLayout next = m_layout;
         next.paper = ImagePDFLayout::allPapers().at(index);
+        // A fixed paper always shows one of the offered margins as chosen.
+        if (next.paper != ImagePDFLayout::Paper::original && !m_marginGroup->button(int(next.margin)))
+            next.margin = defaultMargin;
         choose(next);
     });
-    connect(m_marginGroup, &QButtonGroup::idClicked, this, [this](int points) {
+    onSegmentChosen(m_marginGroup, this, [this](int points) {
         ImagePDFLayout next = m_layout;
         next.margin = points;
         choose(next);
@@ -161,6 +165,8 @@ void ImageToPDFOptionsCard::refresh()
     const bool fixedPaper = m_layout.paper != ImagePDFLayout::Paper::original;
     m_marginPanel->setVisible(fixedPaper);
     m_originalDescription->setVisible(!fixedPaper);
+    if (QAbstractButton *margin = m_marginGroup->button(int(m_layout.margin)))
+        margin->setChecked(true);
     m_paperDescription->setText(AppLocalization::format(
         QStringLiteral("image-to-pdf.paper-description.format"), { ImagePDFLayout::title(m_layout.paper) }));
 }

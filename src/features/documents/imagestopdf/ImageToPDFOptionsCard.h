@@ -14,8 +14,10 @@ class ImageToPDFOptionsCard final : public QWidget
     Q_OBJECT
 
 public:
-    // The margin offered first: none of the three choices, so none of them shows selected.
+    // The margin before a fixed paper is chosen: none of the three choices.
     static constexpr double initialMargin = 24;
+    // The margin chosen with A4 or A5 while the margin is none of the choices ("标准边距").
+    static constexpr int defaultMargin = 36;
 
     explicit ImageToPDFOptionsCard(QWidget *parent = nullptr);
 

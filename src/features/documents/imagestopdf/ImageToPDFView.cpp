@@ -13,12 +13,13 @@
 #include "features/documents/imagestopdf/ImageToPDFRunner.h"
 #include "features/documents/imagestopdf/ImageToPDFWidgets.h"
 #include "shared/AppTheme.h"
-#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/MacImageImportCard.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ToolArtworkResolver.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
@@ -36,12 +37,14 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     column->setSpacing(20);
 
     // The header's title is not the catalogue's, so the tool's picture is named here.
-    const std::optional<ToolDefinition> tool = ToolDefinition::lookup(ImageToPDFRunner::toolID());
     column->addWidget(new ToolScreenHero(QStringLiteral("把图片变成一份文件"),
         QStringLiteral("所有图片仅在本机处理，不会上传。"), QStringLiteral("doc.fill"), ToolCategory::documents,
-        tool ? std::optional<ToolArtwork>(tool->artwork) : std::nullopt, content));
+        ToolArtworkResolver::artworkOf(ImageToPDFRunner::toolID()), content));
 
-    m_importCard = new MacImageImportCard(ImageToPDFRunner::toolID(), maximumImageCount, content, inbox);
+    m_importCard = new MacImageImportCard(ImageToPDFRunner::toolID(), 0, content, inbox);
+    // Any number of images of any size; picked files join the pages already listed.
+    m_importCard->setUnlimited();
+    m_importCard->setPicksAppend(true);
     m_importCard->setOnImport([this](std::shared_ptr<DesktopImageImportSession> session, bool append) {
         importSession(session, append);
     });

@@ -34,8 +34,6 @@ class ImageToPDFView final : public QWidget
     Q_OBJECT
 
 public:
-    // Most images one import may bring.
-    static constexpr int maximumImageCount = 200;
     // The width the screen asks for; the window gives it less when it has less.
     static constexpr int widestContent = 1100;
 

@@ -10,6 +10,7 @@
 #include "features/documents/pdfcompression/PDFCompressionWidgets.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/WrappingRowLayout.h"
 
@@ -118,14 +119,17 @@ PDFCompressionOptionsCard::PDFCompressionOptionsCard(PDFCompressionLevel level, 
                            "QPushButton:checked { color: white; background: %6; border-color: %6; }")
                 .arg(AppTheme::ink().name(), rgba(AppTheme::mutedInk(), 20), rgba(AppTheme::mutedInk(), 60), left,
                      right, AppTheme::teal().name()));
-        group->addButton(segment);
-        connect(segment, &QPushButton::clicked, this, [this, each] {
-            setLevel(each);
-            Q_EMIT levelChosen(each);
-        });
+        group->addButton(segment, int(i));
         segments->addWidget(segment);
         m_segments.insert(each, segment);
     }
+    onSegmentChosen(group, this, [this](int index) {
+        const PDFCompressionLevel chosen = PDFCompressionLevels::allCases().at(index);
+        if (chosen == m_level)
+            return;
+        setLevel(chosen);
+        Q_EMIT levelChosen(chosen);
+    });
     layout->addWidget(picker);
 
     m_guidance = plainLabel(QString(), surface);

@@ -29,7 +29,7 @@ public:
     QString guidanceText() const;
 
 Q_SIGNALS:
-    // A chip or a segment was pressed, even for the level already chosen.
+    // A chip was pressed (even for the level already chosen) or another segment was checked.
     void levelChosen(PDFCompressionLevel level);
 
 private:

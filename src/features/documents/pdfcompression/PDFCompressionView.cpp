@@ -130,10 +130,7 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
 
     m_inboxConsumer = new MacFileImportInboxConsumer(
         QString::fromLatin1(toolID),
-        [this](const QStringList &paths) {
-            // Only the first file of a hand-over is taken.
-            importPDF(paths.constFirst());
-        },
+        [this](const QStringList &paths) { importFirstPDF(paths); },
         inbox ? *inbox : MacFileImportInbox::shared(), this);
 
     refresh();
@@ -164,6 +161,11 @@ QWidget *PDFCompressionView::buildFileCard(QWidget *parent)
     muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
     m_fileSize->setPalette(muted);
     layout->addWidget(m_fileSize);
+    m_singleFileNotice = symbolRow(QStringLiteral("info.circle"), QString(), AppTheme::mutedInk(),
+        QStringLiteral("pdf-compression-single-file-notice"), card);
+    m_singleFileText = m_singleFileNotice->findChild<QLabel *>(QStringLiteral("pdf-compression-single-file-notice"));
+    m_singleFileNotice->hide();
+    layout->addWidget(m_singleFileNotice);
     return card;
 }
 
@@ -222,7 +224,18 @@ void PDFCompressionView::consumeHandoff()
 {
     const std::optional<QStringList> paths = ToolInputHandoff::shared().consumeInput(QString::fromLatin1(toolID));
     if (paths && !paths->isEmpty())
-        importPDF(paths->constFirst());
+        importFirstPDF(*paths);
+}
+
+void PDFCompressionView::importFirstPDF(const QStringList &paths)
+{
+    // One PDF at a time: the first is taken, and the screen says so when others came with it.
+    importPDF(paths.constFirst());
+    if (paths.size() > 1 && m_inputPath == QFileInfo(paths.constFirst()).absoluteFilePath()) {
+        m_singleFileText->setText(AppLocalization::format(
+            QStringLiteral("pdf-compression.one-pdf-taken.format"), {QFileInfo(paths.constFirst()).fileName()}));
+        m_singleFileNotice->show();
+    }
 }
 
 void PDFCompressionView::importPDF(const QString &path)
@@ -235,6 +248,7 @@ void PDFCompressionView::importPDF(const QString &path)
         return;
     }
     m_inputAccess = std::move(access);
+    m_singleFileNotice->hide();
     m_inputPath = info.absoluteFilePath();
     m_inputSize = info.size();
     setResult(std::nullopt);

@@ -88,6 +88,7 @@ private:
     void rebuildResultSection();
     void levelChosen(PDFCompressionLevel level);
     void consumeHandoff();
+    void importFirstPDF(const QStringList &paths);
     void setProgress(int pagesDone, int pageCount);
     void finishCompression(const PDFCompressionOutcome &outcome);
     void setResult(const std::optional<PDFCompressionResult> &result);
@@ -118,6 +119,8 @@ private:
     QWidget *m_inputSection = nullptr;
     QLabel *m_fileName = nullptr;
     QLabel *m_fileSize = nullptr;
+    QWidget *m_singleFileNotice = nullptr;
+    QLabel *m_singleFileText = nullptr;
     PDFCompressionOptionsCard *m_options = nullptr;
     QWidget *m_progressCard = nullptr;
     QLabel *m_pageProgress = nullptr;

@@ -28,13 +28,15 @@
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
-#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/ImportFromRecentButton.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/RecentFilesImportSheet.h"
+#include "shared/components/SegmentedChoice.h"
+#include "shared/components/ToolArtworkResolver.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -133,7 +135,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
 
     column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("给 PDF 设置或解除打开密码")),
         AppLocalization::string(QStringLiteral("密码只用于当前处理，不会上传或保存在应用内。")),
-        QStringLiteral("lock.document.fill"), ToolCategory::documents, std::nullopt, content));
+        QStringLiteral("lock.document.fill"), ToolCategory::documents, ToolArtworkResolver::artworkOf(tool()), content));
     column->addWidget(buildModePicker(content));
 
     m_importLayout = new QVBoxLayout;
@@ -223,12 +225,12 @@ QWidget *PDFPasswordView::buildModePicker(QWidget *parent)
         segment->setAccessibleName(segment->text());
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);
-        group->addButton(segment);
+        group->addButton(segment, int(PDFPasswordModes::allCases().indexOf(mode)));
         row->addWidget(segment, 1);
-        connect(segment, &QPushButton::clicked, this, [this, mode] { setMode(mode); });
         (mode == PDFPasswordMode::protect ? m_protectSegment : m_unlockSegment) = segment;
     }
     m_protectSegment->setChecked(true);
+    onSegmentChosen(group, this, [this](int index) { setMode(PDFPasswordModes::allCases().at(index)); });
     return picker;
 }
 

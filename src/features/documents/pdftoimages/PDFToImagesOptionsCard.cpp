@@ -10,6 +10,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/DocumentImportActionButton.h"
+#include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 
 using AppTheme::rgba;
@@ -58,11 +59,10 @@ PDFToImagesOptionsCard::PDFToImagesOptionsCard(QWidget *parent)
     }
     m_dpis = addPicker(surface, QStringLiteral("pdf-to-images.dpi"), dpis);
 
-    connect(m_formats, &QButtonGroup::idClicked, this, [this](int index) {
+    onSegmentChosen(m_formats, this, [this](int index) {
         Q_EMIT formatChosen(PDFToImagesOutputFormats::allCases().at(index));
     });
-    connect(m_dpis, &QButtonGroup::idClicked, this,
-        [this](int index) { Q_EMIT dpiChosen(PDFToImagesOutputDPIs::allCases().at(index)); });
+    onSegmentChosen(m_dpis, this, [this](int index) { Q_EMIT dpiChosen(PDFToImagesOutputDPIs::allCases().at(index)); });
 }
 
 void PDFToImagesOptionsCard::setFormat(PDFToImagesOutputFormat format)

@@ -15,6 +15,8 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/documents/pdftoimages/PDFToImagesOptionsCard.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfError.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -22,7 +24,6 @@
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/LineLimitedLabel.h"
-#include "shared/components/PDFResultSummary.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
@@ -41,6 +42,9 @@ struct PDFToImagesView::RunOutcome
 };
 
 namespace {
+
+// The page count an import reports for a PDF that needs a password.
+constexpr int lockedPDF = -1;
 
 const QColor clearRed(255, 59, 48);
 
@@ -174,8 +178,11 @@ void PDFToImagesView::importPDF(const QString &path)
     BackgroundCall::run(
         this,
         [path]() -> int {
-            const auto summary = PDFResultSummary::read(path);
-            return summary ? summary->pageCount : 0;
+            try {
+                return PdfDocument::open(path).pageCount();
+            } catch (const PdfError &error) {
+                return error.kind() == PdfError::Kind::passwordRequired ? lockedPDF : 0;
+            }
         },
         [this, generation, path](int pages) { finishImport(generation, path, pages); });
 }
@@ -188,6 +195,8 @@ void PDFToImagesView::finishImport(quint64 generation, const QString &path, int 
     if (pageCount > 0) {
         m_path = path;
         m_pageCount = pageCount;
+    } else if (pageCount == lockedPDF) {
+        setError(ProcessingError::passwordProtectedPDF());
     } else {
         setError(ProcessingError(ProcessingError::Kind::invalidPDF));
     }

@@ -191,10 +191,11 @@ TEST_F(ImageToPDFViewTest, SortByNameOrdersTheShownNames)
     click(QStringLiteral("image-to-pdf-remove-3"));
     EXPECT_EQ(m_view->pageList().count(), 3);
 
-    // A picked batch replaces the list; clearing empties it.
+    // A picked batch is added after the pages already listed; clearing empties the list.
     m_view->importCard()->importPaths({ input(QStringLiteral("other.jpg"), picture) });
-    waitForPages(1);
-    EXPECT_EQ(shownNames(), QStringList { QStringLiteral("other.jpg") });
+    waitForPages(4);
+    EXPECT_EQ(shownNames(), (QStringList { QStringLiteral("IMG2.jpg"), QStringLiteral("img10.jpg"),
+                                QStringLiteral("img1.jpg"), QStringLiteral("other.jpg") }));
     click(QStringLiteral("image-to-pdf-clear"));
     EXPECT_TRUE(m_view->pageList().isEmpty());
     EXPECT_TRUE(find<QLabel>(QStringLiteral("image-to-pdf-empty-hint"))->isVisibleTo(m_view.get()));
@@ -205,7 +206,7 @@ TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)
     const QString photo = input(QStringLiteral("wide.jpg"), filled({ 3000, 1500 }, QColor(20, 60, 200)));
     m_view->importCard()->importPaths({ photo });
     waitForPages(1);
-    // Without a margin choice, A4 and A5 use the screen's first margin of 24 points.
+    // The first margin of 24 points is none of the choices; choosing A4 or A5 selects the standard one.
     EXPECT_EQ(m_view->layout(), (ImagePDFLayout { ImagePDFLayout::Paper::original, 24, ImagePDFQuality::suitableForSharing }));
     EXPECT_FALSE(find(QStringLiteral("image-to-pdf-margin-0"))->isVisibleTo(m_view.get()));
 
@@ -219,7 +220,7 @@ TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)
         double photoX;
     } cases[] = {
         { {}, { 1800, 900 }, { 1800, 900 }, -1, 10 },
-        { { QStringLiteral("image-to-pdf-paper-a4") }, { 595, 842 }, { 1800, 900 }, 12, 30 },
+        { { QStringLiteral("image-to-pdf-paper-a4") }, { 595, 842 }, { 1800, 900 }, 30, 42 },
         { { QStringLiteral("image-to-pdf-quality-balanced"), QStringLiteral("image-to-pdf-margin-36") },
             { 595, 842 }, { 2560, 1280 }, 30, 42 },
         { { QStringLiteral("image-to-pdf-quality-original"), QStringLiteral("image-to-pdf-paper-a5"),
@@ -232,6 +233,10 @@ TEST_F(ImageToPDFViewTest, LayoutChoicesReachTheBuiltPDF)
         const std::string context = c.clicks.join(QLatin1Char(' ')).toStdString();
         for (const QString &name : c.clicks)
             click(name);
+        if (m_view->layout().paper != ImagePDFLayout::Paper::original) {
+            const auto *margin = find(QStringLiteral("image-to-pdf-margin-%1").arg(int(m_view->layout().margin)));
+            EXPECT_TRUE(margin && margin->isChecked()) << context;
+        }
         const QString pdf = generate();
         ASSERT_FALSE(pdf.isEmpty()) << context;
         const PdfDocument document = PdfDocument::open(pdf);

@@ -1,5 +1,6 @@
 // The PDF compression screen on the offscreen platform, with a real history file and real PDFs.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -125,6 +126,32 @@ TEST_F(PDFCompressionScreen, LevelChipsAndSegmentsSelectTheLevelAndHighlightThei
     QTest::mouseClick(child<QAbstractButton>(QStringLiteral("pdf-level-strong")), Qt::LeftButton);
     EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::strong);
     EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::email));
+}
+
+TEST_F(PDFCompressionScreen, ALevelChosenByKeyboardOrAccessibilityIsTheLevelOfTheNextRun)
+{
+    view->importPDF(writePlainPdf(input(QStringLiteral("a.pdf")), 1));
+    PDFCompressionOptionsCard *options = view->optionsCard();
+    QApplication::setActiveWindow(view.get());
+    auto *standard = child<QAbstractButton>(QStringLiteral("pdf-level-standard"));
+    standard->setFocus();
+    ASSERT_TRUE(standard->hasFocus());
+
+    // The arrow keys move the choice along the segments.
+    QTest::keyClick(standard, Qt::Key_Right);
+    EXPECT_TRUE(child<QAbstractButton>(QStringLiteral("pdf-level-strong"))->isChecked());
+    EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::strong);
+    EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::email));
+
+    // A screen reader toggles a segment without clicking it.
+    QAccessibleInterface *light
+        = QAccessible::queryAccessibleInterface(child<QAbstractButton>(QStringLiteral("pdf-level-light")));
+    ASSERT_TRUE(light && light->actionInterface());
+    ASSERT_TRUE(light->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    light->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(view->compressionLevel(), PDFCompressionLevel::light);
+    EXPECT_TRUE(options->isHighlighted(PDFCompressionPreset::hd));
+    EXPECT_EQ(options->guidanceText(), PDFCompressionLevels::guidance(PDFCompressionLevel::light));
 }
 
 TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTheResultCard)
@@ -273,6 +300,15 @@ TEST_F(PDFCompressionScreen, AHandOverThroughTheInboxLoadsItsFirstFile)
     ASSERT_EQ(view->inputPath(), std::optional<QString>(QFileInfo(first).absoluteFilePath()));
     EXPECT_EQ(view->inputSize(), QFileInfo(first).size());
     EXPECT_TRUE(child(QStringLiteral("pdf-compression-run"))->isVisible());
+    // The screen says that one PDF was taken.
+    auto *notice = child<QLabel>(QStringLiteral("pdf-compression-single-file-notice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), AppLocalization::format(QStringLiteral("pdf-compression.one-pdf-taken.format"),
+                                  {QStringLiteral("first.pdf")}));
+    // A single file needs no such word.
+    view->importPDF(second);
+    EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(PDFCompressionScreen, AStagedHandOffIsTakenWhenTheScreenAppears)

@@ -249,8 +249,12 @@ TEST_F(PDFToImagesViewTest, UnreadableOrLockedFileKeepsTheEarlierInputWithoutIts
     const QString good = input(QStringLiteral("good.pdf"), letterPages(1));
     const QString locked = PDFPasswordService(FileExportService::makeTemporary())
                                .protect(input(QStringLiteral("plain.pdf"), letterPages(2)), QStringLiteral("secret"));
-    const QString rejected[] = {input(QStringLiteral("broken.pdf"), QByteArrayLiteral("%PDF-1.7 not really")), locked};
-    for (const QString &path : rejected) {
+    // A locked PDF is named as such, with the tool that removes its password.
+    const std::pair<QString, ProcessingError> rejected[] = {
+        {input(QStringLiteral("broken.pdf"), QByteArrayLiteral("%PDF-1.7 not really")),
+            ProcessingError(ProcessingError::Kind::invalidPDF)},
+        {locked, ProcessingError::passwordProtectedPDF()}};
+    for (const auto &[path, expected] : rejected) {
         SCOPED_TRACE(path.toStdString());
         importAndWait(good);
         runAndWait();
@@ -258,7 +262,7 @@ TEST_F(PDFToImagesViewTest, UnreadableOrLockedFileKeepsTheEarlierInputWithoutIts
 
         importAndWait(path);
         ASSERT_TRUE(m_view->error());
-        EXPECT_EQ(m_view->error()->kind(), ProcessingError::Kind::invalidPDF);
+        EXPECT_EQ(*m_view->error(), expected);
         EXPECT_EQ(m_view->selectedPath(), good);
         EXPECT_EQ(m_view->pageCount(), 0);
         EXPECT_FALSE(pageCountLabel()->isVisible());
