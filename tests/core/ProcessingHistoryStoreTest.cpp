@@ -481,10 +481,7 @@ TEST_F(HistoryStore, RecoveryTouchesOnlyItsOwnMoveAsideNames)
         for (const Row &row : rows)
             db.exec(QStringLiteral("INSERT INTO delete_journal (original_path, aside_path, committed) VALUES (?, ?, ?)"),
                     {row.original, row.aside, row.committed});
-        // A rename row whose new name is in another folder.
-        db.exec(QStringLiteral("INSERT INTO rename_journal (old_path, new_path) VALUES (?, ?)"), {recorded, victim});
     }
-
     store = open();
     EXPECT_EQ(contentOf(victim), QByteArrayLiteral("keep"));
     EXPECT_EQ(contentOf(ownNameElsewhere), QByteArrayLiteral("keep"));
@@ -494,6 +491,15 @@ TEST_F(HistoryStore, RecoveryTouchesOnlyItsOwnMoveAsideNames)
     EXPECT_EQ(store->items().first().filePath, recorded);
     EXPECT_TRUE(QFile::exists(recorded));
     EXPECT_EQ(rowCount(dbPath, QStringLiteral("delete_journal")), 0);
+
+    // A rename row whose new name is in another folder changes no record.
+    store.reset();
+    QFile::remove(recorded);
+    SqliteDatabase(dbPath).exec(QStringLiteral("INSERT INTO rename_journal (old_path, new_path) VALUES (?, ?)"),
+                                {recorded, victim});
+    store = open();
+    EXPECT_EQ(store->items().first().filePath, recorded);
+    EXPECT_EQ(contentOf(victim), QByteArrayLiteral("keep"));
     EXPECT_EQ(rowCount(dbPath, QStringLiteral("rename_journal")), 0);
 }
 
