@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <sys/resource.h>
@@ -40,7 +43,9 @@ int idleConnection(const QString &socketPath)
     const QByteArray path = QFile::encodeName(socketPath);
     std::memcpy(address.sun_path, path.constData(), std::min(size_t(path.size()), sizeof address.sun_path - 1));
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -134,6 +139,30 @@ TEST_F(FirstInstanceHere, AHandOverOfMoreThanOneMessageSizeLosesNothing)
         EXPECT_EQ(urls[i], QUrl::fromLocalFile(work.filePath(names[i])));
 }
 
+TEST(SingleInstance, AHandOverThatIsNotTakenEndsTheLaunchWithAMessageAndStatus1)
+{
+    QTemporaryDir runtime;
+    ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // An instance that reads the first bytes and then drops the connection.
+    QLocalServer refusing;
+    ASSERT_TRUE(refusing.listen(runtime.filePath(QStringLiteral("orvanta.sock"))));
+    QObject::connect(&refusing, &QLocalServer::newConnection, [&] {
+        QLocalSocket *socket = refusing.nextPendingConnection();
+        QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket] { socket->abort(); });
+    });
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(ORVANTA_APP_PATH), {QStringLiteral("quorbex://open/pdf-compress")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 40000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_FALSE(second.readAllStandardError().trimmed().isEmpty());
+}
+
 TEST(SingleInstance, AcceptsOnlyOwnLinksAndExistingFiles)
 {
     QTemporaryDir dir;
@@ -169,14 +198,17 @@ TEST(SingleInstance, IdleConnectionsAndALostSocketNeverMakeASecondInstance)
     first.start(QStringLiteral(ORVANTA_APP_PATH));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(socketPath); }, 30000));
 
+    // More idle connections than the instance has descriptors; a full backlog is waited out.
     QList<int> idle;
-    for (int i = 0; i < 400; ++i) {
+    for (int attempt = 0; attempt < 5000 && idle.size() < 300; ++attempt) {
         if (const int fd = idleConnection(socketPath); fd >= 0)
             idle << fd;
-        if (i % 50 == 49)
-            QTest::qWait(100);
+        else if (errno == EAGAIN)
+            QTest::qWait(20);
+        else
+            break;
     }
-    EXPECT_GT(idle.size(), 200);
+    EXPECT_EQ(idle.size(), 300) << "the instance stopped taking connections";
     QTest::qWait(500);
 
     QFile file(home.filePath(QStringLiteral("handed.pdf")));
