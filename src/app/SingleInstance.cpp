@@ -1,12 +1,12 @@
 #include "app/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
-#include <QDeadlineTimer>
 #include <QLocalSocket>
-#include <QTimer>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -203,9 +203,9 @@ void SingleInstance::drop(Connection *connection, bool afterAnswer)
     if (afterAnswer) {
         socket->flush();
         socket->disconnectFromServer();
-    }
-    else
+    } else {
         socket->abort();
+    }
     if (socket->state() == QLocalSocket::UnconnectedState)
         socket->deleteLater();
 }
