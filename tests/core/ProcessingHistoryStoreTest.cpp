@@ -358,6 +358,7 @@ TEST_F(HistoryStore, AKilledRenameLeavesEveryRecordWithItsFile)
     store.reset();
 
     QRandomGenerator random(20261216);
+    int interrupted = 0; // trials killed between a rename's journal row and its commit
     for (int trial = 0; trial < 100; ++trial) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -379,6 +380,7 @@ TEST_F(HistoryStore, AKilledRenameLeavesEveryRecordWithItsFile)
         ASSERT_TRUE(started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "trial " << trial << ": the renaming process ended by itself (" << status << ")";
 
+        interrupted += rowCount(dbPath, QStringLiteral("rename_journal"));
         store = open();
         QStringList recorded;
         for (const ProcessedItem &item : store->items()) {
@@ -392,6 +394,7 @@ TEST_F(HistoryStore, AKilledRenameLeavesEveryRecordWithItsFile)
         store.reset();
         EXPECT_EQ(rowCount(dbPath, QStringLiteral("rename_journal")), 0);
     }
+    EXPECT_GT(interrupted, 0) << "no kill fell inside a rename";
     store = open();
 }
 
