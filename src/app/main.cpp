@@ -2,10 +2,12 @@
 #include <QDir>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 #include "app/OrvantaApp.h"
 #include "app/SingleInstance.h"
+#include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 
 int main(int argc, char *argv[])
@@ -17,8 +19,16 @@ int main(int argc, char *argv[])
     // A running instance takes over what this launch was given.
     const QList<QUrl> urls = SingleInstance::urlsFromArguments(QApplication::arguments().mid(1), QDir::currentPath());
     SingleInstance instance(SingleInstance::defaultSocketPath());
-    if (instance.forwardToRunning(urls))
+    switch (instance.forwardToRunning(urls)) {
+    case SingleInstance::Forwarding::forwarded:
         return 0;
+    case SingleInstance::Forwarding::failed:
+        // Never a second instance over the same history, and never silently.
+        std::fprintf(stderr, "%s\n", qPrintable(AppLocalization::string(QStringLiteral("app.forward.failed"))));
+        return 1;
+    case SingleInstance::Forwarding::noInstance:
+        break;
+    }
 
     // The history is the one thing the application cannot run without.
     const std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();

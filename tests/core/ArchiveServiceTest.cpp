@@ -502,6 +502,9 @@ TEST_F(ArchiveServiceTest, DamagedAndForeignFilesAreReportedAsDamaged)
         { "not an archive", randomBytes(4096) },
         { "truncated archive", whole.left(whole.size() / 2) },
         { "empty file", QByteArray() },
+        { "size 0xFFFFFFFF without a ZIP64 field", craftZip({ { "x", "x", 0100644, std::nullopt, 0xFFFFFFFFu } }) },
+        { "4 GiB - 1 declared after a good entry",
+            craftZip({ { "ok.txt", "good" }, { "x", "x", 0100644, std::nullopt, 0xFFFFFFFFu } }) },
     };
     for (const auto &[label, bytes] : cases) {
         const QString path = workspace.path(QStringLiteral("broken.zip"));

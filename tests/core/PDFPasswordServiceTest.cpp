@@ -327,6 +327,24 @@ TEST_F(PDFPasswordServiceTest, AWrongPasswordIsNotADamagedFileNorAFailedWrite)
     EXPECT_EQ(digestOf(lockedPath), lockedDigest);
 }
 
+TEST_F(PDFPasswordServiceTest, ProtectingAPDFWithoutPagesOrDamagedWhenReadIsInvalidPDF)
+{
+    const struct
+    {
+        const char *label;
+        QByteArray data;
+    } cases[] = {
+        { "no page", zeroPagePdf() },
+        { "damage found while writing", damagedWhenWrittenPdf() },
+    };
+    for (const auto &c : cases) {
+        const QString path = input(QStringLiteral("input.pdf"), c.data);
+        expectFailure<ProcessingError>(
+            ProcessingError::Kind::invalidPDF, [&] { service().protect(path, QStringLiteral("pw")); }, c.label);
+        QFile::remove(path);
+    }
+}
+
 TEST_F(PDFPasswordServiceTest, AFailedWriteLeavesNoFile)
 {
     // Big enough that a small file size limit stops the write half-way, as a full disk would.

@@ -551,6 +551,24 @@ TEST_F(PDFServiceTest, MergeRefusesWhatIsNoPDF)
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
 }
 
+TEST_F(PDFServiceTest, MergeWithoutAnyPageIsRefused)
+{
+    const QString empty = input(QStringLiteral("empty.pdf"));
+    writeFile(empty, zeroPagePdf());
+    for (const QStringList &paths : { QStringList { empty }, QStringList { empty, empty } }) {
+        try {
+            m_service.merge(paths);
+            ADD_FAILURE() << "merged " << paths.size() << " files without pages";
+        } catch (const ProcessingError &error) {
+            EXPECT_EQ(error.kind(), ProcessingError::Kind::invalidPDF);
+        }
+    }
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList());
+    // Beside a file with pages, it contributes nothing.
+    const QString merged = m_service.merge({ empty, numberedPdf(QStringLiteral("two.pdf"), 2) });
+    expectValidOutput(merged, QStringLiteral("merged-document"), 2);
+}
+
 TEST_F(PDFServiceTest, SplitWritesOneFilePerRangeInRangeOrder)
 {
     const QString ten = numberedPdf(QStringLiteral("ten.pdf"), 10);

@@ -135,6 +135,21 @@ QByteArray sizedPagesPdf(const QList<QSizeF> &sizes)
     return simplePdf(pages);
 }
 
+QByteArray zeroPagePdf()
+{
+    RawPdf pdf;
+    const int pages = pdf.add("<< /Type /Pages /Kids [] /Count 0 >>");
+    return pdf.bytes(pdf.add("<< /Type /Catalog /Pages " + QByteArray::number(pages) + " 0 R >>"));
+}
+
+QByteArray damagedWhenWrittenPdf()
+{
+    QByteArray bytes = sizedPagesPdf({ { 595, 842 } });
+    bytes.replace("trailer\n<<", "trailer\n<< /ID [<e174a97bb\xa2" "c1b6b><e174a97bbc4c1b6b>]");
+    bytes.truncate(bytes.lastIndexOf("startxref\n"));
+    return bytes + "startxref\n99999\n%%EOF\n";
+}
+
 QImage noisyPhoto(const QSize &size, quint32 seed)
 {
     QImage image(size, QImage::Format_RGB32);

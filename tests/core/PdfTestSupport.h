@@ -54,6 +54,13 @@ QByteArray simplePdf(const QList<RawPage> &pages);
 // One page per size, each filled with a grey tone (no text, no images).
 QByteArray sizedPagesPdf(const QList<QSizeF> &sizes);
 
+// A well-formed PDF whose page tree holds no page.
+QByteArray zeroPagePdf();
+
+// A damaged one-page PDF that qpdf opens (rebuilding its cross-reference
+// table) but fails to write: its trailer's /ID holds a broken string.
+QByteArray damagedWhenWrittenPdf();
+
 // A photo-like picture: smooth colour gradients under strong per-pixel noise,
 // which JPEG compresses poorly, as in a scanned page.
 QImage noisyPhoto(const QSize &size, quint32 seed);

@@ -1,9 +1,15 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -48,6 +54,39 @@ protected:
                        .arg(QLatin1String(operation)));
     }
 };
+
+QString asideName()
+{
+    return QStringLiteral(".history-delete-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int rowCount(const QString &dbPath, const QString &table)
+{
+    // Table names are the test's own constants.
+    return SqliteDatabase(dbPath).scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+}
+
+// Renames every record again and again until the process is killed.
+[[noreturn]] void renameUntilKilled(const QString &dbPath, int readyFd, int trial)
+{
+    try {
+        ProcessingHistoryStore store(dbPath);
+        if (::write(readyFd, "r", 1) != 1)
+            ::_exit(2);
+        for (int round = 0;; ++round) {
+            for (const ProcessedItem &item : store.items())
+                store.rename(item, QStringLiteral("t%1-r%2-%3").arg(trial).arg(round).arg(item.id));
+        }
+    } catch (...) {
+        ::_exit(3);
+    }
+}
 
 int reviewCount()
 {
@@ -180,8 +219,8 @@ TEST_F(HistoryStore, AnInterruptedDeleteIsRepairedAtTheNextOpen)
 
     // A crash after the files were moved aside: one delete never committed,
     // the other committed before its file could be removed.
-    const QString keptAside = QDir(outputs).filePath(QStringLiteral(".history-delete-AAAA"));
-    const QString removedAside = QDir(outputs).filePath(QStringLiteral(".history-delete-BBBB"));
+    const QString keptAside = QDir(outputs).filePath(asideName());
+    const QString removedAside = QDir(outputs).filePath(asideName());
     FileOperations::moveNoReplace(kept, keptAside);
     FileOperations::moveNoReplace(removed, removedAside);
     {
@@ -308,4 +347,214 @@ TEST(HistoryStoreOpening, DamagedOrForeignFilesAreRefused)
     const QString foreign = dir.filePath(QStringLiteral("foreign.sqlite"));
     SqliteDatabase(foreign).exec(QStringLiteral("CREATE TABLE notes (text TEXT)"));
     EXPECT_THROW(ProcessingHistoryStore{foreign}, PersistenceError);
+}
+
+TEST_F(HistoryStore, AKilledRenameLeavesEveryRecordWithItsFile)
+{
+    QStringList paths;
+    for (int i = 0; i < 4; ++i)
+        paths << makeFile(QStringLiteral("file-%1.pdf").arg(i), QByteArray::number(i));
+    store->record(paths, QStringLiteral("pdf-compress"));
+    store.reset();
+
+    QRandomGenerator random(20261216);
+    int interrupted = 0; // trials killed between a rename's journal row and its commit
+    for (int trial = 0; trial < 100; ++trial) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            renameUntilKilled(dbPath, ready[1], trial);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool started = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (started)
+            ::usleep(random.bounded(4000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "trial " << trial << ": the renaming process ended by itself (" << status << ")";
+
+        interrupted += rowCount(dbPath, QStringLiteral("rename_journal"));
+        store = open();
+        QStringList recorded;
+        for (const ProcessedItem &item : store->items()) {
+            EXPECT_TRUE(item.isFileAvailable()) << "trial " << trial << ": " << item.filePath.toStdString();
+            EXPECT_EQ(item.fileName, QFileInfo(item.filePath).fileName());
+            recorded << item.fileName;
+        }
+        recorded.sort();
+        ASSERT_EQ(recorded, filesInOutputs()) << "trial " << trial << ": every file keeps its record";
+        ASSERT_EQ(recorded.size(), 4);
+        store.reset();
+        EXPECT_EQ(rowCount(dbPath, QStringLiteral("rename_journal")), 0);
+    }
+    EXPECT_GT(interrupted, 0) << "no kill fell inside a rename";
+    store = open();
+}
+
+TEST_F(HistoryStore, AStaleRecordNeverTakesAnotherRecordsFile)
+{
+    const QString x = makeFile(QStringLiteral("x.pdf"), QByteArrayLiteral("old"));
+    const QString y = makeFile(QStringLiteral("y.pdf"), QByteArrayLiteral("live"));
+    store->record({x}, QStringLiteral("pdf-compress"));
+    store->record({y}, QStringLiteral("pdf-compress"), QDateTime::currentDateTimeUtc().addSecs(1));
+    const ProcessedItem live = store->items().first();
+    const ProcessedItem stale = store->items().last();
+    QFile::remove(x);
+
+    // Another record still names x.pdf, though no file is there.
+    try {
+        store->rename(live, QStringLiteral("x"));
+        ADD_FAILURE() << "renamed onto the path of another record";
+    } catch (const ProcessingError &error) {
+        EXPECT_EQ(error.kind(), ProcessingError::Kind::unableToWrite);
+    }
+    EXPECT_EQ(filesInOutputs(), QStringList{QStringLiteral("y.pdf")});
+
+    // Two records naming one file (as an older history could hold): deleting
+    // the stale one leaves the file the other names.
+    SqliteDatabase(dbPath).exec(QStringLiteral("UPDATE processed_items SET file_name = ?, file_path = ? WHERE id = ?"),
+                                {QStringLiteral("x.pdf"), x, live.id});
+    FileOperations::moveNoReplace(y, x);
+    store->deleteItems({stale});
+    EXPECT_EQ(contentOf(x), QByteArrayLiteral("live"));
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(store->items().first().id, live.id);
+    EXPECT_TRUE(store->items().first().isFileAvailable());
+}
+
+TEST_F(HistoryStore, RecordsSharingAFileAreRenamedAndDeletedTogether)
+{
+    const QString shared = makeFile(QStringLiteral("shared.pdf"));
+    const QString other = makeFile(QStringLiteral("other.pdf"));
+    store->record({shared, shared}, QStringLiteral("pdf-compress"));
+    store->record({other}, QStringLiteral("pdf-compress"), QDateTime::currentDateTimeUtc().addSecs(1));
+    const QList<ProcessedItem> sharing = store->items().mid(1);
+    ASSERT_EQ(sharing.size(), 2);
+
+    const QString renamed = store->rename(sharing.first(), QStringLiteral("moved"));
+    for (const ProcessedItem &item : store->items().mid(1))
+        EXPECT_EQ(item.filePath, renamed) << "both records follow the file";
+
+    store->deleteItems(store->items().mid(1));
+    EXPECT_EQ(filesInOutputs(), QStringList{QStringLiteral("other.pdf")});
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(rowCount(dbPath, QStringLiteral("delete_journal")), 0);
+}
+
+TEST_F(HistoryStore, RecoveryTouchesOnlyItsOwnMoveAsideNames)
+{
+    const QString recorded = makeFile(QStringLiteral("a.pdf"));
+    store->record({recorded}, QStringLiteral("pdf-compress"));
+    store.reset();
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    const QString ownNameElsewhere = elsewhere.filePath(asideName());
+    const QString notes = makeFile(QStringLiteral("notes.txt"), QByteArrayLiteral("notes"));
+    for (const QString &path : {victim, ownNameElsewhere}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+
+    // Rows a damaged, restored or crafted database could hold.
+    struct Row
+    {
+        QString original;
+        QString aside;
+        int committed;
+    };
+    const QString missing = QDir(outputs).filePath(QStringLiteral("missing.pdf"));
+    const Row rows[] = {
+        {recorded, victim, 1},           // a file in another folder
+        {recorded, notes, 1},            // a file beside it that is not ours
+        {recorded, ownNameElsewhere, 1}, // our name, but not beside the original
+        {missing, notes, 0},             // would be moved back over a free name
+        {missing, victim, 0},
+        {QStringLiteral("relative.pdf"), QStringLiteral(".history-delete-") + asideName().mid(16), 1},
+    };
+    {
+        SqliteDatabase db(dbPath);
+        for (const Row &row : rows)
+            db.exec(QStringLiteral("INSERT INTO delete_journal (original_path, aside_path, committed) VALUES (?, ?, ?)"),
+                    {row.original, row.aside, row.committed});
+    }
+    store = open();
+    EXPECT_EQ(contentOf(victim), QByteArrayLiteral("keep"));
+    EXPECT_EQ(contentOf(ownNameElsewhere), QByteArrayLiteral("keep"));
+    EXPECT_EQ(contentOf(notes), QByteArrayLiteral("notes"));
+    EXPECT_FALSE(QFile::exists(missing));
+    ASSERT_EQ(store->items().size(), 1);
+    EXPECT_EQ(store->items().first().filePath, recorded);
+    EXPECT_TRUE(QFile::exists(recorded));
+    EXPECT_EQ(rowCount(dbPath, QStringLiteral("delete_journal")), 0);
+
+    // A rename row whose new name is in another folder changes no record.
+    store.reset();
+    QFile::remove(recorded);
+    SqliteDatabase(dbPath).exec(QStringLiteral("INSERT INTO rename_journal (old_path, new_path) VALUES (?, ?)"),
+                                {recorded, victim});
+    store = open();
+    EXPECT_EQ(store->items().first().filePath, recorded);
+    EXPECT_EQ(contentOf(victim), QByteArrayLiteral("keep"));
+    EXPECT_EQ(rowCount(dbPath, QStringLiteral("rename_journal")), 0);
+}
+
+TEST(HistoryStoreOpening, ARefusedFileIsLeftExactlyAsItWas)
+{
+    QTemporaryDir dir;
+    const std::pair<const char *, QStringList> cases[] = {
+        {"foreign", {QStringLiteral("CREATE TABLE notes (text TEXT)"), QStringLiteral("INSERT INTO notes VALUES ('x')")}},
+        {"newer version", {QStringLiteral("CREATE TABLE processed_items (id INTEGER)"),
+                           QStringLiteral("PRAGMA user_version = 9")}},
+        {"version 1 with other columns", {QStringLiteral("CREATE TABLE processed_items (id INTEGER)"),
+                                          QStringLiteral("CREATE TABLE delete_journal (id INTEGER)"),
+                                          QStringLiteral("PRAGMA user_version = 1")}},
+    };
+    for (const auto &[label, statements] : cases) {
+        const QString path = dir.filePath(QLatin1String(label) + QStringLiteral(".sqlite"));
+        {
+            SqliteDatabase db(path);
+            db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            for (const QString &statement : statements)
+                db.exec(statement);
+        }
+        const QByteArray before = contentOf(path);
+        ASSERT_FALSE(before.isEmpty()) << label;
+        EXPECT_THROW(ProcessingHistoryStore{path}, PersistenceError) << label;
+        EXPECT_EQ(contentOf(path), before) << label << ": the refused file was changed";
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal"))) << label;
+    }
+}
+
+TEST(HistoryStoreOpening, AFirstVersionHistoryIsUpgradedInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("history.sqlite"));
+    const QString file = dir.filePath(QStringLiteral("kept.pdf"));
+    QFile(file).open(QIODevice::WriteOnly);
+    {
+        SqliteDatabase db(path);
+        db.exec(QStringLiteral("CREATE TABLE processed_items (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "file_name TEXT NOT NULL, file_path TEXT NOT NULL, tool_id TEXT NOT NULL, "
+                               "created_at INTEGER NOT NULL, stored_file_size INTEGER NOT NULL DEFAULT 0)"));
+        db.exec(QStringLiteral("CREATE TABLE delete_journal (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                               "original_path TEXT NOT NULL, aside_path TEXT NOT NULL, "
+                               "committed INTEGER NOT NULL DEFAULT 0)"));
+        db.exec(QStringLiteral("INSERT INTO processed_items (file_name, file_path, tool_id, created_at) "
+                               "VALUES ('kept.pdf', ?, 'pdf-compress', 0)"),
+                {file});
+        db.exec(QStringLiteral("PRAGMA user_version = 1"));
+    }
+    ProcessingHistoryStore store(path);
+    ASSERT_EQ(store.items().size(), 1);
+    EXPECT_EQ(QFileInfo(store.rename(store.items().first(), QStringLiteral("renamed"))).fileName(),
+              QStringLiteral("renamed.pdf"));
+    EXPECT_EQ(SqliteDatabase(path).scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
 }

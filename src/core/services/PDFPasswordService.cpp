@@ -39,6 +39,20 @@ private:
     QString m_text;
 };
 
+// Runs a write of the opened document: damage that qpdf meets only while it
+// reads the document for writing is the input's fault (invalidPDF).
+template<typename Write>
+void writeReadingDamage(Write &&write)
+{
+    try {
+        write();
+    } catch (const PdfError &error) {
+        if (error.kind() == PdfError::Kind::invalidDocument)
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        throw;
+    }
+}
+
 void wipe(QByteArray &bytes)
 {
     std::fill(bytes.begin(), bytes.end(), '\0');
@@ -80,6 +94,8 @@ QString PDFPasswordService::protect(const QString &path, const QString &password
     std::optional<PdfDocument> document;
     try {
         document.emplace(PdfDocument::open(path));
+        if (document->pageCount() <= 0)
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
     } catch (const PdfError &) {
         throw ProcessingError(ProcessingError::Kind::invalidPDF);
     }
@@ -88,7 +104,7 @@ QString PDFPasswordService::protect(const QString &path, const QString &password
     PdfOutputFile output(finalPath);
     try {
         const SecretText owner(ownerPassword(user.text()));
-        PdfEncryption::writeProtected(*document, output, user.text(), owner.text());
+        writeReadingDamage([&] { PdfEncryption::writeProtected(*document, output, user.text(), owner.text()); });
         // The copy must refuse to open without the password and open with it.
         bool opensWithoutPassword = true;
         try {
@@ -129,7 +145,7 @@ QString PDFPasswordService::unlock(const QString &path, const QString &password)
     const QString finalPath = outputPath(QStringLiteral("unlocked-pdf"));
     PdfOutputFile output(finalPath);
     try {
-        PdfEncryption::writeUnprotected(*document, output);
+        writeReadingDamage([&] { PdfEncryption::writeUnprotected(*document, output); });
         const PdfDocument written = PdfDocument::open(output.temporaryPath());
         if (PdfEncryption::isEncrypted(written) || written.pageCount() != document->pageCount())
             throw ProcessingError(ProcessingError::Kind::unableToWrite);

@@ -23,7 +23,8 @@ public:
     // ownerPassword() of it as the owner password; no permission is withheld.
     // Throws PDFPasswordError(emptyPassword) before the file is opened;
     // ProcessingError(invalidPDF) when the file cannot be opened without a
-    // password (damaged, or already protected); ProcessingError(unableToWrite)
+    // password (damaged, or already protected), has no page, or turns out
+    // damaged while it is written; ProcessingError(unableToWrite)
     // when writing fails or the written file does not ask for the password.
     QString protect(const QString &path, const QString &password) const;
 

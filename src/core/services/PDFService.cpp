@@ -71,7 +71,10 @@ void writeDocument(PdfPageAssembler &assembler, const QString &path)
 {
     try {
         assembler.write(path);
-    } catch (const PdfError &) {
+    } catch (const PdfError &error) {
+        // A source can turn out damaged only once qpdf reads it for writing.
+        if (error.kind() == PdfError::Kind::invalidDocument)
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
 }
@@ -247,6 +250,9 @@ QString PDFService::merge(const QStringList &paths, const CancellationToken &can
                 appendPage(assembler, source, index);
         }
         cancellation.throwIfCancelled();
+        // Sources without pages contribute nothing, and a document of no pages is no result.
+        if (assembler.pageCount() == 0)
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
         const QString output = outputPath(QStringLiteral("merged-document"));
         writeDocument(assembler, output);
         return output;

@@ -39,9 +39,10 @@ public:
         const CancellationToken &cancellation = {}) const;
 
     // All pages of the PDFs at `paths`, in order, in one new PDF (stem
-    // "merged-document"). A file listed twice gives its pages twice.
-    // Throws ProcessingError: noInput for an empty list, invalidPDF for a
-    // file that cannot be opened, unableToWrite.
+    // "merged-document"). A file listed twice gives its pages twice; a file
+    // without pages gives none. Throws ProcessingError: noInput for an empty
+    // list, invalidPDF for a file that cannot be read or when no file has a
+    // page, unableToWrite.
     QString merge(const QStringList &paths, const CancellationToken &cancellation = {}) const;
 
     // One new PDF per range, in the order of the ranges (stems "split-pages-1",

@@ -1,9 +1,11 @@
 #include "core/services/ProcessingHistoryStore.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -18,8 +20,29 @@
 
 namespace {
 
-constexpr int schemaVersion = 1;
+// Version 1 had no rename journal; it is added on open.
+constexpr int schemaVersion = 2;
 const QString asidePrefix = QStringLiteral(".history-delete-");
+
+const QString createRenameJournal = QStringLiteral("CREATE TABLE rename_journal ("
+                                                   "id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                                   "old_path TEXT NOT NULL, "
+                                                   "new_path TEXT NOT NULL)");
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(QDir::cleanPath(path)).absolutePath();
+}
+
+// Whether `aside` is a name the store moves files to, beside `original`.
+bool isOwnAsideOf(const QString &aside, const QString &original)
+{
+    static const QRegularExpression ownName(QStringLiteral(
+        "^\\.history-delete-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    return QDir::isAbsolutePath(aside) && QDir::isAbsolutePath(original)
+        && ownName.match(QFileInfo(aside).fileName()).hasMatch() && folderOf(aside) == folderOf(original)
+        && QDir::cleanPath(aside) != QDir::cleanPath(original);
+}
 
 ProcessedItem itemFrom(const QSqlQuery &query)
 {
@@ -78,17 +101,21 @@ ProcessingHistoryStore::ProcessingHistoryStore(const QString &databasePath, QObj
     m_db = std::make_unique<SqliteDatabase>(databasePath);
     createOrCheckSchema();
     recoverInterruptedDeletes();
+    recoverInterruptedRenames();
 }
 
 ProcessingHistoryStore::~ProcessingHistoryStore() = default;
 
 void ProcessingHistoryStore::createOrCheckSchema()
 {
+    // Everything is checked by reading before anything is written, so a file
+    // that is refused is left exactly as it was.
     const int version = m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt();
     if (version == 0) {
         const int tables = m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt();
         if (tables != 0)
             throw PersistenceError(QStringLiteral("the file holds another database"));
+        m_db->useWriteAheadLog();
         m_db->transaction([this] {
             m_db->exec(QStringLiteral("CREATE TABLE processed_items ("
                                       "id INTEGER PRIMARY KEY AUTOINCREMENT, "
@@ -103,21 +130,31 @@ void ProcessingHistoryStore::createOrCheckSchema()
                                       "original_path TEXT NOT NULL, "
                                       "aside_path TEXT NOT NULL, "
                                       "committed INTEGER NOT NULL DEFAULT 0)"));
+            m_db->exec(createRenameJournal);
             m_db->exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
         });
         return;
     }
-    if (version != schemaVersion)
+    if (version != 1 && version != schemaVersion)
         throw PersistenceError(QStringLiteral("unsupported history version %1").arg(version));
-    const QStringList items = columnsOf(*m_db, QStringLiteral("processed_items"));
-    const QStringList journal = columnsOf(*m_db, QStringLiteral("delete_journal"));
     const QStringList expectedItems{QStringLiteral("id"),        QStringLiteral("file_name"),
                                     QStringLiteral("file_path"), QStringLiteral("tool_id"),
                                     QStringLiteral("created_at"), QStringLiteral("stored_file_size")};
-    const QStringList expectedJournal{QStringLiteral("id"), QStringLiteral("original_path"),
+    const QStringList expectedDeletes{QStringLiteral("id"), QStringLiteral("original_path"),
                                       QStringLiteral("aside_path"), QStringLiteral("committed")};
-    if (items != expectedItems || journal != expectedJournal)
+    const QStringList expectedRenames{QStringLiteral("id"), QStringLiteral("old_path"), QStringLiteral("new_path")};
+    const bool sound = columnsOf(*m_db, QStringLiteral("processed_items")) == expectedItems
+        && columnsOf(*m_db, QStringLiteral("delete_journal")) == expectedDeletes
+        && (version == 1 || columnsOf(*m_db, QStringLiteral("rename_journal")) == expectedRenames);
+    if (!sound)
         throw PersistenceError(QStringLiteral("the history tables are not as expected"));
+    m_db->useWriteAheadLog();
+    if (version == 1) {
+        m_db->transaction([this] {
+            m_db->exec(createRenameJournal);
+            m_db->exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
+        });
+    }
 }
 
 void ProcessingHistoryStore::recoverInterruptedDeletes()
@@ -138,7 +175,9 @@ void ProcessingHistoryStore::recoverInterruptedDeletes()
                             query.value(3).toBool()});
     }
     for (const Entry &entry : entries) {
-        bool done = !FileOperations::exists(entry.aside);
+        // A row that does not name one of our own move-aside names beside its
+        // original (a damaged or crafted file) is dropped, touching nothing.
+        bool done = !isOwnAsideOf(entry.aside, entry.original) || !FileOperations::exists(entry.aside);
         try {
             if (!done && entry.committed) {
                 // The records were deleted: finish removing the file.
@@ -155,6 +194,54 @@ void ProcessingHistoryStore::recoverInterruptedDeletes()
         if (done)
             m_db->exec(QStringLiteral("DELETE FROM delete_journal WHERE id = ?"), {entry.id});
     }
+}
+
+void ProcessingHistoryStore::recoverInterruptedRenames()
+{
+    struct Entry
+    {
+        qint64 id;
+        QString oldPath;
+        QString newPath;
+    };
+    QList<Entry> entries;
+    {
+        QSqlQuery query =
+            m_db->exec(QStringLiteral("SELECT id, old_path, new_path FROM rename_journal ORDER BY id DESC"));
+        while (query.next())
+            entries.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString()});
+    }
+    for (const Entry &entry : entries) {
+        // The records still name the old path (the update and the row's removal
+        // commit together). Whichever name exists now decides: the file moved,
+        // so the rename is completed; otherwise it is undone. No file is moved.
+        const QList<qint64> ids = idsNaming(entry.oldPath);
+        const bool moved = !ids.isEmpty() && QDir::isAbsolutePath(entry.newPath)
+            && folderOf(entry.newPath) == folderOf(entry.oldPath)
+            && QDir::cleanPath(entry.newPath) != QDir::cleanPath(entry.oldPath)
+            && !FileOperations::exists(entry.oldPath) && FileOperations::exists(entry.newPath)
+            && idsNaming(entry.newPath).isEmpty();
+        m_db->transaction([&] {
+            if (moved) {
+                for (qint64 id : ids)
+                    m_db->exec(QStringLiteral("UPDATE processed_items SET file_name = ?, file_path = ? WHERE id = ?"),
+                               {QFileInfo(entry.newPath).fileName(), QDir::cleanPath(entry.newPath), id});
+            }
+            m_db->exec(QStringLiteral("DELETE FROM rename_journal WHERE id = ?"), {entry.id});
+        });
+    }
+}
+
+QList<qint64> ProcessingHistoryStore::idsNaming(const QString &path)
+{
+    const QString wanted = QDir::cleanPath(path);
+    QList<qint64> ids;
+    QSqlQuery query = m_db->exec(QStringLiteral("SELECT id, file_path FROM processed_items"));
+    while (query.next()) {
+        if (QDir::cleanPath(query.value(1).toString()) == wanted)
+            ids.append(query.value(0).toLongLong());
+    }
+    return ids;
 }
 
 void ProcessingHistoryStore::flushMeasuredSizes()
@@ -236,12 +323,28 @@ void ProcessingHistoryStore::moveBack(const QList<QPair<QString, QString>> &move
 
 void ProcessingHistoryStore::deleteItems(const QList<ProcessedItem> &requested)
 {
-    QList<ProcessedItem> distinct;
-    QSet<qint64> seen;
-    for (const ProcessedItem &item : requested) {
-        if (!seen.contains(item.id)) {
-            seen.insert(item.id);
-            distinct.append(item);
+    QSet<qint64> deleting;
+    for (const ProcessedItem &item : requested)
+        deleting.insert(item.id);
+
+    // The stored paths decide. One move per distinct path: records that share a
+    // file go together, and a file that a record staying behind still names is
+    // never moved.
+    QList<qint64> distinct;
+    QStringList paths;
+    QSet<QString> kept;
+    {
+        QSqlQuery query = m_db->exec(QStringLiteral("SELECT id, file_path FROM processed_items"));
+        while (query.next()) {
+            const qint64 id = query.value(0).toLongLong();
+            const QString path = QDir::cleanPath(query.value(1).toString());
+            if (!deleting.contains(id)) {
+                kept.insert(path);
+                continue;
+            }
+            distinct.append(id);
+            if (!paths.contains(path))
+                paths.append(path);
         }
     }
     if (distinct.isEmpty())
@@ -256,15 +359,13 @@ void ProcessingHistoryStore::deleteItems(const QList<ProcessedItem> &requested)
     };
     QList<Move> planned;
     m_db->transaction([&] {
-        for (const ProcessedItem &item : distinct) {
-            if (!FileOperations::exists(item.filePath))
+        for (const QString &path : std::as_const(paths)) {
+            if (kept.contains(path) || !FileOperations::exists(path))
                 continue;
-            const QString aside =
-                QFileInfo(item.filePath).dir().filePath(asidePrefix + ScratchSpace::newUUIDString());
+            const QString aside = QFileInfo(path).dir().filePath(asidePrefix + ScratchSpace::newUUIDString());
             QSqlQuery query = m_db->exec(
-                QStringLiteral("INSERT INTO delete_journal (original_path, aside_path) VALUES (?, ?)"),
-                {item.filePath, aside});
-            planned.append({query.lastInsertId().toLongLong(), item.filePath, aside});
+                QStringLiteral("INSERT INTO delete_journal (original_path, aside_path) VALUES (?, ?)"), {path, aside});
+            planned.append({query.lastInsertId().toLongLong(), path, aside});
         }
     });
     auto dropJournal = [&] {
@@ -301,8 +402,8 @@ void ProcessingHistoryStore::deleteItems(const QList<ProcessedItem> &requested)
     try {
         m_db->transaction([&] {
             flushMeasuredSizes();
-            for (const ProcessedItem &item : distinct)
-                m_db->exec(QStringLiteral("DELETE FROM processed_items WHERE id = ?"), {item.id});
+            for (qint64 id : std::as_const(distinct))
+                m_db->exec(QStringLiteral("DELETE FROM processed_items WHERE id = ?"), {id});
             for (const Move &move : planned)
                 m_db->exec(QStringLiteral("UPDATE delete_journal SET committed = 1 WHERE id = ?"), {move.journalID});
         });
@@ -376,26 +477,59 @@ QString ProcessingHistoryStore::rename(const ProcessedItem &item, const QString 
     const QString destination = QFileInfo(current).dir().filePath(*name);
     if (QDir::cleanPath(destination) == current)
         return item.filePath;
-    if (FileOperations::exists(destination))
+    // Another record naming the destination would later take this file with it.
+    if (FileOperations::exists(destination) || !idsNaming(destination).isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
 
+    // Every record naming the file follows it.
+    QList<qint64> ids = idsNaming(current);
+    if (!ids.contains(item.id))
+        ids.append(item.id);
+
+    // The intent is journalled before the move, so a crash at any point is
+    // completed or undone at the next open.
+    qint64 journalID = 0;
+    m_db->transaction([&] {
+        journalID = m_db->exec(QStringLiteral("INSERT INTO rename_journal (old_path, new_path) VALUES (?, ?)"),
+                               {current, destination})
+                        .lastInsertId()
+                        .toLongLong();
+    });
+    auto dropJournal = [&] {
+        try {
+            m_db->exec(QStringLiteral("DELETE FROM rename_journal WHERE id = ?"), {journalID});
+        } catch (const std::exception &) {
+            // The next open finds the file under its old name and drops the row.
+        }
+    };
+
     const bool moving = item.isFileAvailable();
-    if (moving)
-        FileOperations::moveNoReplace(current, destination);
+    if (moving) {
+        try {
+            FileOperations::moveNoReplace(current, destination);
+        } catch (...) {
+            dropJournal();
+            throw;
+        }
+    }
     try {
         m_db->transaction([&] {
             flushMeasuredSizes();
-            m_db->exec(QStringLiteral("UPDATE processed_items SET file_name = ?, file_path = ? WHERE id = ?"),
-                       {*name, destination, item.id});
+            for (qint64 id : std::as_const(ids))
+                m_db->exec(QStringLiteral("UPDATE processed_items SET file_name = ?, file_path = ? WHERE id = ?"),
+                           {*name, destination, id});
+            m_db->exec(QStringLiteral("DELETE FROM rename_journal WHERE id = ?"), {journalID});
         });
     } catch (...) {
         if (moving && FileOperations::exists(destination)) {
             try {
                 FileOperations::moveNoReplace(destination, current);
             } catch (const std::exception &) {
+                // The journal row stays: the next open completes the rename.
                 throw rollbackFailed({});
             }
         }
+        dropJournal();
         throw;
     }
     m_measuredSizes.clear();

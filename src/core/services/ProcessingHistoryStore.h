@@ -19,7 +19,10 @@ class SqliteDatabase;
 //
 // Deletion is two-phase: files are moved aside (journalled in the database),
 // the records deleted and committed, then the moved files removed. A failure
-// puts the files back; a crash in between is repaired the next time the store opens.
+// puts the files back; a crash in between is repaired the next time the store
+// opens. A rename is journalled the same way, so record and file stay together.
+// Records that name one file are deleted or renamed together, and a file that
+// a remaining record names is never removed.
 class ProcessingHistoryStore final : public QObject
 {
     Q_OBJECT
@@ -42,7 +45,9 @@ public:
     void deleteItems(const QList<ProcessedItem> &items);
     // Removes the records whose file is gone; returns how many.
     int removeUnavailableItems();
-    // Renames the file and its record, keeping the extension; returns the new path.
+    // Renames the file and its record (and any other record naming the same
+    // file), keeping the extension; returns the new path. Refused when
+    // something exists at the new path or another record names it.
     QString rename(const ProcessedItem &item, const QString &newName);
 
     // The file's size: the stored one, else read from the file once and kept
@@ -59,6 +64,9 @@ Q_SIGNALS:
 private:
     void createOrCheckSchema();
     void recoverInterruptedDeletes();
+    void recoverInterruptedRenames();
+    // The records whose path is `path` (compared cleaned).
+    QList<qint64> idsNaming(const QString &path);
     void flushMeasuredSizes();
     void moveBack(const QList<QPair<QString, QString>> &moves, QStringList &leftovers);
 

@@ -52,9 +52,17 @@ struct EntryCloser
 ArchiveHandle openArchive(const QString &path)
 {
     int code = ZIP_ER_OK;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
-    if (!archive)
-        throw LibzipErrors::error(code, errno, path);
+    const QByteArray encoded = QFile::encodeName(path);
+    zip_t *archive = zip_open(encoded.constData(), ZIP_RDONLY, &code);
+    if (!archive) {
+        const int error = errno;
+        // libzip says "no such file" for an entry whose 0xFFFFFFFF size or
+        // offset has no ZIP64 field: with the file there, the archive is damaged.
+        struct stat info {};
+        if (code == ZIP_ER_NOENT && ::stat(encoded.constData(), &info) == 0)
+            throw ZipError(ZipError::Kind::damaged, QStringLiteral("entry size without its ZIP64 field"), path);
+        throw LibzipErrors::error(code, error, path);
+    }
     return ArchiveHandle(archive);
 }
 

@@ -28,7 +28,8 @@ public:
     int pageCount() const;
 
     // Writes the document to `finalPath` through a temporary file beside it.
-    // Throws PdfError(writeFailed).
+    // Throws PdfError: writeFailed, or invalidDocument when a source turns out
+    // damaged while it is read for writing.
     void write(const QString &finalPath);
     void write(PdfOutputFile &output);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -35,18 +36,26 @@ void write(QPDF &pdf, PdfOutputFile &output, const std::function<void(QPDFWriter
         output.discard();
         throw PdfError(PdfError::Kind::writeFailed, QString::fromLocal8Bit(std::strerror(error)));
     }
+    // qpdf reads the document lazily, so a damaged part may only show while
+    // writing: unless the output itself failed, that is the document's fault.
+    const auto failure = [&](const QString &detail) {
+        const bool outputFailed = std::ferror(file) != 0;
+        std::fclose(file);
+        output.discard();
+        return PdfError(outputFailed ? PdfError::Kind::writeFailed : PdfError::Kind::invalidDocument, detail);
+    };
     try {
         QPDFWriter writer(pdf, path.constData(), file, false);
         configure(writer);
         writer.write();
+    } catch (const std::bad_alloc &) {
+        std::fclose(file);
+        output.discard();
+        throw PdfError(PdfError::Kind::writeFailed, QStringLiteral("out of memory"));
     } catch (const std::exception &error) {
-        std::fclose(file);
-        output.discard();
-        throw PdfError(PdfError::Kind::writeFailed, QString::fromUtf8(error.what()));
+        throw failure(QString::fromUtf8(error.what()));
     } catch (...) {
-        std::fclose(file);
-        output.discard();
-        throw PdfError(PdfError::Kind::writeFailed, QStringLiteral("unknown error"));
+        throw failure(QStringLiteral("unknown error"));
     }
     // The writer has flushed; closing reports what the disk said last.
     if (std::fclose(file) != 0) {

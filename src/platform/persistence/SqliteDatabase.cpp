@@ -42,14 +42,18 @@ SqliteDatabase::SqliteDatabase(const QString &path)
         const QString check = scalar(QStringLiteral("PRAGMA quick_check")).toString();
         if (check != QLatin1String("ok"))
             throw PersistenceError(QStringLiteral("database disk image is malformed (%1)").arg(check));
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
         exec(QStringLiteral("PRAGMA foreign_keys=ON"));
     } catch (...) {
         QSqlDatabase::database(m_connectionName, false).close();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw;
     }
+}
+
+void SqliteDatabase::useWriteAheadLog()
+{
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
 
 SqliteDatabase::~SqliteDatabase()

@@ -33,14 +33,19 @@ private:
 class SqliteDatabase final
 {
 public:
-    // Opens (creating when missing) the file and checks it is a sound database.
-    // Throws PersistenceError when it cannot be opened or is damaged.
+    // Opens (creating when missing) the file and checks it is a sound database,
+    // writing nothing to it. Throws PersistenceError when it cannot be opened
+    // or is damaged.
     explicit SqliteDatabase(const QString &path);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
 
     const QString &path() const { return m_path; }
+
+    // Switches the file to write-ahead logging (this changes its header), with
+    // commits that survive a crash of the process.
+    void useWriteAheadLog();
 
     // Runs one statement; throws PersistenceError on failure.
     QSqlQuery exec(const QString &sql, const QVariantList &values = {});
