@@ -1,11 +1,11 @@
 #include "shared/components/MacImageImportCard.h"
 
 #include <QDragEnterEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,6 +14,7 @@
 #include "core/services/MacFileImportLease.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
@@ -164,17 +165,27 @@ void MacImageImportCard::importPaths(const QStringList &paths)
 
 void MacImageImportCard::pickFiles()
 {
-    const QString filter = AppLocalization::string(QStringLiteral("mac.import.files"))
+    FileDialogs::FilesRequest request;
+    request.title = AppLocalization::string(QStringLiteral("mac.import.title"));
+    request.nameFilter = AppLocalization::string(QStringLiteral("mac.import.files"))
         + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.bmp *.gif *.webp *.JPG *.JPEG *.PNG *.HEIC)");
-    importPaths(QFileDialog::getOpenFileNames(this, AppLocalization::string(QStringLiteral("mac.import.title")),
-                                              QString(), filter));
+    request.multiple = true;
+    request.objectName = QStringLiteral("mac-import-files-dialog");
+    QPointer<MacImageImportCard> self(this);
+    FileDialogs::chooseFiles(this, request, [self](const QStringList &files) {
+        if (self)
+            self->importPaths(files);
+    });
 }
 
 void MacImageImportCard::pickFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, AppLocalization::string(QStringLiteral("mac.import.title")));
-    if (!folder.isEmpty())
-        importPaths({folder});
+    QPointer<MacImageImportCard> self(this);
+    FileDialogs::chooseFolder(this, AppLocalization::string(QStringLiteral("mac.import.title")),
+                              [self](const std::optional<QString> &folder) {
+                                  if (self && folder)
+                                      self->importPaths({*folder});
+                              });
 }
 
 void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool append)
