@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -194,6 +195,30 @@ TEST_F(Frame, OpenToolNotificationsAndSearch)
                   }(),
                   QStringLiteral("pdf"))
                   .size());
+}
+
+TEST_F(Frame, APinnedOrRecentSystemMonitorOpensItsDestination)
+{
+    for (const char *name : {"starred-tile.mac-system-monitor", "recent-tool.mac-system-monitor"}) {
+        Settings::standard().setValue(QStringLiteral("mac.home.pinnedTools.v1"), QStringLiteral("mac-system-monitor"));
+        Settings::standard().setValue(QStringLiteral("mac.home.recentTools.v1"), QStringLiteral("mac-system-monitor"));
+        MacDesktopRootView root;
+        auto *card = root.findChild<QAbstractButton *>(QLatin1String(name));
+        ASSERT_NE(card, nullptr) << name;
+        card->click();
+        EXPECT_FALSE(root.activeToolID().has_value()) << name;
+        EXPECT_TRUE(root.selectedDestination() == MacSidebarDestination(Kind::systemMonitor)) << name;
+        EXPECT_EQ(stored(), QStringLiteral("systemMonitor"));
+        // Another tool still opens as a tool.
+        root.selectDestination(Kind::homeDashboard);
+        Settings::standard().setValue(QStringLiteral("mac.home.recentTools.v1"), QStringLiteral("zip-tool"));
+        auto *zip = root.findChild<QAbstractButton *>(QStringLiteral("recent-tool.zip-tool"));
+        ASSERT_NE(zip, nullptr);
+        zip->click();
+        EXPECT_EQ(root.activeToolID(), QStringLiteral("zip-tool"));
+    }
+    Settings::standard().remove(QStringLiteral("mac.home.pinnedTools.v1"));
+    Settings::standard().remove(QStringLiteral("mac.home.recentTools.v1"));
 }
 
 TEST_F(Frame, TasksRowCountsRunningBatches)
