@@ -6,7 +6,9 @@
 
 #include "app/OrvantaApp.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "shared/integration/MacTerminationController.h"
 
 int main(int argc, char *argv[])
 {
@@ -19,6 +21,13 @@ int main(int argc, char *argv[])
     SingleInstance instance(SingleInstance::defaultSocketPath());
     if (instance.forwardToRunning(urls))
         return 0;
+
+    // SIGTERM and SIGINT leave the event loop like a quit, so the history store closes cleanly.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [] {
+        if (MacTerminationController *termination = MacTerminationController::find())
+            termination->terminateWithoutAsking();
+    });
 
     // The history is the one thing the application cannot run without.
     const std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();
