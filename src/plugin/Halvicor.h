@@ -18,6 +18,8 @@ class Halvicor final : public QObject, public HalvicorAPI, public TerminationDel
     Q_INTERFACES(HalvicorAPI TerminationDelegate)
     // How long a confirmed quit waits for the cancel action to report back.
     Q_PROPERTY(int terminationWaitLimitMs MEMBER m_terminationWaitLimitMs)
+    // How often the open quit prompt checks whether the work has ended meanwhile.
+    Q_PROPERTY(int promptPollIntervalMs MEMBER m_promptPollIntervalMs)
 
 public:
     Halvicor();
@@ -36,7 +38,9 @@ private:
     static QObject *findController();
     void takeOverController();
     TerminateReply askOriginalDelegate() const;
-    bool confirmQuit() const;
+    // What became of the quit prompt.
+    enum class QuitAnswer { stay, quit, workEnded };
+    QuitAnswer confirmQuit() const;
     void finishPendingTermination(quint64 generation);
     QString label(const QString &key, const QString &fallback) const;
 
@@ -48,4 +52,5 @@ private:
     bool m_terminationPending = false;
     quint64 m_pendingGeneration = 0;
     int m_terminationWaitLimitMs = 15'000;
+    int m_promptPollIntervalMs = 100;
 };
