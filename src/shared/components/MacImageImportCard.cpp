@@ -18,6 +18,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
+#include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 
@@ -79,6 +80,8 @@ MacImageImportCard::MacImageImportCard(QString toolID, int maximum, QWidget *par
     m_filesButton->setObjectName(QStringLiteral("mac-import-files"));
     m_folderButton = new QPushButton(AppLocalization::string(QStringLiteral("mac.import.folder")), m_surface);
     m_folderButton->setObjectName(QStringLiteral("mac-import-folder"));
+    ToolButtonStyle::applyProminent(m_filesButton, AppTheme::teal());
+    ToolButtonStyle::applyBordered(m_folderButton, AppTheme::teal());
     connect(m_filesButton, &QPushButton::clicked, this, &MacImageImportCard::pickFiles);
     connect(m_folderButton, &QPushButton::clicked, this, &MacImageImportCard::pickFolder);
     m_spinner = new ActivitySpinner(AppTheme::teal(), 16, m_surface);
