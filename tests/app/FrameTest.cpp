@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -23,6 +24,7 @@
 #include "features/home/MacSidebarView.h"
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/ToolDestinationRouter.h"
+#include "features/recent/RecentItemsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "shared/components/ToolWaitHost.h"
@@ -219,6 +221,30 @@ TEST_F(Frame, APinnedOrRecentSystemMonitorOpensItsDestination)
     }
     Settings::standard().remove(QStringLiteral("mac.home.pinnedTools.v1"));
     Settings::standard().remove(QStringLiteral("mac.home.recentTools.v1"));
+}
+
+TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
+{
+    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/recent-open-history.sqlite"));
+    QFile pdf(TestEnvironment::rootPath() + QStringLiteral("/handed.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    const ProcessedItem item = history.record({pdf.fileName()}, QStringLiteral("pdf-compress"),
+                                              QDateTime::currentDateTimeUtc(), false).first();
+    MacDesktopRootView root(&history);
+    root.selectDestination(Kind::recent);
+    QPointer<RecentItemsView> recent = root.detail()->findChild<RecentItemsView *>();
+    ASSERT_NE(recent, nullptr);
+    recent->setSelectedFilter(ProcessedFileCategory::documents);
+    recent->openInTool(item, QStringLiteral("pdf-compress"));
+    EXPECT_FALSE(root.activeToolID().has_value());
+    ASSERT_NE(recent->toolPage(), nullptr);
+    EXPECT_NE(recent->toolPage()->findChild<QWidget *>(QStringLiteral("tool-screen")), nullptr);
+    recent->closeTool();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(recent.isNull()) << "the screen is kept, with its filter";
+    EXPECT_EQ(root.detail()->findChild<RecentItemsView *>(), recent.data());
+    EXPECT_EQ(recent->selectedFilter(), ProcessedFileCategory::documents);
 }
 
 TEST_F(Frame, TasksRowCountsRunningBatches)

@@ -373,7 +373,8 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     }
     case Kind::recent:
         if (m_history)
-            screen = new RecentItemsView(*m_history, onSelectTool, parent);
+            screen = new RecentItemsView(
+                *m_history, [this](const QString &toolID, QWidget *page) { return toolScreen(toolID, page); }, parent);
         else
             screen = pendingScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
                                         QStringLiteral("clock.arrow.circlepath"),
