@@ -114,7 +114,7 @@ Halvicor::QuitAnswer Halvicor::confirmQuit() const
     // The prompt closes itself once the last task has ended while it was up.
     bool workEnded = false;
     QTimer poll;
-    poll.setInterval(m_promptPollIntervalMs);
+    poll.setInterval(100);
     QObject::connect(&poll, &QTimer::timeout, &box, [this, &box, &workEnded] {
         if (m_activeTasks && m_activeTasks())
             return;

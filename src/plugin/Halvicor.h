@@ -18,8 +18,6 @@ class Halvicor final : public QObject, public HalvicorAPI, public TerminationDel
     Q_INTERFACES(HalvicorAPI TerminationDelegate)
     // How long a confirmed quit waits for the cancel action to report back.
     Q_PROPERTY(int terminationWaitLimitMs MEMBER m_terminationWaitLimitMs)
-    // How often the open quit prompt checks whether the work has ended meanwhile.
-    Q_PROPERTY(int promptPollIntervalMs MEMBER m_promptPollIntervalMs)
 
 public:
     Halvicor();
@@ -52,5 +50,4 @@ private:
     bool m_terminationPending = false;
     quint64 m_pendingGeneration = 0;
     int m_terminationWaitLimitMs = 15'000;
-    int m_promptPollIntervalMs = 100;
 };
