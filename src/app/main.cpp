@@ -7,8 +7,10 @@
 
 #include "app/OrvantaApp.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "shared/integration/MacTerminationController.h"
 
 int main(int argc, char *argv[])
 {
@@ -29,6 +31,13 @@ int main(int argc, char *argv[])
     case SingleInstance::Forwarding::noInstance:
         break;
     }
+
+    // SIGTERM and SIGINT leave the event loop like a quit, so the history store closes cleanly.
+    TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [] {
+        if (MacTerminationController *termination = MacTerminationController::find())
+            termination->terminateWithoutAsking();
+    });
 
     // The history is the one thing the application cannot run without.
     const std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();

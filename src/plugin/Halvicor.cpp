@@ -63,8 +63,15 @@ TerminateReply Halvicor::applicationShouldTerminate()
         return TerminateReply::later;
     if (!m_activeTasks || !m_activeTasks())
         return askOriginalDelegate();
-    if (!confirmQuit())
+    switch (confirmQuit()) {
+    case QuitAnswer::stay:
         return TerminateReply::cancel;
+    case QuitAnswer::workEnded:
+        // Nothing is left to cancel: the quit goes on as if nothing had been running.
+        return askOriginalDelegate();
+    case QuitAnswer::quit:
+        break;
+    }
 
     m_terminationPending = true;
     const quint64 generation = ++m_pendingGeneration;
@@ -84,7 +91,7 @@ TerminateReply Halvicor::applicationShouldTerminate()
     return TerminateReply::later;
 }
 
-bool Halvicor::confirmQuit() const
+Halvicor::QuitAnswer Halvicor::confirmQuit() const
 {
     // Parentless, so a window rebuilt meanwhile cannot take the prompt with it.
     QMessageBox box;
@@ -104,8 +111,21 @@ bool Halvicor::confirmQuit() const
     box.setDefaultButton(stay);
     box.setEscapeButton(stay);
     box.setWindowModality(Qt::ApplicationModal);
+    // The prompt closes itself once the last task has ended while it was up.
+    bool workEnded = false;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, &box, [this, &box, &workEnded] {
+        if (m_activeTasks && m_activeTasks())
+            return;
+        workEnded = true;
+        box.done(QDialog::Accepted);
+    });
+    poll.start();
     box.exec();
-    return box.clickedButton() == quit;
+    if (workEnded)
+        return QuitAnswer::workEnded;
+    return box.clickedButton() == quit ? QuitAnswer::quit : QuitAnswer::stay;
 }
 
 void Halvicor::finishPendingTermination(quint64 generation)

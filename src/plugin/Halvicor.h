@@ -36,7 +36,9 @@ private:
     static QObject *findController();
     void takeOverController();
     TerminateReply askOriginalDelegate() const;
-    bool confirmQuit() const;
+    // What became of the quit prompt.
+    enum class QuitAnswer { stay, quit, workEnded };
+    QuitAnswer confirmQuit() const;
     void finishPendingTermination(quint64 generation);
     QString label(const QString &key, const QString &fallback) const;
 

@@ -1,9 +1,11 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -22,6 +24,7 @@
 #include "features/home/MacSidebarView.h"
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/ToolDestinationRouter.h"
+#include "features/recent/RecentItemsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "shared/components/ToolWaitHost.h"
@@ -194,6 +197,54 @@ TEST_F(Frame, OpenToolNotificationsAndSearch)
                   }(),
                   QStringLiteral("pdf"))
                   .size());
+}
+
+TEST_F(Frame, APinnedOrRecentSystemMonitorOpensItsDestination)
+{
+    for (const char *name : {"starred-tile.mac-system-monitor", "recent-tool.mac-system-monitor"}) {
+        Settings::standard().setValue(QStringLiteral("mac.home.pinnedTools.v1"), QStringLiteral("mac-system-monitor"));
+        Settings::standard().setValue(QStringLiteral("mac.home.recentTools.v1"), QStringLiteral("mac-system-monitor"));
+        MacDesktopRootView root;
+        auto *card = root.findChild<QAbstractButton *>(QLatin1String(name));
+        ASSERT_NE(card, nullptr) << name;
+        card->click();
+        EXPECT_FALSE(root.activeToolID().has_value()) << name;
+        EXPECT_TRUE(root.selectedDestination() == MacSidebarDestination(Kind::systemMonitor)) << name;
+        EXPECT_EQ(stored(), QStringLiteral("systemMonitor"));
+        // Another tool still opens as a tool.
+        root.selectDestination(Kind::homeDashboard);
+        Settings::standard().setValue(QStringLiteral("mac.home.recentTools.v1"), QStringLiteral("zip-tool"));
+        auto *zip = root.findChild<QAbstractButton *>(QStringLiteral("recent-tool.zip-tool"));
+        ASSERT_NE(zip, nullptr);
+        zip->click();
+        EXPECT_EQ(root.activeToolID(), QStringLiteral("zip-tool"));
+    }
+    Settings::standard().remove(QStringLiteral("mac.home.pinnedTools.v1"));
+    Settings::standard().remove(QStringLiteral("mac.home.recentTools.v1"));
+}
+
+TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
+{
+    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/recent-open-history.sqlite"));
+    QFile pdf(TestEnvironment::rootPath() + QStringLiteral("/handed.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.close();
+    const ProcessedItem item = history.record({pdf.fileName()}, QStringLiteral("pdf-compress"),
+                                              QDateTime::currentDateTimeUtc(), false).first();
+    MacDesktopRootView root(&history);
+    root.selectDestination(Kind::recent);
+    QPointer<RecentItemsView> recent = root.detail()->findChild<RecentItemsView *>();
+    ASSERT_NE(recent, nullptr);
+    recent->setSelectedFilter(ProcessedFileCategory::documents);
+    recent->openInTool(item, QStringLiteral("pdf-compress"));
+    EXPECT_FALSE(root.activeToolID().has_value());
+    ASSERT_NE(recent->toolPage(), nullptr);
+    EXPECT_NE(recent->toolPage()->findChild<QWidget *>(QStringLiteral("tool-screen")), nullptr);
+    recent->closeTool();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(recent.isNull()) << "the screen is kept, with its filter";
+    EXPECT_EQ(root.detail()->findChild<RecentItemsView *>(), recent.data());
+    EXPECT_EQ(recent->selectedFilter(), ProcessedFileCategory::documents);
 }
 
 TEST_F(Frame, TasksRowCountsRunningBatches)

@@ -1,10 +1,10 @@
-#include <QGroupBox>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
 #include "platform/settings/NotificationCenter.h"
+#include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacTaskCenterView.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -33,7 +33,7 @@ TEST(TaskCenter, EmptyQueuesOfferTheirTools)
     const QStringList tools{QStringLiteral("video-slimming"), QStringLiteral("scan-correct"),
                             QStringLiteral("portrait-retouch")};
     for (const QString &tool : tools) {
-        auto *section = view.findChild<QGroupBox *>(QStringLiteral("mac-tasks.section.") + tool);
+        auto *section = view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.") + tool);
         ASSERT_NE(section, nullptr) << tool.toStdString();
         auto *open = section->findChild<QPushButton *>(QStringLiteral("mac-tasks.open-tool"));
         ASSERT_NE(open, nullptr);
@@ -49,7 +49,7 @@ TEST(TaskCenter, ActionsFollowTheBatchState)
     video.clear();
     video.enqueue({QStringLiteral("/v/a.mp4"), QStringLiteral("/v/b.mov")});
     MacTaskCenterView view(tasks);
-    auto section = [&] { return view.findChild<QGroupBox *>(QStringLiteral("mac-tasks.section.video-slimming")); };
+    auto section = [&] { return view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.video-slimming")); };
 
     // Queued, not running: retry (items lack outputs) and clear.
     EXPECT_EQ(buttonNames(section()), (QStringList{QStringLiteral("mac-tasks.clear"), QStringLiteral("mac-tasks.retry")}));

@@ -7,6 +7,8 @@
 #include <QDropEvent>
 #include <QHelpEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -294,6 +296,32 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
         }
     }
     EXPECT_EQ(opened.size(), 3);
+}
+
+TEST_F(HomeScreen, ChooseFilesListsWhatQtsOwnDialogPicked)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    QTemporaryDir dir;
+    const QString photo = QFileInfo(makeFile(dir, QStringLiteral("photo.jpg"))).absoluteFilePath();
+    MacHomeDashboardView view(nullptr, {}, {});
+    view.resize(1100, 900);
+    view.show();
+    auto *pick = view.findChild<QWidget *>(QStringLiteral("drop-zone.pick"));
+    ASSERT_NE(pick, nullptr);
+    QTest::mouseClick(pick, Qt::LeftButton);
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = view.findChild<QFileDialog *>(QStringLiteral("drop-zone.picker"));
+        return dialog && dialog->isVisible();
+    }));
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(QStringLiteral("photo.jpg"));
+    static_cast<QDialog *>(dialog)->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.droppedURLs().isEmpty(); }));
+    EXPECT_EQ(view.droppedURLs(), QList<QUrl>{QUrl::fromLocalFile(photo)});
+    settle();
+    EXPECT_EQ(labelText(view, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file(s) loaded: photo.jpg"));
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
 }
 
 TEST_F(HomeScreen, PinsRecentsAndTheEditor)

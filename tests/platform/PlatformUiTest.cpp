@@ -1,8 +1,11 @@
 // The desktop stand-ins: the share actions, the answerable dialogs and the in-app preview.
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
@@ -170,6 +173,68 @@ TEST(SystemSymbols, EveryNamedSymbolDrawsFromTheBundledTheme)
         EXPECT_TRUE(inked) << symbol.toStdString();
     }
     EXPECT_TRUE(SystemSymbols::icon(QStringLiteral("no.such.symbol")).isNull());
+}
+
+namespace {
+
+// The open file dialog named `name`, once it shows.
+QFileDialog *shownDialog(const QString &name)
+{
+    QFileDialog *found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(widget);
+            if (dialog && dialog->isVisible() && dialog->objectName() == name)
+                found = dialog;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+} // namespace
+
+TEST(Dialogs, FilesAreReadFromQtsOwnDialogWhenItCloses)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const char *name : {"a.pdf", "b.pdf"}) {
+        QFile file(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        paths << QFileInfo(file).absoluteFilePath();
+    }
+    const struct
+    {
+        const char *name;
+        bool multiple;
+        bool accept;
+        QStringList expected;
+    } cases[] = {
+        {"several", true, true, paths},
+        {"one", false, true, {paths.first()}},
+        {"cancelled", true, false, {}},
+    };
+    for (const auto &c : cases) {
+        FileDialogs::FilesRequest request;
+        request.title = QStringLiteral("Files");
+        request.nameFilter = QStringLiteral("PDF (*.pdf)");
+        request.multiple = c.multiple;
+        request.directory = dir.path();
+        std::optional<QStringList> answer;
+        FileDialogs::chooseFiles(nullptr, request, [&](const QStringList &files) { answer = files; });
+        QFileDialog *dialog = shownDialog(request.objectName);
+        ASSERT_NE(dialog, nullptr) << c.name;
+        if (c.accept) {
+            dialog->selectFile(c.multiple ? QStringLiteral("\"a.pdf\" \"b.pdf\"") : QStringLiteral("a.pdf"));
+            static_cast<QDialog *>(dialog)->accept();
+        } else {
+            dialog->reject();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); })) << c.name;
+        EXPECT_EQ(*answer, c.expected) << c.name;
+    }
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
 }
 
 TEST(Dialogs, QueuedAnswersComeFromTheEventLoopOncePerCall)

@@ -184,6 +184,43 @@ TEST_F(QuitGuard, KeepWorkingKeepsTheApplicationAndTheWork)
     }
 }
 
+TEST_F(QuitGuard, ThePromptClosesItselfAndTheQuitGoesOnWhenTheLastTaskEnds)
+{
+    const struct
+    {
+        const char *running;
+        bool batch;
+    } cases[] = { { "a batch", true }, { "a desktop activity", false } };
+    for (const auto &c : cases) {
+        MacBatchTaskModel &video = MacTaskCoordinator::shared().video();
+        QUuid activity;
+        if (c.batch)
+            video.beginRun({});
+        else
+            m_activities << (activity = DesktopActivityRegistry::shared().add([] {}));
+        MacTerminationController &controller = freshController();
+        QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+        bool promptWasUp = false;
+        const int code = runApplication([&] {
+            // Nobody answers the prompt; the work ends on its own while it is up.
+            QTimer::singleShot(300, qApp, [&] {
+                const QWidget *prompt = QApplication::activeModalWidget();
+                promptWasUp = prompt && prompt->objectName() == QLatin1String("halvicor-quit-prompt");
+                if (c.batch)
+                    video.endRun();
+                else
+                    DesktopActivityRegistry::shared().remove(activity);
+            });
+            controller.requestTermination();
+        });
+        EXPECT_TRUE(promptWasUp) << c.running;
+        EXPECT_EQ(code, 0) << c.running << ": the quit that was asked for goes on";
+        EXPECT_EQ(terminating.count(), 1) << c.running;
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << c.running;
+        stopAllWork();
+    }
+}
+
 TEST_F(QuitGuard, ConfirmCancelsInOrderAndQuitsOnceIdle)
 {
     const QString tool = QStringLiteral("image-compression");

@@ -19,6 +19,7 @@
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace {
 
@@ -115,7 +116,10 @@ int main(int argc, char *argv[])
     app.window()->resize(1400, 900);
 
     QTimer::singleShot(0, &app, [toolID, files] {
-        if (!files.isEmpty())
+        // Videos go to the slimming batch, as the application routes them.
+        if (toolID == QLatin1String("video-slimming"))
+            MacTaskCoordinator::shared().video().enqueue(files);
+        else if (!files.isEmpty())
             MacFileImportInbox::shared().enqueue(files, toolID);
         NotificationCenter::defaultCenter().post(NotificationCenter::openTool, toolID);
     });

@@ -24,6 +24,7 @@ void MacFileImportInbox::enqueue(const QStringList &paths, const QString &toolID
     // The new lease starts access for every file before the old one ends its own.
     m_pending.insert(toolID, std::make_shared<MacFileImportLease>(combined));
     m_ready.remove(toolID);
+    m_heldDeliveries.remove(toolID);
 
     QTimer *timer = m_deliveries.value(toolID);
     if (!timer) {
@@ -40,7 +41,25 @@ void MacFileImportInbox::deliver(const QString &toolID)
 {
     if (QTimer *timer = m_deliveries.take(toolID))
         timer->deleteLater();
+    if (m_holds > 0) {
+        m_heldDeliveries.insert(toolID);
+        return;
+    }
     m_ready.insert(toolID);
+    Q_EMIT changed();
+}
+
+void MacFileImportInbox::hold()
+{
+    ++m_holds;
+}
+
+void MacFileImportInbox::release()
+{
+    if (m_holds == 0 || --m_holds > 0 || m_heldDeliveries.isEmpty())
+        return;
+    m_ready.unite(m_heldDeliveries);
+    m_heldDeliveries.clear();
     Q_EMIT changed();
 }
 
@@ -51,6 +70,7 @@ void MacFileImportInbox::clear()
         timer->deleteLater();
     }
     m_deliveries.clear();
+    m_heldDeliveries.clear();
     m_ready.clear();
     m_pending.clear();
 }

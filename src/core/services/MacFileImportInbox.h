@@ -31,7 +31,16 @@ public:
     void clear();
 
     bool isReady(const QString &toolID) const { return m_ready.contains(toolID); }
-    bool isWaiting(const QString &toolID) const { return m_deliveries.contains(toolID); }
+    bool isWaiting(const QString &toolID) const
+    {
+        return m_deliveries.contains(toolID) || m_heldDeliveries.contains(toolID);
+    }
+
+    // While held (by any holder), files still arrive but none becomes ready; the last release
+    // delivers what came meanwhile. The window holds the inbox while a tool works.
+    void hold();
+    void release();
+    bool isHeld() const { return m_holds > 0; }
 
     // Takes a ready tool's lease: removes the ready mark and the lease; null
     // when the tool is not ready or has nothing waiting.
@@ -47,6 +56,8 @@ private:
     QHash<QString, std::shared_ptr<MacFileImportLease>> m_pending;
     QHash<QString, QTimer *> m_deliveries;
     QSet<QString> m_ready;
+    QSet<QString> m_heldDeliveries;
+    int m_holds = 0;
 };
 
 // A screen's side of the inbox: while active, takes its tool's files when they

@@ -1,15 +1,18 @@
 #include "features/home/MacDesktopRootView.h"
 
-#include <algorithm>
+#include <utility>
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
+#include "core/services/MacFileImportInbox.h"
 #include "core/services/MacUpdateCheckService.h"
 #include "features/home/MacHomeDashboardView.h"
 #include "features/home/MacLanguageSwitcherMenu.h"
@@ -29,11 +32,6 @@
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace {
-
-bool anyWaiting(const QList<ToolWaitHost *> &hosts)
-{
-    return std::any_of(hosts.begin(), hosts.end(), [](const ToolWaitHost *host) { return host->isWaiting(); });
-}
 
 const QSet<QString> newToolIDs{QStringLiteral("video-to-gif"), QStringLiteral("disk-duplicate-finder"),
                                QStringLiteral("text-diff"), QStringLiteral("app-icon-generator")};
@@ -111,6 +109,12 @@ MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget 
     rebuildDetail();
 }
 
+MacDesktopRootView::~MacDesktopRootView()
+{
+    if (m_holdsInbox)
+        MacFileImportInbox::shared().release();
+}
+
 void MacDesktopRootView::selectDestination(const MacSidebarDestination &destination)
 {
     if (isToolWaiting()) {
@@ -126,6 +130,9 @@ void MacDesktopRootView::selectDestination(const MacSidebarDestination &destinat
 
 void MacDesktopRootView::openTool(const QString &toolID)
 {
+    // The open tool stays as it is; it takes handed-over files itself.
+    if (m_activeToolID == toolID)
+        return;
     m_activeToolID = toolID;
     rebuildDetail();
 }
@@ -140,9 +147,43 @@ void MacDesktopRootView::closeTool()
 
 bool MacDesktopRootView::isToolWaiting() const
 {
-    if (!m_activeToolID || !m_detail)
-        return false;
-    return anyWaiting(m_detail->findChildren<ToolWaitHost *>());
+    return ToolWaitHost::anyWaiting(m_detail);
+}
+
+bool MacDesktopRootView::event(QEvent *event)
+{
+    if (event->type() == ToolWaitHost::waitingChangedEventType()) {
+        waitingChanged();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void MacDesktopRootView::waitingChanged()
+{
+    if (!isToolWaiting()) {
+        // Later: the screen that stopped waiting is still finishing its work.
+        QTimer::singleShot(0, this, &MacDesktopRootView::endHold);
+        return;
+    }
+    m_sidebar->searchField()->setEnabled(false);
+    if (!m_holdsInbox) {
+        m_holdsInbox = true;
+        MacFileImportInbox::shared().hold();
+    }
+}
+
+void MacDesktopRootView::endHold()
+{
+    if (isToolWaiting())
+        return;
+    m_sidebar->searchField()->setEnabled(true);
+    if (m_holdsInbox) {
+        m_holdsInbox = false;
+        MacFileImportInbox::shared().release();
+    }
+    if (const std::optional<QVariant> held = std::exchange(m_heldOpenTool, std::nullopt))
+        handleOpenToolNotification(*held);
 }
 
 void MacDesktopRootView::setLoadError(const std::optional<QString> &message)
@@ -154,6 +195,11 @@ void MacDesktopRootView::handleOpenToolNotification(const QVariant &object)
 {
     if (object.typeId() != QMetaType::QString)
         return;
+    if (isToolWaiting()) {
+        // A working tool is never left: the latest request waits for the work to end.
+        m_heldOpenTool = object;
+        return;
+    }
     const QString toolID = object.toString();
     if (toolID == QLatin1String("mac-task-center"))
         selectDestination(MacSidebarDestination::Kind::tasks);
@@ -168,7 +214,8 @@ void MacDesktopRootView::setSearchText(const QString &text)
     if (text == m_searchText)
         return;
     m_searchText = text;
-    const bool closesTool = !text.isEmpty() && m_activeToolID;
+    // The field is disabled while a tool waits; a working tool is not closed.
+    const bool closesTool = !text.isEmpty() && m_activeToolID && !isToolWaiting();
     if (closesTool)
         m_activeToolID.reset();
     const auto kind = m_selected.kind();
@@ -256,7 +303,7 @@ void MacDesktopRootView::rebuildDetail()
     QWidget *screen = m_activeToolID ? toolScreen(*m_activeToolID, detail) : destinationScreen(detail);
     column->addWidget(screen, 1);
     if (back)
-        hideWhileWaiting(back, screen);
+        ToolWaitHost::hideWhileWaiting(back, screen);
 
     m_detail = detail;
     m_detailLayout->addWidget(detail);
@@ -281,15 +328,6 @@ QWidget *MacDesktopRootView::toolScreen(const QString &toolID, QWidget *parent)
     return holder;
 }
 
-void MacDesktopRootView::hideWhileWaiting(QWidget *button, QWidget *screen)
-{
-    const QList<ToolWaitHost *> hosts = screen->findChildren<ToolWaitHost *>();
-    auto update = [button, hosts] { button->setVisible(!anyWaiting(hosts)); };
-    for (ToolWaitHost *host : hosts)
-        connect(host, &ToolWaitHost::waitingChanged, button, update);
-    update();
-}
-
 QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
 {
     using Kind = MacSidebarDestination::Kind;
@@ -297,8 +335,16 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     QWidget *screen = nullptr;
     switch (m_selected.kind()) {
     case Kind::homeDashboard:
+        // The system monitor opens as its destination from the home screen.
         screen = new MacHomeDashboardView(
-            m_history, onSelectTool, [this](const MacSidebarDestination &destination) { selectDestination(destination); },
+            m_history,
+            [this](const QString &toolID) {
+                if (toolID == QLatin1String("mac-system-monitor"))
+                    selectDestination(MacSidebarDestination::Kind::systemMonitor);
+                else
+                    openTool(toolID);
+            },
+            [this](const MacSidebarDestination &destination) { selectDestination(destination); },
             parent);
         break;
     case Kind::systemMonitor:
@@ -326,7 +372,8 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     }
     case Kind::recent:
         if (m_history)
-            screen = new RecentItemsView(*m_history, onSelectTool, parent);
+            screen = new RecentItemsView(
+                *m_history, [this](const QString &toolID, QWidget *page) { return toolScreen(toolID, page); }, parent);
         else
             screen = pendingScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
                                         QStringLiteral("clock.arrow.circlepath"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVariant>
 #include <QWidget>
 
 #include <optional>
@@ -23,12 +24,18 @@ public:
     explicit MacDesktopRootView(QWidget *parent = nullptr);
     // The home screen lists the newest results of `history`, which must outlive the view.
     explicit MacDesktopRootView(ProcessingHistoryStore *history, QWidget *parent = nullptr);
+    ~MacDesktopRootView() override;
 
     void selectDestination(const MacSidebarDestination &destination);
     void openTool(const QString &toolID);
     // Leaving the open tool (back, Escape or the sidebar) is refused while it waits for its work.
     void closeTool();
+    // True while a tool screen in the detail column (also one opened inside a destination)
+    // waits for its work. Meanwhile hand-overs wait: the last tool asked for and the import
+    // inbox's files are delivered once the work ends, and the search field is disabled.
     bool isToolWaiting() const;
+    // The tool asked for while a tool was waiting, to be opened when the wait ends.
+    const std::optional<QVariant> &heldOpenTool() const { return m_heldOpenTool; }
 
     const MacSidebarDestination &selectedDestination() const { return m_selected; }
     const std::optional<QString> &activeToolID() const { return m_activeToolID; }
@@ -43,6 +50,9 @@ public:
 
     void setLoadError(const std::optional<QString> &message);
 
+protected:
+    bool event(QEvent *event) override;
+
 Q_SIGNALS:
     void detailChanged();
     void sponsorSheetRequested();
@@ -53,13 +63,15 @@ private:
     void rebuildDetail();
     QWidget *destinationScreen(QWidget *parent);
     QWidget *toolScreen(const QString &toolID, QWidget *parent);
-    // Hides `button` while any wait overlay of `screen` is up.
-    static void hideWhileWaiting(QWidget *button, QWidget *screen);
+    void waitingChanged();
+    void endHold();
 
     ProcessingHistoryStore *m_history = nullptr;
     MacSidebarDestination m_selected;
     std::optional<QString> m_activeToolID;
     QString m_searchText;
+    std::optional<QVariant> m_heldOpenTool;
+    bool m_holdsInbox = false;
 
     MacSidebarView *m_sidebar = nullptr;
     QVBoxLayout *m_detailLayout = nullptr;

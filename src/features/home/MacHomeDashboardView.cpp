@@ -1,7 +1,7 @@
 #include "features/home/MacHomeDashboardView.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -18,6 +18,7 @@
 #include "features/home/MacStarredToolsSection.h"
 #include "features/home/MacUniversalDropZoneCard.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/FileDialogs.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, NavigateToTool onNavigateToTool,
@@ -219,16 +220,19 @@ void MacHomeDashboardView::showPinnedEditor()
 
 void MacHomeDashboardView::showDropFilePicker()
 {
-    auto *picker = new QFileDialog(this);
-    picker->setObjectName(QStringLiteral("drop-zone.picker"));
-    picker->setAttribute(Qt::WA_DeleteOnClose);
-    picker->setFileMode(QFileDialog::ExistingFiles);
-    picker->setWindowModality(Qt::WindowModal);
-    connect(picker, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) {
-        if (!urls.isEmpty())
-            setDroppedURLs(urls);
+    FileDialogs::FilesRequest request;
+    request.title = AppLocalization::string(QStringLiteral("选择文件"));
+    request.multiple = true;
+    request.objectName = QStringLiteral("drop-zone.picker");
+    QPointer<MacHomeDashboardView> self(this);
+    FileDialogs::chooseFiles(this, request, [self](const QStringList &files) {
+        if (!self || files.isEmpty())
+            return;
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << QUrl::fromLocalFile(file);
+        self->setDroppedURLs(urls);
     });
-    picker->open();
 }
 
 void MacHomeDashboardView::showEvent(QShowEvent *event)

@@ -88,11 +88,39 @@ RecentFileRow::RecentFileRow(const ProcessedItem &item, qint64 fileSize, bool is
     row->addLayout(texts, 1);
     row->addSpacing(4);
 
+    m_layout = row;
+    buildTrailing();
+}
+
+void RecentFileRow::setSelectionState(bool isSelecting, bool isSelected)
+{
+    if (isSelecting == m_isSelecting && isSelected == m_isSelected)
+        return;
+    m_isSelecting = isSelecting;
+    m_isSelected = isSelected;
+    buildTrailing();
+    update();
+}
+
+void RecentFileRow::buildTrailing()
+{
+    if (m_trailing) {
+        // Later: the change may come from one of its buttons.
+        m_layout->removeWidget(m_trailing);
+        m_trailing->hide();
+        m_trailing->deleteLater();
+    }
+    m_trailing = new QWidget(this);
+    auto *row = new QHBoxLayout(m_trailing);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(m_layout->spacing());
+    m_layout->addWidget(m_trailing);
+
     const QColor accent = RecentFileDescription::screenAccent();
     const QColor blue = RecentFileDescription::fallbackBlue();
     if (m_isSelecting) {
         QToolButton *check = roundButton(
-            QStringLiteral("recent-row-check"), m_isSelected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+            m_trailing, QStringLiteral("recent-row-check"), m_isSelected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
             m_isSelected ? accent : AppTheme::mutedInk(), Qt::transparent,
             AppLocalization::string(m_isSelected ? QStringLiteral("recent.deselect") : QStringLiteral("recent.select-file")));
         check->setIconSize(QSize(24, 24));
@@ -108,17 +136,18 @@ RecentFileRow::RecentFileRow(const ProcessedItem &item, qint64 fileSize, bool is
         blueFill.setAlphaF(0.08f);
         QColor greyFill = AppTheme::ink();
         greyFill.setAlphaF(0.05f);
-        QToolButton *reveal = roundButton(QStringLiteral("recent-row-reveal"), QStringLiteral("folder"), accent, accentFill,
-                                          AppLocalization::string(QStringLiteral("result.reveal-finder")));
+        QToolButton *reveal = roundButton(m_trailing, QStringLiteral("recent-row-reveal"), QStringLiteral("folder"), accent,
+                                          accentFill, AppLocalization::string(QStringLiteral("result.reveal-finder")));
         connect(reveal, &QToolButton::clicked, this, [this] { MacFinderHelper::revealInFinder(m_item.filePath); });
-        QToolButton *share = roundButton(QStringLiteral("recent-row-share"), QStringLiteral("square.and.arrow.up"), blue,
-                                         blueFill, AppLocalization::string(QStringLiteral("result.share")));
+        QToolButton *share = roundButton(m_trailing, QStringLiteral("recent-row-share"), QStringLiteral("square.and.arrow.up"),
+                                         blue, blueFill, AppLocalization::string(QStringLiteral("result.share")));
         connect(share, &QToolButton::clicked, this, [this, share] {
             if (m_actions.onShare)
                 m_actions.onShare({m_item.filePath}, share);
         });
-        QToolButton *more = roundButton(QStringLiteral("recent-row-more"), QStringLiteral("ellipsis"), AppTheme::mutedInk(),
-                                        greyFill, AppLocalization::string(QStringLiteral("recent.more-actions")));
+        QToolButton *more = roundButton(m_trailing, QStringLiteral("recent-row-more"), QStringLiteral("ellipsis"),
+                                        AppTheme::mutedInk(), greyFill,
+                                        AppLocalization::string(QStringLiteral("recent.more-actions")));
         connect(more, &QToolButton::clicked, this, [this, more] {
             QMenu *menu = buildMenu(this);
             menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -130,10 +159,10 @@ RecentFileRow::RecentFileRow(const ProcessedItem &item, qint64 fileSize, bool is
     }
 }
 
-QToolButton *RecentFileRow::roundButton(const QString &objectName, const QString &symbol, const QColor &color,
+QToolButton *RecentFileRow::roundButton(QWidget *parent, const QString &objectName, const QString &symbol, const QColor &color,
                                         const QColor &fill, const QString &accessibleName)
 {
-    auto *button = new QToolButton(this);
+    auto *button = new QToolButton(parent);
     button->setObjectName(objectName);
     button->setFixedSize(34, 34);
     button->setIcon(QIcon(SystemSymbols::tinted(symbol, 16, color, devicePixelRatioF())));

@@ -7,6 +7,7 @@
 #include "core/models/ProcessedItem.h"
 
 class FileThumbnailCache;
+class QHBoxLayout;
 class QMenu;
 class QToolButton;
 
@@ -35,6 +36,8 @@ public:
                   FileThumbnailCache *thumbnails, QWidget *parent = nullptr);
 
     const ProcessedItem &item() const { return m_item; }
+    // Switches between the action buttons and the check circle, in place.
+    void setSelectionState(bool isSelecting, bool isSelected);
     // The more menu, which is also the context menu; built anew on each call.
     QMenu *buildMenu(QWidget *parent);
 
@@ -45,11 +48,14 @@ protected:
 
 private:
     void activate();
-    QToolButton *roundButton(const QString &objectName, const QString &symbol, const QColor &color,
+    void buildTrailing();
+    QToolButton *roundButton(QWidget *parent, const QString &objectName, const QString &symbol, const QColor &color,
                              const QColor &fill, const QString &accessibleName);
 
     ProcessedItem m_item;
     bool m_isSelecting;
     bool m_isSelected;
     Actions m_actions;
+    QHBoxLayout *m_layout = nullptr;
+    QWidget *m_trailing = nullptr;
 };

@@ -33,6 +33,9 @@
 #include "shared/AppTheme.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ToolButtonStyle.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolWaitHost.h"
 
 using AppTheme::rgba;
 
@@ -59,22 +62,7 @@ ProcessingError describedError(std::exception_ptr failure)
 QPushButton *barButton(const QString &objectName, const QString &text, const QString &symbol, QWidget *parent,
                        const QColor &color = AppTheme::ink())
 {
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(text);
-    button->setCursor(Qt::PointingHandCursor);
-    if (!symbol.isEmpty())
-        button->setIcon(QIcon(SystemSymbols::tinted(symbol, 14, color, parent->devicePixelRatioF())));
-    QFont font = button->font();
-    font.setWeight(QFont::DemiBold);
-    button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: 1px solid %3; border-radius: 8px;"
-                                         " padding: 5px 10px; }"
-                                         "QPushButton:hover { background: %4; }"
-                                         "QPushButton:disabled { color: %5; }")
-                              .arg(color.name(), rgba(color, 18), rgba(color, 40), rgba(color, 32),
-                                   rgba(AppTheme::mutedInk(), 140)));
-    return button;
+    return ToolButtonStyle::bordered(objectName, text, color, parent, symbol);
 }
 
 } // namespace
@@ -94,8 +82,30 @@ RecentItemsView::RecentItemsView(ProcessingHistoryStore &history, OpenTool openT
     m_pages = new QStackedLayout(this);
     m_listPage = new QWidget(this);
     m_listLayout = new QVBoxLayout(m_listPage);
-    m_listLayout->setContentsMargins(0, 0, 0, 0);
+    m_listLayout->setContentsMargins(0, 8, 0, 0);
+    m_listLayout->setSpacing(0);
     m_pages->addWidget(m_listPage);
+
+    // The list scrolls in one lasting area, so its position survives every update.
+    m_scroll = new QScrollArea(m_listPage);
+    m_scroll->setObjectName(QStringLiteral("recent-list-scroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *list = new QWidget;
+    list->setObjectName(QStringLiteral("recent-list"));
+    ToolScreenCanvas::paint(list);
+    m_stack = new QVBoxLayout(list);
+    m_stack->setContentsMargins(20, 12, 20, 80);
+    m_stack->setSpacing(14);
+    auto *rows = new QWidget(list);
+    m_rowsLayout = new QVBoxLayout(rows);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(14);
+    m_stack->addWidget(rows);
+    m_stack->addStretch(1);
+    m_scroll->setWidget(list);
+    m_listLayout->addWidget(m_scroll, 1);
 
     m_toast = new QLabel(this);
     m_toast->setObjectName(QStringLiteral("recent-toast"));
@@ -124,17 +134,12 @@ void RecentItemsView::reload()
     } catch (const std::exception &) {
         m_items.clear();
     }
-    rebuild();
+    refresh();
 }
 
 QList<ProcessedItem> RecentItemsView::availableItems() const
 {
-    QList<ProcessedItem> list;
-    for (const ProcessedItem &item : m_items) {
-        if (item.isFileAvailable())
-            list.append(item);
-    }
-    return list;
+    return m_available;
 }
 
 QList<ProcessedItem> RecentItemsView::filteredItems() const
@@ -169,8 +174,13 @@ QList<ProcessedItem> RecentItemsView::selectedMediaItems() const
 
 qint64 RecentItemsView::sizeOf(const ProcessedItem &item) const
 {
-    // Measured sizes stay in the store's memory; drawing never writes to the store.
-    return m_history.fileSize(item);
+    // Read once per record; measured sizes stay in memory, drawing never writes to the store.
+    if (const auto known = m_sizes.constFind(item.id); known != m_sizes.constEnd())
+        return *known;
+    const qint64 size = m_history.fileSize(item);
+    if (item.id > 0)
+        m_sizes.insert(item.id, size);
+    return size;
 }
 
 RecentStorageBreakdown::Sizes RecentItemsView::storageSizes() const
@@ -186,7 +196,7 @@ void RecentItemsView::setSelectedFilter(ProcessedFileCategory filter)
     if (filter == m_filter)
         return;
     m_filter = filter;
-    rebuild();
+    refresh();
 }
 
 void RecentItemsView::setSelecting(bool selecting)
@@ -194,14 +204,14 @@ void RecentItemsView::setSelecting(bool selecting)
     m_isSelecting = selecting;
     if (!selecting)
         m_selected.clear();
-    rebuild();
+    refresh();
 }
 
 void RecentItemsView::toggleSelection(const ProcessedItem &item)
 {
     if (!m_selected.remove(item.filePath))
         m_selected.insert(item.filePath);
-    rebuild();
+    refresh();
 }
 
 void RecentItemsView::startRenaming(const ProcessedItem &item)
@@ -279,15 +289,43 @@ void RecentItemsView::deletePendingItems()
     for (const QString &path : std::as_const(m_pendingDeletion))
         m_selected.remove(path);
     m_pendingDeletion.clear();
-    rebuild();
+    refresh();
 }
 
 void RecentItemsView::openInTool(const ProcessedItem &item, const QString &toolID)
 {
     ToolInputHandoff::shared().stage({item.filePath}, toolID);
+    showTool(toolID);
+}
+
+void RecentItemsView::showTool(const QString &toolID)
+{
+    closeTool();
+    if (m_toolPage)
+        return;
     m_activeQuickToolID = toolID;
-    if (m_openTool)
-        m_openTool(toolID);
+    if (!m_openTool)
+        return;
+    // The tool opens on a page of this screen, so the list stays as it was behind it.
+    auto *page = new QWidget(this);
+    page->setObjectName(QStringLiteral("recent-tool-page"));
+    QWidget *screen = m_openTool(toolID, page);
+    QPushButton *back = showPage(page, screen, QStringLiteral("recent-tool-back"),
+                                 AppLocalization::format(QStringLiteral("mac.back-to.format"),
+                                                         {AppLocalization::string(QStringLiteral("recent.title"))}),
+                                 &RecentItemsView::closeTool);
+    ToolWaitHost::hideWhileWaiting(back, screen);
+    m_toolPage = page;
+}
+
+void RecentItemsView::closeTool()
+{
+    // A working tool is not left.
+    if (!m_toolPage || ToolWaitHost::anyWaiting(m_toolPage))
+        return;
+    dropPage(m_toolPage);
+    m_toolPage = nullptr;
+    m_activeQuickToolID.reset();
 }
 
 void RecentItemsView::openDetail(const ProcessedItem &item)
@@ -295,36 +333,44 @@ void RecentItemsView::openDetail(const ProcessedItem &item)
     closeDetail();
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("recent-detail-page"));
-    auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto *bar = new QHBoxLayout;
-    bar->setContentsMargins(20, 10, 20, 0);
-    const QString backText = AppLocalization::string(QStringLiteral("recent.title"));
-    QPushButton *back = barButton(QStringLiteral("recent-detail-back"), backText, QStringLiteral("chevron.left"), page,
-                                  AppTheme::teal());
-    connect(back, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, &RecentItemsView::closeDetail); });
-    bar->addWidget(back);
-    bar->addStretch(1);
-    column->addLayout(bar);
-    column->addWidget(new StoredResultDetailView(item, page), 1);
+    showPage(page, new StoredResultDetailView(item, page), QStringLiteral("recent-detail-back"),
+             AppLocalization::string(QStringLiteral("recent.title")), &RecentItemsView::closeDetail);
     m_detail = page;
-    m_pages->addWidget(page);
-    m_pages->setCurrentWidget(page);
 }
 
 void RecentItemsView::closeDetail()
 {
     if (!m_detail)
         return;
-    QWidget *page = m_detail;
+    dropPage(m_detail);
     m_detail = nullptr;
+    refresh();
+}
+
+QPushButton *RecentItemsView::showPage(QWidget *page, QWidget *content, const QString &backName,
+                                       const QString &backText, void (RecentItemsView::*close)())
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(20, 10, 20, 0);
+    QPushButton *back = barButton(backName, backText, QStringLiteral("chevron.left"), page, AppTheme::teal());
+    connect(back, &QPushButton::clicked, this, [this, close] { QTimer::singleShot(0, this, close); });
+    bar->addWidget(back);
+    bar->addStretch(1);
+    column->addLayout(bar);
+    column->addWidget(content, 1);
+    m_pages->addWidget(page);
+    m_pages->setCurrentWidget(page);
+    return back;
+}
+
+void RecentItemsView::dropPage(QWidget *page)
+{
     m_pages->removeWidget(page);
-    page->hide();
-    page->setParent(nullptr);
-    page->deleteLater();
+    discard(page);
     m_pages->setCurrentWidget(m_listPage);
-    rebuild();
 }
 
 void RecentItemsView::saveToPhotos(const QList<ProcessedItem> &items)
@@ -371,7 +417,7 @@ void RecentItemsView::saveToPhotos(const QList<ProcessedItem> &items)
                                                                           saved, {qlonglong(saved), qlonglong(failed)}));
                     if (self->m_isSelecting) {
                         self->m_selected.clear();
-                        self->rebuild();
+                        self->refresh();
                     }
                 } else {
                     self->showToast(AppLocalization::string(QStringLiteral("recent.save-to-photos-failed")));
@@ -559,7 +605,7 @@ QWidget *RecentItemsView::buildSelectionBar()
                 for (const ProcessedItem &item : filtered)
                     m_selected.insert(item.filePath);
             }
-            rebuild();
+            refresh();
         });
     });
     row->addWidget(toggle);
@@ -628,101 +674,147 @@ QWidget *RecentItemsView::buildEmptyFilterState()
     return state;
 }
 
-void RecentItemsView::rebuild()
+void RecentItemsView::refresh()
 {
-    int scrollPosition = 0;
-    if (m_content) {
-        if (auto *scroll = m_content->findChild<QScrollArea *>(QStringLiteral("recent-list-scroll")))
-            scrollPosition = scroll->verticalScrollBar()->value();
-        m_listLayout->removeWidget(m_content);
-        m_content->hide();
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
+    // One existence test per record and update.
+    m_available.clear();
+    for (const ProcessedItem &item : std::as_const(m_items)) {
+        if (item.isFileAvailable())
+            m_available.append(item);
     }
-    m_content = new QWidget(m_listPage);
-    auto *column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildHeader());
 
-    const QList<ProcessedItem> available = availableItems();
-    if (available.isEmpty()) {
-        QPointer<RecentItemsView> self(this);
-        column->addWidget(new RecentItemsEmptyState(
-                              [self](const QString &toolID) {
-                                  if (!self)
-                                      return;
-                                  self->m_activeQuickToolID = toolID;
-                                  if (self->m_openTool)
-                                      self->m_openTool(toolID);
-                              },
-                              m_content),
-                          1);
+    QWidget *header = buildHeader();
+    if (m_header) {
+        m_listLayout->replaceWidget(m_header, header);
+        discard(m_header);
     } else {
-        auto *scroll = new QScrollArea(m_content);
-        scroll->setObjectName(QStringLiteral("recent-list-scroll"));
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto *list = new QWidget;
-        list->setObjectName(QStringLiteral("recent-list"));
-        list->setAutoFillBackground(true);
-        QPalette canvas = list->palette();
-        canvas.setColor(QPalette::Window, AppTheme::canvas());
-        list->setPalette(canvas);
-        auto *stack = new QVBoxLayout(list);
-        stack->setContentsMargins(20, 12, 20, 80);
-        stack->setSpacing(14);
-        stack->addWidget(new RecentStorageCard(int(available.size()), storageSizes(), list));
-        stack->addWidget(buildChips());
-        if (m_isSelecting)
-            stack->addWidget(buildSelectionBar());
-        const QList<ProcessedItem> filtered = filteredItems();
-        if (filtered.isEmpty()) {
-            stack->addWidget(buildEmptyFilterState());
-        } else {
-            for (const ProcessedItem &item : filtered) {
-                QPointer<RecentItemsView> self(this);
-                RecentFileRow::Actions actions;
-                // Deferred: each action may rebuild the list, and with it the row that calls it.
-                auto later = [self](std::function<void(RecentItemsView &)> work) {
-                    if (self)
-                        QTimer::singleShot(0, self, [self, work] {
-                            if (self)
-                                work(*self);
-                        });
-                };
-                actions.toggleSelection = [later, item] { later([item](RecentItemsView &view) { view.toggleSelection(item); }); };
-                actions.onRename = [later, item] { later([item](RecentItemsView &view) { view.startRenaming(item); }); };
-                actions.onSaveToPhotos = [self, item] {
-                    if (self)
-                        self->saveToPhotos({item});
-                };
-                actions.onCopied = [self] {
-                    if (self)
-                        self->showToast(AppLocalization::string(QStringLiteral("recent.copied-filename")));
-                };
-                actions.remove = [later, item] { later([item](RecentItemsView &view) { view.requestDeletion({item}); }); };
-                actions.onOpenInTool = [later, item](const QString &toolID) {
-                    later([item, toolID](RecentItemsView &view) { view.openInTool(item, toolID); });
-                };
-                actions.onOpenDetail = [later, item] { later([item](RecentItemsView &view) { view.openDetail(item); }); };
-                actions.onShare = [self](const QStringList &paths, QWidget *anchor) {
-                    if (self)
-                        self->share(paths, anchor);
-                };
-                stack->addWidget(new RecentFileRow(item, sizeOf(item), m_isSelecting, m_selected.contains(item.filePath),
-                                                   std::move(actions), m_thumbnails, list));
-            }
-        }
-        stack->addStretch(1);
-        scroll->setWidget(list);
-        column->addWidget(scroll, 1);
-        scroll->verticalScrollBar()->setValue(scrollPosition);
-        QTimer::singleShot(0, scroll, [scroll, scrollPosition] { scroll->verticalScrollBar()->setValue(scrollPosition); });
+        m_listLayout->insertWidget(0, header);
     }
-    m_listLayout->addWidget(m_content);
+    m_header = header;
+
+    if (m_summary) {
+        m_stack->removeWidget(m_summary);
+        discard(m_summary);
+        m_summary = nullptr;
+    }
+    if (m_available.isEmpty()) {
+        m_scroll->hide();
+        if (!m_emptyState) {
+            QPointer<RecentItemsView> self(this);
+            m_emptyState = new RecentItemsEmptyState(
+                [self](const QString &toolID) {
+                    if (self)
+                        self->showTool(toolID);
+                },
+                m_listPage);
+            m_listLayout->addWidget(m_emptyState, 1);
+        }
+    } else {
+        if (m_emptyState) {
+            m_listLayout->removeWidget(m_emptyState);
+            discard(m_emptyState);
+            m_emptyState = nullptr;
+        }
+        m_summary = buildSummary();
+        m_stack->insertWidget(0, m_summary);
+        m_scroll->show();
+    }
+    syncRows();
     if (m_toast->isVisible())
         m_toast->raise();
     Q_EMIT contentRebuilt();
+}
+
+void RecentItemsView::discard(QWidget *widget)
+{
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+QWidget *RecentItemsView::buildSummary()
+{
+    auto *summary = new QWidget;
+    auto *column = new QVBoxLayout(summary);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    column->addWidget(new RecentStorageCard(int(m_available.size()), storageSizes(), summary));
+    column->addWidget(buildChips());
+    if (m_isSelecting)
+        column->addWidget(buildSelectionBar());
+    if (filteredItems().isEmpty())
+        column->addWidget(buildEmptyFilterState());
+    return summary;
+}
+
+void RecentItemsView::syncRows()
+{
+    QHash<QString, const ProcessedItem *> byPath;
+    for (const ProcessedItem &item : std::as_const(m_available))
+        byPath.insert(item.filePath, &item);
+    // Rows of records that went away or changed go; the others stay as they are.
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        const ProcessedItem *current = byPath.value(it.key());
+        const ProcessedItem &shown = it.value()->item();
+        if (current && current->id == shown.id && current->fileName == shown.fileName
+            && current->toolID == shown.toolID && current->createdAt == shown.createdAt) {
+            ++it;
+            continue;
+        }
+        m_rowsLayout->removeWidget(it.value());
+        discard(it.value());
+        it = m_rows.erase(it);
+    }
+    int index = 0;
+    for (const ProcessedItem &item : std::as_const(m_available)) {
+        const bool selected = m_selected.contains(item.filePath);
+        RecentFileRow *row = m_rows.value(item.filePath);
+        if (row) {
+            row->setSelectionState(m_isSelecting, selected);
+        } else {
+            row = makeRow(item, selected);
+            m_rows.insert(item.filePath, row);
+        }
+        if (m_rowsLayout->indexOf(row) != index) {
+            m_rowsLayout->removeWidget(row);
+            m_rowsLayout->insertWidget(index, row);
+        }
+        row->setVisible(m_filter == ProcessedFileCategory::all || item.category() == m_filter);
+        ++index;
+    }
+}
+
+RecentFileRow *RecentItemsView::makeRow(const ProcessedItem &item, bool selected)
+{
+    QPointer<RecentItemsView> self(this);
+    RecentFileRow::Actions actions;
+    // Deferred: an action may change the list, and with it the row that calls it.
+    auto later = [self](std::function<void(RecentItemsView &)> work) {
+        if (self)
+            QTimer::singleShot(0, self, [self, work] {
+                if (self)
+                    work(*self);
+            });
+    };
+    actions.toggleSelection = [later, item] { later([item](RecentItemsView &view) { view.toggleSelection(item); }); };
+    actions.onRename = [later, item] { later([item](RecentItemsView &view) { view.startRenaming(item); }); };
+    actions.onSaveToPhotos = [self, item] {
+        if (self)
+            self->saveToPhotos({item});
+    };
+    actions.onCopied = [self] {
+        if (self)
+            self->showToast(AppLocalization::string(QStringLiteral("recent.copied-filename")));
+    };
+    actions.remove = [later, item] { later([item](RecentItemsView &view) { view.requestDeletion({item}); }); };
+    actions.onOpenInTool = [later, item](const QString &toolID) {
+        later([item, toolID](RecentItemsView &view) { view.openInTool(item, toolID); });
+    };
+    actions.onOpenDetail = [later, item] { later([item](RecentItemsView &view) { view.openDetail(item); }); };
+    actions.onShare = [self](const QStringList &paths, QWidget *anchor) {
+        if (self)
+            self->share(paths, anchor);
+    };
+    return new RecentFileRow(item, sizeOf(item), m_isSelecting, selected, std::move(actions), m_thumbnails,
+                             m_rowsLayout->parentWidget());
 }

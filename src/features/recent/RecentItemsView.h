@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -17,6 +18,8 @@ class ProcessingErrorView;
 class ProcessingHistoryStore;
 class QLabel;
 class QPushButton;
+class QScrollArea;
+class RecentFileRow;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -28,9 +31,10 @@ class RecentItemsView final : public QWidget
     Q_OBJECT
 
 public:
-    using OpenTool = std::function<void(const QString &toolID)>;
+    // Builds the screen of a tool, which this screen shows on a page of its own.
+    using OpenTool = std::function<QWidget *(const QString &toolID, QWidget *parent)>;
 
-    // `openTool` shows a tool's screen (the window's navigation).
+    // `openTool` builds the screens of the tools that results are handed to.
     RecentItemsView(ProcessingHistoryStore &history, OpenTool openTool, QWidget *parent = nullptr);
     ~RecentItemsView() override;
 
@@ -53,6 +57,11 @@ public:
     void requestDeletion(const QList<ProcessedItem> &items);
     void deletePendingItems();
     void openInTool(const ProcessedItem &item, const QString &toolID);
+    // Shows a tool's screen over the list, which keeps its filter, selection and scroll
+    // position behind it; closing is refused while the tool works.
+    void showTool(const QString &toolID);
+    void closeTool();
+    QWidget *toolPage() const { return m_toolPage; }
     void openDetail(const ProcessedItem &item);
     void closeDetail();
     // Copies images and videos into the photo library off the GUI thread; reports in a toast.
@@ -75,7 +84,16 @@ protected:
 
 private:
     void reload();
-    void rebuild();
+    // Brings the list up to date row by row: rows of unchanged records stay.
+    void refresh();
+    void syncRows();
+    RecentFileRow *makeRow(const ProcessedItem &item, bool selected);
+    QWidget *buildSummary();
+    static void discard(QWidget *widget);
+    // Shows `page` over the list: a back button that calls `close`, above `content`.
+    QPushButton *showPage(QWidget *page, QWidget *content, const QString &backName, const QString &backText,
+                          void (RecentItemsView::*close)());
+    void dropPage(QWidget *page);
     void setError(const ProcessingError &error);
     void share(const QStringList &paths, QWidget *anchor);
     void placeToast();
@@ -88,6 +106,8 @@ private:
     ProcessingHistoryStore &m_history;
     OpenTool m_openTool;
     QList<ProcessedItem> m_items; // every record, newest first, as last read
+    QList<ProcessedItem> m_available; // those whose file exists, as of the last update
+    mutable QHash<qint64, qint64> m_sizes; // file sizes by record, read once
     bool m_isSelecting = false;
     QSet<QString> m_selected;
     QSet<QString> m_pendingDeletion;
@@ -100,9 +120,15 @@ private:
     QStackedLayout *m_pages = nullptr;
     QWidget *m_listPage = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
-    QWidget *m_content = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_stack = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QWidget *m_header = nullptr;
+    QWidget *m_summary = nullptr;
+    QWidget *m_emptyState = nullptr;
+    QHash<QString, RecentFileRow *> m_rows; // by file path
     QPointer<QWidget> m_detail;
+    QPointer<QWidget> m_toolPage;
     QLabel *m_toast = nullptr;
     QPointer<ProcessingErrorView> m_errorView;
-    bool m_rebuildQueued = false;
 };

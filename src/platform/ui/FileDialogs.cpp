@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QPointer>
 #include <QQueue>
 #include <QStandardPaths>
 #include <QTimer>
@@ -16,36 +17,86 @@ QQueue<std::optional<QString>> &queuedFolders()
     return answers;
 }
 
+QQueue<QStringList> &queuedFiles()
+{
+    static QQueue<QStringList> answers;
+    return answers;
+}
+
+// Answers `done` with `answer` from the event loop, as a closed dialog would.
+template<typename Answer, typename Done>
+void answerLater(QWidget *parent, Answer answer, Done done)
+{
+    QObject *context = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [done = std::move(done), answer = std::move(answer)] {
+        if (done)
+            done(answer);
+    });
+}
+
+// Shows `dialog` window-modal and hands its accepted selection to `done` once it closes.
+// `finished` comes once however the dialog closes, and `selectedFiles()` is answered by Qt's
+// own dialog and by the desktop's alike (`urlsSelected` is sent by the desktop's only).
+void openDialog(QFileDialog *dialog, std::function<void(const QStringList &)> done)
+{
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setWindowModality(Qt::WindowModal);
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
+        const QStringList chosen = result == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
+        if (done)
+            done(chosen);
+    });
+    dialog->open();
+}
+
 } // namespace
 
 void chooseFolder(QWidget *parent, const QString &title, FolderAnswer done)
 {
     if (!queuedFolders().isEmpty()) {
-        const std::optional<QString> answer = queuedFolders().dequeue();
-        QObject *context = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
-        QTimer::singleShot(0, context, [done = std::move(done), answer] {
-            if (done)
-                done(answer);
-        });
+        answerLater(parent, queuedFolders().dequeue(), std::move(done));
         return;
     }
     auto *dialog = new QFileDialog(parent, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog->setObjectName(QStringLiteral("folder-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setWindowModality(Qt::WindowModal);
-    // `finished` comes once however the dialog closes.
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done = std::move(done)](int result) {
-        std::optional<QString> folder;
-        const QStringList chosen = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !chosen.isEmpty())
-            folder = chosen.constFirst();
+    openDialog(dialog, [done = std::move(done)](const QStringList &chosen) {
         if (done)
-            done(folder);
+            done(chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen.constFirst()));
     });
-    dialog->open();
+}
+
+void chooseFiles(QWidget *parent, const FilesRequest &request, FilesAnswer done)
+{
+    if (!queuedFiles().isEmpty()) {
+        answerLater(parent, queuedFiles().dequeue(), std::move(done));
+        return;
+    }
+    auto *dialog = new QFileDialog(parent, request.title, request.directory);
+    dialog->setObjectName(request.objectName);
+    dialog->setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!request.nameFilter.isEmpty())
+        dialog->setNameFilter(request.nameFilter);
+    openDialog(dialog, std::move(done));
+}
+
+void chooseFile(QWidget *receiver, const FilesRequest &request, std::function<void(const QString &)> chosen,
+                std::function<void()> cancelled)
+{
+    FilesRequest single = request;
+    single.multiple = false;
+    QPointer<QWidget> guard(receiver);
+    chooseFiles(receiver, single,
+                [guard, chosen = std::move(chosen), cancelled = std::move(cancelled)](const QStringList &files) {
+                    if (!guard)
+                        return;
+                    if (!files.isEmpty() && chosen)
+                        chosen(files.constFirst());
+                    else if (files.isEmpty() && cancelled)
+                        cancelled();
+                });
 }
 
 void queueFolderAnswer(const std::optional<QString> &answer)
@@ -56,6 +107,11 @@ void queueFolderAnswer(const std::optional<QString> &answer)
 int queuedFolderAnswerCount()
 {
     return int(queuedFolders().size());
+}
+
+void queueFilesAnswer(const QStringList &files)
+{
+    queuedFiles().enqueue(files);
 }
 
 } // namespace FileDialogs

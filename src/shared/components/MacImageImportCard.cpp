@@ -1,12 +1,12 @@
 #include "shared/components/MacImageImportCard.h"
 
 #include <QDragEnterEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,9 +19,11 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
+#include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolSurfaceStyle.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
@@ -107,6 +109,8 @@ MacImageImportCard::MacImageImportCard(QString toolID, int maximum, QWidget *par
     m_filesButton->setObjectName(QStringLiteral("mac-import-files"));
     m_folderButton = new QPushButton(AppLocalization::string(QStringLiteral("mac.import.folder")), m_surface);
     m_folderButton->setObjectName(QStringLiteral("mac-import-folder"));
+    ToolButtonStyle::applyProminent(m_filesButton, AppTheme::teal());
+    ToolButtonStyle::applyBordered(m_folderButton, AppTheme::teal());
     connect(m_filesButton, &QPushButton::clicked, this, &MacImageImportCard::pickFiles);
     connect(m_folderButton, &QPushButton::clicked, this, &MacImageImportCard::pickFolder);
     m_spinner = new ActivitySpinner(AppTheme::teal(), 16, m_surface);
@@ -222,17 +226,27 @@ void MacImageImportCard::importPaths(const QStringList &paths)
 
 void MacImageImportCard::pickFiles()
 {
-    const QString filter = AppLocalization::string(QStringLiteral("mac.import.files"))
+    FileDialogs::FilesRequest request;
+    request.title = AppLocalization::string(QStringLiteral("mac.import.title"));
+    request.nameFilter = AppLocalization::string(QStringLiteral("mac.import.files"))
         + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.heif *.tif *.tiff *.bmp *.gif *.webp *.JPG *.JPEG *.PNG *.HEIC)");
-    importPaths(QFileDialog::getOpenFileNames(this, AppLocalization::string(QStringLiteral("mac.import.title")),
-                                              QString(), filter));
+    request.multiple = true;
+    request.objectName = QStringLiteral("mac-import-files-dialog");
+    QPointer<MacImageImportCard> self(this);
+    FileDialogs::chooseFiles(this, request, [self](const QStringList &files) {
+        if (self)
+            self->importPaths(files);
+    });
 }
 
 void MacImageImportCard::pickFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, AppLocalization::string(QStringLiteral("mac.import.title")));
-    if (!folder.isEmpty())
-        importPaths({folder});
+    QPointer<MacImageImportCard> self(this);
+    FileDialogs::chooseFolder(this, AppLocalization::string(QStringLiteral("mac.import.title")),
+                              [self](const std::optional<QString> &folder) {
+                                  if (self && folder)
+                                      self->importPaths({*folder});
+                              });
 }
 
 void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool append)

@@ -22,6 +22,7 @@
 #include "shared/components/ResultFileStore.h"
 #include "shared/components/RoundedPreviewFrame.h"
 #include "shared/components/TappableImagePreview.h"
+#include "shared/components/ToolButtonStyle.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ void ResultSinglePreview::buildPDF()
     auto *open = new QPushButton(AppLocalization::string(QStringLiteral("result.open-preview")), m_summaryRow);
     open->setObjectName(QStringLiteral("result-open-preview"));
     open->setFont(ComponentFont::footnote());
+    ToolButtonStyle::applyBordered(open, AppTheme::teal());
     connect(open, &QPushButton::clicked, this, [this] {
         if (m_onOpenPDF)
             m_onOpenPDF(m_path);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QGridLayout>
 
+#include <algorithm>
+
 #include "shared/components/ToolWaitOverlay.h"
 
 ToolWaitHost::ToolWaitHost(QWidget *content, QWidget *parent)
@@ -46,7 +48,34 @@ void ToolWaitHost::toolWaiting(bool active, const ToolWaitRequest &request)
     if (changed) {
         setProperty("toolWaiting", active);
         emit waitingChanged(active);
+        QEvent notice(waitingChangedEventType());
+        for (QWidget *ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+            QCoreApplication::sendEvent(ancestor, &notice);
     }
+}
+
+bool ToolWaitHost::anyWaiting(const QWidget *screen)
+{
+    if (!screen)
+        return false;
+    const QList<ToolWaitHost *> hosts = screen->findChildren<ToolWaitHost *>();
+    return std::any_of(hosts.begin(), hosts.end(), [](const ToolWaitHost *host) { return host->isWaiting(); });
+}
+
+void ToolWaitHost::hideWhileWaiting(QWidget *button, QWidget *screen)
+{
+    const QList<ToolWaitHost *> hosts = screen->findChildren<ToolWaitHost *>();
+    QPointer<QWidget> guarded(screen);
+    auto update = [button, guarded] { button->setVisible(!anyWaiting(guarded)); };
+    for (ToolWaitHost *host : hosts)
+        connect(host, &ToolWaitHost::waitingChanged, button, update);
+    update();
+}
+
+QEvent::Type ToolWaitHost::waitingChangedEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
 }
 
 void ToolWaitHost::showEvent(QShowEvent *event)

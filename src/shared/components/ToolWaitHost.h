@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -23,6 +24,13 @@ public:
     void toolWaiting(bool active, const ToolWaitRequest &request = {});
 
     bool isWaiting() const { return m_active; }
+    // True when any host inside `screen` waits.
+    static bool anyWaiting(const QWidget *screen);
+    // Hides `button` while any host inside `screen` waits.
+    static void hideWhileWaiting(QWidget *button, QWidget *screen);
+    // The event every ancestor of a host receives when the host starts or stops waiting, so a
+    // window-wide owner learns of screens it did not build itself.
+    static QEvent::Type waitingChangedEventType();
     QWidget *content() const { return m_content; }
     ToolWaitOverlay *overlay() const { return m_overlay; }
 

@@ -81,6 +81,11 @@ void MacTerminationController::replyToApplicationShouldTerminate(bool shouldTerm
         Q_EMIT terminationCancelled();
 }
 
+void MacTerminationController::terminateWithoutAsking()
+{
+    terminateNow();
+}
+
 void MacTerminationController::terminateNow()
 {
     if (m_terminating)

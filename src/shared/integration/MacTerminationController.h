@@ -13,6 +13,7 @@ class QSessionManager;
 // The one path by which the application quits: the Quit action, closing a
 // guarded window, the quit URL (through the plug-in) and the end of the desktop
 // session all ask the delegate first. With no delegate the answer is "now".
+// Termination signals end it through here without asking.
 // A direct child of the application object; GUI thread only.
 class MacTerminationController final : public QObject, public TerminationControllerAPI
 {
@@ -30,6 +31,9 @@ public:
     void setDelegate(QObject *delegate) override;
     void requestTermination() override;
     void replyToApplicationShouldTerminate(bool shouldTerminate) override;
+    // The system ends the application (a termination signal): nobody can be asked, so it ends
+    // now, leaving the event loop as a confirmed quit does.
+    void terminateWithoutAsking();
 
     // True once the application has decided to quit.
     bool isTerminating() const { return m_terminating; }

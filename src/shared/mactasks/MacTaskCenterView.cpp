@@ -1,9 +1,9 @@
 #include "shared/mactasks/MacTaskCenterView.h"
 
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -12,12 +12,20 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
 #include "core/services/MacFinderHelper.h"
 #include "platform/settings/NotificationCenter.h"
+#include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/ToolButtonStyle.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace {
+
+const QColor cancelRed(0xd7, 0x00, 0x15);
 
 QLabel *plainLabel(const QString &text, QWidget *parent, bool muted = false)
 {
@@ -31,6 +39,43 @@ QLabel *plainLabel(const QString &text, QWidget *parent, bool muted = false)
     return label;
 }
 
+// The section's symbol on a rounded tile of the tool's gradient, as the sidebar draws tools.
+QLabel *symbolTile(const QString &toolID, const QString &symbol, QWidget *parent)
+{
+    constexpr int side = 30;
+    const qreal ratio = parent->devicePixelRatioF();
+    QPixmap tile(QSize(side, side) * ratio);
+    tile.setDevicePixelRatio(ratio);
+    tile.fill(Qt::transparent);
+    QPainter painter(&tile);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient = AppTheme::iconGradient(toolID, std::nullopt);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(QRectF(0, 0, side, side), 8, 8);
+    painter.drawPixmap(QPointF(7, 7), SystemSymbols::tinted(symbol, 16, Qt::white, ratio));
+    painter.end();
+    auto *label = new QLabel(parent);
+    label->setPixmap(tile);
+    label->setFixedSize(side, side);
+    return label;
+}
+
+QProgressBar *progressBar(double progress, QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("mac-tasks.progress"));
+    bar->setRange(0, 1000);
+    bar->setValue(int(std::clamp(progress, 0.0, 1.0) * 1000));
+    bar->setTextVisible(false);
+    bar->setFixedHeight(6);
+    bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
+                                      "QProgressBar::chunk { background: %2; border-radius: 3px; }")
+                           .arg(AppTheme::rgba(AppTheme::mutedInk(), 40), AppTheme::teal().name()));
+    return bar;
+}
+
 } // namespace
 
 MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *parent)
@@ -38,22 +83,22 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
     , m_coordinator(coordinator)
 {
     setObjectName(QStringLiteral("mac-task-center"));
+    ToolScreenCanvas::paint(this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto *page = new QWidget(scroll);
-    scroll->setWidget(page);
+    auto *page = new QWidget;
+    outer->addWidget(ToolScreenCanvas::scrollArea(page, this));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(28, 20, 28, 28);
     layout->setSpacing(16);
     auto *title = plainLabel(AppLocalization::string(QStringLiteral("mac-tasks.title")), page);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.7);
-    titleFont.setWeight(QFont::Bold);
+    title->setObjectName(QStringLiteral("mac-tasks.title"));
+    QFont titleFont = ComponentFont::title3(QFont::Bold);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     title->setFont(titleFont);
+    QPalette ink = title->palette();
+    ink.setColor(QPalette::WindowText, AppTheme::ink());
+    title->setPalette(ink);
     layout->addWidget(title);
     auto *sections = new QWidget(page);
     m_sections = new QVBoxLayout(sections);
@@ -94,56 +139,73 @@ void MacTaskCenterView::rebuild()
 QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &headerKey, const QString &toolID,
                                     bool isPortrait, QWidget *parent)
 {
-    auto *box = new QGroupBox(AppLocalization::string(headerKey), parent);
-    box->setObjectName(QStringLiteral("mac-tasks.section.") + toolID);
-    auto *layout = new QVBoxLayout(box);
-    layout->setSpacing(8);
+    const QColor accent = AppTheme::teal();
+    auto *card = new ToolSurfaceCard(accent, parent);
+    card->setObjectName(QStringLiteral("mac-tasks.section.") + toolID);
+    QVBoxLayout *layout = card->contentLayout();
+    layout->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(10);
+    const std::optional<ToolDefinition> tool = ToolDefinition::lookup(toolID);
+    header->addWidget(symbolTile(toolID, tool ? tool->systemImage : QStringLiteral("list.bullet.rectangle.portrait"), card));
+    auto *title = plainLabel(AppLocalization::string(headerKey), card);
+    title->setObjectName(QStringLiteral("mac-tasks.section-title"));
+    title->setFont(ComponentFont::headline());
+    header->addWidget(title, 1);
+    layout->addLayout(header);
 
     if (model.queue().isEmpty()) {
-        layout->addWidget(plainLabel(AppLocalization::string(QStringLiteral("mac-batch.queue.empty")), box, true));
-        auto *open = new QPushButton(AppLocalization::string(headerKey), box);
-        open->setObjectName(QStringLiteral("mac-tasks.open-tool"));
+        layout->addWidget(plainLabel(AppLocalization::string(QStringLiteral("mac-batch.queue.empty")), card, true));
+        QPushButton *open = ToolButtonStyle::prominent(QStringLiteral("mac-tasks.open-tool"),
+                                                       AppLocalization::string(headerKey), accent, card);
         connect(open, &QPushButton::clicked, this,
                 [toolID] { NotificationCenter::defaultCenter().post(NotificationCenter::openTool, toolID); });
         layout->addWidget(open, 0, Qt::AlignLeft);
-        return box;
+        return card;
     }
 
     for (const MacBatchItem &item : model.queue()) {
         auto *row = new QHBoxLayout;
-        row->addWidget(plainLabel(QFileInfo(item.path).fileName(), box), 1);
-        row->addWidget(plainLabel(item.status, box, true));
+        row->setSpacing(10);
+        auto *name = plainLabel(QFileInfo(item.path).fileName(), card);
+        name->setMinimumWidth(1);
+        row->addWidget(name, 1);
+        row->addWidget(plainLabel(item.status, card, true));
         if (item.output) {
-            auto *reveal = new QPushButton(AppLocalization::string(QStringLiteral("mac-batch.reveal.finder")), box);
-            reveal->setObjectName(QStringLiteral("mac-tasks.reveal"));
+            QPushButton *reveal = ToolButtonStyle::bordered(
+                QStringLiteral("mac-tasks.reveal"), AppLocalization::string(QStringLiteral("mac-batch.reveal.finder")),
+                accent, card, QStringLiteral("folder"));
             connect(reveal, &QPushButton::clicked, this, [output = *item.output] { MacFinderHelper::revealInFinder(output); });
             row->addWidget(reveal);
         }
         layout->addLayout(row);
-        auto *bar = new QProgressBar(box);
-        bar->setObjectName(QStringLiteral("mac-tasks.progress"));
-        bar->setRange(0, 1000);
-        bar->setValue(int(std::clamp(item.progress, 0.0, 1.0) * 1000));
-        bar->setTextVisible(false);
-        bar->setMaximumHeight(6);
-        layout->addWidget(bar);
+        layout->addWidget(progressBar(item.progress, card));
     }
 
     if (isPortrait) {
         const auto &portrait = static_cast<MacPortraitTaskModel &>(model);
-        if (portrait.summaryText())
-            layout->addWidget(plainLabel(*portrait.summaryText(), box, true));
+        if (portrait.summaryText()) {
+            QLabel *summary = plainLabel(*portrait.summaryText(), card, true);
+            summary->setFont(ComponentFont::footnote());
+            layout->addWidget(summary);
+        }
         if (portrait.errorMessage()) {
-            auto *error = plainLabel(*portrait.errorMessage(), box);
-            error->setStyleSheet(QStringLiteral("color: #d70015;"));
+            auto *error = plainLabel(*portrait.errorMessage(), card);
+            error->setFont(ComponentFont::footnote());
+            QPalette red = error->palette();
+            red.setColor(QPalette::WindowText, cancelRed);
+            error->setPalette(red);
             layout->addWidget(error);
         }
     }
 
     auto *actions = new QHBoxLayout;
+    actions->setSpacing(8);
     if (model.isRunning()) {
-        auto *cancel = new QPushButton(AppLocalization::string(QStringLiteral("mac-batch.action.cancel")), box);
-        cancel->setObjectName(QStringLiteral("mac-tasks.cancel"));
+        QPushButton *cancel = ToolButtonStyle::bordered(
+            QStringLiteral("mac-tasks.cancel"), AppLocalization::string(QStringLiteral("mac-batch.action.cancel")),
+            cancelRed, card);
         connect(cancel, &QPushButton::clicked, &model, &MacBatchTaskModel::cancelRun);
         actions->addWidget(cancel);
     } else {
@@ -151,8 +213,9 @@ QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &hea
                                             [](const MacBatchItem &item) { return !item.output; });
         // Portrait retries need the recipe of an earlier run, which this build's batch does not keep yet.
         if (unfinished && !isPortrait) {
-            auto *retry = new QPushButton(AppLocalization::string(QStringLiteral("mac-tasks.retry")), box);
-            retry->setObjectName(QStringLiteral("mac-tasks.retry"));
+            QPushButton *retry = ToolButtonStyle::prominent(
+                QStringLiteral("mac-tasks.retry"), AppLocalization::string(QStringLiteral("mac-tasks.retry")), accent,
+                card, QStringLiteral("arrow.clockwise"));
             connect(retry, &QPushButton::clicked, &model, [&model] {
                 if (auto *video = qobject_cast<MacVideoTaskModel *>(&model))
                     video->startRun();
@@ -161,12 +224,13 @@ QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &hea
             });
             actions->addWidget(retry);
         }
-        auto *clear = new QPushButton(AppLocalization::string(QStringLiteral("mac-tasks.clear")), box);
-        clear->setObjectName(QStringLiteral("mac-tasks.clear"));
+        QPushButton *clear = ToolButtonStyle::bordered(
+            QStringLiteral("mac-tasks.clear"), AppLocalization::string(QStringLiteral("mac-tasks.clear")),
+            AppTheme::mutedInk(), card, QStringLiteral("trash"));
         connect(clear, &QPushButton::clicked, &model, &MacBatchTaskModel::clear);
         actions->addWidget(clear);
     }
     actions->addStretch(1);
     layout->addLayout(actions);
-    return box;
+    return card;
 }

@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,7 +81,12 @@ protected:
     }
     std::unique_ptr<RecentItemsView> view()
     {
-        auto screen = std::make_unique<RecentItemsView>(*store, [this](const QString &id) { openedTools << id; });
+        auto screen = std::make_unique<RecentItemsView>(*store, [this](const QString &id, QWidget *parent) {
+            openedTools << id;
+            auto *tool = new QWidget(parent);
+            tool->setObjectName(QStringLiteral("opened-tool"));
+            return tool;
+        });
         screen->resize(900, 700);
         settle();
         return screen;
@@ -381,6 +389,54 @@ TEST_F(RecentScreen, OpenInToolStagesTheFileTakenOnce)
     EXPECT_EQ(screen->activeQuickToolID(), QStringLiteral("pdf-compress"));
     EXPECT_EQ(ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress")), QStringList{path});
     EXPECT_EQ(ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress")), std::nullopt);
+}
+
+TEST_F(RecentScreen, ComingBackFromAToolKeepsFilterSelectionAndScrollAndRowsStayInPlace)
+{
+    QStringList pdfs;
+    for (int i = 0; i < 12; ++i) {
+        pdfs << write(QStringLiteral("doc-%1.pdf").arg(i), 10);
+        record(pdfs.last(), i);
+    }
+    record(image(QStringLiteral("pic.png")), 30);
+    auto screen = view();
+    screen->show();
+    screen->setSelectedFilter(Category::documents);
+    screen->setSelecting(true);
+    settle();
+    QPointer<RecentFileRow> first = row(*screen, pdfs.first());
+    ASSERT_NE(first, nullptr);
+    screen->toggleSelection(first->item());
+    settle();
+    EXPECT_EQ(row(*screen, pdfs.first()), first.data()) << "a selection changes the row in place";
+    auto *scroll = screen->findChild<QScrollArea *>(QStringLiteral("recent-list-scroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int position = scroll->verticalScrollBar()->value();
+    ASSERT_GT(position, 0);
+
+    QMenu *menu = first->buildMenu(screen.get());
+    menuAction(menu, QStringLiteral("recent-open-in.pdf-compress"))->trigger();
+    settle();
+    ASSERT_NE(screen->toolPage(), nullptr);
+    EXPECT_TRUE(screen->findChild<QWidget *>(QStringLiteral("opened-tool"))->isVisible());
+    auto *back = screen->toolPage()->findChild<QPushButton *>(QStringLiteral("recent-tool-back"));
+    ASSERT_NE(back, nullptr);
+    back->click();
+    settle();
+    EXPECT_EQ(screen->toolPage(), nullptr);
+    EXPECT_EQ(screen->activeQuickToolID(), std::nullopt);
+    EXPECT_EQ(screen->selectedFilter(), Category::documents);
+    EXPECT_TRUE(screen->isSelecting());
+    EXPECT_EQ(screen->selectedFilePaths(), QSet<QString>{pdfs.first()});
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), position);
+    EXPECT_EQ(row(*screen, pdfs.first()), first.data());
+    // A new record adds one row; the others stay.
+    record(write(QStringLiteral("new.pdf"), 10), 40);
+    settle();
+    EXPECT_EQ(row(*screen, pdfs.first()), first.data());
+    EXPECT_NE(row(*screen, files.filePath(QStringLiteral("new.pdf"))), nullptr);
+    ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-compress"));
 }
 
 TEST_F(RecentScreen, CopyingTheFileNameShowsItsToast)

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -25,6 +24,7 @@
 #include "features/documents/pdfcompression/PDFCompressionWidgets.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -258,15 +258,13 @@ void PDFCompressionView::importPDF(const QString &path)
 
 void PDFCompressionView::showImporter()
 {
-    auto *dialog = new QFileDialog(this, AppLocalization::string(QStringLiteral("pdf-compression.select-pdf")));
-    dialog->setObjectName(QStringLiteral("pdf-compression-importer"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(QStringLiteral("PDF (*.pdf *.PDF)"));
-    connect(dialog, &QFileDialog::fileSelected, this, &PDFCompressionView::importPDF);
+    FileDialogs::FilesRequest request;
+    request.title = AppLocalization::string(QStringLiteral("pdf-compression.select-pdf"));
+    request.nameFilter = FileDialogs::pdfNameFilter;
+    request.objectName = QStringLiteral("pdf-compression-importer");
     // A cancelled picker clears the error and shows nothing.
-    connect(dialog, &QFileDialog::rejected, this, [this] { setError(std::nullopt); });
-    dialog->open();
+    FileDialogs::chooseFile(this, request, [this](const QString &path) { importPDF(path); },
+                            [this] { setError(std::nullopt); });
 }
 
 void PDFCompressionView::showRecentImport()

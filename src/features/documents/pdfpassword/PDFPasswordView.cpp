@@ -3,7 +3,6 @@
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +25,7 @@
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -261,14 +261,11 @@ void PDFPasswordView::hideEvent(QHideEvent *event)
 
 void PDFPasswordView::showFileDialog()
 {
-    auto *dialog = new QFileDialog(this, AppLocalization::string(QStringLiteral("pdf-compression.select-pdf")),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), QStringLiteral("PDF (*.pdf *.PDF)"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    connect(dialog, &QFileDialog::fileSelected, this, &PDFPasswordView::importPDF);
-    connect(dialog, &QFileDialog::rejected, this, &PDFPasswordView::clearError);
-    dialog->open();
+    FileDialogs::FilesRequest request;
+    request.title = AppLocalization::string(QStringLiteral("pdf-compression.select-pdf"));
+    request.nameFilter = FileDialogs::pdfNameFilter;
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FileDialogs::chooseFile(this, request, [this](const QString &path) { importPDF(path); }, [this] { clearError(); });
 }
 
 void PDFPasswordView::showRecentImport()

@@ -1,7 +1,6 @@
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -309,16 +309,12 @@ void PDFToImagesView::clearError()
 
 void PDFToImagesView::pickPDF()
 {
-    auto *dialog = new QFileDialog(this, AppLocalization::string(QStringLiteral("pdf-to-images.select")), QString(),
-        QStringLiteral("PDF (*.pdf *.PDF)"));
-    dialog->setObjectName(QStringLiteral("pdf-to-images-file-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    connect(dialog, &QFileDialog::fileSelected, this, &PDFToImagesView::importPDF);
+    FileDialogs::FilesRequest request;
+    request.title = AppLocalization::string(QStringLiteral("pdf-to-images.select"));
+    request.nameFilter = FileDialogs::pdfNameFilter;
+    request.objectName = QStringLiteral("pdf-to-images-file-dialog");
     // Cancelling the picker shows nothing and clears an earlier error.
-    connect(dialog, &QDialog::rejected, this, &PDFToImagesView::clearError);
-    dialog->open();
+    FileDialogs::chooseFile(this, request, [this](const QString &path) { importPDF(path); }, [this] { clearError(); });
 }
 
 void PDFToImagesView::openRecentImport()
