@@ -320,7 +320,7 @@ TEST_F(HomeScreen, ChooseFilesListsWhatQtsOwnDialogPicked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.droppedURLs().isEmpty(); }));
     EXPECT_EQ(view.droppedURLs(), QList<QUrl>{QUrl::fromLocalFile(photo)});
     settle();
-    EXPECT_EQ(labelText(view, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file(s) loaded: photo.jpg"));
+    EXPECT_EQ(labelText(view, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: photo.jpg"));
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
 }
 
