@@ -15,14 +15,6 @@ if(NOT ORVANTA_FULL_DEBUG_INFO)
   string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
 endif()
 
-# mold links our large programs several times faster than the default linker.
-option(ORVANTA_MOLD "Link with mold when it is installed" ON)
-include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=mold ORVANTA_HAVE_MOLD)
-if(ORVANTA_MOLD AND ORVANTA_HAVE_MOLD)
-  target_link_options(project_options INTERFACE -fuse-ld=mold)
-endif()
-
 if(ORVANTA_WERROR)
   target_compile_options(project_options INTERFACE -Werror)
 endif()
