@@ -42,7 +42,7 @@ done
 
 # Benchmark peers; an older install script without --bench installs the rest.
 "$root/scripts/install-deps" --bench >/dev/null 2>&1 || true
-for tool in gs qpdf img2pdf pdftoppm jpegoptim zip unzip python3 /usr/bin/time; do
+for tool in gs qpdf img2pdf pdftoppm jpegoptim zip unzip python3; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 for program in pdf_bench pdf_tools_bench image_bench archive_bench; do
@@ -62,15 +62,19 @@ else
 fi
 mkdir -p "$work/in"
 
+export QT_QPA_PLATFORM=offscreen
+
 want() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 
 # measure METRIC COMMAND...: runs the command with its output discarded and
 # prints wall seconds (METRIC wall) or user + system seconds (METRIC cpu).
+TIMEFORMAT='%R %U %S'
+exec 3>&2
 measure() {
   local metric=$1
   shift
-  /usr/bin/time -f '%e %U %S' -o "$work/time.txt" "$@" > "$work/stdout.txt" 2> "$work/stderr.txt" || {
-    echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }
+  { time "$@" > "$work/stdout.txt" 2> "$work/stderr.txt" || {
+    echo "failed: $*" >&3; cat "$work/stderr.txt" >&3; exit 1; }; } 2> "$work/time.txt"
   if [ "$metric" = cpu ]; then
     awk '{ printf "%.3f\n", $2 + $3 }' "$work/time.txt"
   else
@@ -127,7 +131,7 @@ scan_pdf() {
   [ -f "$work/in/scan.pdf" ] && return
   local i
   for i in $(seq 1 10); do
-    "$pdf_bench" scan "$work/in/scan-$i.jpg" 2480 3508 "$i" 95
+    "$pdf_bench" scan "$work/in/scan-$i.jpg" 2480 3508 "$i" 98
   done
   img2pdf --pagesize A4 -o "$work/in/scan.pdf" "$work"/in/scan-?.jpg "$work"/in/scan-10.jpg
 }

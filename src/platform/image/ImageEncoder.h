@@ -24,12 +24,14 @@ struct JpegOptions
 // the image is null or encoding fails.
 QByteArray jpeg(const QImage &image, const JpegOptions &options);
 
-// The zlib level and row filters of PNG output. The default is fast: level 2
+// The zlib level and row filters of PNG output. The default is fast: level 3
 // with the Up filter alone, which suits pages of text and drawings (runs of
-// paper colour) and costs little on photographs.
+// paper colour) and costs little on photographs. On rendered pages it writes
+// about 5% more bytes than libpng's default (level 6, every filter tried on
+// every row) in a fifth of the time.
 struct PngOptions
 {
-    int zlibLevel = 2;
+    int zlibLevel = 3;
     // PNG_FILTER_* bits of libpng; 0 for libpng's own choice.
     int filters = 0x20; // PNG_FILTER_UP
 };
