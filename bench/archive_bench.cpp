@@ -6,6 +6,11 @@
 //
 // Defaults: 2,000 files, about 1 GiB in total, best of 3 runs, in the
 // temporary folder. Needs `zip` and `unzip` on the PATH.
+//
+//   archive_bench zip EXPORT_FOLDER NAME PATH...
+//   archive_bench extract EXPORT_FOLDER ZIP
+//       one call of the archive service each, for bench/engines_bench.sh;
+//       they print the path of the archive or folder they made
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -129,9 +134,34 @@ void removePath(const QString &path)
 
 } // namespace
 
+// One service call from the command line; 0 on success.
+int serviceCall(const QStringList &arguments)
+{
+    const QString &command = arguments[1];
+    try {
+        if (command == QStringLiteral("zip") && arguments.size() >= 5) {
+            const ArchiveService service { FileExportService(arguments[2]) };
+            std::printf("%s\n", qPrintable(service.zip(arguments.mid(4), arguments[3])));
+            return 0;
+        }
+        if (command == QStringLiteral("extract") && arguments.size() == 4) {
+            const ArchiveService service { FileExportService(arguments[2]) };
+            std::printf("%s\n", qPrintable(service.extract(arguments[3])));
+            return 0;
+        }
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "error: %s\n", error.what());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: archive_bench zip EXPORT_FOLDER NAME PATH... | extract EXPORT_FOLDER ZIP\n");
+    return 2;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc > 1 && (app.arguments()[1] == QStringLiteral("zip") || app.arguments()[1] == QStringLiteral("extract")))
+        return serviceCall(app.arguments());
     Options options;
     if (!parse(app.arguments(), options)) {
         std::fprintf(stderr, "usage: archive_bench [--total-mib N] [--files N] [--repeat N] [--dir PATH]\n");

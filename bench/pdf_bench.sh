@@ -100,17 +100,7 @@ done
 img2pdf --pagesize A4 -o "$work/in/scan.pdf" "$work"/in/scan-*.jpg
 img2pdf --pagesize A4 -o "$work/in/photoscan.pdf" "$work"/in/photoscan-*.jpg
 
-{
-  echo '%!PS'
-  for p in $(seq 1 "$pages"); do
-    echo '/Helvetica findfont 11 scalefont setfont'
-    for line in $(seq 1 55); do
-      echo "72 $((780 - line * 13)) moveto (Page $p, line $line: the quick brown fox jumps over the lazy dog 0123456789.) show"
-    done
-    echo 'showpage'
-  done
-} > "$work/in/text.ps"
-gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile="$work/in/text.pdf" "$work/in/text.ps"
+"$root/bench/text_pdf.sh" "$pages" "$work/in/text.pdf"
 
 photos=()
 for i in $(seq 1 "$images"); do

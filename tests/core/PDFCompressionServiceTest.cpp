@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PdfTestSupport.h"
 #include "core/services/FileExportService.h"
 #include "core/services/PDFCompressionLevel.h"
@@ -290,6 +292,40 @@ TEST_F(PDFCompressionServiceTest, APasswordProtectedPDFSaysSoAndNamesThePassword
         EXPECT_TRUE(error.errorDescription().contains(AppLocalization::string(QStringLiteral("tool.pdf-password.title"))));
     }
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
+}
+
+TEST_F(PDFCompressionServiceTest, PagesKeepTheirPhysicalSize)
+{
+    struct Case
+    {
+        QSizeF size;
+        QByteArray extra;
+        double unit;
+        QSize pixels;
+    };
+    // A poster stated in units of ten points, and a page beyond the largest page side.
+    const QList<Case> cases { { QSizeF(238.4, 337), "/UserUnit 10", 10, QSize(500, 700) },
+        { QSizeF(20000, 10000), {}, 1, QSize(2400, 1200) }, { QSizeF(595, 842), {}, 1, QSize(500, 700) } };
+    QList<RawPage> pages;
+    for (const Case &c : cases) {
+        RawPage page = photoPage(c.size, 30 + quint32(pages.size()), c.pixels);
+        page.extra = c.extra;
+        pages << page;
+    }
+    const QString path = input(QStringLiteral("posters.pdf"), simplePdf(pages));
+    const PDFCompressionResult result = service(PDFCompressionLevel::strong).compress(path);
+    expectValidOutput(result, int(cases.size()));
+    ASSERT_LT(result.outputSize, result.originalSize);
+    const PdfDocument output = PdfDocument::open(result.outputPath);
+    for (int i = 0; i < output.pageCount(); ++i) {
+        const PdfPageGeometry page = output.page(i);
+        EXPECT_LE(std::max(page.displaySize().width(), page.displaySize().height()), 14400.001) << i;
+        EXPECT_NEAR(page.displaySize().width() * page.userUnit, cases[i].size.width() * cases[i].unit, 0.01) << i;
+        EXPECT_NEAR(page.displaySize().height() * page.userUnit, cases[i].size.height() * cases[i].unit, 0.01) << i;
+    }
+    EXPECT_DOUBLE_EQ(output.page(0).userUnit, 10);
+    EXPECT_NEAR(output.page(0).displaySize().width(), 238.4, 0.01);
+    EXPECT_DOUBLE_EQ(output.page(2).userUnit, 1);
 }
 
 TEST_F(PDFCompressionServiceTest, AFileThatWouldGrowIsCopiedByteForByte)

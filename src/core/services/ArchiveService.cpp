@@ -64,11 +64,12 @@ unsigned modeOf(QFileDevice::Permissions permissions)
     return mode;
 }
 
-// A new file at `destination` with the contents and permission bits of `source`.
+// A new file at `destination` with the contents and permission bits of `source`: the
+// same file under a second name when the file system allows it, else a copy.
 void copyFile(const QFileInfo &source, const QString &destination)
 {
     try {
-        FileOperations::copyFile(source.filePath(), destination, modeOf(source.permissions()));
+        FileOperations::linkOrCopyFile(source.filePath(), destination, modeOf(source.permissions()));
     } catch (const FileOperationError &error) {
         if (error.path() == source.filePath())
             throw ProcessingError::unreadableFile(source.filePath());

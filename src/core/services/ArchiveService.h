@@ -17,8 +17,9 @@ public:
     // Stores `paths` (files or folders, in order) at the root of a new archive
     // "<named, sanitized>-<UUID>.zip" in the exporter's folder and returns its
     // path. Names that clash without regard to case get " (1)", " (2)"...
-    // before their extension. The items are first copied into a staging
-    // folder "archive-input-<UUID>", which is removed however the call ends.
+    // before their extension. The items are first staged in a folder
+    // "archive-input-<UUID>" (each file hard-linked there when it lies on the
+    // same file system, else copied), which is removed however the call ends.
     // A symbolic link given directly is followed (the user chose it); links
     // inside a given folder are skipped, as are pipes, sockets and devices.
     // Every entry is stored without compression.

@@ -14,6 +14,14 @@
 #include "platform/pdf/PdfImageComposer.h"
 #include "platform/pdf/PdfOutputFile.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "platform/threading/OrderedWorkQueue.h"
+
+namespace {
+
+// Drawn pages waiting for their encoder take at most this much memory (one page always fits).
+constexpr qint64 maximumPendingBytes = qint64(256) << 20;
+
+} // namespace
 
 namespace {
 
@@ -95,24 +103,49 @@ PDFCompressionResult PDFCompressionService::compress(
                                        .filePath(QStringLiteral("compressed-pdf-") + ScratchSpace::newUUIDString()
                                            + QStringLiteral(".pdf"));
 
+        // Qt Pdf draws one page at a time in the whole process, so pages are drawn here in
+        // order while the pool encodes the pages already drawn; the composer takes them in
+        // page order.
+        struct Page
+        {
+            QSizeF size;
+            double userUnit = 1;
+            QByteArray jpeg;
+        };
         PdfImageComposer composer;
+        int pagesDone = 0;
+        OrderedWorkQueue<Page> encoder(OrderedWorkQueue<Page>::defaultWidth(), maximumPendingBytes, [&](Page &&page) {
+            cancellation.throwIfCancelled();
+            if (page.jpeg.isEmpty())
+                throw ProcessingError(ProcessingError::Kind::unableToWrite);
+            composer.addJpegPage(page.size, page.jpeg, QRectF(QPointF(0, 0), page.size),
+                QImageIOHandler::TransformationNone, false, page.userUnit);
+            if (progress)
+                progress(++pagesDone, pageCount);
+        });
         for (int index = 0; index < pageCount; ++index) {
             cancellation.throwIfCancelled();
             QSizeF pageSize;
+            double userUnit = 1;
             QImage picture;
             try {
-                pageSize = document->page(index).displaySize();
+                const PdfPageGeometry geometry = document->page(index);
+                userUnit = geometry.userUnit;
+                pageSize = geometry.displaySize();
                 pageSize = QSizeF(std::max(1.0, pageSize.width()), std::max(1.0, pageSize.height()));
                 picture = renderer->render(index, pixelSize(pictureSize(pageSize)));
             } catch (const PdfError &) {
                 // A page that cannot be drawn fails the run: never fewer pages than the input.
                 throw ProcessingError(ProcessingError::Kind::invalidPDF);
             }
-            composer.addImagePage(pageSize, picture, QRectF(QPointF(0, 0), pageSize), m_jpegQuality);
-            picture = QImage();
-            if (progress)
-                progress(index + 1, pageCount);
+            const qint64 bytes = picture.sizeInBytes();
+            encoder.submit(
+                [pageSize, userUnit, picture = std::move(picture), quality = m_jpegQuality]() {
+                    return Page { pageSize, userUnit, PdfImageComposer::encodeJpeg(picture, quality) };
+                },
+                bytes);
         }
+        encoder.finish();
         cancellation.throwIfCancelled();
 
         PdfOutputFile output(outputPath);

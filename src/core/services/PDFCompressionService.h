@@ -12,7 +12,8 @@
 #include "core/services/PDFCompressionResult.h"
 
 // Makes a smaller copy of a PDF by redrawing every page as one JPEG picture of
-// bounded size on a page of the same displayed size. Text and vector content
+// bounded size on a page of the same displayed size (in the page's own
+// /UserUnit, so a poster keeps its physical size). Text and vector content
 // become part of the picture; annotations and form fields (with their values)
 // are drawn into it; a rotated page comes out upright. When the new file would not be smaller than the input,
 // the output is a byte copy of the input, so the result is never larger.
@@ -36,7 +37,9 @@ public:
     double jpegQuality() const { return m_jpegQuality; }
 
     // Compresses the PDF at `path` into "compressed-pdf-<UUID>.pdf" in the
-    // exporter's folder. Cancellation is checked before each page.
+    // exporter's folder. Pages are drawn in order and encoded side by side;
+    // progress and cancellation (checked before each page, and before each
+    // finished page is counted) stay in page order on the calling thread.
     // Throws ProcessingError: invalidPDF when the file cannot be opened, has
     // no pages, or a page cannot be drawn (the run fails rather than drop a
     // page); passwordProtectedPDF() when it needs a password; unreadableFile

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,13 +17,18 @@
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
+#include "platform/image/ImageEncoder.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "platform/threading/OrderedWorkQueue.h"
 
 using ScratchSpace::FolderRemover;
 
 namespace {
 
 const QString workFolderPrefix = QStringLiteral("pdf2img-");
+
+// Drawn pages waiting to be encoded take at most this much memory (one page always fits).
+constexpr qint64 maximumPendingBytes = qint64(256) << 20;
 
 [[noreturn]] void throwUnableToWrite()
 {
@@ -34,14 +38,19 @@ const QString workFolderPrefix = QStringLiteral("pdf2img-");
 // Encodes `image` into a new file at `path`.
 void writeImage(const QImage &image, const QString &path, PDFToImagesOutputFormat format)
 {
+    if (format == PDFToImagesOutputFormat::png) {
+        if (!ImageEncoder::writePng(image, path))
+            throwUnableToWrite();
+        return;
+    }
+    ImageEncoder::JpegOptions options;
+    options.qualityPercent = PDFToImagesService::jpegQuality;
+    options.optimizedCoding = false;
+    const QByteArray data = ImageEncoder::jpeg(image, options);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (data.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throwUnableToWrite();
-    QImageWriter writer(
-        &file, format == PDFToImagesOutputFormat::jpg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("png"));
-    if (format == PDFToImagesOutputFormat::jpg)
-        writer.setQuality(PDFToImagesService::jpegQuality);
-    const bool written = writer.write(image) && file.flush();
+    const bool written = file.write(data) == data.size() && file.flush();
     file.close();
     if (!written || file.error() != QFileDevice::NoError)
         throwUnableToWrite();
@@ -131,7 +140,18 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             throwUnableToWrite();
         const FolderRemover removeWorkFolder(*workFolder);
 
+        // Qt Pdf draws one page at a time in the whole process: pages are drawn here in
+        // order while the pool encodes and writes the pages already drawn.
         QStringList pageImages;
+        int pagesDone = 0;
+        OrderedWorkQueue<QString> writer(
+            OrderedWorkQueue<QString>::defaultWidth(), maximumPendingBytes, [&](QString &&written) {
+                cancellation.throwIfCancelled();
+                if (!written.isEmpty())
+                    pageImages << written;
+                if (progress)
+                    progress(++pagesDone, pageCount);
+            });
         for (int index = 0; index < pageCount; ++index) {
             cancellation.throwIfCancelled();
             // A page the document cannot supply is skipped; the others keep their numbers.
@@ -141,16 +161,21 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                     geometry = document->page(index);
                 } catch (const PdfError &) { }
             }
-            if (geometry) {
-                QImage image = renderer->render(index, pixelSize(geometry->displaySize(), dpi));
-                const QString path = QDir(*workFolder).filePath(pageImageName(name, index, format));
-                writeImage(image, path, format);
-                image = QImage();
-                pageImages << path;
+            if (!geometry) {
+                writer.submit([] { return QString(); });
+                continue;
             }
-            if (progress)
-                progress(index + 1, pageCount);
+            QImage image = renderer->render(index, pixelSize(geometry->displaySize(), dpi));
+            const QString path = QDir(*workFolder).filePath(pageImageName(name, index, format));
+            const qint64 bytes = image.sizeInBytes();
+            writer.submit(
+                [image = std::move(image), path, format]() {
+                    writeImage(image, path, format);
+                    return path;
+                },
+                bytes);
         }
+        writer.finish();
         cancellation.throwIfCancelled();
 
         if (pageImages.isEmpty())

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,6 +26,9 @@ namespace {
 
 // Deeper folders than this are refused rather than walked.
 constexpr int maxFolderDepth = 256;
+// Files are read, and the archive written, in blocks of this size.
+constexpr qint64 readAheadSize = qint64(1) << 20;
+constexpr qint64 writeBufferSize = qint64(4) << 20;
 constexpr quint32 msDosFolderAttribute = 0x10;
 
 struct Item
@@ -117,6 +122,10 @@ struct FileSource
     time_t mtime = 0;
     UniqueFd fd;
     qint64 remaining = 0;
+    // libzip asks for a few KiB at a time; the file is read in large blocks ahead of it.
+    std::unique_ptr<char[]> ahead;
+    qint64 aheadLength = 0;
+    qint64 aheadOffset = 0;
     zip_error_t error {};
     QString failure;
 
@@ -152,6 +161,8 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t length, 
             return source->fail(ZIP_ER_CHANGED, 0, QStringLiteral("file changed while it was archived"));
         source->fd = std::move(file);
         source->remaining = source->size;
+        source->ahead.reset(new char[size_t(std::clamp<qint64>(source->size, 1, readAheadSize))]);
+        source->aheadLength = source->aheadOffset = 0;
         return 0;
     }
     case ZIP_SOURCE_READ: {
@@ -159,21 +170,35 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t length, 
         const qint64 wanted = qint64(std::min<zip_uint64_t>(length, zip_uint64_t(source->remaining)));
         qint64 done = 0;
         while (done < wanted) {
-            const ssize_t count = ::read(source->fd.get(), out + done, size_t(wanted - done));
-            if (count < 0) {
-                if (errno == EINTR)
-                    continue;
-                return source->fail(ZIP_ER_READ, errno, QStringLiteral("cannot read file"));
+            if (source->aheadOffset == source->aheadLength) {
+                // The next block: the rest of the file, at most readAheadSize.
+                const qint64 block = std::min<qint64>(source->remaining, readAheadSize);
+                qint64 filled = 0;
+                while (filled < block) {
+                    const ssize_t count = ::read(source->fd.get(), source->ahead.get() + filled, size_t(block - filled));
+                    if (count < 0) {
+                        if (errno == EINTR)
+                            continue;
+                        return source->fail(ZIP_ER_READ, errno, QStringLiteral("cannot read file"));
+                    }
+                    if (count == 0)
+                        return source->fail(ZIP_ER_CHANGED, 0, QStringLiteral("file shrank while it was archived"));
+                    filled += count;
+                }
+                source->aheadLength = filled;
+                source->aheadOffset = 0;
             }
-            if (count == 0)
-                return source->fail(ZIP_ER_CHANGED, 0, QStringLiteral("file shrank while it was archived"));
-            done += count;
+            const qint64 part = std::min(wanted - done, source->aheadLength - source->aheadOffset);
+            std::memcpy(out + done, source->ahead.get() + source->aheadOffset, size_t(part));
+            source->aheadOffset += part;
+            source->remaining -= part;
+            done += part;
         }
-        source->remaining -= done;
         return done;
     }
     case ZIP_SOURCE_CLOSE:
         source->fd.reset();
+        source->ahead.reset();
         return 0;
     case ZIP_SOURCE_STAT: {
         if (length < sizeof(zip_stat_t))
@@ -195,6 +220,169 @@ zip_int64_t fileSourceCallback(void *userdata, void *data, zip_uint64_t length, 
     default:
         zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
         return -1;
+    }
+}
+
+// The archive being written: a hidden temporary file beside the archive path,
+// written through a large buffer (libzip writes a few KiB at a time and seeks
+// back to complete each entry's header, which mostly lands inside the buffer),
+// and renamed into place without replacing anything when libzip commits.
+struct ArchiveTarget
+{
+    QByteArray path;
+    QByteArray temporaryPath;
+    UniqueFd fd;
+    std::unique_ptr<char[]> buffer { new char[size_t(writeBufferSize)] };
+    qint64 bufferStart = 0; // file offset of buffer[0]
+    qint64 bufferLength = 0;
+    qint64 position = 0;
+    zip_error_t error {};
+
+    ArchiveTarget() { zip_error_init(&error); }
+    ArchiveTarget(const ArchiveTarget &) = delete;
+    ArchiveTarget &operator=(const ArchiveTarget &) = delete;
+    ~ArchiveTarget()
+    {
+        discard();
+        zip_error_fini(&error);
+    }
+
+    zip_int64_t fail(int zipCode, int systemCode)
+    {
+        zip_error_set(&error, zipCode, systemCode);
+        return -1;
+    }
+
+    void discard()
+    {
+        if (fd.isValid()) {
+            fd.reset();
+            ::unlink(temporaryPath.constData());
+        }
+    }
+
+    bool flush()
+    {
+        qint64 done = 0;
+        while (done < bufferLength) {
+            const ssize_t count
+                = ::pwrite(fd.get(), buffer.get() + done, size_t(bufferLength - done), off_t(bufferStart + done));
+            if (count < 0) {
+                if (errno == EINTR)
+                    continue;
+                return false;
+            }
+            done += count;
+        }
+        bufferStart += bufferLength;
+        bufferLength = 0;
+        return true;
+    }
+
+    zip_int64_t write(const char *data, qint64 length)
+    {
+        const bool inside = position >= bufferStart && position <= bufferStart + bufferLength;
+        if (!inside || position - bufferStart + length > writeBufferSize) {
+            if (!flush())
+                return fail(ZIP_ER_WRITE, errno);
+            bufferStart = position;
+        }
+        if (length >= writeBufferSize) {
+            qint64 done = 0;
+            while (done < length) {
+                const ssize_t count = ::pwrite(fd.get(), data + done, size_t(length - done), off_t(position + done));
+                if (count < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    return fail(ZIP_ER_WRITE, errno);
+                }
+                done += count;
+            }
+            position += length;
+            bufferStart = position;
+            return length;
+        }
+        std::memcpy(buffer.get() + (position - bufferStart), data, size_t(length));
+        position += length;
+        bufferLength = std::max(bufferLength, position - bufferStart);
+        return length;
+    }
+
+    zip_int64_t commit()
+    {
+        if (!flush())
+            return fail(ZIP_ER_WRITE, errno);
+        if (::close(fd.release()) != 0) {
+            const int code = errno;
+            ::unlink(temporaryPath.constData());
+            return fail(ZIP_ER_WRITE, code);
+        }
+        if (::renameat2(AT_FDCWD, temporaryPath.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) != 0) {
+            const int code = errno;
+            ::unlink(temporaryPath.constData());
+            return fail(code == EEXIST ? ZIP_ER_EXISTS : ZIP_ER_RENAME, code);
+        }
+        return 0;
+    }
+};
+
+zip_int64_t archiveTargetCallback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *target = static_cast<ArchiveTarget *>(userdata);
+    switch (command) {
+    case ZIP_SOURCE_STAT:
+        // Not there yet: libzip starts a new archive.
+        return target->fail(ZIP_ER_READ, ENOENT);
+    case ZIP_SOURCE_BEGIN_WRITE: {
+        QByteArray name = target->path;
+        const qsizetype slash = name.lastIndexOf('/');
+        name.insert(slash + 1, '.');
+        name += ".XXXXXX";
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0)
+            return target->fail(ZIP_ER_TMPOPEN, errno);
+        target->fd.reset(fd);
+        target->temporaryPath = name;
+        target->bufferStart = target->bufferLength = target->position = 0;
+        return 0;
+    }
+    case ZIP_SOURCE_WRITE:
+        return target->write(static_cast<const char *>(data), qint64(length));
+    case ZIP_SOURCE_SEEK_WRITE: {
+        zip_source_args_seek_t *args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &target->error);
+        if (!args)
+            return -1;
+        const qint64 end = std::max(target->position, target->bufferStart + target->bufferLength);
+        qint64 base = 0;
+        if (args->whence == SEEK_CUR)
+            base = target->position;
+        else if (args->whence == SEEK_END)
+            base = end;
+        else if (args->whence != SEEK_SET)
+            return target->fail(ZIP_ER_INVAL, 0);
+        if (base + args->offset < 0)
+            return target->fail(ZIP_ER_INVAL, 0);
+        target->position = base + args->offset;
+        return 0;
+    }
+    case ZIP_SOURCE_TELL_WRITE:
+        return target->position;
+    case ZIP_SOURCE_COMMIT_WRITE:
+        return target->commit();
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+        target->discard();
+        return 0;
+    case ZIP_SOURCE_REMOVE:
+        return 0;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&target->error, data, length);
+    case ZIP_SOURCE_FREE:
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return ZIP_SOURCE_SUPPORTS_WRITABLE;
+    default:
+        // Reading is never needed: the archive is always new.
+        return target->fail(ZIP_ER_OPNOTSUPP, 0);
     }
 }
 
@@ -249,13 +437,25 @@ ZipWriter::Result ZipWriter::zipFolderContents(const QString &sourceFolder, cons
         return result;
     }
 
-    // The sources must outlive the archive handle, which frees them last.
+    // The sources and the target must outlive the archive handle, which frees them last.
     std::vector<std::unique_ptr<FileSource>> sources;
-    int openError = 0;
+    ArchiveTarget target;
+    target.path = targetPath;
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t *output = zip_source_function_create(&archiveTargetCallback, &target, &openError);
     std::unique_ptr<zip_t, ArchiveDiscarder> archive(
-        zip_open(targetPath.constData(), ZIP_CREATE | ZIP_EXCL, &openError));
-    if (!archive)
-        throw ZipError(LibzipErrors::kindOf(openError), LibzipErrors::describe(openError, errno), archivePath);
+        output ? zip_open_from_source(output, ZIP_CREATE | ZIP_EXCL, &openError) : nullptr);
+    if (!archive) {
+        if (output)
+            zip_source_free(output);
+        const int code = zip_error_code_zip(&openError);
+        const ZipError error(
+            LibzipErrors::kindOf(code), LibzipErrors::describe(code, zip_error_code_system(&openError)), archivePath);
+        zip_error_fini(&openError);
+        throw error;
+    }
+    zip_error_fini(&openError);
 
     for (const Item &item : items) {
         zip_int64_t index = -1;

@@ -159,4 +159,16 @@ void copyFile(const QString &from, const QString &to, unsigned mode)
     }
 }
 
+void linkOrCopyFile(const QString &from, const QString &to, unsigned mode)
+{
+    const QByteArray source = QFile::encodeName(from);
+    struct stat info {};
+    if (::lstat(source.constData(), &info) == 0 && S_ISREG(info.st_mode)
+        && ::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(to).constData(), 0) == 0)
+        return;
+    // Another file system, a file of another owner, a link limit: copy; and a
+    // real failure (no such file, nothing at `to` allowed) is reported by the copy.
+    copyFile(from, to, mode);
+}
+
 } // namespace FileOperations

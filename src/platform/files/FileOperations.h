@@ -25,4 +25,10 @@ void remove(const QString &path);
 // through a link) with the given permission bits. Removes a partial copy on failure.
 void copyFile(const QString &from, const QString &to, unsigned mode = 0600);
 
+// A new name `to` for the regular file at `from` (never through a link): a
+// hard link, which shares the file's data and permission bits, when both lie
+// on one file system and the system allows it; otherwise a copy as copyFile
+// makes it with `mode`.
+void linkOrCopyFile(const QString &from, const QString &to, unsigned mode = 0600);
+
 } // namespace FileOperations

@@ -115,6 +115,11 @@ PdfPageGeometry PdfDocument::page(int index) const
         if (geometry.cropBox.isEmpty())
             geometry.cropBox = geometry.mediaBox;
         geometry.rotation = rotationOf(page.getAttribute("/Rotate", false));
+        // Not inherited; anything but a positive number means the default.
+        QPDFObjectHandle unit = page.getObjectHandle().getKey("/UserUnit");
+        double value = 0;
+        if (unit.getValueAsNumber(value) && std::isfinite(value) && value > 0)
+            geometry.userUnit = value;
         return geometry;
     });
 }

@@ -1,10 +1,8 @@
 #include "platform/pdf/PdfImageComposer.h"
 
-#include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,6 +21,7 @@
 #include <qpdf/QUtil.hh>
 
 #include "platform/files/ScratchSpace.h"
+#include "platform/image/ImageEncoder.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfOutputFile.h"
 #include "platform/pdf/QpdfSupport.h"
@@ -181,9 +180,9 @@ std::array<double, 6> placementMatrix(const QRectF &target, QImageIOHandler::Tra
     return { ax - e, ay - f, cx - e, cy - f, e, f };
 }
 
-// `image` in sRGB, 8 bits per channel, opaque on white: RGB888, or Grayscale8
-// when it has no colour.
-QImage flattenedImage(const QImage &source)
+// `image` in sRGB, 8 bits per channel, opaque on white: Grayscale8 when it has
+// no colour, else RGB32 or RGB888, whichever it is already in (no copy).
+QImage opaqueImage(const QImage &source)
 {
     QImage image = source;
     if (image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb)) {
@@ -201,7 +200,16 @@ QImage flattenedImage(const QImage &source)
     }
     if (image.isGrayscale())
         return image.convertToFormat(QImage::Format_Grayscale8);
-    return image.convertToFormat(QImage::Format_RGB888);
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_RGB888)
+        return image;
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+// `image` opaque as above, with three bytes a pixel for colour.
+QImage flattenedImage(const QImage &source)
+{
+    const QImage image = opaqueImage(source);
+    return image.format() == QImage::Format_Grayscale8 ? image : image.convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace
@@ -228,13 +236,16 @@ struct PdfImageComposer::Data
     }
 
     void addPage(QSizeF pageSize, QRectF target, bool whiteBackground, const QString &imageFile,
-        const std::map<std::string, QPDFObjectHandle> &imageEntries, QImageIOHandler::Transformations orientation)
+        const std::map<std::string, QPDFObjectHandle> &imageEntries, QImageIOHandler::Transformations orientation,
+        double userUnit = 1)
     {
         const double side = std::max(pageSize.width(), pageSize.height());
         if (side > maximumPageSide) {
+            // Smaller numbers in larger units: the page keeps its physical size.
             const double k = maximumPageSide / side;
             pageSize *= k;
             target = QRectF(target.topLeft() * k, target.size() * k);
+            userUnit /= k;
         }
         const double width = pageSize.width();
         const double height = pageSize.height();
@@ -266,6 +277,8 @@ struct PdfImageComposer::Data
         page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
         page.replaceKey("/MediaBox",
             QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle> { real(0), real(0), real(width), real(height) }));
+        if (std::abs(userUnit - 1) > 1e-9)
+            page.replaceKey("/UserUnit", real(userUnit));
         page.replaceKey("/Resources", resources);
         page.replaceKey("/Contents", pdf->newStream(content));
         pages->addPage(QPDFPageObjectHelper(pdf->makeIndirectObject(page)), false);
@@ -298,7 +311,7 @@ std::optional<QSize> PdfImageComposer::embeddableJpegSize(const QByteArray &data
 }
 
 void PdfImageComposer::addJpegPage(const QSizeF &pageSize, const QByteArray &jpeg, const QRectF &target,
-    QImageIOHandler::Transformations orientation, bool whiteBackground)
+    QImageIOHandler::Transformations orientation, bool whiteBackground, double userUnit)
 {
     const auto header = parseJpeg(jpeg);
     if (!header)
@@ -328,7 +341,8 @@ void PdfImageComposer::addJpegPage(const QSizeF &pageSize, const QByteArray &jpe
             entries["/ColorSpace"] = QPDFObjectHandle::newArray(
                 std::vector<QPDFObjectHandle> { QPDFObjectHandle::newName("/ICCBased"), profile });
         }
-        m_data->addPage(pageSize, target, whiteBackground, path, entries, orientation);
+        m_data->addPage(pageSize, target, whiteBackground, path, entries, orientation,
+            std::isfinite(userUnit) && userUnit > 0 ? userUnit : 1.0);
     });
 }
 
@@ -405,14 +419,8 @@ QByteArray PdfImageComposer::encodeJpeg(const QImage &image, double quality)
 {
     if (image.isNull())
         return {};
-    const QImage flat = flattenedImage(image);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(std::clamp(int(std::lround(quality * 100)), 0, 100));
-    writer.setOptimizedWrite(true);
-    if (!writer.write(flat))
-        return {};
-    return data;
+    ImageEncoder::JpegOptions options;
+    options.qualityPercent = std::clamp(int(std::lround(quality * 100)), 0, 100);
+    options.optimizedCoding = true;
+    return ImageEncoder::jpeg(opaqueImage(image), options);
 }

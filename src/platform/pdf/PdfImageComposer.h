@@ -20,10 +20,12 @@ class PdfOutputFile;
 // stays flat however many pages there are; the scratch folder is removed with
 // the composer.
 //
-// Page sizes are in points with the origin at the top-left corner of the page.
-// A page larger than `maximumPageSide` on either side is scaled down as a
-// whole, picture included, to fit that limit (viewers clip larger pages and
-// pdfium ignores /UserUnit).
+// Page sizes are in user-space units (points unless a page states a larger
+// /UserUnit) with the origin at the top-left corner of the page. A page larger
+// than `maximumPageSide` on either side is scaled down as a whole, picture
+// included, to fit that limit (viewers clip larger pages and pdfium ignores
+// /UserUnit), and its /UserUnit grows by the same factor, so the page keeps
+// its physical size where /UserUnit is honoured.
 class PdfImageComposer final
 {
 public:
@@ -43,13 +45,14 @@ public:
 
     // Adds a page of `pageSize` showing the JPEG `jpeg` stretched into `target`,
     // turned by `orientation` (the stored picture's EXIF orientation) so that it
-    // shows upright. `target` is the upright picture's rectangle. An embedded
-    // colour profile is kept. Throws PdfError(invalidImage) unless
+    // shows upright. `target` is the upright picture's rectangle. `userUnit`
+    // is the page's unit in points (/UserUnit, written when it is not 1). An
+    // embedded colour profile is kept. Throws PdfError(invalidImage) unless
     // embeddableJpegSize accepts the data, PdfError(writeFailed) when the
     // scratch file cannot be written.
     void addJpegPage(const QSizeF &pageSize, const QByteArray &jpeg, const QRectF &target,
         QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone,
-        bool whiteBackground = false);
+        bool whiteBackground = false, double userUnit = 1);
 
     // Adds a page of `pageSize` showing `image` stretched into `target`. The
     // image is converted to sRGB and transparency is flattened onto white. With

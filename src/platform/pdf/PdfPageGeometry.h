@@ -13,6 +13,9 @@ struct PdfPageGeometry
     QRectF cropBox;
     // Clockwise quarter turns in degrees: 0, 90, 180 or 270.
     int rotation = 0;
+    // The size of one user-space unit in points (/UserUnit): large pages
+    // state their boxes in bigger units.
+    double userUnit = 1;
 
     // The part of the page a viewer shows: the crop box clipped to the media
     // box; a media box without area counts as US Letter (612 x 792).

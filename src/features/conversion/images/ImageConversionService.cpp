@@ -23,6 +23,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfImageComposer.h"
@@ -34,10 +35,17 @@ ProcessingError unableToWrite()
     return ProcessingError(ProcessingError::Kind::unableToWrite);
 }
 
-// `image` encoded by Qt's writer for `format`; empty when that fails. JPEG gets optimized
-// Huffman tables and the scan mode of its quality.
+// `image` encoded for `format`; empty when that fails. JPEG is encoded straight from the
+// decoded pixels, with optimized Huffman tables and the scan mode of its quality; other
+// formats go through Qt's writer.
 QByteArray encode(const QImage &image, const char *format, std::optional<int> qualityPercent)
 {
+    if (qstrcmp(format, "jpeg") == 0) {
+        const int percent = qualityPercent.value_or(75); // Qt's default
+        return ImageEncoder::jpeg(image,
+            { percent, true,
+                ImageConversionService::scanFor(percent / 100.0) == ImageConversionService::JpegScan::progressive });
+    }
     QByteArray bytes;
     // Room for any likely output at once: pages are only touched as they are written.
     bytes.reserve(qsizetype(image.width()) * image.height() * 3 / 2 + 65536);
@@ -47,12 +55,6 @@ QByteArray encode(const QImage &image, const char *format, std::optional<int> qu
     QImageWriter writer(&buffer, format);
     if (qualityPercent)
         writer.setQuality(*qualityPercent);
-    if (qstrcmp(format, "jpeg") == 0) {
-        writer.setOptimizedWrite(true);
-        const double quality = qualityPercent ? *qualityPercent / 100.0 : 0.75; // Qt's default
-        writer.setProgressiveScanWrite(
-            ImageConversionService::scanFor(quality) == ImageConversionService::JpegScan::progressive);
-    }
     if (!writer.write(image))
         return {};
     return bytes;

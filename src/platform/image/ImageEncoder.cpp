@@ -1,0 +1,213 @@
+#include "platform/image/ImageEncoder.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <unistd.h>
+
+#include <jpeglib.h>
+#include <png.h>
+
+#include <QFile>
+
+namespace ImageEncoder {
+
+namespace {
+
+// Whole-frame formats the libraries read in place; anything else is converted once.
+QImage encodable(const QImage &image, bool keepAlpha)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_RGB888:
+    case QImage::Format_Grayscale8:
+        return image;
+    case QImage::Format_ARGB32_Premultiplied:
+        // Without alpha, only the colour words are read: the same bytes as RGB32.
+        return keepAlpha ? image.convertToFormat(QImage::Format_ARGB32) : image;
+    default:
+        return image.convertToFormat(
+            keepAlpha && image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    }
+}
+
+int dotsPerInch(int dotsPerMeter)
+{
+    return std::clamp(int(dotsPerMeter * 0.0254 + 0.5), 1, 65535);
+}
+
+struct JpegFailure
+{
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+void jpegErrorExit(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<JpegFailure *>(info->err)->jump, 1);
+}
+
+void jpegSilence(j_common_ptr, int) { }
+
+// Kept free of objects with destructors between setjmp and the last libjpeg call.
+bool compressJpeg(const QImage &image, const JpegOptions &options, unsigned char **out, unsigned long *outSize)
+{
+    jpeg_compress_struct info {};
+    JpegFailure failure {};
+    info.err = jpeg_std_error(&failure.manager);
+    failure.manager.error_exit = jpegErrorExit;
+    failure.manager.emit_message = jpegSilence;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, outSize);
+    info.image_width = JDIMENSION(image.width());
+    info.image_height = JDIMENSION(image.height());
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+        info.input_components = 1;
+        info.in_color_space = JCS_GRAYSCALE;
+        break;
+    case QImage::Format_RGB888:
+        info.input_components = 3;
+        info.in_color_space = JCS_RGB;
+        break;
+    default: // 32-bit 0xffRRGGBB words: B, G, R, X in memory on a little-endian machine
+        info.input_components = 4;
+        info.in_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        break;
+    }
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, std::clamp(options.qualityPercent, 1, 100), TRUE);
+    info.optimize_coding = options.optimizedCoding ? TRUE : FALSE;
+    if (options.progressive)
+        jpeg_simple_progression(&info);
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
+        info.density_unit = 1;
+        info.X_density = UINT16(dotsPerInch(image.dotsPerMeterX()));
+        info.Y_density = UINT16(dotsPerInch(image.dotsPerMeterY()));
+    }
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        auto *row = const_cast<JSAMPROW>(image.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+struct PngFailure
+{
+    std::jmp_buf jump;
+};
+
+void pngError(png_structp png, png_const_charp)
+{
+    std::longjmp(static_cast<PngFailure *>(png_get_error_ptr(png))->jump, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) { }
+
+// Kept free of objects with destructors between setjmp and the last libpng call.
+bool compressPng(const QImage &image, const PngOptions &options, std::FILE *file)
+{
+    PngFailure failure {};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, pngError, pngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(failure.jump)) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_compression_level(png, std::clamp(options.zlibLevel, 0, 9));
+    if (options.filters != 0)
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, options.filters);
+
+    int colorType = PNG_COLOR_TYPE_RGB;
+    switch (image.format()) {
+    case QImage::Format_Grayscale8:
+        colorType = PNG_COLOR_TYPE_GRAY;
+        break;
+    case QImage::Format_ARGB32:
+        colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        break;
+    default:
+        break;
+    }
+    png_set_IHDR(png, info, png_uint_32(image.width()), png_uint_32(image.height()), 8, colorType,
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0)
+        png_set_pHYs(png, info, png_uint_32(image.dotsPerMeterX()), png_uint_32(image.dotsPerMeterY()),
+            PNG_RESOLUTION_METER);
+    png_write_info(png, info);
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32) {
+        // 0xAARRGGBB words: B, G, R, A in memory on a little-endian machine.
+        if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            png_set_bgr(png);
+        else if (image.format() == QImage::Format_ARGB32)
+            png_set_swap_alpha(png);
+        if (image.format() == QImage::Format_RGB32)
+            png_set_filler(png, 0, Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FILLER_AFTER : PNG_FILLER_BEFORE);
+    }
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, image.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+QByteArray jpeg(const QImage &source, const JpegOptions &options)
+{
+    if (source.isNull())
+        return {};
+    const QImage image = encodable(source, false);
+    if (image.isNull())
+        return {};
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    const bool encoded = compressJpeg(image, options, &buffer, &size);
+    QByteArray data;
+    if (encoded && buffer && size > 0)
+        data = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return data;
+}
+
+bool writePng(const QImage &source, const QString &path, const PngOptions &options)
+{
+    if (source.isNull())
+        return false;
+    const QImage image = encodable(source, true);
+    if (image.isNull())
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    std::FILE *file = std::fopen(name.constData(), "wbxe");
+    if (!file)
+        return false;
+    // Few large writes rather than many small ones.
+    std::vector<char> buffer(size_t(1) << 20);
+    std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+    bool written = compressPng(image, options, file);
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written)
+        ::unlink(name.constData());
+    return written;
+}
+
+} // namespace ImageEncoder

@@ -1,0 +1,134 @@
+// JPEG and PNG straight from QImage pixels, and the ordered work queue the page engines use.
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/image/ImageEncoder.h"
+#include "platform/threading/OrderedWorkQueue.h"
+
+namespace {
+
+QImage noisy(QImage::Format format, int width, int height, quint32 seed)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = random.generate();
+    }
+    return image.convertToFormat(format);
+}
+
+} // namespace
+
+class ImageEncoderPngTest : public ::testing::TestWithParam<QImage::Format>
+{
+};
+
+TEST_P(ImageEncoderPngTest, PngKeepsEveryPixel)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QImage image = noisy(GetParam(), 61, 37, 5);
+    for (const int filters : { 0, 0x20, 0x08 }) {
+        const QString path = folder.filePath(QStringLiteral("page-%1.png").arg(filters));
+        ASSERT_TRUE(ImageEncoder::writePng(image, path, { 2, filters }));
+        // Never over an existing file.
+        EXPECT_FALSE(ImageEncoder::writePng(image, path));
+        QImage read = QImageReader(path).read();
+        ASSERT_FALSE(read.isNull());
+        EXPECT_EQ(read.size(), image.size());
+        EXPECT_EQ(read.hasAlphaChannel(), image.hasAlphaChannel());
+        const QImage::Format compared = image.format() == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8
+            : image.hasAlphaChannel()                                                ? QImage::Format_ARGB32
+                                                                                     : QImage::Format_RGB32;
+        EXPECT_EQ(read.convertToFormat(compared), image.convertToFormat(compared)) << filters;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ImageEncoderPngTest,
+    ::testing::Values(QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+        QImage::Format_RGB888, QImage::Format_Grayscale8, QImage::Format_RGB16));
+
+TEST(ImageEncoderJpegTest, JpegShowsThePictureFromEveryFormat)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 30));
+    for (const QImage::Format format : { QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888,
+             QImage::Format_Grayscale8, QImage::Format_RGBA8888 }) {
+        const QImage source = image.convertToFormat(format);
+        for (const bool progressive : { false, true }) {
+            const QByteArray data = ImageEncoder::jpeg(source, { 90, true, progressive });
+            ASSERT_FALSE(data.isEmpty()) << format;
+            QImage read;
+            ASSERT_TRUE(read.loadFromData(data, "JPEG"));
+            EXPECT_EQ(read.size(), source.size());
+            const QColor middle = read.pixelColor(32, 24);
+            const QColor expected = source.pixelColor(32, 24);
+            EXPECT_NEAR(middle.red(), expected.red(), 6) << format;
+            EXPECT_NEAR(middle.green(), expected.green(), 6) << format;
+            EXPECT_NEAR(middle.blue(), expected.blue(), 6) << format;
+        }
+    }
+    // Lower quality, fewer bytes.
+    const QImage photo = noisy(QImage::Format_RGB32, 200, 150, 9);
+    EXPECT_LT(ImageEncoder::jpeg(photo, { 40 }).size(), ImageEncoder::jpeg(photo, { 95 }).size());
+    EXPECT_TRUE(ImageEncoder::jpeg(QImage(), {}).isEmpty());
+}
+
+TEST(OrderedWorkQueueTest, ResultsComeBackInOrderWithinTheBounds)
+{
+    for (const int width : { 1, 3, 8 }) {
+        std::atomic<int> running { 0 };
+        std::atomic<int> mostRunning { 0 };
+        QList<int> consumed;
+        OrderedWorkQueue<int> queue(width, 1000, [&](int &&value) { consumed << value; });
+        for (int i = 0; i < 40; ++i) {
+            queue.submit(
+                [&, i] {
+                    const int now = ++running;
+                    int seen = mostRunning.load();
+                    while (now > seen && !mostRunning.compare_exchange_weak(seen, now)) { }
+                    // Later jobs finish first.
+                    std::this_thread::sleep_for(std::chrono::microseconds((40 - i) * 50));
+                    --running;
+                    return i;
+                },
+                i % 5 == 0 ? 2000 : 10);
+        }
+        queue.finish();
+        QList<int> expected;
+        for (int i = 0; i < 40; ++i)
+            expected << i;
+        EXPECT_EQ(consumed, expected) << width;
+        EXPECT_LE(mostRunning.load(), width);
+    }
+}
+
+TEST(OrderedWorkQueueTest, AFailureReachesTheOwnerInItsTurn)
+{
+    QList<int> consumed;
+    bool thrown = false;
+    try {
+        OrderedWorkQueue<int> queue(4, 1000, [&](int &&value) { consumed << value; });
+        for (int i = 0; i < 10; ++i) {
+            queue.submit([i] {
+                if (i == 3)
+                    throw std::runtime_error("page 3");
+                return i;
+            });
+        }
+        queue.finish();
+    } catch (const std::runtime_error &error) {
+        thrown = QByteArray(error.what()) == "page 3";
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(consumed, (QList<int> { 0, 1, 2 }));
+}
