@@ -417,16 +417,7 @@ void PDFPasswordView::setResultPath(const std::optional<QString> &path)
 void PDFPasswordView::setError(const ProcessingError &error)
 {
     m_error = error;
-    if (m_errorView)
-        m_errorView->deleteLater();
-    QPointer<PDFPasswordView> self(this);
-    m_errorView = new ProcessingErrorView(error, [self] {
-        if (self)
-            self->clearError();
-    }, ProcessingErrorView::defaultRecorder(), this);
-    m_errorView->setObjectName(QStringLiteral("pdf-password-error"));
-    if (isVisible())
-        m_errorView->show();
+    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("pdf-password-error"), this, [this] { clearError(); });
 }
 
 void PDFPasswordView::clearError()
