@@ -7,6 +7,7 @@
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
+#include "features/conversion/archive/ArchiveView.h"
 #include "features/conversion/filehash/FileHashView.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
@@ -65,6 +66,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new PDFPasswordView(history, parent);
     if (toolID == QLatin1String("file-hash"))
         return new FileHashView(parent);
+    if (toolID == QLatin1String("zip-tool"))
+        return new ArchiveView(history, parent);
     return nullptr;
 }
 

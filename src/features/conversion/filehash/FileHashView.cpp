@@ -31,7 +31,6 @@
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/format/DateFormatter.h"
-#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -45,7 +44,7 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 // How one run ended: the digests, or the error to show.
 struct FileHashView::Outcome
@@ -168,10 +167,9 @@ void FileHashView::selectFile(const QString &path)
     rebuild();
 
     // Nothing can stop a read once started; the quit prompt waits for it.
-    const QUuid activity = DesktopActivityRegistry::shared().add([] {});
     const QPointer<FileHashView> self(this);
-    BackgroundCall::run(this,
-        [path, generation, self, activity] {
+    RegisteredBackgroundCall::run(this,
+        [path, generation, self] {
             Outcome outcome;
             try {
                 outcome.result = FileHashService().computeHashes(path,
@@ -187,8 +185,6 @@ void FileHashView::selectFile(const QString &path)
             } catch (...) {
                 outcome.error = ProcessingError::unreadableFile(path);
             }
-            QMetaObject::invokeMethod(QCoreApplication::instance(),
-                [activity] { DesktopActivityRegistry::shared().remove(activity); }, Qt::QueuedConnection);
             return outcome;
         },
         [this, generation](const Outcome &outcome) { finishRun(generation, outcome); });
