@@ -275,6 +275,50 @@ TEST_F(ArchiveScreen, ADamagedArchiveFailsTheRunKeepsTheResultAndLeavesNoFolder)
     EXPECT_EQ(view->resultPath(), earlier);
 }
 
+TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
+{
+    const QString outside = files.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    // Python's zipfile writes entry names exactly as given, as an attacker's tool would.
+    const struct
+    {
+        const char *label;
+        QString name;
+        bool link;
+    } cases[] {
+        {"zip-slip", QStringLiteral("../outside/evil.txt"), false},
+        {"absolute path", outside + QStringLiteral("/evil.txt"), false},
+        {"link", QStringLiteral("escape"), true},
+    };
+    for (const auto &c : cases) {
+        const QString archive = files.filePath(QStringLiteral("hostile.zip"));
+        QFile::remove(archive);
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(
+            "import sys, zipfile\n"
+            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+            "    z.writestr('ok.txt', 'fine')\n"
+            "    info = zipfile.ZipInfo(sys.argv[2])\n"
+            "    if sys.argv[3] == '1': info.external_attr = 0o120777 << 16\n"
+            "    z.writestr(info, sys.argv[4])\n"),
+            archive, c.name, c.link ? QStringLiteral("1") : QStringLiteral("0"), c.link ? outside : QStringLiteral("evil")});
+        ASSERT_TRUE(python.waitForFinished(timeoutMs));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+
+        view->setMode(ArchiveView::Mode::unzip);
+        import({archive});
+        ASSERT_EQ(view->inputs().size(), 1) << c.label;
+        run();
+        ASSERT_TRUE(view->error().has_value()) << c.label;
+        EXPECT_EQ(view->error()->payload(), AppLocalization::string(QStringLiteral("archive.error.unsafe-entry"))) << c.label;
+        EXPECT_FALSE(view->resultPath().has_value()) << c.label;
+        EXPECT_TRUE(QDir(outside).isEmpty()) << c.label;
+        EXPECT_TRUE(QDir(exportFolder).entryList({QStringLiteral("extracted-*")}, QDir::Dirs).isEmpty()) << c.label;
+        dismissAlert();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->error().has_value(); }, timeoutMs));
+    }
+}
+
 TEST_F(ArchiveScreen, AModeSwitchKeepsTheErrorAndTheName)
 {
     view->setArchiveName(QStringLiteral("keep me"));
