@@ -32,6 +32,27 @@ TEST(DateFormatter, WritesTheAbbreviatedDateAndShortTimeOfEachLanguage)
     }
 }
 
+TEST(DateFormatter, WritesTheNumericDateAndTimeWithSecondsOfEachLanguage)
+{
+    const struct
+    {
+        const char *tag;
+        const char *date;
+        const char *time;
+    } cases[] = {
+        {"en", "3/9/2024", "2:05:07\u202fPM"},
+        {"de", "9.3.2024", "14:05:07"},
+        {"zh-Hans", "2024/3/9", "14:05:07"},
+        {"ja", "2024/3/9", "14:05:07"},
+    };
+    const QDateTime date(QDate(2024, 3, 9), QTime(14, 5, 7), Qt::LocalTime);
+    for (const auto &c : cases) {
+        const QString text = DateFormatter::numericDateStandardTime(date, QLatin1String(c.tag));
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.date))) << c.tag << ": " << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.time))) << c.tag << ": " << text.toStdString();
+    }
+}
+
 TEST(DateFormatter, NoDateGivesNoText)
 {
     EXPECT_TRUE(DateFormatter::abbreviatedDateShortTime(QDateTime(), QStringLiteral("en")).isEmpty());

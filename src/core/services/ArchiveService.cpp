@@ -104,11 +104,26 @@ void copyItem(const QFileInfo &source, const QString &destination, const QString
     }
 }
 
+// Copies an item the user gave: a link given directly stands for what it points to.
+void copyGiven(const QString &path, const QString &destination, const QString &stagingPath)
+{
+    const QFileInfo given(QDir::cleanPath(path));
+    const QFileInfo source = given.isSymLink() ? QFileInfo(given.canonicalFilePath()) : given;
+    if (source.filePath().isEmpty())
+        throw ProcessingError::unreadableFile(path);
+    copyItem(source, destination, stagingPath);
+}
+
 } // namespace
 
 ArchiveService::ArchiveService(FileExportService exporter)
     : m_exporter(std::move(exporter))
 {
+}
+
+void ArchiveService::copyItem(const QString &source, const QString &destination)
+{
+    copyGiven(source, destination, QString());
 }
 
 QString ArchiveService::sanitizeFileName(const QString &name)
@@ -135,13 +150,8 @@ QString ArchiveService::zip(const QStringList &paths, const QString &named) cons
 
     QSet<QString> usedNames;
     for (const QString &path : paths) {
-        const QFileInfo given(QDir::cleanPath(path));
-        const QString name = uniqueName(given.fileName(), usedNames);
-        // A link given directly stands for what it points to.
-        const QFileInfo source = given.isSymLink() ? QFileInfo(given.canonicalFilePath()) : given;
-        if (source.filePath().isEmpty())
-            throw ProcessingError::unreadableFile(path);
-        copyItem(source, QDir(stagingPath).filePath(name), stagingPath);
+        const QString name = uniqueName(QFileInfo(QDir::cleanPath(path)).fileName(), usedNames);
+        copyGiven(path, QDir(stagingPath).filePath(name), stagingPath);
     }
 
     QString archiveName = sanitizeFileName(named);

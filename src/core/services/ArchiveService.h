@@ -36,6 +36,10 @@ public:
 
     bool operator==(const ArchiveService &) const = default;
 
+    // Copies a file, or a folder with everything in it, to the new path `destination`; inside
+    // folders, symbolic links and special files are left out. Throws ProcessingError.
+    static void copyItem(const QString &source, const QString &destination);
+
 private:
     // Each of / \ ? % * | " < > : becomes "-", then white space is trimmed.
     static QString sanitizeFileName(const QString &name);

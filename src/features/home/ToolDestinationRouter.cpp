@@ -7,6 +7,8 @@
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
+#include "features/conversion/archive/ArchiveView.h"
+#include "features/conversion/filehash/FileHashView.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
@@ -62,6 +64,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageToPDFView(history, parent);
     if (toolID == QLatin1String("pdf-password"))
         return new PDFPasswordView(history, parent);
+    if (toolID == QLatin1String("file-hash"))
+        return new FileHashView(parent);
+    if (toolID == QLatin1String("zip-tool"))
+        return new ArchiveView(history, parent);
     return nullptr;
 }
 

@@ -459,16 +459,7 @@ void RecentItemsView::resizeEvent(QResizeEvent *event)
 void RecentItemsView::setError(const ProcessingError &error)
 {
     m_error = error;
-    if (m_errorView)
-        m_errorView->deleteLater();
-    QPointer<RecentItemsView> self(this);
-    m_errorView = new ProcessingErrorView(error, [self] {
-        if (self)
-            self->clearError();
-    }, ProcessingErrorView::defaultRecorder(), this);
-    m_errorView->setObjectName(QStringLiteral("recent-error"));
-    if (isVisible())
-        m_errorView->show();
+    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("recent-error"), this, [this] { clearError(); });
 }
 
 void RecentItemsView::clearError()

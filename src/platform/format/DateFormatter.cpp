@@ -26,9 +26,8 @@ struct GeneratorCloser
     void operator()(UDateTimePatternGenerator *generator) const { udatpg_close(generator); }
 };
 
-// The formatter of a language: the locale's best pattern for the skeleton of a year,
-// abbreviated month, day, hour in the locale's cycle and minutes.
-Format openFormat(const QString &languageTag)
+// The formatter of a language: the locale's best pattern for `skeleton`.
+Format openFormat(const QString &languageTag, const UChar *skeleton)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::array<char, ULOC_FULLNAME_CAPACITY> locale {};
@@ -39,7 +38,7 @@ Format openFormat(const QString &languageTag)
     if (U_FAILURE(status))
         return nullptr;
     std::array<UChar, 128> pattern {};
-    const int32_t length = udatpg_getBestPattern(generator.get(), u"yMMMdjmm", -1, pattern.data(),
+    const int32_t length = udatpg_getBestPattern(generator.get(), skeleton, -1, pattern.data(),
                                                  int32_t(pattern.size()), &status);
     if (U_FAILURE(status))
         return nullptr;
@@ -47,15 +46,15 @@ Format openFormat(const QString &languageTag)
     return U_FAILURE(status) ? nullptr : std::move(format);
 }
 
-} // namespace
-
-QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &languageTag)
+QString formatted(const QDateTime &dateTime, const QString &languageTag, const UChar *skeleton,
+                  QLocale::FormatType fallback)
 {
     // ICU formatters are not shared between threads: each thread keeps its own.
     thread_local QHash<QString, std::shared_ptr<UDateFormat>> formats;
-    auto it = formats.find(languageTag);
+    const QString key = QString::fromUtf16(reinterpret_cast<const char16_t *>(skeleton)) + u'|' + languageTag;
+    auto it = formats.find(key);
     if (it == formats.end())
-        it = formats.insert(languageTag, std::shared_ptr<UDateFormat>(openFormat(languageTag)));
+        it = formats.insert(key, std::shared_ptr<UDateFormat>(openFormat(languageTag, skeleton)));
     if (!dateTime.isValid())
         return {};
     UErrorCode status = U_ZERO_ERROR;
@@ -64,8 +63,22 @@ QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &langu
                                              int32_t(text.size()), nullptr, &status)
                                : 0;
     if (!*it || U_FAILURE(status))
-        return QLocale(languageTag).toString(dateTime.toLocalTime(), QLocale::ShortFormat);
+        return QLocale(languageTag).toString(dateTime.toLocalTime(), fallback);
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()), std::min<int32_t>(length, int32_t(text.size())));
+}
+
+} // namespace
+
+QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &languageTag)
+{
+    // A year, abbreviated month, day, hour in the locale's cycle and minutes.
+    return formatted(dateTime, languageTag, u"yMMMdjmm", QLocale::ShortFormat);
+}
+
+QString numericDateStandardTime(const QDateTime &dateTime, const QString &languageTag)
+{
+    // A numeric year, month and day, hour in the locale's cycle, minutes and seconds.
+    return formatted(dateTime, languageTag, u"yMdjmmss", QLocale::LongFormat);
 }
 
 } // namespace DateFormatter

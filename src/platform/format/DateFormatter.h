@@ -11,4 +11,8 @@ namespace DateFormatter {
 // `languageTag` is a BCP 47 tag such as "de", "zh-Hant" or "pt-BR".
 QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &languageTag);
 
+// The numeric date and the time with seconds ("12/16/2026, 2:05:09 PM", "16.12.2026, 14:05:09",
+// "2026/12/16 14:05:09"), for reports.
+QString numericDateStandardTime(const QDateTime &dateTime, const QString &languageTag);
+
 } // namespace DateFormatter

@@ -142,6 +142,12 @@ const QHash<QString, QString> &table()
         {QStringLiteral("lock.open.fill"), QStringLiteral("object-unlocked")},
         {QStringLiteral("hand.raised.fill"), QStringLiteral("hand")},
         {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("dialog-error")},
+        // file hash and ZIP tool
+        {QStringLiteral("doc.badge.gearshape"), QStringLiteral("document-properties")},
+        {QStringLiteral("number"), QStringLiteral("format-text-code")},
+        {QStringLiteral("archivebox.fill"), QStringLiteral("archive-insert")},
+        {QStringLiteral("arrow.down.doc"), QStringLiteral("archive-extract")},
+        {QStringLiteral("folder.fill"), QStringLiteral("folder")},
         // image compression
         {QStringLiteral("arrow.left.and.right"), QStringLiteral("transform-move-horizontal")},
         {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},

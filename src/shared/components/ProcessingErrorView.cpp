@@ -39,6 +39,22 @@ ProcessingErrorView::Recorder ProcessingErrorView::defaultRecorder()
     };
 }
 
+ProcessingErrorView *ProcessingErrorView::replace(ProcessingErrorView *previous, const ProcessingError &error,
+    const QString &objectName, QWidget *host, std::function<void()> dismissed)
+{
+    if (previous)
+        previous->deleteLater();
+    const QPointer<QWidget> guard(host);
+    auto *view = new ProcessingErrorView(error, [guard, dismissed = std::move(dismissed)] {
+        if (guard && dismissed)
+            dismissed();
+    }, defaultRecorder(), host);
+    view->setObjectName(objectName);
+    if (host->isVisible())
+        view->show();
+    return view;
+}
+
 std::optional<QString> ProcessingErrorView::analyticsToolID(const QWidget *widget)
 {
     for (const QWidget *current = widget; current; current = current->parentWidget()) {

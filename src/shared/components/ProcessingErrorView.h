@@ -28,6 +28,11 @@ public:
     ~ProcessingErrorView() override;
 
     static Recorder defaultRecorder();
+    // A screen's error: replaces `previous` (when any) with a new view named `objectName` inside
+    // `host`, shown at once when the host is; `dismissed` runs once the alert closes, unless the
+    // host is gone by then.
+    static ProcessingErrorView *replace(ProcessingErrorView *previous, const ProcessingError &error,
+        const QString &objectName, QWidget *host, std::function<void()> dismissed);
     // The tool identifier usage events of `widget` count under: the nearest non-empty
     // "analyticsToolID" property of it or its ancestors.
     static std::optional<QString> analyticsToolID(const QWidget *widget);

@@ -2,6 +2,10 @@
 
 #include <QPalette>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <memory>
 
 #include "shared/AppTheme.h"
 
@@ -25,6 +29,20 @@ QScrollArea *scrollArea(QWidget *content, QWidget *parent)
     scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     return scroll;
+}
+
+void scrollToTop(QScrollArea *area, QWidget *target)
+{
+    auto *bar = area->verticalScrollBar();
+    auto reached = std::make_shared<QMetaObject::Connection>();
+    const auto scroll = [area, bar, target, reached] {
+        const int top = target->mapTo(area->widget(), QPoint()).y() - 16;
+        bar->setValue(top);
+        if (bar->value() == top)
+            QObject::disconnect(*reached);
+    };
+    *reached = QObject::connect(bar, &QScrollBar::rangeChanged, target, scroll);
+    QTimer::singleShot(0, target, scroll);
 }
 
 } // namespace ToolScreenCanvas

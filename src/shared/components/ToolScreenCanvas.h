@@ -13,4 +13,8 @@ void paint(QWidget *screen);
 // canvas of the screen behind them shows through.
 QScrollArea *scrollArea(QWidget *content, QWidget *parent = nullptr);
 
+// Brings `target`, a new part of `area`'s content, to the top once the layout has made room for
+// it: the scroll range grows a little later, so this keeps trying until the top can be reached.
+void scrollToTop(QScrollArea *area, QWidget *target);
+
 } // namespace ToolScreenCanvas

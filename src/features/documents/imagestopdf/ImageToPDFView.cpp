@@ -202,17 +202,8 @@ void ImageToPDFView::finishRun(const ImageToPDFOutcome &outcome)
 
 void ImageToPDFView::showError(const ProcessingError &error)
 {
-    if (m_errorView)
-        m_errorView->deleteLater();
     m_error = error;
-    const QPointer<ImageToPDFView> self(this);
-    m_errorView = new ProcessingErrorView(error, [self] {
-        if (self)
-            self->clearError();
-    }, ProcessingErrorView::defaultRecorder(), this);
-    m_errorView->setObjectName(QStringLiteral("image-to-pdf-error"));
-    if (isVisible())
-        m_errorView->show();
+    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("image-to-pdf-error"), this, [this] { clearError(); });
 }
 
 void ImageToPDFView::clearError()

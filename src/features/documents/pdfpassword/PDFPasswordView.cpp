@@ -41,7 +41,7 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 // What reading a chosen file found, worked out off the GUI thread.
 struct PDFPasswordView::Inspection
@@ -328,16 +328,8 @@ void PDFPasswordView::processAsync()
     m_isProcessing = true;
     m_waitHost->toolWaiting(true);
     refreshActionButtons();
-    // Registered until the work itself ends, even when the screen goes first; there is nothing
-    // to cancel, so the quit guard just waits for it.
-    const QUuid activity = DesktopActivityRegistry::shared().add([] {});
-    BackgroundCall::run(this,
-        [mode = m_mode, path = *m_inputPath, password, activity] {
-            RunOutcome outcome = run(mode, path, password);
-            QMetaObject::invokeMethod(QCoreApplication::instance(),
-                [activity] { DesktopActivityRegistry::shared().remove(activity); }, Qt::QueuedConnection);
-            return outcome;
-        },
+    RegisteredBackgroundCall::run(this,
+        [mode = m_mode, path = *m_inputPath, password] { return run(mode, path, password); },
         [this](const RunOutcome &outcome) { finishRun(outcome); });
 }
 
@@ -400,33 +392,13 @@ void PDFPasswordView::setResultPath(const std::optional<QString> &path)
         : AppLocalization::string(QStringLiteral("pdf-password.unlocked-result"));
     m_resultCard = new ProcessingResultCard({*path}, title, std::nullopt, [this] { processAsync(); }, {}, this);
     m_resultLayout->addWidget(m_resultCard);
-    // Bring the new result to the top once the layout has made room for it: the scroll range
-    // grows a little later, so keep trying until the card's top can be reached.
-    auto *bar = m_scroll->verticalScrollBar();
-    auto reached = std::make_shared<QMetaObject::Connection>();
-    const auto scrollToCard = [this, bar, card = m_resultCard, reached] {
-        const int top = card->mapTo(m_scroll->widget(), QPoint()).y() - 16;
-        bar->setValue(top);
-        if (bar->value() == top)
-            QObject::disconnect(*reached);
-    };
-    *reached = connect(bar, &QScrollBar::rangeChanged, m_resultCard, scrollToCard);
-    QTimer::singleShot(0, m_resultCard, scrollToCard);
+    ToolScreenCanvas::scrollToTop(m_scroll, m_resultCard);
 }
 
 void PDFPasswordView::setError(const ProcessingError &error)
 {
     m_error = error;
-    if (m_errorView)
-        m_errorView->deleteLater();
-    QPointer<PDFPasswordView> self(this);
-    m_errorView = new ProcessingErrorView(error, [self] {
-        if (self)
-            self->clearError();
-    }, ProcessingErrorView::defaultRecorder(), this);
-    m_errorView->setObjectName(QStringLiteral("pdf-password-error"));
-    if (isVisible())
-        m_errorView->show();
+    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("pdf-password-error"), this, [this] { clearError(); });
 }
 
 void PDFPasswordView::clearError()

@@ -347,19 +347,7 @@ void PDFToImagesView::setProcessing(bool processing)
 void PDFToImagesView::setError(const ProcessingError &error)
 {
     m_error = error;
-    if (m_errorView)
-        m_errorView->deleteLater();
-    const QPointer<PDFToImagesView> self(this);
-    m_errorView = new ProcessingErrorView(
-        error,
-        [self] {
-            if (self)
-                self->clearError();
-        },
-        ProcessingErrorView::defaultRecorder(), this);
-    m_errorView->setObjectName(QStringLiteral("pdf-to-images-error"));
-    if (isVisible())
-        m_errorView->show();
+    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("pdf-to-images-error"), this, [this] { clearError(); });
 }
 
 void PDFToImagesView::refresh()

@@ -1,0 +1,566 @@
+#include "features/conversion/archive/ArchiveView.h"
+
+#include <QButtonGroup>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/ArchiveError.h"
+#include "core/services/ArchiveService.h"
+#include "core/services/FileExportService.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ToolInputHandoff.h"
+#include "features/conversion/archive/ArchiveScreenRules.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/MacResultQuickLookSheet.h"
+#include "shared/components/PhotoPickerCard.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "shared/components/SegmentedChoice.h"
+#include "shared/components/ShareSheet.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolWaitHost.h"
+#include "shared/mactasks/RegisteredBackgroundCall.h"
+
+// The copies an import made, or why it failed.
+struct ArchiveView::Imported
+{
+    std::optional<QStringList> copies;
+    std::optional<ProcessingError> error;
+};
+
+// What one run produced, or why it failed.
+struct ArchiveView::RunOutcome
+{
+    std::optional<QString> resultPath;
+    std::optional<ArchiveResultSummary> summary;
+    std::optional<ProcessingError> error;
+};
+
+namespace {
+
+const QString &tool()
+{
+    static const QString id = QString::fromLatin1(ArchiveView::toolID);
+    return id;
+}
+
+QColor accent()
+{
+    return AppTheme::accent(ToolCategory::conversion);
+}
+
+// The error a failed run shows: the service's own text, else unableToWrite.
+ProcessingError runError(const std::exception_ptr &caught)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (const ArchiveError &error) {
+        return ProcessingError::invalidOperation(error.localizedDescription());
+    } catch (...) {
+        return ProcessingError::from(std::current_exception());
+    }
+}
+
+QLabel *symbolIcon(const QString &symbol, int size, const QColor &color, QWidget *parent)
+{
+    auto *icon = new QLabel(parent);
+    icon->setPixmap(SystemSymbols::tinted(symbol, size, color, parent->devicePixelRatioF()));
+    return icon;
+}
+
+QToolButton *iconButton(const QString &symbol, const QString &accessibleName, const QColor &color, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(QIcon(SystemSymbols::tinted(symbol, 18, color, parent->devicePixelRatioF())));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(accessibleName);
+    return button;
+}
+
+} // namespace
+
+ArchiveView::ArchiveView(ProcessingHistoryStore &history, QWidget *parent)
+    : QWidget(parent)
+    , m_history(history)
+{
+    setObjectName(QStringLiteral("zip-tool-screen"));
+    setWindowTitle(AppLocalization::string(QStringLiteral("ZIP 工具")));
+    ToolScreenCanvas::paint(this);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("zip-tool-content"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 20, 28, 28);
+    column->setSpacing(20);
+    column->addWidget(new ToolScreenHero(QStringLiteral("ZIP 压缩与解压"),
+        QStringLiteral("只处理你主动选择的文件，并生成新的 ZIP 或结果文件夹。"), QStringLiteral("archivebox"),
+        ToolCategory::conversion, std::nullopt, content));
+    column->addWidget(buildModePicker(content));
+    m_sectionsHost = new QWidget(content);
+    m_sections = new QVBoxLayout(m_sectionsHost);
+    m_sections->setContentsMargins(0, 0, 0, 0);
+    m_sections->setSpacing(20);
+    column->addWidget(m_sectionsHost);
+    column->addStretch(1);
+
+    m_scroll = ToolScreenCanvas::scrollArea(content);
+    m_waitHost = new ToolWaitHost(m_scroll, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_waitHost);
+
+    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+        if (!paths.isEmpty())
+            handOver(paths);
+    }, MacFileImportInbox::shared(), this);
+    rebuild();
+}
+
+ArchiveView::~ArchiveView() = default;
+
+QWidget *ArchiveView::buildModePicker(QWidget *parent)
+{
+    auto *picker = new QWidget(parent);
+    picker->setObjectName(QStringLiteral("zip-tool-mode"));
+    picker->setAccessibleName(AppLocalization::string(QStringLiteral("操作")));
+    picker->setAttribute(Qt::WA_StyledBackground);
+    const QColor ink = AppTheme::ink();
+    picker->setStyleSheet(
+        QStringLiteral("#zip-tool-mode { background: %1; border-radius: 9px; }"
+                       "QPushButton { border: none; border-radius: 7px; padding: 7px 12px; color: %2; }"
+                       "QPushButton:checked { background: white; font-weight: 600; }")
+            .arg(AppTheme::rgba(ink, 18), ink.name()));
+    auto *row = new QHBoxLayout(picker);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(3);
+    auto *group = new QButtonGroup(picker);
+    for (const Mode mode : ArchiveViewModes::allCases()) {
+        auto *segment = new QPushButton(ArchiveViewModes::rawValue(mode), picker);
+        segment->setObjectName(mode == Mode::zip ? QStringLiteral("zip-tool-mode-zip")
+                                                 : QStringLiteral("zip-tool-mode-unzip"));
+        segment->setAccessibleName(segment->text());
+        segment->setCheckable(true);
+        segment->setCursor(Qt::PointingHandCursor);
+        group->addButton(segment, int(ArchiveViewModes::allCases().indexOf(mode)));
+        row->addWidget(segment, 1);
+        (mode == Mode::zip ? m_zipSegment : m_unzipSegment) = segment;
+    }
+    m_zipSegment->setChecked(true);
+    onSegmentChosen(group, this, [this](int index) { setMode(ArchiveViewModes::allCases().at(index)); });
+    return picker;
+}
+
+void ArchiveView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+        handOver(*handed);
+    m_inbox->setActive(true);
+}
+
+void ArchiveView::hideEvent(QHideEvent *event)
+{
+    m_inbox->setActive(false);
+    QWidget::hideEvent(event);
+}
+
+void ArchiveView::setMode(Mode mode)
+{
+    (mode == Mode::zip ? m_zipSegment : m_unzipSegment)->setChecked(true);
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    clearSelection();
+}
+
+void ArchiveView::clearAll()
+{
+    clearSelection();
+}
+
+void ArchiveView::clearSelection()
+{
+    m_inputs.clear();
+    m_resultPath.reset();
+    m_extractedSummary.reset();
+    rebuild();
+}
+
+void ArchiveView::removeInput(const QString &path)
+{
+    m_inputs.removeAll(path);
+    if (m_inputs.isEmpty()) {
+        m_resultPath.reset();
+        m_extractedSummary.reset();
+    }
+    rebuild();
+}
+
+void ArchiveView::setArchiveName(const QString &name)
+{
+    m_archiveName = name;
+    if (auto *field = findChild<QLineEdit *>(QStringLiteral("zip-tool-name")); field && field->text() != name)
+        field->setText(name);
+}
+
+void ArchiveView::showFileDialog()
+{
+    FileDialogs::FilesRequest request;
+    request.title = AppLocalization::string(m_mode == Mode::unzip ? QStringLiteral("选择 ZIP 文件")
+                                                                  : QStringLiteral("选择要压缩的文件"));
+    if (m_mode == Mode::unzip)
+        request.nameFilter = QStringLiteral("ZIP (*.zip *.ZIP *.Zip)");
+    request.multiple = m_mode == Mode::zip;
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QPointer<ArchiveView> self(this);
+    FileDialogs::chooseFiles(this, request, [self](const QStringList &files) {
+        if (!self)
+            return;
+        // A cancel is no error, and clears one still open.
+        if (files.isEmpty())
+            self->clearError();
+        else
+            self->importFiles(files);
+    });
+}
+
+void ArchiveView::handOver(const QStringList &paths)
+{
+    // The window holds hand-overs while the screen waits; none should arrive then.
+    if (paths.isEmpty() || m_isProcessing || m_isImporting)
+        return;
+    setMode(ArchiveScreenRules::handOverMode(paths));
+    importFiles(paths);
+}
+
+void ArchiveView::importFiles(const QStringList &paths)
+{
+    if (m_isImporting || m_isProcessing)
+        return;
+    m_isImporting = true;
+    refreshWaiting();
+    RegisteredBackgroundCall::run(this,
+        [paths] {
+            Imported imported;
+            try {
+                imported.copies = ArchiveScreenRules::importFiles(paths, FileExportService::live().directoryPath());
+            } catch (const ProcessingError &error) {
+                imported.error = error;
+            } catch (...) {
+                imported.error = ProcessingError::unreadableFile(paths.value(0));
+            }
+            return imported;
+        },
+        [this, paths](const Imported &imported) { applyImport(paths, imported); });
+}
+
+void ArchiveView::applyImport(const QStringList &given, const Imported &imported)
+{
+    m_isImporting = false;
+    refreshWaiting();
+    if (!imported.copies) {
+        setError(imported.error.value_or(ProcessingError::unreadableFile(given.value(0))));
+        return;
+    }
+    m_inputs = *imported.copies;
+    m_resultPath.reset();
+    m_extractedSummary.reset();
+    rebuild();
+}
+
+void ArchiveView::process()
+{
+    if (m_inputs.isEmpty() || m_isProcessing || m_isImporting)
+        return;
+    m_isProcessing = true;
+    refreshWaiting();
+    rebuild();
+    const Mode mode = m_mode;
+    RegisteredBackgroundCall::run(this,
+        [mode, inputs = m_inputs, name = m_archiveName] {
+            RunOutcome outcome;
+            try {
+                const ArchiveService service(FileExportService::live());
+                if (mode == Mode::unzip) {
+                    outcome.resultPath = service.extract(inputs.first());
+                    outcome.summary = ArchiveResultSummary::extractedFolder(*outcome.resultPath);
+                } else {
+                    outcome.resultPath = service.zip(inputs, name);
+                }
+            } catch (...) {
+                outcome.resultPath.reset();
+                outcome.summary.reset();
+                outcome.error = runError(std::current_exception());
+            }
+            return outcome;
+        },
+        [this, mode](const RunOutcome &outcome) { finishRun(mode, outcome); });
+}
+
+void ArchiveView::finishRun(Mode mode, const RunOutcome &outcome)
+{
+    m_isProcessing = false;
+    refreshWaiting();
+    if (outcome.resultPath) {
+        try {
+            m_history.record({*outcome.resultPath}, tool());
+        } catch (const std::exception &) {
+            // The result stands without its history row.
+        }
+        m_extractedSummary = mode == Mode::unzip ? outcome.summary : std::nullopt;
+        m_resultPath = outcome.resultPath;
+    } else {
+        setError(outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
+    }
+    rebuild();
+    if (outcome.resultPath) {
+        if (m_resultBlock)
+            ToolScreenCanvas::scrollToTop(m_scroll, m_resultBlock);
+    }
+}
+
+void ArchiveView::refreshWaiting()
+{
+    m_waitHost->toolWaiting(m_isProcessing || m_isImporting);
+}
+
+QString ArchiveView::resultDescription() const
+{
+    if (!m_resultPath)
+        return {};
+    if (m_mode == Mode::zip)
+        return ArchiveScreenRules::zipDescription(*m_resultPath, ArchiveScreenRules::byteCount(m_inputs));
+    return ArchiveScreenRules::unzipDescription(*m_resultPath, m_extractedSummary);
+}
+
+void ArchiveView::rebuild()
+{
+    while (QLayoutItem *item = m_sections->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_runButton = nullptr;
+    m_resultBlock = nullptr;
+
+    const bool unzip = m_mode == Mode::unzip;
+    const QString pickTitle = !m_inputs.isEmpty() ? QStringLiteral("重新选择")
+        : unzip                                   ? QStringLiteral("选择 ZIP 文件")
+                                                  : QStringLiteral("选择要压缩的文件");
+    auto *pick = new PhotoPickerCard(pickTitle,
+        unzip ? QStringLiteral("解压到新的结果文件夹") : QStringLiteral("支持多选；将创建新压缩包"), AppTheme::teal(),
+        m_sectionsHost);
+    pick->setObjectName(QStringLiteral("zip-tool-pick"));
+    connect(pick, &QAbstractButton::clicked, this, &ArchiveView::showFileDialog);
+    m_sections->addWidget(pick);
+
+    if (!m_inputs.isEmpty()) {
+        m_sections->addWidget(buildSelectedFilesCard());
+        if (!unzip)
+            m_sections->addWidget(buildNameCard());
+        const QString runTitle = m_isProcessing ? QStringLiteral("正在处理…")
+            : unzip                             ? QStringLiteral("解压 ZIP")
+                                                : QStringLiteral("创建 ZIP");
+        m_runButton = new PrimaryToolActionButton(runTitle,
+            unzip ? QStringLiteral("arrow.down.doc") : QStringLiteral("archivebox.fill"), AppTheme::teal(),
+            [this] { process(); }, m_sectionsHost);
+        m_runButton->setObjectName(QStringLiteral("zip-tool-run"));
+        m_runButton->setActionDisabled(m_isProcessing);
+        m_sections->addWidget(m_runButton);
+    }
+    if (m_resultPath) {
+        m_resultBlock = buildResult();
+        m_sections->addWidget(m_resultBlock);
+    }
+}
+
+QWidget *ArchiveView::buildSelectedFilesCard()
+{
+    auto *card = new ToolSurfaceCard(AppTheme::teal(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("zip-tool-selected"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(8);
+    auto *header = new QHBoxLayout;
+    auto *count = plainTextLabel(
+        AppLocalization::plural(QStringLiteral("archive.selected-count.format"), m_inputs.size()),
+        ComponentFont::headline(), AppTheme::ink(), card);
+    count->setObjectName(QStringLiteral("zip-tool-selected-count"));
+    header->addWidget(count, 1);
+    auto *clear = new QPushButton(AppLocalization::string(QStringLiteral("archive.clear-all")), card);
+    clear->setObjectName(QStringLiteral("zip-tool-clear"));
+    clear->setAccessibleName(clear->text());
+    clear->setFlat(true);
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setFont(ComponentFont::footnote());
+    clear->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(AppTheme::mutedInk().name()));
+    connect(clear, &QPushButton::clicked, this, &ArchiveView::clearAll);
+    header->addWidget(clear);
+    layout->addLayout(header);
+    auto *total = plainTextLabel(AppLocalization::format(QStringLiteral("archive.total-size.format"),
+        {ArchiveScreenRules::sizeText(ArchiveScreenRules::byteCount(m_inputs))}), ComponentFont::footnote(),
+        AppTheme::mutedInk(), card);
+    total->setObjectName(QStringLiteral("zip-tool-total-size"));
+    layout->addWidget(total);
+    for (const QString &path : std::as_const(m_inputs)) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(symbolIcon(ArchiveScreenRules::fileIcon(path), 14, AppTheme::ink(), card));
+        auto *name = new QLabel(card);
+        name->setTextFormat(Qt::PlainText);
+        name->setFont(ComponentFont::footnote());
+        name->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
+        const QString fileName = QFileInfo(path).fileName();
+        name->setText(name->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 560));
+        name->setToolTip(fileName);
+        row->addWidget(name, 1);
+        QColor muted = AppTheme::mutedInk();
+        muted.setAlphaF(0.6);
+        auto *remove = iconButton(QStringLiteral("xmark.circle.fill"), AppLocalization::string(QStringLiteral("移除文件")),
+                                  muted, card);
+        remove->setObjectName(QStringLiteral("zip-tool-remove"));
+        connect(remove, &QToolButton::clicked, this, [this, path] { removeInput(path); });
+        row->addWidget(remove);
+        layout->addLayout(row);
+    }
+    return card;
+}
+
+QWidget *ArchiveView::buildNameCard()
+{
+    auto *card = new ToolSurfaceCard(AppTheme::teal(), m_sectionsHost);
+    auto *field = new QLineEdit(m_archiveName, card);
+    field->setObjectName(QStringLiteral("zip-tool-name"));
+    field->setPlaceholderText(AppLocalization::string(QStringLiteral("ZIP 文件名")));
+    field->setAccessibleName(field->placeholderText());
+    connect(field, &QLineEdit::textEdited, this, [this](const QString &text) { m_archiveName = text; });
+    card->contentLayout()->addWidget(field);
+    return card;
+}
+
+QWidget *ArchiveView::buildResult()
+{
+    auto *block = new QWidget(m_sectionsHost);
+    block->setObjectName(QStringLiteral("zip-tool-result"));
+    auto *layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const QString title = m_mode == Mode::zip ? QStringLiteral("archive.zip-created") : QStringLiteral("archive.extracted");
+    layout->addWidget(new ProcessingResultCard({*m_resultPath}, title, std::nullopt, [this] { process(); }, {}, block));
+    auto *description = plainTextLabel(resultDescription(), ComponentFont::footnote(), AppTheme::mutedInk(), block);
+    description->setObjectName(QStringLiteral("zip-tool-result-description"));
+    layout->addWidget(description);
+    if (m_mode == Mode::unzip && m_extractedSummary && !m_extractedSummary->filePaths.isEmpty())
+        layout->addWidget(buildExtractedFiles());
+    return block;
+}
+
+QWidget *ArchiveView::buildExtractedFiles()
+{
+    auto *card = new ToolSurfaceCard(accent(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("zip-tool-extracted-files"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(10);
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(6);
+    heading->addWidget(symbolIcon(QStringLiteral("folder.fill"), 16, accent(), card));
+    heading->addWidget(plainTextLabel(AppLocalization::string(QStringLiteral("archive.extracted-file-list")),
+                                      ComponentFont::headline(), accent(), card), 1);
+    layout->addLayout(heading);
+    for (const QString &path : std::as_const(m_extractedSummary->filePaths)) {
+        auto *row = new QWidget(card);
+        row->setObjectName(QStringLiteral("zip-tool-extracted-row"));
+        row->setAttribute(Qt::WA_StyledBackground);
+        row->setStyleSheet(QStringLiteral("#zip-tool-extracted-row { background: rgba(255, 255, 255, 204); border-radius: 10px; }"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(10, 10, 10, 10);
+        line->setSpacing(10);
+        const QString fileName = QFileInfo(path).fileName();
+        auto *open = new QPushButton(row);
+        open->setObjectName(QStringLiteral("zip-tool-extracted-open"));
+        open->setFlat(true);
+        open->setCursor(Qt::PointingHandCursor);
+        open->setAccessibleName(fileName);
+        open->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; }"));
+        auto *openLayout = new QHBoxLayout(open);
+        openLayout->setContentsMargins(0, 0, 0, 0);
+        openLayout->setSpacing(10);
+        auto *icon = symbolIcon(ArchiveScreenRules::fileIcon(path), 20, accent(), open);
+        icon->setFixedWidth(24);
+        openLayout->addWidget(icon);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *name = new QLabel(open);
+        name->setTextFormat(Qt::PlainText);
+        name->setFont(ComponentFont::subheadline(QFont::Medium));
+        name->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
+        name->setText(name->fontMetrics().elidedText(fileName, Qt::ElideMiddle, 460));
+        texts->addWidget(name);
+        texts->addWidget(plainTextLabel(ArchiveScreenRules::fileSizeText(path), ComponentFont::sized(10.5),
+                                        AppTheme::mutedInk(), open));
+        openLayout->addLayout(texts, 1);
+        for (QLabel *label : open->findChildren<QLabel *>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        open->setMinimumHeight(openLayout->sizeHint().height());
+        connect(open, &QPushButton::clicked, this, [this, path] { preview(path); });
+        line->addWidget(open, 1);
+        auto *eye = iconButton(QStringLiteral("eye"), AppLocalization::string(QStringLiteral("预览")), accent(), row);
+        connect(eye, &QToolButton::clicked, this, [this, path] { preview(path); });
+        line->addWidget(eye);
+        auto *shareButton = iconButton(QStringLiteral("square.and.arrow.up"), AppLocalization::string(QStringLiteral("分享")),
+                                       accent(), row);
+        connect(shareButton, &QToolButton::clicked, this, [this, path, shareButton] { share(path, shareButton); });
+        line->addWidget(shareButton);
+        layout->addWidget(row);
+    }
+    return card;
+}
+
+void ArchiveView::preview(const QString &path)
+{
+    auto *sheet = new MacResultQuickLookSheet({path}, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+}
+
+void ArchiveView::share(const QString &path, QWidget *anchor)
+{
+    auto *menu = new ShareSheet({path}, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+void ArchiveView::setError(const ProcessingError &error)
+{
+    m_error = error;
+    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("zip-tool-error"), this,
+                                               [this] { clearError(); });
+}
+
+void ArchiveView::clearError()
+{
+    m_error.reset();
+    if (m_errorView)
+        m_errorView->deleteLater();
+    m_errorView = nullptr;
+}

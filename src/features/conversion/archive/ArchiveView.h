@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+#include "core/services/ArchiveResultSummary.h"
+#include "core/services/ProcessingError.h"
+#include "features/conversion/archive/ArchiveViewMode.h"
+
+class MacFileImportInboxConsumer;
+class PrimaryToolActionButton;
+class ProcessingErrorView;
+class ProcessingHistoryStore;
+class QAbstractButton;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+class ToolWaitHost;
+
+// The screen of the "zip-tool" tool: packs the chosen files into one new ZIP archive with
+// stored entries, or unpacks one archive into a new folder and lists what it held. Chosen
+// files are first copied into the export folder and the tool works on the copies. Copying and
+// running happen off the GUI thread; a result reaches the screen only while it exists.
+class ArchiveView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using Mode = ArchiveViewMode;
+    static constexpr char toolID[] = "zip-tool";
+
+    explicit ArchiveView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
+    ~ArchiveView() override;
+
+    // A change clears the selection and the result; the error and the name stay.
+    void setMode(Mode mode);
+    // Copies `paths` into the export folder and makes the copies the selection.
+    void importFiles(const QStringList &paths);
+    // Files handed over from outside: one ZIP switches to unzip, anything else to zip.
+    void handOver(const QStringList &paths);
+    void clearAll();
+    void removeInput(const QString &path);
+    void setArchiveName(const QString &name);
+    // One run over the selection; nothing without a selection or while busy.
+    void process();
+
+    Mode mode() const { return m_mode; }
+    const QStringList &inputs() const { return m_inputs; }
+    const std::optional<QString> &resultPath() const { return m_resultPath; }
+    const std::optional<ArchiveResultSummary> &extractedSummary() const { return m_extractedSummary; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
+    const QString &archiveName() const { return m_archiveName; }
+    bool isProcessing() const { return m_isProcessing; }
+    bool isImporting() const { return m_isImporting; }
+    // The line under the result card; empty without a result.
+    QString resultDescription() const;
+
+    QSize sizeHint() const override { return {760, 900}; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    struct Imported;
+    struct RunOutcome;
+
+    void showFileDialog();
+    void applyImport(const QStringList &given, const Imported &imported);
+    void finishRun(Mode mode, const RunOutcome &outcome);
+    void clearSelection();
+    void refreshWaiting();
+    void rebuild();
+    QWidget *buildModePicker(QWidget *parent);
+    QWidget *buildSelectedFilesCard();
+    QWidget *buildNameCard();
+    QWidget *buildResult();
+    QWidget *buildExtractedFiles();
+    void preview(const QString &path);
+    void share(const QString &path, QWidget *anchor);
+    void setError(const ProcessingError &error);
+    void clearError();
+
+    ProcessingHistoryStore &m_history;
+    Mode m_mode = Mode::zip;
+    QStringList m_inputs;
+    std::optional<QString> m_resultPath;
+    std::optional<ProcessingError> m_error;
+    bool m_isProcessing = false;
+    bool m_isImporting = false;
+    QString m_archiveName = QStringLiteral("压缩包");
+    std::optional<ArchiveResultSummary> m_extractedSummary;
+
+    ToolWaitHost *m_waitHost = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QAbstractButton *m_zipSegment = nullptr;
+    QAbstractButton *m_unzipSegment = nullptr;
+    QVBoxLayout *m_sections = nullptr;
+    QWidget *m_sectionsHost = nullptr;
+    PrimaryToolActionButton *m_runButton = nullptr;
+    QWidget *m_resultBlock = nullptr;
+    QPointer<ProcessingErrorView> m_errorView;
+    MacFileImportInboxConsumer *m_inbox = nullptr;
+};

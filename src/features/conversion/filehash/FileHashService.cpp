@@ -1,0 +1,46 @@
+#include "features/conversion/filehash/FileHashService.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "core/services/MacSecurityScopedAccess.h"
+#include "core/services/ProcessingError.h"
+#include "platform/crypto/FileDigests.h"
+
+FileHashResult FileHashService::computeHashes(const QString &path, const Progress &onProgress) const
+{
+    const MacSecurityScopedAccess access(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw ProcessingError::unreadableFile(path);
+    // Used for progress only: a folder or a special file reports none.
+    const qint64 reportedSize = info.isFile() ? std::max<qint64>(info.size(), 0) : 0;
+
+    std::function<void(qint64)> afterChunk;
+    if (onProgress && reportedSize > 0) {
+        afterChunk = [&onProgress, reportedSize](qint64 bytesRead) {
+            onProgress(std::min(double(bytesRead) / double(reportedSize), 1.0), bytesRead, reportedSize);
+        };
+    }
+    const FileDigestSet digests = FileDigests::compute(path, afterChunk);
+    return {digests.md5, digests.sha1, digests.sha256, digests.sha512, digests.bytesRead};
+}
+
+HashComparisonResult FileHashService::compare(const QString &input, const FileHashResult &result) const
+{
+    const QString text = trimmed(input).toLower();
+    if (text.isEmpty())
+        return {};
+    for (const HashAlgorithm algorithm : HashAlgorithms::allCases()) {
+        if (text == result.digest(algorithm).toLower())
+            return {true, algorithm};
+    }
+    return {};
+}
+
+QString FileHashService::trimmed(const QString &text)
+{
+    // QChar::isSpace is exactly the separators, U+0009...U+000D and U+0085.
+    return text.trimmed();
+}

@@ -1,0 +1,551 @@
+#include "features/conversion/filehash/FileHashView.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/ToolInputHandoff.h"
+#include "features/conversion/filehash/FileHashDigestRow.h"
+#include "features/conversion/filehash/FileHashService.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/format/ByteCountFormatter.h"
+#include "platform/format/DateFormatter.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ResultActionButton.h"
+#include "shared/components/ShareSheet.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolWaitHost.h"
+#include "shared/mactasks/RegisteredBackgroundCall.h"
+
+// How one run ended: the digests, or the error to show.
+struct FileHashView::Outcome
+{
+    std::optional<FileHashResult> result;
+    std::optional<ProcessingError> error;
+};
+
+namespace {
+
+const QString &tool()
+{
+    static const QString id = QString::fromLatin1(FileHashView::toolID);
+    return id;
+}
+
+QColor accent()
+{
+    return AppTheme::accent(ToolCategory::conversion);
+}
+
+QString sizeText(qint64 bytes)
+{
+    return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
+}
+
+// A symbol beside a text, as section headings show them.
+QWidget *symbolLabel(const QString &symbol, const QString &text, const QFont &font, const QColor &color,
+                     QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto *icon = new QLabel(row);
+    icon->setPixmap(SystemSymbols::tinted(symbol, 16, color, row->devicePixelRatioF()));
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(plainTextLabel(text, font, color, row), 1);
+    return row;
+}
+
+} // namespace
+
+FileHashView::FileHashView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("file-hash-screen"));
+    setWindowTitle(AppLocalization::string(QStringLiteral("file-tools.文件哈希校验")));
+    ToolScreenCanvas::paint(this);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("file-hash-content"));
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(28, 20, 28, 28);
+    column->setSpacing(16);
+    column->addWidget(new ToolScreenHero(QStringLiteral("file-tools.文件哈希校验"),
+        QStringLiteral("file-tools.计算文件的 MD5、SHA-1、SHA-256 与 SHA-512，并智能比对校验码防篡改。"),
+        QStringLiteral("checkmark.shield"), ToolCategory::conversion, std::nullopt, content));
+
+    m_chooseButton = new PrimaryToolActionButton(QStringLiteral("file-tools.选择文件"),
+        QStringLiteral("doc.badge.gearshape"), AppTheme::teal(), [this] { showFileDialog(); }, content);
+    m_chooseButton->setObjectName(QStringLiteral("file-hash-choose"));
+    column->addWidget(m_chooseButton);
+
+    m_sectionsHost = new QWidget(content);
+    m_sections = new QVBoxLayout(m_sectionsHost);
+    m_sections->setContentsMargins(0, 0, 0, 0);
+    m_sections->setSpacing(16);
+    column->addWidget(m_sectionsHost);
+    column->addStretch(1);
+
+    m_scroll = ToolScreenCanvas::scrollArea(content);
+    m_waitHost = new ToolWaitHost(m_scroll, this);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_waitHost);
+
+    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+        if (!paths.isEmpty())
+            selectFile(paths.first());
+    }, MacFileImportInbox::shared(), this);
+    rebuild();
+}
+
+FileHashView::~FileHashView() = default;
+
+void FileHashView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+        selectFile(handed->first());
+    m_inbox->setActive(true);
+}
+
+void FileHashView::hideEvent(QHideEvent *event)
+{
+    m_inbox->setActive(false);
+    QWidget::hideEvent(event);
+}
+
+void FileHashView::showFileDialog()
+{
+    FileDialogs::FilesRequest request;
+    request.title = AppLocalization::string(QStringLiteral("file-tools.选择文件"));
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FileDialogs::chooseFile(this, request, [this](const QString &path) { selectFile(path); }, [this] { clearError(); });
+}
+
+void FileHashView::selectFile(const QString &path)
+{
+    m_selectedFilePath = path;
+    m_hashResult.reset();
+    m_reportPath.reset();
+    m_isComputing = true;
+    m_progressValue = 0;
+    m_readBytes = 0;
+    m_totalBytes = 0;
+    const quint64 generation = ++m_generation;
+    m_waitHost->toolWaiting(true);
+    rebuild();
+
+    // Nothing can stop a read once started; the quit prompt waits for it.
+    const QPointer<FileHashView> self(this);
+    RegisteredBackgroundCall::run(this,
+        [path, generation, self] {
+            Outcome outcome;
+            try {
+                outcome.result = FileHashService().computeHashes(path,
+                    [self, generation](double fraction, qint64 bytesRead, qint64 reportedSize) {
+                        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                            [self, generation, fraction, bytesRead, reportedSize] {
+                                if (self)
+                                    self->applyProgress(generation, fraction, bytesRead, reportedSize);
+                            }, Qt::QueuedConnection);
+                    });
+            } catch (const ProcessingError &error) {
+                outcome.error = error;
+            } catch (...) {
+                outcome.error = ProcessingError::unreadableFile(path);
+            }
+            return outcome;
+        },
+        [this, generation](const Outcome &outcome) { finishRun(generation, outcome); });
+}
+
+void FileHashView::applyProgress(quint64 generation, double fraction, qint64 bytesRead, qint64 reportedSize)
+{
+    if (generation != m_generation)
+        return;
+    m_progressValue = fraction;
+    m_readBytes = bytesRead;
+    m_totalBytes = reportedSize;
+    refreshProgress();
+}
+
+void FileHashView::finishRun(quint64 generation, const Outcome &outcome)
+{
+    // A later selection owns the screen now.
+    if (generation != m_generation)
+        return;
+    m_isComputing = false;
+    m_waitHost->toolWaiting(false);
+    if (outcome.result)
+        m_hashResult = outcome.result;
+    else
+        setError(outcome.error.value_or(ProcessingError::unreadableFile(m_selectedFilePath.value_or(QString()))));
+    rebuild();
+}
+
+QString FileHashView::fileName() const
+{
+    return QFileInfo(m_selectedFilePath.value_or(QString())).fileName();
+}
+
+void FileHashView::rebuild()
+{
+    m_chooseButton->setTitle(m_selectedFilePath ? QStringLiteral("file-tools.重新选择文件")
+                                                : QStringLiteral("file-tools.选择文件"));
+    while (QLayoutItem *item = m_sections->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    m_percent = nullptr;
+    m_progressBar = nullptr;
+    m_readLine = nullptr;
+    m_compareField = nullptr;
+    m_verdict = nullptr;
+    m_rows.clear();
+    m_shareButton = nullptr;
+    if (!m_selectedFilePath)
+        return;
+
+    m_sections->addWidget(buildFileCard());
+    if (m_isComputing) {
+        m_sections->addWidget(buildProgressCard());
+        refreshProgress();
+    } else if (m_hashResult) {
+        m_sections->addWidget(buildComparisonCard());
+        m_sections->addWidget(buildResultsSection());
+        m_sections->addWidget(buildReportActions());
+        refreshComparison();
+    }
+}
+
+QWidget *FileHashView::buildFileCard()
+{
+    auto *card = new ToolSurfaceCard(accent(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("file-hash-file-card"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(6);
+    layout->addWidget(symbolLabel(QStringLiteral("doc.fill"), AppLocalization::string(QStringLiteral("file-tools.已选文件")),
+                                  ComponentFont::headline(), accent(), card));
+    auto *name = plainTextLabel(fileName(), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card);
+    name->setObjectName(QStringLiteral("file-hash-file-name"));
+    layout->addWidget(name);
+    const QFileInfo info(*m_selectedFilePath);
+    auto *size = plainTextLabel(sizeText(info.isFile() ? info.size() : 0), ComponentFont::sized(10.5),
+                                AppTheme::mutedInk(), card);
+    size->setObjectName(QStringLiteral("file-hash-file-size"));
+    layout->addWidget(size);
+    return card;
+}
+
+QWidget *FileHashView::buildProgressCard()
+{
+    auto *card = new ToolSurfaceCard(accent(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("file-hash-progress-card"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(10);
+    auto *row = new QHBoxLayout;
+    row->addWidget(plainTextLabel(AppLocalization::string(QStringLiteral("file-tools.正在流式计算哈希值…")),
+                                  ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), card), 1);
+    m_percent = plainTextLabel(QString(), ComponentFont::subheadline(QFont::Bold), accent(), card);
+    m_percent->setObjectName(QStringLiteral("file-hash-percent"));
+    m_percent->setWordWrap(false);
+    row->addWidget(m_percent);
+    layout->addLayout(row);
+    m_progressBar = new QProgressBar(card);
+    m_progressBar->setRange(0, 1000);
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedHeight(6);
+    m_progressBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: %1; }"
+                                                "QProgressBar::chunk { border-radius: 3px; background: %2; }")
+                                     .arg(AppTheme::rgba(accent(), 40), accent().name()));
+    layout->addWidget(m_progressBar);
+    m_readLine = plainTextLabel(QString(), ComponentFont::sized(10.5), AppTheme::mutedInk(), card);
+    m_readLine->setObjectName(QStringLiteral("file-hash-read"));
+    layout->addWidget(m_readLine);
+    return card;
+}
+
+void FileHashView::refreshProgress()
+{
+    if (!m_percent)
+        return;
+    m_percent->setText(QString::number(qint64(std::trunc(m_progressValue * 100))) + QLatin1Char('%'));
+    m_progressBar->setValue(int(std::lround(m_progressValue * 1000)));
+    m_readLine->setVisible(m_totalBytes >= 1);
+    m_readLine->setText(AppLocalization::format(QStringLiteral("file-tools.hash.read"),
+                                                {sizeText(m_readBytes), sizeText(m_totalBytes)}));
+}
+
+QWidget *FileHashView::buildComparisonCard()
+{
+    auto *card = new ToolSurfaceCard(accent(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("file-hash-comparison-card"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(10);
+    layout->addWidget(symbolLabel(QStringLiteral("checkmark.shield"),
+                                  AppLocalization::string(QStringLiteral("file-tools.智能比对校验码")),
+                                  ComponentFont::headline(), accent(), card));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_compareField = new QLineEdit(m_compareText, card);
+    m_compareField->setObjectName(QStringLiteral("file-hash-compare"));
+    m_compareField->setPlaceholderText(AppLocalization::string(QStringLiteral("file-tools.粘贴官方或原作者提供的哈希值")));
+    m_compareField->setAccessibleName(m_compareField->placeholderText());
+    connect(m_compareField, &QLineEdit::textEdited, this, [this](const QString &text) { setCompareText(text); });
+    row->addWidget(m_compareField, 1);
+    auto *paste = new QPushButton(AppLocalization::string(QStringLiteral("填入剪贴板")), card);
+    paste->setObjectName(QStringLiteral("file-hash-paste"));
+    paste->setAccessibleName(paste->text());
+    paste->setCursor(Qt::PointingHandCursor);
+    connect(paste, &QPushButton::clicked, this, &FileHashView::pasteFromClipboard);
+    row->addWidget(paste);
+    layout->addLayout(row);
+
+    m_verdict = new QWidget(card);
+    m_verdict->setObjectName(QStringLiteral("file-hash-verdict"));
+    m_verdict->setAttribute(Qt::WA_StyledBackground);
+    auto *verdictLayout = new QHBoxLayout(m_verdict);
+    verdictLayout->setContentsMargins(10, 10, 10, 10);
+    verdictLayout->setSpacing(8);
+    auto *icon = new QLabel(m_verdict);
+    icon->setObjectName(QStringLiteral("file-hash-verdict-icon"));
+    verdictLayout->addWidget(icon, 0, Qt::AlignTop);
+    auto *text = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::ink(), m_verdict);
+    text->setObjectName(QStringLiteral("file-hash-verdict-text"));
+    verdictLayout->addWidget(text, 1);
+    layout->addWidget(m_verdict);
+    return card;
+}
+
+QWidget *FileHashView::buildResultsSection()
+{
+    auto *card = new ToolSurfaceCard(accent(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("file-hash-results"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(12);
+    auto *header = new QHBoxLayout;
+    header->addWidget(symbolLabel(QStringLiteral("number"), AppLocalization::string(QStringLiteral("file-tools.哈希计算结果")),
+                                  ComponentFont::headline(), accent(), card), 1);
+    auto *copyAllButton = new QPushButton(AppLocalization::string(QStringLiteral("file-tools.复制全部")), card);
+    copyAllButton->setObjectName(QStringLiteral("file-hash-copy-all"));
+    copyAllButton->setAccessibleName(copyAllButton->text());
+    copyAllButton->setFlat(true);
+    copyAllButton->setCursor(Qt::PointingHandCursor);
+    copyAllButton->setFont(ComponentFont::footnote(QFont::Medium));
+    copyAllButton->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(accent().name()));
+    connect(copyAllButton, &QPushButton::clicked, this, &FileHashView::copyAll);
+    header->addWidget(copyAllButton);
+    layout->addLayout(header);
+    for (const HashAlgorithm algorithm : HashAlgorithms::allCases()) {
+        auto *row = new FileHashDigestRow(algorithm, m_hashResult->digest(algorithm), card);
+        connect(row, &QAbstractButton::clicked, this, [this, algorithm] { copyDigest(algorithm); });
+        layout->addWidget(row);
+        m_rows.append(row);
+    }
+    return card;
+}
+
+QWidget *FileHashView::buildReportActions()
+{
+    auto *row = new QWidget(m_sectionsHost);
+    row->setObjectName(QStringLiteral("file-hash-report-actions"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *exportButton = new ResultActionButton(QStringLiteral("doc.text"), QStringLiteral("file-tools.导出校验报告 TXT"),
+                                                accent(), row);
+    exportButton->setObjectName(QStringLiteral("file-hash-export"));
+    connect(exportButton, &QAbstractButton::clicked, this, &FileHashView::exportReport);
+    layout->addWidget(exportButton, 1);
+    m_shareButton = new ResultActionButton(QStringLiteral("square.and.arrow.up"), QStringLiteral("file-tools.分享报告"),
+                                           accent(), row);
+    m_shareButton->setObjectName(QStringLiteral("file-hash-share"));
+    m_shareButton->setProminent(true);
+    m_shareButton->setVisible(m_reportPath.has_value());
+    connect(m_shareButton, &QAbstractButton::clicked, this, &FileHashView::share);
+    layout->addWidget(m_shareButton);
+    return row;
+}
+
+void FileHashView::setCompareText(const QString &text)
+{
+    m_compareText = text;
+    if (m_compareField && m_compareField->text() != text)
+        m_compareField->setText(text);
+    refreshComparison();
+}
+
+void FileHashView::pasteFromClipboard()
+{
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty())
+        return;
+    setCompareText(FileHashService::trimmed(pasted));
+}
+
+void FileHashView::refreshComparison()
+{
+    if (!m_hashResult)
+        return;
+    const bool hasText = !m_compareText.isEmpty();
+    const QString wanted = FileHashService::trimmed(m_compareText).toLower();
+    for (FileHashDigestRow *row : std::as_const(m_rows))
+        row->setMarks(hasText && wanted == row->digest().toLower(), m_copiedAlgorithm == row->algorithm());
+    if (!m_verdict)
+        return;
+    m_verdict->setVisible(hasText);
+    if (!hasText)
+        return;
+    const HashComparisonResult comparison = FileHashService().compare(m_compareText, *m_hashResult);
+    const bool matched = comparison.isMatch && comparison.matchedAlgorithm;
+    const QColor tone = matched ? AppTheme::teal() : QColor(255, 149, 0);
+    m_verdict->setStyleSheet(QStringLiteral("#file-hash-verdict { background: %1; border-radius: 8px; }")
+                                 .arg(AppTheme::rgba(tone, 26)));
+    auto *icon = m_verdict->findChild<QLabel *>(QStringLiteral("file-hash-verdict-icon"));
+    icon->setPixmap(SystemSymbols::tinted(
+        matched ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"), 16, tone,
+        devicePixelRatioF()));
+    auto *text = m_verdict->findChild<QLabel *>(QStringLiteral("file-hash-verdict-text"));
+    if (matched) {
+        text->setText(AppLocalization::format(QStringLiteral("file-tools.hash.match"),
+                                              {HashAlgorithms::rawValue(*comparison.matchedAlgorithm)}));
+        text->setFont(ComponentFont::footnote(QFont::DemiBold));
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::teal().name()));
+    } else {
+        text->setText(AppLocalization::string(
+            QStringLiteral("file-tools.校验不匹配：未匹配任何算法，请确认输入或检查文件是否损坏。")));
+        text->setFont(ComponentFont::footnote());
+        text->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
+    }
+}
+
+void FileHashView::copyDigest(HashAlgorithm algorithm)
+{
+    if (!m_hashResult)
+        return;
+    QGuiApplication::clipboard()->setText(m_hashResult->digest(algorithm));
+    m_copiedAlgorithm = algorithm;
+    refreshComparison();
+    QTimer::singleShot(copiedMarkMs, this, [this, algorithm] {
+        if (m_copiedAlgorithm != algorithm)
+            return;
+        m_copiedAlgorithm.reset();
+        refreshComparison();
+    });
+}
+
+void FileHashView::copyAll()
+{
+    if (!m_hashResult)
+        return;
+    QGuiApplication::clipboard()->setText(AppLocalization::format(QStringLiteral("file-tools.hash.copy-report"),
+        {fileName(), m_hashResult->md5, m_hashResult->sha1, m_hashResult->sha256, m_hashResult->sha512}));
+}
+
+std::optional<QString> FileHashView::reportFolder()
+{
+    const auto root = ScratchSpace::userRoot();
+    if (!root)
+        return std::nullopt;
+    const QString folder = QDir(*root).filePath(QStringLiteral("file-hash-reports"));
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return std::nullopt;
+    struct stat facts {};
+    if (::lstat(native.constData(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != ::getuid()
+        || (facts.st_mode & 077) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+void FileHashView::exportReport()
+{
+    if (!m_hashResult)
+        return;
+    const QString name = fileName();
+    const QString date = DateFormatter::numericDateStandardTime(QDateTime::currentDateTime(),
+                                                                AppLocalization::currentLanguageCode());
+    const QString text = AppLocalization::format(QStringLiteral("file-tools.hash.report"),
+        {name, sizeText(m_hashResult->fileSize), date, m_hashResult->md5, m_hashResult->sha1, m_hashResult->sha256,
+         m_hashResult->sha512});
+    QString reportName = AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {name});
+    reportName.replace(QLatin1Char('/'), QLatin1Char('-'));
+
+    bool written = false;
+    QString destination;
+    if (const auto folder = reportFolder(); folder && !reportName.isEmpty() && reportName != QLatin1String("..")) {
+        destination = QDir(*folder).filePath(reportName);
+        QSaveFile file(destination);
+        if (file.open(QIODevice::WriteOnly)) {
+            const QByteArray bytes = text.toUtf8();
+            written = file.write(bytes) == bytes.size() && file.commit();
+        }
+    }
+    if (!written) {
+        m_reportPath.reset();
+        if (m_shareButton)
+            m_shareButton->hide();
+        setError(ProcessingError(ProcessingError::Kind::unableToWrite));
+        return;
+    }
+    m_reportPath = destination;
+    if (m_shareButton)
+        m_shareButton->show();
+}
+
+void FileHashView::share()
+{
+    if (!m_reportPath)
+        return;
+    auto *menu = new ShareSheet({*m_reportPath}, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_shareButton->mapToGlobal(QPoint(0, m_shareButton->height())));
+}
+
+void FileHashView::setError(const ProcessingError &error)
+{
+    m_error = error;
+    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("file-hash-error"), this, [this] { clearError(); });
+}
+
+void FileHashView::clearError()
+{
+    m_error.reset();
+    if (m_errorView)
+        m_errorView->deleteLater();
+    m_errorView = nullptr;
+}

@@ -1,0 +1,97 @@
+#include "platform/crypto/FileDigests.h"
+
+#include <openssl/evp.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+FileDigestError::FileDigestError(int errorCode, const QString &path)
+    : std::runtime_error(std::string(std::strerror(errorCode)) + ": " + path.toStdString())
+    , m_errorCode(errorCode)
+{
+}
+
+namespace FileDigests {
+
+namespace {
+
+struct ContextDeleter
+{
+    void operator()(EVP_MD_CTX *context) const { EVP_MD_CTX_free(context); }
+};
+using Context = std::unique_ptr<EVP_MD_CTX, ContextDeleter>;
+
+// Closes the descriptor on every exit; a failed close is of no interest once reading is done.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+QString finish(EVP_MD_CTX *context)
+{
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest {};
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context, digest.data(), &length) != 1)
+        throw std::runtime_error("digest finish failed");
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest.data()), int(length)).toHex());
+}
+
+} // namespace
+
+FileDigestSet compute(const QString &path, const std::function<void(qint64)> &afterChunk)
+{
+    const std::array<const EVP_MD *, 4> kinds {EVP_md5(), EVP_sha1(), EVP_sha256(), EVP_sha512()};
+    std::array<Context, 4> contexts;
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        contexts[i].reset(EVP_MD_CTX_new());
+        if (!contexts[i] || EVP_DigestInit_ex(contexts[i].get(), kinds[i], nullptr) != 1)
+            throw std::runtime_error("digest setup failed");
+    }
+
+    Descriptor file;
+    const QByteArray nativePath = path.toLocal8Bit();
+    file.fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (file.fd < 0)
+        throw FileDigestError(errno, path);
+
+    std::vector<unsigned char> chunk(static_cast<std::size_t>(chunkSize));
+    qint64 total = 0;
+    for (;;) {
+        const ssize_t count = ::read(file.fd, chunk.data(), chunk.size());
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            throw FileDigestError(errno, path);
+        }
+        if (count == 0)
+            break;
+        total += count;
+        for (Context &context : contexts) {
+            if (EVP_DigestUpdate(context.get(), chunk.data(), std::size_t(count)) != 1)
+                throw std::runtime_error("digest update failed");
+        }
+        if (afterChunk)
+            afterChunk(total);
+    }
+
+    FileDigestSet result;
+    result.md5 = finish(contexts[0].get());
+    result.sha1 = finish(contexts[1].get());
+    result.sha256 = finish(contexts[2].get());
+    result.sha512 = finish(contexts[3].get());
+    result.bytesRead = total;
+    return result;
+}
+
+} // namespace FileDigests

@@ -1,0 +1,361 @@
+// The ZIP tool screen over a real history file, real files and archives and the real service.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/archive/ArchiveScreenRules.h"
+#include "features/conversion/archive/ArchiveView.h"
+#include "platform/archive/ZipReader.h"
+#include "platform/settings/Settings.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+namespace {
+
+constexpr int timeoutMs = 120000;
+const QString uuid = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+
+class ArchiveScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir files;
+    QString exportFolder;
+    std::unique_ptr<ProcessingHistoryStore> history;
+    std::unique_ptr<ArchiveView> view;
+
+    void SetUp() override
+    {
+        Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
+        MacFileImportInbox::shared().clear();
+        exportFolder = FileExportService::liveDirectoryPath();
+        QDir(exportFolder).removeRecursively();
+        history = std::make_unique<ProcessingHistoryStore>(files.filePath(QStringLiteral("history.sqlite")));
+        view = std::make_unique<ArchiveView>(*history);
+        view->resize(800, 1400);
+        view->show();
+    }
+    void TearDown() override
+    {
+        dismissAlert();
+        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+        view.reset();
+        QDir(exportFolder).removeRecursively();
+        Settings::standard().remove(QStringLiteral("app.language"));
+    }
+
+    void dismissAlert()
+    {
+        if (auto *errorView = view->findChild<ProcessingErrorView *>(); errorView && errorView->alert())
+            errorView->alert()->reject();
+    }
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    void waitIdle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isImporting() && !view->isProcessing(); }, timeoutMs));
+        QTest::qWait(1);
+    }
+    void import(const QStringList &paths)
+    {
+        view->importFiles(paths);
+        waitIdle();
+    }
+    void handOver(const QStringList &paths)
+    {
+        MacFileImportInbox::shared().enqueue(paths, QStringLiteral("zip-tool"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !MacFileImportInbox::shared().isWaiting(QStringLiteral("zip-tool"))
+                                                && !view->isImporting(); }, timeoutMs));
+        waitIdle();
+    }
+    void run()
+    {
+        view->process();
+        waitIdle();
+    }
+    QStringList copyNames() const
+    {
+        QStringList names;
+        for (const QString &input : view->inputs())
+            names << QFileInfo(input).fileName();
+        return names;
+    }
+    // A small archive made by the service's own writer through a zip run.
+    QString makeArchive(const QStringList &paths)
+    {
+        view->setMode(ArchiveView::Mode::zip);
+        import(paths);
+        run();
+        const QString archive = files.filePath(QStringLiteral("made-%1.zip").arg(++m_made));
+        EXPECT_TRUE(QFile::copy(*view->resultPath(), archive));
+        return archive;
+    }
+
+private:
+    int m_made = 0;
+};
+
+QStringList entriesOf(const QString &archive)
+{
+    QStringList names;
+    for (const ZipEntryInfo &entry : ZipReader(archive).entries()) {
+        EXPECT_TRUE(entry.stored) << entry.name.toStdString();
+        names << entry.name;
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(ArchiveScreen, OneHandedOverZipSwitchesToUnzipWithItsCopyAlone)
+{
+    import({write(QStringLiteral("a.txt"), "a"), write(QStringLiteral("b.txt"), "b"), write(QStringLiteral("c.txt"), "c")});
+    ASSERT_EQ(view->inputs().size(), 3);
+    const QString archive = write(QStringLiteral("Holiday.ZIP"), "not read until a run");
+
+    handOver({archive});
+    EXPECT_EQ(view->mode(), ArchiveView::Mode::unzip);
+    ASSERT_EQ(view->inputs().size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^archive-input-Holiday-%1\\.ZIP$").arg(uuid)).match(copyNames().first()).hasMatch())
+        << copyNames().first().toStdString();
+    EXPECT_EQ(QFileInfo(view->inputs().first()).absolutePath(), QDir(exportFolder).absolutePath());
+
+    // A PDF, or two archives, go back to zip with everything selected.
+    handOver({write(QStringLiteral("report.pdf"), "%PDF-1.4")});
+    EXPECT_EQ(view->mode(), ArchiveView::Mode::zip);
+    EXPECT_EQ(view->inputs().size(), 1);
+    handOver({archive, write(QStringLiteral("second.zip"), "PK")});
+    EXPECT_EQ(view->mode(), ArchiveView::Mode::zip);
+    EXPECT_EQ(view->inputs().size(), 2);
+}
+
+TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
+{
+    const QString notes = write(QStringLiteral("notes.txt"), QByteArray(2000, 'n'));
+    import({notes, write(QStringLiteral("photo.jpg"), QByteArray(3000, 'p'))});
+    const struct
+    {
+        QString name;
+        QString pattern;
+    } cases[] {
+        {QStringLiteral("   "), QStringLiteral("^archive-%1\\.zip$")},
+        {QStringLiteral("Q3/draft:v2"), QStringLiteral("^Q3-draft-v2-%1\\.zip$")},
+        {QStringLiteral("压缩包"), QStringLiteral("^压缩包-%1\\.zip$")},
+    };
+    for (const auto &c : cases) {
+        view->setArchiveName(c.name);
+        run();
+        ASSERT_TRUE(view->resultPath().has_value()) << c.name.toStdString();
+        const QString archive = *view->resultPath();
+        EXPECT_TRUE(QRegularExpression(c.pattern.arg(uuid)).match(QFileInfo(archive).fileName()).hasMatch())
+            << QFileInfo(archive).fileName().toStdString();
+        const QStringList entries = entriesOf(archive);
+        ASSERT_EQ(entries.size(), 2);
+        EXPECT_TRUE(entries.first().startsWith(QStringLiteral("archive-input-")));
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive});
+        ASSERT_TRUE(unzip.waitForFinished(timeoutMs));
+        EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(view->findChild<QLineEdit *>(QStringLiteral("zip-tool-name"))->text(), QStringLiteral("压缩包"));
+    // Stored entries plus headers: never smaller than the inputs.
+    EXPECT_EQ(view->resultDescription(),
+              ArchiveScreenRules::zipDescription(*view->resultPath(), ArchiveScreenRules::byteCount(view->inputs())));
+    EXPECT_FALSE(ArchiveScreenRules::reductionPercent(5000, ArchiveScreenRules::fileSize(*view->resultPath())));
+    EXPECT_EQ(history->items().size(), 3);
+
+    // Removing one file keeps the result and recounts; removing the last hides it.
+    view->removeInput(view->inputs().first());
+    EXPECT_TRUE(view->resultPath().has_value());
+    EXPECT_TRUE(view->resultDescription().contains(ArchiveScreenRules::sizeText(3000)));
+    view->removeInput(view->inputs().first());
+    EXPECT_FALSE(view->resultPath().has_value());
+}
+
+TEST_F(ArchiveScreen, FilesWithoutAnExtensionAndFoldersAreAccepted)
+{
+    const QString plain = write(QStringLiteral("Makefile"), "all:\n");
+    write(QStringLiteral("album/one.png"), "png");
+    write(QStringLiteral("album/deep/two.txt"), "two");
+    import({plain, files.filePath(QStringLiteral("album"))});
+    ASSERT_EQ(view->inputs().size(), 2);
+    EXPECT_FALSE(view->error().has_value());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^archive-input-Makefile-%1$").arg(uuid)).match(copyNames()[0]).hasMatch());
+    EXPECT_TRUE(QFileInfo(view->inputs()[1] + QStringLiteral("/deep/two.txt")).isFile());
+
+    run();
+    ASSERT_TRUE(view->resultPath().has_value());
+    const QStringList entries = entriesOf(*view->resultPath());
+    EXPECT_TRUE(entries.contains(copyNames()[1] + QStringLiteral("/deep/two.txt"))) << entries.join(u' ').toStdString();
+    EXPECT_TRUE(entries.contains(copyNames()[0]));
+}
+
+TEST_F(ArchiveScreen, UnzippingListsTheFilesAndHiddenOnlyArchivesListNothing)
+{
+    const QString archive = makeArchive({write(QStringLiteral("b.txt"), "bb"), write(QStringLiteral("a.pdf"), "aaa")});
+    const int earlier = history->items().size();
+    view->setMode(ArchiveView::Mode::unzip);
+    import({archive});
+    run();
+    ASSERT_TRUE(view->resultPath().has_value());
+    EXPECT_TRUE(QFileInfo(*view->resultPath()).fileName().startsWith(QStringLiteral("extracted-")));
+    ASSERT_TRUE(view->extractedSummary().has_value());
+    EXPECT_EQ(view->extractedSummary()->fileCount, 2);
+    EXPECT_EQ(view->extractedSummary()->fileTypes, (QStringList {QStringLiteral("PDF"), QStringLiteral("TXT")}));
+    EXPECT_EQ(view->resultDescription(), QStringLiteral("2 files, 5 bytes in total. Types: PDF、TXT"));
+    EXPECT_EQ(view->findChildren<QWidget *>(QStringLiteral("zip-tool-extracted-row")).size(), 2);
+    EXPECT_EQ(history->items().size(), earlier + 1);
+
+    // Copies get visible names, so the hidden-only archive comes from Info-ZIP.
+    write(QStringLiteral("hidden/.env"), "secret=1");
+    write(QStringLiteral("hidden/.cache/state"), "1");
+    QProcess zip;
+    zip.setWorkingDirectory(files.filePath(QStringLiteral("hidden")));
+    zip.start(QStringLiteral("zip"), {QStringLiteral("-qr0"), files.filePath(QStringLiteral("hidden.zip")),
+                                      QStringLiteral(".env"), QStringLiteral(".cache")});
+    ASSERT_TRUE(zip.waitForFinished(timeoutMs));
+    ASSERT_EQ(zip.exitCode(), 0);
+    const QString hidden = files.filePath(QStringLiteral("hidden.zip"));
+    view->setMode(ArchiveView::Mode::unzip);
+    import({hidden});
+    run();
+    ASSERT_TRUE(view->extractedSummary().has_value());
+    EXPECT_EQ(view->extractedSummary()->fileCount, 0);
+    EXPECT_EQ(view->resultDescription(), QStringLiteral("0 files, 0 KB in total. Types: "));
+    EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("zip-tool-extracted-files")), nullptr);
+}
+
+TEST_F(ArchiveScreen, ADamagedArchiveFailsTheRunKeepsTheResultAndLeavesNoFolder)
+{
+    const QString archive = makeArchive({write(QStringLiteral("data.bin"), QByteArray(4000, 'd'))});
+    view->setMode(ArchiveView::Mode::unzip);
+    import({archive});
+    run();
+    ASSERT_TRUE(view->resultPath().has_value());
+    const QString earlier = *view->resultPath();
+
+    // One byte of the selected copy's stored data flipped: its checksum no longer matches.
+    QFile file(view->inputs().first());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(QByteArray(100, 'd'));
+    ASSERT_GT(at, 0);
+    bytes[at + 50] = 'e';
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    const QStringList before = QDir(exportFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    run();
+
+    ASSERT_TRUE(view->error().has_value());
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::invalidOperation);
+    EXPECT_EQ(view->error()->payload(), AppLocalization::string(QStringLiteral("archive.error.checksum-mismatch")));
+    EXPECT_EQ(QDir(exportFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+    EXPECT_EQ(view->resultPath(), earlier);
+}
+
+TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
+{
+    const QString outside = files.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().mkpath(outside));
+    // Python's zipfile writes entry names exactly as given, as an attacker's tool would.
+    const struct
+    {
+        const char *label;
+        QString name;
+        bool link;
+    } cases[] {
+        {"zip-slip", QStringLiteral("../outside/evil.txt"), false},
+        {"absolute path", outside + QStringLiteral("/evil.txt"), false},
+        {"link", QStringLiteral("escape"), true},
+    };
+    for (const auto &c : cases) {
+        const QString archive = files.filePath(QStringLiteral("hostile.zip"));
+        QFile::remove(archive);
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QStringLiteral(
+            "import sys, zipfile\n"
+            "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+            "    z.writestr('ok.txt', 'fine')\n"
+            "    info = zipfile.ZipInfo(sys.argv[2])\n"
+            "    if sys.argv[3] == '1': info.external_attr = 0o120777 << 16\n"
+            "    z.writestr(info, sys.argv[4])\n"),
+            archive, c.name, c.link ? QStringLiteral("1") : QStringLiteral("0"), c.link ? outside : QStringLiteral("evil")});
+        ASSERT_TRUE(python.waitForFinished(timeoutMs));
+        ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+
+        view->setMode(ArchiveView::Mode::unzip);
+        import({archive});
+        ASSERT_EQ(view->inputs().size(), 1) << c.label;
+        run();
+        ASSERT_TRUE(view->error().has_value()) << c.label;
+        EXPECT_EQ(view->error()->payload(), AppLocalization::string(QStringLiteral("archive.error.unsafe-entry"))) << c.label;
+        EXPECT_FALSE(view->resultPath().has_value()) << c.label;
+        EXPECT_TRUE(QDir(outside).isEmpty()) << c.label;
+        EXPECT_TRUE(QDir(exportFolder).entryList({QStringLiteral("extracted-*")}, QDir::Dirs).isEmpty()) << c.label;
+        dismissAlert();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->error().has_value(); }, timeoutMs));
+    }
+}
+
+TEST_F(ArchiveScreen, AModeSwitchKeepsTheErrorAndTheName)
+{
+    view->setArchiveName(QStringLiteral("keep me"));
+    view->importFiles({files.filePath(QStringLiteral("missing.txt"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, timeoutMs));
+    EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
+    view->setMode(ArchiveView::Mode::unzip);
+    view->setMode(ArchiveView::Mode::zip);
+    EXPECT_TRUE(view->error().has_value());
+    EXPECT_EQ(view->archiveName(), QStringLiteral("keep me"));
+    EXPECT_TRUE(view->inputs().isEmpty());
+}
+
+TEST_F(ArchiveScreen, TheEventLoopKeepsTurningDuringARunOnAGibibyteInput)
+{
+    const QString big = files.filePath(QStringLiteral("disk.img"));
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 30));
+    }
+    import({big});
+    ASSERT_EQ(view->inputs().size(), 1);
+
+    int ticksWhileRunning = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (view->isProcessing())
+            ++ticksWhileRunning;
+    });
+    timer.start(5);
+    view->process();
+    EXPECT_TRUE(view->isProcessing());
+    EXPECT_FALSE(DesktopActivityRegistry::shared().isEmpty());
+    waitIdle();
+    timer.stop();
+    ASSERT_TRUE(view->resultPath().has_value());
+    EXPECT_GE(ticksWhileRunning, 2);
+    EXPECT_EQ(ZipReader(*view->resultPath()).entries().first().size, qint64(1) << 30);
+}

@@ -1,0 +1,280 @@
+// The file hash screen over real files and the real engine.
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "features/conversion/filehash/FileHashDigestRow.h"
+#include "features/conversion/filehash/FileHashService.h"
+#include "features/conversion/filehash/FileHashView.h"
+#include "platform/settings/Settings.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ResultActionButton.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+namespace {
+
+constexpr int timeoutMs = 60000;
+
+class FileHashScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir files;
+    std::unique_ptr<FileHashView> view;
+
+    void SetUp() override
+    {
+        Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
+        MacFileImportInbox::shared().clear();
+        view = std::make_unique<FileHashView>();
+        view->resize(800, 1400);
+        view->show();
+    }
+    void TearDown() override
+    {
+        dismissAlert();
+        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+        view.reset();
+        Settings::standard().remove(QStringLiteral("app.language"));
+    }
+
+    void dismissAlert()
+    {
+        if (auto *errorView = view->findChild<ProcessingErrorView *>(); errorView && errorView->alert())
+            errorView->alert()->reject();
+    }
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = files.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    void hash(const QString &path)
+    {
+        view->selectFile(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isComputing(); }, timeoutMs));
+        ASSERT_TRUE(view->hashResult().has_value());
+        // Let the new sections show and the old ones go.
+        QTest::qWait(1);
+    }
+    QList<FileHashDigestRow *> rows() const
+    {
+        QList<FileHashDigestRow *> shown;
+        for (FileHashDigestRow *row : view->findChildren<FileHashDigestRow *>())
+            if (row->isVisible())
+                shown.append(row);
+        return shown;
+    }
+    FileHashDigestRow *row(HashAlgorithm algorithm) const
+    {
+        for (FileHashDigestRow *row : rows())
+            if (row->algorithm() == algorithm)
+                return row;
+        ADD_FAILURE() << "no row " << int(algorithm);
+        return nullptr;
+    }
+    QWidget *verdict() const { return view->findChild<QWidget *>(QStringLiteral("file-hash-verdict")); }
+    QString verdictText() const
+    {
+        return view->findChild<QLabel *>(QStringLiteral("file-hash-verdict-text"))->text();
+    }
+    ResultActionButton *shareButton() const
+    {
+        auto *button = view->findChild<ResultActionButton *>(QStringLiteral("file-hash-share"));
+        return button && !button->isHidden() ? button : nullptr;
+    }
+    QString chooseTitle() const
+    {
+        return view->findChild<PrimaryToolActionButton *>(QStringLiteral("file-hash-choose"))->titleText();
+    }
+};
+
+} // namespace
+
+TEST_F(FileHashScreen, BlankTextShowsTheMismatchLineAndMarksNoRow)
+{
+    hash(write(QStringLiteral("abc.txt"), "abc"));
+    EXPECT_EQ(chooseTitle(), AppLocalization::string(QStringLiteral("file-tools.重新选择文件")));
+    ASSERT_EQ(rows().size(), 4);
+    EXPECT_TRUE(verdict()->isHidden());
+
+    view->setCompareText(QStringLiteral("   "));
+    EXPECT_FALSE(verdict()->isHidden());
+    EXPECT_EQ(verdictText(), AppLocalization::string(
+                                 QStringLiteral("file-tools.校验不匹配：未匹配任何算法，请确认输入或检查文件是否损坏。")));
+    for (FileHashDigestRow *row : rows())
+        EXPECT_FALSE(row->isMatched());
+}
+
+TEST_F(FileHashScreen, AnUpperCaseDigestNamesItsAlgorithmAndMarksOnlyItsRow)
+{
+    hash(write(QStringLiteral("abc.txt"), "abc"));
+    auto *field = view->findChild<QLineEdit *>(QStringLiteral("file-hash-compare"));
+    const QString typed = view->hashResult()->sha256.toUpper();
+    field->setText(typed);
+    Q_EMIT field->textEdited(typed);
+
+    EXPECT_EQ(view->compareText(), typed);
+    EXPECT_EQ(verdictText(), AppLocalization::format(QStringLiteral("file-tools.hash.match"), {QStringLiteral("SHA-256")}));
+    EXPECT_TRUE(verdictText().contains(QStringLiteral("SHA-256")));
+    for (FileHashDigestRow *row : rows())
+        EXPECT_EQ(row->isMatched(), row->algorithm() == HashAlgorithm::sha256) << int(row->algorithm());
+
+    // The text stays for the next file, whose rows no longer match.
+    hash(write(QStringLiteral("other.txt"), "other"));
+    EXPECT_EQ(view->compareText(), typed);
+    for (FileHashDigestRow *row : rows())
+        EXPECT_FALSE(row->isMatched());
+}
+
+TEST_F(FileHashScreen, PastedTextIsStoredTrimmed)
+{
+    hash(write(QStringLiteral("abc.txt"), "abc"));
+    const QString md5 = view->hashResult()->md5;
+    QGuiApplication::clipboard()->setText(QStringLiteral("  ") + md5 + QStringLiteral(" \n"));
+    view->findChild<QPushButton *>(QStringLiteral("file-hash-paste"))->click();
+    EXPECT_EQ(view->compareText(), md5);
+    EXPECT_EQ(view->findChild<QLineEdit *>(QStringLiteral("file-hash-compare"))->text(), md5);
+    EXPECT_TRUE(row(HashAlgorithm::md5)->isMatched());
+
+    QGuiApplication::clipboard()->clear();
+    view->pasteFromClipboard();
+    EXPECT_EQ(view->compareText(), md5) << "no text on the clipboard changes nothing";
+}
+
+TEST_F(FileHashScreen, OnlyTheLastCopiedRowIsMarkedAndCopyAllLeavesTheMarks)
+{
+    hash(write(QStringLiteral("abc.txt"), "abc"));
+    row(HashAlgorithm::md5)->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view->hashResult()->md5);
+    EXPECT_TRUE(row(HashAlgorithm::md5)->isCopied());
+    QTest::qWait(FileHashView::copiedMarkMs / 2);
+    row(HashAlgorithm::sha1)->click();
+    EXPECT_EQ(view->copiedAlgorithm(), HashAlgorithm::sha1);
+    EXPECT_FALSE(row(HashAlgorithm::md5)->isCopied());
+
+    view->findChild<QPushButton *>(QStringLiteral("file-hash-copy-all"))->click();
+    EXPECT_EQ(view->copiedAlgorithm(), HashAlgorithm::sha1);
+    const QString all = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(all.contains(QStringLiteral("abc.txt")));
+    for (const HashAlgorithm algorithm : HashAlgorithms::allCases())
+        EXPECT_TRUE(all.contains(view->hashResult()->digest(algorithm)));
+
+    // MD5's reset comes first and leaves SHA-1 alone; SHA-1's own reset clears it.
+    QTest::qWait(FileHashView::copiedMarkMs / 2 + 200);
+    EXPECT_EQ(view->copiedAlgorithm(), HashAlgorithm::sha1);
+    EXPECT_TRUE(row(HashAlgorithm::sha1)->isCopied());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->copiedAlgorithm().has_value(); }, timeoutMs));
+    EXPECT_FALSE(row(HashAlgorithm::sha1)->isCopied());
+}
+
+TEST_F(FileHashScreen, HandOversHashTheirFirstFileAndAVanishedOneShowsTheError)
+{
+    const QString first = write(QStringLiteral("first.txt"), "abc");
+    MacFileImportInbox::shared().enqueue({first, write(QStringLiteral("second.txt"), "2"),
+                                          write(QStringLiteral("third.txt"), "3")}, QStringLiteral("file-hash"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hashResult().has_value(); }, timeoutMs));
+    EXPECT_EQ(view->selectedFilePath(), first);
+    EXPECT_EQ(view->hashResult()->sha1, QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
+
+    const QString gone = files.filePath(QStringLiteral("gone.iso"));
+    MacFileImportInbox::shared().enqueue({gone}, QStringLiteral("file-hash"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, timeoutMs));
+    EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
+    EXPECT_EQ(view->selectedFilePath(), gone);
+    EXPECT_FALSE(view->hashResult().has_value());
+    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("file-hash-file-name"))->text(), QStringLiteral("gone.iso"));
+    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("file-hash-file-size"))->text(), QStringLiteral("0 KB"));
+    EXPECT_EQ(chooseTitle(), AppLocalization::string(QStringLiteral("file-tools.重新选择文件")));
+    EXPECT_TRUE(rows().isEmpty());
+
+    // A folder fails its read: the same error, never a partial result.
+    dismissAlert();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->error().has_value(); }, timeoutMs));
+    view->selectFile(files.path());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, timeoutMs));
+    EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
+    EXPECT_FALSE(view->hashResult().has_value());
+}
+
+TEST_F(FileHashScreen, ExportingTwiceKeepsOneReportAndItsShareLink)
+{
+    const QString path = write(QStringLiteral("report me.txt"), "abc");
+    hash(path);
+    EXPECT_EQ(shareButton(), nullptr);
+    view->exportReport();
+    ASSERT_TRUE(view->reportPath().has_value());
+    const QString report = *view->reportPath();
+    EXPECT_NE(shareButton(), nullptr);
+    EXPECT_EQ(QFileInfo(report).fileName(),
+              AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {QStringLiteral("report me.txt")}));
+    EXPECT_EQ(QFileInfo(report).absolutePath(), FileHashView::reportFolder());
+    EXPECT_EQ(QFileInfo(report).dir().entryList(QDir::Files).filter(QStringLiteral("report me.txt")).size(), 1);
+    EXPECT_EQ(QFile::permissions(*FileHashView::reportFolder()) & (QFile::ReadGroup | QFile::ReadOther), 0);
+
+    view->exportReport();
+    EXPECT_EQ(view->reportPath(), report);
+    EXPECT_NE(shareButton(), nullptr);
+    EXPECT_EQ(QFileInfo(report).dir().entryList(QDir::Files).filter(QStringLiteral("report me.txt")).size(), 1);
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("report me.txt")));
+    EXPECT_TRUE(text.contains(view->hashResult()->sha512));
+    EXPECT_FALSE(view->error().has_value());
+
+    // A new file hides the link until its own export.
+    hash(write(QStringLiteral("next.txt"), "next"));
+    EXPECT_FALSE(view->reportPath().has_value());
+    EXPECT_EQ(shareButton(), nullptr);
+    QFile::remove(report);
+}
+
+TEST_F(FileHashScreen, AFailedReportWriteShowsTheErrorAndNoShareLink)
+{
+    hash(write(QStringLiteral("blocked.txt"), "abc"));
+    // A folder where the report would go: the write cannot replace it.
+    const QString destination = QDir(*FileHashView::reportFolder())
+                                    .filePath(AppLocalization::format(QStringLiteral("file-tools.hash.filename"),
+                                                                      {QStringLiteral("blocked.txt")}));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    view->exportReport();
+    QDir(destination).removeRecursively();
+
+    ASSERT_TRUE(view->error().has_value());
+    EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unable-to-write"));
+    EXPECT_FALSE(view->reportPath().has_value());
+    EXPECT_EQ(shareButton(), nullptr);
+}
+
+TEST_F(FileHashScreen, AFileHandedOverDuringARunNeverShowsTheEarlierDigests)
+{
+    // The first run reads far more, so it ends after the second.
+    QByteArray big(48 * 1024 * 1024, 'x');
+    const QString first = write(QStringLiteral("big.bin"), big);
+    big.clear();
+    const QString second = write(QStringLiteral("small.txt"), "abc");
+    view->selectFile(first);
+    EXPECT_TRUE(view->isComputing());
+    view->selectFile(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isComputing(); }, timeoutMs));
+    const FileHashResult expected = FileHashService().computeHashes(second);
+    EXPECT_EQ(view->hashResult(), expected);
+    ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->selectedFilePath(), second);
+    EXPECT_EQ(view->hashResult(), expected);
+    EXPECT_FALSE(view->isComputing());
+}
