@@ -77,7 +77,7 @@ if command -v rhash >/dev/null; then
   [ "$(cat "$work/out.txt")" = "$md5 $sha1 $sha256 $sha512" ] && match=yes
   row "rhash --md5 --sha1 --sha256 --sha512" "$seconds" "$peak" "$match"
 else
-  echo "note: rhash is not installed (it is not among scripts/install-deps --bench yet); left out" >&2
+  echo "note: rhash is not installed; left out" >&2
 fi
 
 total=0

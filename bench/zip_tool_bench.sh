@@ -87,7 +87,7 @@ if command -v 7z >/dev/null; then
   run 7z a -tzip -mx=0 "$work/out/7z.zip" data
   row pack "7z a -tzip -mx=0" "$seconds" "$peak" "$written" "$zip_seconds" "$zip_written"
 else
-  echo "note: 7z (p7zip-full) is not installed (not among scripts/install-deps --bench yet); left out" >&2
+  echo "note: 7z (p7zip-full) is not installed; left out" >&2
 fi
 mkdir -p "$work/out/ours-pack"
 sync

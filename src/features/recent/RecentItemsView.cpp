@@ -348,7 +348,7 @@ void RecentItemsView::closeDetail()
 }
 
 QPushButton *RecentItemsView::showPage(QWidget *page, QWidget *content, const QString &backName,
-                                       const QString &backText, void (RecentItemsView::*close)())
+                                       const QString &backText, void (RecentItemsView::*leave)())
 {
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
@@ -356,7 +356,7 @@ QPushButton *RecentItemsView::showPage(QWidget *page, QWidget *content, const QS
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(20, 10, 20, 0);
     QPushButton *back = barButton(backName, backText, QStringLiteral("chevron.left"), page, AppTheme::teal());
-    connect(back, &QPushButton::clicked, this, [this, close] { QTimer::singleShot(0, this, close); });
+    connect(back, &QPushButton::clicked, this, [this, leave] { QTimer::singleShot(0, this, leave); });
     bar->addWidget(back);
     bar->addStretch(1);
     column->addLayout(bar);

@@ -92,7 +92,7 @@ private:
     static void discard(QWidget *widget);
     // Shows `page` over the list: a back button that calls `close`, above `content`.
     QPushButton *showPage(QWidget *page, QWidget *content, const QString &backName, const QString &backText,
-                          void (RecentItemsView::*close)());
+                          void (RecentItemsView::*leave)());
     void dropPage(QWidget *page);
     void setError(const ProcessingError &error);
     void share(const QStringList &paths, QWidget *anchor);
