@@ -1,7 +1,8 @@
 #include "platform/image/HeifImagePlugin.h"
 
-#include "platform/image/HeifImageHandler.h"
+#include "platform/image/HeifModuleInterface.h"
 #include "platform/image/HeifSignature.h"
+#include "platform/modules/ModuleLibrary.h"
 
 QImageIOPlugin::Capabilities HeifImagePlugin::capabilities(QIODevice *device, const QByteArray &format) const
 {
@@ -22,7 +23,12 @@ QImageIOPlugin::Capabilities HeifImagePlugin::capabilities(QIODevice *device, co
 
 QImageIOHandler *HeifImagePlugin::create(QIODevice *device, const QByteArray &format) const
 {
-    auto *handler = new HeifImageHandler;
+    // The handler lives in the HEIF module, loaded with the first HEIF image.
+    const auto createHandler = ModuleLibrary::function<OrvantaHeifCreateHandler>(heifModuleFileName,
+                                                                                  orvantaHeifCreateHandlerSymbol);
+    if (!createHandler)
+        return nullptr;
+    QImageIOHandler *handler = createHandler();
     handler->setDevice(device);
     // Qt passes the file's suffix when it found the handler by content.
     handler->setFormat(format == "heif" ? QByteArray("heif") : QByteArray("heic"));
