@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int workingSide = 512;
+constexpr int workingSide = 384;
+constexpr double minimumConfidence = 0.95;
 
 // The label of the largest region whose centre lies in the middle of the image, or 0.
 int centralRegion(const cv::Mat &labels, const cv::Mat &stats, const cv::Mat &centroids, int count)
@@ -30,6 +31,46 @@ int centralRegion(const cv::Mat &labels, const cv::Mat &stats, const cv::Mat &ce
         }
     }
     return best;
+}
+
+// The corners moved to where lines fitted along each side's outline points meet; a side
+// with too few points, or lines that meet far away, keeps the corners as they were.
+std::array<QPointF, 4> refinedToSides(const std::array<QPointF, 4> &corners, const std::vector<QPointF> &outline)
+{
+    std::array<cv::Vec4f, 4> lines {};
+    for (size_t i = 0; i < 4; ++i) {
+        const QPointF a = corners[i], b = corners[(i + 1) % 4];
+        const QPointF ab = b - a;
+        const double length = std::hypot(ab.x(), ab.y());
+        if (length < 8)
+            return corners;
+        const double tolerance = std::max(3.0, 0.03 * length);
+        std::vector<cv::Point2f> near;
+        for (const QPointF &p : outline) {
+            const QPointF ap = p - a;
+            const double t = (ap.x() * ab.x() + ap.y() * ab.y()) / (length * length);
+            const double d = std::abs(ab.x() * ap.y() - ab.y() * ap.x()) / length;
+            if (t > 0.1 && t < 0.9 && d < tolerance)
+                near.emplace_back(static_cast<float>(p.x()), static_cast<float>(p.y()));
+        }
+        if (near.size() < 10)
+            return corners;
+        cv::fitLine(near, lines[i], cv::DIST_HUBER, 0, 0.01, 0.01);
+    }
+    std::array<QPointF, 4> refined = corners;
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Vec4f &l1 = lines[(i + 3) % 4], &l2 = lines[i];
+        const double det = double(l1[0]) * l2[1] - double(l1[1]) * l2[0];
+        if (std::abs(det) < 1e-6)
+            return corners;
+        const double t = ((double(l2[2]) - l1[2]) * l2[1] - (double(l2[3]) - l1[3]) * l2[0]) / det;
+        const QPointF meet(l1[2] + t * l1[0], l1[3] + t * l1[1]);
+        const QPointF moved = meet - corners[i];
+        if (std::hypot(moved.x(), moved.y()) > 0.1 * PolygonRoutines::perimeter({ corners.begin(), corners.end() }))
+            return corners;
+        refined[i] = meet;
+    }
+    return refined;
 }
 
 } // namespace
@@ -56,7 +97,7 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         mask.colRange(0, band).setTo(cv::GC_BGD);
         mask.colRange(rgb.cols - band, rgb.cols).setTo(cv::GC_BGD);
         cv::Mat background, foreground;
-        cv::grabCut(rgb, mask, cv::Rect(), background, foreground, 4, cv::GC_INIT_WITH_MASK);
+        cv::grabCut(rgb, mask, cv::Rect(), background, foreground, 3, cv::GC_INIT_WITH_MASK);
 
         cv::Mat region = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD);
         cv::morphologyEx(region, region, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
@@ -75,23 +116,45 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
             [](const auto &a, const auto &b) { return cv::contourArea(a) < cv::contourArea(b); });
         cv::Mat filled = cv::Mat::zeros(rgb.size(), CV_8U);
         cv::drawContours(filled, contours, static_cast<int>(largest - contours.begin()), cv::Scalar(255), cv::FILLED);
+        // The border band was taken as background; where the region reaches it, the region
+        // runs on to the border.
+        for (int i = 0; i < band; ++i) {
+            filled.row(band).copyTo(filled.row(i));
+            filled.row(filled.rows - 1 - band).copyTo(filled.row(filled.rows - 1 - i));
+        }
+        for (int i = 0; i < band; ++i) {
+            filled.col(band).copyTo(filled.col(i));
+            filled.col(filled.cols - 1 - band).copyTo(filled.col(filled.cols - 1 - i));
+        }
+        contours.clear();
+        cv::findContours(filled.clone(), contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE);
+        if (contours.empty())
+            return result;
+        const auto outline = std::max_element(contours.begin(), contours.end(),
+            [](const auto &a, const auto &b) { return cv::contourArea(a) < cv::contourArea(b); });
 
         std::vector<QPointF> points;
-        for (const cv::Point &p : *largest)
+        for (const cv::Point &p : *outline)
             points.emplace_back(p.x, p.y);
         const std::vector<QPointF> hull = PolygonRoutines::convexHull(points);
         if (hull.size() < 3)
             return result;
-        std::vector<QPointF> corners = PolygonRoutines::douglasPeucker(hull, 0.02 * PolygonRoutines::perimeter(hull));
+        std::vector<QPointF> corners;
+        for (const double share : { 0.02, 0.03, 0.045 }) {
+            corners = PolygonRoutines::douglasPeucker(hull, share * PolygonRoutines::perimeter(hull));
+            if (corners.size() == 4)
+                break;
+        }
         if (corners.size() != 4) {
             const auto rectangle = PolygonRoutines::minimumAreaRect(hull);
             if (!rectangle)
                 return result;
             corners.assign(rectangle->begin(), rectangle->end());
         }
-        const auto quad = PolygonRoutines::orderedQuad(corners);
+        auto quad = PolygonRoutines::orderedQuad(corners);
         if (!quad)
             return result;
+        quad = refinedToSides(*quad, points);
 
         std::vector<cv::Point> quadPoints;
         for (const QPointF &p : *quad)
@@ -107,6 +170,11 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         const double outside = cv::mean(grey, ~filled)[0];
         const double contrast = std::min(1.0, std::abs(inside - outside) / 64);
 
+        // A region that is not clearly a lighter or darker four-cornered sheet is no document.
+        const double confidence = rectangularity * contrast;
+        if (confidence < minimumConfidence)
+            return result;
+
         VisionRectangleObservation observation;
         const auto normalized = [&rgb](const QPointF &p) {
             return QPointF(p.x() / rgb.cols, 1 - p.y() / rgb.rows);
@@ -115,7 +183,7 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         observation.topRight = normalized((*quad)[1]);
         observation.bottomRight = normalized((*quad)[2]);
         observation.bottomLeft = normalized((*quad)[3]);
-        observation.confidence = static_cast<float>(rectangularity * contrast);
+        observation.confidence = static_cast<float>(confidence);
         observation.globalSegmentationMask = OpenCvImages::image(filled);
         result.push_back(observation);
         return result;
