@@ -13,6 +13,7 @@
 // the mean grey error against the true flat page. Asserts nothing.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFont>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -105,7 +106,7 @@ std::map<QString, double> readBaseline(const QString &path)
 
 void writeSheet(const std::vector<Case> &cases, const QString &path)
 {
-    const int perDifficulty = 12, columns = 6, thumbWidth = 200, thumbHeight = 267, label = 18;
+    const int perDifficulty = 12, columns = 6, thumbWidth = 160, thumbHeight = 213, label = 16;
     std::vector<const Case *> shown;
     for (size_t d = 0; d < difficulties.size(); ++d) {
         int n = 0;
@@ -118,6 +119,9 @@ void writeSheet(const std::vector<Case> &cases, const QString &path)
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
     for (size_t i = 0; i < shown.size(); ++i) {
         const Case &c = *shown[i];
         const QPointF origin((i % columns) * thumbWidth, (i / columns) * (thumbHeight + label));
@@ -133,13 +137,15 @@ void writeSheet(const std::vector<Case> &cases, const QString &path)
             painter.drawPolygon(polygon(*c.found, size));
         }
         painter.setPen(hit ? Qt::black : Qt::red);
-        painter.drawText(QRectF(0, size.height() + 2, size.width(), label),
-            QStringLiteral("%1 #%2  %3").arg(QLatin1String(difficulties[c.difficulty].second)).arg(c.seed)
-                .arg(c.found ? QStringLiteral("error %1").arg(c.error, 0, 'f', 3) : QStringLiteral("nothing found")));
+        painter.drawText(QRectF(0, size.height() + 1, size.width(), label), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("%1 %2: %3")
+                .arg(QLatin1String(difficulties[c.difficulty].second))
+                .arg(c.seed)
+                .arg(c.found ? QString::number(c.error, 'f', 3) : QStringLiteral("none")));
         painter.restore();
     }
     painter.end();
-    sheet.save(path);
+    sheet.convertToFormat(QImage::Format_Indexed8).save(path);
 }
 
 // Seconds for one run of `program` with `arguments`, or -1 when it fails.
@@ -184,8 +190,11 @@ void compareCorrection(const std::vector<Case> &cases, const QString &convert)
         const QPointF targets[] = { { 0, 0 }, { double(out.width()), 0 }, { double(out.width()), double(out.height()) },
             { 0, double(out.height()) } };
         for (int i = 0; i < 4; ++i)
-            points << QStringLiteral("%1,%2 %3,%4").arg(corners[i].x() * in.width()).arg(corners[i].y() * in.height())
-                          .arg(targets[i].x()).arg(targets[i].y());
+            points << QStringLiteral("%1,%2 %3,%4")
+                          .arg(corners[i].x() * in.width())
+                          .arg(corners[i].y() * in.height())
+                          .arg(targets[i].x())
+                          .arg(targets[i].y());
         const QString peer = work.filePath(QStringLiteral("peer-%1.png").arg(c.seed));
         const double peerSeconds = timedRun(convert,
             { input, QStringLiteral("-virtual-pixel"), QStringLiteral("edge"), QStringLiteral("-distort"),
@@ -283,8 +292,8 @@ int main(int argc, char **argv)
         const auto observations = DocumentRectangleDetector::runDocumentSegmentationPass(
             VisionImageRequestHandler(prepared, QImageIOHandler::TransformationNone));
         if (!observations.empty())
-            c.segmentationError = cornerError(DocumentQuad::fromVision(observations.front()),
-                truthQuad(*c.photo.corners), c.photo.image.size());
+            c.segmentationError = cornerError(
+                DocumentQuad::fromVision(observations.front()), truthQuad(*c.photo.corners), c.photo.image.size());
     });
 
     const std::map<QString, double> baseline = readBaseline(baselinePath);

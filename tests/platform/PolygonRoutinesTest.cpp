@@ -11,13 +11,15 @@ using Points = std::vector<QPointF>;
 TEST(PolygonRoutinesTest, ConvexHullDropsInnerCollinearAndDuplicatePoints)
 {
     const Points square { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } };
-    const struct {
+    const struct
+    {
         const char *name;
         Points points;
         Points hull;
     } cases[] = {
         { "two points", { { 3, 1 }, { 1, 2 } }, { { 1, 2 }, { 3, 1 } } },
-        { "square with inner point", { { 4, 4 }, { 2, 2 }, { 0, 0 }, { 4, 0 }, { 0, 4 } }, { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } } },
+        { "square with inner point", { { 4, 4 }, { 2, 2 }, { 0, 0 }, { 4, 0 }, { 0, 4 } },
+            { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } } },
         { "collinear and duplicate", { { 0, 0 }, { 2, 0 }, { 4, 0 }, { 4, 4 }, { 4, 4 }, { 0, 4 } },
             { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } } },
     };
@@ -75,7 +77,8 @@ TEST(VisionImageRequestHandlerTest, FindsADrawnSheetAndFailsOnNoImage)
     EXPECT_NEAR(found->front().bottomRight.y(), 0.2, 0.015);
 
     // Results refer to the image as seen turned a quarter turn clockwise (300 × 400).
-    const auto turned = VisionImageRequestHandler(image, QImageIOHandler::TransformationRotate90).performRectangles(request);
+    const auto turned
+        = VisionImageRequestHandler(image, QImageIOHandler::TransformationRotate90).performRectangles(request);
     ASSERT_TRUE(turned && !turned->empty());
     EXPECT_NEAR(turned->front().topLeft.x(), 0.2, 0.015);
     EXPECT_NEAR(turned->front().topLeft.y(), 0.75, 0.015);
@@ -92,7 +95,8 @@ TEST(VisionImageRequestHandlerTest, SegmentsASheetWithItsMask)
     QImage image(480, 640, QImage::Format_RGB32);
     image.fill(QColor(90, 60, 40));
     QPainter(&image).fillRect(QRect(120, 160, 240, 320), QColor(245, 245, 240));
-    const auto found = VisionImageRequestHandler(image, QImageIOHandler::TransformationNone).performDocumentSegmentation();
+    const auto found
+        = VisionImageRequestHandler(image, QImageIOHandler::TransformationNone).performDocumentSegmentation();
     ASSERT_TRUE(found);
     ASSERT_EQ(found->size(), 1U);
     const VisionRectangleObservation &sheet = found->front();
@@ -107,7 +111,8 @@ TEST(VisionImageRequestHandlerTest, SegmentsASheetWithItsMask)
     EXPECT_EQ(qGray(mask.pixel(2, 2)), 0);
 
     // The same run twice gives the same outline.
-    const auto again = VisionImageRequestHandler(image, QImageIOHandler::TransformationNone).performDocumentSegmentation();
+    const auto again
+        = VisionImageRequestHandler(image, QImageIOHandler::TransformationNone).performDocumentSegmentation();
     ASSERT_TRUE(again && again->size() == 1);
     EXPECT_EQ(again->front().topLeft, sheet.topLeft);
 }

@@ -19,8 +19,9 @@ const QString latinWords[] = { QStringLiteral("quarterly"), QStringLiteral("repo
     QStringLiteral("the"), QStringLiteral("of"), QStringLiteral("invoice"), QStringLiteral("total"),
     QStringLiteral("amount"), QStringLiteral("delivery"), QStringLiteral("schedule"), QStringLiteral("and"),
     QStringLiteral("notes"), QStringLiteral("payment"), QStringLiteral("reference"), QStringLiteral("date") };
-const QString chineseLines[] = { QStringLiteral("本季度报告已经完成并提交审核"), QStringLiteral("请在月底之前确认付款金额"),
-    QStringLiteral("会议纪要记录了所有讨论事项"), QStringLiteral("交货时间安排如下所示") };
+const QString chineseLines[]
+    = { QStringLiteral("本季度报告已经完成并提交审核"), QStringLiteral("请在月底之前确认付款金额"),
+          QStringLiteral("会议纪要记录了所有讨论事项"), QStringLiteral("交货时间安排如下所示") };
 
 double uniform(QRandomGenerator &rng, double low, double high)
 {
@@ -98,8 +99,8 @@ std::array<QPointF, 4> randomCorners(QRandomGenerator &rng, const QSize &size, d
         bool inside = true;
         for (size_t i = 0; i < 4; ++i) {
             const QPointF p = local[i];
-            const QPointF turned(p.x() * std::cos(angle) - p.y() * std::sin(angle),
-                p.x() * std::sin(angle) + p.y() * std::cos(angle));
+            const QPointF turned(
+                p.x() * std::cos(angle) - p.y() * std::sin(angle), p.x() * std::sin(angle) + p.y() * std::cos(angle));
             const QPointF moved = centre + turned + QPointF(uniform(rng, -1, 1), uniform(rng, -1, 1)) * jitter;
             corners[i] = QPointF(moved.x() / w, moved.y() / h);
             inside = inside && corners[i].x() > 0.04 && corners[i].x() < 0.96 && corners[i].y() > 0.04
@@ -221,8 +222,8 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::make(quint32 seed, const Options &
     const QSize size = options.size;
     Photo photo;
     photo.page = !options.page.isNull() ? options.page
-        : options.drawsText               ? page(rng.generate(), QSize(850, 1100))
-                                          : QImage(QSize(850, 1100), QImage::Format_RGB32);
+        : options.drawsText             ? page(rng.generate(), QSize(850, 1100))
+                                        : QImage(QSize(850, 1100), QImage::Format_RGB32);
     if (options.page.isNull() && !options.drawsText)
         photo.page.fill(QColor(250, 250, 248));
 
@@ -239,15 +240,14 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::make(quint32 seed, const Options &
 
     if (options.drawsPage) {
         const double aspect = double(photo.page.width()) / photo.page.height();
-        const std::array<QPointF, 4> corners
-            = options.corners ? *options.corners : randomCorners(rng, size, aspect);
+        const std::array<QPointF, 4> corners = options.corners ? *options.corners : randomCorners(rng, size, aspect);
         QPolygonF target;
         for (const QPointF &c : corners)
             target << QPointF(c.x() * size.width(), c.y() * size.height());
         const double pw = photo.page.width(), ph = photo.page.height();
         QTransform toPhoto;
-        QTransform::quadToQuad(QPolygonF({ QPointF(0, 0), QPointF(pw, 0), QPointF(pw, ph), QPointF(0, ph) }), target,
-            toPhoto);
+        QTransform::quadToQuad(
+            QPolygonF({ QPointF(0, 0), QPointF(pw, 0), QPointF(pw, ph), QPointF(0, ph) }), target, toPhoto);
         painter.save();
         painter.setTransform(toPhoto);
         painter.drawImage(0, 0, photo.page);

@@ -16,8 +16,7 @@ bool usable(const QImage &image)
 
 // Runs `work` on the image as floats in 0...1 and returns its result, or a null image when
 // the image is unusable or OpenCV refuses.
-template<typename Work>
-QImage withFloats(const QImage &image, Work work)
+template <typename Work> QImage withFloats(const QImage &image, Work work)
 {
     if (!usable(image))
         return {};
@@ -68,8 +67,10 @@ QImage PageImageFilters::perspectiveCorrected(
     }
     const auto distance = [](const QPointF &a, const QPointF &b) { return std::hypot(a.x() - b.x(), a.y() - b.y()); };
     const double diagonal = std::hypot(image.width(), image.height());
-    const double width = std::min(std::max(distance(corners[0], corners[1]), distance(corners[3], corners[2])), diagonal);
-    const double height = std::min(std::max(distance(corners[0], corners[3]), distance(corners[1], corners[2])), diagonal);
+    const double width
+        = std::min(std::max(distance(corners[0], corners[1]), distance(corners[3], corners[2])), diagonal);
+    const double height
+        = std::min(std::max(distance(corners[0], corners[3]), distance(corners[1], corners[2])), diagonal);
     if (!(width > 0) || !(height > 0))
         return {};
     const double scale = maximumDimension > 0 ? std::min(maximumDimension / std::max(width, height), 1.0) : 1.0;

@@ -46,8 +46,10 @@ std::vector<QPointF> simplify(const std::vector<QPointF> &points, double epsilon
     }
     if (largest <= epsilon)
         return { points.front(), points.back() };
-    std::vector<QPointF> first = simplify({ points.begin(), points.begin() + static_cast<long>(farthest) + 1 }, epsilon);
-    const std::vector<QPointF> second = simplify({ points.begin() + static_cast<long>(farthest), points.end() }, epsilon);
+    std::vector<QPointF> first
+        = simplify({ points.begin(), points.begin() + static_cast<long>(farthest) + 1 }, epsilon);
+    const std::vector<QPointF> second
+        = simplify({ points.begin() + static_cast<long>(farthest), points.end() }, epsilon);
     first.pop_back();
     first.insert(first.end(), second.begin(), second.end());
     return first;
@@ -57,9 +59,8 @@ std::vector<QPointF> simplify(const std::vector<QPointF> &points, double epsilon
 
 std::vector<QPointF> PolygonRoutines::convexHull(std::vector<QPointF> points)
 {
-    std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) {
-        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
-    });
+    std::stable_sort(points.begin(), points.end(),
+        [](const QPointF &a, const QPointF &b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
     if (points.size() < 3)
         return points;
     const auto chain = [](auto begin, auto end) {

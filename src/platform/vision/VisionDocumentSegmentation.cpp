@@ -176,9 +176,7 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
             return result;
 
         VisionRectangleObservation observation;
-        const auto normalized = [&rgb](const QPointF &p) {
-            return QPointF(p.x() / rgb.cols, 1 - p.y() / rgb.rows);
-        };
+        const auto normalized = [&rgb](const QPointF &p) { return QPointF(p.x() / rgb.cols, 1 - p.y() / rgb.rows); };
         observation.topLeft = normalized((*quad)[0]);
         observation.topRight = normalized((*quad)[1]);
         observation.bottomRight = normalized((*quad)[2]);

@@ -15,6 +15,9 @@ namespace {
 
 using Corners = std::array<cv::Point2d, 4>;
 
+// The share of each side that must run along an edge.
+constexpr double minimumCoverage = 0.75;
+
 QImage oriented(const QImage &image, QImageIOHandler::Transformations orientation)
 {
     if (orientation == QImageIOHandler::TransformationNone || image.isNull())
@@ -36,9 +39,7 @@ double length(const cv::Point2d &v)
 // Corners from a top-down pixel quad to Vision's normalized, bottom-up observation.
 VisionRectangleObservation observation(const Corners &c, const cv::Size &size, float confidence)
 {
-    const auto normalized = [&size](const cv::Point2d &p) {
-        return QPointF(p.x / size.width, 1 - p.y / size.height);
-    };
+    const auto normalized = [&size](const cv::Point2d &p) { return QPointF(p.x / size.width, 1 - p.y / size.height); };
     VisionRectangleObservation result;
     result.topLeft = normalized(c[0]);
     result.topRight = normalized(c[1]);
@@ -85,21 +86,28 @@ bool meetsRequest(const Corners &c, const cv::Size &size, const VisionRectangleR
         && shorter >= request.minimumSize * std::min(size.width, size.height);
 }
 
-// The weakest of the four sides' mean edge strength, 0...1.
+// How well edges run along the four sides, 0...1: for the weakest side, the share of its
+// length that lies on an edge times its mean strength there. A side crossing a plain
+// stretch of the image scores low, so a contour that strays off the sheet is no rectangle.
 float edgeStrength(const Corners &c, const cv::Mat &strength)
 {
+    constexpr int edgeLevel = 16;
     double weakest = 1;
     for (size_t i = 0; i < 4; ++i) {
         const cv::Point2d a = c[i], b = c[(i + 1) % 4];
         const int samples = std::max(8, static_cast<int>(length(b - a) / 4));
         double sum = 0;
+        int onEdge = 0;
         for (int s = 0; s < samples; ++s) {
             const cv::Point2d p = a + (b - a) * ((s + 0.5) / samples);
             const int x = std::clamp(static_cast<int>(p.x), 0, strength.cols - 1);
             const int y = std::clamp(static_cast<int>(p.y), 0, strength.rows - 1);
-            sum += strength.at<uchar>(y, x);
+            const int value = strength.at<uchar>(y, x);
+            sum += value;
+            onEdge += value >= edgeLevel;
         }
-        weakest = std::min(weakest, sum / samples / 255);
+        const double coverage = double(onEdge) / samples;
+        weakest = std::min(weakest, coverage < minimumCoverage ? 0.0 : coverage * sum / samples / 255);
     }
     return static_cast<float>(weakest);
 }
@@ -170,7 +178,7 @@ std::vector<Found> contourQuads(const cv::Mat &grey, const VisionRectangleReques
             if (!corners || !meetsRequest(*corners, grey.size(), request))
                 continue;
             const float edge = edgeStrength(*corners, strength);
-            if (edge < request.minimumConfidence)
+            if (edge <= 0 || edge < request.minimumConfidence)
                 continue;
             const auto same = std::find_if(found.begin(), found.end(),
                 [&](const Found &other) { return nearlySame(other.corners, *corners, sameLimit); });
@@ -180,7 +188,8 @@ std::vector<Found> contourQuads(const cv::Mat &grey, const VisionRectangleReques
                 *same = { *corners, edge };
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) { return a.strength > b.strength; });
+    std::stable_sort(
+        found.begin(), found.end(), [](const Found &a, const Found &b) { return a.strength > b.strength; });
     return found;
 }
 
@@ -191,7 +200,8 @@ std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest 
     const int shorter = std::min(grey.cols, grey.rows);
     const int stroke = std::max(9, shorter / 40) | 1;
     cv::Mat blackHat, ink;
-    cv::morphologyEx(grey, blackHat, cv::MORPH_BLACKHAT, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(stroke, stroke)));
+    cv::morphologyEx(
+        grey, blackHat, cv::MORPH_BLACKHAT, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(stroke, stroke)));
     cv::threshold(blackHat, ink, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     cv::morphologyEx(ink, ink, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2, 2)));
     cv::Mat lines;
@@ -226,9 +236,8 @@ std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest 
         if (fill >= request.minimumConfidence)
             found.push_back({ corners, fill * 0.5F });
     }
-    std::stable_sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
-        return a.corners[0].y < b.corners[0].y;
-    });
+    std::stable_sort(
+        found.begin(), found.end(), [](const Found &a, const Found &b) { return a.corners[0].y < b.corners[0].y; });
     return found;
 }
 
@@ -236,8 +245,7 @@ std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest 
 
 VisionImageRequestHandler::VisionImageRequestHandler(const QImage &image, QImageIOHandler::Transformations orientation)
     : m_image(oriented(image, orientation))
-{
-}
+{ }
 
 std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler::performRectangles(
     const VisionRectangleRequest &request) const

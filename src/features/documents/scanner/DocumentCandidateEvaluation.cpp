@@ -126,7 +126,8 @@ std::optional<DocumentQuad> bandOutline(const std::vector<DocumentQuad> &bandCan
 
     std::vector<BandGroup> groups;
     for (const DocumentQuad &band : bands) {
-        const auto group = std::find_if(groups.begin(), groups.end(), [&band](const BandGroup &g) { return g.accepts(band); });
+        const auto group
+            = std::find_if(groups.begin(), groups.end(), [&band](const BandGroup &g) { return g.accepts(band); });
         if (group != groups.end())
             group->members.push_back(band);
         else

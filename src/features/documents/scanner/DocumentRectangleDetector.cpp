@@ -25,8 +25,7 @@ double distance(const QPointF &a, const QPointF &b)
 
 DocumentRectangleDetector::DocumentRectangleDetector(PassCounts *passCounts)
     : m_passCounts(passCounts)
-{
-}
+{ }
 
 std::optional<DocumentQuad> DocumentRectangleDetector::detect(const QImage &image, double maxDim,
     const std::vector<float> &contrastLevels, QImageIOHandler::Transformations orientation, ScanMode mode,
@@ -39,8 +38,8 @@ std::optional<DocumentQuad> DocumentRectangleDetector::detect(const QImage &imag
     }
 }
 
-void DocumentRectangleDetector::detect(const QImage &image, ScanMode mode, QObject *receiver,
-    std::function<void(std::optional<DocumentQuad>)> done) const
+void DocumentRectangleDetector::detect(
+    const QImage &image, ScanMode mode, QObject *receiver, std::function<void(std::optional<DocumentQuad>)> done) const
 {
     QPointer<QObject> guard(receiver);
     DocumentRectangleDetector detector(m_passCounts);
@@ -74,8 +73,8 @@ std::optional<DocumentQuad> DocumentRectangleDetector::detect(
             upright = upright.scaled(static_cast<int>(std::lround(upright.width() * s)),
                 static_cast<int>(std::lround(upright.height() * s)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
-        return detectPrepared(upright, defaultContrastLevels, QImageIOHandler::TransformationNone, mode,
-            allowsObjectFallback);
+        return detectPrepared(
+            upright, defaultContrastLevels, QImageIOHandler::TransformationNone, mode, allowsObjectFallback);
     } catch (const std::exception &) {
         return std::nullopt;
     }
@@ -104,17 +103,17 @@ QImage DocumentRectangleDetector::preparedImage(const QImage &image, double maxD
     if (a <= maxDim)
         return image;
     const double s = maxDim / a;
-    QImage drawn = image.convertToFormat(QImage::Format_RGB32)
-                       .scaled(static_cast<int>(std::lround(size.width() * s)),
-                           static_cast<int>(std::lround(size.height() * s)), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
+    QImage drawn
+        = image.convertToFormat(QImage::Format_RGB32)
+              .scaled(static_cast<int>(std::lround(size.width() * s)), static_cast<int>(std::lround(size.height() * s)),
+                  Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     drawn.setDevicePixelRatio(1);
     return drawn;
 }
 
 DocumentRectangleDetector::CandidateSet DocumentRectangleDetector::collectCandidates(const QImage &image,
-    QImageIOHandler::Transformations orientation, const std::vector<float> &contrastLevels,
-    bool includesSegmentation, PassCounts *passCounts)
+    QImageIOHandler::Transformations orientation, const std::vector<float> &contrastLevels, bool includesSegmentation,
+    PassCounts *passCounts)
 {
     CandidateSet set;
     const VisionImageRequestHandler handler(image, orientation);
@@ -156,8 +155,8 @@ std::vector<DocumentQuad> DocumentRectangleDetector::runRectanglePass(
     request.quadratureTolerance = quadTolerance;
     request.minimumConfidence = 0;
     std::vector<DocumentQuad> quads;
-    for (const VisionRectangleObservation &observation : handler.performRectangles(request).value_or(
-             std::vector<VisionRectangleObservation> {})) {
+    for (const VisionRectangleObservation &observation :
+        handler.performRectangles(request).value_or(std::vector<VisionRectangleObservation> {})) {
         const DocumentQuad quad = DocumentQuad::fromVision(observation);
         if (quad.isConvex())
             quads.push_back(quad);
@@ -176,7 +175,8 @@ std::vector<VisionRectangleObservation> DocumentRectangleDetector::runDocumentSe
 std::vector<DocumentQuad> DocumentRectangleDetector::uniqueCandidates(const std::vector<DocumentQuad> &quads)
 {
     std::vector<DocumentQuad> convex;
-    std::copy_if(quads.begin(), quads.end(), std::back_inserter(convex), [](const DocumentQuad &q) { return q.isConvex(); });
+    std::copy_if(
+        quads.begin(), quads.end(), std::back_inserter(convex), [](const DocumentQuad &q) { return q.isConvex(); });
     std::stable_sort(convex.begin(), convex.end(), [](const DocumentQuad &a, const DocumentQuad &b) {
         if (std::abs(a.areaRatio() - b.areaRatio()) > 0.000001)
             return a.areaRatio() > b.areaRatio();

@@ -74,9 +74,8 @@ public:
     static inline const std::vector<float> defaultContrastLevels { 1.3F, 1.5F };
 
 private:
-    std::optional<DocumentQuad> detectPrepared(
-        const QImage &prepared, const std::vector<float> &contrastLevels, QImageIOHandler::Transformations orientation,
-        ScanMode mode, bool allowsObjectFallback) const;
+    std::optional<DocumentQuad> detectPrepared(const QImage &prepared, const std::vector<float> &contrastLevels,
+        QImageIOHandler::Transformations orientation, ScanMode mode, bool allowsObjectFallback) const;
 
     PassCounts *m_passCounts = nullptr;
 };

@@ -30,7 +30,8 @@ TEST(DocumentCandidateEvaluationTest, ChoosesTheOutline)
     const DocumentQuad left = rectangle(0.125, 0.25, 0.625, 0.75);
     const DocumentQuad right = rectangle(0.375, 0.25, 0.875, 0.75);
     const DocumentQuad notParallel { { 0.2, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.9 }, { 0.2, 0.5 } };
-    const struct {
+    const struct
+    {
         const char *name;
         std::vector<DocumentQuad> candidates;
         std::optional<std::vector<DocumentQuad>> bands;
@@ -38,7 +39,8 @@ TEST(DocumentCandidateEvaluationTest, ChoosesTheOutline)
     } cases[] = {
         { "nothing", {}, std::vector<DocumentQuad> {}, std::nullopt },
         { "not parallel", { notParallel }, std::nullopt, std::nullopt },
-        { "area 0.22 qualifies", { rectangle(0.25, 0.28, 0.75, 0.72) }, std::nullopt, rectangle(0.25, 0.28, 0.75, 0.72) },
+        { "area 0.22 qualifies", { rectangle(0.25, 0.28, 0.75, 0.72) }, std::nullopt,
+            rectangle(0.25, 0.28, 0.75, 0.72) },
         { "area 0.85 qualifies", { rectangle(0.05, 0.05, 0.95, 0.9944444444444445) }, std::nullopt,
             rectangle(0.05, 0.05, 0.95, 0.9944444444444445) },
         { "area 0.9 is too large", { rectangle(0.025, 0.025, 0.975, 0.972) }, std::nullopt, std::nullopt },
@@ -61,7 +63,8 @@ TEST(DocumentCandidateEvaluationTest, ChoosesTheOutline)
         { "outline wider than 1.3 members",
             { rectangle(0.1, 0.2, 0.6, 0.35), rectangle(0.28, 0.4, 0.78, 0.55), rectangle(0.1, 0.6, 0.6, 0.75) },
             std::nullopt, std::nullopt },
-        { "aligned members", { rectangle(0.1, 0.2, 0.6, 0.35), rectangle(0.1, 0.4, 0.6, 0.55), rectangle(0.1, 0.6, 0.6, 0.75) },
+        { "aligned members",
+            { rectangle(0.1, 0.2, 0.6, 0.35), rectangle(0.1, 0.4, 0.6, 0.55), rectangle(0.1, 0.6, 0.6, 0.75) },
             std::nullopt, rectangle(0.1, 0.2, 0.6, 0.75) },
     };
     for (const auto &c : cases) {
@@ -79,7 +82,8 @@ TEST(DocumentCandidateEvaluationTest, ResultIsClamped)
 
 TEST(DocumentCandidateEvaluationTest, FrameAttachment)
 {
-    const struct {
+    const struct
+    {
         DocumentQuad quad;
         bool attached;
     } cases[] = {

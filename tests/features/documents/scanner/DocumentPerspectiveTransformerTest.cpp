@@ -24,7 +24,8 @@ QImage flatPage(const QSize &size)
     QPainter painter(&page);
     const double side = size.width() * 0.06;
     for (const QPointF &m : marks)
-        painter.fillRect(QRectF(m.x() * size.width() - side / 2, m.y() * size.height() - side / 2, side, side), Qt::black);
+        painter.fillRect(
+            QRectF(m.x() * size.width() - side / 2, m.y() * size.height() - side / 2, side, side), Qt::black);
     return page;
 }
 
@@ -77,8 +78,8 @@ TEST(DocumentPerspectiveTransformerTest, MaximumDimensionScalesTheResult)
     EXPECT_EQ(reduced->size(), QSize(2400, 1800));
 
     const QImage small = filled(QSize(400, 300), Qt::gray);
-    for (const std::optional<double> maximum : { std::optional<double>(), std::optional<double>(0),
-             std::optional<double>(-5), std::optional<double>(5000) }) {
+    for (const std::optional<double> maximum :
+        { std::optional<double>(), std::optional<double>(0), std::optional<double>(-5), std::optional<double>(5000) }) {
         const std::optional<QImage> own = transformer.transform(small, DocumentQuad::fullImage(), maximum);
         ASSERT_TRUE(own);
         EXPECT_EQ(own->size(), QSize(400, 300));
@@ -110,12 +111,15 @@ TEST(DocumentPerspectiveTransformerTest, StraightensAPhotographedPage)
         QPainter painter(&photo);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         QTransform toPhoto;
-        ASSERT_TRUE(QTransform::quadToQuad(QPolygonF({ QPointF(0, 0), QPointF(600, 0), QPointF(600, 800), QPointF(0, 800) }), target, toPhoto));
+        ASSERT_TRUE(QTransform::quadToQuad(
+            QPolygonF({ QPointF(0, 0), QPointF(600, 0), QPointF(600, 800), QPointF(0, 800) }), target, toPhoto));
         painter.setTransform(toPhoto);
         painter.drawImage(0, 0, page);
     }
-    const auto normalized = [&photo](const QPointF &p) { return QPointF(p.x() / photo.width(), p.y() / photo.height()); };
-    const DocumentQuad quad { normalized(target[0]), normalized(target[1]), normalized(target[2]), normalized(target[3]) };
+    const auto normalized
+        = [&photo](const QPointF &p) { return QPointF(p.x() / photo.width(), p.y() / photo.height()); };
+    const DocumentQuad quad { normalized(target[0]), normalized(target[1]), normalized(target[2]),
+        normalized(target[3]) };
 
     const std::optional<QImage> straight = transformer.transform(photo, quad, std::nullopt);
     ASSERT_TRUE(straight);

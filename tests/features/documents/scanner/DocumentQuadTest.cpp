@@ -42,7 +42,8 @@ TEST(DocumentQuadTest, FullImageMeasures)
 
 TEST(DocumentQuadTest, DefaultInsetLimitsItsMargin)
 {
-    const struct {
+    const struct
+    {
         double margin;
         double used;
     } cases[] = { { 0.5, 0.4 }, { 0, 0.01 }, { -3, 0.01 }, { 0.1, 0.1 } };
@@ -55,7 +56,8 @@ TEST(DocumentQuadTest, DefaultInsetLimitsItsMargin)
 TEST(DocumentQuadTest, Convexity)
 {
     const QPointF p(0.3, 0.3);
-    const struct {
+    const struct
+    {
         const char *name;
         DocumentQuad quad;
         bool convex;
@@ -132,7 +134,8 @@ TEST(DocumentQuadTest, OrderedForImageStartsAtTheCornerNearestTheTopLeft)
 TEST(DocumentQuadTest, ContainsWithTolerance)
 {
     const DocumentQuad outer = rectangle(0.2, 0.2, 0.8, 0.8);
-    const struct {
+    const struct
+    {
         const char *name;
         DocumentQuad other;
         double tolerance;

@@ -43,7 +43,8 @@ double cornerError(const DocumentQuad &found, const std::array<QPointF, 4> &trut
 std::optional<DocumentQuad> detectDocument(const QImage &image)
 {
     return DocumentRectangleDetector().detect(image, DocumentRectangleDetector::defaultMaxDim,
-        DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, ScanMode::document, true);
+        DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, ScanMode::document,
+        true);
 }
 
 } // namespace
@@ -59,7 +60,8 @@ TEST(DocumentRectangleDetectorTest, PreparedImage)
 TEST(DocumentRectangleDetectorTest, PassesRunByModeSizeAndContrastLevels)
 {
     const float notANumber = std::numeric_limits<float>::quiet_NaN();
-    const struct {
+    const struct
+    {
         const char *name;
         QSize size;
         ScanMode mode;
@@ -151,14 +153,16 @@ TEST(DocumentRectangleDetectorTest, AsynchronousEntryAnswersItsLivingReceiver)
     const DocumentRectangleDetector detector;
     QObject receiver;
     std::optional<std::optional<DocumentQuad>> answer;
-    detector.detect(image, ScanMode::document, &receiver, [&answer](std::optional<DocumentQuad> quad) { answer = quad; });
+    detector.detect(
+        image, ScanMode::document, &receiver, [&answer](std::optional<DocumentQuad> quad) { answer = quad; });
     ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 60000));
     EXPECT_TRUE(answer->has_value());
 
     Passes passes;
     auto gone = std::make_unique<QObject>();
     bool called = false;
-    DocumentRectangleDetector(&passes).detect(image, ScanMode::document, gone.get(), [&called](auto) { called = true; });
+    DocumentRectangleDetector(&passes).detect(
+        image, ScanMode::document, gone.get(), [&called](auto) { called = true; });
     gone.reset();
     ASSERT_TRUE(QTest::qWaitFor([&passes] { return passes.rectangle.load() == 4; }, 60000));
     QTest::qWait(200);
