@@ -91,6 +91,22 @@ TEST(DocumentRectangleDetectorTest, PassesRunByModeSizeAndContrastLevels)
     }
 }
 
+TEST(DocumentRectangleDetectorTest, TinyAndThinImagesGiveNothing)
+{
+    for (const QSize size : { QSize(1, 1), QSize(7, 7), QSize(2, 3000), QSize(3000, 3), QSize(17, 17) }) {
+        for (const ScanMode mode : ScanModes::allCases) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(ScanModes::rawValue(mode))
+                             .toStdString());
+            EXPECT_FALSE(DocumentRectangleDetector().detect(
+                plain(size), 1400, { 1.3F, 1.5F }, QImageIOHandler::TransformationNone, mode, true));
+            EXPECT_FALSE(DocumentRectangleDetector().detect(plain(size), 90, mode, true));
+        }
+    }
+}
+
 TEST(DocumentRectangleDetectorTest, FindsGeneratedPages)
 {
     for (quint32 seed = 1; seed <= 12; ++seed) {
