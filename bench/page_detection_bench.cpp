@@ -319,6 +319,13 @@ int main(int argc, char **argv)
             base == baseline.end() ? "-" : qPrintable(QStringLiteral("%1%").arg(base->second, 0, 'f', 1)), nothing,
             n - hits - nothing, ms / std::max(n, 1), 100.0 * segmentationHits / std::max(n, 1), segmentationWrong);
     }
+    std::printf("misses (seed: corner error, or none):");
+    for (const Case &c : cases) {
+        if (!c.found || c.error > 0.02)
+            std::printf(" %s %u: %s", difficulties[c.difficulty].second, c.seed,
+                c.found ? qPrintable(QString::number(c.error, 'f', 3)) : "none");
+    }
+    std::printf("\n");
     if (!sheetPath.isEmpty())
         writeSheet(cases, sheetPath);
     compareCorrection(cases, convert);

@@ -223,16 +223,29 @@ std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest 
     cv::morphologyEx(lines, blocks, cv::MORPH_CLOSE,
         cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, std::max(3, lineHeight * 3 / 2))));
 
-    const int blockCount = cv::connectedComponentsWithStats(blocks, labels, stats, centroids, 8, CV_32S);
+    // Each block as the smallest rectangle around it, turned with the text.
+    std::vector<std::vector<cv::Point>> outlines;
+    cv::findContours(blocks, outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
     std::vector<Found> found;
-    for (int i = 1; i < blockCount; ++i) {
-        const double x = stats.at<int>(i, cv::CC_STAT_LEFT), y = stats.at<int>(i, cv::CC_STAT_TOP);
-        const double w = stats.at<int>(i, cv::CC_STAT_WIDTH), h = stats.at<int>(i, cv::CC_STAT_HEIGHT);
-        const Corners corners { cv::Point2d(x, y), cv::Point2d(x + w, y), cv::Point2d(x + w, y + h),
-            cv::Point2d(x, y + h) };
+    for (const auto &outline : outlines) {
+        const cv::RotatedRect box = cv::minAreaRect(outline);
+        const double boxArea = double(box.size.width) * box.size.height;
+        if (boxArea <= 0)
+            continue;
+        std::array<cv::Point2f, 4> points;
+        box.points(points.data());
+        std::vector<QPointF> list;
+        for (const cv::Point2f &p : points)
+            list.emplace_back(p.x, p.y);
+        const auto quad = PolygonRoutines::orderedQuad(list);
+        if (!quad)
+            continue;
+        Corners corners;
+        for (size_t i = 0; i < 4; ++i)
+            corners[i] = cv::Point2d((*quad)[i].x(), (*quad)[i].y());
         if (!meetsRequest(corners, grey.size(), request))
             continue;
-        const float fill = static_cast<float>(stats.at<int>(i, cv::CC_STAT_AREA) / (w * h));
+        const auto fill = static_cast<float>(std::min(1.0, cv::contourArea(outline) / boxArea));
         if (fill >= request.minimumConfidence)
             found.push_back({ corners, fill * 0.5F });
     }
