@@ -1,0 +1,333 @@
+// Page detection, perspective correction and shadow removal on seeded synthetic photos,
+// for bench/page_detection.sh. Not run by ctest.
+//
+//   page_detection_bench --count N --baseline FILE --sheet OUT.png --convert PROGRAM
+//
+// Detection: N photos in three difficulties (clean, cluttered, low contrast); a hit is an
+// outline whose corners are all within 0.02 of the truth. Prints the hit rate per
+// difficulty beside the baseline file's, the milliseconds per photo, and how often the
+// classical document segmentation alone hits or gives a wrong outline; writes a
+// contact sheet of found outlines (truth green, found yellow, a miss marked red).
+// Correction and flattening: ours against ImageMagick's -distort Perspective and a
+// divide-by-blur, each end to end from a PNG file to a PNG file: time ratio ours/peer and
+// the mean grey error against the true flat page. Asserts nothing.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFont>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "features/documents/scanner/DocumentPerspectiveTransformer.h"
+#include "features/documents/scanner/DocumentRectangleDetector.h"
+#include "platform/vision/VisionImageRequestHandler.h"
+#include "support/SyntheticPagePhoto.h"
+
+namespace {
+
+using Difficulty = SyntheticPagePhoto::Difficulty;
+
+const std::array<std::pair<Difficulty, const char *>, 3> difficulties { { { Difficulty::clean, "clean" },
+    { Difficulty::cluttered, "cluttered" }, { Difficulty::lowContrast, "low-contrast" } } };
+
+struct Case
+{
+    size_t difficulty;
+    quint32 seed;
+    SyntheticPagePhoto::Photo photo;
+    std::optional<DocumentQuad> found;
+    double error = 1;
+    double milliseconds = 0;
+    // The classical document segmentation alone: its outline's error, 1 when it found none.
+    double segmentationError = 1;
+};
+
+DocumentQuad truthQuad(const std::array<QPointF, 4> &c)
+{
+    return { c[0], c[1], c[2], c[3] };
+}
+
+double cornerError(const DocumentQuad &found, const DocumentQuad &truth, const QSize &size)
+{
+    const DocumentQuad a = found.orderedForImage(size), b = truth.orderedForImage(size);
+    double worst = 0;
+    for (const auto &[p, q] : { std::pair { a.topLeft, b.topLeft }, { a.topRight, b.topRight },
+             { a.bottomRight, b.bottomRight }, { a.bottomLeft, b.bottomLeft } })
+        worst = std::max(worst, std::hypot(p.x() - q.x(), p.y() - q.y()));
+    return worst;
+}
+
+QPolygonF polygon(const DocumentQuad &q, const QSizeF &size)
+{
+    QPolygonF result;
+    for (const QPointF &c : { q.topLeft, q.topRight, q.bottomRight, q.bottomLeft })
+        result << QPointF(c.x() * size.width(), c.y() * size.height());
+    return result;
+}
+
+// Mean absolute grey difference, in percent, after scaling `candidate` to the reference.
+double greyError(const QImage &reference, const QImage &candidate)
+{
+    const QImage a = reference.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = candidate.scaled(reference.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            sum += std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x]));
+    return sum / (double(a.width()) * a.height()) / 255 * 100;
+}
+
+std::map<QString, double> readBaseline(const QString &path)
+{
+    std::map<QString, double> baseline;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return baseline;
+    while (!file.atEnd()) {
+        const QStringList fields = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char('\t'));
+        if (fields.size() == 2 && !fields[0].startsWith(QLatin1Char('#')))
+            baseline[fields[0]] = fields[1].toDouble();
+    }
+    return baseline;
+}
+
+void writeSheet(const std::vector<Case> &cases, const QString &path)
+{
+    const int perDifficulty = 12, columns = 6, thumbWidth = 160, thumbHeight = 213, label = 16;
+    std::vector<const Case *> shown;
+    for (size_t d = 0; d < difficulties.size(); ++d) {
+        int n = 0;
+        for (const Case &c : cases)
+            if (c.difficulty == d && n++ < perDifficulty)
+                shown.push_back(&c);
+    }
+    const int rows = (static_cast<int>(shown.size()) + columns - 1) / columns;
+    QImage sheet(columns * thumbWidth, rows * (thumbHeight + label), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Case &c = *shown[i];
+        const QPointF origin((i % columns) * thumbWidth, (i / columns) * (thumbHeight + label));
+        const QSizeF size(thumbWidth - 4, thumbHeight - 4);
+        painter.save();
+        painter.translate(origin + QPointF(2, 2));
+        painter.drawImage(QRectF(QPointF(0, 0), size), c.photo.image);
+        painter.setPen(QPen(Qt::green, 1.5));
+        painter.drawPolygon(polygon(truthQuad(*c.photo.corners), size));
+        const bool hit = c.found && c.error <= 0.02;
+        if (c.found) {
+            painter.setPen(QPen(hit ? QColor(255, 220, 0) : Qt::red, 2.5, Qt::DashLine));
+            painter.drawPolygon(polygon(*c.found, size));
+        }
+        painter.setPen(hit ? Qt::black : Qt::red);
+        painter.drawText(QRectF(0, size.height() + 1, size.width(), label), Qt::AlignLeft | Qt::AlignVCenter,
+            QStringLiteral("%1 %2: %3")
+                .arg(QLatin1String(difficulties[c.difficulty].second))
+                .arg(c.seed)
+                .arg(c.found ? QString::number(c.error, 'f', 3) : QStringLiteral("none")));
+        painter.restore();
+    }
+    painter.end();
+    sheet.convertToFormat(QImage::Format_Indexed8).save(path);
+}
+
+// Seconds for one run of `program` with `arguments`, or -1 when it fails.
+double timedRun(const QString &program, const QStringList &arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+void compareCorrection(const std::vector<Case> &cases, const QString &convert)
+{
+    QTemporaryDir work;
+    const DocumentPerspectiveTransformer transformer;
+    double oursCorrect = 0, peerCorrect = 0, oursFlatten = 0, peerFlatten = 0;
+    double oursCorrectError = 0, peerCorrectError = 0, oursFlattenError = 0, peerFlattenError = 0;
+    int n = 0;
+    for (const Case &c : cases) {
+        if (c.difficulty != 0 || n >= 12)
+            continue;
+        const QString input = work.filePath(QStringLiteral("photo-%1.png").arg(c.seed));
+        c.photo.image.save(input);
+        const DocumentQuad truth = truthQuad(*c.photo.corners);
+
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<QImage> straight = transformer.transform(QImage(input), truth, std::nullopt);
+        if (!straight)
+            continue;
+        const QString ours = work.filePath(QStringLiteral("ours-%1.png").arg(c.seed));
+        straight->save(ours);
+        const double oursSeconds = timer.nsecsElapsed() / 1e9;
+
+        const QSize out = straight->size();
+        const QSize in = c.photo.image.size();
+        QStringList points;
+        const QPointF corners[] = { truth.topLeft, truth.topRight, truth.bottomRight, truth.bottomLeft };
+        const QPointF targets[] = { { 0, 0 }, { double(out.width()), 0 }, { double(out.width()), double(out.height()) },
+            { 0, double(out.height()) } };
+        for (int i = 0; i < 4; ++i)
+            points << QStringLiteral("%1,%2 %3,%4")
+                          .arg(corners[i].x() * in.width())
+                          .arg(corners[i].y() * in.height())
+                          .arg(targets[i].x())
+                          .arg(targets[i].y());
+        const QString peer = work.filePath(QStringLiteral("peer-%1.png").arg(c.seed));
+        const double peerSeconds = timedRun(convert,
+            { input, QStringLiteral("-virtual-pixel"), QStringLiteral("edge"), QStringLiteral("-distort"),
+                QStringLiteral("Perspective"), points.join(QLatin1Char(' ')), QStringLiteral("-crop"),
+                QStringLiteral("%1x%2+0+0").arg(out.width()).arg(out.height()), QStringLiteral("+repage"), peer });
+        if (peerSeconds < 0)
+            continue;
+
+        // Flattening of our straightened page, against the same radius in ImageMagick.
+        const double radius = DocumentPerspectiveTransformer::shadowRemovalRadius(out);
+        timer.restart();
+        const QImage flat = transformer.applyFilter(DocumentFilterMode::shadowRemoval, QImage(ours));
+        const QString oursFlat = work.filePath(QStringLiteral("ours-flat-%1.png").arg(c.seed));
+        flat.save(oursFlat);
+        const double oursFlatSeconds = timer.nsecsElapsed() / 1e9;
+        const QString peerFlat = work.filePath(QStringLiteral("peer-flat-%1.png").arg(c.seed));
+        const double peerFlatSeconds = timedRun(convert,
+            { ours, QStringLiteral("("), QStringLiteral("+clone"), QStringLiteral("-blur"),
+                QStringLiteral("0x%1").arg(radius), QStringLiteral(")"), QStringLiteral("-compose"),
+                QStringLiteral("Divide_Src"), QStringLiteral("-composite"), peerFlat });
+        if (peerFlatSeconds < 0)
+            continue;
+
+        oursCorrect += oursSeconds;
+        peerCorrect += peerSeconds;
+        oursFlatten += oursFlatSeconds;
+        peerFlatten += peerFlatSeconds;
+        oursCorrectError += greyError(c.photo.page, QImage(ours));
+        peerCorrectError += greyError(c.photo.page, QImage(peer));
+        oursFlattenError += greyError(c.photo.page, QImage(oursFlat));
+        peerFlattenError += greyError(c.photo.page, QImage(peerFlat));
+        ++n;
+    }
+    if (n == 0) {
+        std::printf("\nno correction comparison: %s failed\n", qPrintable(convert));
+        return;
+    }
+    std::printf("\n%-22s %6s %10s %10s %8s %12s %12s\n", "operation (file to file)", "pages", "ours ms", "peer ms",
+        "ratio", "ours error %", "peer error %");
+    std::printf("%-22s %6d %10.1f %10.1f %8.2f %12.2f %12.2f\n", "perspective correction", n, oursCorrect / n * 1000,
+        peerCorrect / n * 1000, oursCorrect / peerCorrect, oursCorrectError / n, peerCorrectError / n);
+    std::printf("%-22s %6d %10.1f %10.1f %8.2f %12.2f %12.2f\n", "shadow removal", n, oursFlatten / n * 1000,
+        peerFlatten / n * 1000, oursFlatten / peerFlatten, oursFlattenError / n, peerFlattenError / n);
+    std::printf("(errors: mean absolute grey difference from the true flat page)\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    int count = 200;
+    QString baselinePath, sheetPath, convert = QStringLiteral("convert");
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i + 1 < arguments.size(); i += 2) {
+        if (arguments[i] == QLatin1String("--count"))
+            count = arguments[i + 1].toInt();
+        else if (arguments[i] == QLatin1String("--baseline"))
+            baselinePath = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--sheet"))
+            sheetPath = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--convert"))
+            convert = arguments[i + 1];
+    }
+
+    std::vector<Case> cases;
+    for (int i = 0; i < count; ++i) {
+        Case c;
+        c.difficulty = static_cast<size_t>(i) % difficulties.size();
+        c.seed = static_cast<quint32>(1000 + i);
+        cases.push_back(c);
+    }
+    std::fprintf(stderr, "Generating %d photos ...\n", count);
+    QtConcurrent::blockingMap(cases, [](Case &c) {
+        SyntheticPagePhoto::Options options;
+        options.difficulty = difficulties[c.difficulty].first;
+        c.photo = SyntheticPagePhoto::make(c.seed, options);
+    });
+
+    std::fprintf(stderr, "Detecting ...\n");
+    const DocumentRectangleDetector detector;
+    for (Case &c : cases) {
+        QElapsedTimer timer;
+        timer.start();
+        c.found = detector.detect(c.photo.image, DocumentRectangleDetector::defaultMaxDim,
+            DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, ScanMode::document,
+            true);
+        c.milliseconds = timer.nsecsElapsed() / 1e6;
+        if (c.found)
+            c.error = cornerError(*c.found, truthQuad(*c.photo.corners), c.photo.image.size());
+    }
+    QtConcurrent::blockingMap(cases, [](Case &c) {
+        const QImage prepared
+            = DocumentRectangleDetector::preparedImage(c.photo.image, DocumentRectangleDetector::defaultMaxDim);
+        const auto observations = DocumentRectangleDetector::runDocumentSegmentationPass(
+            VisionImageRequestHandler(prepared, QImageIOHandler::TransformationNone));
+        if (!observations.empty())
+            c.segmentationError = cornerError(
+                DocumentQuad::fromVision(observations.front()), truthQuad(*c.photo.corners), c.photo.image.size());
+    });
+
+    const std::map<QString, double> baseline = readBaseline(baselinePath);
+    std::printf("%-14s %7s %9s %10s %9s %12s %8s %14s %12s\n", "difficulty", "photos", "hit rate", "baseline",
+        "nothing", "wrong page", "ms/photo", "segmentation", "seg. wrong");
+    for (size_t d = 0; d < difficulties.size(); ++d) {
+        int n = 0, hits = 0, nothing = 0, segmentationHits = 0, segmentationWrong = 0;
+        double ms = 0;
+        for (const Case &c : cases) {
+            if (c.difficulty != d)
+                continue;
+            ++n;
+            hits += c.found && c.error <= 0.02;
+            nothing += !c.found;
+            ms += c.milliseconds;
+            segmentationHits += c.segmentationError <= 0.02;
+            segmentationWrong += c.segmentationError > 0.02 && c.segmentationError < 1;
+        }
+        const QString name = QLatin1String(difficulties[d].second);
+        const auto base = baseline.find(name);
+        std::printf("%-14s %7d %8.1f%% %10s %9d %12d %8.0f %13.1f%% %12d\n", qPrintable(name), n,
+            100.0 * hits / std::max(n, 1),
+            base == baseline.end() ? "-" : qPrintable(QStringLiteral("%1%").arg(base->second, 0, 'f', 1)), nothing,
+            n - hits - nothing, ms / std::max(n, 1), 100.0 * segmentationHits / std::max(n, 1), segmentationWrong);
+    }
+    std::printf("misses (seed: corner error, or none):");
+    for (const Case &c : cases) {
+        if (!c.found || c.error > 0.02)
+            std::printf(" %s %u: %s", difficulties[c.difficulty].second, c.seed,
+                c.found ? qPrintable(QString::number(c.error, 'f', 3)) : "none");
+    }
+    std::printf("\n");
+    if (!sheetPath.isEmpty())
+        writeSheet(cases, sheetPath);
+    compareCorrection(cases, convert);
+    return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QImage>
+#include <QImageIOHandler>
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "features/documents/scanner/DocumentQuad.h"
+#include "features/documents/scanner/ScanMode.h"
+#include "platform/vision/VisionRectangleObservation.h"
+
+class QObject;
+class VisionImageRequestHandler;
+
+// Finds the outline of the page in a photo. Detection blocks its caller for every pass and
+// never runs on the GUI thread; the asynchronous entry runs it on the thread pool.
+class DocumentRectangleDetector final
+{
+public:
+    // Counts the analysis passes a detector runs; a test seam.
+    struct PassCounts
+    {
+        std::atomic<int> rectangle { 0 };
+        std::atomic<int> segmentation { 0 };
+    };
+
+    struct CandidateSet
+    {
+        std::vector<DocumentQuad> rects;
+        std::vector<DocumentQuad> segmentation;
+        std::vector<VisionRectangleObservation> observations;
+    };
+
+    DocumentRectangleDetector() = default;
+    explicit DocumentRectangleDetector(PassCounts *passCounts);
+
+    std::optional<DocumentQuad> detect(const QImage &image, double maxDim, const std::vector<float> &contrastLevels,
+        QImageIOHandler::Transformations orientation, ScanMode mode, bool allowsObjectFallback) const;
+
+    // Detects on the thread pool with the usual settings and hands the result to `done` on the
+    // receiver's thread; nothing is delivered once the receiver is gone.
+    void detect(const QImage &image, ScanMode mode, QObject *receiver,
+        std::function<void(std::optional<DocumentQuad>)> done) const;
+
+    // One camera frame, turned clockwise by `rotationAngle` degrees as the camera reports it;
+    // the quad refers to the turned frame.
+    std::optional<DocumentQuad> detect(
+        const QImage &frame, int rotationAngle, ScanMode mode, bool allowsObjectFallback) const;
+
+    // The steps of detection, used inside the detector.
+    static QImage preparedImage(const QImage &image, double maxDim);
+    static CandidateSet collectCandidates(const QImage &image, QImageIOHandler::Transformations orientation,
+        const std::vector<float> &contrastLevels, bool includesSegmentation, PassCounts *passCounts = nullptr);
+    static std::vector<DocumentQuad> runRectanglePass(
+        const VisionImageRequestHandler &handler, float quadTolerance, PassCounts *passCounts = nullptr);
+    static std::vector<VisionRectangleObservation> runDocumentSegmentationPass(
+        const VisionImageRequestHandler &handler, PassCounts *passCounts = nullptr);
+    // Convex quads, largest first, without near duplicates.
+    static std::vector<DocumentQuad> uniqueCandidates(const std::vector<DocumentQuad> &quads);
+    static std::optional<DocumentQuad> evaluate(const QImage &image, QImageIOHandler::Transformations orientation,
+        const CandidateSet &candidates, ScanMode mode, bool allowsObjectFallback);
+
+    // Whether the outline clings to three or four borders of the image.
+    static bool isFrameAttached(const DocumentQuad &quad);
+    // The page among the candidates: a single outline, or a band outline assembled from
+    // stacked wide rectangles when it scores clearly better.
+    static std::optional<DocumentQuad> evaluateCandidates(const std::vector<DocumentQuad> &candidates,
+        const std::optional<std::vector<DocumentQuad>> &bandCandidates, ScanMode mode);
+
+    static constexpr double defaultMaxDim = 1400;
+    static inline const std::vector<float> defaultContrastLevels { 1.3F, 1.5F };
+
+private:
+    std::optional<DocumentQuad> detectPrepared(const QImage &prepared, const std::vector<float> &contrastLevels,
+        QImageIOHandler::Transformations orientation, ScanMode mode, bool allowsObjectFallback) const;
+
+    PassCounts *m_passCounts = nullptr;
+};

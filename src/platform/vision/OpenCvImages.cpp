@@ -1,0 +1,27 @@
+#include "platform/vision/OpenCvImages.h"
+
+#include <opencv2/imgproc.hpp>
+
+cv::Mat OpenCvImages::rgbMatrix(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    const cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()),
+        static_cast<size_t>(rgb.bytesPerLine()));
+    return view.clone();
+}
+
+cv::Mat OpenCvImages::greyMatrix(const QImage &image)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const cv::Mat view(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
+        static_cast<size_t>(grey.bytesPerLine()));
+    return view.clone();
+}
+
+QImage OpenCvImages::image(const cv::Mat &matrix)
+{
+    const bool grey = matrix.channels() == 1;
+    const QImage view(matrix.data, matrix.cols, matrix.rows, static_cast<qsizetype>(matrix.step),
+        grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    return view.copy();
+}

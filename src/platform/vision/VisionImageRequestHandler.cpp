@@ -1,0 +1,287 @@
+#include "platform/vision/VisionImageRequestHandler.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <opencv2/imgproc.hpp>
+
+#include <QTransform>
+
+#include "platform/vision/OpenCvImages.h"
+#include "platform/vision/PolygonRoutines.h"
+
+namespace {
+
+using Corners = std::array<cv::Point2d, 4>;
+
+// The share of each side that must run along an edge.
+constexpr double minimumCoverage = 0.75;
+
+QImage oriented(const QImage &image, QImageIOHandler::Transformations orientation)
+{
+    if (orientation == QImageIOHandler::TransformationNone || image.isNull())
+        return image;
+    if (orientation == QImageIOHandler::TransformationRotate270)
+        return image.transformed(QTransform().rotate(270));
+    QImage result = image.mirrored(orientation.testFlag(QImageIOHandler::TransformationMirror),
+        orientation.testFlag(QImageIOHandler::TransformationFlip));
+    if (orientation.testFlag(QImageIOHandler::TransformationRotate90))
+        result = result.transformed(QTransform().rotate(90));
+    return result;
+}
+
+double length(const cv::Point2d &v)
+{
+    return std::hypot(v.x, v.y);
+}
+
+// Corners from a top-down pixel quad to Vision's normalized, bottom-up observation.
+VisionRectangleObservation observation(const Corners &c, const cv::Size &size, float confidence)
+{
+    const auto normalized = [&size](const cv::Point2d &p) { return QPointF(p.x / size.width, 1 - p.y / size.height); };
+    VisionRectangleObservation result;
+    result.topLeft = normalized(c[0]);
+    result.topRight = normalized(c[1]);
+    result.bottomRight = normalized(c[2]);
+    result.bottomLeft = normalized(c[3]);
+    result.confidence = confidence;
+    return result;
+}
+
+// The four points as top left, top right, bottom right, bottom left, clockwise on screen.
+std::optional<Corners> ordered(const std::vector<cv::Point> &points)
+{
+    std::vector<QPointF> list;
+    for (const cv::Point &p : points)
+        list.emplace_back(p.x, p.y);
+    const auto quad = PolygonRoutines::orderedQuad(list);
+    if (!quad)
+        return std::nullopt;
+    Corners result;
+    for (size_t i = 0; i < 4; ++i)
+        result[i] = cv::Point2d((*quad)[i].x(), (*quad)[i].y());
+    return result;
+}
+
+bool meetsRequest(const Corners &c, const cv::Size &size, const VisionRectangleRequest &request)
+{
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2d a = c[(i + 3) % 4] - c[i];
+        const cv::Point2d b = c[(i + 1) % 4] - c[i];
+        const double la = length(a), lb = length(b);
+        if (la <= 0 || lb <= 0)
+            return false;
+        const double angle = std::acos(std::clamp(a.dot(b) / (la * lb), -1.0, 1.0)) * 180 / CV_PI;
+        if (std::abs(angle - 90) > request.quadratureTolerance)
+            return false;
+    }
+    const double width = (length(c[1] - c[0]) + length(c[2] - c[3])) / 2;
+    const double height = (length(c[3] - c[0]) + length(c[2] - c[1])) / 2;
+    const double shorter = std::min(width, height), longer = std::max(width, height);
+    if (longer <= 0)
+        return false;
+    const double aspect = shorter / longer;
+    return aspect >= request.minimumAspectRatio && aspect <= request.maximumAspectRatio
+        && shorter >= request.minimumSize * std::min(size.width, size.height);
+}
+
+// How well edges run along the four sides, 0...1: for the weakest side, the share of its
+// length that lies on an edge times its mean strength there. A side crossing a plain
+// stretch of the image scores low, so a contour that strays off the sheet is no rectangle.
+float edgeStrength(const Corners &c, const cv::Mat &strength)
+{
+    constexpr int edgeLevel = 16;
+    double weakest = 1;
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2d a = c[i], b = c[(i + 1) % 4];
+        const int samples = std::max(8, static_cast<int>(length(b - a) / 4));
+        double sum = 0;
+        int onEdge = 0;
+        for (int s = 0; s < samples; ++s) {
+            const cv::Point2d p = a + (b - a) * ((s + 0.5) / samples);
+            const int x = std::clamp(static_cast<int>(p.x), 0, strength.cols - 1);
+            const int y = std::clamp(static_cast<int>(p.y), 0, strength.rows - 1);
+            const int value = strength.at<uchar>(y, x);
+            sum += value;
+            onEdge += value >= edgeLevel;
+        }
+        const double coverage = double(onEdge) / samples;
+        weakest = std::min(weakest, coverage < minimumCoverage ? 0.0 : coverage * sum / samples / 255);
+    }
+    return static_cast<float>(weakest);
+}
+
+bool nearlySame(const Corners &a, const Corners &b, double limit)
+{
+    for (size_t i = 0; i < 4; ++i) {
+        if (length(a[i] - b[i]) > limit)
+            return false;
+    }
+    return true;
+}
+
+struct Found
+{
+    Corners corners;
+    float strength;
+};
+
+std::vector<Found> contourQuads(const cv::Mat &grey, const VisionRectangleRequest &request)
+{
+    cv::Mat blurred;
+    cv::GaussianBlur(grey, blurred, cv::Size(5, 5), 0);
+    cv::Mat gx, gy, magnitude, strength;
+    cv::Sobel(blurred, gx, CV_32F, 1, 0);
+    cv::Sobel(blurred, gy, CV_32F, 0, 1);
+    cv::magnitude(gx, gy, magnitude);
+    magnitude.convertTo(strength, CV_8U, 0.5);
+    cv::dilate(strength, strength, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+
+    // Looser edge thresholds for the more tolerant passes.
+    const double looseness = 30.0 / std::max(request.quadratureTolerance, 1.0F);
+    cv::Mat scratch;
+    const double otsu = cv::threshold(blurred, scratch, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    std::vector<cv::Mat> maps;
+    for (const auto &[low, high] : { std::pair { otsu * 0.5, otsu }, std::pair { 25.0, 75.0 } }) {
+        cv::Mat edges;
+        cv::Canny(blurred, edges, low * looseness, high * looseness);
+        cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
+        maps.push_back(edges);
+    }
+    cv::Mat adaptive;
+    cv::adaptiveThreshold(blurred, adaptive, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, 31, 5);
+    cv::morphologyEx(adaptive, adaptive, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+    maps.push_back(adaptive);
+
+    const double minimumSide = request.minimumSize * std::min(grey.cols, grey.rows);
+    const double sameLimit = 0.01 * std::hypot(grey.cols, grey.rows);
+    std::vector<Found> found;
+    for (const cv::Mat &map : maps) {
+        std::vector<std::vector<cv::Point>> contours;
+        cv::findContours(map, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+        for (const auto &contour : contours) {
+            std::vector<cv::Point> hull;
+            cv::convexHull(contour, hull);
+            if (cv::contourArea(hull) < minimumSide * minimumSide)
+                continue;
+            std::vector<cv::Point> polygon;
+            const double perimeter = cv::arcLength(hull, true);
+            for (const double share : { 0.02, 0.04 }) {
+                cv::approxPolyDP(hull, polygon, share * perimeter, true);
+                if (polygon.size() == 4)
+                    break;
+            }
+            if (polygon.size() != 4 || !cv::isContourConvex(polygon))
+                continue;
+            const auto corners = ordered(polygon);
+            if (!corners || !meetsRequest(*corners, grey.size(), request))
+                continue;
+            const float edge = edgeStrength(*corners, strength);
+            if (edge <= 0 || edge < request.minimumConfidence)
+                continue;
+            const auto same = std::find_if(found.begin(), found.end(),
+                [&](const Found &other) { return nearlySame(other.corners, *corners, sameLimit); });
+            if (same == found.end())
+                found.push_back({ *corners, edge });
+            else if (edge > same->strength)
+                *same = { *corners, edge };
+        }
+    }
+    std::stable_sort(
+        found.begin(), found.end(), [](const Found &a, const Found &b) { return a.strength > b.strength; });
+    return found;
+}
+
+// Boxes of text blocks: dark strokes on light paper joined along lines, then lines joined
+// into blocks when their gaps are smaller than a line.
+std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest &request)
+{
+    const int shorter = std::min(grey.cols, grey.rows);
+    const int stroke = std::max(9, shorter / 40) | 1;
+    cv::Mat blackHat, ink;
+    cv::morphologyEx(
+        grey, blackHat, cv::MORPH_BLACKHAT, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(stroke, stroke)));
+    cv::threshold(blackHat, ink, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::morphologyEx(ink, ink, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2, 2)));
+    cv::Mat lines;
+    cv::morphologyEx(ink, lines, cv::MORPH_CLOSE,
+        cv::getStructuringElement(cv::MORPH_RECT, cv::Size(std::max(15, grey.cols / 30), 1)));
+
+    cv::Mat labels, stats, centroids;
+    const int count = cv::connectedComponentsWithStats(lines, labels, stats, centroids, 8, CV_32S);
+    std::vector<int> heights;
+    for (int i = 1; i < count; ++i) {
+        if (stats.at<int>(i, cv::CC_STAT_WIDTH) >= grey.cols / 10)
+            heights.push_back(stats.at<int>(i, cv::CC_STAT_HEIGHT));
+    }
+    if (heights.empty())
+        return {};
+    std::nth_element(heights.begin(), heights.begin() + static_cast<long>(heights.size() / 2), heights.end());
+    const int lineHeight = heights[heights.size() / 2];
+    cv::Mat blocks;
+    cv::morphologyEx(lines, blocks, cv::MORPH_CLOSE,
+        cv::getStructuringElement(cv::MORPH_RECT, cv::Size(1, std::max(3, lineHeight * 3 / 2))));
+
+    // Each block as the smallest rectangle around it, turned with the text.
+    std::vector<std::vector<cv::Point>> outlines;
+    cv::findContours(blocks, outlines, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    std::vector<Found> found;
+    for (const auto &outline : outlines) {
+        const cv::RotatedRect box = cv::minAreaRect(outline);
+        const double boxArea = double(box.size.width) * box.size.height;
+        if (boxArea <= 0)
+            continue;
+        std::array<cv::Point2f, 4> points;
+        box.points(points.data());
+        std::vector<QPointF> list;
+        for (const cv::Point2f &p : points)
+            list.emplace_back(p.x, p.y);
+        const auto quad = PolygonRoutines::orderedQuad(list);
+        if (!quad)
+            continue;
+        Corners corners;
+        for (size_t i = 0; i < 4; ++i)
+            corners[i] = cv::Point2d((*quad)[i].x(), (*quad)[i].y());
+        if (!meetsRequest(corners, grey.size(), request))
+            continue;
+        const auto fill = static_cast<float>(std::min(1.0, cv::contourArea(outline) / boxArea));
+        if (fill >= request.minimumConfidence)
+            found.push_back({ corners, fill * 0.5F });
+    }
+    std::stable_sort(
+        found.begin(), found.end(), [](const Found &a, const Found &b) { return a.corners[0].y < b.corners[0].y; });
+    return found;
+}
+
+} // namespace
+
+VisionImageRequestHandler::VisionImageRequestHandler(const QImage &image, QImageIOHandler::Transformations orientation)
+    : m_image(oriented(image, orientation))
+{ }
+
+std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler::performRectangles(
+    const VisionRectangleRequest &request) const
+{
+    if (m_image.isNull() || m_image.width() < 1 || m_image.height() < 1)
+        return std::nullopt;
+    std::vector<VisionRectangleObservation> result;
+    if (m_image.width() < 8 || m_image.height() < 8 || request.maximumObservations < 1)
+        return result;
+    try {
+        const cv::Mat grey = OpenCvImages::greyMatrix(m_image);
+        const std::vector<Found> quads = contourQuads(grey, request);
+        const std::vector<Found> texts = textBlocks(grey, request);
+        // Text blocks keep up to a third of the places.
+        const size_t limit = static_cast<size_t>(request.maximumObservations);
+        const size_t textPlaces = std::min(texts.size(), limit / 3);
+        const size_t quadPlaces = std::min(quads.size(), limit - textPlaces);
+        for (size_t i = 0; i < quadPlaces; ++i)
+            result.push_back(observation(quads[i].corners, grey.size(), quads[i].strength));
+        for (size_t i = 0; i < texts.size() && result.size() < limit; ++i)
+            result.push_back(observation(texts[i].corners, grey.size(), texts[i].strength));
+        return result;
+    } catch (const cv::Exception &) {
+        return std::nullopt;
+    }
+}

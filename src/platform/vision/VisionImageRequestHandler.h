@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QImageIOHandler>
+
+#include <optional>
+#include <vector>
+
+#include "platform/vision/VisionRectangleObservation.h"
+#include "platform/vision/VisionRectangleRequest.h"
+
+// Runs image analyses on one bitmap seen in one orientation; results are normalized to the
+// image as seen in that orientation. Requests share nothing, so any thread may run them.
+class VisionImageRequestHandler final
+{
+public:
+    VisionImageRequestHandler(const QImage &image, QImageIOHandler::Transformations orientation);
+
+    // Convex four-cornered outlines meeting the request, strongest edges first, followed by
+    // the boxes of text blocks; nothing when the analysis fails.
+    std::optional<std::vector<VisionRectangleObservation>> performRectangles(
+        const VisionRectangleRequest &request) const;
+
+    // At most one observation of the document that stands out from its background, with its
+    // mask; nothing when the analysis fails.
+    std::optional<std::vector<VisionRectangleObservation>> performDocumentSegmentation() const;
+
+private:
+    QImage m_image;
+};

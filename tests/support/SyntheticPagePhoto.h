@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QSize>
+
+#include <array>
+#include <optional>
+
+// Seeded photos of a printed page lying on a table, with the page's true corners: a page
+// of Latin and Chinese text under a random perspective on a textured background, with a
+// lighting gradient, a soft shadow, noise, blur and JPEG compression. The same seed and
+// options give the same photo. Needs a QGuiApplication (text is drawn with fonts).
+namespace SyntheticPagePhoto {
+
+enum class Difficulty { clean, cluttered, lowContrast };
+
+struct Options
+{
+    // Portrait, as a phone holds it over a page.
+    QSize size { 1200, 1600 };
+    Difficulty difficulty = Difficulty::clean;
+    bool drawsPage = true;
+    bool drawsText = true;
+    // The page is as light as the table and the photo carries no texture, shadow or
+    // gradient: only the text shows where the page is.
+    bool invisibleEdges = false;
+    // Fixed corners (fractions of the photo: top left, top right, bottom right, bottom left)
+    // instead of random ones.
+    std::optional<std::array<QPointF, 4>> corners;
+    // A page drawn instead of the generated one (a rendered PDF page, for example).
+    QImage page;
+};
+
+struct Photo
+{
+    QImage image;
+    // The page's corners in fractions of the photo: top left, top right, bottom right,
+    // bottom left of the page as printed. Empty without a page.
+    std::optional<std::array<QPointF, 4>> corners;
+    // The flat page that was photographed.
+    QImage page;
+};
+
+Photo make(quint32 seed, const Options &options = {});
+
+// The generated page alone: white, with a title and paragraphs of Latin and Chinese lines.
+QImage page(quint32 seed, const QSize &size);
+
+} // namespace SyntheticPagePhoto
