@@ -14,7 +14,7 @@ const QHash<QString, QString> &table()
         // catalogue
         {QStringLiteral("doc.text.viewfinder"), QStringLiteral("document-scan")},
         {QStringLiteral("person.text.rectangle"), QStringLiteral("user-identity")},
-        {QStringLiteral("doc.viewfinder"), QStringLiteral("scanner")},
+        {QStringLiteral("doc.viewfinder"), QStringLiteral("document-scan")},
         {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("image-x-generic")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("document-multiple")},
         {QStringLiteral("arrow.down.right.and.arrow.up.left"), QStringLiteral("archive-insert")},
