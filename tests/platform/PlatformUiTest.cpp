@@ -18,12 +18,15 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/DesktopShare.h"
 #include "platform/ui/DesktopShareMenu.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MediaPlayerView.h"
+#include "platform/ui/MediaPlayers.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/QuickLookPreview.h"
 #include "platform/ui/SystemSymbols.h"
@@ -333,6 +336,16 @@ TEST(QuickLookPreview, ShowsEachKindAndFallsBackToNameAndSize)
 
     preview.setCurrentIndex(99);
     EXPECT_EQ(preview.currentIndex(), 3);
+}
+
+TEST(MediaPlayers, ComeFromThePlayerModule)
+{
+    // The fallback for a missing module is a bare label; the module's player has its controls.
+    const std::unique_ptr<QWidget> player(
+        MediaPlayers::create(QStringLiteral("/nonexistent/sound.wav"), false, previewTexts().media));
+    EXPECT_EQ(player->objectName(), QStringLiteral("media-player"));
+    EXPECT_NE(player->findChild<QToolButton *>(QStringLiteral("media-play")), nullptr);
+    EXPECT_NE(player->findChild<QSlider *>(QStringLiteral("media-position")), nullptr);
 }
 
 TEST(MediaPlayerView, OffersPlayAndASeekSliderWithTheTime)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/ui/MediaPlayerTexts.h"
+
 class QAudioOutput;
 class QLabel;
 class QMediaPlayer;
@@ -10,7 +12,7 @@ class QSlider;
 class QToolButton;
 class QVideoWidget;
 
-// Plays one audio or video file: the picture (for a video), a play/pause button, a position
+// Plays one audio or video file (made through MediaPlayers::create, in the player module): the picture (for a video), a play/pause button, a position
 // slider to seek with and the time. Nothing is loaded until the view is first shown, and
 // nothing plays until the user presses play.
 class MediaPlayerView final : public QWidget
@@ -18,13 +20,7 @@ class MediaPlayerView final : public QWidget
     Q_OBJECT
 
 public:
-    // Accessible names of the controls, already translated.
-    struct Texts
-    {
-        QString play;
-        QString pause;
-        QString position;
-    };
+    using Texts = MediaPlayerTexts;
 
     MediaPlayerView(const QString &path, bool showsVideo, const Texts &texts, QWidget *parent = nullptr);
     ~MediaPlayerView() override;

@@ -22,6 +22,7 @@
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/pdf/PdfViewDocument.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/ui/MediaPlayers.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ void QuickLookPreview::rebuild()
         break;
     case BodyKind::video:
     case BodyKind::audio: {
-        auto *player = new MediaPlayerView(path, kind == BodyKind::video, m_texts.media, this);
+        QWidget *player = MediaPlayers::create(path, kind == BodyKind::video, m_texts.media, this);
         player->setObjectName(
             kind == BodyKind::video ? QStringLiteral("quicklook-video") : QStringLiteral("quicklook-audio"));
         showBody(player, kind);

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "platform/ui/MediaPlayerView.h"
+#include "platform/ui/MediaPlayerTexts.h"
 
 class QVBoxLayout;
 
@@ -21,7 +21,7 @@ public:
 
     struct Texts
     {
-        MediaPlayerView::Texts media;
+        MediaPlayerTexts media;
         // Sizes are written in this locale.
         QLocale locale;
     };

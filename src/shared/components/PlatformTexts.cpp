@@ -4,7 +4,7 @@
 
 namespace PlatformTexts {
 
-MediaPlayerView::Texts media()
+MediaPlayerTexts media()
 {
     return {
         AppLocalization::string(QStringLiteral("media.play")),

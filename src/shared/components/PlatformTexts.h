@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/ui/DesktopShareMenu.h"
-#include "platform/ui/MediaPlayerView.h"
+#include "platform/ui/MediaPlayerTexts.h"
 #include "platform/ui/QuickLookPreview.h"
 
 // The texts of the platform's panels, in the application language.
 namespace PlatformTexts {
 
-MediaPlayerView::Texts media();
+MediaPlayerTexts media();
 QuickLookPreview::Texts quickLook();
 DesktopShareMenu::Texts share();
 

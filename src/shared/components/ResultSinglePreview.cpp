@@ -10,7 +10,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "platform/files/FileOperations.h"
-#include "platform/ui/MediaPlayerView.h"
+#include "platform/ui/MediaPlayers.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/AudioResultPreview.h"
@@ -147,7 +147,7 @@ void ResultSinglePreview::buildPDF()
 
 void ResultSinglePreview::buildVideo()
 {
-    auto *player = new MediaPlayerView(m_path, true, PlatformTexts::media());
+    QWidget *player = MediaPlayers::create(m_path, true, PlatformTexts::media());
     m_frame = new RoundedPreviewFrame(player, frameRadius, this);
     m_frame->setObjectName(QStringLiteral("result-preview-frame"));
     m_frame->setFixedHeight(roundedHeight(ProcessingResultLayout::videoHeight));
