@@ -280,3 +280,39 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::make(quint32 seed, const Options &
     photo.image = throughJpeg(image, rng.bounded(60, 91));
     return photo;
 }
+
+SyntheticPagePhoto::Photo SyntheticPagePhoto::object(quint32 seed, const QSize &size)
+{
+    QRandomGenerator rng(seed);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(rng.bounded(20, 40), rng.bounded(10, 40), rng.bounded(200, 225)));
+    // A blob: a closed curve through points at varying distances around a centre.
+    const QPointF centre(size.width() * uniform(rng, 0.45, 0.55), size.height() * uniform(rng, 0.45, 0.55));
+    const double rx = size.width() * uniform(rng, 0.2, 0.28);
+    const double ry = size.height() * uniform(rng, 0.2, 0.28);
+    QPolygonF outline;
+    for (int i = 0; i < 180; ++i) {
+        const double angle = 2 * M_PI * i / 180;
+        const double bulge = 1 + 0.12 * std::sin(3 * angle + 1) + 0.05 * std::cos(5 * angle);
+        outline << centre + QPointF(std::cos(angle) * rx * bulge, std::sin(angle) * ry * bulge);
+    }
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    QRadialGradient shade(centre - QPointF(rx / 3, ry / 3), std::max(rx, ry) * 1.3);
+    const QColor colour = QColor::fromHsv(rng.bounded(180, 260), rng.bounded(120, 200), rng.bounded(90, 140));
+    shade.setColorAt(0, colour.lighter(130));
+    shade.setColorAt(1, colour.darker(130));
+    painter.setBrush(shade);
+    painter.drawPolygon(outline);
+    painter.end();
+
+    const QRectF box = outline.boundingRect();
+    const auto at = [&size](double x, double y) { return QPointF(x / size.width(), y / size.height()); };
+    Photo photo;
+    photo.corners = std::array<QPointF, 4> { at(box.left(), box.top()), at(box.right(), box.top()),
+        at(box.right(), box.bottom()), at(box.left(), box.bottom()) };
+    addNoise(image, rng, uniform(rng, 1.5, 4));
+    photo.image = throughJpeg(blurred(image, 1), 85);
+    return photo;
+}

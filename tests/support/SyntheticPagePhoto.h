@@ -44,6 +44,10 @@ struct Photo
 
 Photo make(quint32 seed, const Options &options = {});
 
+// A rounded, non-rectangular object (a pebble-like blob) on a plain table; `corners` is the
+// object's bounding box.
+Photo object(quint32 seed, const QSize &size = QSize(1200, 900));
+
 // The generated page alone: white, with a title and paragraphs of Latin and Chinese lines.
 QImage page(quint32 seed, const QSize &size);
 

@@ -1,5 +1,7 @@
 #include "platform/vision/OpenCvImages.h"
 
+#include <algorithm>
+
 #include <opencv2/imgproc.hpp>
 
 cv::Mat OpenCvImages::rgbMatrix(const QImage &image)
@@ -8,6 +10,15 @@ cv::Mat OpenCvImages::rgbMatrix(const QImage &image)
     const cv::Mat view(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar *>(rgb.constBits()),
         static_cast<size_t>(rgb.bytesPerLine()));
     return view.clone();
+}
+
+cv::Mat OpenCvImages::reducedRgbMatrix(const QImage &image, int longestSide)
+{
+    cv::Mat rgb = rgbMatrix(image);
+    const double reduction = std::min(1.0, double(longestSide) / std::max(rgb.cols, rgb.rows));
+    if (reduction < 1)
+        cv::resize(rgb, rgb, cv::Size(), reduction, reduction, cv::INTER_AREA);
+    return rgb;
 }
 
 cv::Mat OpenCvImages::greyMatrix(const QImage &image)

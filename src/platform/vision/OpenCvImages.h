@@ -11,6 +11,9 @@ namespace OpenCvImages {
 // An RGB copy of the image as an 8-bit, three-channel matrix (alpha dropped).
 cv::Mat rgbMatrix(const QImage &image);
 
+// The RGB copy reduced (by area) so its longer side is at most `longestSide`.
+cv::Mat reducedRgbMatrix(const QImage &image, int longestSide);
+
 // An 8-bit grey copy of the image.
 cv::Mat greyMatrix(const QImage &image);
 

@@ -83,10 +83,7 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
     if (m_image.width() < 16 || m_image.height() < 16)
         return result;
     try {
-        cv::Mat rgb = OpenCvImages::rgbMatrix(m_image);
-        const double reduction = std::min(1.0, double(workingSide) / std::max(rgb.cols, rgb.rows));
-        if (reduction < 1)
-            cv::resize(rgb, rgb, cv::Size(), reduction, reduction, cv::INTER_AREA);
+        cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, workingSide);
 
         // Repeatable results: GrabCut's models start from OpenCV's per-thread random state.
         cv::theRNG() = cv::RNG(0x5eed);

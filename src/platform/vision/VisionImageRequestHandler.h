@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/vision/VisionPixelBuffer.h"
 #include "platform/vision/VisionRectangleObservation.h"
 #include "platform/vision/VisionRectangleRequest.h"
 
@@ -24,6 +25,10 @@ public:
     // At most one observation of the document that stands out from its background, with its
     // mask; nothing when the analysis fails.
     std::optional<std::vector<VisionRectangleObservation>> performDocumentSegmentation() const;
+
+    // Masks of at most five foreground objects, largest first, each 8-bit with one object
+    // light on dark at the image's size; nothing when the analysis fails.
+    std::optional<std::vector<VisionPixelBuffer>> performForegroundInstanceMasks() const;
 
 private:
     QImage m_image;

@@ -181,3 +181,17 @@ std::optional<DocumentQuad> DocumentRectangleDetector::evaluateCandidates(const 
         return score(*band) > score(*single) + 0.1 ? band : single;
     return single ? single : band;
 }
+
+std::optional<DocumentQuad> DocumentRectangleDetector::evaluateForegroundObject(
+    const std::vector<DocumentQuad> &outlines)
+{
+    std::optional<DocumentQuad> best;
+    for (const DocumentQuad &q : outlines) {
+        const double area = q.areaRatio();
+        if (area >= 0.06 && area <= 0.92 && boxOf(q).distanceFromCentre() < 0.38 && (!best || score(q) > score(*best)))
+            best = q;
+    }
+    if (!best)
+        return std::nullopt;
+    return best->clamped();
+}

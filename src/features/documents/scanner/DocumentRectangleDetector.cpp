@@ -91,7 +91,7 @@ std::optional<DocumentQuad> DocumentRectangleDetector::detectPrepared(const QIma
     const bool includesSegmentation = mode != ScanMode::screen && mode != ScanMode::object;
     const CandidateSet candidates
         = collectCandidates(prepared, orientation, contrastLevels, includesSegmentation, m_passCounts);
-    return evaluate(prepared, orientation, candidates, mode, allowsObjectFallback);
+    return evaluate(prepared, orientation, candidates, mode, allowsObjectFallback, m_passCounts);
 }
 
 QImage DocumentRectangleDetector::preparedImage(const QImage &image, double maxDim)
@@ -199,16 +199,18 @@ std::vector<DocumentQuad> DocumentRectangleDetector::uniqueCandidates(const std:
 
 std::optional<DocumentQuad> DocumentRectangleDetector::evaluate(const QImage &image,
     QImageIOHandler::Transformations orientation, const CandidateSet &candidates, ScanMode mode,
-    bool allowsObjectFallback)
+    bool allowsObjectFallback, PassCounts *passCounts)
 {
-    Q_UNUSED(image)
-    Q_UNUSED(orientation)
-    Q_UNUSED(allowsObjectFallback)
     switch (mode) {
     case ScanMode::document: {
         std::vector<DocumentQuad> all = candidates.rects;
         all.insert(all.end(), candidates.segmentation.begin(), candidates.segmentation.end());
-        return evaluateCandidates(all, candidates.rects, ScanMode::document);
+        if (const auto found = evaluateCandidates(all, candidates.rects, ScanMode::document))
+            return found;
+        if (!allowsObjectFallback)
+            return std::nullopt;
+        return evaluateForegroundObject(
+            runForegroundMaskPass(VisionImageRequestHandler(image, orientation), passCounts));
     }
     case ScanMode::page:
     case ScanMode::leftPage:

@@ -10,6 +10,7 @@
 
 #include "features/documents/scanner/DocumentQuad.h"
 #include "features/documents/scanner/ScanMode.h"
+#include "platform/vision/VisionPixelBuffer.h"
 #include "platform/vision/VisionRectangleObservation.h"
 
 class QObject;
@@ -25,6 +26,7 @@ public:
     {
         std::atomic<int> rectangle { 0 };
         std::atomic<int> segmentation { 0 };
+        std::atomic<int> foreground { 0 };
     };
 
     struct CandidateSet
@@ -61,7 +63,7 @@ public:
     // Convex quads, largest first, without near duplicates.
     static std::vector<DocumentQuad> uniqueCandidates(const std::vector<DocumentQuad> &quads);
     static std::optional<DocumentQuad> evaluate(const QImage &image, QImageIOHandler::Transformations orientation,
-        const CandidateSet &candidates, ScanMode mode, bool allowsObjectFallback);
+        const CandidateSet &candidates, ScanMode mode, bool allowsObjectFallback, PassCounts *passCounts = nullptr);
 
     // Whether the outline clings to three or four borders of the image.
     static bool isFrameAttached(const DocumentQuad &quad);
@@ -69,6 +71,15 @@ public:
     // stacked wide rectangles when it scores clearly better.
     static std::optional<DocumentQuad> evaluateCandidates(const std::vector<DocumentQuad> &candidates,
         const std::optional<std::vector<DocumentQuad>> &bandCandidates, ScanMode mode);
+
+    // The fallback when no page qualifies: outlines of the main foreground objects.
+    static std::vector<DocumentQuad> runForegroundMaskPass(
+        const VisionImageRequestHandler &handler, PassCounts *passCounts = nullptr);
+    // The four-cornered outline of a mask's foreground, normalized to the mask's size; nothing
+    // for too little foreground or an unsupported pixel format.
+    static std::optional<DocumentQuad> quadFromMask(const VisionPixelBuffer &mask);
+    // The best placed of the foreground outlines, clamped.
+    static std::optional<DocumentQuad> evaluateForegroundObject(const std::vector<DocumentQuad> &outlines);
 
     static constexpr double defaultMaxDim = 1400;
     static inline const std::vector<float> defaultContrastLevels { 1.3F, 1.5F };

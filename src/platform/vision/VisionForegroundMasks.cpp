@@ -1,0 +1,90 @@
+// Foreground objects without a model: GrabCut on a centred rectangle of 80 % of a copy of at
+// most 512 pixels, its foreground split into connected regions, each region a mask at the
+// image's size.
+
+#include "platform/vision/VisionImageRequestHandler.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include <opencv2/imgproc.hpp>
+
+#include "platform/vision/OpenCvImages.h"
+
+namespace {
+
+constexpr int workingSide = 512;
+constexpr int maximumInstances = 5;
+
+// Whether the region's box reaches the rectangle's border (within `slack` pixels) on three
+// or four sides: the rectangle cut it out of something larger, or nothing was separated.
+bool fillsRectangle(const cv::Rect &box, const cv::Rect &rectangle, int slack)
+{
+    const int touched = int(box.x <= rectangle.x + slack) + int(box.y <= rectangle.y + slack)
+        + int(box.x + box.width >= rectangle.x + rectangle.width - slack)
+        + int(box.y + box.height >= rectangle.y + rectangle.height - slack);
+    return touched >= 3;
+}
+
+} // namespace
+
+std::optional<std::vector<VisionPixelBuffer>> VisionImageRequestHandler::performForegroundInstanceMasks() const
+{
+    if (m_image.isNull() || m_image.width() < 1 || m_image.height() < 1)
+        return std::nullopt;
+    std::vector<VisionPixelBuffer> result;
+    if (m_image.width() < 16 || m_image.height() < 16)
+        return result;
+    try {
+        cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, workingSide);
+        // Nothing stands out of a flat image, and GrabCut's graph cut is at its slowest there.
+        cv::Scalar mean, deviation;
+        cv::meanStdDev(rgb, mean, deviation);
+        if (std::max({ deviation[0], deviation[1], deviation[2] }) < 2)
+            return result;
+
+        // Repeatable results: GrabCut's models start from OpenCV's per-thread random state.
+        cv::theRNG() = cv::RNG(0xf09e);
+        const cv::Rect rectangle(
+            rgb.cols / 10, rgb.rows / 10, rgb.cols - 2 * (rgb.cols / 10), rgb.rows - 2 * (rgb.rows / 10));
+        cv::Mat mask(rgb.size(), CV_8U, cv::Scalar(cv::GC_BGD));
+        cv::Mat background, foreground;
+        cv::grabCut(rgb, mask, rectangle, background, foreground, 3, cv::GC_INIT_WITH_RECT);
+
+        cv::Mat region = (mask == cv::GC_FGD) | (mask == cv::GC_PR_FGD);
+        cv::morphologyEx(region, region, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+        cv::Mat labels, stats, centroids;
+        const int count = cv::connectedComponentsWithStats(region, labels, stats, centroids, 8, CV_32S);
+
+        const int smallest = std::max(16, rectangle.area() / 100);
+        const int slack = std::max(2, std::min(rgb.cols, rgb.rows) / 100);
+        std::vector<int> kept;
+        for (int i = 1; i < count; ++i) {
+            const cv::Rect box(stats.at<int>(i, cv::CC_STAT_LEFT), stats.at<int>(i, cv::CC_STAT_TOP),
+                stats.at<int>(i, cv::CC_STAT_WIDTH), stats.at<int>(i, cv::CC_STAT_HEIGHT));
+            if (stats.at<int>(i, cv::CC_STAT_AREA) >= smallest && !fillsRectangle(box, rectangle, slack))
+                kept.push_back(i);
+        }
+        std::stable_sort(kept.begin(), kept.end(),
+            [&stats](int a, int b) { return stats.at<int>(a, cv::CC_STAT_AREA) > stats.at<int>(b, cv::CC_STAT_AREA); });
+        if (kept.size() > size_t(maximumInstances))
+            kept.resize(maximumInstances);
+
+        for (const int label : kept) {
+            cv::Mat instance = labels == label;
+            cv::resize(instance, instance, cv::Size(m_image.width(), m_image.height()), 0, 0, cv::INTER_NEAREST);
+            VisionPixelBuffer buffer;
+            buffer.width = instance.cols;
+            buffer.height = instance.rows;
+            buffer.format = VisionPixelBuffer::Format::oneComponent8;
+            buffer.bytesPerRow = instance.cols;
+            buffer.bytes.resize(size_t(instance.cols) * size_t(instance.rows));
+            for (int row = 0; row < instance.rows; ++row)
+                std::copy_n(instance.ptr<uchar>(row), instance.cols, buffer.bytes.begin() + long(row) * instance.cols);
+            result.push_back(std::move(buffer));
+        }
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return result;
+}
