@@ -212,11 +212,12 @@ std::optional<DocumentQuad> DocumentRectangleDetector::evaluate(const QImage &im
         return evaluateForegroundObject(
             runForegroundMaskPass(VisionImageRequestHandler(image, orientation), passCounts));
     }
+    case ScanMode::screen:
+    case ScanMode::object:
+        return evaluateFrameCandidates(candidates.rects, QSizeF(image.size()), mode, image);
     case ScanMode::page:
     case ScanMode::leftPage:
     case ScanMode::rightPage:
-    case ScanMode::screen:
-    case ScanMode::object:
         // These modes have no evaluation yet.
         return std::nullopt;
     }

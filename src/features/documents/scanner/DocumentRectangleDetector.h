@@ -4,6 +4,7 @@
 #include <QImageIOHandler>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -80,6 +81,27 @@ public:
     static std::optional<DocumentQuad> quadFromMask(const VisionPixelBuffer &mask);
     // The best placed of the foreground outlines, clamped.
     static std::optional<DocumentQuad> evaluateForegroundObject(const std::vector<DocumentQuad> &outlines);
+
+    // A small grey copy of an image (at most 900 pixels on the long side) that measures how
+    // strongly an outline's sides run along intensity edges.
+    struct BoundaryPixels
+    {
+        int width = 1;
+        int height = 1;
+        std::vector<std::uint8_t> pixels;
+
+        static std::optional<BoundaryPixels> make(const QImage &image);
+        // 0 (no edge) to 1.
+        double support(const DocumentQuad &quad) const;
+    };
+    // How plausibly `inner` is framed by `outer` (sizes in pixels of `imageSize`); nothing when
+    // they do not form a frame.
+    static std::optional<double> borderQuality(
+        const DocumentQuad &outer, const DocumentQuad &inner, const QSizeF &imageSize);
+    // The screen or framed object among the rectangle candidates: the inner outline of the best
+    // nested pair for `screen`, the outer one otherwise, or the best single outline.
+    static std::optional<DocumentQuad> evaluateFrameCandidates(
+        const std::vector<DocumentQuad> &candidates, const QSizeF &imageSize, ScanMode mode, const QImage &image);
 
     static constexpr double defaultMaxDim = 1400;
     static inline const std::vector<float> defaultContrastLevels { 1.3F, 1.5F };

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QImage>
+#include <QPainter>
+
+#include "features/documents/scanner/DocumentRectangleDetector.h"
+
+namespace {
+
+using Detector = DocumentRectangleDetector;
+
+const QSizeF square(1000, 1000);
+
+DocumentQuad box(double left, double top, double right, double bottom)
+{
+    return { { left, top }, { right, top }, { right, bottom }, { left, bottom } };
+}
+
+} // namespace
+
+TEST(DocumentFrameEvaluationTest, BoundaryPixelsSizeAndSupport)
+{
+    const struct
+    {
+        QSize image;
+        QSize pixels;
+    } sizes[] = {
+        { { 1800, 900 }, { 900, 450 } },
+        { { 800, 600 }, { 800, 600 } },
+        { { 3000, 5 }, { 900, 1 } },
+        { { 1, 500 }, { 1, 500 } },
+        { { 1000, 7 }, { 900, 6 } },
+    };
+    for (const auto &c : sizes) {
+        SCOPED_TRACE(c.image.width());
+        QImage image(c.image, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const auto pixels = Detector::BoundaryPixels::make(image);
+        ASSERT_TRUE(pixels);
+        EXPECT_EQ(QSize(pixels->width, pixels->height), c.pixels);
+        EXPECT_EQ(pixels->pixels.size(), size_t(c.pixels.width() * c.pixels.height()));
+    }
+    EXPECT_FALSE(Detector::BoundaryPixels::make(QImage()));
+
+    // A dark rectangle on white is fully backed by edges; a flat image not at all.
+    QImage framed(1200, 900, QImage::Format_RGB32);
+    framed.fill(Qt::white);
+    QPainter(&framed).fillRect(QRect(240, 180, 720, 540), Qt::black);
+    const DocumentQuad outline = box(0.2, 0.2, 0.8, 0.8);
+    EXPECT_GT(Detector::BoundaryPixels::make(framed)->support(outline), 0.95);
+    QImage flat(1200, 900, QImage::Format_RGB32);
+    flat.fill(QColor(90, 90, 90));
+    EXPECT_EQ(Detector::BoundaryPixels::make(flat)->support(outline), 0);
+}
+
+TEST(DocumentFrameEvaluationTest, BorderQuality)
+{
+    const DocumentQuad outer = box(0.1, 0.1, 0.9, 0.9);
+    const struct
+    {
+        const char *name;
+        DocumentQuad inner;
+        std::optional<double> expected;
+    } cases[] = {
+        // Margins of 50 pixels on an 800-pixel side, no spread.
+        { "even margins", box(0.15, 0.15, 0.85, 0.85), 3 * (0.49 / 0.64) },
+        { "corner on a side", box(0.1, 0.15, 0.85, 0.85), std::nullopt },
+        { "corner outside", box(0.09, 0.15, 0.85, 0.85), std::nullopt },
+        { "within 0.3 % of a side", box(0.102, 0.15, 0.85, 0.85), std::nullopt },
+        { "mean margin below 0.005", box(0.103, 0.103, 0.897, 0.897), std::nullopt },
+        { "mean margin above 0.2", box(0.3, 0.3, 0.7, 0.7), std::nullopt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<double> quality = Detector::borderQuality(outer, c.inner, square);
+        ASSERT_EQ(quality.has_value(), c.expected.has_value());
+        if (quality)
+            EXPECT_NEAR(*quality, *c.expected, 1e-9);
+    }
+    // Uneven margins lower the quality.
+    EXPECT_LT(*Detector::borderQuality(outer, box(0.12, 0.15, 0.85, 0.87), square),
+        3 * (box(0.12, 0.15, 0.85, 0.87).areaRatio() / outer.areaRatio()));
+}
+
+TEST(DocumentFrameEvaluationTest, EvaluateFrameCandidates)
+{
+    const DocumentQuad outer = box(0.1, 0.1, 0.9, 0.9);
+    const DocumentQuad inner = box(0.15, 0.15, 0.85, 0.85);
+    const DocumentQuad left = box(0.125, 0.25, 0.375, 0.75);
+    const DocumentQuad right = box(0.625, 0.25, 0.875, 0.75);
+    const struct
+    {
+        const char *name;
+        std::vector<DocumentQuad> candidates;
+        std::optional<DocumentQuad> screen;
+        std::optional<DocumentQuad> object;
+    } cases[] = {
+        { "nested pair", { outer, inner }, inner, outer },
+        { "nested pair, inner listed first", { inner, outer }, inner, outer },
+        { "single", { box(0.2, 0.2, 0.8, 0.8) }, box(0.2, 0.2, 0.8, 0.8), box(0.2, 0.2, 0.8, 0.8) },
+        { "area ratio below 0.52", { outer, box(0.3, 0.3, 0.7, 0.7) }, outer, outer },
+        { "aspect ratio below 0.7", { outer, box(0.25, 0.12, 0.75, 0.88) }, outer, outer },
+        { "centres 0.07 apart", { outer, box(0.22, 0.22, 0.88, 0.88) }, outer, outer },
+        { "equal scores: smaller centre x", { right, left }, left, left },
+        { "more than 94 %", { box(0.02, 0.02, 0.995, 0.995) }, std::nullopt, std::nullopt },
+        { "less than 5.5 %", { box(0.4, 0.4, 0.63, 0.63) }, std::nullopt, std::nullopt },
+        { "aspect above 3.6", { box(0.05, 0.4, 0.95, 0.64) }, std::nullopt, std::nullopt },
+        { "three borders", { box(0.01, 0.01, 0.99, 0.7) }, std::nullopt, std::nullopt },
+        { "none", {}, std::nullopt, std::nullopt },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Detector::evaluateFrameCandidates(c.candidates, square, ScanMode::screen, QImage()), c.screen);
+        EXPECT_EQ(Detector::evaluateFrameCandidates(c.candidates, square, ScanMode::object, QImage()), c.object);
+    }
+}
+
+TEST(DocumentFrameEvaluationTest, OnlyTheFirstSixteenTakePart)
+{
+    // Sixteen equal rectangles around the middle, then a smaller central one that would score best.
+    std::vector<DocumentQuad> candidates;
+    for (int i = 0; i < 16; ++i) {
+        const double angle = 2 * M_PI * i / 16;
+        const QPointF c(0.5 + 0.3 * std::cos(angle), 0.5 + 0.3 * std::sin(angle));
+        candidates.push_back(box(c.x() - 0.15, c.y() - 0.17, c.x() + 0.15, c.y() + 0.17));
+    }
+    const DocumentQuad central = box(0.35, 0.35, 0.65, 0.65);
+    std::vector<DocumentQuad> fifteen(candidates.begin(), candidates.begin() + 15);
+    fifteen.push_back(central);
+    EXPECT_EQ(Detector::evaluateFrameCandidates(fifteen, square, ScanMode::object, QImage()), central);
+    candidates.push_back(central);
+    const auto chosen = Detector::evaluateFrameCandidates(candidates, square, ScanMode::object, QImage());
+    ASSERT_TRUE(chosen);
+    EXPECT_NE(*chosen, central);
+}
