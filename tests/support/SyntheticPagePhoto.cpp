@@ -316,3 +316,78 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::object(quint32 seed, const QSize &
     photo.image = throughJpeg(blurred(image, 1), 85);
     return photo;
 }
+
+SyntheticPagePhoto::Photo SyntheticPagePhoto::framed(quint32 seed, Framed kind, const QSize &size)
+{
+    QRandomGenerator rng(seed);
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (kind == Framed::screen) {
+        drawTable(painter, rng, size, Difficulty::clean);
+    } else {
+        image.fill(QColor::fromHsv(rng.bounded(30, 60), rng.bounded(10, 30), rng.bounded(215, 235)));
+    }
+
+    // The outer outline: a centred rectangle with each corner nudged.
+    const double halfWidth = uniform(rng, 0.3, 0.36);
+    const double halfHeight = uniform(rng, 0.28, 0.34);
+    const QPointF signs[] = { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } };
+    std::array<QPointF, 4> outer {};
+    QPolygonF outerPixels;
+    for (size_t i = 0; i < 4; ++i) {
+        outer[i] = QPointF(0.5 + signs[i].x() * halfWidth + uniform(rng, -0.02, 0.02),
+            0.5 + signs[i].y() * halfHeight + uniform(rng, -0.02, 0.02));
+        outerPixels << QPointF(outer[i].x() * size.width(), outer[i].y() * size.height());
+    }
+    QTransform unitToPhoto;
+    QTransform::quadToQuad(
+        QPolygonF({ QPointF(0, 0), QPointF(1, 0), QPointF(1, 1), QPointF(0, 1) }), outerPixels, unitToPhoto);
+    const double side = kind == Framed::screen ? 0.04 : 0.09;
+    const double top = kind == Framed::screen ? 0.05 : 0.09;
+    const double bottom = kind == Framed::screen ? 0.09 : 0.09;
+    std::array<QPointF, 4> inner {};
+    const QPointF innerUnit[] = { { side, top }, { 1 - side, top }, { 1 - side, 1 - bottom }, { side, 1 - bottom } };
+    for (size_t i = 0; i < 4; ++i) {
+        const QPointF p = unitToPhoto.map(innerUnit[i]);
+        inner[i] = QPointF(p.x() / size.width(), p.y() / size.height());
+    }
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kind == Framed::screen ? QColor(22, 22, 26) : QColor::fromHsv(rng.bounded(20, 35), 170, 110));
+    painter.drawPolygon(outerPixels);
+    // The content: a bright desktop with windows, or a landscape of coloured bands.
+    const QSize contentSize(800, 600);
+    QImage content(contentSize, QImage::Format_RGB32);
+    {
+        QPainter inside(&content);
+        QLinearGradient sky(0, 0, 0, contentSize.height());
+        sky.setColorAt(0, QColor::fromHsv(rng.bounded(190, 230), 120, 230));
+        sky.setColorAt(1, QColor::fromHsv(rng.bounded(90, 140), 140, 190));
+        inside.fillRect(content.rect(), sky);
+        for (int i = 0; i < 4; ++i) {
+            inside.setBrush(QColor::fromHsv(rng.bounded(360), rng.bounded(30, 120), rng.bounded(200, 250)));
+            inside.setPen(Qt::NoPen);
+            inside.drawRect(
+                QRectF(uniform(rng, 60, 400), uniform(rng, 60, 300), uniform(rng, 150, 300), uniform(rng, 100, 220)));
+        }
+    }
+    QTransform contentToPhoto;
+    QPolygonF innerPixels;
+    for (const QPointF &c : inner)
+        innerPixels << QPointF(c.x() * size.width(), c.y() * size.height());
+    QTransform::quadToQuad(QPolygonF({ QPointF(0, 0), QPointF(contentSize.width(), 0),
+                               QPointF(contentSize.width(), contentSize.height()), QPointF(0, contentSize.height()) }),
+        innerPixels, contentToPhoto);
+    painter.setTransform(contentToPhoto);
+    painter.drawImage(0, 0, content);
+    painter.end();
+
+    Photo photo;
+    photo.corners = outer;
+    photo.innerCorners = inner;
+    addNoise(image, rng, uniform(rng, 1.5, 4));
+    photo.image = throughJpeg(blurred(image, uniform(rng, 0, 1.2)), rng.bounded(70, 91));
+    return photo;
+}

@@ -40,6 +40,9 @@ struct Photo
     std::optional<std::array<QPointF, 4>> corners;
     // The flat page that was photographed.
     QImage page;
+    // In a framed scene, the outline inside the frame (the screen, the picture); `corners` is
+    // then the frame's outer outline.
+    std::optional<std::array<QPointF, 4>> innerCorners;
 };
 
 Photo make(quint32 seed, const Options &options = {});
@@ -47,6 +50,12 @@ Photo make(quint32 seed, const Options &options = {});
 // A rounded, non-rectangular object (a pebble-like blob) on a plain table; `corners` is the
 // object's bounding box.
 Photo object(quint32 seed, const QSize &size = QSize(1200, 900));
+
+enum class Framed { screen, picture };
+
+// A display in a dark bezel on a desk, or a picture in a wooden frame on a wall, under a
+// slight perspective.
+Photo framed(quint32 seed, Framed kind, const QSize &size = QSize(1600, 1200));
 
 // The generated page alone: white, with a title and paragraphs of Latin and Chinese lines.
 QImage page(quint32 seed, const QSize &size);

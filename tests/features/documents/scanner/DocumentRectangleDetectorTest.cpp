@@ -184,3 +184,45 @@ TEST(DocumentRectangleDetectorTest, AsynchronousEntryAnswersItsLivingReceiver)
     QTest::qWait(200);
     EXPECT_FALSE(called);
 }
+
+namespace {
+
+std::optional<DocumentQuad> detectIn(const QImage &image, ScanMode mode)
+{
+    return DocumentRectangleDetector().detect(image, DocumentRectangleDetector::defaultMaxDim,
+        DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, mode, true);
+}
+
+} // namespace
+
+TEST(DocumentRectangleDetectorTest, GeneratedScreensAndFramedPictures)
+{
+    for (const auto kind : { SyntheticPagePhoto::Framed::screen, SyntheticPagePhoto::Framed::picture }) {
+        for (quint32 seed = 1; seed <= 4; ++seed) {
+            SCOPED_TRACE(QStringLiteral("%1 seed %2").arg(int(kind)).arg(seed).toStdString());
+            const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::framed(seed, kind);
+            const std::optional<DocumentQuad> screen = detectIn(photo.image, ScanMode::screen);
+            ASSERT_TRUE(screen);
+            EXPECT_LE(cornerError(*screen, *photo.innerCorners, photo.image.size()), 0.02);
+            const std::optional<DocumentQuad> object = detectIn(photo.image, ScanMode::object);
+            ASSERT_TRUE(object);
+            EXPECT_LE(cornerError(*object, *photo.corners, photo.image.size()), 0.02);
+        }
+    }
+}
+
+TEST(DocumentRectangleDetectorTest, ALoneRectangleInBothModes)
+{
+    // A blank sheet: a printed block inside a page would pair with it as a frame.
+    SyntheticPagePhoto::Options blank;
+    blank.drawsText = false;
+    for (quint32 seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(seed, blank);
+        for (const ScanMode mode : { ScanMode::screen, ScanMode::object }) {
+            const std::optional<DocumentQuad> found = detectIn(photo.image, mode);
+            ASSERT_TRUE(found);
+            EXPECT_LE(cornerError(*found, *photo.corners, photo.image.size()), 0.02);
+        }
+    }
+}
