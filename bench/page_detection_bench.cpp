@@ -104,7 +104,133 @@ std::map<QString, double> readBaseline(const QString &path)
     return baseline;
 }
 
-void writeSheet(const std::vector<Case> &cases, const QString &path)
+void drawThumb(QPainter &painter, const QPointF &origin, const QSizeF &size, int label, const QImage &image,
+    const DocumentQuad &truth, const std::optional<DocumentQuad> &found, bool hit, const QString &text)
+{
+    painter.save();
+    painter.translate(origin + QPointF(2, 2));
+    painter.drawImage(QRectF(QPointF(0, 0), size), image);
+    painter.setPen(QPen(Qt::green, 1.5));
+    painter.drawPolygon(polygon(truth, size));
+    if (found) {
+        painter.setPen(QPen(hit ? QColor(255, 220, 0) : Qt::red, 2.5, Qt::DashLine));
+        painter.drawPolygon(polygon(*found, size));
+    }
+    painter.setPen(hit ? Qt::black : Qt::red);
+    painter.drawText(QRectF(0, size.height() + 1, size.width(), label), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.restore();
+}
+
+// The screen, framed-object and foreground-fallback kinds: a screen in its bezel found in
+// screen mode (the inner outline), a framed picture in object mode (the outer one), and a
+// rounded object on a plain table in document mode through the fallback (a hit when its
+// outline overlaps the object's box by 80 % or more).
+enum class FrameKind { screen, object, fallback };
+const std::array<std::pair<FrameKind, const char *>, 3> frameKinds { { { FrameKind::screen, "screen" },
+    { FrameKind::object, "framed-object" }, { FrameKind::fallback, "fallback" } } };
+
+struct FrameCase
+{
+    size_t kind;
+    quint32 seed;
+    SyntheticPagePhoto::Photo photo;
+    DocumentQuad truth;
+    std::optional<DocumentQuad> found;
+    double score = 0;
+    bool hit = false;
+    double milliseconds = 0;
+    double maskerMilliseconds = 0;
+};
+
+double intersectionOverUnion(const DocumentQuad &a, const DocumentQuad &b)
+{
+    const QPolygonF pa = polygon(a, QSizeF(1, 1)), pb = polygon(b, QSizeF(1, 1));
+    int both = 0, either = 0;
+    for (int i = 0; i < 200; ++i) {
+        for (int j = 0; j < 200; ++j) {
+            const QPointF p((i + 0.5) / 200, (j + 0.5) / 200);
+            const bool inA = pa.containsPoint(p, Qt::OddEvenFill), inB = pb.containsPoint(p, Qt::OddEvenFill);
+            both += inA && inB;
+            either += inA || inB;
+        }
+    }
+    return either > 0 ? double(both) / either : 0;
+}
+
+std::vector<FrameCase> benchFrameKinds(int count, const std::map<QString, double> &baseline)
+{
+    std::vector<FrameCase> cases;
+    for (int i = 0; i < count; ++i)
+        cases.push_back({ static_cast<size_t>(i) % frameKinds.size(), static_cast<quint32>(2000 + i), {}, {}, {} });
+    QtConcurrent::blockingMap(cases, [](FrameCase &c) {
+        switch (frameKinds[c.kind].first) {
+        case FrameKind::screen:
+            c.photo = SyntheticPagePhoto::framed(c.seed, SyntheticPagePhoto::Framed::screen);
+            c.truth = truthQuad(*c.photo.innerCorners);
+            break;
+        case FrameKind::object:
+            c.photo = SyntheticPagePhoto::framed(c.seed, SyntheticPagePhoto::Framed::picture);
+            c.truth = truthQuad(*c.photo.corners);
+            break;
+        case FrameKind::fallback:
+            c.photo = SyntheticPagePhoto::object(c.seed);
+            c.truth = truthQuad(*c.photo.corners);
+            break;
+        }
+    });
+    const DocumentRectangleDetector detector;
+    for (FrameCase &c : cases) {
+        const FrameKind kind = frameKinds[c.kind].first;
+        const ScanMode mode = kind == FrameKind::screen ? ScanMode::screen
+            : kind == FrameKind::object                 ? ScanMode::object
+                                                        : ScanMode::document;
+        QElapsedTimer timer;
+        timer.start();
+        c.found = detector.detect(c.photo.image, DocumentRectangleDetector::defaultMaxDim,
+            DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, mode, true);
+        c.milliseconds = timer.nsecsElapsed() / 1e6;
+        if (kind == FrameKind::fallback) {
+            const QImage prepared
+                = DocumentRectangleDetector::preparedImage(c.photo.image, DocumentRectangleDetector::defaultMaxDim);
+            timer.restart();
+            DocumentRectangleDetector::runForegroundMaskPass(
+                VisionImageRequestHandler(prepared, QImageIOHandler::TransformationNone));
+            c.maskerMilliseconds = timer.nsecsElapsed() / 1e6;
+            c.score = c.found ? intersectionOverUnion(*c.found, c.truth) : 0;
+            c.hit = c.score >= 0.8;
+        } else {
+            c.score = c.found ? cornerError(*c.found, c.truth, c.photo.image.size()) : 1;
+            c.hit = c.found && c.score <= 0.02;
+        }
+    }
+    std::printf("\n%-14s %7s %9s %10s %9s %8s %12s\n", "kind", "photos", "hit rate", "baseline", "nothing", "ms/photo",
+        "masker ms");
+    for (size_t k = 0; k < frameKinds.size(); ++k) {
+        int n = 0, hits = 0, nothing = 0;
+        double ms = 0, masker = 0;
+        for (const FrameCase &c : cases) {
+            if (c.kind != k)
+                continue;
+            ++n;
+            hits += c.hit;
+            nothing += !c.found;
+            ms += c.milliseconds;
+            masker += c.maskerMilliseconds;
+        }
+        const QString name = QLatin1String(frameKinds[k].second);
+        const auto base = baseline.find(name);
+        std::printf("%-14s %7d %8.1f%% %10s %9d %8.0f %12s\n", qPrintable(name), n, 100.0 * hits / std::max(n, 1),
+            base == baseline.end() ? "-" : qPrintable(QStringLiteral("%1%").arg(base->second, 0, 'f', 1)), nothing,
+            ms / std::max(n, 1),
+            frameKinds[k].first == FrameKind::fallback ? qPrintable(QString::number(masker / std::max(n, 1), 'f', 0))
+                                                       : "-");
+    }
+    std::printf("(no peer on Debian 12 finds screens, framed objects or foreground objects; hits: corners within "
+                "0.02, the fallback by overlap of 80 %% with the object's box)\n");
+    return cases;
+}
+
+void writeSheet(const std::vector<Case> &cases, const std::vector<FrameCase> &frameCases, const QString &path)
 {
     const int perDifficulty = 12, columns = 6, thumbWidth = 160, thumbHeight = 213, label = 16;
     std::vector<const Case *> shown;
@@ -114,7 +240,15 @@ void writeSheet(const std::vector<Case> &cases, const QString &path)
             if (c.difficulty == d && n++ < perDifficulty)
                 shown.push_back(&c);
     }
-    const int rows = (static_cast<int>(shown.size()) + columns - 1) / columns;
+    std::vector<const FrameCase *> frames;
+    for (size_t k = 0; k < frameKinds.size(); ++k) {
+        int n = 0;
+        for (const FrameCase &c : frameCases)
+            if (c.kind == k && n++ < columns / int(frameKinds.size()))
+                frames.push_back(&c);
+    }
+    const int pageRows = (static_cast<int>(shown.size()) + columns - 1) / columns;
+    const int rows = pageRows + (static_cast<int>(frames.size()) + columns - 1) / columns;
     QImage sheet(columns * thumbWidth, rows * (thumbHeight + label), QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
@@ -126,23 +260,22 @@ void writeSheet(const std::vector<Case> &cases, const QString &path)
         const Case &c = *shown[i];
         const QPointF origin((i % columns) * thumbWidth, (i / columns) * (thumbHeight + label));
         const QSizeF size(thumbWidth - 4, thumbHeight - 4);
-        painter.save();
-        painter.translate(origin + QPointF(2, 2));
-        painter.drawImage(QRectF(QPointF(0, 0), size), c.photo.image);
-        painter.setPen(QPen(Qt::green, 1.5));
-        painter.drawPolygon(polygon(truthQuad(*c.photo.corners), size));
-        const bool hit = c.found && c.error <= 0.02;
-        if (c.found) {
-            painter.setPen(QPen(hit ? QColor(255, 220, 0) : Qt::red, 2.5, Qt::DashLine));
-            painter.drawPolygon(polygon(*c.found, size));
-        }
-        painter.setPen(hit ? Qt::black : Qt::red);
-        painter.drawText(QRectF(0, size.height() + 1, size.width(), label), Qt::AlignLeft | Qt::AlignVCenter,
+        drawThumb(painter, origin, size, label, c.photo.image, truthQuad(*c.photo.corners), c.found,
+            c.found && c.error <= 0.02,
             QStringLiteral("%1 %2: %3")
                 .arg(QLatin1String(difficulties[c.difficulty].second))
                 .arg(c.seed)
                 .arg(c.found ? QString::number(c.error, 'f', 3) : QStringLiteral("none")));
-        painter.restore();
+    }
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const FrameCase &c = *frames[i];
+        const QPointF origin((i % columns) * thumbWidth, (pageRows + int(i / columns)) * (thumbHeight + label));
+        const QSizeF size(thumbWidth - 4, (thumbWidth - 4) * c.photo.image.height() / double(c.photo.image.width()));
+        drawThumb(painter, origin, size, label, c.photo.image, c.truth, c.found, c.hit,
+            QStringLiteral("%1 %2: %3")
+                .arg(QLatin1String(frameKinds[c.kind].second))
+                .arg(c.seed)
+                .arg(c.found ? QString::number(c.score, 'f', 3) : QStringLiteral("none")));
     }
     painter.end();
     sheet.convertToFormat(QImage::Format_Indexed8).save(path);
@@ -326,8 +459,9 @@ int main(int argc, char **argv)
                 c.found ? qPrintable(QString::number(c.error, 'f', 3)) : "none");
     }
     std::printf("\n");
+    const std::vector<FrameCase> frameCases = benchFrameKinds(std::max(count / 4, 3), baseline);
     if (!sheetPath.isEmpty())
-        writeSheet(cases, sheetPath);
+        writeSheet(cases, frameCases, sheetPath);
     compareCorrection(cases, convert);
     return 0;
 }
