@@ -135,3 +135,29 @@ TEST(DocumentFrameEvaluationTest, OnlyTheFirstSixteenTakePart)
     ASSERT_TRUE(chosen);
     EXPECT_NE(*chosen, central);
 }
+
+TEST(DocumentFrameEvaluationTest, PairsOfNearlyEqualQualityPutTheLargerInnerFirst)
+{
+    // Two framed squares with the same inner share and even margins; the second is off centre
+    // by 0.12 and larger by just enough to make up for it, less a hair (quality lower by
+    // 5.4e-7), and its inner square is the larger one.
+    const auto framed = [](double centreY, double side) {
+        return std::pair { box(0.5 - side / 2, centreY - side / 2, 0.5 + side / 2, centreY + side / 2),
+            box(0.5 - 0.45 * side, centreY - 0.45 * side, 0.5 + 0.45 * side, centreY + 0.45 * side) };
+    };
+    const auto [centredOuter, centredInner] = framed(0.5, 0.4);
+    const auto [lowerOuter, lowerInner] = framed(0.62, std::sqrt(0.16 + 0.65 * 0.12 / 1.8 - 1e-6));
+    const double centred
+        = 0.3 * 1.8 * centredOuter.areaRatio() + *Detector::borderQuality(centredOuter, centredInner, square);
+    const double lower
+        = 0.3 * (1.8 * lowerOuter.areaRatio() - 0.65 * 0.12) + *Detector::borderQuality(lowerOuter, lowerInner, square);
+    ASSERT_LT(lower, centred);
+    ASSERT_GT(lower, centred - 1e-6);
+    for (const auto &candidates : { std::vector { centredOuter, centredInner, lowerOuter, lowerInner },
+             std::vector { lowerInner, lowerOuter, centredInner, centredOuter } }) {
+        const auto found = Detector::evaluateFrameCandidates(candidates, square, ScanMode::screen, QImage());
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(std::abs(found->topLeft.x() - lowerInner.topLeft.x()) < 1e-12
+            && std::abs(found->topLeft.y() - lowerInner.topLeft.y()) < 1e-12);
+    }
+}
