@@ -8,6 +8,8 @@
 // difficulty beside the baseline file's, the milliseconds per photo, and how often the
 // classical document segmentation alone hits or gives a wrong outline; writes a
 // contact sheet of found outlines (truth green, found yellow, a miss marked red).
+// Screens, framed objects and the foreground fallback: N / 4 photos, hit rates per kind
+// beside the baseline, milliseconds per photo and the masker's own time; a row on the sheet.
 // Correction and flattening: ours against ImageMagick's -distort Perspective and a
 // divide-by-blur, each end to end from a PNG file to a PNG file: time ratio ours/peer and
 // the mean grey error against the true flat page. Asserts nothing.
