@@ -116,3 +116,66 @@ TEST(VisionImageRequestHandlerTest, SegmentsASheetWithItsMask)
     ASSERT_TRUE(again && again->size() == 1);
     EXPECT_EQ(again->front().topLeft, sheet.topLeft);
 }
+
+TEST(PolygonRoutinesTest, HandWorkedSimplificationAndRectangles)
+{
+    const Points triangle { { 0, 0 }, { 5, 1 }, { 2, 4 } };
+    EXPECT_EQ(PolygonRoutines::douglasPeucker(triangle, 100), triangle);
+    // A square's corners: split at the far corner, neither it nor the start repeated.
+    EXPECT_EQ(PolygonRoutines::douglasPeucker({ { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } }, 1),
+        (Points { { 0, 0 }, { 4, 0 }, { 4, 4 }, { 0, 4 } }));
+
+    // A 4 × 2 rectangle turned so its sides run along (3, 4) / 5 and (-4, 3) / 5.
+    const Points turned { { 0, 0 }, { 2.4, 3.2 }, { 0.8, 4.4 }, { -1.6, 1.2 } };
+    const auto rect = PolygonRoutines::minimumAreaRect(turned);
+    ASSERT_TRUE(rect);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(rect->at(i).x(), turned[i].x(), 1e-12);
+        EXPECT_NEAR(rect->at(i).y(), turned[i].y(), 1e-12);
+    }
+    // A square: every edge gives the same area, and the first edge's rectangle is kept.
+    const auto square = PolygonRoutines::minimumAreaRect({ { 0, 0 }, { 2, 0 }, { 2, 2 }, { 0, 2 } });
+    ASSERT_TRUE(square);
+    EXPECT_EQ(*square, (std::array<QPointF, 4> { QPointF(0, 0), QPointF(2, 0), QPointF(2, 2), QPointF(0, 2) }));
+}
+
+TEST(VisionImageRequestHandlerTest, MasksAForegroundObject)
+{
+    QImage image(640, 480, QImage::Format_RGB32);
+    image.fill(QColor(225, 220, 210));
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = (y * 7) % 5; x < image.width(); x += 5)
+            image.setPixel(x, y, qRgb(215, 212, 200));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(40, 50, 140));
+        painter.drawEllipse(QRectF(200, 130, 240, 200));
+    }
+    const VisionImageRequestHandler handler(image, QImageIOHandler::TransformationNone);
+    const auto masks = handler.performForegroundInstanceMasks();
+    ASSERT_TRUE(masks);
+    ASSERT_GE(masks->size(), 1U);
+    ASSERT_LE(masks->size(), 5U);
+    const VisionPixelBuffer &mask = masks->front();
+    EXPECT_EQ(mask.width, 640);
+    EXPECT_EQ(mask.height, 480);
+    EXPECT_EQ(mask.format, VisionPixelBuffer::Format::oneComponent8);
+    EXPECT_EQ(mask.bytes[size_t(230 * mask.bytesPerRow + 320)], 255);
+    EXPECT_EQ(mask.bytes[size_t(20 * mask.bytesPerRow + 20)], 0);
+    EXPECT_EQ(mask.bytes[size_t(230 * mask.bytesPerRow + 150)], 0);
+    // The same run twice gives the same mask.
+    const auto again = handler.performForegroundInstanceMasks();
+    ASSERT_TRUE(again && !again->empty());
+    EXPECT_EQ(again->front().bytes, mask.bytes);
+
+    QImage flat(200, 200, QImage::Format_RGB32);
+    flat.fill(QColor(120, 120, 120));
+    const auto none
+        = VisionImageRequestHandler(flat, QImageIOHandler::TransformationNone).performForegroundInstanceMasks();
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    EXPECT_FALSE(
+        VisionImageRequestHandler(QImage(), QImageIOHandler::TransformationNone).performForegroundInstanceMasks());
+}
