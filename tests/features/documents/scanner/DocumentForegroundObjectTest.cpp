@@ -91,8 +91,9 @@ TEST(DocumentForegroundObjectTest, QuadFromMask)
         SCOPED_TRACE(c.name);
         const std::optional<DocumentQuad> found = DocumentRectangleDetector::quadFromMask(c.mask);
         ASSERT_EQ(found.has_value(), c.expected.has_value());
-        if (found)
+        if (found) {
             EXPECT_TRUE(near(*found, *c.expected, 0.005));
+        }
     }
 
     // A disc has no four-point simplification: its outline is a square around it, in pixels
@@ -139,7 +140,9 @@ TEST(DocumentForegroundObjectTest, EvaluateForegroundObject)
 
 TEST(DocumentForegroundObjectTest, FallbackRunsOnlyInDocumentModeWhenNothingQualifiedAndAllowed)
 {
-    const SyntheticPagePhoto::Photo page = SyntheticPagePhoto::make(2, { QSize(600, 800) });
+    SyntheticPagePhoto::Options small;
+    small.size = QSize(600, 800);
+    const SyntheticPagePhoto::Photo page = SyntheticPagePhoto::make(2, small);
     QImage plain(QSize(300, 200), QImage::Format_RGB32);
     plain.fill(QColor(120, 110, 100));
     const struct

@@ -76,8 +76,9 @@ TEST(DocumentFrameEvaluationTest, BorderQuality)
         SCOPED_TRACE(c.name);
         const std::optional<double> quality = Detector::borderQuality(outer, c.inner, square);
         ASSERT_EQ(quality.has_value(), c.expected.has_value());
-        if (quality)
+        if (quality) {
             EXPECT_NEAR(*quality, *c.expected, 1e-9);
+        }
     }
     // Uneven margins lower the quality.
     EXPECT_LT(*Detector::borderQuality(outer, box(0.12, 0.15, 0.85, 0.87), square),
