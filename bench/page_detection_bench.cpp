@@ -32,7 +32,7 @@
 #include <map>
 #include <vector>
 
-#include "features/documents/scanner/DocumentPerspectiveTransformer.h"
+#include "features/documents/scanner/DocumentPageTransformer.h"
 #include "features/documents/scanner/DocumentRectangleDetector.h"
 #include "platform/vision/VisionImageRequestHandler.h"
 #include "support/SyntheticPagePhoto.h"
@@ -298,7 +298,7 @@ double timedRun(const QString &program, const QStringList &arguments)
 void compareCorrection(const std::vector<Case> &cases, const QString &convert)
 {
     QTemporaryDir work;
-    const DocumentPerspectiveTransformer transformer;
+    const DocumentPageTransformer transformer;
     double oursCorrect = 0, peerCorrect = 0, oursFlatten = 0, peerFlatten = 0;
     double oursCorrectError = 0, peerCorrectError = 0, oursFlattenError = 0, peerFlattenError = 0;
     int n = 0;
@@ -339,7 +339,7 @@ void compareCorrection(const std::vector<Case> &cases, const QString &convert)
             continue;
 
         // Flattening of our straightened page, against the same radius in ImageMagick.
-        const double radius = DocumentPerspectiveTransformer::shadowRemovalRadius(out);
+        const double radius = DocumentPageTransformer::shadowRemovalRadius(out);
         timer.restart();
         const QImage flat = transformer.applyFilter(DocumentFilterMode::shadowRemoval, QImage(ours));
         const QString oursFlat = work.filePath(QStringLiteral("ours-flat-%1.png").arg(c.seed));

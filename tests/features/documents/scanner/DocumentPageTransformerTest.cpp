@@ -10,7 +10,7 @@
 #include <QTransform>
 
 #include "core/localization/AppLocalization.h"
-#include "features/documents/scanner/DocumentPerspectiveTransformer.h"
+#include "features/documents/scanner/DocumentPageTransformer.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ QImage filled(const QSize &size, const QColor &colour)
     return image;
 }
 
-const DocumentPerspectiveTransformer transformer;
+const DocumentPageTransformer transformer;
 
 } // namespace
 
-TEST(DocumentPerspectiveTransformerTest, MaximumDimensionScalesTheResult)
+TEST(DocumentPageTransformerTest, MaximumDimensionScalesTheResult)
 {
     const std::optional<QImage> reduced
         = transformer.transform(filled(QSize(4000, 3000), Qt::gray), DocumentQuad::fullImage(), 2400);
@@ -86,7 +86,7 @@ TEST(DocumentPerspectiveTransformerTest, MaximumDimensionScalesTheResult)
     }
 }
 
-TEST(DocumentPerspectiveTransformerTest, UnusableInputGivesNothing)
+TEST(DocumentPageTransformerTest, UnusableInputGivesNothing)
 {
     const QImage image = filled(QSize(400, 300), Qt::gray);
     const QPointF p(0.4, 0.4);
@@ -101,7 +101,7 @@ TEST(DocumentPerspectiveTransformerTest, UnusableInputGivesNothing)
     EXPECT_LE(std::max(far->width(), far->height()), 500);
 }
 
-TEST(DocumentPerspectiveTransformerTest, StraightensAPhotographedPage)
+TEST(DocumentPageTransformerTest, StraightensAPhotographedPage)
 {
     const QImage page = flatPage(QSize(600, 800));
     // The page turned about 10 degrees, shrunk and nudged at each corner, on a grey table.
@@ -131,7 +131,7 @@ TEST(DocumentPerspectiveTransformerTest, StraightensAPhotographedPage)
     }
 }
 
-TEST(DocumentPerspectiveTransformerTest, ShadowRemovalFlattensUnevenLight)
+TEST(DocumentPageTransformerTest, ShadowRemovalFlattensUnevenLight)
 {
     // Paper lit from the left: 40 % darker on the right, with a line of dark text.
     QImage photo(600, 400, QImage::Format_RGB32);
@@ -157,14 +157,14 @@ TEST(DocumentPerspectiveTransformerTest, ShadowRemovalFlattensUnevenLight)
     EXPECT_LT(meanLevel(flat, QRect(300, 191, 20, 4)), 0.4);
 }
 
-TEST(DocumentPerspectiveTransformerTest, ShadowRemovalRadius)
+TEST(DocumentPageTransformerTest, ShadowRemovalRadius)
 {
-    EXPECT_DOUBLE_EQ(DocumentPerspectiveTransformer::shadowRemovalRadius(QSize(300, 200)), 18);
-    EXPECT_DOUBLE_EQ(DocumentPerspectiveTransformer::shadowRemovalRadius(QSize(1000, 2000)), 35);
-    EXPECT_DOUBLE_EQ(DocumentPerspectiveTransformer::shadowRemovalRadius(QSize(5000, 4000)), 120);
+    EXPECT_DOUBLE_EQ(DocumentPageTransformer::shadowRemovalRadius(QSize(300, 200)), 18);
+    EXPECT_DOUBLE_EQ(DocumentPageTransformer::shadowRemovalRadius(QSize(1000, 2000)), 35);
+    EXPECT_DOUBLE_EQ(DocumentPageTransformer::shadowRemovalRadius(QSize(5000, 4000)), 120);
 }
 
-TEST(DocumentPerspectiveTransformerTest, FiltersKeepTheSizeAndChangeTheLook)
+TEST(DocumentPageTransformerTest, FiltersKeepTheSizeAndChangeTheLook)
 {
     QImage photo(120, 80, QImage::Format_RGB32);
     for (int y = 0; y < photo.height(); ++y)
@@ -189,7 +189,7 @@ TEST(DocumentPerspectiveTransformerTest, FiltersKeepTheSizeAndChangeTheLook)
     EXPECT_TRUE(transformer.applyFilter(DocumentFilterMode::enhanced, QImage()).isNull());
 }
 
-TEST(DocumentPerspectiveTransformerTest, QuarterTurns)
+TEST(DocumentPageTransformerTest, QuarterTurns)
 {
     QImage image(300, 200, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)

@@ -10,7 +10,7 @@
 
 // Straightens the region inside a page outline, gives a page its filter and turns images a
 // quarter turn. Holds no state; any thread may call it.
-class DocumentPerspectiveTransformer final
+class DocumentPageTransformer final
 {
 public:
     // The region of `image` inside `quad`, straightened; with a positive maximum dimension its

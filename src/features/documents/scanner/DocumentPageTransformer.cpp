@@ -1,4 +1,4 @@
-#include "features/documents/scanner/DocumentPerspectiveTransformer.h"
+#include "features/documents/scanner/DocumentPageTransformer.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ QImage step(const QImage &image, const QImage &result)
 
 } // namespace
 
-std::optional<QImage> DocumentPerspectiveTransformer::transform(
+std::optional<QImage> DocumentPageTransformer::transform(
     const QImage &image, const DocumentQuad &quad, std::optional<double> maximumDimension) const
 {
     if (image.isNull())
@@ -32,7 +32,7 @@ std::optional<QImage> DocumentPerspectiveTransformer::transform(
     return result;
 }
 
-QImage DocumentPerspectiveTransformer::applyFilter(DocumentFilterMode mode, const QImage &image) const
+QImage DocumentPageTransformer::applyFilter(DocumentFilterMode mode, const QImage &image) const
 {
     if (mode == DocumentFilterMode::original || image.isNull())
         return image;
@@ -62,7 +62,7 @@ QImage DocumentPerspectiveTransformer::applyFilter(DocumentFilterMode mode, cons
     return result.isNull() ? image : result;
 }
 
-QImage DocumentPerspectiveTransformer::rotateClockwise(const QImage &image) const
+QImage DocumentPageTransformer::rotateClockwise(const QImage &image) const
 {
     QImage result = image.transformed(QTransform().rotate(90));
     if (result.isNull())
@@ -71,7 +71,7 @@ QImage DocumentPerspectiveTransformer::rotateClockwise(const QImage &image) cons
     return result;
 }
 
-double DocumentPerspectiveTransformer::shadowRemovalRadius(const QSize &size)
+double DocumentPageTransformer::shadowRemovalRadius(const QSize &size)
 {
     return std::min(std::max(std::min(size.width(), size.height()) * 0.035, 18.0), 120.0);
 }
