@@ -465,9 +465,7 @@ void RecentItemsView::setError(const ProcessingError &error)
 void RecentItemsView::clearError()
 {
     m_error.reset();
-    if (m_errorView)
-        m_errorView->deleteLater();
-    m_errorView = nullptr;
+    ProcessingErrorView::remove(m_errorView);
 }
 
 void RecentItemsView::share(const QStringList &paths, QWidget *anchor)

@@ -55,6 +55,13 @@ ProcessingErrorView *ProcessingErrorView::replace(ProcessingErrorView *previous,
     return view;
 }
 
+void ProcessingErrorView::remove(QPointer<ProcessingErrorView> &view)
+{
+    if (view)
+        view->deleteLater();
+    view = nullptr;
+}
+
 std::optional<QString> ProcessingErrorView::analyticsToolID(const QWidget *widget)
 {
     for (const QWidget *current = widget; current; current = current->parentWidget()) {

@@ -33,6 +33,8 @@ public:
     // host is gone by then.
     static ProcessingErrorView *replace(ProcessingErrorView *previous, const ProcessingError &error,
         const QString &objectName, QWidget *host, std::function<void()> dismissed);
+    // Takes a screen's error view away (later, as Qt deletes) and forgets it.
+    static void remove(QPointer<ProcessingErrorView> &view);
     // The tool identifier usage events of `widget` count under: the nearest non-empty
     // "analyticsToolID" property of it or its ancestors.
     static std::optional<QString> analyticsToolID(const QWidget *widget);

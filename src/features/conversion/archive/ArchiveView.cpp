@@ -560,7 +560,5 @@ void ArchiveView::setError(const ProcessingError &error)
 void ArchiveView::clearError()
 {
     m_error.reset();
-    if (m_errorView)
-        m_errorView->deleteLater();
-    m_errorView = nullptr;
+    ProcessingErrorView::remove(m_errorView);
 }

@@ -545,7 +545,5 @@ void FileHashView::setError(const ProcessingError &error)
 void FileHashView::clearError()
 {
     m_error.reset();
-    if (m_errorView)
-        m_errorView->deleteLater();
-    m_errorView = nullptr;
+    ProcessingErrorView::remove(m_errorView);
 }

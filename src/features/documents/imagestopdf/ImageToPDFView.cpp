@@ -209,7 +209,5 @@ void ImageToPDFView::showError(const ProcessingError &error)
 void ImageToPDFView::clearError()
 {
     m_error.reset();
-    if (m_errorView)
-        m_errorView->deleteLater();
-    m_errorView = nullptr;
+    ProcessingErrorView::remove(m_errorView);
 }

@@ -480,9 +480,7 @@ void PDFCompressionView::setError(const std::optional<ProcessingError> &error)
                 if (generation != m_errorGeneration)
                     return;
                 m_error.reset();
-                if (m_errorView)
-                    m_errorView->deleteLater();
-                m_errorView = nullptr;
+                ProcessingErrorView::remove(m_errorView);
                 Q_EMIT errorChanged();
             },
             ProcessingErrorView::defaultRecorder(), this);

@@ -404,9 +404,7 @@ void PDFPasswordView::setError(const ProcessingError &error)
 void PDFPasswordView::clearError()
 {
     m_error.reset();
-    if (m_errorView)
-        m_errorView->deleteLater();
-    m_errorView = nullptr;
+    ProcessingErrorView::remove(m_errorView);
 }
 
 void PDFPasswordView::refreshActionButtons()

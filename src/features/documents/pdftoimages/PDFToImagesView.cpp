@@ -303,8 +303,7 @@ void PDFToImagesView::setDPI(PDFToImagesOutputDPI dpi)
 void PDFToImagesView::clearError()
 {
     m_error.reset();
-    if (m_errorView)
-        m_errorView->deleteLater();
+    ProcessingErrorView::remove(m_errorView);
 }
 
 void PDFToImagesView::pickPDF()
