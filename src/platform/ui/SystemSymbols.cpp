@@ -127,6 +127,15 @@ const QHash<QString, QString> &table()
         {QStringLiteral("arrowshape.turn.up.right"), QStringLiteral("go-next")},
         {QStringLiteral("externaldrive.fill"), QStringLiteral("drive-harddisk")},
         {QStringLiteral("folder.badge.gearshape"), QStringLiteral("folder-documents")},
+        // page crop editor
+        {QStringLiteral("sun.haze"), QStringLiteral("weather-fog")},
+        {QStringLiteral("sun.max"), QStringLiteral("brightness-high")},
+        {QStringLiteral("doc.text.fill"), QStringLiteral("color-mode-black-white")},
+        {QStringLiteral("circle.lefthalf.striped.horizontal"), QStringLiteral("color-picker-grey")},
+        {QStringLiteral("rotate.right"), QStringLiteral("object-rotate-right")},
+        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("edit-undo")},
+        {QStringLiteral("line.diagonal"), QStringLiteral("draw-line")},
+        {QStringLiteral("xmark.circle"), QStringLiteral("dialog-cancel")},
         // PDF compression
         {QStringLiteral("doc.badge.plus"), QStringLiteral("document-new")},
         {QStringLiteral("doc.fill"), QStringLiteral("view-pages-single")},
