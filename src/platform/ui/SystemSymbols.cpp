@@ -97,7 +97,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
         {QStringLiteral("hourglass"), QStringLiteral("chronometer")},
         {QStringLiteral("clock"), QStringLiteral("clock")},
-        {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("window-duplicate")},
+        {QStringLiteral("rectangle.on.rectangle"), QStringLiteral("edit-copy")},
         {QStringLiteral("hand.raised"), QStringLiteral("hand")},
         {QStringLiteral("pause.fill"), QStringLiteral("media-playback-pause")},
         {QStringLiteral("chevron.right"), QStringLiteral("go-next")},

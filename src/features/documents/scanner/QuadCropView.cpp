@@ -197,8 +197,10 @@ QWidget *QuadCropView::buildBottomControls()
         auto *chip = new QToolButton(chips);
         chip->setObjectName(QStringLiteral("scan-filter-") + DocumentFilterModes::rawValue(mode));
         chip->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        chip->setText(DocumentFilterModes::title(mode));
-        chip->setAccessibleName(chip->text());
+        const QString title = DocumentFilterModes::title(mode);
+        // A button reads "&" as a mnemonic mark.
+        chip->setText(QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        chip->setAccessibleName(title);
         chip->setCheckable(true);
         chip->setCursor(Qt::PointingHandCursor);
         chip->setIconSize(QSize(14, 14));
@@ -208,8 +210,8 @@ QWidget *QuadCropView::buildBottomControls()
     }
     chipRow->addStretch(1);
     scroller->setWidget(chips);
-    scroller->setFixedHeight(chips->sizeHint().height() + 2);
     rows->addWidget(scroller);
+    m_filterList = scroller;
 
     m_spineHint = new QLabel(controls);
     m_spineHint->setObjectName(QStringLiteral("scanner.crop.spine.hint"));
@@ -283,6 +285,9 @@ void QuadCropView::refresh()
                     selected ? AppTheme::rgba(AppTheme::teal(), 51) : QStringLiteral("rgba(255, 255, 255, 26)"),
                     selected ? teal : QStringLiteral("transparent")));
     }
+
+    // The chips' size follows their style.
+    m_filterList->setFixedHeight(m_filterList->widget()->sizeHint().height());
 
     const bool marking = m_state->isMarkingSpine();
     m_spineButton->setVisible(m_state->canMarkSpine());

@@ -17,6 +17,7 @@
 
 class QAbstractButton;
 class QLabel;
+class QScrollArea;
 class QuadCropCanvas;
 
 // The page crop editor, laid over the whole of `host` (the main window's content): a black
@@ -75,6 +76,7 @@ private:
     QAbstractButton *m_spineButton = nullptr;
     QLabel *m_spineHint = nullptr;
     QLabel *m_errorLabel = nullptr;
+    QScrollArea *m_filterList = nullptr;
     std::map<DocumentFilterMode, QAbstractButton *> m_filterChips;
     QWidget *m_busyCover = nullptr;
     QLabel *m_busyLabel = nullptr;
