@@ -315,6 +315,17 @@ QString QuadCropView::busyText() const
     return {};
 }
 
+bool QuadCropView::event(QEvent *event)
+{
+    // The editor covers the window: its shortcuts (Escape going back, the sidebar keys) must not
+    // act on the screen below.
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 bool QuadCropView::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QTest>
 #include <QThreadPool>
 
@@ -253,5 +254,26 @@ TEST_F(QuadCropViewTest, MarksTheSpineWithTaps)
 
     child(view.get(), QStringLiteral("scanner.crop.rotate"))->click();
     EXPECT_FALSE(spine->isVisible());
+    EXPECT_EQ(m_calls, 0);
+}
+
+TEST_F(QuadCropViewTest, WindowShortcutsDoNotReachTheScreenBelow)
+{
+    int escapes = 0;
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &m_host);
+    escape->setContext(Qt::WindowShortcut);
+    QObject::connect(escape, &QShortcut::activated, &m_host, [&] { ++escapes; });
+    m_host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_host));
+    QTest::keyClick(&m_host, Qt::Key_Escape);
+    ASSERT_EQ(escapes, 1);
+
+    auto view = std::make_unique<QuadCropView>(pagePhoto().image, BookPageCropGuide::suggestedQuad(ScanMode::document),
+        DocumentFilterMode::original, QUuid::createUuid(), ScanMode::document,
+        [this](const ScannedDocumentPage &) { ++m_calls; }, nullptr, [this] { ++m_calls; }, &m_host);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+    QTest::keyClick(view.get(), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
     EXPECT_EQ(m_calls, 0);
 }
