@@ -13,50 +13,21 @@
 #include <functional>
 #include <limits>
 
-#include <sys/stat.h>
-
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "bench/BenchOptions.h"
 #include "platform/archive/ZipReader.h"
 #include "plugin/UpdateInstallError.h"
 #include "plugin/UpdateInstaller.h"
+#include "support/TreeHash.h"
 
 namespace {
-
-struct Options
-{
-    qint64 totalMiB = 200;
-    int repeat = 3;
-    QString directory = QDir::tempPath();
-};
-
-bool parse(const QStringList &arguments, Options &options)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &name = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        bool ok = hasValue;
-        if (name == QStringLiteral("--total-mib") && hasValue)
-            options.totalMiB = arguments[++i].toLongLong(&ok);
-        else if (name == QStringLiteral("--repeat") && hasValue)
-            options.repeat = arguments[++i].toInt(&ok);
-        else if (name == QStringLiteral("--dir") && hasValue)
-            options.directory = arguments[++i];
-        else
-            ok = false;
-        if (!ok)
-            return false;
-    }
-    return options.totalMiB > 0 && options.repeat > 0;
-}
 
 // Half random, half repetitive bytes: about as compressible as programs and libraries.
 QByteArray programBytes(qint64 size, QRandomGenerator &random)
@@ -105,31 +76,6 @@ bool makeRelease(const QString &folder, qint64 totalMiB)
     return ok;
 }
 
-QByteArray treeHash(const QString &folder)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QStringList paths;
-    QDirIterator walk(
-        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        paths << walk.next();
-    paths.sort();
-    for (const QString &path : paths) {
-        struct stat info
-        {
-        };
-        ::lstat(QFile::encodeName(path).constData(), &info);
-        hash.addData(QDir(folder).relativeFilePath(path).toUtf8());
-        hash.addData(QByteArray::number(info.st_mode & (S_IFMT | 0777)));
-        QFile file(path);
-        if (S_ISREG(info.st_mode) && file.open(QIODevice::ReadOnly)) {
-            while (!file.atEnd())
-                hash.addData(file.read(1 << 20));
-        }
-    }
-    return hash.result().toHex();
-}
-
 bool run(const QString &program, const QStringList &arguments, const QString &workingFolder = {})
 {
     QProcess process;
@@ -161,8 +107,9 @@ double bestSeconds(int repeat, const std::function<void()> &prepare, const std::
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    Options options;
-    if (!parse(QCoreApplication::arguments(), options)) {
+    BenchOptions options;
+    options.totalMiB = 200;
+    if (!options.parse(QCoreApplication::arguments())) {
         std::fprintf(stderr, "usage: update_unpack_bench [--total-mib N] [--repeat N] [--dir PATH]\n");
         return 2;
     }
@@ -180,7 +127,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "could not make the release archive (are zip and unzip installed?)\n");
         return 1;
     }
-    const QByteArray sourceHash = treeHash(release);
+    const QByteArray sourceHash = TreeHash::of(release);
 
     // unzip -q into a fresh folder.
     const QString unzipped = work.filePath(QStringLiteral("unzip"));
@@ -189,7 +136,7 @@ int main(int argc, char *argv[])
         [&] {
             return run(QStringLiteral("unzip"), { QStringLiteral("-q"), pristine, QStringLiteral("-d"), unzipped });
         });
-    const QByteArray unzipHash = treeHash(unzipped + QStringLiteral("/Orvanta-9.9.9"));
+    const QByteArray unzipHash = TreeHash::of(unzipped + QStringLiteral("/Orvanta-9.9.9"));
 
     // ZipReader alone.
     const QString extracted = work.filePath(QStringLiteral("extract"));
@@ -203,7 +150,7 @@ int main(int argc, char *argv[])
             ZipReader(pristine).extractTo(extracted);
             return true;
         });
-    const QByteArray extractHash = treeHash(extracted + QStringLiteral("/Orvanta-9.9.9"));
+    const QByteArray extractHash = TreeHash::of(extracted + QStringLiteral("/Orvanta-9.9.9"));
 
     // The whole preparation against an installed old version; it consumes its archive.
     const QString home = work.filePath(QStringLiteral("home"));
@@ -235,7 +182,7 @@ int main(int argc, char *argv[])
             return true;
         });
     if (staged)
-        preparedHash = treeHash(staged->stagedFolder);
+        preparedHash = TreeHash::of(staged->stagedFolder);
 
     const auto row = [&](const char *tool, double seconds, const QByteArray &hash) {
         std::printf("| %-50s | %8.3f | %9s | %-11s |\n", tool, seconds,

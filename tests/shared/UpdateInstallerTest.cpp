@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -28,6 +26,7 @@
 #include "shared/integration/MacNativeIntegration.h"
 #include "support/CraftedZip.h"
 #include "support/TestEnvironment.h"
+#include "support/TreeHash.h"
 
 namespace {
 
@@ -83,30 +82,6 @@ void writeTree(const QString &folder, const QList<CraftedEntry> &entries)
         else
             writeFile(folder + QLatin1Char('/') + relative, entry.data, entry.unixMode);
     }
-}
-
-// Paths, kinds, permission bits and contents of everything below `folder`.
-QByteArray treeHash(const QString &folder)
-{
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    QStringList paths;
-    QDirIterator walk(
-        folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        paths << walk.next();
-    paths.sort();
-    for (const QString &path : paths) {
-        struct stat info
-        {
-        };
-        ::lstat(QFile::encodeName(path).constData(), &info);
-        hash.addData(QDir(folder).relativeFilePath(path).toUtf8());
-        hash.addData(QByteArray::number(info.st_mode));
-        QFile file(path);
-        if (S_ISREG(info.st_mode) && file.open(QIODevice::ReadOnly))
-            hash.addData(file.readAll());
-    }
-    return hash.result().toHex();
 }
 
 QString sha256Of(const QString &path)
@@ -275,10 +250,10 @@ TEST(UpdateInstaller, FailuresLeaveTheInstallAsItWas)
         workspace.writeArchive(good);
         Request request = workspace.request();
         c.arrange(workspace, request);
-        const QByteArray before = treeHash(workspace.install());
+        const QByteArray before = TreeHash::of(workspace.install());
 
         EXPECT_EQ(failureKey(request), c.key);
-        EXPECT_EQ(treeHash(workspace.install()), before);
+        EXPECT_EQ(TreeHash::of(workspace.install()), before);
         EXPECT_EQ(entriesOf(workspace.home()), QStringList { QStringLiteral("Orvanta") }) << "no work folder is left";
         EXPECT_EQ(QFileInfo::exists(workspace.archive()), c.archiveKept);
         EXPECT_EQ(entriesOf(workspace.root()), (QStringList { QStringLiteral("downloads"), QStringLiteral("home") }));
@@ -300,7 +275,7 @@ TEST(UpdateInstaller, AWorkFolderThatCannotBeMadeKeepsTheArchive)
     workspace.writeArchive(releaseEntries("new", "new"));
     UpdateInstaller::Request request = workspace.request();
     request.installFolder = install;
-    const QByteArray before = treeHash(install);
+    const QByteArray before = TreeHash::of(install);
 
     try {
         UpdateInstaller::prepare(request);
@@ -310,7 +285,7 @@ TEST(UpdateInstaller, AWorkFolderThatCannotBeMadeKeepsTheArchive)
         EXPECT_FALSE(error.detail().isEmpty());
     }
     EXPECT_TRUE(QFileInfo::exists(workspace.archive()));
-    EXPECT_EQ(treeHash(install), before);
+    EXPECT_EQ(TreeHash::of(install), before);
     EXPECT_EQ(entriesOf(parent), QStringList { QStringLiteral("O") });
 }
 
@@ -342,12 +317,12 @@ TEST(UpdateInstaller, StagesBesideTheInstallAndSwapsOnceTheOldProcessHasEnded)
     ASSERT_TRUE(oldHelper.waitForStarted() && otherSleeper.waitForStarted());
 
     workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
-    const QByteArray before = treeHash(workspace.install());
+    const QByteArray before = TreeHash::of(workspace.install());
     std::unique_ptr<StagedUpdate> update;
     ASSERT_EQ(failureKey(workspace.request(), &update), QString());
 
     EXPECT_FALSE(QFileInfo::exists(workspace.archive()));
-    EXPECT_EQ(treeHash(workspace.install()), before);
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
     EXPECT_EQ(QFileInfo(update->workFolder).absolutePath(), workspace.home()) << "staged on the install's file system";
     EXPECT_TRUE(QFileInfo(update->workFolder).fileName().startsWith(UpdateInstaller::workFolderPrefix));
     EXPECT_EQ(permissionsOf(update->workFolder), mode_t(0700));
@@ -359,7 +334,7 @@ TEST(UpdateInstaller, StagesBesideTheInstallAndSwapsOnceTheOldProcessHasEnded)
     UpdateInstaller::launch(*update);
     // The old process (here: this one's lock) still lives: nothing moves.
     QTest::qWait(1500);
-    EXPECT_EQ(treeHash(workspace.install()), before);
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
     EXPECT_TRUE(QFileInfo::exists(update->stagedFolder));
     EXPECT_EQ(oldHelper.state(), QProcess::Running);
 
@@ -402,12 +377,12 @@ TEST(UpdateInstaller, AFailedMoveLeavesTheOldInstallAndLaunchesNothing)
             ASSERT_TRUE(QDir().rename(workspace.install(), aside));
         }
         const QString kept = c.installMissing ? aside : workspace.install();
-        const QByteArray before = treeHash(kept);
+        const QByteArray before = TreeHash::of(kept);
 
         UpdateInstaller::launch(*update);
         update->lock.reset();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(update->workFolder); }, 20'000));
-        EXPECT_EQ(treeHash(kept), before);
+        EXPECT_EQ(TreeHash::of(kept), before);
         EXPECT_EQ(QFileInfo::exists(workspace.install()), !c.installMissing);
         EXPECT_EQ(
             entriesOf(workspace.home()), c.installMissing ? QStringList() : QStringList { QStringLiteral("Orvanta") });
@@ -420,7 +395,7 @@ TEST(UpdateInstaller, AScriptThatCannotStartRemovesTheWorkFolder)
     UpdateWorkspace workspace;
     workspace.installOld();
     workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
-    const QByteArray before = treeHash(workspace.install());
+    const QByteArray before = TreeHash::of(workspace.install());
     std::unique_ptr<StagedUpdate> update;
     ASSERT_EQ(failureKey(workspace.request(), &update), QString());
     try {
@@ -431,7 +406,7 @@ TEST(UpdateInstaller, AScriptThatCannotStartRemovesTheWorkFolder)
         EXPECT_FALSE(error.detail().isEmpty());
     }
     EXPECT_FALSE(QFileInfo::exists(update->workFolder));
-    EXPECT_EQ(treeHash(workspace.install()), before);
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
 }
 
 TEST(UpdateInstaller, FailureTextsAreLocalized)
@@ -482,7 +457,7 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
     UpdateWorkspace workspace;
     workspace.installOld();
     workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
-    const QByteArray before = treeHash(workspace.install());
+    const QByteArray before = TreeHash::of(workspace.install());
     IntegrationTest::HelperSocket helper;
 
     QProcess application;
@@ -509,7 +484,7 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
 
     // The quit was refused: the update waits.
     QTest::qWait(1000);
-    EXPECT_EQ(treeHash(workspace.install()), before);
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
     const QStringList staged = entriesOf(workspace.home()).filter(UpdateInstaller::workFolderPrefix);
     ASSERT_EQ(staged.size(), 1) << "the work folder beside the install";
     const QString workFolder = workspace.home() + QLatin1Char('/') + staged.first();
@@ -522,7 +497,7 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
         << "the helper is told to quit over its socket";
     EXPECT_TRUE(aProcessMentions(workFolder)) << "the script waits for the process to end";
     QTest::qWait(1000);
-    EXPECT_EQ(treeHash(workspace.install()), before);
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
 
     application.write("exit\n");
     application.closeWriteChannel();
