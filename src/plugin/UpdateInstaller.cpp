@@ -52,17 +52,13 @@ bool lstatPath(const QString &path, struct stat &info)
 
 bool isExecutableFile(const QString &path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return lstatPath(path, info) && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR);
 }
 
 bool isRegularFile(const QString &path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return lstatPath(path, info) && S_ISREG(info.st_mode);
 }
 
@@ -79,9 +75,7 @@ QString unpackedInstallFolder(const QString &unpackFolder)
     if (entries.size() != 1)
         throw UpdateInstallError(noApplicationKey);
     const QString folder = join(unpackFolder, entries.first());
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (!lstatPath(folder, info) || !S_ISDIR(info.st_mode))
         throw UpdateInstallError(noApplicationKey);
     const bool complete = isExecutableFile(join(folder, AppBundleLayout::programPath))
@@ -134,12 +128,8 @@ void unpack(const QString &archivePath, const QString &destination)
 
 bool sameFileSystem(const QString &first, const QString &second)
 {
-    struct stat a
-    {
-    };
-    struct stat b
-    {
-    };
+    struct stat a = {};
+    struct stat b = {};
     return lstatPath(first, a) && lstatPath(second, b) && a.st_dev == b.st_dev;
 }
 

@@ -96,9 +96,7 @@ QStringList entriesOf(const QString &folder)
 
 mode_t permissionsOf(const QString &path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 07777;
 }

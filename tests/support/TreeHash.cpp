@@ -20,9 +20,7 @@ QByteArray of(const QString &folder)
         paths << walk.next();
     paths.sort();
     for (const QString &path : paths) {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         ::lstat(QFile::encodeName(path).constData(), &info);
         hash.addData(QDir(folder).relativeFilePath(path).toUtf8());
         hash.addData(QByteArray::number(info.st_mode & (S_IFMT | 07777)));
