@@ -26,42 +26,13 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "bench/BenchOptions.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/FileExportService.h"
 #include "platform/archive/ZipReader.h"
 #include "platform/archive/ZipWriter.h"
 
 namespace {
-
-struct Options
-{
-    qint64 totalMiB = 1024;
-    int files = 2000;
-    int repeat = 3;
-    QString directory = QDir::tempPath();
-};
-
-bool parse(const QStringList &arguments, Options &options)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &name = arguments[i];
-        const bool hasValue = i + 1 < arguments.size();
-        bool ok = hasValue;
-        if (name == QStringLiteral("--total-mib") && hasValue)
-            options.totalMiB = arguments[++i].toLongLong(&ok);
-        else if (name == QStringLiteral("--files") && hasValue)
-            options.files = arguments[++i].toInt(&ok);
-        else if (name == QStringLiteral("--repeat") && hasValue)
-            options.repeat = arguments[++i].toInt(&ok);
-        else if (name == QStringLiteral("--dir") && hasValue)
-            options.directory = arguments[++i];
-        else
-            ok = false;
-        if (!ok)
-            return false;
-    }
-    return options.totalMiB > 0 && options.files > 0 && options.repeat > 0;
-}
 
 // `files` files in 20 folders, sizes spread from half to one and a half
 // times the mean, summing to `totalBytes`; contents are random (stored
@@ -162,8 +133,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc > 1 && (app.arguments()[1] == QStringLiteral("zip") || app.arguments()[1] == QStringLiteral("extract")))
         return serviceCall(app.arguments());
-    Options options;
-    if (!parse(app.arguments(), options)) {
+    BenchOptions options;
+    if (!options.parse(app.arguments())) {
         std::fprintf(stderr, "usage: archive_bench [--total-mib N] [--files N] [--repeat N] [--dir PATH]\n");
         return 2;
     }

@@ -3,12 +3,23 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/desktop/DesktopReveal.h"
 #include "plugin/HelperCommandDelivery.h"
 #include "plugin/RunningApplications.h"
+#include "plugin/UpdateInstallError.h"
+#include "plugin/UpdateInstaller.h"
+
+namespace {
+
+// From the answer to the termination request.
+constexpr int updateQuitDelayMs = 350;
+constexpr int helperQuitTimeoutMs = 1000;
+
+} // namespace
 
 Halvicor::Halvicor()
     : m_activeTasks([] { return false; })
@@ -182,8 +193,72 @@ void Halvicor::sendHelperCommand(const QUrl &command, const QUrl &helper, Helper
     delivery->start();
 }
 
-void Halvicor::installUpdateFromDMG(const QUrl &, const QString &, UpdateCompletion completion)
+void Halvicor::installUpdateFromDMG(
+    const QUrl &archive, const QString &expectedBundleID, const QString &expectedSha256, UpdateCompletion completion)
 {
-    if (completion)
-        completion(false, QStringLiteral("not supported yet"));
+    UpdateInstaller::Request request;
+    request.archivePath = archive.isLocalFile() ? archive.toLocalFile() : QString();
+    request.expectedBundleID = expectedBundleID;
+    request.expectedSha256 = expectedSha256;
+    request.installFolder = m_updateInstallFolder.isEmpty()
+        ? UpdateInstaller::installFolderOf(QCoreApplication::applicationFilePath())
+        : m_updateInstallFolder;
+
+    QPointer<Halvicor> self(this);
+    QThreadPool::globalInstance()->start([request, self, completion = std::move(completion)]() mutable {
+        std::shared_ptr<StagedUpdate> update;
+        std::optional<UpdateFailure> failure;
+        try {
+            update = UpdateInstaller::prepare(request);
+        } catch (const UpdateInstallError &error) {
+            failure = UpdateFailure { error.key(), error.detail() };
+        } catch (const std::exception &error) {
+            failure = UpdateFailure { UpdateInstaller::genericKey, QString::fromLocal8Bit(error.what()) };
+        } catch (...) {
+            failure = UpdateFailure { UpdateInstaller::genericKey, {} };
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, update, failure, completion = std::move(completion)]() mutable {
+                if (!failure && !self)
+                    failure = UpdateFailure { UpdateInstaller::genericKey, {} };
+                if (failure) {
+                    if (completion)
+                        completion(false, failure);
+                    return;
+                }
+                self->stageUpdate(std::move(update));
+                if (completion)
+                    completion(true, std::nullopt);
+                // The quit passes through the quit guard like any other.
+                if (self)
+                    QTimer::singleShot(updateQuitDelayMs, self.data(), &Halvicor::requestTermination);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Halvicor::stageUpdate(std::shared_ptr<StagedUpdate> update)
+{
+    // A newer staged update replaces an older one, whose work folder goes with it.
+    m_stagedUpdate = std::move(update);
+    // Installed only from the application's final shutdown: a vetoed quit leaves it waiting.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Halvicor::installStagedUpdate,
+        Qt::UniqueConnection);
+}
+
+void Halvicor::installStagedUpdate()
+{
+    const std::shared_ptr<StagedUpdate> update = std::exchange(m_stagedUpdate, nullptr);
+    if (!update)
+        return;
+    HelperCommandDelivery::sendIfRunning(QUrl(QStringLiteral("pexilon-menubar://quit")), helperQuitTimeoutMs);
+    try {
+        UpdateInstaller::launch(*update);
+    } catch (const UpdateInstallError &error) {
+        qWarning("The update could not be installed: %s", error.what());
+        return;
+    }
+    // The lock stays held until this process has exited: the kernel releases it then.
+    update->lock.release();
 }

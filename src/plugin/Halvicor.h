@@ -3,9 +3,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 #include "core/integration/HalvicorAPI.h"
 #include "core/integration/TerminationControllerAPI.h"
 #include "core/integration/TerminationDelegate.h"
+#include "plugin/StagedUpdate.h"
 
 // The plug-in's root object. Once handed the quit guard it becomes the delegate
 // of the application's termination controller: a quit while work runs asks the
@@ -18,6 +21,8 @@ class Halvicor final : public QObject, public HalvicorAPI, public TerminationDel
     Q_INTERFACES(HalvicorAPI TerminationDelegate)
     // How long a confirmed quit waits for the cancel action to report back.
     Q_PROPERTY(int terminationWaitLimitMs MEMBER m_terminationWaitLimitMs)
+    // The install folder an update replaces; empty for the running program's own.
+    Q_PROPERTY(QString updateInstallFolder MEMBER m_updateInstallFolder)
 
 public:
     Halvicor();
@@ -28,7 +33,8 @@ public:
     void revealInFinder(const QUrl &file) override;
     QStringList runningApplicationProtectionNames() override;
     void requestTermination() override;
-    void installUpdateFromDMG(const QUrl &image, const QString &expectedBundleID, UpdateCompletion completion) override;
+    void installUpdateFromDMG(const QUrl &archive, const QString &expectedBundleID, const QString &expectedSha256,
+        UpdateCompletion completion) override;
 
     TerminateReply applicationShouldTerminate() override;
 
@@ -41,6 +47,8 @@ private:
     QuitAnswer confirmQuit() const;
     void finishPendingTermination(quint64 generation);
     QString label(const QString &key, const QString &fallback) const;
+    void stageUpdate(std::shared_ptr<StagedUpdate> update);
+    void installStagedUpdate();
 
     QPointer<QObject> m_controller;
     QPointer<QObject> m_originalDelegate;
@@ -50,4 +58,7 @@ private:
     bool m_terminationPending = false;
     quint64 m_pendingGeneration = 0;
     int m_terminationWaitLimitMs = 15'000;
+    QString m_updateInstallFolder;
+    // Installed when the application ends.
+    std::shared_ptr<StagedUpdate> m_stagedUpdate;
 };

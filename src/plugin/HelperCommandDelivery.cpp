@@ -40,7 +40,7 @@ void HelperCommandDelivery::onConnected()
 {
     m_connected = true;
     // A socket of another user is not the helper.
-    if (!peerIsCurrentUser()) {
+    if (!peerIsCurrentUser(m_socket)) {
         m_socket.abort();
         finish(false);
         return;
@@ -69,11 +69,28 @@ void HelperCommandDelivery::onError(QLocalSocket::LocalSocketError error)
     finish(false);
 }
 
-bool HelperCommandDelivery::peerIsCurrentUser() const
+bool HelperCommandDelivery::sendIfRunning(const QUrl &command, int timeoutMs)
+{
+    const QByteArray message = command.toEncoded() + '\n';
+    if (!command.isValid() || message.size() > AppBundleLayout::menuBarHelperMaxMessageBytes)
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(AppBundleLayout::menuBarHelperSocketName(), QIODevice::WriteOnly);
+    if (!socket.waitForConnected(timeoutMs) || !peerIsCurrentUser(socket))
+        return false;
+    const bool sent = socket.write(message) == message.size()
+        && (socket.bytesToWrite() == 0 || socket.waitForBytesWritten(timeoutMs));
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return sent;
+}
+
+bool HelperCommandDelivery::peerIsCurrentUser(const QLocalSocket &socket)
 {
     ucred credentials {};
     socklen_t length = sizeof(credentials);
-    const int fd = static_cast<int>(m_socket.socketDescriptor());
+    const int fd = static_cast<int>(socket.socketDescriptor());
     return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
         && credentials.uid == ::getuid();
 }

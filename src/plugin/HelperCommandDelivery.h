@@ -25,11 +25,15 @@ public:
 
     void start();
 
+    // Writes `command` to the helper's socket when the helper is running, waiting at
+    // most `timeoutMs` for each step; never starts it. True once the line was sent.
+    static bool sendIfRunning(const QUrl &command, int timeoutMs);
+
 private:
     void onConnected();
     void onError(QLocalSocket::LocalSocketError error);
     void onBytesWritten();
-    bool peerIsCurrentUser() const;
+    static bool peerIsCurrentUser(const QLocalSocket &socket);
     bool startHelper() const;
     void finish(bool success);
 

@@ -103,18 +103,3 @@ TEST(MacNativeIntegration, CancelAllWhenIdleCompletesOnce)
     EXPECT_EQ(completions, 1);
 }
 
-TEST(MacNativeIntegration, UpdateInstallIsNotSupportedYet)
-{
-    MacNativeIntegration integration(IntegrationTest::plugInsPath());
-    integration.install();
-    ASSERT_NE(integration.integration(), nullptr);
-    std::optional<bool> success;
-    std::optional<QString> message;
-    integration.integration()->installUpdateFromDMG(QUrl::fromLocalFile(QStringLiteral("/tmp/none.dmg")),
-        QStringLiteral("app.orvanta"), [&](bool ok, std::optional<QString> text) {
-            success = ok;
-            message = std::move(text);
-        });
-    EXPECT_EQ(success, std::optional<bool>(false));
-    EXPECT_EQ(message, std::optional<QString>(QStringLiteral("not supported yet")));
-}

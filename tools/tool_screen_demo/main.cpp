@@ -2,6 +2,7 @@
 // controls by object name, one step at a time, for screenshots of a screen after a run.
 // Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT]... [FILE...]
 // Each step waits (up to 60 s) until a visible, enabled widget of that name exists.
+// `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "CropEditorDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -86,6 +88,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString toolID = arguments.takeFirst();
+    const bool cropEditor = toolID == QLatin1String("crop-editor");
+    const QStringList editorArguments = cropEditor ? arguments : QStringList();
+    if (cropEditor)
+        arguments.clear();
     QList<Step> steps;
     QStringList files;
     while (!arguments.isEmpty()) {
@@ -114,6 +120,10 @@ int main(int argc, char *argv[])
     OrvantaApp app(application, *history);
     app.show();
     app.window()->resize(1400, 900);
+    if (cropEditor) {
+        const int status = openCropEditorDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
 
     QTimer::singleShot(0, &app, [toolID, files] {
         // Videos go to the slimming batch, as the application routes them.

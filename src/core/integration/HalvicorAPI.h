@@ -21,7 +21,15 @@ public:
     using CancelTasks = std::function<void(Completion)>;
     using Labels = QHash<QString, QString>;
     using HelperCompletion = std::function<void(bool success)>;
-    using UpdateCompletion = std::function<void(bool success, std::optional<QString> message)>;
+    // Why an update was not installed: `key` names an interface text, and `detail`
+    // (a system error text, possibly empty) fills its "%@" when it has one.
+    struct UpdateFailure
+    {
+        QString key;
+        QString detail;
+        bool operator==(const UpdateFailure &) const = default;
+    };
+    using UpdateCompletion = std::function<void(bool success, std::optional<UpdateFailure> failure)>;
 
     virtual ~HalvicorAPI() = default;
 
@@ -37,9 +45,15 @@ public:
     virtual QStringList runningApplicationProtectionNames() = 0;
     // Asks the application to quit; the quit guard applies.
     virtual void requestTermination() = 0;
-    virtual void installUpdateFromDMG(const QUrl &image, const QString &expectedBundleID, UpdateCompletion completion)
+    // Unpacks the release archive `archive` (a file URL) beside the running install
+    // once its SHA-256 equals `expectedSha256` (hexadecimal) and its install marker
+    // carries the running install's id (and `expectedBundleID` when not empty), then
+    // asks the application to quit 0.35 s after the completion. The new version
+    // replaces the old one once the application has really ended.
+    virtual void installUpdateFromDMG(const QUrl &archive, const QString &expectedBundleID,
+        const QString &expectedSha256, UpdateCompletion completion)
         = 0;
 };
 
-#define HalvicorAPI_iid "app.orvanta.HalvicorAPI/1.0"
+#define HalvicorAPI_iid "app.orvanta.HalvicorAPI/2.0"
 Q_DECLARE_INTERFACE(HalvicorAPI, HalvicorAPI_iid)

@@ -12,11 +12,20 @@
 //   <prefix>/bin/orvanta
 //   <prefix>/bin/pexilon-menubar-helper
 //   <prefix>/lib/orvanta/plugins/libhalvicor.so
+//   <prefix>/lib/orvanta/install.json    (installed trees only: {"id", "version"})
 // Header-only, so the plug-in can share it without linking the application.
 namespace AppBundleLayout {
 
+inline const QString programFileName = QStringLiteral("orvanta");
 inline const QString plugInFileName = QStringLiteral("libhalvicor.so");
 inline const QString menuBarHelperFileName = QStringLiteral("pexilon-menubar-helper");
+
+// Paths inside an install folder.
+inline const QString programPath = QStringLiteral("bin/orvanta");
+inline const QString menuBarHelperProgramPath = QStringLiteral("bin/pexilon-menubar-helper");
+inline const QString plugInPath = QStringLiteral("lib/orvanta/plugins/libhalvicor.so");
+// Written by the install step; marks a folder the application may replace when it updates itself.
+inline const QString installMarkerPath = QStringLiteral("lib/orvanta/install.json");
 
 // The absolute folder the plug-in is loaded from; empty before the application object exists.
 inline QString builtInPlugInsPath()

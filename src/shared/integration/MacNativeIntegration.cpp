@@ -126,3 +126,10 @@ HalvicorAPI::Labels MacNativeIntegration::quitLabels()
         { QStringLiteral("quit"), AppLocalization::string(QStringLiteral("mac.tasks.quit.confirm")) },
     };
 }
+
+QString MacNativeIntegration::updateFailureText(const HalvicorAPI::UpdateFailure &failure)
+{
+    if (failure.key.contains(QLatin1String("%@")))
+        return AppLocalization::format(failure.key, { failure.detail });
+    return AppLocalization::string(failure.key);
+}

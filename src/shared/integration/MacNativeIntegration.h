@@ -47,6 +47,8 @@ public:
         HalvicorAPI::Completion completion, std::chrono::milliseconds waitLimit = defaultCancelWaitLimit);
     static bool isIdle();
     static HalvicorAPI::Labels quitLabels();
+    // What the user reads of a failed update: the text of its key, with the detail in its "%@".
+    static QString updateFailureText(const HalvicorAPI::UpdateFailure &failure);
 
 Q_SIGNALS:
     void loadErrorChanged();

@@ -4,13 +4,9 @@
 #include <vector>
 
 #include "features/documents/scanner/DocumentRectangleDetector.h"
+#include "QuadTestSupport.h"
 
 namespace {
-
-DocumentQuad rectangle(double left, double top, double right, double bottom)
-{
-    return { { left, top }, { right, top }, { right, bottom }, { left, bottom } };
-}
 
 // Three strips 0.8 wide and 0.15 high with gaps of 0.05, centred: a band outline of area 0.44.
 const std::vector<DocumentQuad> strips { rectangle(0.1, 0.225, 0.9, 0.375), rectangle(0.1, 0.425, 0.9, 0.575),

@@ -6,27 +6,16 @@
 #include "features/documents/scanner/DocumentQuad.h"
 #include "features/documents/scanner/ScanMode.h"
 #include "platform/vision/VisionRectangleObservation.h"
+#include "QuadTestSupport.h"
 
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 
-DocumentQuad rectangle(double left, double top, double right, double bottom)
-{
-    return { { left, top }, { right, top }, { right, bottom }, { left, bottom } };
-}
-
 void expectNear(const DocumentQuad &actual, const DocumentQuad &expected)
 {
-    EXPECT_NEAR(actual.topLeft.x(), expected.topLeft.x(), 1e-12);
-    EXPECT_NEAR(actual.topLeft.y(), expected.topLeft.y(), 1e-12);
-    EXPECT_NEAR(actual.topRight.x(), expected.topRight.x(), 1e-12);
-    EXPECT_NEAR(actual.topRight.y(), expected.topRight.y(), 1e-12);
-    EXPECT_NEAR(actual.bottomRight.x(), expected.bottomRight.x(), 1e-12);
-    EXPECT_NEAR(actual.bottomRight.y(), expected.bottomRight.y(), 1e-12);
-    EXPECT_NEAR(actual.bottomLeft.x(), expected.bottomLeft.x(), 1e-12);
-    EXPECT_NEAR(actual.bottomLeft.y(), expected.bottomLeft.y(), 1e-12);
+    expectQuadNear(actual, expected);
 }
 
 } // namespace

@@ -1,0 +1,9 @@
+#include "plugin/StagedUpdate.h"
+
+#include <QDir>
+
+StagedUpdate::~StagedUpdate()
+{
+    if (!handedOver && !workFolder.isEmpty())
+        QDir(workFolder).removeRecursively();
+}

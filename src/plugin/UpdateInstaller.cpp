@@ -1,0 +1,375 @@
+#include "plugin/UpdateInstaller.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include "platform/archive/ZipError.h"
+#include "platform/archive/ZipReader.h"
+#include "platform/desktop/AppBundleLayout.h"
+#include "plugin/UpdateInstallError.h"
+
+extern char **environ;
+
+namespace UpdateInstaller {
+
+namespace {
+
+constexpr qint64 maxMarkerBytes = 64 * 1024;
+constexpr int packageQueryTimeoutMs = 10'000;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool lstatPath(const QString &path, struct stat &info)
+{
+    return ::lstat(encoded(path).constData(), &info) == 0;
+}
+
+bool isExecutableFile(const QString &path)
+{
+    struct stat info = {};
+    return lstatPath(path, info) && S_ISREG(info.st_mode) && (info.st_mode & S_IXUSR);
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat info = {};
+    return lstatPath(path, info) && S_ISREG(info.st_mode);
+}
+
+QString join(const QString &folder, const QString &relative)
+{
+    return folder + QLatin1Char('/') + relative;
+}
+
+// The one folder the archive unpacked to, with the application's layout and a marker.
+QString unpackedInstallFolder(const QString &unpackFolder)
+{
+    const QStringList entries
+        = QDir(unpackFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (entries.size() != 1)
+        throw UpdateInstallError(noApplicationKey);
+    const QString folder = join(unpackFolder, entries.first());
+    struct stat info = {};
+    if (!lstatPath(folder, info) || !S_ISDIR(info.st_mode))
+        throw UpdateInstallError(noApplicationKey);
+    const bool complete = isExecutableFile(join(folder, AppBundleLayout::programPath))
+        && isExecutableFile(join(folder, AppBundleLayout::menuBarHelperProgramPath))
+        && isRegularFile(join(folder, AppBundleLayout::plugInPath));
+    if (!complete)
+        throw UpdateInstallError(noApplicationKey);
+    return folder;
+}
+
+void writeScript(const QString &path)
+{
+    const QByteArray text = swapScript();
+    const UniqueFd fd(::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRWXU));
+    if (!fd.isValid())
+        throw UpdateInstallError(scriptKey, systemError(errno));
+    qsizetype written = 0;
+    while (written < text.size()) {
+        const ssize_t count = ::write(fd.get(), text.constData() + written, size_t(text.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            throw UpdateInstallError(scriptKey, systemError(count < 0 ? errno : EIO));
+        written += count;
+    }
+    // The umask may have taken bits away.
+    if (::fchmod(fd.get(), S_IRWXU) != 0 || ::fsync(fd.get()) != 0)
+        throw UpdateInstallError(scriptKey, systemError(errno));
+}
+
+UniqueFd takeLock(const QString &path)
+{
+    UniqueFd fd(
+        ::open(encoded(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    if (!fd.isValid() || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        throw UpdateInstallError(workFolderKey, systemError(errno));
+    return fd;
+}
+
+void unpack(const QString &archivePath, const QString &destination)
+{
+    try {
+        ZipReader(archivePath).extractTo(destination);
+    } catch (const ZipError &error) {
+        const bool spaceOrDisk
+            = error.kind() == ZipError::Kind::ioFailure || error.kind() == ZipError::Kind::limitExceeded;
+        throw UpdateInstallError(spaceOrDisk ? extractionKey : unreadableArchiveKey, error.detail());
+    }
+}
+
+bool sameFileSystem(const QString &first, const QString &second)
+{
+    struct stat a = {};
+    struct stat b = {};
+    return lstatPath(first, a) && lstatPath(second, b) && a.st_dev == b.st_dev;
+}
+
+bool ownedByPackageManager(const QString &installFolder)
+{
+    const QString program = QStringLiteral("/usr/bin/dpkg-query");
+    if (!QFileInfo(program).isExecutable())
+        return false;
+    QProcess query;
+    query.setProcessChannelMode(QProcess::MergedChannels);
+    query.start(program, { QStringLiteral("-S"), join(installFolder, AppBundleLayout::programPath) });
+    if (!query.waitForFinished(packageQueryTimeoutMs)) {
+        query.kill();
+        query.waitForFinished();
+        return false;
+    }
+    return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0;
+}
+
+} // namespace
+
+QString installFolderOf(const QString &programPath)
+{
+    const QFileInfo program(programPath);
+    if (!program.isAbsolute() || program.fileName() != AppBundleLayout::programFileName)
+        return {};
+    const QDir bin = program.absoluteDir();
+    if (bin.dirName() != QLatin1String("bin"))
+        return {};
+    return QDir::cleanPath(bin.absolutePath() + QStringLiteral("/.."));
+}
+
+std::optional<InstallMarker> readInstallMarker(const QString &folder)
+{
+    const QString path = join(folder, AppBundleLayout::installMarkerPath);
+    if (!isRegularFile(path))
+        return std::nullopt;
+    QFile file(path);
+    if (file.size() > maxMarkerBytes || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.read(maxMarkerBytes));
+    const QJsonObject object = document.object();
+    InstallMarker marker { object.value(QStringLiteral("id")).toString(),
+        object.value(QStringLiteral("version")).toString() };
+    if (marker.id.isEmpty())
+        return std::nullopt;
+    return marker;
+}
+
+bool isDedicatedInstallFolder(const QString &folder)
+{
+    // What the install step writes; the library folder is the application's own.
+    static const QStringList allowed { QStringLiteral("bin"), AppBundleLayout::programPath,
+        AppBundleLayout::menuBarHelperProgramPath, QStringLiteral("lib"), QStringLiteral("lib/orvanta"),
+        QStringLiteral("share"), QStringLiteral("share/applications"),
+        QStringLiteral("share/applications/orvanta.desktop") };
+    namespace fs = std::filesystem;
+    const fs::path root(encoded(folder).toStdString());
+    std::error_code error;
+    fs::recursive_directory_iterator walk(root, fs::directory_options::none, error);
+    if (error)
+        return false;
+    for (; walk != fs::recursive_directory_iterator(); walk.increment(error)) {
+        if (error)
+            return false;
+        const QString relative
+            = QFile::decodeName(QByteArray::fromStdString(walk->path().lexically_relative(root).generic_string()));
+        if (!allowed.contains(relative))
+            return false;
+        if (relative == QLatin1String("lib/orvanta"))
+            walk.disable_recursion_pending();
+    }
+    return !error;
+}
+
+bool installFolderWritable(const QString &installFolder)
+{
+    const QString parent = QFileInfo(installFolder).absolutePath();
+    return ::access(encoded(installFolder).constData(), W_OK | X_OK) == 0
+        && ::access(encoded(parent).constData(), W_OK | X_OK) == 0 && !ownedByPackageManager(installFolder);
+}
+
+QString fileSha256(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+std::unique_ptr<StagedUpdate> prepare(const Request &request)
+{
+    // The install folder: the canonical path of a folder of its own with a marker.
+    const QString installFolder
+        = request.installFolder.isEmpty() ? QString() : QFileInfo(request.installFolder).canonicalFilePath();
+    const std::optional<InstallMarker> installed
+        = installFolder.isEmpty() ? std::nullopt : readInstallMarker(installFolder);
+    const QString parent = QFileInfo(installFolder).absolutePath();
+    if (!installed || installFolder == QLatin1String("/") || !sameFileSystem(installFolder, parent)
+        || !isDedicatedInstallFolder(installFolder))
+        throw UpdateInstallError(notInstallFolderKey);
+    const auto writable = request.folderWritable ? request.folderWritable : installFolderWritable;
+    if (!writable(installFolder))
+        throw UpdateInstallError(readOnlyKey);
+
+    auto update = std::make_unique<StagedUpdate>();
+    update->installFolder = installFolder;
+    update->workFolder = join(parent, workFolderPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+    if (::mkdir(encoded(update->workFolder).constData(), S_IRWXU) != 0) {
+        const int error = errno;
+        update->workFolder.clear();
+        throw UpdateInstallError(workFolderKey, systemError(error));
+    }
+
+    try {
+        // Only the bytes whose digest the caller gave are ever unpacked.
+        static const QRegularExpression hexDigest(QStringLiteral("^[0-9a-f]{64}$"));
+        const QString expected = request.expectedSha256.trimmed().toLower();
+        if (!hexDigest.match(expected).hasMatch() || fileSha256(request.archivePath) != expected)
+            throw UpdateInstallError(genericKey);
+
+        update->lockPath = join(update->workFolder, lockFileName);
+        update->lock = takeLock(update->lockPath);
+
+        const QString unpackFolder = join(update->workFolder, unpackFolderName);
+        if (::mkdir(encoded(unpackFolder).constData(), S_IRWXU) != 0)
+            throw UpdateInstallError(extractionKey, systemError(errno));
+        unpack(request.archivePath, unpackFolder);
+        update->stagedFolder = unpackedInstallFolder(unpackFolder);
+
+        // Only the same application, never another one the archive may carry.
+        const std::optional<InstallMarker> incoming = readInstallMarker(update->stagedFolder);
+        if (!incoming || incoming->id != installed->id
+            || (!request.expectedBundleID.isEmpty() && request.expectedBundleID != incoming->id))
+            throw UpdateInstallError(noApplicationKey);
+
+        update->scriptPath = join(update->workFolder, scriptFileName);
+        writeScript(update->scriptPath);
+        if (::access(encoded(request.shell).constData(), X_OK) != 0)
+            throw UpdateInstallError(startKey, systemError(errno));
+    } catch (...) {
+        QFile::remove(request.archivePath);
+        throw;
+    }
+    QFile::remove(request.archivePath);
+    return update;
+}
+
+void launch(StagedUpdate &update, const QString &shell)
+{
+    // Everything the child needs is built before fork: after it only
+    // async-signal-safe calls are made.
+    const std::vector<QByteArray> arguments { encoded(shell), encoded(update.scriptPath), encoded(update.lockPath),
+        encoded(update.installFolder), encoded(update.stagedFolder), encoded(update.workFolder) };
+    std::vector<char *> argv;
+    for (const QByteArray &argument : arguments)
+        argv.push_back(const_cast<char *>(argument.constData()));
+    argv.push_back(nullptr);
+
+    int errorPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0) {
+        const int error = errno;
+        QDir(update.workFolder).removeRecursively();
+        update.handedOver = true;
+        throw UpdateInstallError(startKey, systemError(error));
+    }
+    const pid_t first = ::fork();
+    if (first == 0) {
+        // A session of its own, and a grandchild so nobody has to reap it.
+        ::setsid();
+        const pid_t second = ::fork();
+        if (second > 0)
+            ::_exit(0);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+        }
+        // No descriptor of the application reaches the script, least of all the lock.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        if (second == 0 && ::chdir("/") == 0)
+            ::execve(argv[0], argv.data(), environ);
+        const int error = errno;
+        [[maybe_unused]] const ssize_t ignored = ::write(errorPipe[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    ::close(errorPipe[1]);
+    int error = first < 0 ? errno : 0;
+    if (first > 0) {
+        int status = 0;
+        while (::waitpid(first, &status, 0) < 0 && errno == EINTR) { }
+        // Closed by a successful exec; an error number otherwise.
+        int childError = 0;
+        ssize_t count = 0;
+        while ((count = ::read(errorPipe[0], &childError, sizeof childError)) < 0 && errno == EINTR) { }
+        if (count == sizeof childError)
+            error = childError;
+    }
+    ::close(errorPipe[0]);
+    if (error != 0) {
+        QDir(update.workFolder).removeRecursively();
+        update.handedOver = true;
+        throw UpdateInstallError(startKey, systemError(error));
+    }
+    update.handedOver = true;
+}
+
+QByteArray swapScript()
+{
+    // Constant text: the paths only ever arrive as arguments. Tools by absolute
+    // path, so the environment cannot choose them.
+    return QByteArrayLiteral("#!/bin/sh\n"
+                             "LOCK=\"$1\"\n"
+                             "TARGET=\"$2\"\n"
+                             "STAGED=\"$3\"\n"
+                             "WORKDIR=\"$4\"\n"
+                             "# The old application holds the lock until it has exited.\n"
+                             "if /usr/bin/flock -x -w 60 \"$LOCK\" /bin/true 2>/dev/null; then\n"
+                             "  # Whatever still runs from the old install (the menu-bar helper) ends now.\n"
+                             "  for p in /proc/[0-9]*; do\n"
+                             "    case \"$(/bin/readlink \"$p/exe\" 2>/dev/null)\" in\n"
+                             "      \"$TARGET\"/*) kill \"${p#/proc/}\" 2>/dev/null || true ;;\n"
+                             "    esac\n"
+                             "  done\n"
+                             "  /bin/sleep 0.2\n"
+                             "  BACKUP=\"${TARGET}.old.$$\"\n"
+                             "  if /bin/mv -T -- \"$TARGET\" \"$BACKUP\" 2>/dev/null; then\n"
+                             "    if /bin/mv -T -- \"$STAGED\" \"$TARGET\" 2>/dev/null; then\n"
+                             "      /bin/rm -rf --one-file-system -- \"$BACKUP\" \"$WORKDIR\"\n"
+                             "      /usr/bin/setsid \"$TARGET/bin/orvanta\" </dev/null >/dev/null 2>&1 &\n"
+                             "      exit 0\n"
+                             "    fi\n"
+                             "    /bin/mv -T -- \"$BACKUP\" \"$TARGET\" 2>/dev/null || true\n"
+                             "  fi\n"
+                             "fi\n"
+                             "/bin/rm -rf --one-file-system -- \"$WORKDIR\"");
+}
+
+} // namespace UpdateInstaller

@@ -1,0 +1,509 @@
+// The in-place update: release archives and install folders made by the test,
+// the swap script run for real, and the whole path through the real plug-in in
+// a stand-in application process.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "IntegrationTestSupport.h"
+#include "core/localization/AppLocalization.h"
+#include "platform/desktop/AppBundleLayout.h"
+#include "platform/settings/Settings.h"
+#include "plugin/UpdateInstallError.h"
+#include "plugin/UpdateInstaller.h"
+#include "shared/integration/MacNativeIntegration.h"
+#include "support/CraftedZip.h"
+#include "support/TestEnvironment.h"
+#include "support/TreeHash.h"
+
+namespace {
+
+constexpr quint32 folderMode = 040755;
+constexpr quint32 programMode = 0100755;
+constexpr quint32 fileMode = 0100644;
+
+// The files of a release whose programs say `version`; bin/orvanta writes it to
+// <install>/launched when it runs.
+QList<CraftedEntry> releaseEntries(
+    const QByteArray &top, const QByteArray &version, const QByteArray &id = "app.orvanta")
+{
+    return {
+        { top + "/", {}, folderMode },
+        { top + "/bin/", {}, folderMode },
+        { top + "/bin/orvanta", "#!/bin/sh\necho " + version + " > \"$(dirname \"$0\")/../launched\"\n", programMode },
+        { top + "/bin/pexilon-menubar-helper", "#!/bin/sh\nexit 0\n", programMode },
+        { top + "/lib/", {}, folderMode },
+        { top + "/lib/orvanta/", {}, folderMode },
+        { top + "/lib/orvanta/plugins/", {}, folderMode },
+        { top + "/lib/orvanta/plugins/libhalvicor.so", "plug-in " + version, fileMode },
+        { top + "/lib/orvanta/install.json", "{\"id\": \"" + id + "\", \"version\": \"" + version + "\"}", fileMode },
+        { top + "/share/", {}, folderMode },
+        { top + "/share/applications/", {}, folderMode },
+        { top + "/share/applications/orvanta.desktop", "[Desktop Entry]\nName=" + version + "\n", fileMode },
+    };
+}
+
+QList<CraftedEntry> without(QList<CraftedEntry> entries, const QByteArray &suffix)
+{
+    entries.removeIf([&](const CraftedEntry &entry) { return entry.name.endsWith(suffix); });
+    return entries;
+}
+
+void writeFile(const QString &path, const QByteArray &data, quint32 mode = fileMode)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(data);
+    file.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode & 07777), 0);
+}
+
+// Lays the entries below `top/` out under `folder`, as an installed tree.
+void writeTree(const QString &folder, const QList<CraftedEntry> &entries)
+{
+    QDir().mkpath(folder);
+    for (const CraftedEntry &entry : entries) {
+        const QString relative = QString::fromUtf8(entry.name.mid(entry.name.indexOf('/') + 1));
+        if (relative.isEmpty() || relative.endsWith(QLatin1Char('/')))
+            QDir().mkpath(folder + QLatin1Char('/') + relative);
+        else
+            writeFile(folder + QLatin1Char('/') + relative, entry.data, entry.unixMode);
+    }
+}
+
+QString sha256Of(const QString &path)
+{
+    return UpdateInstaller::fileSha256(path);
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+mode_t permissionsOf(const QString &path)
+{
+    struct stat info = {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+QString readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+// Whether a process runs with `text` in its command line (the swap script names its work folder).
+bool aProcessMentions(const QString &text)
+{
+    const QByteArray needle = QFile::encodeName(text);
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList({ QStringLiteral("[0-9]*") }, QDir::Dirs)) {
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (commandLine.open(QIODevice::ReadOnly) && commandLine.readAll().contains(needle))
+            return true;
+    }
+    return false;
+}
+
+// A home with an installed old version and a downloads folder.
+class UpdateWorkspace
+{
+public:
+    UpdateWorkspace()
+        : m_dir(TestEnvironment::rootPath() + QStringLiteral("/update-XXXXXX"))
+    {
+        QDir().mkpath(home());
+        QDir().mkpath(downloads());
+    }
+
+    QString root() const { return m_dir.path(); }
+    QString home() const { return root() + QStringLiteral("/home"); }
+    QString downloads() const { return root() + QStringLiteral("/downloads"); }
+    QString install() const { return home() + QStringLiteral("/Orvanta"); }
+    QString archive() const { return downloads() + QStringLiteral("/release.zip"); }
+
+    void installOld() { writeTree(install(), releaseEntries("old", "old")); }
+    void writeArchive(const QList<CraftedEntry> &entries) { writeFile(archive(), craftZip(entries)); }
+
+    UpdateInstaller::Request request() const
+    {
+        UpdateInstaller::Request request;
+        request.archivePath = archive();
+        request.expectedBundleID = QStringLiteral("app.orvanta");
+        request.expectedSha256 = sha256Of(archive());
+        request.installFolder = install();
+        request.folderWritable = [](const QString &) { return true; };
+        return request;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// The key of the failure, or empty when the preparation succeeded.
+QString failureKey(const UpdateInstaller::Request &request, std::unique_ptr<StagedUpdate> *staged = nullptr)
+{
+    try {
+        auto update = UpdateInstaller::prepare(request);
+        if (staged)
+            *staged = std::move(update);
+        return {};
+    } catch (const UpdateInstallError &error) {
+        return error.key();
+    }
+}
+
+} // namespace
+
+struct UpdateFailureCase
+{
+    const char *name;
+    std::function<void(UpdateWorkspace &, UpdateInstaller::Request &)> arrange;
+    QString key;
+    bool archiveKept;
+};
+
+TEST(UpdateInstaller, FailuresLeaveTheInstallAsItWas)
+{
+    using namespace UpdateInstaller;
+    const auto archiveOf = [](QList<CraftedEntry> entries) {
+        return [entries](UpdateWorkspace &workspace, Request &request) {
+            workspace.writeArchive(entries);
+            request.expectedSha256 = sha256Of(workspace.archive());
+        };
+    };
+    const QList<CraftedEntry> good = releaseEntries("Orvanta-2", "new");
+    QList<CraftedEntry> badCrc = good;
+    badCrc[2].crc = crc32Of(badCrc[2].data) ^ 1u;
+    QList<CraftedEntry> twoTops = good;
+    twoTops.append({ "other/", {}, folderMode });
+    QList<CraftedEntry> climbing = good;
+    climbing.append({ "Orvanta-2/../../escaped", "x", fileMode });
+    QList<CraftedEntry> absolute = good;
+    absolute.append({ "/tmp/escaped-update-entry", "x", fileMode });
+    QList<CraftedEntry> linked = good;
+    linked.append({ "Orvanta-2/lib/orvanta/link", "../../..", 0120777 });
+
+    const std::vector<UpdateFailureCase> cases {
+        { "no install marker (the build tree)",
+            [](UpdateWorkspace &workspace, Request &) {
+                QFile::remove(workspace.install() + QLatin1Char('/') + AppBundleLayout::installMarkerPath);
+            },
+            notInstallFolderKey, true },
+        { "a shared prefix, not a folder of its own",
+            [](UpdateWorkspace &workspace, Request &) {
+                QDir().mkpath(workspace.install() + QStringLiteral("/include"));
+            },
+            notInstallFolderKey, true },
+        { "read-only",
+            [](UpdateWorkspace &, Request &request) { request.folderWritable = [](const QString &) { return false; }; },
+            readOnlyKey, true },
+        { "digest missing", [](UpdateWorkspace &, Request &request) { request.expectedSha256.clear(); }, genericKey,
+            false },
+        { "digest different",
+            [](UpdateWorkspace &, Request &request) { request.expectedSha256 = QString(64, QLatin1Char('0')); },
+            genericKey, false },
+        { "a \"..\" path", archiveOf(climbing), unreadableArchiveKey, false },
+        { "an absolute path", archiveOf(absolute), unreadableArchiveKey, false },
+        { "a symbolic link", archiveOf(linked), unreadableArchiveKey, false },
+        { "a bad CRC", archiveOf(badCrc), unreadableArchiveKey, false },
+        { "not a ZIP archive",
+            [](UpdateWorkspace &workspace, Request &request) {
+                writeFile(workspace.archive(), "not a zip");
+                request.expectedSha256 = sha256Of(workspace.archive());
+            },
+            unreadableArchiveKey, false },
+        { "two top folders", archiveOf(twoTops), noApplicationKey, false },
+        { "empty", archiveOf({}), noApplicationKey, false },
+        { "no marker in the archive", archiveOf(without(good, "install.json")), noApplicationKey, false },
+        { "no helper program", archiveOf(without(good, "pexilon-menubar-helper")), noApplicationKey, false },
+        { "a foreign id", archiveOf(releaseEntries("Other", "new", "org.example.other")), noApplicationKey, false },
+        { "another expected id",
+            [](UpdateWorkspace &, Request &request) { request.expectedBundleID = QStringLiteral("org.example.other"); },
+            noApplicationKey, false },
+        { "the shell cannot start",
+            [](UpdateWorkspace &workspace, Request &request) {
+                request.shell = workspace.root() + QStringLiteral("/no-shell");
+            },
+            startKey, false },
+    };
+    for (const UpdateFailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateWorkspace workspace;
+        workspace.installOld();
+        workspace.writeArchive(good);
+        Request request = workspace.request();
+        c.arrange(workspace, request);
+        const QByteArray before = TreeHash::of(workspace.install());
+
+        EXPECT_EQ(failureKey(request), c.key);
+        EXPECT_EQ(TreeHash::of(workspace.install()), before);
+        EXPECT_EQ(entriesOf(workspace.home()), QStringList { QStringLiteral("Orvanta") }) << "no work folder is left";
+        EXPECT_EQ(QFileInfo::exists(workspace.archive()), c.archiveKept);
+        EXPECT_EQ(entriesOf(workspace.root()), (QStringList { QStringLiteral("downloads"), QStringLiteral("home") }));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/escaped-update-entry")));
+    }
+}
+
+TEST(UpdateInstaller, AWorkFolderThatCannotBeMadeKeepsTheArchive)
+{
+    // The work folder's path is too long for the system while the install folder's is not.
+    UpdateWorkspace workspace;
+    QString parent = workspace.root();
+    while (parent.size() < 4050 - 250)
+        parent += QLatin1Char('/') + QString(200, QLatin1Char('d'));
+    parent += QLatin1Char('/') + QString(4050 - parent.size() - 1, QLatin1Char('e'));
+    ASSERT_TRUE(QDir().mkpath(parent));
+    const QString install = parent + QStringLiteral("/O");
+    writeTree(install, releaseEntries("old", "old"));
+    workspace.writeArchive(releaseEntries("new", "new"));
+    UpdateInstaller::Request request = workspace.request();
+    request.installFolder = install;
+    const QByteArray before = TreeHash::of(install);
+
+    try {
+        UpdateInstaller::prepare(request);
+        ADD_FAILURE() << "prepared";
+    } catch (const UpdateInstallError &error) {
+        EXPECT_EQ(error.key(), UpdateInstaller::workFolderKey);
+        EXPECT_FALSE(error.detail().isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(workspace.archive()));
+    EXPECT_EQ(TreeHash::of(install), before);
+    EXPECT_EQ(entriesOf(parent), QStringList { QStringLiteral("O") });
+}
+
+TEST(UpdateInstaller, InstallFolderOfTheRunningProgram)
+{
+    EXPECT_EQ(
+        UpdateInstaller::installFolderOf(QStringLiteral("/opt/Orvanta/bin/orvanta")), QStringLiteral("/opt/Orvanta"));
+    EXPECT_EQ(UpdateInstaller::installFolderOf(QStringLiteral("/opt/Orvanta/bin/shared_test")), QString());
+    EXPECT_EQ(UpdateInstaller::installFolderOf(QStringLiteral("/opt/Orvanta/orvanta")), QString());
+    EXPECT_EQ(UpdateInstaller::installFolderOf(QStringLiteral("orvanta")), QString());
+}
+
+TEST(UpdateInstaller, StagesBesideTheInstallAndSwapsOnceTheOldProcessHasEnded)
+{
+    UpdateWorkspace workspace;
+    workspace.installOld();
+    // A program of the old install that still runs, and one elsewhere that must be left alone.
+    const QString oldProgram = workspace.install() + QLatin1Char('/') + AppBundleLayout::menuBarHelperProgramPath;
+    const QString otherProgram = workspace.root() + QStringLiteral("/other/sleeper");
+    for (const QString &program : { oldProgram, otherProgram }) {
+        QFile::remove(program);
+        QDir().mkpath(QFileInfo(program).absolutePath());
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    }
+    QProcess oldHelper;
+    QProcess otherSleeper;
+    oldHelper.start(oldProgram, { QStringLiteral("300") });
+    otherSleeper.start(otherProgram, { QStringLiteral("300") });
+    ASSERT_TRUE(oldHelper.waitForStarted() && otherSleeper.waitForStarted());
+
+    workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
+    const QByteArray before = TreeHash::of(workspace.install());
+    std::unique_ptr<StagedUpdate> update;
+    ASSERT_EQ(failureKey(workspace.request(), &update), QString());
+
+    EXPECT_FALSE(QFileInfo::exists(workspace.archive()));
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
+    EXPECT_EQ(QFileInfo(update->workFolder).absolutePath(), workspace.home()) << "staged on the install's file system";
+    EXPECT_TRUE(QFileInfo(update->workFolder).fileName().startsWith(UpdateInstaller::workFolderPrefix));
+    EXPECT_EQ(permissionsOf(update->workFolder), mode_t(0700));
+    QFile script(update->scriptPath);
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_EQ(script.readAll(), UpdateInstaller::swapScript());
+    EXPECT_EQ(permissionsOf(update->scriptPath), mode_t(0700));
+
+    UpdateInstaller::launch(*update);
+    // The old process (here: this one's lock) still lives: nothing moves.
+    QTest::qWait(1500);
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
+    EXPECT_TRUE(QFileInfo::exists(update->stagedFolder));
+    EXPECT_EQ(oldHelper.state(), QProcess::Running);
+
+    // The process ends: the kernel drops its lock.
+    update->lock.reset();
+    const QString launched = workspace.install() + QStringLiteral("/launched");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(launched) && !readAll(launched).isEmpty(); }, 20'000));
+    EXPECT_EQ(readAll(launched), QStringLiteral("new"));
+    EXPECT_EQ(UpdateInstaller::readInstallMarker(workspace.install())->version, QStringLiteral("new"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return entriesOf(workspace.home()) == QStringList { QStringLiteral("Orvanta") }; }, 10'000))
+        << "backup and work folder removed: " << entriesOf(workspace.home()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return oldHelper.state() == QProcess::NotRunning; }, 10'000));
+    EXPECT_EQ(oldHelper.exitStatus(), QProcess::CrashExit) << "the old install's helper was stopped by a signal";
+    EXPECT_EQ(otherSleeper.state(), QProcess::Running) << "a program elsewhere was left alone";
+    otherSleeper.kill();
+    otherSleeper.waitForFinished();
+}
+
+TEST(UpdateInstaller, AFailedMoveLeavesTheOldInstallAndLaunchesNothing)
+{
+    struct MoveCase
+    {
+        const char *name;
+        bool stagedMissing; // the second move fails
+        bool installMissing; // the first move fails
+    };
+    for (const MoveCase &c :
+        { MoveCase { "second move fails", true, false }, MoveCase { "first move fails", false, true } }) {
+        SCOPED_TRACE(c.name);
+        UpdateWorkspace workspace;
+        workspace.installOld();
+        workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
+        std::unique_ptr<StagedUpdate> update;
+        ASSERT_EQ(failureKey(workspace.request(), &update), QString());
+        const QString aside = workspace.root() + QStringLiteral("/aside");
+        if (c.stagedMissing)
+            QDir(update->stagedFolder).removeRecursively();
+        if (c.installMissing) {
+            ASSERT_TRUE(QDir().rename(workspace.install(), aside));
+        }
+        const QString kept = c.installMissing ? aside : workspace.install();
+        const QByteArray before = TreeHash::of(kept);
+
+        UpdateInstaller::launch(*update);
+        update->lock.reset();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(update->workFolder); }, 20'000));
+        EXPECT_EQ(TreeHash::of(kept), before);
+        EXPECT_EQ(QFileInfo::exists(workspace.install()), !c.installMissing);
+        EXPECT_EQ(
+            entriesOf(workspace.home()), c.installMissing ? QStringList() : QStringList { QStringLiteral("Orvanta") });
+        EXPECT_FALSE(QFileInfo::exists(kept + QStringLiteral("/launched")));
+    }
+}
+
+TEST(UpdateInstaller, AScriptThatCannotStartRemovesTheWorkFolder)
+{
+    UpdateWorkspace workspace;
+    workspace.installOld();
+    workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
+    const QByteArray before = TreeHash::of(workspace.install());
+    std::unique_ptr<StagedUpdate> update;
+    ASSERT_EQ(failureKey(workspace.request(), &update), QString());
+    try {
+        UpdateInstaller::launch(*update, workspace.root() + QStringLiteral("/no-shell"));
+        ADD_FAILURE() << "started";
+    } catch (const UpdateInstallError &error) {
+        EXPECT_EQ(error.key(), UpdateInstaller::startKey);
+        EXPECT_FALSE(error.detail().isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(update->workFolder));
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
+}
+
+TEST(UpdateInstaller, FailureTextsAreLocalized)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    EXPECT_EQ(MacNativeIntegration::updateFailureText({ UpdateInstaller::startKey, QStringLiteral("No such file") }),
+        QStringLiteral("Couldn't start the update process: No such file"));
+    EXPECT_EQ(MacNativeIntegration::updateFailureText({ UpdateInstaller::genericKey, {} }),
+        QStringLiteral("The update could not be installed. Please try again later."));
+    Settings::standard().remove(AppLocalization::languageSettingKey);
+}
+
+// Through the plug-in: the test's own program is no install, as in the build tree.
+TEST(UpdateInstaller, ThePlugInRefusesTheBuildTree)
+{
+    MacNativeIntegration integration(IntegrationTest::plugInsPath());
+    integration.install();
+    ASSERT_NE(integration.integration(), nullptr);
+    UpdateWorkspace workspace;
+    workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
+    const QStringList buildTreeBefore = entriesOf(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+
+    std::optional<bool> success;
+    std::optional<HalvicorAPI::UpdateFailure> failure;
+    bool onGuiThread = false;
+    integration.integration()->installUpdateFromDMG(QUrl::fromLocalFile(workspace.archive()),
+        QStringLiteral("app.orvanta"), sha256Of(workspace.archive()),
+        [&](bool ok, std::optional<HalvicorAPI::UpdateFailure> reason) {
+            onGuiThread = QThread::currentThread() == qApp->thread();
+            success = ok;
+            failure = std::move(reason);
+        });
+    EXPECT_FALSE(success.has_value()) << "prepared off the GUI thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return success.has_value(); }, 10'000));
+    EXPECT_TRUE(onGuiThread);
+    EXPECT_EQ(success, std::optional<bool>(false));
+    EXPECT_EQ(failure, std::optional<HalvicorAPI::UpdateFailure>({ UpdateInstaller::notInstallFolderKey, {} }));
+    EXPECT_TRUE(QFileInfo::exists(workspace.archive()));
+    EXPECT_EQ(entriesOf(QCoreApplication::applicationDirPath() + QStringLiteral("/..")), buildTreeBefore);
+}
+
+// The whole path in a stand-in application: the answer, the quit 0.35 s later
+// (refused once), and the swap only once the process has really ended.
+TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
+{
+    const QString fakeApp = qEnvironmentVariable("ORVANTA_UPDATE_FAKE_APP");
+    ASSERT_FALSE(fakeApp.isEmpty());
+    UpdateWorkspace workspace;
+    workspace.installOld();
+    workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
+    const QByteArray before = TreeHash::of(workspace.install());
+    IntegrationTest::HelperSocket helper;
+
+    QProcess application;
+    QStringList lines;
+    QObject::connect(&application, &QProcess::readyReadStandardOutput, [&] {
+        while (application.canReadLine())
+            lines << QString::fromUtf8(application.readLine()).trimmed();
+    });
+    application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    application.start(fakeApp,
+        { IntegrationTest::plugInsPath(), workspace.install(), workspace.archive(), sha256Of(workspace.archive()),
+            QStringLiteral("1") });
+    ASSERT_TRUE(application.waitForStarted());
+    const auto seen = [&](const QString &prefix) {
+        return QTest::qWaitFor(
+            [&] { return lines.filter(QRegularExpression(QLatin1Char('^') + prefix)).size() > 0; }, 20'000);
+    };
+
+    ASSERT_TRUE(seen(QStringLiteral("completion 1"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(workspace.archive()));
+    ASSERT_TRUE(seen(QStringLiteral("asked \\d+ cancel"))) << lines.join(QLatin1Char('\n')).toStdString();
+    const QStringList asked = lines.filter(QStringLiteral("asked")).first().split(QLatin1Char(' '));
+    EXPECT_GE(asked[1].toInt(), 300) << "the quit is asked for 0.35 s after the answer";
+
+    // The quit was refused: the update waits.
+    QTest::qWait(1000);
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
+    const QStringList staged = entriesOf(workspace.home()).filter(UpdateInstaller::workFolderPrefix);
+    ASSERT_EQ(staged.size(), 1) << "the work folder beside the install";
+    const QString workFolder = workspace.home() + QLatin1Char('/') + staged.first();
+    EXPECT_FALSE(aProcessMentions(workFolder)) << "no script runs before the application ends";
+
+    // The real quit: the event loop ends, the script starts, but the process still lives.
+    application.write("quit\n");
+    ASSERT_TRUE(seen(QStringLiteral("ended"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return helper.lines.contains(QStringLiteral("pexilon-menubar://quit")); }, 5000))
+        << "the helper is told to quit over its socket";
+    EXPECT_TRUE(aProcessMentions(workFolder)) << "the script waits for the process to end";
+    QTest::qWait(1000);
+    EXPECT_EQ(TreeHash::of(workspace.install()), before);
+
+    application.write("exit\n");
+    application.closeWriteChannel();
+    ASSERT_TRUE(application.waitForFinished(10'000));
+    const QString launched = workspace.install() + QStringLiteral("/launched");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !readAll(launched).isEmpty(); }, 20'000));
+    EXPECT_EQ(readAll(launched), QStringLiteral("new"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return entriesOf(workspace.home()) == QStringList { QStringLiteral("Orvanta") }; }, 10'000))
+        << entriesOf(workspace.home()).join(QLatin1Char(' ')).toStdString();
+}

@@ -1,0 +1,110 @@
+// Stands in for the running application in the update tests: the real
+// termination controller and the real plug-in, told to install an update into
+// an install folder of the test's. Reports on standard output, one line each:
+//   completion <0|1> [<key>]    the update call's answer
+//   asked <ms> <reply>          a quit request reached the quit decision, <ms> after the completion
+//   ended                       the event loop has ended (the application's final shutdown)
+// Standard input: "quit" asks the controller to quit; after "ended" the program
+// exits at the end of input or at the line "exit".
+// Usage: update_fake_app <plug-in folder> <install folder> <archive> <sha256> <vetoes>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPluginLoader>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+
+#include "core/integration/HalvicorAPI.h"
+#include "core/integration/TerminationDelegate.h"
+#include "shared/integration/MacTerminationController.h"
+
+namespace {
+
+void report(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// The application's own quit decision: refuses the first `vetoes` requests.
+class VetoingDelegate final : public QObject, public TerminationDelegate
+{
+    Q_OBJECT
+    Q_INTERFACES(TerminationDelegate)
+
+public:
+    VetoingDelegate(int vetoes, const QElapsedTimer &sinceCompletion)
+        : m_vetoes(vetoes)
+        , m_sinceCompletion(sinceCompletion)
+    { }
+
+    TerminateReply applicationShouldTerminate() override
+    {
+        const bool veto = m_vetoes-- > 0;
+        report(QStringLiteral("asked %1 %2")
+                   .arg(m_sinceCompletion.isValid() ? m_sinceCompletion.elapsed() : -1)
+                   .arg(veto ? QStringLiteral("cancel") : QStringLiteral("now")));
+        return veto ? TerminateReply::cancel : TerminateReply::now;
+    }
+
+private:
+    int m_vetoes;
+    const QElapsedTimer &m_sinceCompletion;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 6) {
+        std::fprintf(stderr, "usage: update_fake_app <plug-ins> <install> <archive> <sha256> <vetoes>\n");
+        return 2;
+    }
+
+    MacTerminationController controller(application);
+    QElapsedTimer sinceCompletion;
+    VetoingDelegate delegate(arguments[5].toInt(), sinceCompletion);
+    controller.setDelegate(&delegate);
+
+    QPluginLoader loader(QDir(arguments[1]).filePath(QStringLiteral("libhalvicor.so")));
+    QObject *root = loader.instance();
+    auto *api = qobject_cast<HalvicorAPI *>(root);
+    if (!api) {
+        std::fprintf(stderr, "%s\n", qPrintable(loader.errorString()));
+        return 3;
+    }
+    root->setProperty("updateInstallFolder", arguments[2]);
+    api->installWithActiveTasks([] { return false; }, [](const HalvicorAPI::Completion &done) { done(); }, {});
+    api->installUpdateFromDMG(QUrl::fromLocalFile(arguments[3]), QStringLiteral("app.orvanta"), arguments[4],
+        [&sinceCompletion](bool success, std::optional<HalvicorAPI::UpdateFailure> failure) {
+            sinceCompletion.start();
+            report(QStringLiteral("completion %1 %2").arg(success ? 1 : 0).arg(failure ? failure->key : QString()));
+        });
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &controller, [&controller, &input] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            input.setEnabled(false);
+            return;
+        }
+        if (line == "quit")
+            controller.requestTermination();
+    });
+    const int status = QApplication::exec();
+    report(QStringLiteral("ended"));
+
+    // Still alive, as an application is while it shuts down, until told to go.
+    std::string line;
+    while (std::getline(std::cin, line) && line != "exit") { }
+    return status;
+}
+
+#include "UpdateFakeApp.moc"
