@@ -81,6 +81,10 @@ std::optional<std::vector<VisionContour>> VisionImageRequestHandler::performCont
     std::vector<VisionContour> result;
     for (const double level : levels) {
         cv::threshold(grey, binary, level, 255, cv::THRESH_BINARY);
+        // A level that leaves everything on one side outlines nothing but the picture itself.
+        const int lit = cv::countNonZero(binary);
+        if (lit == 0 || lit == binary.rows * binary.cols)
+            continue;
         Tracing tracing;
         tracing.size = binary.size();
         cv::findContours(binary, tracing.contours, tracing.hierarchy, cv::RETR_TREE, cv::CHAIN_APPROX_SIMPLE);
