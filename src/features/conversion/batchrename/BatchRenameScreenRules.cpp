@@ -37,7 +37,11 @@ int remainingCount(int fileCount, bool expanded)
 
 QStringList sortedByName(const QStringList &paths, bool ascending)
 {
-    QCollator collator(AppLocalization::selectedLocale());
+    // The C locale's collator compares code units and ignores the numeric mode.
+    QLocale locale = AppLocalization::selectedLocale();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QStringList sorted = paths;
