@@ -139,6 +139,12 @@ ProcessingError runError(const std::exception_ptr &caught)
     }
 }
 
+// A new engine over the export folder; creating that folder may fail, which fails the work.
+BatchRenameService engine(const BatchRenameService::Hooks &hooks)
+{
+    return BatchRenameService(FileExportService::live(), hooks);
+}
+
 QPushButton *textButton(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -246,11 +252,6 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
 BatchRenameView::~BatchRenameView()
 {
     leave();
-}
-
-BatchRenameService BatchRenameView::service() const
-{
-    return BatchRenameService(FileExportService::live(), m_hooks);
 }
 
 void BatchRenameView::showEvent(QShowEvent *event)
@@ -375,10 +376,10 @@ void BatchRenameView::refreshPreview()
     m_previewWork = token;
     refresh();
     RegisteredBackgroundCall::run(this,
-        [engine = service(), urls = m_urls, config = m_config, token] {
+        [hooks = m_hooks, urls = m_urls, config = m_config, token] {
             PreviewOutcome outcome;
             try {
-                outcome.names = engine.previewNames(urls, config, [token] { token.throwIfCancelled(); });
+                outcome.names = engine(hooks).previewNames(urls, config, [token] { token.throwIfCancelled(); });
             } catch (const CancellationError &) {
                 outcome.cancelled = true;
             } catch (...) {
@@ -418,12 +419,13 @@ void BatchRenameView::rename()
     m_work = token;
     refresh();
     RegisteredBackgroundCall::run(this,
-        [engine = service(), taken, config = m_config, token] {
+        [hooks = m_hooks, taken, config = m_config, token] {
             RunOutcome outcome;
             try {
+                const BatchRenameService service = engine(hooks);
                 if (config.inPlace)
-                    outcome.snapshots = engine.snapshots(taken);
-                outcome.paths = engine.rename(taken, config, [token] { token.throwIfCancelled(); });
+                    outcome.snapshots = service.snapshots(taken);
+                outcome.paths = service.rename(taken, config, [token] { token.throwIfCancelled(); });
             } catch (const CancellationError &) {
                 outcome.cancelled = true;
             } catch (...) {
@@ -473,10 +475,10 @@ void BatchRenameView::undoRename()
     m_work = token;
     refresh();
     RegisteredBackgroundCall::run(this,
-        [engine = service(), originals, renamed = m_undoRenamed, expected = m_undoSnapshots, token] {
+        [hooks = m_hooks, originals, renamed = m_undoRenamed, expected = m_undoSnapshots, token] {
             RunOutcome outcome;
             try {
-                engine.undo(originals, renamed, expected, [token] { token.throwIfCancelled(); });
+                engine(hooks).undo(originals, renamed, expected, [token] { token.throwIfCancelled(); });
                 outcome.paths = originals;
             } catch (...) {
                 outcome.error = runError(std::current_exception());

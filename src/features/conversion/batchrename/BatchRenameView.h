@@ -86,7 +86,6 @@ private:
     struct PreviewOutcome;
     struct RunOutcome;
 
-    BatchRenameService service() const;
     void urlsChanged();
     void finishPreview(const QUuid &generation, const PreviewOutcome &outcome);
     void finishRename(const QStringList &taken, bool inPlace, const RunOutcome &outcome);

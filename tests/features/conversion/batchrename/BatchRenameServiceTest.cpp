@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -535,6 +536,51 @@ TEST_F(BatchRenameEngine, CopiesKeepModeTimesOwnerAndUserAttributes)
     QFile a(source), b(copies.first());
     ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
     EXPECT_EQ(a.readAll(), b.readAll());
+}
+
+TEST_F(BatchRenameEngine, ACopierWhoMayNotKeepTheOwnerStillCopiesWithoutSetIdBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    // Root's set-user-ID file, copied by an unprivileged user: the change of owner is refused
+    // (EPERM), so the copy is that user's and loses the set-user-ID bit.
+    // The per-test temporary folders lie under a folder of root's alone; this one does not.
+    QTemporaryDir shared(QStringLiteral("/tmp/batch-rename-owner-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    const QString source = shared.filePath(QStringLiteral("tool.bin"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("binary");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 04755), 0);
+    const QString exportFolder = shared.filePath(QStringLiteral("export"));
+    ASSERT_TRUE(QDir().mkdir(exportFolder));
+    ASSERT_EQ(::chmod(QFile::encodeName(exportFolder).constData(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        try {
+            BatchRenameService(FileExportService(exportFolder)).rename({source}, startingConfig());
+        } catch (...) {
+            ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const QStringList folders = QDir(exportFolder).entryList({QStringLiteral("renamed-*")}, QDir::Dirs);
+    ASSERT_EQ(folders.size(), 1);
+    const QString copy = QDir(QDir(exportFolder).filePath(folders.first())).filePath(QStringLiteral("文件-2026-03-05-0001.bin"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
 
 } // namespace
