@@ -24,6 +24,7 @@
 #include "core/services/ProcessingError.h"
 #include "features/conversion/batchrename/BatchRenameService.h"
 #include "platform/files/FileOperationError.h"
+#include "platform/text/BoundedRegex.h"
 #include "platform/text/FileNameKey.h"
 
 namespace {
@@ -217,6 +218,34 @@ TEST_F(BatchRenameEngine, KeysFoldCaseAndComposition)
     EXPECT_EQ(FileNameKey::of(QStringLiteral("Stra\u00dfe")), FileNameKey::of(QStringLiteral("STRASSE")));
     EXPECT_EQ(FileNameKey::of(QStringLiteral("e\u0301")), FileNameKey::of(QStringLiteral("\u00c9")));
     EXPECT_NE(FileNameKey::of(QStringLiteral("文件")), FileNameKey::of(QStringLiteral("文档")));
+}
+
+TEST_F(BatchRenameEngine, RegexTemplatesNameGroupsAndEscapes)
+{
+    struct Case
+    {
+        const char *pattern;
+        const char *replacement;
+        const char *subject;
+        const char *expected;
+    };
+    const Case cases[] {
+        {"(\\w+)-(\\d+)", "$2_$1", "img-12", "12_img"},
+        {"(a)", "\\$1", "cat", "c$1t"},
+        {"(a)", "[$12]", "cat", "c[a2]t"},
+        {"(a)", "$3", "cat", "ct"},
+        {"x*", "-", "ab", "-a-b-"},
+        {"照片", "photo", "照片照片", "photophoto"},
+    };
+    const auto deadline = BoundedRegex::Clock::now() + std::chrono::seconds(5);
+    for (const Case &entry : cases) {
+        SCOPED_TRACE(entry.pattern);
+        const auto regex = BoundedRegex::compile(QString::fromUtf8(entry.pattern));
+        ASSERT_TRUE(regex.has_value());
+        const auto replaced = regex->replaceAll(QString::fromUtf8(entry.subject), QString::fromUtf8(entry.replacement), deadline);
+        EXPECT_EQ(replaced.outcome, BoundedRegex::Outcome::done);
+        EXPECT_EQ(replaced.text, QString::fromUtf8(entry.expected));
+    }
 }
 
 struct MoveCase
