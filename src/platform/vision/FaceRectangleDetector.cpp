@@ -10,8 +10,10 @@ namespace {
 
 dlib::frontal_face_detector &threadDetector()
 {
+    // Reading the detector's model takes far longer than copying it, so it is read once.
+    static const dlib::frontal_face_detector model = dlib::get_frontal_face_detector();
     // A detector keeps scratch state while it scans, so threads never share one.
-    thread_local dlib::frontal_face_detector detector = dlib::get_frontal_face_detector();
+    thread_local dlib::frontal_face_detector detector = model;
     return detector;
 }
 
