@@ -15,35 +15,30 @@ namespace {
 
 constexpr qint64 unmatchedDistance = std::numeric_limits<qint64>::max();
 
-// A candidate's fingerprint ready to compare: 8 bytes packed into one word, other lengths kept.
-struct Fingerprint
+// The sorted candidates laid out for the scan: flat arrays, 8-byte fingerprints packed into one
+// word each, other lengths compared byte by byte.
+struct ScanTable
 {
-    const std::vector<std::uint8_t> *bytes = nullptr;
-    std::uint64_t word = 0;
+    static constexpr int noFingerprint = -1;
+
+    std::vector<qint64> instants;
+    std::vector<std::uint8_t> dated;
+    std::vector<int> lengths;
+    std::vector<std::uint64_t> words;
+    std::vector<const std::vector<std::uint8_t> *> bytes;
+
+    qint64 distance(std::size_t a, std::size_t b) const
+    {
+        if (lengths[a] != lengths[b])
+            return unmatchedDistance;
+        if (lengths[a] == int(sizeof(std::uint64_t)))
+            return std::popcount(words[a] ^ words[b]);
+        qint64 bits = 0;
+        for (std::size_t i = 0; i < bytes[a]->size(); ++i)
+            bits += std::popcount(unsigned((*bytes[a])[i] ^ (*bytes[b])[i]));
+        return bits;
+    }
 };
-
-Fingerprint packed(const std::optional<std::vector<std::uint8_t>> &bytes)
-{
-    Fingerprint fingerprint;
-    if (!bytes)
-        return fingerprint;
-    fingerprint.bytes = &*bytes;
-    if (bytes->size() == sizeof(std::uint64_t))
-        std::memcpy(&fingerprint.word, bytes->data(), sizeof(std::uint64_t));
-    return fingerprint;
-}
-
-qint64 distance(const Fingerprint &left, const Fingerprint &right)
-{
-    if (left.bytes->size() != right.bytes->size())
-        return unmatchedDistance;
-    if (left.bytes->size() == sizeof(std::uint64_t))
-        return std::popcount(left.word ^ right.word);
-    qint64 bits = 0;
-    for (std::size_t i = 0; i < left.bytes->size(); ++i)
-        bits += std::popcount(unsigned((*left.bytes)[i] ^ (*right.bytes)[i]));
-    return bits;
-}
 
 qint64 instantOrDistantPast(const std::optional<QDateTime> &date)
 {
@@ -66,38 +61,50 @@ std::vector<SimilarPhotoGroup> similarGroups(const std::vector<PhotoLibraryCandi
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return instants[a] < instants[b]; });
 
-    std::vector<Fingerprint> fingerprints(count);
-    std::vector<bool> dated(count);
+    ScanTable table;
+    table.instants.resize(count);
+    table.dated.resize(count);
+    table.lengths.resize(count);
+    table.words.resize(count);
+    table.bytes.resize(count);
     for (std::size_t position = 0; position < count; ++position) {
-        fingerprints[position] = packed(candidates[order[position]].fingerprint);
-        dated[position] = candidates[order[position]].creationDate.has_value();
+        const PhotoLibraryCandidate &candidate = candidates[order[position]];
+        table.instants[position] = instants[order[position]];
+        table.dated[position] = candidate.creationDate.has_value();
+        if (!candidate.fingerprint) {
+            table.lengths[position] = ScanTable::noFingerprint;
+            continue;
+        }
+        table.bytes[position] = &*candidate.fingerprint;
+        table.lengths[position] = int(candidate.fingerprint->size());
+        if (candidate.fingerprint->size() == sizeof(std::uint64_t))
+            std::memcpy(&table.words[position], candidate.fingerprint->data(), sizeof(std::uint64_t));
     }
-    const auto instantAt = [&](std::size_t position) { return instants[order[position]]; };
 
-    std::vector<bool> used(count, false);
+    std::vector<std::uint8_t> used(count, 0);
     std::vector<SimilarPhotoGroup> groups;
     std::vector<std::size_t> members;
     for (std::size_t anchor = 0; anchor < count; ++anchor) {
-        if (used[anchor] || !fingerprints[anchor].bytes)
+        if (used[anchor] || table.lengths[anchor] == ScanTable::noFingerprint)
             continue;
         members.assign(1, anchor);
         for (std::size_t other = anchor + 1; other < count; ++other) {
             if (used[other])
                 continue;
-            if (dated[anchor] && dated[other]
-                && double(instantAt(other) - instantAt(anchor)) / 1000.0 > maximumTimeInterval)
+            // Every later candidate is later still, so the first one past the interval ends the scan.
+            if (table.dated[anchor] && table.dated[other]
+                && double(table.instants[other] - table.instants[anchor]) / 1000.0 > maximumTimeInterval)
                 break;
-            if (!fingerprints[other].bytes)
+            if (table.lengths[other] == ScanTable::noFingerprint)
                 continue;
-            if (distance(fingerprints[anchor], fingerprints[other]) <= maximumDistance) {
+            if (table.distance(anchor, other) <= maximumDistance) {
                 members.push_back(other);
-                used[other] = true;
+                used[other] = 1;
             }
         }
-        if (members.size() < 2) {
+        if (members.size() < 2)
             continue;
-        }
-        used[anchor] = true;
+        used[anchor] = 1;
         SimilarPhotoGroup group;
         group.candidates.reserve(members.size());
         for (const std::size_t position : members)
