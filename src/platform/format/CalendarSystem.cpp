@@ -3,6 +3,8 @@
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
 
+#include <QHash>
+
 #include <algorithm>
 #include <array>
 #include <memory>
@@ -29,6 +31,23 @@ QByteArray localeWithCalendar(const char *locale, const QByteArray &identifier)
     return QByteArray(locale) + "@calendar=" + identifier;
 }
 
+// Opening a calendar costs far more than using it, and ICU calendars are not shared between
+// threads: each thread keeps its own per system and zone. Null when ICU cannot open it.
+UCalendar *threadCalendar(const QByteArray &identifier, const QString &zone)
+{
+    thread_local QHash<QString, std::shared_ptr<UCalendar>> calendars;
+    const QString key = QString::fromLatin1(identifier) + u'|' + zone;
+    auto it = calendars.find(key);
+    if (it == calendars.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::shared_ptr<UCalendar> calendar(ucal_open(utf16(zone), int32_t(zone.size()),
+                                                localeWithCalendar("en", identifier).constData(), UCAL_DEFAULT, &status),
+            CalendarCloser());
+        it = calendars.insert(key, U_FAILURE(status) ? nullptr : calendar);
+    }
+    return it->get();
+}
+
 } // namespace
 
 CalendarSystem CalendarSystem::current()
@@ -41,21 +60,21 @@ std::optional<QDateTime> CalendarSystem::startOfMonth(const QDateTime &instant) 
     if (!instant.isValid())
         return std::nullopt;
     const QString zone = timeZone.isValid() ? QString::fromUtf8(timeZone.id()) : QStringLiteral("UTC");
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UCalendar, CalendarCloser> calendar(ucal_open(utf16(zone), int32_t(zone.size()),
-        localeWithCalendar("en", identifier).constData(), UCAL_DEFAULT, &status));
-    if (U_FAILURE(status))
+    UCalendar *calendar = threadCalendar(identifier, zone);
+    if (!calendar)
         return std::nullopt;
-    ucal_setMillis(calendar.get(), UDate(instant.toMSecsSinceEpoch()), &status);
-    const int32_t year = ucal_get(calendar.get(), UCAL_YEAR, &status);
-    const int32_t month = ucal_get(calendar.get(), UCAL_MONTH, &status);
+    UErrorCode status = U_ZERO_ERROR;
+    ucal_clear(calendar);
+    ucal_setMillis(calendar, UDate(instant.toMSecsSinceEpoch()), &status);
+    const int32_t year = ucal_get(calendar, UCAL_YEAR, &status);
+    const int32_t month = ucal_get(calendar, UCAL_MONTH, &status);
     if (U_FAILURE(status))
         return std::nullopt;
     // Only the year and the month: the era and everything finer take their defaults.
-    ucal_clear(calendar.get());
-    ucal_set(calendar.get(), UCAL_YEAR, year);
-    ucal_set(calendar.get(), UCAL_MONTH, month);
-    const UDate start = ucal_getMillis(calendar.get(), &status);
+    ucal_clear(calendar);
+    ucal_set(calendar, UCAL_YEAR, year);
+    ucal_set(calendar, UCAL_MONTH, month);
+    const UDate start = ucal_getMillis(calendar, &status);
     if (U_FAILURE(status))
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(start), QTimeZone::utc());
