@@ -58,7 +58,10 @@ void similarGroups(benchmark::State &state)
     state.counters["groups"] = double(groups);
     state.SetItemsProcessed(state.iterations() * qint64(input.size()));
 }
-BENCHMARK(similarGroups)->ArgNames({ "dated", "undated" })->Args({ 100000, 0 })->Args({ 100000, 10000 })
+BENCHMARK(similarGroups)
+    ->ArgNames({ "dated", "undated" })
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 10000 })
     ->Unit(benchmark::kMillisecond);
 
 void scoreThumbnail(benchmark::State &state)

@@ -70,10 +70,9 @@ TEST(FaceRectangleDetectorTest, ThreadsDetectSideBySide)
     QThreadPool pool;
     pool.setMaxThreadCount(4);
     const std::vector<QImage> images(12, portrait);
-    const QList<std::optional<std::vector<QRectF>>> results = QtConcurrent::blockingMapped<
-        QList<std::optional<std::vector<QRectF>>>>(&pool, images, [](const QImage &image) {
-        return FaceRectangleDetector::detect(image);
-    });
+    const QList<std::optional<std::vector<QRectF>>> results
+        = QtConcurrent::blockingMapped<QList<std::optional<std::vector<QRectF>>>>(
+            &pool, images, [](const QImage &image) { return FaceRectangleDetector::detect(image); });
     ASSERT_EQ(results.size(), 12);
     for (const auto &result : results)
         EXPECT_EQ(result, alone);

@@ -54,7 +54,8 @@ TEST(DeviceGrayRasterTest, StretchesWithoutKeepingTheAspect)
 
 TEST(CalendarSystemTest, MonthStartsInTheCalendarsTimeZone)
 {
-    const auto utc = [](int y, int m, int d, int h) { return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc()); };
+    const auto utc
+        = [](int y, int m, int d, int h) { return QDateTime(QDate(y, m, d), QTime(h, 0), QTimeZone::utc()); };
     const CalendarSystem utcGregorian { "gregorian", QTimeZone::utc() };
     const CalendarSystem shanghai { "gregorian", QTimeZone("Asia/Shanghai") };
     const struct

@@ -40,8 +40,9 @@ UCalendar *threadCalendar(const QByteArray &identifier, const QString &zone)
     auto it = calendars.find(key);
     if (it == calendars.end()) {
         UErrorCode status = U_ZERO_ERROR;
-        std::shared_ptr<UCalendar> calendar(ucal_open(utf16(zone), int32_t(zone.size()),
-                                                localeWithCalendar("en", identifier).constData(), UCAL_DEFAULT, &status),
+        std::shared_ptr<UCalendar> calendar(
+            ucal_open(utf16(zone), int32_t(zone.size()), localeWithCalendar("en", identifier).constData(), UCAL_DEFAULT,
+                &status),
             CalendarCloser());
         it = calendars.insert(key, U_FAILURE(status) ? nullptr : calendar);
     }
@@ -85,16 +86,16 @@ QString CalendarSystem::format(const QDateTime &instant, const char *locale, con
     if (!instant.isValid())
         return {};
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UDateFormat, FormatCloser> formatter(udat_open(UDAT_PATTERN, UDAT_PATTERN,
-        localeWithCalendar(locale, identifier).constData(), nullptr, -1, utf16(pattern), int32_t(pattern.size()),
-        &status));
+    const std::unique_ptr<UDateFormat, FormatCloser> formatter(
+        udat_open(UDAT_PATTERN, UDAT_PATTERN, localeWithCalendar(locale, identifier).constData(), nullptr, -1,
+            utf16(pattern), int32_t(pattern.size()), &status));
     if (U_FAILURE(status))
         return {};
     std::array<UChar, 128> text {};
-    const int32_t length = udat_format(formatter.get(), UDate(instant.toMSecsSinceEpoch()), text.data(),
-        int32_t(text.size()), nullptr, &status);
+    const int32_t length = udat_format(
+        formatter.get(), UDate(instant.toMSecsSinceEpoch()), text.data(), int32_t(text.size()), nullptr, &status);
     if (U_FAILURE(status))
         return {};
-    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()),
-        std::min<int32_t>(length, int32_t(text.size())));
+    return QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(text.data()), std::min<int32_t>(length, int32_t(text.size())));
 }

@@ -21,8 +21,8 @@ std::optional<std::vector<std::uint8_t>> DeviceGrayRaster::draw(const QImage &im
         for (int x = 0; x < size.width(); ++x) {
             const QRgb pixel = line[x];
             // Rec. 601 luma in 256ths: 77 + 150 + 29 = 256, so a grey stays itself.
-            const unsigned luma = 77U * unsigned(qRed(pixel)) + 150U * unsigned(qGreen(pixel))
-                + 29U * unsigned(qBlue(pixel)) + 128U;
+            const unsigned luma
+                = 77U * unsigned(qRed(pixel)) + 150U * unsigned(qGreen(pixel)) + 29U * unsigned(qBlue(pixel)) + 128U;
             values[index++] = std::uint8_t(luma >> 8);
         }
     }

@@ -24,8 +24,8 @@ QImage detectionImage(const QImage &image)
     if (shortSide >= FaceRectangleDetector::minimumShortSide)
         return rgb;
     const double factor = double(FaceRectangleDetector::minimumShortSide) / double(shortSide);
-    const QSize size(std::max(1, int(std::ceil(image.width() * factor))),
-        std::max(1, int(std::ceil(image.height() * factor))));
+    const QSize size(
+        std::max(1, int(std::ceil(image.width() * factor))), std::max(1, int(std::ceil(image.height() * factor))));
     return rgb.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
 }
 

@@ -12,8 +12,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-PhotoQualityInput shot(const char *id, std::optional<double> seconds, const char *burst = nullptr,
-    bool readable = true)
+PhotoQualityInput shot(const char *id, std::optional<double> seconds, const char *burst = nullptr, bool readable = true)
 {
     PhotoQualityInput value = input(id, readable ? uniform(128) : QImage());
     if (seconds)
@@ -67,9 +66,8 @@ TEST(BurstGroupsTest, Groups)
     } cases[] = {
         { "empty, native", {}, nativeOnly, {} },
         { "empty, rapid", {}, rapid, {} },
-        { "three of one burst in page order",
-            { shot("c", 5, "B"), shot("a", 1, "B"), shot("x", 2), shot("b", 3, "B") }, nativeOnly,
-            { { "native-B", "c", "a", "b" } } },
+        { "three of one burst in page order", { shot("c", 5, "B"), shot("a", 1, "B"), shot("x", 2), shot("b", 3, "B") },
+            nativeOnly, { { "native-B", "c", "a", "b" } } },
         { "a lone burst identifier", { shot("a", 0, "B"), shot("b", 0, "C") }, nativeOnly, {} },
         { "a pair with one unreadable thumbnail", { shot("a", 0, "B"), shot("b", 0, "B", false) }, rapid, {} },
         { "a trio keeps its readable pair", { shot("a", 0, "B"), shot("b", 0, "B", false), shot("c", 0, "B") },
@@ -120,8 +118,8 @@ TEST(BurstGroupsTest, DerivedIdentifierIgnoresMemberOrder)
         QStringLiteral("rapidShots-a-b"));
     EXPECT_EQ(BurstPhotoGroup::make(backward, QStringLiteral("a"), BurstPhotoGroupSource::rapidShots).identifier,
         QStringLiteral("rapidShots-a-b"));
-    EXPECT_EQ(BurstPhotoGroup::make(backward, QStringLiteral("a"), BurstPhotoGroupSource::nativeBurst,
-                  QStringLiteral("given"))
+    EXPECT_EQ(BurstPhotoGroup::make(
+                  backward, QStringLiteral("a"), BurstPhotoGroupSource::nativeBurst, QStringLiteral("given"))
                   .identifier,
         QStringLiteral("given"));
 }
@@ -130,8 +128,8 @@ TEST(BurstGroupsTest, GroupJson)
 {
     PhotoQualityCandidate face = scored("b", 0.2, 0.1, 0.3);
     face.creationDate = at(3);
-    const BurstPhotoGroup group = BurstPhotoGroup::make(
-        { scored("a", 0.1, 0), face }, QStringLiteral("b"), BurstPhotoGroupSource::nativeBurst, QStringLiteral("native-X"));
+    const BurstPhotoGroup group = BurstPhotoGroup::make({ scored("a", 0.1, 0), face }, QStringLiteral("b"),
+        BurstPhotoGroupSource::nativeBurst, QStringLiteral("native-X"));
     const QJsonObject json = group.toJson();
     EXPECT_EQ(json.value(QStringLiteral("source")).toString(), QStringLiteral("nativeBurst"));
     EXPECT_EQ(BurstPhotoGroup::fromJson(json), group);

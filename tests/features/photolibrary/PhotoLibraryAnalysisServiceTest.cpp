@@ -58,20 +58,18 @@ TEST(PhotoLibraryAnalysisServiceTest, SimilarGroups)
             { candidate("a", 0, same), candidate("b", 300, same), candidate("c", 301, same) }, 5, 300, { "a-b" } },
         { "undated anchor has no limit", { candidate("u", std::nullopt, same), candidate("d", 1e8, same) }, 5, 1,
             { "u-d" } },
-        { "undated member of a dated anchor", { candidate("d", 1e8, same), candidate("u", std::nullopt, same) }, 5,
-            1, { "u-d" } },
+        { "undated member of a dated anchor", { candidate("d", 1e8, same), candidate("u", std::nullopt, same) }, 5, 1,
+            { "u-d" } },
         { "lengths differ", { candidate("a", 0, same), candidate("b", 1, shorter) }, 64, 300, {} },
         { "lengths differ at the largest distance", { candidate("a", 0, same), candidate("b", 1, shorter) },
             anyDistance, 300, { "a-b" } },
         { "negative distance", { candidate("a", 0, same), candidate("b", 1, same) }, -1, 300, {} },
         { "members match the anchor only",
-            { candidate("A", 0, zero), candidate("B", 1, lowBits), candidate("C", 2, highBits) }, 5, 300,
-            { "A-B-C" } },
+            { candidate("A", 0, zero), candidate("B", 1, lowBits), candidate("C", 2, highBits) }, 5, 300, { "A-B-C" } },
         { "a failed anchor leaves its candidates free",
             { candidate("a", 0, same), candidate("b", 1, other), candidate("c", 2, other) }, 5, 300, { "b-c" } },
         { "without fingerprint never joins",
-            { candidate("a", 0, same), candidate("n", 1, std::nullopt), candidate("b", 2, same) }, 5, 300,
-            { "a-b" } },
+            { candidate("a", 0, same), candidate("n", 1, std::nullopt), candidate("b", 2, same) }, 5, 300, { "a-b" } },
         { "most reclaimable bytes first, ties in anchor order",
             { candidate("a1", 0, same, 999), candidate("a2", 1, same, 10), candidate("b1", 100, other, 1),
                 candidate("b2", 101, other, 50), candidate("c1", 200, same, 999), candidate("c2", 201, same, 10) },
@@ -79,8 +77,8 @@ TEST(PhotoLibraryAnalysisServiceTest, SimilarGroups)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(groupIDs(PhotoLibraryAnalysisService::similarGroups(c.candidates, c.maximumDistance,
-                      c.maximumInterval)),
+        EXPECT_EQ(
+            groupIDs(PhotoLibraryAnalysisService::similarGroups(c.candidates, c.maximumDistance, c.maximumInterval)),
             c.expected);
     }
 }
@@ -146,7 +144,8 @@ TEST(PhotoLibraryAnalysisServiceTest, SceneRules)
         asset("photo-3", PhotoMediaKind::photo, 3), screenshot("shot-30-days", 2592000),
         screenshot("shot-older", 2592001), screenshot("shot-undated", std::nullopt), flagged };
     const auto kept = [&](AlbumSceneFilter filter) {
-        return ids(AlbumSceneFilters::filter(filter, assets, now), [](const AlbumSceneAsset &value) { return value.id; });
+        return ids(
+            AlbumSceneFilters::filter(filter, assets, now), [](const AlbumSceneAsset &value) { return value.id; });
     };
     EXPECT_EQ(kept(AlbumSceneFilter::shortVideos), Names({ "video-5" }));
     EXPECT_EQ(kept(AlbumSceneFilter::recentScreenshots), Names({ "shot-30-days" }));

@@ -24,8 +24,7 @@ class ScanFolder
 public:
     ScanFolder()
         : m_store(m_folder.path())
-    {
-    }
+    { }
 
     const PhotoLibraryScanProgressStore &store() const { return m_store; }
 
@@ -61,7 +60,8 @@ PhotoLibraryScanProgress fresh(qint64 total)
 TEST(PhotoLibraryScanProgressStoreTest, Progress)
 {
     const QByteArray fullyScanned = R"({"totalCount":100,"processedCount":100,"started":true,"unreadable":[]})";
-    const QByteArray partway = R"({"totalCount":100,"processedCount":40,"started":true,"unreadable":[],"failed":false})";
+    const QByteArray partway
+        = R"({"totalCount":100,"processedCount":40,"started":true,"unreadable":[],"failed":false})";
     const QByteArray beyond = R"({"totalCount":100,"processedCount":150,"started":true,"unreadable":[]})";
     const QByteArray withoutUnreadable = R"({"totalCount":100,"processedCount":40,"started":true})";
     const QByteArray notStarted = R"({"totalCount":100,"processedCount":0})";
@@ -163,8 +163,8 @@ TEST(PhotoLibraryScanProgressStoreTest, ResultsOfEveryKind)
     const ScanFolder folder;
     PhotoLibraryCandidate similar = candidate("s", 0, fingerprint(0xff00), 10);
     similar.mediaKind = PhotoMediaKind::photo;
-    folder.store().saveResult(std::vector { similar, candidate("t", std::nullopt, std::nullopt) },
-        PhotoLibraryScanTask::similarPhotos);
+    folder.store().saveResult(
+        std::vector { similar, candidate("t", std::nullopt, std::nullopt) }, PhotoLibraryScanTask::similarPhotos);
     EXPECT_EQ(folder.store().result<PhotoLibraryCandidate>(PhotoLibraryScanTask::similarPhotos)->size(), 2U);
 
     const BurstPhotoGroup burst = BurstPhotoGroup::make(

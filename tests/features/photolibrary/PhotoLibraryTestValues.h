@@ -31,8 +31,8 @@ inline std::vector<std::uint8_t> fingerprint(std::uint64_t bits)
     return bytes;
 }
 
-inline PhotoLibraryCandidate candidate(const char *id, std::optional<double> seconds,
-    std::optional<std::vector<std::uint8_t>> print, qint64 bytes = 0)
+inline PhotoLibraryCandidate candidate(
+    const char *id, std::optional<double> seconds, std::optional<std::vector<std::uint8_t>> print, qint64 bytes = 0)
 {
     PhotoLibraryCandidate value;
     value.id = QString::fromUtf8(id);
@@ -59,8 +59,8 @@ inline PhotoQualityInput input(const char *id, QImage thumbnail, QSizeF pixelSiz
     return value;
 }
 
-inline PhotoQualityCandidate scored(const char *id, double sharpness, double exposure,
-    std::optional<double> faceQuality = std::nullopt)
+inline PhotoQualityCandidate scored(
+    const char *id, double sharpness, double exposure, std::optional<double> faceQuality = std::nullopt)
 {
     PhotoQualityCandidate value;
     value.assetID = QString::fromUtf8(id);
@@ -71,8 +71,7 @@ inline PhotoQualityCandidate scored(const char *id, double sharpness, double exp
 }
 
 // Identifiers as plain strings, which compare and print well in expectations.
-template <typename Values, typename Id>
-std::vector<std::string> ids(const Values &values, Id id)
+template <typename Values, typename Id> std::vector<std::string> ids(const Values &values, Id id)
 {
     std::vector<std::string> result;
     for (const auto &value : values)

@@ -46,8 +46,7 @@ TEST(PhotoQualityAnalysisServiceTest, UniformGreyIsFlatAndExtremesAreExposed)
     {
         int grey;
         double exposure;
-    } cases[] = { { 0, 1 }, { 5, 1 }, { 8, 1 }, { 9, 0 }, { 128, 0 }, { 247, 0 }, { 248, 1 }, { 250, 1 },
-        { 255, 1 } };
+    } cases[] = { { 0, 1 }, { 5, 1 }, { 8, 1 }, { 9, 0 }, { 128, 0 }, { 247, 0 }, { 248, 1 }, { 250, 1 }, { 255, 1 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.grey);
         const PhotoQualityCandidate candidate = service.score(input("grey", uniform(c.grey, QSize(96, 80))));
@@ -187,8 +186,8 @@ TEST(PhotoQualityAnalysisServiceTest, RecommendedPhoto)
     const PhotoQualityAnalysisService service;
     EXPECT_FALSE(service.recommendedAssetID({}).has_value());
     EXPECT_EQ(service.recommendedAssetID({ scored("only", 0, 1) }), QStringLiteral("only"));
-    EXPECT_EQ(service.recommendedAssetID({ scored("blurry", 0.01, 0), scored("sharp", 0.2, 0) }),
-        QStringLiteral("sharp"));
+    EXPECT_EQ(
+        service.recommendedAssetID({ scored("blurry", 0.01, 0), scored("sharp", 0.2, 0) }), QStringLiteral("sharp"));
     // A small face costs: 0.2 - 0.07 against 0.15.
     EXPECT_EQ(service.recommendedAssetID({ scored("small-face", 0.2, 0, 0.01), scored("no-face", 0.15, 0) }),
         QStringLiteral("no-face"));
@@ -212,11 +211,13 @@ TEST(PhotoQualityAnalysisServiceTest, BackgroundBatches)
 
     auto ranked = service.rankInBackground({ input("grey", uniform(128)), input("black", uniform(0)) }, &pool);
     EXPECT_EQ(assetIDs(ranked.result()), Names({ "black", "grey" }));
-    auto review = service.reviewCandidatesInBackground({ input("grey", uniform(128)), input("edge", halves(64, 192)) }, &pool);
+    auto review
+        = service.reviewCandidatesInBackground({ input("grey", uniform(128)), input("edge", halves(64, 192)) }, &pool);
     EXPECT_EQ(assetIDs(review.result()), Names({ "grey", "edge" }));
 
     // One thumbnail without a bitmap fails the whole batch.
-    auto failing = service.reviewCandidatesInBackground({ input("grey", uniform(128)), input("none", QImage()) }, &pool);
+    auto failing
+        = service.reviewCandidatesInBackground({ input("grey", uniform(128)), input("none", QImage()) }, &pool);
     EXPECT_THROW(failing.result(), PhotoQualityAnalysisError);
     EXPECT_THROW(service.score(input("none", QImage())), PhotoQualityAnalysisError);
 }

@@ -16,10 +16,9 @@ QJsonObject AlbumSceneAsset::toJson() const
 {
     QJsonObject object { { QStringLiteral("id"), id },
         { QStringLiteral("mediaKind"), PhotoMediaKinds::rawValue(mediaKind) },
-        { QStringLiteral("duration"), PhotoLibraryJson::number(duration) },
-        { QStringLiteral("byteCount"), byteCount }, { isScreenRecordingKey, isScreenRecording },
-        { isScreenshotKey, isScreenshot }, { isSelfPortraitKey, isSelfPortrait }, { hasQRCodeKey, hasQRCode },
-        { hasDocumentTextKey, hasDocumentText } };
+        { QStringLiteral("duration"), PhotoLibraryJson::number(duration) }, { QStringLiteral("byteCount"), byteCount },
+        { isScreenRecordingKey, isScreenRecording }, { isScreenshotKey, isScreenshot },
+        { isSelfPortraitKey, isSelfPortrait }, { hasQRCodeKey, hasQRCode }, { hasDocumentTextKey, hasDocumentText } };
     if (creationDate)
         object.insert(QStringLiteral("creationDate"), PhotoLibraryJson::date(*creationDate));
     return object;

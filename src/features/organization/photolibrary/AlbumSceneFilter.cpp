@@ -51,8 +51,8 @@ bool AlbumSceneFilters::includes(AlbumSceneFilter filter, const AlbumSceneAsset 
     return false;
 }
 
-std::vector<AlbumSceneAsset> AlbumSceneFilters::filter(AlbumSceneFilter filter,
-    const std::vector<AlbumSceneAsset> &assets, const QDateTime &now)
+std::vector<AlbumSceneAsset> AlbumSceneFilters::filter(
+    AlbumSceneFilter filter, const std::vector<AlbumSceneAsset> &assets, const QDateTime &now)
 {
     std::vector<AlbumSceneAsset> kept;
     std::copy_if(assets.cbegin(), assets.cend(), std::back_inserter(kept),

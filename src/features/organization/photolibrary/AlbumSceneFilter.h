@@ -29,7 +29,7 @@ std::optional<AlbumSceneFilter> fromRawValue(const QString &rawValue);
 // Whether the asset belongs to the scene; `now` is what recent screenshots are measured against.
 bool includes(AlbumSceneFilter filter, const AlbumSceneAsset &asset, const QDateTime &now);
 // The assets that belong to the scene, in input order.
-std::vector<AlbumSceneAsset> filter(AlbumSceneFilter filter, const std::vector<AlbumSceneAsset> &assets,
-    const QDateTime &now);
+std::vector<AlbumSceneAsset> filter(
+    AlbumSceneFilter filter, const std::vector<AlbumSceneAsset> &assets, const QDateTime &now);
 
 } // namespace AlbumSceneFilters

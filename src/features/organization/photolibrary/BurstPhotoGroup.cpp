@@ -15,8 +15,8 @@ BurstPhotoGroup BurstPhotoGroup::make(std::vector<PhotoQualityCandidate> candida
     return { std::move(candidates), std::move(recommendedAssetID), source, std::move(id) };
 }
 
-QString BurstPhotoGroup::derivedIdentifier(BurstPhotoGroupSource source,
-    const std::vector<PhotoQualityCandidate> &candidates)
+QString BurstPhotoGroup::derivedIdentifier(
+    BurstPhotoGroupSource source, const std::vector<PhotoQualityCandidate> &candidates)
 {
     QStringList parts;
     parts.reserve(qsizetype(candidates.size()) + 1);

@@ -23,7 +23,8 @@ struct BurstPhotoGroup
         BurstPhotoGroupSource source, std::optional<QString> identifier = std::nullopt);
     // The source's raw value, then every member's identifier in code-point order, joined with
     // "-": the same members give the same identifier in any order.
-    static QString derivedIdentifier(BurstPhotoGroupSource source, const std::vector<PhotoQualityCandidate> &candidates);
+    static QString derivedIdentifier(
+        BurstPhotoGroupSource source, const std::vector<PhotoQualityCandidate> &candidates);
 
     bool operator==(const BurstPhotoGroup &) const = default;
 

@@ -8,7 +8,8 @@ QString BurstPhotoGroupSources::rawValue(BurstPhotoGroupSource source)
 
 std::optional<BurstPhotoGroupSource> BurstPhotoGroupSources::fromRawValue(const QString &rawValue)
 {
-    for (const BurstPhotoGroupSource source : { BurstPhotoGroupSource::nativeBurst, BurstPhotoGroupSource::rapidShots }) {
+    for (const BurstPhotoGroupSource source :
+        { BurstPhotoGroupSource::nativeBurst, BurstPhotoGroupSource::rapidShots }) {
         if (BurstPhotoGroupSources::rawValue(source) == rawValue)
             return source;
     }
@@ -17,7 +18,8 @@ std::optional<BurstPhotoGroupSource> BurstPhotoGroupSources::fromRawValue(const 
 
 QString BurstDiscoveryModes::rawValue(BurstDiscoveryMode mode)
 {
-    return mode == BurstDiscoveryMode::nativeOnly ? QStringLiteral("nativeOnly") : QStringLiteral("includingRapidShots");
+    return mode == BurstDiscoveryMode::nativeOnly ? QStringLiteral("nativeOnly")
+                                                  : QStringLiteral("includingRapidShots");
 }
 
 std::optional<BurstDiscoveryMode> BurstDiscoveryModes::fromRawValue(const QString &rawValue)

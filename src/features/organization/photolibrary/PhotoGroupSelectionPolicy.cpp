@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-QSet<QString> PhotoGroupSelectionPolicy::deletionIDs(const std::vector<std::vector<QString>> &groups,
-    const QSet<QString> &retaining)
+QSet<QString> PhotoGroupSelectionPolicy::deletionIDs(
+    const std::vector<std::vector<QString>> &groups, const QSet<QString> &retaining)
 {
     QSet<QString> all;
     for (const std::vector<QString> &group : groups)

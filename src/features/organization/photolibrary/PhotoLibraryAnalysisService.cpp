@@ -48,8 +48,8 @@ qint64 instantOrDistantPast(const std::optional<QDateTime> &date)
 
 } // namespace
 
-std::vector<SimilarPhotoGroup> similarGroups(const std::vector<PhotoLibraryCandidate> &candidates,
-    qint64 maximumDistance, double maximumTimeInterval)
+std::vector<SimilarPhotoGroup> similarGroups(
+    const std::vector<PhotoLibraryCandidate> &candidates, qint64 maximumDistance, double maximumTimeInterval)
 {
     if (candidates.size() < 2)
         return {};
@@ -59,7 +59,8 @@ std::vector<SimilarPhotoGroup> similarGroups(const std::vector<PhotoLibraryCandi
         instants[i] = instantOrDistantPast(candidates[i].creationDate);
     std::vector<std::size_t> order(count);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return instants[a] < instants[b]; });
+    std::stable_sort(
+        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return instants[a] < instants[b]; });
 
     ScanTable table;
     table.instants.resize(count);
@@ -123,8 +124,8 @@ std::vector<SimilarPhotoGroup> similarGroups(const std::vector<PhotoLibraryCandi
     return sorted;
 }
 
-std::vector<PhotoLibraryMonthGroup> monthGroups(const std::vector<PhotoLibraryCandidate> &candidates,
-    const CalendarSystem &calendar)
+std::vector<PhotoLibraryMonthGroup> monthGroups(
+    const std::vector<PhotoLibraryCandidate> &candidates, const CalendarSystem &calendar)
 {
     const QDateTime distantPast = PhotoLibraryJson::distantPast();
     // Keyed by the month's first instant, so the map runs oldest month first.
@@ -158,11 +159,12 @@ qint64 totalBytes(const std::vector<PhotoLibraryCandidate> &candidates)
     return totalBytes(candidates.cbegin(), candidates.cend());
 }
 
-qint64 totalBytes(std::vector<PhotoLibraryCandidate>::const_iterator begin,
-    std::vector<PhotoLibraryCandidate>::const_iterator end)
+qint64 totalBytes(
+    std::vector<PhotoLibraryCandidate>::const_iterator begin, std::vector<PhotoLibraryCandidate>::const_iterator end)
 {
-    return std::accumulate(begin, end, qint64(0),
-        [](qint64 sum, const PhotoLibraryCandidate &candidate) { return sum + std::max<qint64>(0, candidate.byteCount); });
+    return std::accumulate(begin, end, qint64(0), [](qint64 sum, const PhotoLibraryCandidate &candidate) {
+        return sum + std::max<qint64>(0, candidate.byteCount);
+    });
 }
 
 } // namespace PhotoLibraryAnalysisService

@@ -18,8 +18,7 @@ PhotoLibraryScanProgress freshProgress(qint64 total)
 
 PhotoLibraryScanProgressStore::PhotoLibraryScanProgressStore(QString folder)
     : m_folder(std::move(folder))
-{
-}
+{ }
 
 QString PhotoLibraryScanProgressStore::standardFolder()
 {
@@ -37,8 +36,8 @@ QString PhotoLibraryScanProgressStore::resultName(PhotoLibraryScanTask task) con
     return progressName(task) + QStringLiteral(".result");
 }
 
-PhotoLibraryScanProgress PhotoLibraryScanProgressStore::progress(PhotoLibraryScanTask task, qint64 totalCount,
-    bool includingNewItems) const
+PhotoLibraryScanProgress PhotoLibraryScanProgressStore::progress(
+    PhotoLibraryScanTask task, qint64 totalCount, bool includingNewItems) const
 {
     const qint64 total = std::max<qint64>(0, totalCount);
     const std::optional<QByteArray> bytes = read(progressName(task));

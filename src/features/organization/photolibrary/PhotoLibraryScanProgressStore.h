@@ -37,8 +37,7 @@ public:
     void reset(PhotoLibraryScanTask task) const;
 
     // The stored result, or nothing when none is stored or one element does not read.
-    template <typename Element>
-    std::optional<std::vector<Element>> result(PhotoLibraryScanTask task) const
+    template <typename Element> std::optional<std::vector<Element>> result(PhotoLibraryScanTask task) const
     {
         const std::optional<QByteArray> bytes = read(resultName(task));
         if (!bytes)
@@ -49,8 +48,7 @@ public:
         return PhotoLibraryJson::elements<Element>(document.array(), Element::fromJson);
     }
 
-    template <typename Element>
-    void saveResult(const std::vector<Element> &values, PhotoLibraryScanTask task) const
+    template <typename Element> void saveResult(const std::vector<Element> &values, PhotoLibraryScanTask task) const
     {
         QJsonArray array;
         try {

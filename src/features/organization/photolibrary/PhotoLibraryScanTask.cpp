@@ -29,7 +29,8 @@ std::optional<PhotoLibraryScanTask> PhotoLibraryScanTasks::fromRawValue(const QS
 
 PhotoLibraryScanTask PhotoLibraryScanTasks::forScene(AlbumSceneFilter scene)
 {
-    const auto position = std::size_t(std::find(AlbumSceneFilters::allCases.cbegin(), AlbumSceneFilters::allCases.cend(), scene)
-        - AlbumSceneFilters::allCases.cbegin());
+    const auto position
+        = std::size_t(std::find(AlbumSceneFilters::allCases.cbegin(), AlbumSceneFilters::allCases.cend(), scene)
+            - AlbumSceneFilters::allCases.cbegin());
     return allCases[firstSceneTask + position];
 }

@@ -10,8 +10,7 @@ public:
 
     explicit PhotoQualityAnalysisError(Case errorCase = Case::unreadableImage)
         : m_case(errorCase)
-    {
-    }
+    { }
 
     Case errorCase() const { return m_case; }
     const char *what() const noexcept override { return "unreadable image"; }

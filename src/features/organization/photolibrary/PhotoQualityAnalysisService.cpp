@@ -17,8 +17,7 @@
 namespace {
 
 // Runs `job` on `pool`; its value or its exception reaches the future. Nothing cancels it.
-template <typename Job>
-QFuture<PhotoQualityAnalysisService::Candidates> inBackground(QThreadPool *pool, Job job)
+template <typename Job> QFuture<PhotoQualityAnalysisService::Candidates> inBackground(QThreadPool *pool, Job job)
 {
     auto promise = std::make_shared<QPromise<PhotoQualityAnalysisService::Candidates>>();
     QFuture<PhotoQualityAnalysisService::Candidates> future = promise->future();
@@ -74,8 +73,8 @@ PhotoQualityAnalysisService::Candidates PhotoQualityAnalysisService::reviewCandi
     const Candidates &candidates) const
 {
     Candidates kept;
-    std::copy_if(candidates.cbegin(), candidates.cend(), std::back_inserter(kept),
-        [](const PhotoQualityCandidate &candidate) {
+    std::copy_if(
+        candidates.cbegin(), candidates.cend(), std::back_inserter(kept), [](const PhotoQualityCandidate &candidate) {
             return candidate.score.sharpness < sharpnessLimit(candidate.score);
         });
     sortWorstFirst(kept);
@@ -134,7 +133,9 @@ double PhotoQualityAnalysisService::sharpness(const GrayPixels &pixels)
         return 0;
     std::int64_t sum = 0;
     std::int64_t pairs = 0;
-    const auto at = [&pixels](int x, int y) { return int(pixels.values[std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)]); };
+    const auto at = [&pixels](int x, int y) {
+        return int(pixels.values[std::size_t(y) * std::size_t(pixels.width) + std::size_t(x)]);
+    };
     for (int y = 0; y < pixels.height; ++y) {
         for (int x = 0; x < pixels.width; ++x) {
             if (x + 1 < pixels.width) {

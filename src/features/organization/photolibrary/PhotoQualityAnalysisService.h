@@ -37,10 +37,10 @@ public:
     // of them), worst first. The first input that cannot be scored fails the whole batch with
     // PhotoQualityAnalysisError, which the future rethrows. Cancelling the future does not stop
     // the batch.
-    QFuture<Candidates> reviewCandidatesInBackground(std::vector<PhotoQualityInput> inputs,
-        QThreadPool *pool = QThreadPool::globalInstance()) const;
-    QFuture<Candidates> rankInBackground(std::vector<PhotoQualityInput> inputs,
-        QThreadPool *pool = QThreadPool::globalInstance()) const;
+    QFuture<Candidates> reviewCandidatesInBackground(
+        std::vector<PhotoQualityInput> inputs, QThreadPool *pool = QThreadPool::globalInstance()) const;
+    QFuture<Candidates> rankInBackground(
+        std::vector<PhotoQualityInput> inputs, QThreadPool *pool = QThreadPool::globalInstance()) const;
 
     // The candidates whose sharpness is below their limit, worst first.
     Candidates reviewCandidates(const Candidates &candidates) const;
@@ -51,8 +51,8 @@ public:
     // Native bursts sorted by identifier, then, when asked for, rapid shots (photos without a
     // burst identifier each at most `maximumInterval` seconds after the one before) oldest
     // first. A photo that cannot be scored is left out of its group; never fails.
-    std::vector<BurstPhotoGroup> burstGroups(const std::vector<PhotoQualityInput> &inputs,
-        BurstDiscoveryMode discoveryMode, double maximumInterval) const;
+    std::vector<BurstPhotoGroup> burstGroups(
+        const std::vector<PhotoQualityInput> &inputs, BurstDiscoveryMode discoveryMode, double maximumInterval) const;
 
     // The steps, on the caller's thread.
     // Scores in array order, then sorts worst first; throws PhotoQualityAnalysisError.
@@ -77,8 +77,8 @@ public:
 
 private:
     std::vector<BurstPhotoGroup> nativeBurstGroups(const std::vector<PhotoQualityInput> &inputs) const;
-    std::vector<BurstPhotoGroup> rapidShotGroups(const std::vector<PhotoQualityInput> &inputs,
-        double maximumInterval) const;
+    std::vector<BurstPhotoGroup> rapidShotGroups(
+        const std::vector<PhotoQualityInput> &inputs, double maximumInterval) const;
     // The scored members of a possible group; nothing when fewer than two could be scored.
     std::optional<Candidates> scoredMembers(const std::vector<const PhotoQualityInput *> &members) const;
 };

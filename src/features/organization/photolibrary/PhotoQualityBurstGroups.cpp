@@ -7,8 +7,8 @@
 #include "features/organization/photolibrary/PhotoQualityAnalysisError.h"
 #include "features/organization/photolibrary/PlainStringOrder.h"
 
-std::vector<BurstPhotoGroup> PhotoQualityAnalysisService::burstGroups(const std::vector<PhotoQualityInput> &inputs,
-    BurstDiscoveryMode discoveryMode, double maximumInterval) const
+std::vector<BurstPhotoGroup> PhotoQualityAnalysisService::burstGroups(
+    const std::vector<PhotoQualityInput> &inputs, BurstDiscoveryMode discoveryMode, double maximumInterval) const
 {
     std::vector<BurstPhotoGroup> groups = nativeBurstGroups(inputs);
     if (discoveryMode == BurstDiscoveryMode::nativeOnly)
@@ -78,8 +78,8 @@ std::vector<BurstPhotoGroup> PhotoQualityAnalysisService::rapidShotGroups(
     std::vector<std::vector<const PhotoQualityInput *>> chains;
     for (const PhotoQualityInput *input : dated) {
         if (!chains.empty()) {
-            const qint64 gap = input->creationDate->toMSecsSinceEpoch()
-                - chains.back().back()->creationDate->toMSecsSinceEpoch();
+            const qint64 gap
+                = input->creationDate->toMSecsSinceEpoch() - chains.back().back()->creationDate->toMSecsSinceEpoch();
             if (double(gap) / 1000.0 <= maximumInterval) {
                 chains.back().push_back(input);
                 continue;
