@@ -9,6 +9,7 @@
 #include "features/organization/photolibrary/AlbumSceneFilter.h"
 #include "features/organization/photolibrary/PhotoLibraryAnalysisService.h"
 #include "features/organization/photolibrary/PhotoLibraryScanTask.h"
+#include "features/organization/photolibrary/PlainStringOrder.h"
 #include "features/photolibrary/PhotoLibraryTestValues.h"
 
 using namespace PhotoLibraryTestValues;
@@ -219,5 +220,36 @@ TEST(PhotoLibraryAnalysisServiceTest, SceneAssetJson)
         QJsonObject broken = asset.toJson();
         broken.remove(QString::fromLatin1(key));
         EXPECT_FALSE(AlbumSceneAsset::fromJson(broken).has_value());
+    }
+}
+
+TEST(PhotoLibraryAnalysisServiceTest, PlainStringOrderIsCodePointOrder)
+{
+    const QString fullwidthA = QString(QChar(0xFF21));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString hangulEnd = QString(QChar(0xD7FF));
+    const QString privateUse = QString(QChar(0xE000));
+    const struct
+    {
+        QString left;
+        QString right;
+        bool less;
+    } cases[] = {
+        { QStringLiteral("a"), QStringLiteral("b"), true },
+        { QStringLiteral("b"), QStringLiteral("a"), false },
+        { QStringLiteral("a"), QStringLiteral("a"), false },
+        { QStringLiteral("a"), QStringLiteral("ab"), true },
+        { QStringLiteral("ab"), QStringLiteral("a"), false },
+        { QString(), QStringLiteral("a"), true },
+        { QStringLiteral("B"), QStringLiteral("a"), true },
+        { fullwidthA, emoji, true },
+        { emoji, fullwidthA, false },
+        { hangulEnd, privateUse, true },
+        { privateUse, emoji, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.left.toStdString() + " < " + c.right.toStdString());
+        EXPECT_EQ(PlainStringOrder::less(c.left, c.right), c.less);
+        EXPECT_EQ(c.left.toUtf8() < c.right.toUtf8(), c.less);
     }
 }
