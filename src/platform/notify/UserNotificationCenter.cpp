@@ -1,5 +1,6 @@
 #include "platform/notify/UserNotificationCenter.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -84,8 +85,10 @@ QString UserNotificationCenter::defaultPendingFilePath()
 
 UserNotificationCenter &UserNotificationCenter::current()
 {
-    static UserNotificationCenter center(defaultPendingFilePath(), QDBusConnection::sessionBus());
-    return center;
+    // Owned by the application object, so its timer and lock end before the event loop's thread data.
+    static UserNotificationCenter *center =
+        new UserNotificationCenter(defaultPendingFilePath(), QDBusConnection::sessionBus(), QCoreApplication::instance());
+    return *center;
 }
 
 void UserNotificationCenter::requestAuthorization(std::function<void(bool, std::optional<QString>)> completion)
