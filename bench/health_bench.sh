@@ -47,7 +47,7 @@ with open(sys.argv[1], "w", newline="") as out:
         kind = i % 3
         if kind == 0:
             s = random.randint(95, 180)
-            row = [when, "bloodPressure", str(s), str(random.randint(55, s - 10)), str(random.randint(50, 110)),
+            row = [when, "bloodPressure", str(s), str(random.randint(55, min(s - 10, 110))), str(random.randint(50, 110)),
                    random.choice(["morning", "evening", "other"]), "", "", "", "", note]
         elif kind == 1:
             row = [when, "bloodGlucose", "", "", "", "", f"{random.uniform(3.5, 15):.1f}", "mmol/L",
