@@ -66,7 +66,8 @@ UserNotificationRequest fromJson(const QJsonObject &object)
 
 } // namespace
 
-UserNotificationCenter::UserNotificationCenter(QString pendingFilePath, QDBusConnection bus, QObject *parent)
+UserNotificationCenter::UserNotificationCenter(QString pendingFilePath, std::optional<QDBusConnection> bus,
+                                               QObject *parent)
     : QObject(parent)
     , m_pendingFilePath(std::move(pendingFilePath))
     , m_bus(std::move(bus))
@@ -87,8 +88,13 @@ UserNotificationCenter &UserNotificationCenter::current()
 {
     // Owned by the application object, so its timer and lock end before the event loop's thread data.
     static UserNotificationCenter *center =
-        new UserNotificationCenter(defaultPendingFilePath(), QDBusConnection::sessionBus(), QCoreApplication::instance());
+        new UserNotificationCenter(defaultPendingFilePath(), std::nullopt, QCoreApplication::instance());
     return *center;
+}
+
+QDBusConnection UserNotificationCenter::bus() const
+{
+    return m_bus ? *m_bus : QDBusConnection::sessionBus();
 }
 
 void UserNotificationCenter::requestAuthorization(std::function<void(bool, std::optional<QString>)> completion)
@@ -97,12 +103,13 @@ void UserNotificationCenter::requestAuthorization(std::function<void(bool, std::
         m_status = granted ? UserNotificationAuthorizationStatus::authorized : UserNotificationAuthorizationStatus::denied;
         completion(granted, std::nullopt);
     };
-    if (!m_bus.isConnected()) {
+    QDBusConnection connection = bus();
+    if (!connection.isConnected()) {
         answer(false);
         return;
     }
     auto *watcher = new QDBusPendingCallWatcher(
-        m_bus.asyncCall(serviceCall(QStringLiteral("GetCapabilities")), answerTimeoutMs), this);
+        connection.asyncCall(serviceCall(QStringLiteral("GetCapabilities")), answerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, answer] {
         watcher->deleteLater();
         answer(!watcher->isError());
@@ -221,7 +228,7 @@ void UserNotificationCenter::send(const UserNotificationRequest &request)
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     message << QStringLiteral("Orvanta") << uint(0) << QStringLiteral("orvanta") << request.title << request.body
             << QStringList() << hints << int(-1);
-    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, answerTimeoutMs), this);
+    auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(message, answerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, watcher, &QObject::deleteLater);
     emit notificationSent(request.identifier);
 }

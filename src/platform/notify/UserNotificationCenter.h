@@ -35,7 +35,8 @@ class UserNotificationCenter final : public QObject
     Q_OBJECT
 
 public:
-    UserNotificationCenter(QString pendingFilePath, QDBusConnection bus, QObject *parent = nullptr);
+    // No bus: the session bus, connected when first needed.
+    UserNotificationCenter(QString pendingFilePath, std::optional<QDBusConnection> bus, QObject *parent = nullptr);
     ~UserNotificationCenter() override;
 
     // The application's center: its file under the app data folder, the session bus.
@@ -73,9 +74,10 @@ private:
     bool writeRequests(const QList<UserNotificationRequest> &requests);
     void send(const UserNotificationRequest &request);
     void tick();
+    QDBusConnection bus() const;
 
     QString m_pendingFilePath;
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     UserNotificationAuthorizationStatus m_status = UserNotificationAuthorizationStatus::notDetermined;
     std::unique_ptr<QLockFile> m_firingLock;
     QTimer m_timer;
