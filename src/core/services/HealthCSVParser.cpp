@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace HealthCSVParser {
@@ -88,13 +89,22 @@ QList<Row> rowsOf(const QString &text)
             atCellStart = true;
             i += (c == u'\r' && i + 1 < length && text.at(i + 1) == u'\n') ? 2 : 1;
         } else {
-            // Text after a closing quote is kept as it stands.
-            if (!cell.quoted || c != u' ')
-                cell.text += c;
+            qsizetype end = i;
+            while (end < length && text.at(end) != u',' && !isLineBreak(text.at(end)))
+                ++end;
+            const QStringView run = QStringView(text).mid(i, end - i);
+            if (cell.quoted) {
+                // Text after a closing quote is kept, bar spaces.
+                for (const QChar after : run)
+                    if (after != u' ')
+                        cell.text += after;
+            } else {
+                cell.text += run;
+            }
             cell.empty = false;
-            if (!isBlank(c))
+            if (!std::all_of(run.begin(), run.end(), isBlank))
                 row.blank = false;
-            ++i;
+            i = end;
         }
     }
     endRow();
