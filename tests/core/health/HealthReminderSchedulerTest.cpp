@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLockFile>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "HealthTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/HealthReminderScheduler.h"
@@ -264,6 +270,37 @@ TEST_F(HealthReminderTest, OneProcessFiresAtATime)
     EXPECT_FALSE(second.startFiring());
     center.reset();
     EXPECT_TRUE(second.startFiring());
+}
+
+TEST(HealthReminderFiringLock, AnotherProcessHoldsItUntilItEnds)
+{
+    QTemporaryDir root;
+    const QString requests = root.filePath(QStringLiteral("requests.json"));
+    UserNotificationCenter center(requests, std::nullopt);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The other process: the helper's center takes this same lock.
+        ::close(ready[0]);
+        QLockFile lock(requests + QStringLiteral(".firing.lock"));
+        lock.setStaleLockTime(0);
+        const char taken = lock.tryLock(0) ? 'y' : 'n';
+        if (::write(ready[1], &taken, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char taken = 0;
+    ASSERT_EQ(::read(ready[0], &taken, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(taken, 'y');
+    EXPECT_FALSE(center.startFiring());
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    EXPECT_TRUE(center.startFiring());
 }
 
 #include "HealthReminderSchedulerTest.moc"
