@@ -168,6 +168,9 @@ TEST_F(HealthStoreTest, LocaleChangeBetweenMergesAddsNoDuplicate)
     }
     const ScopedLocale german("de_DE.UTF-8");
     EXPECT_EQ(store->entries().first().primaryValueText().contains(u','), true);
+    // The key keeps a full stop whatever the locale shows.
+    EXPECT_EQ(HealthStore::dedupeKey(entry(weight(70.5), at)),
+              QString::number(at.toSecsSinceEpoch() / 60) + QStringLiteral("|weight|70.5"));
     EXPECT_EQ(store->merge({entry(weight(70.5), at), entry(glucose(5.6), at)}), (HealthStore::MergeCounts {0, 2}));
     EXPECT_EQ(open()->merge({entry(weight(70.5), at)}), (HealthStore::MergeCounts {0, 1}));
 }
