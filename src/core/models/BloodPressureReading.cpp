@@ -4,13 +4,11 @@
 
 QJsonObject BloodPressureReading::toJson() const
 {
-    QJsonObject object {{QStringLiteral("id"), HealthJson::uuidText(id)},
-                        {QStringLiteral("measuredAt"), HealthJson::dateText(measuredAt)},
-                        {QStringLiteral("systolic"), systolic},
-                        {QStringLiteral("diastolic"), diastolic},
-                        {QStringLiteral("session"), BPSessions.rawValue(session)},
-                        {QStringLiteral("source"), BPSources.rawValue(source)},
-                        {QStringLiteral("createdAt"), HealthJson::dateText(createdAt)}};
+    QJsonObject object { { QStringLiteral("id"), HealthJson::uuidText(id) },
+        { QStringLiteral("measuredAt"), HealthJson::dateText(measuredAt) }, { QStringLiteral("systolic"), systolic },
+        { QStringLiteral("diastolic"), diastolic }, { QStringLiteral("session"), BPSessions.rawValue(session) },
+        { QStringLiteral("source"), BPSources.rawValue(source) },
+        { QStringLiteral("createdAt"), HealthJson::dateText(createdAt) } };
     if (pulse)
         object.insert(QStringLiteral("pulse"), *pulse);
     if (arm)
@@ -31,9 +29,8 @@ BloodPressureReading BloodPressureReading::fromJson(const QJsonValue &json, cons
     const auto field = [&](const char *key) { return required(fields, QLatin1String(key), path); };
     const auto fieldPath = [&](const char *key) { return path + u'.' + QLatin1String(key); };
     const auto armValue = [](const QJsonValue &value, const QString &at) { return enumeration(value, at, BPArms); };
-    const auto postureValue = [](const QJsonValue &value, const QString &at) {
-        return enumeration(value, at, BPPostures);
-    };
+    const auto postureValue
+        = [](const QJsonValue &value, const QString &at) { return enumeration(value, at, BPPostures); };
     BloodPressureReading row;
     row.id = uuid(field("id"), fieldPath("id"));
     row.measuredAt = date(field("measuredAt"), fieldPath("measuredAt"));

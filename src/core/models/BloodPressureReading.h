@@ -1,16 +1,16 @@
 #pragma once
 
-#include "core/models/BPArm.h"
-#include "core/models/BPPosture.h"
-#include "core/models/BPSession.h"
-#include "core/models/BPSource.h"
-
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
 #include <optional>
+
+#include "core/models/BPArm.h"
+#include "core/models/BPPosture.h"
+#include "core/models/BPSession.h"
+#include "core/models/BPSource.h"
 
 // The older blood-pressure row: the legacy file's content and the statistics' input.
 struct BloodPressureReading

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "core/models/BPSource.h"
-#include "core/models/HealthMetric.h"
-#include "core/models/HealthPayload.h"
-
 #include <QDateTime>
 #include <QHashFunctions>
 #include <QJsonObject>
@@ -11,6 +7,10 @@
 #include <QUuid>
 
 #include <optional>
+
+#include "core/models/BPSource.h"
+#include "core/models/HealthMetric.h"
+#include "core/models/HealthPayload.h"
 
 // One logged measurement.
 struct HealthEntry

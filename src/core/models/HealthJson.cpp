@@ -12,7 +12,7 @@ namespace {
 [[noreturn]] void mismatch(const QString &expected, const QString &path)
 {
     throw HealthJsonError(HealthJsonError::Kind::typeMismatch,
-                          QStringLiteral("Expected to decode %1 but found another type at %2").arg(expected, path));
+        QStringLiteral("Expected to decode %1 but found another type at %2").arg(expected, path));
 }
 
 } // namespace
@@ -23,7 +23,7 @@ QJsonValue parse(const QByteArray &bytes)
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw HealthJsonError(HealthJsonError::Kind::dataCorrupted,
-                              QStringLiteral("The given data was not valid JSON: %1").arg(error.errorString()));
+            QStringLiteral("The given data was not valid JSON: %1").arg(error.errorString()));
     if (document.isObject())
         return document.object();
     return document.array();
@@ -43,8 +43,8 @@ QString dateText(const QDateTime &dateTime)
 
 std::optional<QDateTime> parseDate(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral(
-        R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:(Z)|([+-])(\d{2}):(\d{2}))$)"));
+    static const QRegularExpression form(
+        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:(Z)|([+-])(\d{2}):(\d{2}))$)"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -95,10 +95,10 @@ QJsonValue required(const QJsonObject &object, const QString &key, const QString
     const auto found = object.constFind(key);
     if (found == object.constEnd())
         throw HealthJsonError(HealthJsonError::Kind::keyNotFound,
-                              QStringLiteral("No value associated with key \"%1\" at %2").arg(key, path));
+            QStringLiteral("No value associated with key \"%1\" at %2").arg(key, path));
     if (found->isNull())
         throw HealthJsonError(HealthJsonError::Kind::valueNotFound,
-                              QStringLiteral("Expected a value for key \"%1\" but found null at %2").arg(key, path));
+            QStringLiteral("Expected a value for key \"%1\" but found null at %2").arg(key, path));
     return *found;
 }
 
@@ -146,7 +146,7 @@ QDateTime date(const QJsonValue &value, const QString &path)
     const std::optional<QDateTime> parsed = parseDate(string(value, path));
     if (!parsed)
         throw HealthJsonError(HealthJsonError::Kind::dataCorrupted,
-                              QStringLiteral("Expected date string to be ISO8601-formatted at %1").arg(path));
+            QStringLiteral("Expected date string to be ISO8601-formatted at %1").arg(path));
     return *parsed;
 }
 
@@ -155,7 +155,7 @@ QUuid uuid(const QJsonValue &value, const QString &path)
     const std::optional<QUuid> parsed = parseUUID(string(value, path));
     if (!parsed)
         throw HealthJsonError(HealthJsonError::Kind::dataCorrupted,
-                              QStringLiteral("Attempted to decode UUID from invalid UUID string at %1").arg(path));
+            QStringLiteral("Attempted to decode UUID from invalid UUID string at %1").arg(path));
     return *parsed;
 }
 

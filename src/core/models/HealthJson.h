@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/models/HealthJsonError.h"
-#include "core/models/RawValueEnum.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QJsonArray>
@@ -12,6 +9,9 @@
 #include <QUuid>
 
 #include <optional>
+
+#include "core/models/HealthJsonError.h"
+#include "core/models/RawValueEnum.h"
 
 // The JSON form of the health files: a strict reader over QJsonDocument (integers are
 // read as integers, never through a double; required keys must be present and not null;
@@ -49,18 +49,18 @@ bool boolean(const QJsonValue &value, const QString &path);
 QDateTime date(const QJsonValue &value, const QString &path);
 QUuid uuid(const QJsonValue &value, const QString &path);
 
-template<typename Enum, std::size_t Count>
+template <typename Enum, std::size_t Count>
 Enum enumeration(const QJsonValue &value, const QString &path, const RawValueEnum<Enum, Count> &cases)
 {
     const std::optional<Enum> found = cases.fromRawValue(string(value, path));
     if (!found)
         throw HealthJsonError(HealthJsonError::Kind::dataCorrupted,
-                              QStringLiteral("Cannot initialize from invalid value at %1").arg(path));
+            QStringLiteral("Cannot initialize from invalid value at %1").arg(path));
     return *found;
 }
 
 // Reads an optional key with `read` (one of the readers above).
-template<typename Read>
+template <typename Read>
 auto optionalValue(const QJsonObject &object, const QString &key, const QString &path, Read read)
     -> std::optional<decltype(read(QJsonValue(), path))>
 {

@@ -16,8 +16,7 @@ public:
         : m_kind(kind)
         , m_description(std::move(description))
         , m_utf8(m_description.toStdString())
-    {
-    }
+    { }
 
     Kind kind() const { return m_kind; }
     const QString &description() const { return m_description; }

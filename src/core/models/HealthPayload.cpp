@@ -27,7 +27,7 @@ QJsonObject HealthPayload::toJson() const
     } else {
         fields.insert(QStringLiteral("kilograms"), weight()->kilograms);
     }
-    return QJsonObject {{HealthMetrics.rawValue(metric()), fields}};
+    return QJsonObject { { HealthMetrics.rawValue(metric()), fields } };
 }
 
 HealthPayload HealthPayload::fromJson(const QJsonValue &json, const QString &path)
@@ -43,25 +43,23 @@ HealthPayload HealthPayload::fromJson(const QJsonValue &json, const QString &pat
         }
     }
     if (count != 1)
-        throw HealthJsonError(HealthJsonError::Kind::typeMismatch,
-                              QStringLiteral("Invalid number of keys found, expected one."));
+        throw HealthJsonError(
+            HealthJsonError::Kind::typeMismatch, QStringLiteral("Invalid number of keys found, expected one."));
     const QString casePath = path + u'.' + HealthMetrics.rawValue(*found);
     const QJsonObject fields = object(cases.value(HealthMetrics.rawValue(*found)), casePath);
     const auto field = [&](const QString &key) { return required(fields, key, casePath); };
     const auto fieldPath = [&](const QString &key) { return casePath + u'.' + key; };
     switch (*found) {
     case HealthMetric::bloodPressure:
-        return {BloodPressure {integer(field(systolicKey), fieldPath(systolicKey)),
-                               integer(field(diastolicKey), fieldPath(diastolicKey)),
-                               optionalValue(fields, pulseKey, casePath, integer),
-                               enumeration(field(sessionKey), fieldPath(sessionKey), BPSessions)}};
+        return { BloodPressure { integer(field(systolicKey), fieldPath(systolicKey)),
+            integer(field(diastolicKey), fieldPath(diastolicKey)), optionalValue(fields, pulseKey, casePath, integer),
+            enumeration(field(sessionKey), fieldPath(sessionKey), BPSessions) } };
     case HealthMetric::bloodGlucose:
-        return {BloodGlucose {
-            number(field(QStringLiteral("value")), fieldPath(QStringLiteral("value"))),
+        return { BloodGlucose { number(field(QStringLiteral("value")), fieldPath(QStringLiteral("value"))),
             enumeration(field(QStringLiteral("unit")), fieldPath(QStringLiteral("unit")), GlucoseUnits),
-            enumeration(field(QStringLiteral("timing")), fieldPath(QStringLiteral("timing")), GlucoseTimings)}};
+            enumeration(field(QStringLiteral("timing")), fieldPath(QStringLiteral("timing")), GlucoseTimings) } };
     case HealthMetric::weight:
         break;
     }
-    return {Weight {number(field(QStringLiteral("kilograms")), fieldPath(QStringLiteral("kilograms")))}};
+    return { Weight { number(field(QStringLiteral("kilograms")), fieldPath(QStringLiteral("kilograms"))) } };
 }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "core/models/BPSession.h"
-#include "core/models/GlucoseTiming.h"
-#include "core/models/GlucoseUnit.h"
-#include "core/models/HealthMetric.h"
-
 #include <QJsonObject>
 
 #include <optional>
 #include <variant>
+
+#include "core/models/BPSession.h"
+#include "core/models/GlucoseTiming.h"
+#include "core/models/GlucoseUnit.h"
+#include "core/models/HealthMetric.h"
 
 // The fields of the three payload cases.
 struct HealthBloodPressureValues

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/models/HealthMetric.h"
-
 #include <QDateTime>
 #include <QJsonObject>
 #include <QSet>
@@ -9,6 +7,8 @@
 #include <QUuid>
 
 #include <optional>
+
+#include "core/models/HealthMetric.h"
 
 // A repeating reminder to take a measurement at a time of day, on some weekdays or every day.
 struct HealthReminder

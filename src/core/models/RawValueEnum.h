@@ -8,14 +8,12 @@
 #include <optional>
 
 // Enumerations whose raw values are their case names, in declaration order.
-template<typename Enum, std::size_t Count>
-class RawValueEnum final
+template <typename Enum, std::size_t Count> class RawValueEnum final
 {
 public:
     constexpr explicit RawValueEnum(std::array<const char *, Count> names)
         : m_names(names)
-    {
-    }
+    { }
 
     QString rawValue(Enum value) const { return QString::fromLatin1(m_names.at(std::size_t(value))); }
 

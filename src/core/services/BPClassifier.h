@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/services/BPGrade.h"
-
 #include <QtGlobal>
+
+#include "core/services/BPGrade.h"
 
 // The grade of a blood-pressure pair: the higher of its two values' bands.
 namespace BPClassifier {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/services/BPGrade.h"
-
 #include <optional>
+
+#include "core/services/BPGrade.h"
 
 // The summary of the blood-pressure readings of a period.
 struct BPStatistics

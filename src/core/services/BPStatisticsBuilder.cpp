@@ -1,10 +1,10 @@
 #include "core/services/BPStatisticsBuilder.h"
 
-#include "core/services/BPClassifier.h"
-
 #include <QSet>
 
 #include <cmath>
+
+#include "core/services/BPClassifier.h"
 
 namespace BPStatisticsBuilder {
 
@@ -58,8 +58,8 @@ BPStatistics make(const QList<BloodPressureReading> &rows, const QTimeZone &time
     statistics.inTargetRatio = double(inTarget) / double(statistics.count);
     statistics.meetsHomeThreshold = *statistics.averageSystolic >= 135.0 || *statistics.averageDiastolic >= 85.0;
     // std::round takes halves away from zero.
-    statistics.grade = BPClassifier::grade(qint64(std::round(*statistics.averageSystolic)),
-                                           qint64(std::round(*statistics.averageDiastolic)));
+    statistics.grade = BPClassifier::grade(
+        qint64(std::round(*statistics.averageSystolic)), qint64(std::round(*statistics.averageDiastolic)));
     statistics.hasEnoughDays = statistics.dayCount >= 5;
     return statistics;
 }

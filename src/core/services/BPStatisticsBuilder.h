@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/models/BloodPressureReading.h"
-#include "core/services/BPStatistics.h"
-
 #include <QList>
 #include <QTimeZone>
 
 #include <optional>
+
+#include "core/models/BloodPressureReading.h"
+#include "core/services/BPStatistics.h"
 
 // Statistics of blood-pressure rows. Days are calendar days in `timeZone`.
 namespace BPStatisticsBuilder {

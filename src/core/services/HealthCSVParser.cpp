@@ -1,13 +1,13 @@
 #include "core/services/HealthCSVParser.h"
 
-#include "core/models/HealthJson.h"
-#include "core/services/HealthValidator.h"
-
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+
+#include "core/models/HealthJson.h"
+#include "core/services/HealthValidator.h"
 
 namespace HealthCSVParser {
 
@@ -139,8 +139,8 @@ struct Columns
     std::optional<qsizetype> date, metric, systolic, diastolic, pulse, period, glucose, unit, timing, weight, note;
 };
 
-std::optional<qsizetype> find(const QStringList &header, std::initializer_list<const char16_t *> words,
-                              std::optional<qsizetype> fallback)
+std::optional<qsizetype> find(
+    const QStringList &header, std::initializer_list<const char16_t *> words, std::optional<qsizetype> fallback)
 {
     for (qsizetype i = 0; i < header.size(); ++i)
         for (const char16_t *word : words)
@@ -167,8 +167,8 @@ std::optional<qint64> whole(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<HealthPayload> payloadOf(const QString &metric, const Columns &columns,
-                                       const std::function<QString(std::optional<qsizetype>)> &cell)
+std::optional<HealthPayload> payloadOf(
+    const QString &metric, const Columns &columns, const std::function<QString(std::optional<qsizetype>)> &cell)
 {
     const bool weightKind = metric.contains(QStringLiteral("weight"))
         || (metric.isEmpty() && columns.weight && !cell(columns.weight).isEmpty());
@@ -179,23 +179,23 @@ std::optional<HealthPayload> payloadOf(const QString &metric, const Columns &col
         const std::optional<double> kilograms = decimal(cell(columns.weight));
         if (!kilograms || !(*kilograms >= 20 && *kilograms <= 300))
             return std::nullopt;
-        return HealthPayload {HealthPayload::Weight {*kilograms}};
+        return HealthPayload { HealthPayload::Weight { *kilograms } };
     }
     if (glucoseKind) {
-        const GlucoseUnit unit = cell(columns.unit).toLower().contains(QStringLiteral("mg")) ? GlucoseUnit::mgdL
-                                                                                             : GlucoseUnit::mmolL;
+        const GlucoseUnit unit
+            = cell(columns.unit).toLower().contains(QStringLiteral("mg")) ? GlucoseUnit::mgdL : GlucoseUnit::mmolL;
         const std::optional<double> value = decimal(cell(columns.glucose));
         if (!value)
             return std::nullopt;
         const QString timingText = cell(columns.timing);
-        const std::optional<GlucoseTiming> timing =
-            timingText.isEmpty() ? GlucoseTiming::random : GlucoseTimings.fromRawValue(timingText);
+        const std::optional<GlucoseTiming> timing
+            = timingText.isEmpty() ? GlucoseTiming::random : GlucoseTimings.fromRawValue(timingText);
         if (!timing)
             return std::nullopt;
         const double mmol = glucoseInMmolL(*value, unit);
         if (!(mmol >= 1 && mmol <= 40))
             return std::nullopt;
-        return HealthPayload {HealthPayload::BloodGlucose {*value, unit, *timing}};
+        return HealthPayload { HealthPayload::BloodGlucose { *value, unit, *timing } };
     }
     const std::optional<qint64> systolic = whole(cell(columns.systolic));
     const std::optional<qint64> diastolic = whole(cell(columns.diastolic));
@@ -205,7 +205,8 @@ std::optional<HealthPayload> payloadOf(const QString &metric, const Columns &col
     std::optional<qint64> pulse = whole(cell(columns.pulse));
     if (pulse && (*pulse < 30 || *pulse > 220))
         pulse.reset();
-    HealthPayload payload {HealthPayload::BloodPressure {*systolic, *diastolic, pulse, session.value_or(BPSession::other)}};
+    HealthPayload payload { HealthPayload::BloodPressure {
+        *systolic, *diastolic, pulse, session.value_or(BPSession::other) } };
     if (HealthValidator::issue(payload))
         return std::nullopt;
     return payload;
@@ -266,24 +267,24 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
 
     Columns columns;
     qsizetype firstDataRow = 0;
-    if (anyContains({u"date", u"日期", u"systolic", u"收缩"})) {
+    if (anyContains({ u"date", u"日期", u"systolic", u"收缩" })) {
         firstDataRow = 1;
-        columns.date = find(header, {u"date", u"日期", u"时间", u"time"}, 0);
+        columns.date = find(header, { u"date", u"日期", u"时间", u"time" }, 0);
         if (namesMetric)
-            columns.metric = find(header, {u"metric"}, 1);
-        columns.systolic = find(header, {u"systolic", u"收缩", u"高压"}, 2);
-        columns.diastolic = find(header, {u"diastolic", u"舒张", u"低压"}, 3);
-        columns.pulse = find(header, {u"pulse", u"心率", u"脉搏"}, 4);
-        columns.period = find(header, {u"period", u"时段"}, 5);
-        columns.glucose = find(header, {u"glucose", u"血糖"}, 6);
-        columns.unit = find(header, {u"unit", u"单位"}, 7);
-        columns.timing = find(header, {u"timing", u"时机"}, 8);
-        columns.weight = find(header, {u"weight", u"体重"}, 9);
-        columns.note = find(header, {u"note", u"备注"}, 10);
+            columns.metric = find(header, { u"metric" }, 1);
+        columns.systolic = find(header, { u"systolic", u"收缩", u"高压" }, 2);
+        columns.diastolic = find(header, { u"diastolic", u"舒张", u"低压" }, 3);
+        columns.pulse = find(header, { u"pulse", u"心率", u"脉搏" }, 4);
+        columns.period = find(header, { u"period", u"时段" }, 5);
+        columns.glucose = find(header, { u"glucose", u"血糖" }, 6);
+        columns.unit = find(header, { u"unit", u"单位" }, 7);
+        columns.timing = find(header, { u"timing", u"时机" }, 8);
+        columns.weight = find(header, { u"weight", u"体重" }, 9);
+        columns.note = find(header, { u"note", u"备注" }, 10);
     } else {
         columns.date = 0;
         if (namesMetric)
-            columns.metric = find(header, {u"metric"}, 1);
+            columns.metric = find(header, { u"metric" }, 1);
         columns.systolic = 1;
         columns.diastolic = 2;
         columns.pulse = 3;
@@ -313,8 +314,8 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
         std::optional<QString> note;
         if (columns.note && !cell(columns.note).isEmpty())
             note = cell(columns.note);
-        parsed.entries.append(HealthEntry {QUuid::createUuid(), payload->metric(), *date, *payload, note,
-                                           BPSource::imported, createdAt, std::nullopt});
+        parsed.entries.append(HealthEntry { QUuid::createUuid(), payload->metric(), *date, *payload, note,
+            BPSource::imported, createdAt, std::nullopt });
     }
     return parsed;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/models/HealthEntry.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
 
 #include <optional>
+
+#include "core/models/HealthEntry.h"
 
 // A lenient reader of comma-separated health tables: columns by English or Chinese header
 // words or by the export's positions, quoted cells as RFC 4180 has them, and a count of the

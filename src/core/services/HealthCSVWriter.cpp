@@ -1,13 +1,13 @@
 #include "core/services/HealthCSVWriter.h"
 
-#include "core/models/HealthJson.h"
-#include "core/services/HealthCSVParser.h"
-
 #include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
 #include <array>
+
+#include "core/models/HealthJson.h"
+#include "core/services/HealthCSVParser.h"
 
 namespace HealthCSVWriter {
 
@@ -21,9 +21,8 @@ QString decimalText(double value)
 
 QString noteCell(const QString &note)
 {
-    const bool quoted = std::any_of(note.begin(), note.end(), [](QChar c) {
-        return c == u',' || c == u'"' || HealthCSVParser::isLineBreak(c);
-    });
+    const bool quoted = std::any_of(
+        note.begin(), note.end(), [](QChar c) { return c == u',' || c == u'"' || HealthCSVParser::isLineBreak(c); });
     if (!quoted)
         return note;
     QString escaped = note;
@@ -35,8 +34,8 @@ QString table(const QList<HealthEntry> &entries)
 {
     QList<HealthEntry> oldestFirst = entries;
     std::stable_sort(oldestFirst.begin(), oldestFirst.end(),
-                     [](const HealthEntry &a, const HealthEntry &b) { return a.measuredAt < b.measuredAt; });
-    QStringList rows {header};
+        [](const HealthEntry &a, const HealthEntry &b) { return a.measuredAt < b.measuredAt; });
+    QStringList rows { header };
     for (const HealthEntry &entry : std::as_const(oldestFirst)) {
         std::array<QString, 11> cells;
         cells[0] = HealthJson::dateText(entry.measuredAt);

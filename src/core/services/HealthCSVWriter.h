@@ -1,14 +1,15 @@
 #pragma once
 
-#include "core/models/HealthEntry.h"
-
 #include <QList>
 #include <QString>
+
+#include "core/models/HealthEntry.h"
 
 // The comma-separated table of health entries.
 namespace HealthCSVWriter {
 
-inline const QString header = QStringLiteral("date,metric,systolic,diastolic,pulse,period,glucose,unit,timing,weight,note");
+inline const QString header
+    = QStringLiteral("date,metric,systolic,diastolic,pulse,period,glucose,unit,timing,weight,note");
 
 // The header and one row per entry, oldest first, joined by line feeds (none at the end).
 QString table(const QList<HealthEntry> &entries);

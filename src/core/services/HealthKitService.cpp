@@ -1,12 +1,12 @@
 #include "core/services/HealthKitService.h"
 
-#include "core/models/HealthJson.h"
-
 #include <QPointer>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "core/models/HealthJson.h"
 
 namespace {
 
@@ -14,18 +14,18 @@ using Type = SystemHealthQuantityType;
 
 QList<Type> writeTypes()
 {
-    return {Type::bloodPressureSystolic, Type::bloodPressureDiastolic, Type::bloodGlucose, Type::bodyMass};
+    return { Type::bloodPressureSystolic, Type::bloodPressureDiastolic, Type::bloodGlucose, Type::bodyMass };
 }
 
 QList<Type> readTypes()
 {
-    return {Type::bodyMass, Type::bloodGlucose, Type::bloodPressureSystolic, Type::bloodPressureDiastolic};
+    return { Type::bodyMass, Type::bloodGlucose, Type::bloodPressureSystolic, Type::bloodPressureDiastolic };
 }
 
 HealthEntry importedEntry(const QUuid &sampleID, const QDateTime &start, HealthPayload payload)
 {
-    return HealthEntry {QUuid::createUuid(), payload.metric(), start, std::move(payload), std::nullopt,
-                        BPSource::imported, start, HealthJson::uuidText(sampleID)};
+    return HealthEntry { QUuid::createUuid(), payload.metric(), start, std::move(payload), std::nullopt,
+        BPSource::imported, start, HealthJson::uuidText(sampleID) };
 }
 
 const SystemHealthSample *member(const SystemHealthCorrelation &correlation, Type type)
@@ -77,15 +77,15 @@ void HealthKitService::requestAuthorization(std::function<void(bool)> completion
     }
     setWorking(true);
     QPointer<HealthKitService> self(this);
-    m_store->requestAuthorization(writeTypes(), readTypes(),
-                                  [self, completion = std::move(completion)](std::optional<QString> error) {
-                                      if (!self)
-                                          return;
-                                      if (error)
-                                          self->m_lastMessageKey = authorizationErrorKey;
-                                      self->setWorking(false);
-                                      completion(!error);
-                                  });
+    m_store->requestAuthorization(
+        writeTypes(), readTypes(), [self, completion = std::move(completion)](std::optional<QString> error) {
+            if (!self)
+                return;
+            if (error)
+                self->m_lastMessageKey = authorizationErrorKey;
+            self->setWorking(false);
+            completion(!error);
+        });
 }
 
 void HealthKitService::importRecent(int days, const QDateTime &now, std::function<void(QList<HealthEntry>)> completion)
@@ -118,7 +118,7 @@ void HealthKitService::importRecent(int days, const QDateTime &now, std::functio
                 return;
             QList<HealthEntry> all = import->entries[0] + import->entries[1] + import->entries[2];
             std::stable_sort(all.begin(), all.end(),
-                             [](const HealthEntry &a, const HealthEntry &b) { return a.measuredAt > b.measuredAt; });
+                [](const HealthEntry &a, const HealthEntry &b) { return a.measuredAt > b.measuredAt; });
             self->m_importHadError = import->failed;
             self->setWorking(false);
             import->completion(all);
@@ -137,26 +137,25 @@ void HealthKitService::fetchBloodPressure(const QDateTime &start, const QDateTim
         return;
     }
     const QTimeZone timeZone = m_timeZone;
-    m_store->queryBloodPressure(start, end, [timeZone, done = std::move(done)](QList<SystemHealthCorrelation> found,
-                                                                                bool failed) {
-        QList<HealthEntry> entries;
-        for (const SystemHealthCorrelation &correlation : std::as_const(found)) {
-            const SystemHealthSample *systolicSample = member(correlation, Type::bloodPressureSystolic);
-            const SystemHealthSample *diastolicSample = member(correlation, Type::bloodPressureDiastolic);
-            if (!systolicSample || !diastolicSample)
-                continue;
-            // std::round takes halves away from zero.
-            const double systolic = std::round(systolicSample->value);
-            const double diastolic = std::round(diastolicSample->value);
-            if (!(systolic >= 60 && systolic <= 260 && diastolic >= 30 && diastolic <= 160 && diastolic < systolic))
-                continue;
-            const BPSession session = sessionForHour(correlation.startDate.toTimeZone(timeZone).time().hour());
-            entries.append(importedEntry(
-                correlation.uuid, correlation.startDate,
-                {HealthPayload::BloodPressure {qint64(systolic), qint64(diastolic), std::nullopt, session}}));
-        }
-        done(entries, failed);
-    });
+    m_store->queryBloodPressure(
+        start, end, [timeZone, done = std::move(done)](QList<SystemHealthCorrelation> found, bool failed) {
+            QList<HealthEntry> entries;
+            for (const SystemHealthCorrelation &correlation : std::as_const(found)) {
+                const SystemHealthSample *systolicSample = member(correlation, Type::bloodPressureSystolic);
+                const SystemHealthSample *diastolicSample = member(correlation, Type::bloodPressureDiastolic);
+                if (!systolicSample || !diastolicSample)
+                    continue;
+                // std::round takes halves away from zero.
+                const double systolic = std::round(systolicSample->value);
+                const double diastolic = std::round(diastolicSample->value);
+                if (!(systolic >= 60 && systolic <= 260 && diastolic >= 30 && diastolic <= 160 && diastolic < systolic))
+                    continue;
+                const BPSession session = sessionForHour(correlation.startDate.toTimeZone(timeZone).time().hour());
+                entries.append(importedEntry(correlation.uuid, correlation.startDate,
+                    { HealthPayload::BloodPressure { qint64(systolic), qint64(diastolic), std::nullopt, session } }));
+            }
+            done(entries, failed);
+        });
 }
 
 void HealthKitService::fetchQuantity(Type type, const QDateTime &start, const QDateTime &end, Fetched done)
@@ -165,20 +164,22 @@ void HealthKitService::fetchQuantity(Type type, const QDateTime &start, const QD
         done({}, true);
         return;
     }
-    m_store->querySamples(type, start, end, [type, done = std::move(done)](QList<SystemHealthSample> found, bool failed) {
-        QList<HealthEntry> entries;
-        for (const SystemHealthSample &sample : std::as_const(found)) {
-            if (type == Type::bloodGlucose) {
-                if (sample.value >= 1.0 && sample.value <= 40.0)
-                    entries.append(importedEntry(sample.uuid, sample.startDate,
-                                                 {HealthPayload::BloodGlucose {sample.value, GlucoseUnit::mmolL,
-                                                                               GlucoseTiming::random}}));
-            } else if (sample.value >= 20.0 && sample.value <= 300.0) {
-                entries.append(importedEntry(sample.uuid, sample.startDate, {HealthPayload::Weight {sample.value}}));
+    m_store->querySamples(
+        type, start, end, [type, done = std::move(done)](QList<SystemHealthSample> found, bool failed) {
+            QList<HealthEntry> entries;
+            for (const SystemHealthSample &sample : std::as_const(found)) {
+                if (type == Type::bloodGlucose) {
+                    if (sample.value >= 1.0 && sample.value <= 40.0)
+                        entries.append(importedEntry(sample.uuid, sample.startDate,
+                            { HealthPayload::BloodGlucose {
+                                sample.value, GlucoseUnit::mmolL, GlucoseTiming::random } }));
+                } else if (sample.value >= 20.0 && sample.value <= 300.0) {
+                    entries.append(
+                        importedEntry(sample.uuid, sample.startDate, { HealthPayload::Weight { sample.value } }));
+                }
             }
-        }
-        done(entries, failed);
-    });
+            done(entries, failed);
+        });
 }
 
 void HealthKitService::save(const HealthEntry &entry, std::function<void(bool)> completion)
@@ -189,11 +190,11 @@ void HealthKitService::save(const HealthEntry &entry, std::function<void(bool)> 
     }
     QList<Type> needed;
     if (entry.payload.bloodPressure())
-        needed = {Type::bloodPressureSystolic, Type::bloodPressureDiastolic};
+        needed = { Type::bloodPressureSystolic, Type::bloodPressureDiastolic };
     else if (entry.payload.bloodGlucose())
-        needed = {Type::bloodGlucose};
+        needed = { Type::bloodGlucose };
     else
-        needed = {Type::bodyMass};
+        needed = { Type::bodyMass };
     for (const Type type : std::as_const(needed)) {
         if (!m_store->supportsType(type)
             || m_store->authorizationStatus(type) != SystemHealthAuthorizationStatus::sharingAuthorized) {
@@ -203,17 +204,16 @@ void HealthKitService::save(const HealthEntry &entry, std::function<void(bool)> 
     }
     const QDateTime time = entry.measuredAt;
     const auto sample = [&time](Type type, double value) {
-        return SystemHealthSample {QUuid::createUuid(), type, value, time, time};
+        return SystemHealthSample { QUuid::createUuid(), type, value, time, time };
     };
     if (const HealthPayload::BloodPressure *pressure = entry.payload.bloodPressure()) {
-        m_store->saveBloodPressure(
-            SystemHealthCorrelation {QUuid::createUuid(), time, time,
-                                     {sample(Type::bloodPressureSystolic, double(pressure->systolic)),
-                                      sample(Type::bloodPressureDiastolic, double(pressure->diastolic))}},
+        m_store->saveBloodPressure(SystemHealthCorrelation { QUuid::createUuid(), time, time,
+                                       { sample(Type::bloodPressureSystolic, double(pressure->systolic)),
+                                           sample(Type::bloodPressureDiastolic, double(pressure->diastolic)) } },
             std::move(completion));
     } else if (const HealthPayload::BloodGlucose *glucose = entry.payload.bloodGlucose()) {
-        m_store->saveSample(sample(Type::bloodGlucose, glucoseInMmolL(glucose->value, glucose->unit)),
-                            std::move(completion));
+        m_store->saveSample(
+            sample(Type::bloodGlucose, glucoseInMmolL(glucose->value, glucose->unit)), std::move(completion));
     } else {
         m_store->saveSample(sample(Type::bodyMass, entry.payload.weight()->kilograms), std::move(completion));
     }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/models/HealthEntry.h"
-#include "platform/health/SystemHealthStore.h"
-
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -12,6 +9,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/models/HealthEntry.h"
+#include "platform/health/SystemHealthStore.h"
 
 // The bridge to the system health store: recent blood-pressure, glucose and weight samples
 // become imported entries, and an entry can be written as a sample. Keeps no data of its own.
@@ -25,7 +25,7 @@ public:
 
     // Hours and days are those of `timeZone`.
     explicit HealthKitService(std::unique_ptr<SystemHealthStore> store,
-                              const QTimeZone &timeZone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
+        const QTimeZone &timeZone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
     ~HealthKitService() override;
 
     // The application's bridge, on this machine's store.

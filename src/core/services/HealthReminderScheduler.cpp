@@ -1,10 +1,5 @@
 #include "core/services/HealthReminderScheduler.h"
 
-#include "core/localization/AppLocalization.h"
-#include "core/models/HealthJson.h"
-#include "core/services/HealthStore.h"
-#include "platform/files/FileOperationError.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +8,11 @@
 #include <QSaveFile>
 
 #include <algorithm>
+
+#include "core/localization/AppLocalization.h"
+#include "core/models/HealthJson.h"
+#include "core/services/HealthStore.h"
+#include "platform/files/FileOperationError.h"
 
 namespace {
 
@@ -24,11 +24,12 @@ QString identifier(const HealthReminder &reminder, std::optional<qint64> day)
 
 } // namespace
 
-HealthReminderScheduler::HealthReminderScheduler(std::optional<QString> directory, UserNotificationCenter &center,
-                                                 QObject *parent)
+HealthReminderScheduler::HealthReminderScheduler(
+    std::optional<QString> directory, UserNotificationCenter &center, QObject *parent)
     : QObject(parent)
     , m_center(center)
-    , m_fileURL(QDir(directory ? *directory : HealthStore::defaultDirectory()).filePath(QStringLiteral("health-reminders.json")))
+    , m_fileURL(QDir(directory ? *directory : HealthStore::defaultDirectory())
+                    .filePath(QStringLiteral("health-reminders.json")))
 {
     load();
 }
@@ -149,7 +150,7 @@ void HealthReminderScheduler::store(const HealthReminder &reminder, const std::f
 {
     const QStringList before = pendingIdentifiers(m_reminders);
     const auto found = std::find_if(m_reminders.begin(), m_reminders.end(),
-                                    [&reminder](const HealthReminder &old) { return old.id == reminder.id; });
+        [&reminder](const HealthReminder &old) { return old.id == reminder.id; });
     if (found != m_reminders.end())
         *found = reminder;
     else
@@ -164,8 +165,8 @@ void HealthReminderScheduler::store(const HealthReminder &reminder, const std::f
 
 void HealthReminderScheduler::setEnabled(bool enabled, const QUuid &id)
 {
-    const auto found = std::find_if(m_reminders.begin(), m_reminders.end(),
-                                    [&id](const HealthReminder &reminder) { return reminder.id == id; });
+    const auto found = std::find_if(
+        m_reminders.begin(), m_reminders.end(), [&id](const HealthReminder &reminder) { return reminder.id == id; });
     if (found == m_reminders.end())
         return;
     found->enabled = enabled;

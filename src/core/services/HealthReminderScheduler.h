@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/models/HealthReminder.h"
-#include "platform/notify/UserNotificationCenter.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -11,6 +8,9 @@
 
 #include <functional>
 #include <optional>
+
+#include "core/models/HealthReminder.h"
+#include "platform/notify/UserNotificationCenter.h"
 
 // The health reminders: the list, kept in "health-reminders.json" (mode 0600), mirrored into
 // repeating notification requests, and the notification permission. A file that cannot be
@@ -25,8 +25,8 @@ public:
     static inline const QString permissionErrorKey = QStringLiteral("health.reminder.error.permission");
 
     // No folder: the health store's default folder.
-    HealthReminderScheduler(std::optional<QString> directory, UserNotificationCenter &center,
-                            QObject *parent = nullptr);
+    HealthReminderScheduler(
+        std::optional<QString> directory, UserNotificationCenter &center, QObject *parent = nullptr);
 
     static HealthReminderScheduler &shared();
 

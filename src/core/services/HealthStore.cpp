@@ -1,13 +1,5 @@
 #include "core/services/HealthStore.h"
 
-#include "core/localization/AppLocalization.h"
-#include "core/models/BloodPressureReading.h"
-#include "core/models/HealthJson.h"
-#include "core/services/HealthCSVParser.h"
-#include "core/services/HealthCSVWriter.h"
-#include "core/services/HealthValidator.h"
-#include "platform/files/FileOperationError.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +11,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/localization/AppLocalization.h"
+#include "core/models/BloodPressureReading.h"
+#include "core/models/HealthJson.h"
+#include "core/services/HealthCSVParser.h"
+#include "core/services/HealthCSVWriter.h"
+#include "core/services/HealthValidator.h"
+#include "platform/files/FileOperationError.h"
+
 namespace {
 
 const QString folderName = QStringLiteral("VorarOdovizurIri");
@@ -26,7 +26,7 @@ const QString folderName = QStringLiteral("VorarOdovizurIri");
 void sortNewestFirst(QList<HealthEntry> &entries)
 {
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const HealthEntry &a, const HealthEntry &b) { return a.measuredAt > b.measuredAt; });
+        [](const HealthEntry &a, const HealthEntry &b) { return a.measuredAt > b.measuredAt; });
 }
 
 QByteArray encodeFile(const QList<HealthEntry> &entries, int version)
@@ -34,12 +34,13 @@ QByteArray encodeFile(const QList<HealthEntry> &entries, int version)
     QJsonArray array;
     for (const HealthEntry &entry : entries)
         array.append(entry.toJson());
-    return HealthJson::write(QJsonObject {{QStringLiteral("version"), version}, {QStringLiteral("entries"), array}});
+    return HealthJson::write(
+        QJsonObject { { QStringLiteral("version"), version }, { QStringLiteral("entries"), array } });
 }
 
 // A file object of "version" (an integer, not looked at) and the list under `key`, each item
 // read by `read`. Throws HealthJsonError.
-template<typename Item>
+template <typename Item>
 QList<Item> decodeList(const QByteArray &bytes, const QString &key, Item (*read)(const QJsonValue &, const QString &))
 {
     using namespace HealthJson;
@@ -192,11 +193,12 @@ void HealthStore::migrateLegacyIfNeeded()
     }
     QList<HealthEntry> entries;
     for (const BloodPressureReading &row : rows) {
-        const HealthPayload payload {HealthPayload::BloodPressure {row.systolic, row.diastolic, row.pulse, row.session}};
+        const HealthPayload payload { HealthPayload::BloodPressure {
+            row.systolic, row.diastolic, row.pulse, row.session } };
         if (HealthValidator::issue(payload))
             continue;
-        entries.append(HealthEntry {row.id, HealthMetric::bloodPressure, row.measuredAt, payload, row.note, row.source,
-                                    row.createdAt, std::nullopt});
+        entries.append(HealthEntry { row.id, HealthMetric::bloodPressure, row.measuredAt, payload, row.note, row.source,
+            row.createdAt, std::nullopt });
     }
     if (entries.isEmpty())
         return;
@@ -268,8 +270,8 @@ bool HealthStore::update(const HealthEntry &entry)
     return changeAndWrite([&entry](QList<HealthEntry> &entries) {
         if (HealthValidator::issue(entry.payload))
             return false;
-        const auto found = std::find_if(entries.begin(), entries.end(),
-                                        [&entry](const HealthEntry &old) { return old.id == entry.id; });
+        const auto found = std::find_if(
+            entries.begin(), entries.end(), [&entry](const HealthEntry &old) { return old.id == entry.id; });
         if (found == entries.end())
             return false;
         *found = entry;
@@ -333,7 +335,7 @@ HealthStore::MergeCounts HealthStore::appendNew(const QList<HealthEntry> &candid
     }
     if (m_lastError) {
         setEntries(before);
-        return {0, counts.duplicated};
+        return { 0, counts.duplicated };
     }
     return counts;
 }
@@ -376,13 +378,13 @@ void HealthStore::seedSampleData(const QDateTime &now)
         bool withNote;
     };
     const QList<Sample> samples {
-        {0, 7, 20, {BP {128, 82, 72, BPSession::morning}}, true},
-        {0, 21, 40, {BP {122, 79, 68, BPSession::evening}}, false},
-        {-1, 7, 5, {BP {134, 86, 75, BPSession::morning}}, false},
-        {0, 6, 50, {Glucose {5.6, GlucoseUnit::mmolL, GlucoseTiming::fasting}}, false},
-        {0, 20, 10, {Glucose {8.4, GlucoseUnit::mmolL, GlucoseTiming::afterMeal}}, false},
-        {-2, 7, 0, {Weight {68.4}}, false},
-        {0, 7, 2, {Weight {68.9}}, false},
+        { 0, 7, 20, { BP { 128, 82, 72, BPSession::morning } }, true },
+        { 0, 21, 40, { BP { 122, 79, 68, BPSession::evening } }, false },
+        { -1, 7, 5, { BP { 134, 86, 75, BPSession::morning } }, false },
+        { 0, 6, 50, { Glucose { 5.6, GlucoseUnit::mmolL, GlucoseTiming::fasting } }, false },
+        { 0, 20, 10, { Glucose { 8.4, GlucoseUnit::mmolL, GlucoseTiming::afterMeal } }, false },
+        { -2, 7, 0, { Weight { 68.4 } }, false },
+        { 0, 7, 2, { Weight { 68.9 } }, false },
     };
     const QDateTime createdAt = wholeSeconds(QDateTime::currentDateTimeUtc());
     const QDateTime localNow = now.toTimeZone(m_timeZone);
@@ -393,8 +395,8 @@ void HealthStore::seedSampleData(const QDateTime &now)
         std::optional<QString> note;
         if (sample.withNote)
             note = AppLocalization::string(QStringLiteral("health.sample.note"));
-        entries.append(HealthEntry {QUuid::createUuid(), sample.payload.metric(), time, sample.payload, note,
-                                    BPSource::manual, createdAt, std::nullopt});
+        entries.append(HealthEntry { QUuid::createUuid(), sample.payload.metric(), time, sample.payload, note,
+            BPSource::manual, createdAt, std::nullopt });
     }
     sortNewestFirst(entries);
     setEntries(std::move(entries));
@@ -451,5 +453,5 @@ HealthStore::ImportSummary HealthStore::importData(const QByteArray &data, const
         skipped = parsed.skipped;
     }
     const MergeCounts counts = appendNew(candidates, false);
-    return {counts.added, counts.duplicated, skipped};
+    return { counts.added, counts.duplicated, skipped };
 }

@@ -1,8 +1,5 @@
 #pragma once
 
-#include "core/models/HealthEntry.h"
-#include "core/models/HealthMetric.h"
-
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -13,6 +10,9 @@
 
 #include <functional>
 #include <optional>
+
+#include "core/models/HealthEntry.h"
+#include "core/models/HealthMetric.h"
 
 // The health log: every entry, newest first, mirrored to "health-entries.json" (mode 0600)
 // in a folder of its own (mode 0700). A file that cannot be read leaves the store
@@ -43,7 +43,7 @@ public:
 
     // No folder: defaultDirectory(). Days of the day window are those of `timeZone`.
     explicit HealthStore(std::optional<QString> directory = std::nullopt,
-                         const QTimeZone &timeZone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
+        const QTimeZone &timeZone = QTimeZone::systemTimeZone(), QObject *parent = nullptr);
 
     static HealthStore &shared();
     // "VorarOdovizurIri" under the app data folder, else under the temporary folder.

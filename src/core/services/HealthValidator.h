@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "core/models/HealthPayload.h"
 #include "core/services/HealthValidationIssue.h"
-
-#include <optional>
 
 // Whether a payload may be stored: nothing, or its first issue. Limits are inclusive.
 namespace HealthValidator {

@@ -11,7 +11,7 @@ namespace {
 QString localeName(const char *categoryVariable)
 {
     QString value;
-    for (const char *variable : {"LC_ALL", categoryVariable, "LANG"}) {
+    for (const char *variable : { "LC_ALL", categoryVariable, "LANG" }) {
         value = qEnvironmentVariable(variable);
         if (!value.isEmpty())
             break;
@@ -61,8 +61,8 @@ QStringList shortWeekdaySymbols()
     for (int32_t i = 1; weekdays && i < count; ++i)
         names.append(text(weekdays[i]));
     if (names.size() != 7)
-        names = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
-                 QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat")};
+        names = { QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+            QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat") };
     return names;
 }
 

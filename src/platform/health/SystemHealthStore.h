@@ -55,18 +55,21 @@ public:
 
     // Completes with the store's error text, or nothing when the user has answered.
     virtual void requestAuthorization(const QList<SystemHealthQuantityType> &share,
-                                      const QList<SystemHealthQuantityType> &read,
-                                      std::function<void(std::optional<QString>)> completion) = 0;
+        const QList<SystemHealthQuantityType> &read, std::function<void(std::optional<QString>)> completion)
+        = 0;
 
     // Samples whose start lies in [start, end], newest first; `failed` when the query met an error.
     virtual void querySamples(SystemHealthQuantityType type, const QDateTime &start, const QDateTime &end,
-                              std::function<void(QList<SystemHealthSample>, bool failed)> completion) = 0;
+        std::function<void(QList<SystemHealthSample>, bool failed)> completion)
+        = 0;
     virtual void queryBloodPressure(const QDateTime &start, const QDateTime &end,
-                                    std::function<void(QList<SystemHealthCorrelation>, bool failed)> completion) = 0;
+        std::function<void(QList<SystemHealthCorrelation>, bool failed)> completion)
+        = 0;
 
     // Completes with true when saved.
     virtual void saveSample(const SystemHealthSample &sample, std::function<void(bool)> completion) = 0;
-    virtual void saveBloodPressure(const SystemHealthCorrelation &correlation, std::function<void(bool)> completion) = 0;
+    virtual void saveBloodPressure(const SystemHealthCorrelation &correlation, std::function<void(bool)> completion)
+        = 0;
 
     // The store of this machine: there is none on Linux, so it reports itself unavailable.
     static std::unique_ptr<SystemHealthStore> makeSystemStore();

@@ -6,20 +6,19 @@ std::unique_ptr<SystemHealthStore> SystemHealthStore::makeSystemStore()
 }
 
 void UnavailableHealthStore::requestAuthorization(const QList<SystemHealthQuantityType> &,
-                                                  const QList<SystemHealthQuantityType> &,
-                                                  std::function<void(std::optional<QString>)> completion)
+    const QList<SystemHealthQuantityType> &, std::function<void(std::optional<QString>)> completion)
 {
     completion(QStringLiteral("health data is not available"));
 }
 
 void UnavailableHealthStore::querySamples(SystemHealthQuantityType, const QDateTime &, const QDateTime &,
-                                          std::function<void(QList<SystemHealthSample>, bool)> completion)
+    std::function<void(QList<SystemHealthSample>, bool)> completion)
 {
     completion({}, true);
 }
 
-void UnavailableHealthStore::queryBloodPressure(const QDateTime &, const QDateTime &,
-                                                std::function<void(QList<SystemHealthCorrelation>, bool)> completion)
+void UnavailableHealthStore::queryBloodPressure(
+    const QDateTime &, const QDateTime &, std::function<void(QList<SystemHealthCorrelation>, bool)> completion)
 {
     completion({}, true);
 }

@@ -13,11 +13,11 @@ public:
         return SystemHealthAuthorizationStatus::notDetermined;
     }
     void requestAuthorization(const QList<SystemHealthQuantityType> &, const QList<SystemHealthQuantityType> &,
-                              std::function<void(std::optional<QString>)> completion) override;
+        std::function<void(std::optional<QString>)> completion) override;
     void querySamples(SystemHealthQuantityType, const QDateTime &, const QDateTime &,
-                      std::function<void(QList<SystemHealthSample>, bool)> completion) override;
+        std::function<void(QList<SystemHealthSample>, bool)> completion) override;
     void queryBloodPressure(const QDateTime &, const QDateTime &,
-                            std::function<void(QList<SystemHealthCorrelation>, bool)> completion) override;
+        std::function<void(QList<SystemHealthCorrelation>, bool)> completion) override;
     void saveSample(const SystemHealthSample &, std::function<void(bool)> completion) override;
     void saveBloodPressure(const SystemHealthCorrelation &, std::function<void(bool)> completion) override;
 };

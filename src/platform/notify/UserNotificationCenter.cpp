@@ -30,10 +30,9 @@ QDBusMessage serviceCall(const QString &method)
 
 QJsonObject toJson(const UserNotificationRequest &request)
 {
-    QJsonObject object {{QStringLiteral("identifier"), request.identifier},
-                        {QStringLiteral("title"), request.title},
-                        {QStringLiteral("body"), request.body},
-                        {QStringLiteral("sound"), request.defaultSound}};
+    QJsonObject object { { QStringLiteral("identifier"), request.identifier },
+        { QStringLiteral("title"), request.title }, { QStringLiteral("body"), request.body },
+        { QStringLiteral("sound"), request.defaultSound } };
     if (request.hour)
         object.insert(QStringLiteral("hour"), *request.hour);
     if (request.minute)
@@ -66,8 +65,8 @@ UserNotificationRequest fromJson(const QJsonObject &object)
 
 } // namespace
 
-UserNotificationCenter::UserNotificationCenter(QString pendingFilePath, std::optional<QDBusConnection> bus,
-                                               QObject *parent)
+UserNotificationCenter::UserNotificationCenter(
+    QString pendingFilePath, std::optional<QDBusConnection> bus, QObject *parent)
     : QObject(parent)
     , m_pendingFilePath(std::move(pendingFilePath))
     , m_bus(std::move(bus))
@@ -87,8 +86,8 @@ QString UserNotificationCenter::defaultPendingFilePath()
 UserNotificationCenter &UserNotificationCenter::current()
 {
     // Owned by the application object, so its timer and lock end before the event loop's thread data.
-    static UserNotificationCenter *center =
-        new UserNotificationCenter(defaultPendingFilePath(), std::nullopt, QCoreApplication::instance());
+    static UserNotificationCenter *center
+        = new UserNotificationCenter(defaultPendingFilePath(), std::nullopt, QCoreApplication::instance());
     return *center;
 }
 
@@ -100,7 +99,8 @@ QDBusConnection UserNotificationCenter::bus() const
 void UserNotificationCenter::requestAuthorization(std::function<void(bool, std::optional<QString>)> completion)
 {
     const auto answer = [this, completion = std::move(completion)](bool granted) {
-        m_status = granted ? UserNotificationAuthorizationStatus::authorized : UserNotificationAuthorizationStatus::denied;
+        m_status
+            = granted ? UserNotificationAuthorizationStatus::authorized : UserNotificationAuthorizationStatus::denied;
         completion(granted, std::nullopt);
     };
     QDBusConnection connection = bus();
@@ -235,8 +235,8 @@ void UserNotificationCenter::send(const UserNotificationRequest &request)
 
 void UserNotificationCenter::openSystemSettings()
 {
-    const QList<QStringList> candidates {{QStringLiteral("gnome-control-center"), QStringLiteral("notifications")},
-                                         {QStringLiteral("systemsettings"), QStringLiteral("kcm_notifications")}};
+    const QList<QStringList> candidates { { QStringLiteral("gnome-control-center"), QStringLiteral("notifications") },
+        { QStringLiteral("systemsettings"), QStringLiteral("kcm_notifications") } };
     for (const QStringList &candidate : candidates) {
         const QString program = QStandardPaths::findExecutable(candidate.first());
         if (!program.isEmpty()) {

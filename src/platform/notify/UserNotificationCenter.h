@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/notify/UserNotificationRequest.h"
-
 #include <QDBusConnection>
 #include <QDateTime>
 #include <QHash>
@@ -14,6 +12,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "platform/notify/UserNotificationRequest.h"
 
 class QLockFile;
 

@@ -36,9 +36,9 @@ public:
     QStringList bodies;
 
 public slots:
-    QStringList GetCapabilities() { return {QStringLiteral("body")}; }
+    QStringList GetCapabilities() { return { QStringLiteral("body") }; }
     uint Notify(const QString &, uint, const QString &, const QString &summary, const QString &body,
-                const QStringList &, const QVariantMap &, int)
+        const QStringList &, const QVariantMap &, int)
     {
         summaries.append(summary);
         bodies.append(body);
@@ -53,8 +53,8 @@ public:
     PrivateBus()
     {
         m_daemon.setProgram(QStringLiteral("dbus-daemon"));
-        m_daemon.setArguments({QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address"),
-                               QStringLiteral("--address=unix:dir=") + m_folder.path()});
+        m_daemon.setArguments({ QStringLiteral("--session"), QStringLiteral("--nofork"),
+            QStringLiteral("--print-address"), QStringLiteral("--address=unix:dir=") + m_folder.path() });
         m_daemon.start();
         if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
             m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
@@ -98,15 +98,15 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.isRunning()) << "dbus-daemon did not start";
-        center = std::make_unique<UserNotificationCenter>(root.filePath(QStringLiteral("requests.json")),
-                                                          bus.connect(QStringLiteral("client")));
+        center = std::make_unique<UserNotificationCenter>(
+            root.filePath(QStringLiteral("requests.json")), bus.connect(QStringLiteral("client")));
     }
 
     void serveNotifications()
     {
         QDBusConnection service = bus.connect(QStringLiteral("service"));
-        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &receiver,
-                                           QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(service.registerObject(
+            QStringLiteral("/org/freedesktop/Notifications"), &receiver, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
     }
 
@@ -134,8 +134,8 @@ protected:
 
 HealthReminder reminder(QSet<qint64> weekdays, int hour = 8, int minute = 0)
 {
-    return HealthReminder {QUuid::createUuid(), HealthMetric::bloodPressure, std::nullopt, hour, minute,
-                           std::move(weekdays), true, utc("2024-05-01T07:00:00Z")};
+    return HealthReminder { QUuid::createUuid(), HealthMetric::bloodPressure, std::nullopt, hour, minute,
+        std::move(weekdays), true, utc("2024-05-01T07:00:00Z") };
 }
 
 } // namespace
@@ -144,12 +144,12 @@ TEST_F(HealthReminderTest, WeekdayRequestsAreAddedInOrderAndFireOnTheirDay)
 {
     serveNotifications();
     auto reminders = scheduler();
-    const HealthReminder weekend = reminder({7, 1});
+    const HealthReminder weekend = reminder({ 7, 1 });
     ASSERT_TRUE(upsert(*reminders, weekend));
     EXPECT_EQ(reminders->authorizationStatus(), UserNotificationAuthorizationStatus::authorized);
 
     const QString prefix = QStringLiteral("health.reminder.") + weekend.id.toString(QUuid::WithoutBraces).toUpper();
-    EXPECT_EQ(pendingIdentifiers(), (QStringList {prefix + QStringLiteral(".1"), prefix + QStringLiteral(".7")}));
+    EXPECT_EQ(pendingIdentifiers(), (QStringList { prefix + QStringLiteral(".1"), prefix + QStringLiteral(".7") }));
     const UserNotificationRequest sunday = center->pendingRequests().first();
     EXPECT_EQ(sunday.weekday, 1);
     EXPECT_EQ(sunday.hour, 8);
@@ -159,8 +159,8 @@ TEST_F(HealthReminderTest, WeekdayRequestsAreAddedInOrderAndFireOnTheirDay)
         const ScopedLocale english("en_US.UTF-8");
         const QString separator = AppLocalization::string(QStringLiteral("health.reminder.separator"));
         EXPECT_EQ(weekend.repeatText(), QStringLiteral("Sun") + separator + QStringLiteral("Sat"));
-        EXPECT_EQ(reminder({0, 2, 8}).repeatText(), QStringLiteral("Mon"));
-        EXPECT_EQ(reminder({0, 8}).repeatText(), QString());
+        EXPECT_EQ(reminder({ 0, 2, 8 }).repeatText(), QStringLiteral("Mon"));
+        EXPECT_EQ(reminder({ 0, 8 }).repeatText(), QString());
     }
     {
         const ScopedLocale german("de_DE.UTF-8");
@@ -175,8 +175,8 @@ TEST_F(HealthReminderTest, WeekdayRequestsAreAddedInOrderAndFireOnTheirDay)
     center->fireDue(QDateTime(QDate(2024, 5, 5), QTime(8, 0, 50)));
     ASSERT_TRUE(QTest::qWaitFor([this] { return !receiver.summaries.isEmpty(); }, 10000));
     QTest::qWait(100);
-    EXPECT_EQ(receiver.summaries, QStringList {sunday.title});
-    EXPECT_EQ(receiver.bodies, QStringList {AppLocalization::string(QStringLiteral("health.reminder.body"))});
+    EXPECT_EQ(receiver.summaries, QStringList { sunday.title });
+    EXPECT_EQ(receiver.bodies, QStringList { AppLocalization::string(QStringLiteral("health.reminder.body")) });
 }
 
 TEST_F(HealthReminderTest, EveryDayHasOneDailyRequest)
@@ -201,7 +201,7 @@ TEST_F(HealthReminderTest, EveryDayHasOneDailyRequest)
     QStringList times;
     for (const HealthReminder &kept : reminders->reminders())
         times.append(QStringLiteral("%1:%2").arg(kept.hour).arg(kept.minute));
-    EXPECT_EQ(times, (QStringList {QStringLiteral("8:0"), QStringLiteral("8:5"), QStringLiteral("20:0")}));
+    EXPECT_EQ(times, (QStringList { QStringLiteral("8:0"), QStringLiteral("8:5"), QStringLiteral("20:0") }));
     EXPECT_EQ(scheduler()->reminders(), reminders->reminders());
     EXPECT_EQ(QFileInfo(reminders->fileURL()).permissions() & 0x0077, 0);
     EXPECT_EQ(QFileInfo(center->defaultPendingFilePath()).fileName(), QStringLiteral("notification-requests.json"));
@@ -211,7 +211,7 @@ TEST_F(HealthReminderTest, DeniedPermissionSavesNothing)
 {
     // No notification service answers on this bus.
     auto reminders = scheduler();
-    EXPECT_FALSE(upsert(*reminders, reminder({2})));
+    EXPECT_FALSE(upsert(*reminders, reminder({ 2 })));
     EXPECT_EQ(reminders->authorizationStatus(), UserNotificationAuthorizationStatus::denied);
     EXPECT_TRUE(reminders->reminders().isEmpty());
     EXPECT_FALSE(reminders->lastError());
@@ -223,7 +223,7 @@ TEST_F(HealthReminderTest, QuickTogglesEndWithThePendingRequestsOfTheList)
 {
     serveNotifications();
     auto reminders = scheduler();
-    const HealthReminder first = reminder({2, 4});
+    const HealthReminder first = reminder({ 2, 4 });
     const HealthReminder second = reminder({}, 9);
     ASSERT_TRUE(upsert(*reminders, first));
     ASSERT_TRUE(upsert(*reminders, second));
@@ -241,7 +241,7 @@ TEST_F(HealthReminderTest, QuickTogglesEndWithThePendingRequestsOfTheList)
     edited.enabled = true;
     ASSERT_TRUE(upsert(*reminders, edited));
     reminders->deleteReminder(second.id);
-    EXPECT_EQ(pendingIdentifiers(), HealthReminderScheduler::pendingIdentifiers({edited}));
+    EXPECT_EQ(pendingIdentifiers(), HealthReminderScheduler::pendingIdentifiers({ edited }));
     EXPECT_EQ(reminders->reminders().size(), 1);
 }
 
@@ -250,14 +250,14 @@ TEST_F(HealthReminderTest, UnreadableFileLoadsEmptyAndIsKeptAside)
     serveNotifications();
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString file = QDir(folder).filePath(QStringLiteral("health-reminders.json"));
-    const QByteArray fractional =
-        R"([{"id":"6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB","metric":"weight","hour":8,"minute":0,"weekdays":[],)"
-        R"("enabled":true,"createdAt":"2024-05-01T07:00:00.5Z"}])";
+    const QByteArray fractional
+        = R"([{"id":"6F1C2D3E-4A5B-4C6D-8E7F-0123456789AB","metric":"weight","hour":8,"minute":0,"weekdays":[],)"
+          R"("enabled":true,"createdAt":"2024-05-01T07:00:00.5Z"}])";
     ASSERT_TRUE(writeFile(file, fractional));
     auto reminders = scheduler();
     EXPECT_TRUE(reminders->reminders().isEmpty());
     ASSERT_TRUE(upsert(*reminders, reminder({})));
-    const QStringList aside = QDir(folder).entryList({QStringLiteral("health-reminders.json.unreadable-*")});
+    const QStringList aside = QDir(folder).entryList({ QStringLiteral("health-reminders.json.unreadable-*") });
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readFile(QDir(folder).filePath(aside.first())), fractional);
     EXPECT_EQ(scheduler()->reminders(), reminders->reminders());
@@ -266,7 +266,8 @@ TEST_F(HealthReminderTest, UnreadableFileLoadsEmptyAndIsKeptAside)
 TEST_F(HealthReminderTest, OneProcessFiresAtATime)
 {
     EXPECT_TRUE(center->startFiring());
-    UserNotificationCenter second(root.filePath(QStringLiteral("requests.json")), bus.connect(QStringLiteral("second")));
+    UserNotificationCenter second(
+        root.filePath(QStringLiteral("requests.json")), bus.connect(QStringLiteral("second")));
     EXPECT_FALSE(second.startFiring());
     center.reset();
     EXPECT_TRUE(second.startFiring());
