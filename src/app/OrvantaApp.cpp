@@ -18,6 +18,7 @@
 #include "features/home/MacSponsorSheet.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/image/SharedImageProcessingContext.h"
+#include "platform/notify/UserNotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppInterfaceTextSize.h"
@@ -71,6 +72,8 @@ OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &histor
             api->requestTermination();
     };
     QTimer::singleShot(0, this, [this] { runStartupTasks(); });
+    // Health reminders are shown while the application runs, by whichever process holds the firing lock.
+    UserNotificationCenter::current().startFiring();
 
     // Queued: the change may come from a menu of the window being replaced.
     connect(

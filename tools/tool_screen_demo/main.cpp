@@ -1,7 +1,8 @@
 // Opens the main window on a tool, hands it files through the tool's inbox and then works its
 // controls by object name, one step at a time, for screenshots of a screen after a run.
-// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT]... [FILE...]
-// Each step waits (up to 60 s) until a visible, enabled widget of that name exists.
+// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME]... [FILE...]
+// --show scrolls the widget's scroll area until the widget is in view. Each step waits (up to
+// 60 s) until a visible, enabled widget of that name exists.
 // `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h).
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTimer>
 
 #include <cstdio>
@@ -27,7 +29,7 @@ namespace {
 
 struct Step
 {
-    enum Kind { click, wait, set } kind;
+    enum Kind { click, wait, set, show } kind;
     QString name;
     QString text;
 };
@@ -57,6 +59,14 @@ bool perform(const Step &step, QWidget *widget)
         return false;
     case Step::wait:
         return true;
+    case Step::show:
+        for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+            if (auto *area = qobject_cast<QScrollArea *>(up)) {
+                area->ensureWidgetVisible(widget, 0, 0);
+                return true;
+            }
+        }
+        return false;
     case Step::set:
         if (auto *line = qobject_cast<QLineEdit *>(widget)) {
             line->setText(step.text);
@@ -84,7 +94,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QStringList arguments = QApplication::arguments().mid(1);
     if (arguments.isEmpty()) {
-        std::fprintf(stderr, "usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT]... [FILE...]\n");
+        std::fprintf(stderr, "usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME]... [FILE...]\n");
         return 2;
     }
     const QString toolID = arguments.takeFirst();
@@ -97,7 +107,7 @@ int main(int argc, char *argv[])
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
         if (argument == QLatin1String("--click") || argument == QLatin1String("--wait")
-            || argument == QLatin1String("--set")) {
+            || argument == QLatin1String("--set") || argument == QLatin1String("--show")) {
             if (arguments.isEmpty()) {
                 std::fprintf(stderr, "%s needs a name\n", qPrintable(argument));
                 return 2;
@@ -107,7 +117,10 @@ int main(int argc, char *argv[])
                 const qsizetype equals = value.indexOf(QLatin1Char('='));
                 steps.append({Step::set, value.left(equals), equals < 0 ? QString() : value.mid(equals + 1)});
             } else {
-                steps.append({argument == QLatin1String("--click") ? Step::click : Step::wait, value, {}});
+                const Step::Kind kind = argument == QLatin1String("--click") ? Step::click
+                    : argument == QLatin1String("--show")                    ? Step::show
+                                                                             : Step::wait;
+                steps.append({kind, value, {}});
             }
         } else {
             files.append(QFileInfo(argument).absoluteFilePath());

@@ -8,6 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "features/conversion/archive/ArchiveView.h"
+#include "features/conversion/batchrename/BatchRenameView.h"
 #include "features/conversion/filehash/FileHashView.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
@@ -68,6 +69,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new FileHashView(parent);
     if (toolID == QLatin1String("zip-tool"))
         return new ArchiveView(history, parent);
+    if (toolID == QLatin1String("batch-rename"))
+        return new BatchRenameView(history, parent);
     return nullptr;
 }
 

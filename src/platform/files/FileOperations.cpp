@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "platform/files/FileOperationError.h"
@@ -85,6 +86,14 @@ void moveNoReplace(const QString &from, const QString &to)
         ::unlink(target.constData());
         fail(from, unlinkError);
     }
+}
+
+qint64 availableBytes(const QString &path)
+{
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        fail(path, errno);
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
 
 void remove(const QString &path)

@@ -18,6 +18,10 @@ std::optional<qint64> fileSize(const QString &path);
 // Renames `from` to `to` without ever replacing something at `to`.
 void moveNoReplace(const QString &from, const QString &to);
 
+// The bytes an unprivileged user may still write on the file system holding `path`
+// (f_bavail × f_frsize).
+qint64 availableBytes(const QString &path);
+
 // Removes a file or an empty folder; a link is removed, not followed.
 void remove(const QString &path);
 

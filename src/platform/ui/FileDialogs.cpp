@@ -82,21 +82,30 @@ void chooseFiles(QWidget *parent, const FilesRequest &request, FilesAnswer done)
     openDialog(dialog, std::move(done));
 }
 
+void chooseFiles(QWidget *receiver, const FilesRequest &request, std::function<void(const QStringList &)> chosen,
+                 std::function<void()> cancelled)
+{
+    QPointer<QWidget> guard(receiver);
+    chooseFiles(receiver, request,
+                [guard, chosen = std::move(chosen), cancelled = std::move(cancelled)](const QStringList &files) {
+                    if (!guard)
+                        return;
+                    if (!files.isEmpty() && chosen)
+                        chosen(files);
+                    else if (files.isEmpty() && cancelled)
+                        cancelled();
+                });
+}
+
 void chooseFile(QWidget *receiver, const FilesRequest &request, std::function<void(const QString &)> chosen,
                 std::function<void()> cancelled)
 {
     FilesRequest single = request;
     single.multiple = false;
-    QPointer<QWidget> guard(receiver);
-    chooseFiles(receiver, single,
-                [guard, chosen = std::move(chosen), cancelled = std::move(cancelled)](const QStringList &files) {
-                    if (!guard)
-                        return;
-                    if (!files.isEmpty() && chosen)
-                        chosen(files.constFirst());
-                    else if (files.isEmpty() && cancelled)
-                        cancelled();
-                });
+    chooseFiles(receiver, single, [chosen = std::move(chosen)](const QStringList &files) {
+        if (chosen)
+            chosen(files.constFirst());
+    }, std::move(cancelled));
 }
 
 void queueFolderAnswer(const std::optional<QString> &answer)

@@ -37,6 +37,11 @@ struct FilesRequest
 // from the event loop.
 void chooseFiles(QWidget *parent, const FilesRequest &request, FilesAnswer done);
 
+// Asks for one or several existing files. `chosen` gets them; `cancelled` runs when the dialog
+// closes without any. Neither runs once `receiver`, the dialog's parent, is gone.
+void chooseFiles(QWidget *receiver, const FilesRequest &request, std::function<void(const QStringList &)> chosen,
+                 std::function<void()> cancelled);
+
 // Asks for one existing file. `chosen` gets it; `cancelled`, when given, runs when the dialog
 // closes without one. Neither runs once `receiver`, the dialog's parent, is gone.
 void chooseFile(QWidget *receiver, const FilesRequest &request, std::function<void(const QString &)> chosen,

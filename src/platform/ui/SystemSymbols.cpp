@@ -91,6 +91,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("arrow.right.circle.fill"), QStringLiteral("go-next")},
         {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-right")},
         {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new")},
+        {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("view-sort")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
         {QStringLiteral("info.circle"), QStringLiteral("dialog-information")},
         // tool screen components

@@ -8,15 +8,15 @@
 #include "platform/threading/BackgroundCall.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 
-// BackgroundCall::run for work that cannot be stopped part-way: registered with the quit prompt
-// (with nothing to cancel, so the prompt waits) from the start until the job itself has ended,
-// even when `context` goes first. GUI thread only.
+// BackgroundCall::run registered with the quit prompt from the start until the job itself has
+// ended, even when `context` goes first. The prompt calls `cancel`; work that cannot be stopped
+// part-way passes nothing, so the prompt waits. GUI thread only.
 namespace RegisteredBackgroundCall {
 
 template <typename Job, typename Done>
-void run(QObject *context, Job job, Done done)
+void run(QObject *context, Job job, Done done, DesktopActivityRegistry::CancelAction cancel = [] {})
 {
-    const QUuid activity = DesktopActivityRegistry::shared().add([] {});
+    const QUuid activity = DesktopActivityRegistry::shared().add(std::move(cancel));
     BackgroundCall::run(context,
         [job = std::move(job), activity]() mutable {
             struct Unregister

@@ -231,16 +231,9 @@ void ArchiveView::showFileDialog()
         request.nameFilter = QStringLiteral("ZIP (*.zip *.ZIP *.Zip)");
     request.multiple = m_mode == Mode::zip;
     request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QPointer<ArchiveView> self(this);
-    FileDialogs::chooseFiles(this, request, [self](const QStringList &files) {
-        if (!self)
-            return;
-        // A cancel is no error, and clears one still open.
-        if (files.isEmpty())
-            self->clearError();
-        else
-            self->importFiles(files);
-    });
+    // A cancel is no error, and clears one still open.
+    FileDialogs::chooseFiles(this, request, [this](const QStringList &files) { importFiles(files); },
+                             [this] { clearError(); });
 }
 
 void ArchiveView::handOver(const QStringList &paths)

@@ -1,0 +1,69 @@
+#include "platform/format/SystemLocale.h"
+
+#include <unicode/dcfmtsym.h>
+#include <unicode/dtfmtsym.h>
+#include <unicode/locid.h>
+
+namespace SystemLocale {
+
+namespace {
+
+QString localeName(const char *categoryVariable)
+{
+    QString value;
+    for (const char *variable : { "LC_ALL", categoryVariable, "LANG" }) {
+        value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            break;
+    }
+    // "de_DE.UTF-8@euro" names the locale de_DE.
+    value = value.section(u'.', 0, 0).section(u'@', 0, 0);
+    if (value.isEmpty() || value == u"C" || value == u"POSIX")
+        return QStringLiteral("en_US_POSIX");
+    return value;
+}
+
+QString text(const icu::UnicodeString &string)
+{
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(string.getBuffer()), string.length());
+}
+
+} // namespace
+
+QString numericLocaleName()
+{
+    return localeName("LC_NUMERIC");
+}
+
+QString timeLocaleName()
+{
+    return localeName("LC_TIME");
+}
+
+QString decimalSeparator()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(icu::Locale(numericLocaleName().toLatin1().constData()), status);
+    if (U_FAILURE(status))
+        return QStringLiteral(".");
+    const QString separator = text(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+    return separator.isEmpty() ? QStringLiteral(".") : separator;
+}
+
+QStringList shortWeekdaySymbols()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DateFormatSymbols symbols(icu::Locale(timeLocaleName().toLatin1().constData()), status);
+    QStringList names;
+    int32_t count = 0;
+    const icu::UnicodeString *weekdays = U_FAILURE(status) ? nullptr : symbols.getShortWeekdays(count);
+    // ICU counts weekdays from 1 (Sunday); index 0 is empty.
+    for (int32_t i = 1; weekdays && i < count; ++i)
+        names.append(text(weekdays[i]));
+    if (names.size() != 7)
+        names = { QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"), QStringLiteral("Wed"),
+            QStringLiteral("Thu"), QStringLiteral("Fri"), QStringLiteral("Sat") };
+    return names;
+}
+
+} // namespace SystemLocale

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The system's locale as the environment names it at the time of the call (LC_ALL, then the
+// category's own variable, then LANG), with ICU's data for it.
+namespace SystemLocale {
+
+// The ICU name of the locale of numbers or of dates ("de_DE", "en_US_POSIX" for C and POSIX).
+QString numericLocaleName();
+QString timeLocaleName();
+
+// The decimal separator of the numeric locale ("." or "," and the like).
+QString decimalSeparator();
+
+// Seven short weekday names of the time locale, Sunday first.
+QStringList shortWeekdaySymbols();
+
+} // namespace SystemLocale

@@ -1,0 +1,336 @@
+// The batch rename screen over a real history file, real files and the real engine.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/batchrename/BatchRenameScreenRules.h"
+#include "features/conversion/batchrename/BatchRenameView.h"
+#include "platform/settings/Settings.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+namespace {
+
+constexpr int timeoutMs = 60000;
+
+class BatchRenameScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QTemporaryDir historyDir;
+    QString exportFolder;
+    std::unique_ptr<ProcessingHistoryStore> history;
+    std::unique_ptr<BatchRenameView> view;
+
+    void SetUp() override
+    {
+        Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
+        exportFolder = FileExportService::liveDirectoryPath();
+        QDir(exportFolder).removeRecursively();
+        history = std::make_unique<ProcessingHistoryStore>(historyDir.filePath(QStringLiteral("history.sqlite")));
+        view = std::make_unique<BatchRenameView>(*history);
+        view->resize(800, 1400);
+        view->show();
+    }
+    void TearDown() override
+    {
+        if (view) {
+            if (auto *errorView = view->findChild<ProcessingErrorView *>(); errorView && errorView->alert())
+                errorView->alert()->reject();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+        view.reset();
+        QDir(exportFolder).removeRecursively();
+        Settings::standard().remove(QStringLiteral("app.language"));
+    }
+
+    QStringList writeAll(const QStringList &names)
+    {
+        QStringList paths;
+        for (const QString &name : names) {
+            QFile file(dir.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+            paths.append(file.fileName());
+        }
+        return paths;
+    }
+    QStringList listing() const
+    {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files);
+        names.sort();
+        return names;
+    }
+    void waitPreview()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isPreviewing(); }, timeoutMs));
+    }
+    void waitIdle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, timeoutMs));
+        waitPreview();
+    }
+    template <typename T>
+    T *named(const QString &name) const
+    {
+        return view->findChild<T *>(name);
+    }
+    int visibleFileRows() const
+    {
+        int shown = 0;
+        for (QWidget *row : view->findChildren<QWidget *>(QStringLiteral("batch-rename-file-row")))
+            shown += row->isVisibleTo(view.get()) ? 1 : 0;
+        return shown;
+    }
+    bool shows(const QString &name) const
+    {
+        auto *widget = named<QWidget>(name);
+        return widget && widget->isVisibleTo(view.get());
+    }
+    void configure(const std::function<void(BatchRenameConfiguration &)> &change)
+    {
+        BatchRenameConfiguration config = view->config();
+        change(config);
+        view->setConfig(config);
+    }
+};
+
+TEST_F(BatchRenameScreen, CollapsedListShowsFourRowsAndCountsTheRest)
+{
+    struct Case
+    {
+        int files;
+        bool expanded;
+        int rows;
+        int remaining;
+    };
+    for (const Case &entry : {Case {4, false, 4, 0}, Case {5, false, 4, 1}, Case {5, true, 5, 0}}) {
+        SCOPED_TRACE(entry.files);
+        QStringList names;
+        for (int i = 0; i < entry.files; ++i)
+            names.append(QStringLiteral("f%1.txt").arg(i));
+        view->setFiles(writeAll(names));
+        view->setFileListExpanded(entry.expanded);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(visibleFileRows(), entry.rows);
+        EXPECT_EQ(shows(QStringLiteral("batch-rename-remaining")), entry.remaining > 0);
+        if (entry.remaining > 0) {
+            EXPECT_EQ(named<QLabel>(QStringLiteral("batch-rename-remaining"))->text(),
+                      AppLocalization::plural(QStringLiteral("batch-rename.remaining-count.format"), entry.remaining));
+        }
+        EXPECT_EQ(named<QPushButton>(QStringLiteral("batch-rename-expand"))->text(),
+                  AppLocalization::string(entry.expanded ? QStringLiteral("收起") : QStringLiteral("展开全部")));
+        waitPreview();
+        EXPECT_EQ(view->namePreview().size(), entry.files) << "the preview has no row limit";
+    }
+    view->clearAll();
+    EXPECT_TRUE(shows(QStringLiteral("batch-rename-hint")));
+    EXPECT_FALSE(shows(QStringLiteral("batch-rename-files")));
+}
+
+TEST_F(BatchRenameScreen, SortsByNameWithNumbersByValue)
+{
+    const QStringList paths = writeAll({QStringLiteral("IMG_10.jpg"), QStringLiteral("img_2.jpg"), QStringLiteral("IMG_1.jpg")});
+    view->setFiles(paths);
+    named<QPushButton>(QStringLiteral("batch-rename-sort-ascending"))->click();
+    EXPECT_EQ(view->urls(), (QStringList {paths.at(2), paths.at(1), paths.at(0)}));
+    named<QPushButton>(QStringLiteral("batch-rename-sort-descending"))->click();
+    EXPECT_EQ(view->urls(), (QStringList {paths.at(0), paths.at(1), paths.at(2)}));
+}
+
+TEST_F(BatchRenameScreen, StartNumberTextBecomesTheStartNumber)
+{
+    view->setFiles(writeAll({QStringLiteral("a.txt")}));
+    const QString noInput = ProcessingError(ProcessingError::Kind::noInput).errorDescription();
+    const QList<std::pair<QString, qint64>> cases {
+        {QStringLiteral("007"), 7}, {QStringLiteral("+5"), 5}, {QStringLiteral("-3"), -3}, {QString(), 0},
+        {QStringLiteral("+"), 0}, {QStringLiteral(" 5"), 0}, {QStringLiteral("5a"), 0}, {QStringLiteral("５"), 0},
+        {QStringLiteral("99999999999999999999"), 0},
+    };
+    auto *field = named<QLineEdit>(QStringLiteral("batch-rename-start"));
+    auto *run = named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"));
+    for (const auto &[text, number] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(BatchRenameScreenRules::startNumber(text), number);
+        field->setText(text);
+        Q_EMIT field->textEdited(text);
+        EXPECT_EQ(view->config().startAt, number);
+        EXPECT_EQ(view->startAtString(), text);
+        waitPreview();
+        EXPECT_EQ(view->previewError().value_or(QString()), number < 1 ? noInput : QString());
+        EXPECT_EQ(run->isActionDisabled(), number < 1);
+    }
+}
+
+TEST_F(BatchRenameScreen, SwitchingModesKeepsTypedValuesAndTheSwitchShowsTheWarning)
+{
+    view->setFiles(writeAll({QStringLiteral("a.txt")}));
+    named<QAbstractButton>(QStringLiteral("batch-rename-mode-1"))->click();
+    auto *prefix = named<QLineEdit>(QStringLiteral("batch-rename-prefix-text"));
+    ASSERT_TRUE(prefix->isVisibleTo(view.get()));
+    prefix->setText(QStringLiteral("2026_"));
+    Q_EMIT prefix->textEdited(prefix->text());
+    named<QAbstractButton>(QStringLiteral("batch-rename-mode-0"))->click();
+    EXPECT_EQ(view->config().mode, BatchRenameMode::sequence);
+    EXPECT_FALSE(prefix->isVisibleTo(view.get()));
+    named<QAbstractButton>(QStringLiteral("batch-rename-mode-1"))->click();
+    EXPECT_EQ(prefix->text(), QStringLiteral("2026_"));
+    EXPECT_EQ(view->config().prefixText, QStringLiteral("2026_"));
+    waitPreview();
+    EXPECT_EQ(view->namePreview(), QStringList {QStringLiteral("2026_a.txt")});
+
+    EXPECT_FALSE(shows(QStringLiteral("batch-rename-in-place-warning")));
+    named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
+    EXPECT_TRUE(view->config().inPlace);
+    EXPECT_TRUE(shows(QStringLiteral("batch-rename-in-place-warning")));
+    named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
+    EXPECT_FALSE(shows(QStringLiteral("batch-rename-in-place-warning")));
+}
+
+TEST_F(BatchRenameScreen, OnlyTheNewestPreviewLands)
+{
+    view->setFiles(writeAll({QString(30, QLatin1Char('a')) + QStringLiteral("b.txt")}));
+    waitPreview();
+    // The first settings run into the regular-expression budget and fail after 0.1 s;
+    // the newer ones finish first, and the old failure must not replace them.
+    configure([](BatchRenameConfiguration &c) {
+        c.mode = BatchRenameMode::findReplace;
+        c.useRegex = true;
+        c.findText = QStringLiteral("(a+)+$");
+    });
+    configure([](BatchRenameConfiguration &c) {
+        c.useRegex = false;
+        c.findText = QStringLiteral("b");
+        c.replaceText = QStringLiteral("c");
+    });
+    EXPECT_TRUE(view->namePreview().isEmpty()) << "no names while the new preview runs";
+    EXPECT_TRUE(named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"))->isActionDisabled());
+    waitPreview();
+    QTest::qWait(400);
+    EXPECT_FALSE(view->previewError().has_value());
+    EXPECT_EQ(view->namePreview(), QStringList {QString(30, QLatin1Char('a')) + QStringLiteral("c.txt")});
+}
+
+TEST_F(BatchRenameScreen, CopyRunRecordsEveryOutputAtOneTimeAndInPlaceRunNone)
+{
+    const QStringList paths = writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")});
+    view->setFiles(paths);
+    waitPreview();
+    view->rename();
+    waitIdle();
+    ASSERT_EQ(view->results().size(), 3);
+    const QList<ProcessedItem> items = history->items();
+    ASSERT_EQ(items.size(), 3);
+    for (const ProcessedItem &item : items) {
+        EXPECT_EQ(item.toolID, QStringLiteral("batch-rename"));
+        EXPECT_EQ(item.createdAt, items.first().createdAt);
+    }
+    EXPECT_TRUE(view->undoRenamed().isEmpty());
+    EXPECT_EQ(listing(), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+
+    named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
+    waitPreview();
+    view->rename();
+    waitIdle();
+    EXPECT_EQ(history->items().size(), 3);
+    EXPECT_EQ(view->urls(), view->undoRenamed());
+    EXPECT_EQ(view->results(), view->urls());
+    EXPECT_TRUE(shows(QStringLiteral("batch-rename-undo")));
+    const QString date = BatchRenameService::dateText(view->config().date);
+    EXPECT_EQ(listing(), (QStringList {QStringLiteral("文件-%1-0001.txt").arg(date), QStringLiteral("文件-%1-0002.txt").arg(date),
+                                      QStringLiteral("文件-%1-0003.txt").arg(date)}));
+    view->undoRename();
+    waitIdle();
+    EXPECT_EQ(view->urls(), paths);
+    EXPECT_FALSE(shows(QStringLiteral("batch-rename-undo")));
+    EXPECT_EQ(listing(), (QStringList {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+}
+
+TEST_F(BatchRenameScreen, UndoOfChangedFilesKeepsTheButtonAndShowsWhy)
+{
+    view->setFiles(writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
+    waitPreview();
+    view->rename();
+    waitIdle();
+    QFile edited(view->urls().at(1));
+    ASSERT_TRUE(edited.open(QIODevice::Append));
+    edited.write("changed");
+    edited.close();
+    view->undoRename();
+    waitIdle();
+    ASSERT_TRUE(view->error().has_value());
+    EXPECT_EQ(view->error()->errorDescription(), AppLocalization::string(QStringLiteral("batch-rename.error.undo-changed")));
+    EXPECT_TRUE(shows(QStringLiteral("batch-rename-undo")));
+    EXPECT_EQ(view->undoRenamed(), view->urls());
+}
+
+TEST_F(BatchRenameScreen, TheCancelButtonShowsOnlyDuringARename)
+{
+    view->setFiles(writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
+    waitPreview();
+    std::atomic_bool release = false;
+    std::atomic_bool waiting = false;
+    BatchRenameService::Hooks hooks;
+    hooks.beforeFileStep = [&](const QString &, const QString &) {
+        waiting = true;
+        while (!release)
+            QThread::msleep(5);
+    };
+    view->setServiceHooks(hooks);
+    for (const bool undo : {false, true}) {
+        SCOPED_TRACE(undo);
+        release = false;
+        waiting = false;
+        undo ? view->undoRename() : view->rename();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(waiting); }, timeoutMs));
+        EXPECT_TRUE(shows(QStringLiteral("batch-rename-progress")));
+        EXPECT_EQ(shows(QStringLiteral("batch-rename-cancel")), !undo);
+        EXPECT_EQ(named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"))->titleText(),
+                  AppLocalization::string(QStringLiteral("正在生成…")));
+        EXPECT_FALSE(named<QWidget>(QStringLiteral("batch-rename-settings"))->isEnabled());
+        EXPECT_TRUE(shows(QStringLiteral("batch-rename-preview")));
+        release = true;
+        waitIdle();
+        EXPECT_FALSE(shows(QStringLiteral("batch-rename-progress")));
+    }
+}
+
+TEST_F(BatchRenameScreen, LeavingMidRunRestoresEveryName)
+{
+    const QStringList names {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+                             QStringLiteral("e")};
+    view->setFiles(writeAll(names));
+    named<QCheckBox>(QStringLiteral("batch-rename-in-place"))->click();
+    waitPreview();
+    int moves = 0;
+    BatchRenameService::Hooks hooks;
+    hooks.beforeFileStep = [&](const QString &, const QString &) {
+        // The screen goes away while the third file moves.
+        if (++moves == 3)
+            QMetaObject::invokeMethod(qApp, [&] { view.reset(); }, Qt::BlockingQueuedConnection);
+    };
+    view->setServiceHooks(hooks);
+    view->rename();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view && DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+    EXPECT_EQ(moves, 6) << "three moves and three moves back";
+    EXPECT_EQ(listing(), names);
+}
+
+} // namespace
