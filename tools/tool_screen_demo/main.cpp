@@ -3,7 +3,8 @@
 // Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME]... [FILE...]
 // --show scrolls the widget's scroll area until the widget is in view. Each step waits (up to
 // 60 s) until a visible, enabled widget of that name exists.
-// `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h).
+// `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
+// (see CropEditorDemo.h).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
