@@ -16,6 +16,7 @@
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/home/ScreenHeader.h"
+#include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "shared/AppTheme.h"
 
 namespace ToolDestinationRouter {
@@ -68,6 +69,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new FileHashView(parent);
     if (toolID == QLatin1String("zip-tool"))
         return new ArchiveView(history, parent);
+    if (toolID == QLatin1String("mac-junk-cleaner"))
+        return new MacJunkCleanerView(parent);
     return nullptr;
 }
 
