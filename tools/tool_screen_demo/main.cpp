@@ -1,10 +1,15 @@
 // Opens the main window on a tool, hands it files through the tool's inbox and then works its
 // controls by object name, one step at a time, for screenshots of a screen after a run.
-// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT]... [FILE...]
-// Each step waits (up to 60 s) until a visible, enabled widget of that name exists.
+// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --trigger NAME]...
+//                        [--folder-answer PATH] [--confirm yes|no] [FILE...]
+// Each step waits (up to 60 s) until a visible, enabled widget (for --trigger: an enabled menu
+// action) of that name exists. --folder-answer and --confirm answer the next folder dialog and
+// the next confirmation without showing them ("~/" starts a path in the home folder).
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -19,13 +24,15 @@
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/PromptDialogs.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace {
 
 struct Step
 {
-    enum Kind { click, wait, set } kind;
+    enum Kind { click, wait, set, trigger } kind;
     QString name;
     QString text;
 };
@@ -44,6 +51,17 @@ QWidget *findReady(const QString &name)
     return nullptr;
 }
 
+QAction *findAction(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QAction *action : top->findChildren<QAction *>(name)) {
+            if (action->isEnabled())
+                return action;
+        }
+    }
+    return nullptr;
+}
+
 bool perform(const Step &step, QWidget *widget)
 {
     switch (step.kind) {
@@ -54,6 +72,7 @@ bool perform(const Step &step, QWidget *widget)
         }
         return false;
     case Step::wait:
+    case Step::trigger:
         return true;
     case Step::set:
         if (auto *line = qobject_cast<QLineEdit *>(widget)) {
@@ -90,8 +109,20 @@ int main(int argc, char *argv[])
     QStringList files;
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
-        if (argument == QLatin1String("--click") || argument == QLatin1String("--wait")
-            || argument == QLatin1String("--set")) {
+        if (argument == QLatin1String("--folder-answer") || argument == QLatin1String("--confirm")) {
+            if (arguments.isEmpty()) {
+                std::fprintf(stderr, "%s needs a value\n", qPrintable(argument));
+                return 2;
+            }
+            const QString value = arguments.takeFirst();
+            if (argument == QLatin1String("--confirm"))
+                PromptDialogs::queueConfirmAnswer(value == QLatin1String("yes"));
+            else
+                FileDialogs::queueFolderAnswer(value.startsWith(QLatin1String("~/"))
+                                                   ? QDir::homePath() + value.mid(1)
+                                                   : QFileInfo(value).absoluteFilePath());
+        } else if (argument == QLatin1String("--click") || argument == QLatin1String("--wait")
+            || argument == QLatin1String("--set") || argument == QLatin1String("--trigger")) {
             if (arguments.isEmpty()) {
                 std::fprintf(stderr, "%s needs a name\n", qPrintable(argument));
                 return 2;
@@ -101,7 +132,10 @@ int main(int argc, char *argv[])
                 const qsizetype equals = value.indexOf(QLatin1Char('='));
                 steps.append({Step::set, value.left(equals), equals < 0 ? QString() : value.mid(equals + 1)});
             } else {
-                steps.append({argument == QLatin1String("--click") ? Step::click : Step::wait, value, {}});
+                const Step::Kind kind = argument == QLatin1String("--click") ? Step::click
+                    : argument == QLatin1String("--trigger")                ? Step::trigger
+                                                                            : Step::wait;
+                steps.append({kind, value, {}});
             }
         } else {
             files.append(QFileInfo(argument).absoluteFilePath());
@@ -137,7 +171,14 @@ int main(int argc, char *argv[])
             return;
         }
         const Step &step = steps.at(next);
-        if (QWidget *widget = findReady(step.name)) {
+        if (step.kind == Step::trigger) {
+            if (QAction *action = findAction(step.name)) {
+                action->trigger();
+                ++next;
+                stepClock.restart();
+                return;
+            }
+        } else if (QWidget *widget = findReady(step.name)) {
             if (!perform(step, widget)) {
                 std::fprintf(stderr, "tool_screen_demo: cannot work %s\n", qPrintable(step.name));
                 QCoreApplication::exit(1);

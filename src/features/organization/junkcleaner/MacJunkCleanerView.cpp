@@ -85,7 +85,8 @@ QPushButton *capsuleButton(const QString &title, const QString &symbolName, cons
         button->setIcon(QIcon(SystemSymbols::tinted(symbolName, 14, foreground, parent->devicePixelRatioF())));
     button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 13px;"
                                          " padding: 5px 11px; }"
-                                         "QPushButton:disabled { color: %3; }")
+                                         "QPushButton:disabled { color: %3; }"
+                                         "QPushButton::menu-indicator { image: none; width: 0; }")
                               .arg(foreground.name(), AppTheme::rgba(background, background.alpha()),
                                    AppTheme::rgba(foreground, 110)));
     return button;
