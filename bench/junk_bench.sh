@@ -112,7 +112,7 @@ row "orvanta clean ($clean_files files)" "$cleaned" "$peak" "$cleaned"
 run rm -rf "$work/clean-b"
 row "rm -rf ($clean_files files)" "$seconds" "$peak" "$cleaned"
 
-reference=$(find "$home" -type f -printf '%b\n' | awk '{ s += $1 * 512 } END { printf "%d", s }')
+reference=$(find "$home" -type f -printf '%b\n' | awk '{ s += $1 * 512 } END { printf "%.0f", s }')
 echo
 awk -v o="$total" -v r="$reference" -v i="$items" 'BEGIN {
-  printf "Scan total %d bytes in %d items; find -printf %%b x 512 over the same files: %d bytes (ours / find = %.4f)\n", o, i, r, (r > 0 ? o / r : 0) }'
+  printf "Scan total %.0f bytes in %d items; find -printf %%b x 512 over the same files: %.0f bytes (ours / find = %.4f)\n", o, i, r, (r > 0 ? o / r : 0) }'

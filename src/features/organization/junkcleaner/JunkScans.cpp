@@ -286,16 +286,49 @@ qint64 sizeOnDisk(const struct stat &info)
     return allocated > 0 ? allocated : qint64(info.st_size);
 }
 
+namespace {
+
+// The files under the open folder `fd`, hidden ones and other file systems left out; closes `fd`.
+qint64 sizeUnder(int fd, dev_t device)
+{
+    DIR *folder = ::fdopendir(fd);
+    if (!folder) {
+        ::close(fd);
+        return 0;
+    }
+    qint64 total = 0;
+    while (const dirent *item = ::readdir(folder)) {
+        const char *name = item->d_name;
+        if (name[0] == '.')
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISDIR(info.st_mode)) {
+            total += sizeOnDisk(info);
+        } else if (info.st_dev == device) {
+            const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0)
+                total += sizeUnder(child, device);
+        }
+    }
+    ::closedir(folder);
+    return total;
+}
+
+} // namespace
+
 qint64 directorySize(const QString &folder)
 {
-    qint64 total = 0;
-    walk(folder, false, true, [&total](const Entry &entry) {
-        if (S_ISDIR(entry.info.st_mode))
-            return true;
-        total += sizeOnDisk(entry.info);
-        return false;
-    });
-    return total;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    return sizeUnder(fd, info.st_dev);
 }
 
 QString formatAppFriendlyName(const QString &name)
