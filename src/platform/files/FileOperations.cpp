@@ -72,6 +72,13 @@ void emptyFolder(int fd, dev_t device, const QString &path)
         const char *name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
+        // Anything the listing says is not a folder is unlinked as it is, a link included.
+        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) {
+            if (::unlinkat(fd, name, 0) == 0)
+                continue;
+            if (errno != EISDIR && errno != EPERM)
+                fail(path + QLatin1Char('/') + QFile::decodeName(name), errno);
+        }
         const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
         struct stat info {};
         if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)

@@ -224,13 +224,7 @@ void FileHashView::rebuild()
 {
     m_chooseButton->setTitle(m_selectedFilePath ? QStringLiteral("file-tools.重新选择文件")
                                                 : QStringLiteral("file-tools.选择文件"));
-    while (QLayoutItem *item = m_sections->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ToolScreenCanvas::discardSections(m_sections);
     m_percent = nullptr;
     m_progressBar = nullptr;
     m_readLine = nullptr;

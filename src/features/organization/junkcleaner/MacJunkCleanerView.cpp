@@ -421,13 +421,7 @@ void MacJunkCleanerView::dismissError()
 void MacJunkCleanerView::rebuild()
 {
     const int scrolled = m_scroll ? m_scroll->verticalScrollBar()->value() : 0;
-    while (QLayoutItem *item = m_sections->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ToolScreenCanvas::discardSections(m_sections);
     m_percent = nullptr;
     m_status = nullptr;
     m_bar = nullptr;
