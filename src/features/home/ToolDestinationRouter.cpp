@@ -17,6 +17,7 @@
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/home/ScreenHeader.h"
+#include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "shared/AppTheme.h"
 
 namespace ToolDestinationRouter {
@@ -71,6 +72,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ArchiveView(history, parent);
     if (toolID == QLatin1String("batch-rename"))
         return new BatchRenameView(history, parent);
+    if (toolID == QLatin1String("mac-junk-cleaner"))
+        return new MacJunkCleanerView(parent);
     return nullptr;
 }
 
