@@ -93,6 +93,7 @@ QByteArray document(const QList<TransferShareBox::Entry> &files, const QString &
     const QLocale locale = AppLocalization::selectedLocale();
     const QString download = text("transfer.browser-download");
     QString items;
+    items.reserve(files.size() * 320);
     for (const TransferShareBox::Entry &file : files) {
         items += QStringLiteral("<li class=\"file-item\"><div class=\"file-meta\"><span class=\"file-name\">%1</span>"
                                 "<span class=\"file-size\">%2</span></div>"
