@@ -18,6 +18,7 @@ from urllib.parse import urlsplit
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.common.exceptions import WebDriverException
 from selenium.webdriver.support.ui import WebDriverWait
 
 CHROMIUM = "/usr/bin/chromium"
@@ -53,6 +54,15 @@ class Host:
     def stop(self):
         os.close(self.input_write)
         self.process.wait(timeout=10)
+
+
+def listed_names(driver):
+    """The names the page lists; empty while it reloads."""
+    try:
+        return driver.execute_script(
+            "return Array.from(document.querySelectorAll('.file-name')).map(e => e.textContent)") or []
+    except WebDriverException:
+        return []
 
 
 def sha(path):
@@ -112,7 +122,7 @@ def main():
         driver.get(host.local_url)
 
         # Names are shown as text, escaped in the source.
-        names = [e.text for e in driver.find_elements(By.CSS_SELECTOR, ".file-name")]
+        names = listed_names(driver)
         if "a&<b>.txt" not in names or "中文.txt" not in names:
             fail("listed names: %r" % names)
         if "a&amp;&lt;b&gt;.txt" not in driver.page_source:
@@ -123,8 +133,7 @@ def main():
         # Upload through the file input: the toast shows, the page reloads and lists the file.
         driver.find_element(By.ID, "fileInput").send_keys(files["photo.jpg"])
         WebDriverWait(driver, 20).until(lambda d: d.find_element(By.ID, "toast").is_displayed())
-        WebDriverWait(driver, 20).until(
-            lambda d: "photo.jpg" in [e.text for e in d.find_elements(By.CSS_SELECTOR, ".file-name")])
+        WebDriverWait(driver, 20).until(lambda d: "photo.jpg" in listed_names(d))
         if sha(os.path.join(host.box, "photo.jpg")) != sha(files["photo.jpg"]):
             fail("uploaded bytes differ")
 
@@ -135,8 +144,7 @@ def main():
                 transfer.items.add(new File(['dropped ' + name], name));
             document.getElementById('dropZone').dispatchEvent(
                 new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));""")
-        WebDriverWait(driver, 20).until(
-            lambda d: "drop-1.txt" in [e.text for e in d.find_elements(By.CSS_SELECTOR, ".file-name")])
+        WebDriverWait(driver, 20).until(lambda d: "drop-1.txt" in listed_names(d))
         present = sorted(n for n in os.listdir(host.box) if n.startswith("drop-"))
         if present != ["drop-1.txt"]:
             fail("dropped files in the box: %r" % present)
