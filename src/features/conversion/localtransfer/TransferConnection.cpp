@@ -42,8 +42,8 @@ TransferConnection::TransferConnection(QTcpSocket *socket, quint64 id, std::shar
     connect(socket, &QTcpSocket::readyRead, this, &TransferConnection::readAvailable);
     connect(socket, &QTcpSocket::bytesWritten, this, &TransferConnection::written);
     connect(socket, &QTcpSocket::disconnected, this, [this] {
-        if (m_phase == Phase::storing)
-            m_finishAfterStoring = true;
+        if (m_phase == Phase::working)
+            m_finishAfterWork = true;
         else
             finish();
     });
@@ -82,8 +82,8 @@ void TransferConnection::cancel()
 {
     if (m_socket)
         m_socket->abort();
-    if (m_phase == Phase::storing)
-        m_finishAfterStoring = true;
+    if (m_phase == Phase::working)
+        m_finishAfterWork = true;
     else
         finish();
 }
@@ -170,8 +170,7 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
     const QString path = QUrl(line.target).path();
     if (line.method == QLatin1String("GET")) {
         if (path == QLatin1String("/") || path == QLatin1String("/index.html"))
-            respond(TransferHttp::htmlResponse(QStringLiteral("200 OK"),
-                                               TransferPage::document(m_box->listFiles(), m_access->currentToken())));
+            sendPage();
         else if (line.target.startsWith(QLatin1String("/download?")))
             startDownload(line.target);
         else
@@ -218,7 +217,7 @@ void TransferConnection::receiveBody(const QByteArray &bytes)
 
 void TransferConnection::storeUpload()
 {
-    m_phase = Phase::storing;
+    m_phase = Phase::working;
     auto box = m_box;
     auto access = m_access;
     const quint64 id = m_id;
@@ -247,11 +246,8 @@ void TransferConnection::storeUpload()
             }
             if (outcome.ok)
                 Q_EMIT fileReceived(m_box->path() + QLatin1Char('/') + outcome.finalName, m_sessionToken);
-            if (m_finishAfterStoring || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
-                finish();
+            if (!canAnswerAfterWork())
                 return;
-            }
-            m_phase = Phase::responding;
             if (outcome.ok)
                 respond(TransferHttp::plainResponse(QStringLiteral("200 OK"),
                                                     AppLocalization::string(QStringLiteral("transfer.upload-success"))));
@@ -259,6 +255,38 @@ void TransferConnection::storeUpload()
                 fail(outcome.badRequest ? std::make_exception_ptr(TransferError())
                                         : std::make_exception_ptr(std::runtime_error("store failed")));
         });
+}
+
+void TransferConnection::sendPage()
+{
+    // Listing a large box takes a while: it runs on the pool, not on the network thread.
+    m_phase = Phase::working;
+    auto box = m_box;
+    auto access = m_access;
+    BackgroundCall::run(
+        this,
+        [box, access] {
+            return TransferHttp::htmlResponse(QStringLiteral("200 OK"),
+                                              TransferPage::document(box->listFiles(), access->currentToken()));
+        },
+        [this](const QByteArray &response) {
+            if (!canAnswerAfterWork())
+                return;
+            if (response.isEmpty())
+                fail(std::make_exception_ptr(std::runtime_error("page failed")));
+            else
+                respond(response);
+        });
+}
+
+bool TransferConnection::canAnswerAfterWork()
+{
+    if (m_finishAfterWork || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
+        finish();
+        return false;
+    }
+    m_phase = Phase::responding;
+    return true;
 }
 
 void TransferConnection::fail(const std::exception_ptr &error)

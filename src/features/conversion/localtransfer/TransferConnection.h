@@ -37,13 +37,17 @@ Q_SIGNALS:
     void finished(quint64 id);
 
 private:
-    enum class Phase { head, body, storing, responding, downloading, lingering, done };
+    // `working`: a job on the pool (storing an upload, listing the box) holds the connection.
+    enum class Phase { head, body, working, responding, downloading, lingering, done };
 
     void readAvailable();
     void feed(const QByteArray &chunk);
     void handleHead(const QByteArray &head, const QByteArray &rest);
     void receiveBody(const QByteArray &bytes);
     void storeUpload();
+    void sendPage();
+    // Whether the connection can still answer after a job; finishes it otherwise.
+    bool canAnswerAfterWork();
     void fail(const std::exception_ptr &error);
     void respond(const QByteArray &response);
     void startDownload(const QString &target);
@@ -70,5 +74,5 @@ private:
     std::unique_ptr<QFile> m_download;
     qint64 m_downloadRemaining = 0;
     qint64 m_drained = 0;
-    bool m_finishAfterStoring = false;
+    bool m_finishAfterWork = false;
 };
