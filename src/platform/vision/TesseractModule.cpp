@@ -77,7 +77,8 @@ extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, i
             std::string value(line.get());
             while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
                 value.pop_back();
-            if (!value.empty())
+            // A line of nothing but spaces is an empty one.
+            if (value.find_first_not_of(' ') != std::string::npos)
                 lines += value + '\n';
         } while (iterator->Next(tesseract::RIL_TEXTLINE));
     }
