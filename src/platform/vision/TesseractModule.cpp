@@ -5,10 +5,13 @@
 
 #include <QtGlobal>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,22 @@ char *copied(const std::string &text)
     return copy;
 }
 
+// Tesseract's OpenMP threads spin against each other and against other work: one thread per
+// engine reads a page several times faster. The runtime is already loaded with the process
+// (before any environment could limit it), so its parallel regions are made inactive here.
+void runEnginesSerially()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        using SetLevels = void (*)(int);
+        if (const auto set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
+            set(0);
+    });
+}
+
 std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, const char *languages)
 {
+    runEnginesSerially();
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     engine->SetVariable("debug_file", "/dev/null");
     if (engine->Init(dataPath, languages, tesseract::OEM_LSTM_ONLY) != 0)

@@ -125,8 +125,12 @@ void ScanPageStrip::setPages(const QList<ScannedDocumentPage> &pages)
 {
     m_count->setText(AppLocalization::format(QStringLiteral("result.page-count.format"), { int(pages.size()) }));
     while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // Out of the strip at once; deleted later, since a click inside it may be running.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
     for (qsizetype i = 0; i < pages.size(); ++i)
