@@ -2,7 +2,8 @@
 // controls by object name, one step at a time, for screenshots of a screen after a run.
 // Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT]... [FILE...]
 // Each step waits (up to 60 s) until a visible, enabled widget of that name exists.
-// `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h).
+// `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h);
+// `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include "CropEditorDemo.h"
+#include "PagePhotosDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -88,6 +90,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString toolID = arguments.takeFirst();
+    if (toolID == QLatin1String("page-photos"))
+        return arguments.isEmpty() ? 2 : writePagePhotos(arguments.first());
     const bool cropEditor = toolID == QLatin1String("crop-editor");
     const QStringList editorArguments = cropEditor ? arguments : QStringList();
     if (cropEditor)

@@ -31,7 +31,7 @@ PhotoPickerDialog::PhotoPickerDialog(const QString &libraryFolder, int limit, co
     setObjectName(QStringLiteral("photo-picker"));
     setWindowTitle(texts.title);
     setWindowModality(Qt::WindowModal);
-    resize(780, 560);
+    resize(880, 620);
 
     auto *grid = new QWidget;
     auto *layout = new QGridLayout(grid);
@@ -40,9 +40,12 @@ PhotoPickerDialog::PhotoPickerDialog(const QString &libraryFolder, int limit, co
         auto *item = new QToolButton(grid);
         item->setObjectName(QStringLiteral("photo-picker-item-%1").arg(i));
         item->setCheckable(true);
-        item->setFixedSize(thumbnailSide + 12, thumbnailSide + 12);
+        item->setFixedSize(thumbnailSide + 16, thumbnailSide + 36);
         item->setIconSize(QSize(thumbnailSide, thumbnailSide));
-        item->setToolTip(QFileInfo(m_paths[i]).fileName());
+        item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        const QString name = QFileInfo(m_paths[i]).fileName();
+        item->setText(item->fontMetrics().elidedText(name, Qt::ElideMiddle, thumbnailSide));
+        item->setToolTip(name);
         item->setStyleSheet(QStringLiteral("QToolButton { border: 3px solid transparent; border-radius: 8px; }"
                                            "QToolButton:checked { border-color: #14A3A3; }"));
         connect(item, &QToolButton::toggled, this, [this, i](bool checked) { toggled(int(i), checked); });
