@@ -118,6 +118,7 @@ ScanAndOCRToolView::ScanAndOCRToolView(IDScanMode mode, ProcessingHistoryStore &
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = new ToolWaitHost(scroll, this);
+    m_strip->setPages(m_pages);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_waitHost);
@@ -321,7 +322,14 @@ void ScanAndOCRToolView::refresh()
 {
     const bool documentSections = m_mode != IDScanMode::idDocument;
     m_strip->setVisible(!m_pages.isEmpty());
-    m_strip->setPages(m_pages);
+    // The cards are rebuilt only when the pages changed, not with every step of a run.
+    QList<std::pair<QUuid, qint64>> shownPages;
+    for (const ScannedDocumentPage &page : std::as_const(m_pages))
+        shownPages.append({ page.id, page.processedImage.cacheKey() });
+    if (shownPages != m_stripPages) {
+        m_stripPages = shownPages;
+        m_strip->setPages(m_pages);
+    }
     m_progressLine->setVisible(m_ocrProgress.has_value());
     if (m_ocrProgress)
         m_progressLine->setText(m_ocrProgress->description());

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 #include "core/services/ProcessingError.h"
 #include "features/documents/scan/IDScanMode.h"
@@ -108,6 +109,9 @@ private:
     bool m_isExportingImages = false;
     // The run whose text counts; older runs end without effect.
     quint64 m_latestRun = 0;
+
+    // The pages the strip shows, by id and image.
+    QList<std::pair<QUuid, qint64>> m_stripPages;
 
     ToolScreenHero *m_hero = nullptr;
     PhotoPickerCard *m_pickerCard = nullptr;

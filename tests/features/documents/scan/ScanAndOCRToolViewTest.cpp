@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -259,6 +260,7 @@ TEST_F(ScanAndOCRToolViewTest, RunJoinsPageTextsAndKeepsTextOnFailure)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return view.ocrProgress() == OCRProgress { 1, 3 }; }, generousTimeout));
     EXPECT_EQ(view.ocrProgress()->pageNumber(), 2);
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("scan-ocr-progress"))->text(), view.ocrProgress()->description());
     waitIdle();
     EXPECT_EQ(view.text(), QStringLiteral("First page\n\nThird page"));
     EXPECT_FALSE(view.ocrProgress());
@@ -409,7 +411,10 @@ TEST_F(ScanAndOCRToolViewTest, ExpandButtonFollowsLengthAndLineFeeds)
     for (const auto &c : cases)
         EXPECT_EQ(ScanRecognitionPanel::needsExpandButton(c.text), c.button) << c.text.size();
     ScanAndOCRToolView &view = open(IDScanMode::document);
-    view.setText(QStringLiteral("one\ntwo"));
+    // Scanned markup is shown as written.
+    view.setText(QStringLiteral("<b>one</b>\ntwo"));
+    for (const char *name : { "ocr-text", "ocr-text-full" })
+        EXPECT_EQ(view.findChild<QLabel *>(QString::fromLatin1(name))->textFormat(), Qt::PlainText) << name;
     EXPECT_TRUE(shown(QStringLiteral("ocr-expand")));
     button(QStringLiteral("ocr-expand"))->click();
     EXPECT_TRUE(view.recognitionPanel()->isExpanded());
