@@ -41,16 +41,16 @@ Page makePage(int index, const QString &folder)
 {
     Page page;
     page.chinese = index % 2 == 1;
-    const QStringList lines = page.chinese ? RenderedText::chineseLines(quint32(index), 8)
-                                           : RenderedText::latinLines(quint32(index), 8);
+    const QStringList lines
+        = page.chinese ? RenderedText::chineseLines(quint32(index), 8) : RenderedText::latinLines(quint32(index), 8);
     SyntheticPagePhoto::Options options;
     options.size = QSize(2400, 3200);
-    options.page = RenderedText::page(lines, page.chinese ? RenderedText::chineseFamily : RenderedText::latinFamily, 56,
-        QSize(1900, 2600));
+    options.page = RenderedText::page(
+        lines, page.chinese ? RenderedText::chineseFamily : RenderedText::latinFamily, 56, QSize(1900, 2600));
     const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(quint32(1000 + index), options);
     const auto &c = *photo.corners;
-    const std::optional<QImage> flat =
-        DocumentPageTransformer().transform(photo.image, DocumentQuad { c[0], c[1], c[2], c[3] }, std::nullopt);
+    const std::optional<QImage> flat
+        = DocumentPageTransformer().transform(photo.image, DocumentQuad { c[0], c[1], c[2], c[3] }, std::nullopt);
     page.image = OCRService::recognitionImage(flat.value_or(photo.image)).convertToFormat(QImage::Format_Grayscale8);
     page.path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(index));
     page.image.save(page.path, "PNG");
@@ -108,21 +108,23 @@ int main(int argc, char *argv[])
 
         QProcess process;
         clock.restart();
-        process.start(tesseract, { page.path, QStringLiteral("stdout"), QStringLiteral("-l"),
-                                     QStringLiteral("chi_sim+eng"), QStringLiteral("--oem"), QStringLiteral("1"),
-                                     QStringLiteral("--psm"), QStringLiteral("3"), QStringLiteral("-c"),
-                                     QStringLiteral("preserve_interword_spaces=1") });
+        process.start(tesseract,
+            { page.path, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"),
+                QStringLiteral("--oem"), QStringLiteral("1"), QStringLiteral("--psm"), QStringLiteral("3"),
+                QStringLiteral("-c"), QStringLiteral("preserve_interword_spaces=1") });
         process.waitForFinished(-1);
         const double seconds = clock.nsecsElapsed() / 1e9;
         const QString peerText = TextRecognizer::withoutCjkSpaces(QString::fromUtf8(process.readAllStandardOutput()));
         add(peer[page.chinese], seconds, page, peerText);
     }
-    std::printf("%-10s %6s %10s %10s %8s %10s %10s\n", "pages", "count", "ours s/pg", "peer s/pg", "ratio",
-        "ours CER", "peer CER");
+    std::printf("%-10s %6s %10s %10s %8s %10s %10s\n", "pages", "count", "ours s/pg", "peer s/pg", "ratio", "ours CER",
+        "peer CER");
     printRow("Latin", ours[0], peer[0]);
     printRow("Chinese", ours[1], peer[1]);
-    Tally allOurs { ours[0].seconds + ours[1].seconds, ours[0].errorRate + ours[1].errorRate, ours[0].pages + ours[1].pages };
-    Tally allPeer { peer[0].seconds + peer[1].seconds, peer[0].errorRate + peer[1].errorRate, peer[0].pages + peer[1].pages };
+    Tally allOurs { ours[0].seconds + ours[1].seconds, ours[0].errorRate + ours[1].errorRate,
+        ours[0].pages + ours[1].pages };
+    Tally allPeer { peer[0].seconds + peer[1].seconds, peer[0].errorRate + peer[1].errorRate,
+        peer[0].pages + peer[1].pages };
     printRow("all", allOurs, allPeer);
     return 0;
 }

@@ -23,8 +23,8 @@ TEST(TextRecognizerTest, ReadsLatinLinesJoinedByLineFeeds)
 TEST(TextRecognizerTest, ReadsChineseLinesWithoutSpacesBetweenCharacters)
 {
     const QStringList lines = RenderedText::chineseLines(3, 5);
-    const QString text =
-        TextRecognizer::recognize(RenderedText::page(lines, RenderedText::chineseFamily, 34), chineseAndEnglish);
+    const QString text
+        = TextRecognizer::recognize(RenderedText::page(lines, RenderedText::chineseFamily, 34), chineseAndEnglish);
     EXPECT_EQ(text.split(QLatin1Char('\n')).size(), lines.size()) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("天 气"))) << text.toStdString();
     EXPECT_LE(RenderedText::characterErrorRate(lines.join(QLatin1Char('\n')), text), 0.05) << text.toStdString();
@@ -41,8 +41,9 @@ TEST(TextRecognizerTest, FailsWithoutRecognitionData)
 {
     QTemporaryDir empty;
     EXPECT_TRUE(TextRecognizer::installedLanguages(empty.path()).isEmpty());
-    EXPECT_THROW(TextRecognizer::recognize(RenderedText::page({ QStringLiteral("Hello") }, RenderedText::latinFamily, 30),
-                     { QStringLiteral("eng") }, empty.path()),
+    EXPECT_THROW(
+        TextRecognizer::recognize(RenderedText::page({ QStringLiteral("Hello") }, RenderedText::latinFamily, 30),
+            { QStringLiteral("eng") }, empty.path()),
         TextRecognitionError);
 }
 
@@ -51,8 +52,8 @@ TEST(TextRecognizerTest, ListsAndMapsInstalledLanguages)
     const QStringList installed = TextRecognizer::installedLanguages();
     for (const QString &language : chineseAndEnglish)
         EXPECT_TRUE(installed.contains(language)) << language.toStdString();
-    const std::pair<const char *, const char *> pairs[] = {
-        { "eng", "en-US" }, { "chi_sim", "zh-Hans" }, { "chi_tra", "zh-Hant" }, { "jpn", "ja-JP" }, { "fra", "fr-FR" } };
+    const std::pair<const char *, const char *> pairs[] = { { "eng", "en-US" }, { "chi_sim", "zh-Hans" },
+        { "chi_tra", "zh-Hant" }, { "jpn", "ja-JP" }, { "fra", "fr-FR" } };
     for (const auto &[engine, platform] : pairs) {
         EXPECT_EQ(TextRecognizer::platformIdentifier(QString::fromLatin1(engine)), QString::fromLatin1(platform));
         EXPECT_EQ(TextRecognizer::engineLanguage(QString::fromLatin1(platform)), QString::fromLatin1(engine));

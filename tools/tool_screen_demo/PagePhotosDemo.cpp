@@ -14,7 +14,8 @@ int writePagePhotos(const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return 1;
-    const struct {
+    const struct
+    {
         const char *name;
         QStringList lines;
         QString family;

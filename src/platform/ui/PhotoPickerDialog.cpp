@@ -53,12 +53,15 @@ PhotoPickerDialog::PhotoPickerDialog(const QString &libraryFolder, int limit, co
         m_items.append(item);
         // Thumbnails decode off the GUI thread and arrive as they are ready.
         const QPointer<QToolButton> target(item);
-        BackgroundCall::run(item, [path = m_paths[i]] {
-            return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage());
-        }, [target](const QImage &image) {
-            if (target && !image.isNull())
-                target->setIcon(QIcon(QPixmap::fromImage(image)));
-        });
+        BackgroundCall::run(
+            item,
+            [path = m_paths[i]] {
+                return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage());
+            },
+            [target](const QImage &image) {
+                if (target && !image.isNull())
+                    target->setIcon(QIcon(QPixmap::fromImage(image)));
+            });
     }
     layout->setRowStretch(layout->rowCount(), 1);
 

@@ -70,8 +70,8 @@ tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height,
-    int bytesPerLine, const char *languages, const char *dataPath, char **text)
+extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height, int bytesPerLine,
+    const char *languages, const char *dataPath, char **text)
 {
     tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages);
     if (!engine) {

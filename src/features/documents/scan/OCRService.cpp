@@ -11,15 +11,13 @@
 
 OCRService::OCRService()
     : OCRService([] { return installedLanguages(); }, [] { return systemPreferredLanguages(); })
-{
-}
+{ }
 
 OCRService::OCRService(LanguageList supportedLanguages, LanguageList preferredLanguages, QString dataPath)
     : m_supportedLanguages(std::move(supportedLanguages))
     , m_preferredLanguages(std::move(preferredLanguages))
     , m_dataPath(std::move(dataPath))
-{
-}
+{ }
 
 QString OCRService::recognize(const QImage &image) const
 {

@@ -45,8 +45,8 @@ QList<ScannedDocumentPage> pagesOfPhotos(const QStringList &paths)
         const qint64 count = qint64(size.width()) * size.height();
         if (total + count > ScanAndOCRToolView::photoPixelBudget)
             continue;
-        const std::optional<QImage> image =
-            SharedImageProcessingContext::downsampledImage(path, ScanAndOCRToolView::pagePixelDimension);
+        const std::optional<QImage> image
+            = SharedImageProcessingContext::downsampledImage(path, ScanAndOCRToolView::pagePixelDimension);
         if (!image || image->isNull())
             continue;
         total += count;
@@ -57,7 +57,8 @@ QList<ScannedDocumentPage> pagesOfPhotos(const QStringList &paths)
 
 } // namespace
 
-ScanAndOCRToolView::ScanAndOCRToolView(IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent, OCRService ocr)
+ScanAndOCRToolView::ScanAndOCRToolView(
+    IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent, OCRService ocr)
     : QWidget(parent)
     , m_mode(mode)
     , m_history(history)
@@ -98,7 +99,8 @@ ScanAndOCRToolView::ScanAndOCRToolView(IDScanMode mode, ProcessingHistoryStore &
     connect(m_strip, &ScanPageStrip::deleteRequested, this, &ScanAndOCRToolView::deletePage);
     column->addWidget(m_strip);
 
-    m_progressLine = plainTextLabel(QString(), ComponentFont::subheadline(QFont::Medium), AppTheme::mutedInk(), content);
+    m_progressLine
+        = plainTextLabel(QString(), ComponentFont::subheadline(QFont::Medium), AppTheme::mutedInk(), content);
     m_progressLine->setObjectName(QStringLiteral("scan-ocr-progress"));
     column->addWidget(m_progressLine);
 
@@ -148,7 +150,8 @@ void ScanAndOCRToolView::openPhotoPicker()
     if (isBusy())
         return;
     const PhotoPickerDialog::Texts texts { AppLocalization::string(QStringLiteral("photo-picker.title")),
-        AppLocalization::string(QStringLiteral("photo-picker.add")), AppLocalization::string(QStringLiteral("common.cancel")),
+        AppLocalization::string(QStringLiteral("photo-picker.add")),
+        AppLocalization::string(QStringLiteral("common.cancel")),
         AppLocalization::string(QStringLiteral("photo-picker.empty")) };
     PhotoPickerDialog *dialog = PhotoPickerDialog::open(PhotoLibrary::folder(), pickerLimit, texts, this);
     connect(dialog, &PhotoPickerDialog::picked, this, &ScanAndOCRToolView::loadPickedPhotos);
@@ -160,18 +163,20 @@ void ScanAndOCRToolView::loadPickedPhotos(const QStringList &paths)
         return;
     ++m_pendingInputLoads;
     refresh();
-    BackgroundCall::run(this, [paths] { return pagesOfPhotos(paths); }, [this](const QList<ScannedDocumentPage> &pages) {
-        // Every selection ends in one change, whether or not a photo was kept.
-        m_pages.append(pages);
-        m_resultPath.reset();
-        m_imageOutputPaths.reset();
-        m_haptics.play(HapticFeedback::Event::light);
-        keepIDSelection();
-        if (m_mode == IDScanMode::document && !m_pages.isEmpty())
-            recognize();
-        --m_pendingInputLoads;
-        refresh();
-    });
+    BackgroundCall::run(
+        this, [paths] { return pagesOfPhotos(paths); },
+        [this](const QList<ScannedDocumentPage> &pages) {
+            // Every selection ends in one change, whether or not a photo was kept.
+            m_pages.append(pages);
+            m_resultPath.reset();
+            m_imageOutputPaths.reset();
+            m_haptics.play(HapticFeedback::Event::light);
+            keepIDSelection();
+            if (m_mode == IDScanMode::document && !m_pages.isEmpty())
+                recognize();
+            --m_pendingInputLoads;
+            refresh();
+        });
 }
 
 void ScanAndOCRToolView::movePage(int index, int delta)
@@ -343,8 +348,8 @@ void ScanAndOCRToolView::refresh()
 void ScanAndOCRToolView::showError(const ProcessingError &error)
 {
     m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("scan-ocr-error"), this,
-        [this] { clearError(); });
+    m_errorView = ProcessingErrorView::replace(
+        m_errorView, error, QStringLiteral("scan-ocr-error"), this, [this] { clearError(); });
 }
 
 void ScanAndOCRToolView::clearError()

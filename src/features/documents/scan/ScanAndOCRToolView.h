@@ -44,8 +44,8 @@ public:
     static inline const QString textFileStem = QStringLiteral("OCR 识别文字");
 
     // `history` must outlive the screen.
-    ScanAndOCRToolView(IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent = nullptr,
-        OCRService ocr = OCRService());
+    ScanAndOCRToolView(
+        IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent = nullptr, OCRService ocr = OCRService());
     ~ScanAndOCRToolView() override;
 
     IDScanMode mode() const { return m_mode; }

@@ -97,8 +97,8 @@ ScanPageStrip::ScanPageStrip(QWidget *parent)
     column->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(plainTextLabel(AppLocalization::string(QStringLiteral("扫描页面")), ComponentFont::headline(),
-        AppTheme::ink(), surface));
+    header->addWidget(plainTextLabel(
+        AppLocalization::string(QStringLiteral("扫描页面")), ComponentFont::headline(), AppTheme::ink(), surface));
     header->addStretch(1);
     m_count = plainTextLabel(QString(), ComponentFont::footnote(QFont::Medium), AppTheme::mutedInk(), surface);
     m_count->setObjectName(QStringLiteral("scan-page-count"));
@@ -161,8 +161,8 @@ QWidget *ScanPageStrip::pageCard(const ScannedDocumentPage &page, int index, int
         connect(left, &QPushButton::clicked, this, [this, index] { Q_EMIT moveRequested(index, -1); });
         buttons->addWidget(left);
     }
-    QPushButton *rotate = actionButton(QStringLiteral("rotate.right"), AppTheme::teal(),
-        AppLocalization::string(QStringLiteral("旋转此页")), card);
+    QPushButton *rotate = actionButton(
+        QStringLiteral("rotate.right"), AppTheme::teal(), AppLocalization::string(QStringLiteral("旋转此页")), card);
     rotate->setObjectName(QStringLiteral("scan-page-rotate-%1").arg(index));
     connect(rotate, &QPushButton::clicked, this, [this, index] { Q_EMIT rotateRequested(index); });
     buttons->addWidget(rotate);
@@ -172,8 +172,8 @@ QWidget *ScanPageStrip::pageCard(const ScannedDocumentPage &page, int index, int
         connect(right, &QPushButton::clicked, this, [this, index] { Q_EMIT moveRequested(index, 1); });
         buttons->addWidget(right);
     }
-    QPushButton *remove = actionButton(QStringLiteral("trash"), QColor(0xE5, 0x48, 0x4D),
-        AppLocalization::string(QStringLiteral("删除此页")), card);
+    QPushButton *remove = actionButton(
+        QStringLiteral("trash"), QColor(0xE5, 0x48, 0x4D), AppLocalization::string(QStringLiteral("删除此页")), card);
     remove->setObjectName(QStringLiteral("scan-page-delete-%1").arg(index));
     connect(remove, &QPushButton::clicked, this, [this, index] { Q_EMIT deleteRequested(index); });
     buttons->addWidget(remove);

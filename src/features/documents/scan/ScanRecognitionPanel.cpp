@@ -74,10 +74,11 @@ ScanRecognitionPanel::ScanRecognitionPanel(HapticFeedback &haptics, QWidget *par
 
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(this);
-    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("text.viewfinder"), 16, AppTheme::teal(), devicePixelRatioF()));
+    icon->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("text.viewfinder"), 16, AppTheme::teal(), devicePixelRatioF()));
     header->addWidget(icon);
-    header->addWidget(plainTextLabel(AppLocalization::string(QStringLiteral("识别文字")), ComponentFont::headline(),
-        AppTheme::ink(), this));
+    header->addWidget(plainTextLabel(
+        AppLocalization::string(QStringLiteral("识别文字")), ComponentFont::headline(), AppTheme::ink(), this));
     header->addStretch(1);
     m_smaller = bordered(QStringLiteral("ocr-font-smaller"), this);
     m_smaller->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("textformat.size.smaller"), 12, AppTheme::teal())));
@@ -94,8 +95,8 @@ ScanRecognitionPanel::ScanRecognitionPanel(HapticFeedback &haptics, QWidget *par
     m_sizeMenu->setPopupMode(QToolButton::InstantPopup);
     m_sizeMenu->setStyleSheet(borderedStyle(AppTheme::teal()));
     auto *menu = new QMenu(m_sizeMenu);
-    const std::pair<const char *, double> choices[] = {
-        { "14 pt", 14 }, { "16 pt (标准)", 16 }, { "18 pt (大号)", 18 }, { "20 pt (更大)", 20 }, { "24 pt (超大)", 24 } };
+    const std::pair<const char *, double> choices[] = { { "14 pt", 14 }, { "16 pt (标准)", 16 }, { "18 pt (大号)", 18 },
+        { "20 pt (更大)", 20 }, { "24 pt (超大)", 24 } };
     for (const auto &[key, size] : choices) {
         QAction *action = menu->addAction(AppLocalization::string(QString::fromUtf8(key)));
         action->setObjectName(QStringLiteral("ocr-font-size-%1").arg(int(size)));

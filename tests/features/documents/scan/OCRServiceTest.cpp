@@ -24,7 +24,8 @@ QStringList listOf(const char *joined)
 TEST(OCRServiceTest, ChoosesLanguagesFromTheFirstPreferredOne)
 {
     const QStringList supported = listOf("en-US,fr-FR,zh-Hans,zh-Hant,ja-JP");
-    const struct {
+    const struct
+    {
         const char *preferred;
         const char *expected;
     } cases[] = {
@@ -45,7 +46,8 @@ TEST(OCRServiceTest, ChoosesLanguagesFromTheFirstPreferredOne)
     EXPECT_EQ(OCRService::recognitionLanguages(listOf("fr-FR,ja-JP"), listOf("de-DE")), QStringList());
     // A failed or empty query: the fallback, unfiltered.
     EXPECT_EQ(OCRService::recognitionLanguages({}, listOf("ja-JP")), listOf("zh-Hans,en-US"));
-    const OCRService failing([]() -> QStringList { throw std::runtime_error("no list"); }, [] { return listOf("ja-JP"); });
+    const OCRService failing(
+        []() -> QStringList { throw std::runtime_error("no list"); }, [] { return listOf("ja-JP"); });
     EXPECT_EQ(failing.recognitionLanguages(), listOf("zh-Hans,en-US"));
 }
 
@@ -59,10 +61,12 @@ TEST(OCRServiceTest, InstalledLanguagesStartWithEnglish)
 
 TEST(OCRServiceTest, ReducesLargeImagesOnly)
 {
-    const struct {
+    const struct
+    {
         QSize input;
         QSize read;
-    } cases[] = { { { 1000, 500 }, { 1000, 500 } }, { { 4000, 3000 }, { 2000, 1500 } }, { { 1500, 2600 }, { 1154, 2000 } } };
+    } cases[]
+        = { { { 1000, 500 }, { 1000, 500 } }, { { 4000, 3000 }, { 2000, 1500 } }, { { 1500, 2600 }, { 1154, 2000 } } };
     for (const auto &c : cases) {
         QImage image(c.input, QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -73,7 +77,8 @@ TEST(OCRServiceTest, ReducesLargeImagesOnly)
 
 TEST(OCRServiceTest, ProgressNamesThePageBeingRecognized)
 {
-    const struct {
+    const struct
+    {
         qint64 completed, total, page;
     } cases[] = { { 0, 3, 1 }, { 1, 3, 2 }, { 3, 3, 3 } };
     for (const auto &c : cases) {
@@ -87,7 +92,8 @@ TEST(OCRServiceTest, ProgressNamesThePageBeingRecognized)
 // Drawn pages photographed on a table, straightened with their true outline, then read.
 TEST(OCRServiceTest, ReadsPhotographedPagesStraightenedWithTheirOutline)
 {
-    const struct {
+    const struct
+    {
         QStringList lines;
         QString family;
         double limit;

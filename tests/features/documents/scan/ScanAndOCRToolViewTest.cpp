@@ -43,8 +43,8 @@ constexpr int generousTimeout = 120'000;
 // English only: the quickest engine, for the runs whose words do not matter.
 OCRService englishOCR()
 {
-    return OCRService([] { return QStringList { QStringLiteral("en-US") }; },
-        [] { return QStringList { QStringLiteral("en-US") }; });
+    return OCRService(
+        [] { return QStringList { QStringLiteral("en-US") }; }, [] { return QStringList { QStringLiteral("en-US") }; });
 }
 
 QImage blankImage(const QSize &size = QSize(600, 800))
@@ -145,7 +145,8 @@ protected:
 
 TEST_F(ScanAndOCRToolViewTest, RouterOpensBothModesWithTheirHeaders)
 {
-    const struct {
+    const struct
+    {
         const char *toolID;
         IDScanMode mode;
         const char *titleKey;
@@ -171,19 +172,20 @@ TEST_F(ScanAndOCRToolViewTest, RouterOpensBothModesWithTheirHeaders)
 // Three generated page photos picked through the picker, read, shown and exported.
 TEST_F(ScanAndOCRToolViewTest, PickedPhotosAreRecognizedShownAndExported)
 {
-    const QStringList lines[] = { RenderedText::latinLines(1, 2), RenderedText::chineseLines(2, 2),
-        RenderedText::latinLines(3, 2) };
+    const QStringList lines[]
+        = { RenderedText::latinLines(1, 2), RenderedText::chineseLines(2, 2), RenderedText::latinLines(3, 2) };
     for (int i = 0; i < 3; ++i) {
         SyntheticPagePhoto::Options options;
         options.size = QSize(1200, 900);
         options.corners = std::array<QPointF, 4> { QPointF(0.02, 0.02), QPointF(0.98, 0.02), QPointF(0.98, 0.98),
             QPointF(0.02, 0.98) };
-        options.page = RenderedText::page(lines[i], i == 1 ? RenderedText::chineseFamily : RenderedText::latinFamily,
-            36, QSize(1150, 860));
+        options.page = RenderedText::page(
+            lines[i], i == 1 ? RenderedText::chineseFamily : RenderedText::latinFamily, 36, QSize(1150, 860));
         photo(QStringLiteral("page-%1.jpg").arg(i), SyntheticPagePhoto::make(quint32(i), options).image, "JPEG");
     }
     ScanAndOCRToolView &view = open(IDScanMode::document,
-        OCRService([] { return OCRService::installedLanguages(); }, [] { return QStringList { QStringLiteral("zh-Hans") }; }));
+        OCRService(
+            [] { return OCRService::installedLanguages(); }, [] { return QStringList { QStringLiteral("zh-Hans") }; }));
     EXPECT_FALSE(shown(QStringLiteral("scan-page-strip")));
     button(QStringLiteral("scan-photo-picker"))->click();
     auto *picker = view.findChild<PhotoPickerDialog *>(QStringLiteral("photo-picker"));
@@ -257,8 +259,7 @@ TEST_F(ScanAndOCRToolViewTest, RunJoinsPageTextsAndKeepsTextOnFailure)
     ScanAndOCRToolView &view = open(IDScanMode::document);
     recognizeInjected({ textPage(QStringLiteral("First page")), ScannedDocumentPage(blankImage()),
         textPage(QStringLiteral("Third page")) });
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return view.ocrProgress() == OCRProgress { 1, 3 }; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress() == OCRProgress { 1, 3 }; }, generousTimeout));
     EXPECT_EQ(view.ocrProgress()->pageNumber(), 2);
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("scan-ocr-progress"))->text(), view.ocrProgress()->description());
     waitIdle();
@@ -315,7 +316,8 @@ TEST_F(ScanAndOCRToolViewTest, StripShowsArrowsWhereANeighbourExistsAndRenumbers
     };
     EXPECT_EQ(arrows(0), std::pair(false, false));
     EXPECT_TRUE(shown(QStringLiteral("scan-page-rotate-0")) && shown(QStringLiteral("scan-page-delete-0")));
-    view.handleScanPages({ ScannedDocumentPage(blankImage(QSize(500, 400))), ScannedDocumentPage(blankImage(QSize(700, 400))) });
+    view.handleScanPages(
+        { ScannedDocumentPage(blankImage(QSize(500, 400))), ScannedDocumentPage(blankImage(QSize(700, 400))) });
     EXPECT_EQ(arrows(0), std::pair(false, true));
     EXPECT_EQ(arrows(1), std::pair(true, true));
     EXPECT_EQ(arrows(2), std::pair(true, false));
@@ -375,7 +377,8 @@ TEST_F(ScanAndOCRToolViewTest, FontSizeStepsWithinBoundsAndIsKept)
     for (int i = 0; i < 3; ++i)
         button(QStringLiteral("ocr-font-larger"))->click();
     EXPECT_EQ(panel->fontSize(), 22);
-    const struct {
+    const struct
+    {
         double size;
         bool smaller, larger;
     } bounds[] = { { 12, false, true }, { 14, true, true }, { 28, true, false } };
@@ -398,7 +401,8 @@ TEST_F(ScanAndOCRToolViewTest, ExpandButtonFollowsLengthAndLineFeeds)
 {
     // "é" written as e and a combining accent: one character, two code units.
     const QString accented = QStringLiteral("e\u0301");
-    const struct {
+    const struct
+    {
         QString text;
         bool button;
     } cases[] = {
@@ -449,9 +453,10 @@ TEST_F(ScanAndOCRToolViewTest, ExportsEditedTextAsNewRecordedFiles)
     button(QStringLiteral("ocr-export"))->click();
     const QString second = view.resultPath().value_or(QString());
 
-    const QRegularExpression name(QStringLiteral(
-        "^OCR 识别文字-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.txt$"));
-    const struct {
+    const QRegularExpression name(
+        QStringLiteral("^OCR 识别文字-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.txt$"));
+    const struct
+    {
         QString path;
         QString content;
     } files[] = { { first, QStringLiteral("第一版") }, { second, QStringLiteral("修改后的文字 edited") } };
