@@ -6,7 +6,8 @@
 // action) of that name exists; --show then scrolls its scroll area until it is in view.
 // --folder-answer and --confirm answer the next folder dialog and the next confirmation
 // without showing them ("~/" starts a path in the home folder).
-// `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h).
+// `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h);
+// `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include <memory>
 
 #include "CropEditorDemo.h"
+#include "PagePhotosDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -117,6 +119,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString toolID = arguments.takeFirst();
+    if (toolID == QLatin1String("page-photos"))
+        return arguments.isEmpty() ? 2 : writePagePhotos(arguments.first());
     const bool cropEditor = toolID == QLatin1String("crop-editor");
     const QStringList editorArguments = cropEditor ? arguments : QStringList();
     if (cropEditor)

@@ -155,6 +155,12 @@ const QHash<QString, QString> &table()
         {QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("document-preview")},
         {QStringLiteral("bolt.fill"), QStringLiteral("speedometer")},
         {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
+        {QStringLiteral("arrow.left"), QStringLiteral("arrow-left")},
+        {QStringLiteral("textformat.size.smaller"), QStringLiteral("format-font-size-less")},
+        {QStringLiteral("textformat.size.larger"), QStringLiteral("format-font-size-more")},
+        {QStringLiteral("text.viewfinder"), QStringLiteral("document-scan")},
+        {QStringLiteral("chevron.down"), QStringLiteral("go-down")},
+        {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
         {QStringLiteral("doc.badge.exclamationmark"), QStringLiteral("data-warning")},
         // PDF password
         {QStringLiteral("lock.document.fill"), QStringLiteral("document-encrypted")},
