@@ -16,6 +16,7 @@
 
 #include "IntegrationTestSupport.h"
 #include "platform/desktop/AppBundleLayout.h"
+#include "platform/system/RunningProcesses.h"
 #include "plugin/RunningApplications.h"
 #include "shared/integration/MacNativeIntegration.h"
 #include "support/OpenedUrls.h"
@@ -163,7 +164,7 @@ TEST(HalvicorRunningApplications, ApplicationIdsFromUnitsAndTheirParts)
         { "app-gnome-session-manager.slice", "" },
     };
     for (const auto &u : units)
-        EXPECT_EQ(RunningApplications::applicationIdFromUnit(QLatin1String(u.unit)), QLatin1String(u.id)) << u.unit;
+        EXPECT_EQ(RunningProcesses::applicationIdFromUnit(QLatin1String(u.unit)), QLatin1String(u.id)) << u.unit;
 
     const struct
     {

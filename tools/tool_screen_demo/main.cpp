@@ -1,13 +1,19 @@
 // Opens the main window on a tool, hands it files through the tool's inbox and then works its
 // controls by object name, one step at a time, for screenshots of a screen after a run.
-// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME]... [FILE...]
-// --show scrolls the widget's scroll area until the widget is in view. Each step waits (up to
-// 60 s) until a visible, enabled widget of that name exists.
+// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME | --trigger NAME]...
+//                        [--folder-answer PATH] [--confirm yes|no] [FILE...]
+// Each step waits (up to 60 s) until a visible, enabled widget (for --trigger: an enabled menu
+// action) of that name exists; --show then scrolls its scroll area until it is in view.
+// --folder-answer and --confirm answer the next folder dialog and the next confirmation
+// without showing them ("~/" starts a path in the home folder).
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
-// (see CropEditorDemo.h).
+// (see CropEditorDemo.h);
+// `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -20,17 +26,20 @@
 #include <memory>
 
 #include "CropEditorDemo.h"
+#include "PagePhotosDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/PromptDialogs.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace {
 
 struct Step
 {
-    enum Kind { click, wait, set, show } kind;
+    enum Kind { click, wait, set, show, trigger } kind;
     QString name;
     QString text;
 };
@@ -49,6 +58,17 @@ QWidget *findReady(const QString &name)
     return nullptr;
 }
 
+QAction *findAction(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        for (QAction *action : top->findChildren<QAction *>(name)) {
+            if (action->isEnabled())
+                return action;
+        }
+    }
+    return nullptr;
+}
+
 bool perform(const Step &step, QWidget *widget)
 {
     switch (step.kind) {
@@ -59,6 +79,7 @@ bool perform(const Step &step, QWidget *widget)
         }
         return false;
     case Step::wait:
+    case Step::trigger:
         return true;
     case Step::show:
         for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
@@ -99,6 +120,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString toolID = arguments.takeFirst();
+    if (toolID == QLatin1String("page-photos"))
+        return arguments.isEmpty() ? 2 : writePagePhotos(arguments.first());
     const bool cropEditor = toolID == QLatin1String("crop-editor");
     const QStringList editorArguments = cropEditor ? arguments : QStringList();
     if (cropEditor)
@@ -107,8 +130,21 @@ int main(int argc, char *argv[])
     QStringList files;
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
-        if (argument == QLatin1String("--click") || argument == QLatin1String("--wait")
-            || argument == QLatin1String("--set") || argument == QLatin1String("--show")) {
+        if (argument == QLatin1String("--folder-answer") || argument == QLatin1String("--confirm")) {
+            if (arguments.isEmpty()) {
+                std::fprintf(stderr, "%s needs a value\n", qPrintable(argument));
+                return 2;
+            }
+            const QString value = arguments.takeFirst();
+            if (argument == QLatin1String("--confirm"))
+                PromptDialogs::queueConfirmAnswer(value == QLatin1String("yes"));
+            else
+                FileDialogs::queueFolderAnswer(value.startsWith(QLatin1String("~/"))
+                                                   ? QDir::homePath() + value.mid(1)
+                                                   : QFileInfo(value).absoluteFilePath());
+        } else if (argument == QLatin1String("--click") || argument == QLatin1String("--wait")
+            || argument == QLatin1String("--set") || argument == QLatin1String("--show")
+            || argument == QLatin1String("--trigger")) {
             if (arguments.isEmpty()) {
                 std::fprintf(stderr, "%s needs a name\n", qPrintable(argument));
                 return 2;
@@ -120,6 +156,7 @@ int main(int argc, char *argv[])
             } else {
                 const Step::Kind kind = argument == QLatin1String("--click") ? Step::click
                     : argument == QLatin1String("--show")                    ? Step::show
+                    : argument == QLatin1String("--trigger")                 ? Step::trigger
                                                                              : Step::wait;
                 steps.append({kind, value, {}});
             }
@@ -161,7 +198,14 @@ int main(int argc, char *argv[])
             return;
         }
         const Step &step = steps.at(next);
-        if (QWidget *widget = findReady(step.name)) {
+        if (step.kind == Step::trigger) {
+            if (QAction *action = findAction(step.name)) {
+                action->trigger();
+                ++next;
+                stepClock.restart();
+                return;
+            }
+        } else if (QWidget *widget = findReady(step.name)) {
             if (!perform(step, widget)) {
                 std::fprintf(stderr, "tool_screen_demo: cannot work %s\n", qPrintable(step.name));
                 QCoreApplication::exit(1);

@@ -36,6 +36,16 @@ inline QString builtInPlugInsPath()
     return QDir::cleanPath(programFolder + QStringLiteral("/../lib/orvanta/plugins"));
 }
 
+// The folder the application is installed in (<prefix>); empty before the application
+// object exists.
+inline QString installPrefix()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    if (programFolder.isEmpty())
+        return {};
+    return QDir::cleanPath(programFolder + QStringLiteral("/.."));
+}
+
 // The absolute path of the menu-bar helper program, beside the executable; empty
 // before the application object exists.
 inline QString menuBarHelperPath()

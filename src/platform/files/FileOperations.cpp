@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -46,6 +47,57 @@ public:
 private:
     int m_fd;
 };
+
+// Empties the folder open as `fd` (on device `device`), then closes it.
+void emptyFolder(int fd, dev_t device, const QString &path)
+{
+    DIR *folder = ::fdopendir(fd);
+    if (!folder) {
+        const int error = errno;
+        ::close(fd);
+        fail(path, error);
+    }
+    struct Closer
+    {
+        DIR *folder;
+        ~Closer() { ::closedir(folder); }
+    } closer {folder};
+    while (true) {
+        errno = 0;
+        const dirent *entry = ::readdir(folder);
+        if (!entry) {
+            if (errno != 0)
+                fail(path, errno);
+            return;
+        }
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        // Anything the listing says is not a folder is unlinked as it is, a link included.
+        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) {
+            if (::unlinkat(fd, name, 0) == 0)
+                continue;
+            if (errno != EISDIR && errno != EPERM)
+                fail(path + QLatin1Char('/') + QFile::decodeName(name), errno);
+        }
+        const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
+        struct stat info {};
+        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            fail(entryPath, errno);
+        if (S_ISDIR(info.st_mode)) {
+            if (info.st_dev != device)
+                fail(entryPath, EXDEV);
+            const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0)
+                fail(entryPath, errno);
+            emptyFolder(child, device, entryPath);
+            if (::unlinkat(fd, name, AT_REMOVEDIR) != 0)
+                fail(entryPath, errno);
+        } else if (::unlinkat(fd, name, 0) != 0) {
+            fail(entryPath, errno);
+        }
+    }
+}
 
 } // namespace
 
@@ -106,6 +158,30 @@ void remove(const QString &path)
             return;
     }
     fail(path, errno);
+}
+
+void removeTree(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0)
+        fail(path, errno);
+    if (!S_ISDIR(info.st_mode)) {
+        if (::unlink(native.constData()) != 0)
+            fail(path, errno);
+        return;
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        fail(path, errno);
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+        ::close(fd);
+        fail(path, ESTALE);
+    }
+    emptyFolder(fd, opened.st_dev, path);
+    if (::rmdir(native.constData()) != 0)
+        fail(path, errno);
 }
 
 void copyFile(const QString &from, const QString &to, unsigned mode)

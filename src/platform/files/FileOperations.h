@@ -25,6 +25,12 @@ qint64 availableBytes(const QString &path);
 // Removes a file or an empty folder; a link is removed, not followed.
 void remove(const QString &path);
 
+// Removes what is at `path`: a file or a link (never what it points to), or a folder with
+// everything in it. The folder is walked by descriptor: links inside are removed, never
+// followed, and a folder on another file system (a mount) is not entered, which fails the
+// removal there. Throws on the first entry that cannot be removed.
+void removeTree(const QString &path);
+
 // Copies a regular file into a new file at `to` (created exclusively, never
 // through a link) with the given permission bits. Removes a partial copy on failure.
 void copyFile(const QString &from, const QString &to, unsigned mode = 0600);

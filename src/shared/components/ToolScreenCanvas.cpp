@@ -1,5 +1,6 @@
 #include "shared/components/ToolScreenCanvas.h"
 
+#include <QLayout>
 #include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -10,6 +11,17 @@
 #include "shared/AppTheme.h"
 
 namespace ToolScreenCanvas {
+
+void discardSections(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
 
 void paint(QWidget *screen)
 {

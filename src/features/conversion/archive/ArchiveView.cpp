@@ -347,13 +347,7 @@ QString ArchiveView::resultDescription() const
 
 void ArchiveView::rebuild()
 {
-    while (QLayoutItem *item = m_sections->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ToolScreenCanvas::discardSections(m_sections);
     m_runButton = nullptr;
     m_resultBlock = nullptr;
 

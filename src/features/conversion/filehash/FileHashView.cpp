@@ -40,6 +40,7 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ResultActionButton.h"
 #include "shared/components/ShareSheet.h"
+#include "shared/components/ToolProgressBar.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -223,13 +224,7 @@ void FileHashView::rebuild()
 {
     m_chooseButton->setTitle(m_selectedFilePath ? QStringLiteral("file-tools.重新选择文件")
                                                 : QStringLiteral("file-tools.选择文件"));
-    while (QLayoutItem *item = m_sections->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ToolScreenCanvas::discardSections(m_sections);
     m_percent = nullptr;
     m_progressBar = nullptr;
     m_readLine = nullptr;
@@ -285,13 +280,7 @@ QWidget *FileHashView::buildProgressCard()
     m_percent->setWordWrap(false);
     row->addWidget(m_percent);
     layout->addLayout(row);
-    m_progressBar = new QProgressBar(card);
-    m_progressBar->setRange(0, 1000);
-    m_progressBar->setTextVisible(false);
-    m_progressBar->setFixedHeight(6);
-    m_progressBar->setStyleSheet(QStringLiteral("QProgressBar { border: none; border-radius: 3px; background: %1; }"
-                                                "QProgressBar::chunk { border-radius: 3px; background: %2; }")
-                                     .arg(AppTheme::rgba(accent(), 40), accent().name()));
+    m_progressBar = toolProgressBar(accent(), card);
     layout->addWidget(m_progressBar);
     m_readLine = plainTextLabel(QString(), ComponentFont::sized(10.5), AppTheme::mutedInk(), card);
     m_readLine->setObjectName(QStringLiteral("file-hash-read"));

@@ -317,13 +317,7 @@ QAbstractButton *ImageCompressionView::targetSizeChip(const QString &label, cons
 void ImageCompressionView::rebuildResultOverview()
 {
     QLayout *layout = m_resultOverview->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    ToolScreenCanvas::discardSections(layout);
     m_savings = nullptr;
     m_pairPicker = nullptr;
     m_slider = nullptr;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The HTTP/1.1 pieces of the LAN transfer server: finding and splitting a request head, and
+// the fixed responses. Malformed input throws TransferError.
+namespace TransferHttp {
+
+inline constexpr qsizetype maximumHeadBytes = 65'536;
+inline constexpr qint64 maximumBodyBytes = 1'073'741'824;
+
+// The offset of the first CR LF CR LF at or after `from`, or -1. Feeding a growing buffer,
+// pass the old size minus 3 so each byte is looked at a bounded number of times.
+qsizetype findHeadEnd(const QByteArray &buffer, qsizetype from = 0);
+
+struct RequestLine
+{
+    QString method;
+    QString target;
+    QStringList fieldLines;
+};
+
+// Decodes the head (bytes before CR LF CR LF) as UTF-8 and splits the request line.
+RequestLine parseRequestLine(const QByteArray &head);
+
+// Header fields by lower-case name; a line without ":" or a repeated name throws.
+QHash<QString, QString> parseFields(const QStringList &fieldLines);
+
+// The "session" value of a request target: nothing when the target has no usable one.
+std::optional<QString> sessionValue(const QString &target);
+
+// A "content-length" value of 0 to 1 GiB in plain decimal digits, or nothing.
+std::optional<qint64> contentLength(const QString &value);
+
+QString htmlEscape(const QString &text);
+
+// "HTTP/1.1 <status>" with a plain UTF-8 text body.
+QByteArray plainResponse(const QString &status, const QString &text);
+QByteArray notFoundResponse();
+// 403, or 429 when throttled, with the expired-link page.
+QByteArray expiredLinkResponse(bool throttled);
+QByteArray expiredLinkPage(bool throttled);
+// A complete response with an HTML body that must not be cached or referred.
+QByteArray htmlResponse(const QString &status, const QByteArray &document);
+
+} // namespace TransferHttp

@@ -1,0 +1,91 @@
+#include "features/conversion/localtransfer/TransferServer.h"
+
+#include <QTcpSocket>
+
+#include "features/conversion/localtransfer/TransferConnection.h"
+#include "features/conversion/localtransfer/TransferSessionAccess.h"
+#include "features/conversion/localtransfer/TransferShareBox.h"
+#include "platform/net/LocalTcpServer.h"
+
+TransferServer::TransferServer(std::shared_ptr<TransferSessionAccess> access,
+                               std::shared_ptr<const TransferShareBox> box, Options options, QObject *parent)
+    : QObject(parent)
+    , m_access(std::move(access))
+    , m_box(std::move(box))
+    , m_options(std::move(options))
+{
+    m_idleTimer.setInterval(m_options.idleTickMs);
+    connect(&m_idleTimer, &QTimer::timeout, this, [this] { m_access->expireIdleConnections(); });
+}
+
+TransferServer::~TransferServer()
+{
+    close();
+}
+
+void TransferServer::listen(const QUuid &generation, quint16 port, const QString &token)
+{
+    close();
+    m_generation = generation;
+    m_token = token;
+    m_listener = new LocalTcpServer(TransferShareBox::chunkSize, this);
+    if (m_options.peerAddressMap)
+        m_listener->setPeerAddressMap(m_options.peerAddressMap);
+    if (!m_listener->listen(QHostAddress::Any, port)) {
+        const bool inUse = m_listener->serverError() == QAbstractSocket::AddressInUseError;
+        const QString description = m_listener->errorString();
+        delete m_listener;
+        m_listener = nullptr;
+        Q_EMIT listenerFailed(generation, inUse, description);
+        return;
+    }
+    connect(m_listener, &QTcpServer::newConnection, this, &TransferServer::acceptConnections);
+    m_idleTimer.start();
+    Q_EMIT listenerReady(generation, m_listener->serverPort());
+}
+
+void TransferServer::close()
+{
+    m_idleTimer.stop();
+    const auto connections = m_connections.values();
+    for (const QPointer<TransferConnection> &connection : connections) {
+        if (connection)
+            connection->cancel();
+    }
+    if (m_listener) {
+        delete m_listener;
+        m_listener = nullptr;
+        Q_EMIT listenerCancelled(m_generation);
+    }
+}
+
+void TransferServer::cancelConnections(const QList<quint64> &ids)
+{
+    for (quint64 id : ids) {
+        const QPointer<TransferConnection> connection = m_connections.value(id);
+        if (connection)
+            connection->cancel();
+    }
+}
+
+void TransferServer::acceptConnections()
+{
+    while (m_listener && m_listener->hasPendingConnections()) {
+        QTcpSocket *socket = m_listener->nextPendingConnection();
+        const quint64 id = ++m_nextId;
+        const QHostAddress peer = m_listener->judgedPeerAddress(socket->peerAddress());
+        if (!m_access->registerConnection(id, m_token, peer)) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        auto *connection = new TransferConnection(socket, id, m_access, m_box, m_options.headDeadlineMs, this);
+        m_connections.insert(id, connection);
+        connect(connection, &TransferConnection::fileReceived, this, &TransferServer::fileReceived);
+        connect(connection, &TransferConnection::finished, this, [this, connection](quint64 finishedId) {
+            m_access->unregisterConnection(finishedId);
+            m_connections.remove(finishedId);
+            connection->deleteLater();
+        });
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+
+class LocalTcpServer;
+class TransferConnection;
+class TransferSessionAccess;
+class TransferShareBox;
+
+// The listener and connections of the LAN transfer server, all on one network thread. Its
+// listener events carry the generation they were started with.
+class TransferServer final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        qint64 headDeadlineMs = 15'000;
+        int idleTickMs = 15'000;
+        // For tests: the address a peer is judged by, given its real one.
+        std::function<QHostAddress(const QHostAddress &)> peerAddressMap;
+    };
+
+    TransferServer(std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box,
+                   Options options, QObject *parent = nullptr);
+    ~TransferServer() override;
+
+    // Listens on every address at `port` (0: any free one) for connections under `token`.
+    void listen(const QUuid &generation, quint16 port, const QString &token);
+    // Closes the listener and every connection.
+    void close();
+    void cancelConnections(const QList<quint64> &ids);
+
+Q_SIGNALS:
+    void listenerReady(const QUuid &generation, quint16 port);
+    void listenerFailed(const QUuid &generation, bool addressInUse, const QString &description);
+    void listenerCancelled(const QUuid &generation);
+    void fileReceived(const QString &path, const QString &sessionToken);
+
+private:
+    void acceptConnections();
+
+    std::shared_ptr<TransferSessionAccess> m_access;
+    std::shared_ptr<const TransferShareBox> m_box;
+    Options m_options;
+    LocalTcpServer *m_listener = nullptr;
+    QUuid m_generation;
+    QString m_token;
+    QTimer m_idleTimer {this};
+    quint64 m_nextId = 0;
+    QHash<quint64, QPointer<TransferConnection>> m_connections;
+};

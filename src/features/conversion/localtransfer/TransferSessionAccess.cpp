@@ -1,0 +1,188 @@
+#include "features/conversion/localtransfer/TransferSessionAccess.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QRandomGenerator>
+
+TransferSessionAccess::TransferSessionAccess(Clock clock)
+    : m_clock(std::move(clock))
+{
+}
+
+const QString &TransferSessionAccess::codeAlphabet()
+{
+    static const QString alphabet = QStringLiteral("0123456789ABCDEFGHJKMNPQRSTVWXYZ");
+    return alphabet;
+}
+
+QString TransferSessionAccess::newCode()
+{
+    const QString &alphabet = codeAlphabet();
+    QString code;
+    code.reserve(codeLength);
+    for (int i = 0; i < codeLength; ++i) {
+        // 32 divides 2^32, so the bounded draw has no bias.
+        code.append(alphabet.at(qsizetype(QRandomGenerator::system()->bounded(quint32(alphabet.size())))));
+    }
+    return code;
+}
+
+bool TransferSessionAccess::codesEqual(const QString &a, const QString &b)
+{
+    const QByteArray left = a.toUtf8();
+    const QByteArray right = b.toUtf8();
+    unsigned difference = unsigned(left.size() ^ right.size());
+    const qsizetype count = qMax(left.size(), right.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto x = i < left.size() ? uchar(left[i]) : uchar(0);
+        const auto y = i < right.size() ? uchar(right[i]) : uchar(0);
+        difference |= unsigned(x ^ y);
+    }
+    return difference == 0;
+}
+
+void TransferSessionAccess::setCanceller(Canceller canceller)
+{
+    QMutexLocker locker(&m_lock);
+    m_canceller = std::move(canceller);
+}
+
+qint64 TransferSessionAccess::now() const
+{
+    if (m_clock)
+        return m_clock();
+    static QElapsedTimer monotonic = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return monotonic.elapsed();
+}
+
+void TransferSessionAccess::cancel(const QList<quint64> &ids) const
+{
+    Canceller canceller;
+    {
+        QMutexLocker locker(&m_lock);
+        canceller = m_canceller;
+    }
+    if (canceller && !ids.isEmpty())
+        canceller(ids);
+}
+
+void TransferSessionAccess::begin()
+{
+    suspend();
+    QMutexLocker locker(&m_lock);
+    if (m_currentToken.isEmpty())
+        m_currentToken = newCode();
+}
+
+void TransferSessionAccess::suspend()
+{
+    QList<quint64> taken;
+    {
+        QMutexLocker locker(&m_lock);
+        for (const Entry &entry : std::as_const(m_connections))
+            taken.append(entry.id);
+        m_connections.clear();
+    }
+    cancel(taken);
+}
+
+void TransferSessionAccess::clear()
+{
+    suspend();
+    QMutexLocker locker(&m_lock);
+    m_currentToken.clear();
+}
+
+QString TransferSessionAccess::currentToken() const
+{
+    QMutexLocker locker(&m_lock);
+    return m_currentToken;
+}
+
+bool TransferSessionAccess::matchesCurrentToken(const QString &token) const
+{
+    QMutexLocker locker(&m_lock);
+    return !m_currentToken.isEmpty() && codesEqual(token, m_currentToken);
+}
+
+bool TransferSessionAccess::registerConnection(quint64 id, const QString &token, const QHostAddress &peer)
+{
+    const qint64 time = now();
+    QMutexLocker locker(&m_lock);
+    if (m_currentToken.isEmpty() || !codesEqual(token, m_currentToken))
+        return false;
+    if (m_connections.size() >= maximumConnections)
+        return false;
+    const auto samePeer = std::count_if(m_connections.cbegin(), m_connections.cend(),
+                                        [&](const Entry &entry) { return entry.peer.isEqual(peer); });
+    if (samePeer >= maximumConnectionsPerPeer)
+        return false;
+    m_connections.append({id, peer, time});
+    return true;
+}
+
+void TransferSessionAccess::unregisterConnection(quint64 id)
+{
+    QMutexLocker locker(&m_lock);
+    m_connections.removeIf([id](const Entry &entry) { return entry.id == id; });
+}
+
+void TransferSessionAccess::touch(quint64 id)
+{
+    const qint64 time = now();
+    QMutexLocker locker(&m_lock);
+    for (Entry &entry : m_connections) {
+        if (entry.id == id) {
+            entry.activity = time;
+            return;
+        }
+    }
+}
+
+QList<quint64> TransferSessionAccess::expireIdleConnections()
+{
+    const qint64 time = now();
+    QList<quint64> idle;
+    {
+        QMutexLocker locker(&m_lock);
+        m_connections.removeIf([&](const Entry &entry) {
+            if (time - entry.activity <= idleLimitMs)
+                return false;
+            idle.append(entry.id);
+            return true;
+        });
+    }
+    cancel(idle);
+    return idle;
+}
+
+int TransferSessionAccess::connectionCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return int(m_connections.size());
+}
+
+void TransferSessionAccess::pruneDenied(qint64 cutoff)
+{
+    m_deniedAttempts.removeIf([cutoff](qint64 time) { return time < cutoff; });
+}
+
+void TransferSessionAccess::recordDeniedAttempt()
+{
+    const qint64 time = now();
+    QMutexLocker locker(&m_lock);
+    m_deniedAttempts.append(time);
+    pruneDenied(time - deniedWindowMs);
+}
+
+bool TransferSessionAccess::isThrottled()
+{
+    const qint64 time = now();
+    QMutexLocker locker(&m_lock);
+    pruneDenied(time - deniedWindowMs);
+    return m_deniedAttempts.size() >= throttleAttempts;
+}

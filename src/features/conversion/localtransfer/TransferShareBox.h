@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFile;
+class CancellationToken;
+
+// The share box of the LAN transfer: one folder, reached through a descriptor held open, so
+// that every open, create and move happens inside it and never through a link. System
+// failures throw FileOperationError; refused uploads throw TransferError.
+class TransferShareBox final
+{
+public:
+    static constexpr qint64 chunkSize = 65'536;
+    static constexpr int maximumNameBytes = 255;
+
+    struct Entry
+    {
+        QString name;
+        qint64 size = 0;
+    };
+
+    struct Download
+    {
+        std::unique_ptr<QFile> file;
+        qint64 size = 0;
+    };
+
+    // A created hidden file, open for writing.
+    struct HiddenFile
+    {
+        QString name;
+        int descriptor = -1;
+    };
+
+    // Opens the folder at `path`; an unusable folder leaves the box invalid (every call fails).
+    explicit TransferShareBox(QString path);
+    TransferShareBox(const TransferShareBox &) = delete;
+    TransferShareBox &operator=(const TransferShareBox &) = delete;
+    ~TransferShareBox();
+
+    const QString &path() const { return m_path; }
+    bool isValid() const { return m_descriptor >= 0; }
+
+    // Whether `name` may name a file directly in the box: not empty, no leading dot, no slash
+    // or backslash, no control or format character, at most 255 UTF-8 bytes.
+    static bool isAcceptableName(const QString &name);
+    // The path of `name` in the box, or nothing: the name must be acceptable and a link in its
+    // place must point directly into the box.
+    std::optional<QString> safeFileURL(const QString &name) const;
+
+    // "report.pdf" for n 0, "report (n).pdf" otherwise; "archive.tar (1).gz", "notes (1)".
+    static QString freeName(const QString &wanted, int n);
+
+    // The non-hidden regular files (links are not followed), in directory order.
+    QList<Entry> listFiles() const;
+
+    // A regular file of the box opened for reading, never through a link; nothing otherwise.
+    std::optional<Download> openForDownload(const QString &name) const;
+
+    // Creates "<prefix><UUID>" exclusively with mode 0600.
+    HiddenFile createHiddenFile(const QString &prefix) const;
+    void removeEntry(const QString &name) const;
+    // Moves a staging entry to `wanted`, or the first free name after it; never replaces.
+    QString moveIntoPlace(const QString &stagingName, const QString &wanted) const;
+
+    // Takes the single file part of a multipart/form-data body held in the hidden file
+    // `bodyName` into the box; answers the name it landed at. `activity` runs per chunk.
+    QString receiveUpload(const QString &bodyName, const QString &contentType,
+                          const std::function<void()> &activity) const;
+
+    // Copies a picked regular file into the box; answers the path it landed at. Throws
+    // ProcessingError(unreadableFile) for a folder, a link or an unacceptable name, and
+    // CancellationError when `cancellation` fires before or after the copy.
+    QString copyIntoSession(const QString &sourcePath, const CancellationToken &cancellation) const;
+
+private:
+    QString m_path;
+    int m_descriptor = -1;
+};

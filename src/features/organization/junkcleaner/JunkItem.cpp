@@ -1,0 +1,16 @@
+#include "features/organization/junkcleaner/JunkItem.h"
+
+#include <QDir>
+
+JunkItem::JunkItem(const QString &itemPath, QString itemName, qint64 itemSize, JunkCategoryType itemCategory,
+                   JunkSafetyLevel level, std::optional<QString> itemDetail, bool directory)
+    : id(QDir::cleanPath(itemPath))
+    , path(id)
+    , name(std::move(itemName))
+    , size(itemSize)
+    , category(itemCategory)
+    , safetyLevel(level)
+    , detail(std::move(itemDetail))
+    , isDirectory(directory)
+{
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "core/services/ProcessingError.h"
+#include "features/organization/junkcleaner/JunkEnvironment.h"
+#include "features/organization/junkcleaner/JunkScanResult.h"
+
+class QThread;
+
+// Finds and removes junk. Scans and cleans run one at a time on the service's own thread,
+// in the order asked; their progress and outcome come back on the receiver's thread, and only
+// while the receiver exists. The static helpers serve every system tool from any thread.
+class MacJunkCleanerService final : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Identifiers (lower case) and program paths of the user's running applications.
+    struct RunningAppSnapshot
+    {
+        QSet<QString> bundleIds;
+        QSet<QString> bundlePaths;
+        bool isEmpty() const { return bundleIds.isEmpty() && bundlePaths.isEmpty(); }
+    };
+
+    struct CleanOutcome
+    {
+        qint64 cleanedBytes = 0;
+        int successCount = 0;
+        int failedCount = 0;
+        bool operator==(const CleanOutcome &other) const = default;
+    };
+
+    // A fraction from 0 to 1 and a status text.
+    using ScanProgress = std::function<void(double fraction, const QString &status)>;
+    // The fraction, the current item's name (or the completion text), the bytes cleaned so
+    // far, the 1-based position of the current item and the number of items.
+    using CleanProgress =
+        std::function<void(double fraction, const QString &name, qint64 cleanedBytes, int index, int count)>;
+    using ScanDone = std::function<void(const std::optional<JunkScanResult> &result, const std::optional<ProcessingError> &error)>;
+    using CleanDone = std::function<void(const std::optional<CleanOutcome> &outcome, const std::optional<ProcessingError> &error)>;
+
+    static inline const QString bookmarkDefaultsKey = QStringLiteral("authorized_mac_cleaner_bookmark_data");
+    static inline const QString bookmarkPathKey = QStringLiteral("authorized_mac_cleaner_bookmark_path");
+
+    explicit MacJunkCleanerService(JunkEnvironment environment = JunkEnvironment::live(), QObject *parent = nullptr);
+    ~MacJunkCleanerService() override;
+
+    // Scans the real home folder (no folder), or the folder given: a home folder gets the full
+    // scan from there, any other folder the custom scan.
+    void scanJunk(const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done);
+    // Removes `items` in order; installer images go to the trash when `useTrashForFiles`.
+    void cleanItems(const QList<JunkItem> &items, bool useTrashForFiles, QObject *receiver, CleanProgress onProgress,
+                    CleanDone done);
+    // Lets the work already asked for finish, then ends the thread and deletes the service.
+    void deleteWhenIdle();
+
+    // The same work, done on the calling thread.
+    JunkScanResult scanJunkNow(const std::optional<QString> &customFolder, const ScanProgress &onProgress) const;
+    CleanOutcome cleanItemsNow(const QList<JunkItem> &items, bool useTrashForFiles, const CleanProgress &onProgress) const;
+
+    const JunkEnvironment &environment() const { return m_environment; }
+
+    // The user's real home folder: the account's home when its login is neither empty nor
+    // "root" and the folder exists, else the process's home.
+    static QString realUserHomeURL();
+    static QString realUserHome(const JunkEnvironment &environment);
+
+    // The folder of the last successful saveBookmark: nothing when none was saved or nothing is
+    // there any more (the settings stay). A bookmark naming another file there now is renewed.
+    static std::optional<QString> loadSavedBookmark();
+    static bool saveBookmark(const QString &folder);
+    static void clearSavedBookmark();
+
+    // Bytes on disk of the files under `folder`: links are not followed, hidden entries and
+    // other file systems are left out, folders themselves count nothing. 0 when unreadable.
+    static qint64 calculateDirectorySize(const QString &folder);
+
+    static RunningAppSnapshot currentRunningApps();
+    // Whether `name` is a running application's identifier, or begins with one of at least
+    // seven characters (letter case ignored).
+    static bool isProtectedByRunningApp(const QString &name, const RunningAppSnapshot &running);
+
+private:
+    JunkEnvironment m_environment;
+    QThread *m_thread = nullptr;
+    QObject *m_worker = nullptr;
+};

@@ -1,0 +1,175 @@
+#include "platform/system/RunningProcesses.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace RunningProcesses {
+
+namespace {
+
+constexpr qint64 maxEnvironmentBytes = 256 * 1024;
+constexpr qint64 maxSmallFileBytes = 64 * 1024;
+
+// Empty for kernel threads and processes we may not inspect.
+QString executablePath(const QByteArray &processFolder)
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink((processFolder + "/exe").constData(), target, sizeof(target) - 1);
+    if (length <= 0)
+        return {};
+    QString path = QFile::decodeName(QByteArray(target, int(length)));
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return path;
+}
+
+struct LaunchFacts
+{
+    QByteArray desktopFile;
+    QByteArray desktopFilePid;
+    QByteArray flatpakId;
+    QByteArray snapName;
+};
+
+LaunchFacts launchFacts(const QByteArray &processFolder)
+{
+    LaunchFacts facts;
+    const QByteArray environment = readStart(QFile::decodeName(processFolder + "/environ"), maxEnvironmentBytes);
+    const auto valueOf = [](const QByteArray &entry, const char *name, QByteArray &value) {
+        const QByteArray prefix = QByteArray(name) + '=';
+        if (entry.startsWith(prefix))
+            value = entry.mid(prefix.size());
+    };
+    for (const QByteArray &entry : environment.split('\0')) {
+        valueOf(entry, "GIO_LAUNCHED_DESKTOP_FILE", facts.desktopFile);
+        valueOf(entry, "GIO_LAUNCHED_DESKTOP_FILE_PID", facts.desktopFilePid);
+        valueOf(entry, "FLATPAK_ID", facts.flatpakId);
+        valueOf(entry, "SNAP_NAME", facts.snapName);
+    }
+    return facts;
+}
+
+// The unit of the process's cgroup (unified hierarchy), such as "app-gnome-org.gnome.Nautilus-1234.scope".
+QString cgroupUnit(const QByteArray &processFolder)
+{
+    const QByteArray cgroups = readStart(QFile::decodeName(processFolder + "/cgroup"), maxSmallFileBytes);
+    for (const QByteArray &line : cgroups.split('\n')) {
+        if (line.startsWith("0::")) {
+            const QByteArray path = line.mid(3);
+            return QString::fromUtf8(path.mid(path.lastIndexOf('/') + 1));
+        }
+    }
+    return {};
+}
+
+QString unescapeUnitName(const QString &text)
+{
+    QByteArray out;
+    const QByteArray in = text.toUtf8();
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x') {
+            bool ok = false;
+            const int value = in.mid(i + 2, 2).toInt(&ok, 16);
+            if (ok) {
+                out.append(char(value));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(in[i]);
+    }
+    return QString::fromUtf8(out);
+}
+
+void findApplication(const QByteArray &processFolder, Process &process)
+{
+    const LaunchFacts facts = launchFacts(processFolder);
+    // Children inherit GIO's variables; only the launched process itself counts.
+    const QString launched = QFile::decodeName(facts.desktopFile);
+    if (facts.desktopFilePid == process.pid && launched.endsWith(QLatin1String(".desktop"))) {
+        process.applicationId = launched.section(QLatin1Char('/'), -1).chopped(int(sizeof(".desktop")) - 1);
+        if (QDir::isAbsolutePath(launched))
+            process.desktopEntryPath = launched;
+        return;
+    }
+    QString id = applicationIdFromUnit(cgroupUnit(processFolder));
+    if (id.isEmpty())
+        id = QString::fromUtf8(facts.flatpakId);
+    if (id.isEmpty())
+        id = QString::fromUtf8(facts.snapName);
+    if (id.isEmpty())
+        return;
+    process.applicationId = id;
+    process.desktopEntryPath = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id + QStringLiteral(".desktop"));
+}
+
+} // namespace
+
+QByteArray readStart(const QString &path, qint64 limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(limit);
+}
+
+QString applicationIdFromUnit(const QString &unit)
+{
+    if (!unit.startsWith(QLatin1String("app-")))
+        return {};
+    QStringList parts;
+    if (unit.endsWith(QLatin1String(".scope"))) {
+        parts = unit.chopped(int(sizeof(".scope")) - 1).split(QLatin1Char('-'));
+        // app, [launcher,] id, random
+        if (parts.size() < 3)
+            return {};
+        parts.removeLast();
+    } else if (unit.endsWith(QLatin1String(".service"))) {
+        QString name = unit.chopped(int(sizeof(".service")) - 1);
+        name = name.section(QLatin1Char('@'), 0, 0);
+        parts = name.split(QLatin1Char('-'));
+        if (parts.size() < 2)
+            return {};
+    } else {
+        return {};
+    }
+    return unescapeUnitName(parts.last());
+}
+
+QList<Process> ofUser(unsigned uid, const QString &procRoot)
+{
+    QList<Process> processes;
+    const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        Process process;
+        process.pid = entry.toLatin1();
+        const QByteArray folder = QFile::encodeName(procRoot) + '/' + process.pid;
+        struct stat info {};
+        if (::stat(folder.constData(), &info) != 0 || info.st_uid != uid)
+            continue;
+        process.executablePath = executablePath(folder);
+        if (process.executablePath.isEmpty())
+            continue;
+        findApplication(folder, process);
+        processes.append(process);
+    }
+    return processes;
+}
+
+QList<Process> ofCurrentUser()
+{
+    return ofUser(::getuid());
+}
+
+} // namespace RunningProcesses

@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QEventLoop>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <memory>
+#include <vector>
+
+#include "LocalTransferTestClient.h"
+#include "core/services/FileExportService.h"
+#include "features/conversion/localtransfer/LocalTransferService.h"
+#include "support/TestEnvironment.h"
+
+using namespace LocalTransferTestClient;
+
+namespace {
+
+QByteArray patterned(qint64 size, int seed = 0)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i)
+        bytes[i] = char((i * 31 + seed * 7 + i / 4093) % 251);
+    return bytes;
+}
+
+// Runs the event loop until the reply ends (qWaitFor's pauses would slow a large transfer).
+bool waitForReply(QNetworkReply *reply)
+{
+    if (reply->isFinished())
+        return true;
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return reply->isFinished();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class LocalTransferServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
+
+    void startService(TransferServer::Options server = quietServer())
+    {
+        LocalTransferService::Options options;
+        options.port = 0;
+        options.holdPower = false;
+        auto now = m_now;
+        options.clock = [now] { return now->load(); };
+        options.server = std::move(server);
+        m_service = std::make_unique<LocalTransferService>(FileExportService(m_root.path()), options);
+        m_service->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->isRunning(); }, 10'000));
+    }
+
+    static TransferServer::Options quietServer()
+    {
+        TransferServer::Options server;
+        server.headDeadlineMs = 120'000;
+        server.idleTickMs = 3'600'000;
+        return server;
+    }
+
+    quint16 port() const { return m_service->listeningPort(); }
+    QString code() const { return m_service->sessionCode(); }
+    QByteArray codeBytes() const { return code().toLatin1(); }
+    QString boxFile(const QString &name) const { return m_service->directoryPath() + QLatin1Char('/') + name; }
+    QStringList boxEntries() const
+    {
+        return QDir(m_service->directoryPath())
+            .entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    void putFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(boxFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    bool waitForNoConnections() const
+    {
+        return QTest::qWaitFor([&] { return m_service->access().connectionCount() == 0; }, 20'000);
+    }
+
+    std::shared_ptr<std::atomic<qint64>> m_now = std::make_shared<std::atomic<qint64>>(10'000'000);
+    QTemporaryDir m_root {TestEnvironment::rootPath() + QStringLiteral("/transfer-XXXXXX")};
+    std::unique_ptr<LocalTransferService> m_service;
+};
+
+TEST_F(LocalTransferServerTest, AssemblesAHeadSentOneByteAtATime)
+{
+    startService();
+    QTcpSocket socket;
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(socket.waitForConnected(10'000));
+    const QByteArray request = getRequest("/?session=" + codeBytes());
+    for (char byte : request) {
+        socket.write(&byte, 1);
+        ASSERT_TRUE(socket.waitForBytesWritten(10'000));
+        QThread::usleep(300);
+    }
+    QByteArray raw;
+    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(20'000))
+        raw += socket.readAll();
+    const Answer answer = parse(raw + socket.readAll());
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.header("Cache-Control"), "no-store");
+    EXPECT_EQ(answer.header("Referrer-Policy"), "no-referrer");
+    EXPECT_EQ(answer.header("Content-Length").toLongLong(), answer.body.size());
+}
+
+TEST_F(LocalTransferServerTest, BoundsTheHead)
+{
+    startService();
+    auto headWithTerminatorAt = [&](qsizetype offset) {
+        QByteArray head = "GET /?session=" + codeBytes() + " HTTP/1.1\r\nX-Pad: ";
+        head += QByteArray(offset - head.size(), 'a');
+        return head + "\r\n\r\n";
+    };
+    EXPECT_EQ(exchange(port(), headWithTerminatorAt(65'536)).status, 200);
+    EXPECT_EQ(exchange(port(), headWithTerminatorAt(65'537)).status, 400);
+    // No terminator and the connection left open: answered as soon as the limit is passed.
+    const Answer endless = exchange(port(), "GET /?session=" + codeBytes() + " HTTP/1.1\r\n" + QByteArray(65'537, 'b'));
+    EXPECT_EQ(endless.status, 400);
+    EXPECT_EQ(endless.body, "Upload failed. Please try again.");
+}
+
+TEST_F(LocalTransferServerTest, RefusesMalformedRequests)
+{
+    startService();
+    const QByteArray session = "?session=" + codeBytes();
+    const struct
+    {
+        const char *label;
+        QByteArray request;
+        int status;
+    } cases[] = {
+        {"PUT", "PUT /upload" + session + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},
+        {"POST elsewhere", "POST /other" + session + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},
+        {"Host twice", "GET /" + session + " HTTP/1.1\r\nHost: a\r\nhost: a\r\n\r\n", 400},
+        {"Transfer-Encoding", "POST /upload" + session + " HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400},
+        {"length -1", "POST /upload" + session + " HTTP/1.1\r\nContent-Length: -1\r\n\r\n", 400},
+        {"length 1 GiB + 1", "POST /upload" + session + " HTTP/1.1\r\nContent-Length: 1073741825\r\n\r\n", 400},
+        {"no length", "POST /upload" + session + " HTTP/1.1\r\n\r\n", 400},
+        {"empty body", "POST /upload" + session + " HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 400},
+        {"more than declared", "POST /upload" + session + " HTTP/1.1\r\nContent-Length: 3\r\n\r\nabcdef", 400},
+        {"field without colon", "GET /" + session + " HTTP/1.1\r\nbroken\r\n\r\n", 400},
+        {"two words", "GET /" + session + "\r\n\r\n", 400},
+        {"not UTF-8", "GET /" + session + " HTTP/1.1\r\nX: \xff\xfe\r\n\r\n", 400},
+        {"unknown path", "GET /nothing" + session + " HTTP/1.1\r\n\r\n", 404},
+        {"index", "GET /index.html" + session + " HTTP/1.1\r\n\r\n", 200},
+        {"download not found", "GET /download?name=missing.txt&session=" + codeBytes() + " HTTP/1.1\r\n\r\n", 404},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(exchange(port(), c.request).status, c.status) << c.label;
+    EXPECT_TRUE(waitForNoConnections());
+    EXPECT_TRUE(boxEntries().isEmpty()) << boxEntries().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(LocalTransferServerTest, ThrottlesWrongCodesButNeverCodelessRequests)
+{
+    startService();
+    const QByteArray wrong = getRequest("/?session=WRONG000");
+    const QByteArray right = getRequest("/?session=" + codeBytes());
+    const QByteArray codeless = getRequest("/favicon.ico");
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(exchange(port(), codeless).status, 403);
+    for (int i = 0; i < 19; ++i)
+        ASSERT_EQ(exchange(port(), wrong).status, 403) << i;
+    EXPECT_EQ(exchange(port(), right).status, 200);
+    EXPECT_EQ(exchange(port(), wrong).status, 403);
+    const Answer throttled = exchange(port(), wrong);
+    EXPECT_EQ(throttled.status, 429);
+    EXPECT_TRUE(throttled.body.contains("Too many attempts"));
+    EXPECT_EQ(exchange(port(), right).status, 429);
+    EXPECT_EQ(exchange(port(), getRequest("/?session=")).status, 403);
+    EXPECT_EQ(exchange(port(), codeless).status, 403);
+    m_now->fetch_add(61'000);
+    EXPECT_EQ(exchange(port(), right).status, 200);
+}
+
+TEST_F(LocalTransferServerTest, AnswersARefusedUploadRatherThanResetting)
+{
+    startService();
+    // A browser goes on sending its body after the answer; the close lingers and drains it
+    // instead of resetting the connection, so the browser reads the answer.
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const QByteArray head = "POST /upload?session=WRONG000 HTTP/1.1\r\nContent-Type: multipart/form-data; "
+                            "boundary=x\r\nContent-Length: 3000000\r\n\r\n";
+    const QByteArray piece(64 * 1024, 'z');
+    ASSERT_EQ(::send(fd, head.constData(), size_t(head.size()), MSG_NOSIGNAL), head.size());
+    ASSERT_EQ(::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL), piece.size());
+    QByteArray answer(8192, Qt::Uninitialized);
+    const ssize_t received = ::recv(fd, answer.data(), size_t(answer.size()), 0);
+    ASSERT_GT(received, 0);
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 403 Forbidden"));
+    bool sent = true;
+    for (int i = 0; i < 8 && sent; ++i) {
+        QThread::msleep(20);
+        sent = ::send(fd, piece.constData(), size_t(piece.size()), MSG_NOSIGNAL) == piece.size();
+    }
+    EXPECT_TRUE(sent) << std::strerror(errno);
+    ::close(fd);
+}
+
+TEST_F(LocalTransferServerTest, AdmitsSixteenConnectionsAtOnce)
+{
+    startService();
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 16; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i / 4)));
+        socket->connectToHost(QHostAddress::LocalHost, port());
+        ASSERT_TRUE(socket->waitForConnected(10'000));
+        silent.push_back(std::move(socket));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 16; }, 10'000));
+    const QByteArray request = getRequest("/?session=" + codeBytes());
+    EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.20"))).status, 0);
+    silent.front()->abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 15; }, 10'000));
+    // A fifth connection from one address is refused; another address gets the free slot.
+    EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.3"))).status, 0);
+    EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.20"))).status, 200);
+}
+
+TEST_F(LocalTransferServerTest, SilentClientsHoldTheirSlotsOnlyUntilTheHeadDeadline)
+{
+    TransferServer::Options server = quietServer();
+    server.headDeadlineMs = 1'000;
+    startService(server);
+    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    for (int i = 0; i < 16; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(2 + i / 4)));
+        socket->connectToHost(QHostAddress::LocalHost, port());
+        ASSERT_TRUE(socket->waitForConnected(10'000));
+        socket->write("GET /");
+        silent.push_back(std::move(socket));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 16; }, 10'000));
+    ASSERT_TRUE(waitForNoConnections());
+    EXPECT_EQ(exchange(port(), getRequest("/?session=" + codeBytes())).status, 200);
+    ASSERT_TRUE(silent.front()->bytesAvailable() > 0 || silent.front()->waitForReadyRead(5'000));
+    EXPECT_EQ(parse(silent.front()->readAll()).status, 400);
+}
+
+TEST_F(LocalTransferServerTest, ClosesIdleConnectionsButNotMovingDownloads)
+{
+    startService();
+    putFile(QStringLiteral("large.bin"), patterned(48 * 1024 * 1024));
+    QTcpSocket idle;
+    idle.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(idle.waitForConnected(10'000));
+    QTcpSocket download;
+    download.setReadBufferSize(256 * 1024);
+    download.bind(QHostAddress(QStringLiteral("127.0.0.9")));
+    download.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(download.waitForConnected(10'000));
+    download.write(getRequest("/download?name=large.bin&session=" + codeBytes()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 2; }, 10'000));
+    qint64 received = 0;
+    auto readSome = [&](qint64 count) {
+        const qint64 goal = received + count;
+        while (received < goal && download.waitForReadyRead(10'000))
+            received += download.read(goal - received).size();
+    };
+    readSome(1024 * 1024);
+
+    m_now->fetch_add(60'000);
+    EXPECT_TRUE(m_service->access().expireIdleConnections().isEmpty());
+    m_now->fetch_add(1);
+    readSome(16 * 1024 * 1024); // the server sends on, touching the download
+    EXPECT_EQ(m_service->access().expireIdleConnections().size(), 1);
+    ASSERT_TRUE(idle.state() == QAbstractSocket::UnconnectedState || idle.waitForDisconnected(10'000));
+    EXPECT_EQ(download.state(), QAbstractSocket::ConnectedState);
+    readSome(64 * 1024 * 1024);
+    EXPECT_GT(received, 48 * 1024 * 1024);
+}
+
+TEST_F(LocalTransferServerTest, RefusesPeersOutsideTheLocalNetwork)
+{
+    TransferServer::Options server = quietServer();
+    server.peerAddressMap = [](const QHostAddress &real) {
+        return real.isEqual(QHostAddress(QStringLiteral("127.0.0.7"))) ? QHostAddress(QStringLiteral("203.0.113.5"))
+                                                                         : QHostAddress(QStringLiteral("192.168.4.2"));
+    };
+    startService(server);
+    const QByteArray request = getRequest("/?session=" + codeBytes());
+    EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.7"))).status, 0);
+    EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.8"))).status, 200);
+}
+
+TEST_F(LocalTransferServerTest, UploadsThroughARealClientKeepTheirBytes)
+{
+    startService();
+    QNetworkAccessManager manager;
+    const QByteArray content = patterned(24 * 1024 * 1024 + 17);
+    auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"file\"; filename=\"中文 video.mov\""));
+    part.setBody(content);
+    multipart->append(part);
+    QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/upload?session=%2").arg(port()).arg(code())));
+    QNetworkReply *reply = manager.post(request, multipart);
+    multipart->setParent(reply);
+    ASSERT_TRUE(waitForReply(reply));
+    EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    EXPECT_EQ(reply->readAll(), "Upload complete");
+    reply->deleteLater();
+
+    const QString landed = boxFile(QStringLiteral("中文 video.mov"));
+    EXPECT_EQ(QCryptographicHash::hash(fileBytes(landed), QCryptographicHash::Sha256),
+              QCryptographicHash::hash(content, QCryptographicHash::Sha256));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->receivedFiles() == QStringList {landed}; }, 10'000));
+    EXPECT_TRUE(waitForNoConnections());
+    EXPECT_EQ(boxEntries(), QStringList {QStringLiteral("中文 video.mov")});
+}
+
+TEST_F(LocalTransferServerTest, ParallelUploadsOfOneNameAreAllKept)
+{
+    startService();
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 10; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(QHostAddress(QStringLiteral("127.0.2.%1").arg(10 + i)));
+        socket->connectToHost(QHostAddress::LocalHost, port());
+        ASSERT_TRUE(socket->waitForConnected(10'000));
+        socket->write(uploadRequest(code(), "photo.jpg", patterned(300'000, i)));
+        clients.push_back(std::move(socket));
+    }
+    for (auto &socket : clients) {
+        QByteArray raw;
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(30'000))
+            raw += socket->readAll();
+        EXPECT_EQ(parse(raw + socket->readAll()).status, 200);
+    }
+    QStringList expected {QStringLiteral("photo.jpg")};
+    for (int n = 1; n < 10; ++n)
+        expected << QStringLiteral("photo (%1).jpg").arg(n);
+    expected.sort();
+    EXPECT_TRUE(waitForNoConnections());
+    EXPECT_EQ(boxEntries(), expected);
+    QSet<QByteArray> contents;
+    for (const QString &name : std::as_const(expected))
+        contents.insert(fileBytes(boxFile(name)));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(contents.contains(patterned(300'000, i))) << i;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->receivedFiles().size() == 10; }, 10'000));
+}
+
+TEST_F(LocalTransferServerTest, RefusesBadMultipartBodies)
+{
+    startService();
+    const QByteArray body = "hello";
+    const QByteArray noFinalLineEnd = multipartBody("XyZb0und", "a.txt", body, false);
+    const struct
+    {
+        const char *label;
+        QByteArray request;
+        int status;
+        const char *landed;
+    } cases[] = {
+        {"quoted boundary", uploadRequest(code(), "q.txt", body, "multipart/form-data; boundary=\"XyZb0und\""), 200, "q.txt"},
+        {"empty file", uploadRequest(code(), "empty.txt", QByteArray()), 200, "empty.txt"},
+        {"hidden name", uploadRequest(code(), ".profile", body), 400, nullptr},
+        {"slash", uploadRequest(code(), "../a", body), 400, nullptr},
+        {"long name", uploadRequest(code(), QByteArray(256, 'n'), body), 400, nullptr},
+        {"not multipart", uploadRequest(code(), "t.txt", body, "text/plain"), 400, nullptr},
+        {"no final line end",
+         "POST /upload?session=" + codeBytes()
+             + " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=XyZb0und\r\nContent-Length: "
+             + QByteArray::number(noFinalLineEnd.size()) + "\r\n\r\n" + noFinalLineEnd,
+         400, nullptr},
+    };
+    QStringList landed;
+    for (const auto &c : cases) {
+        EXPECT_EQ(exchange(port(), c.request).status, c.status) << c.label;
+        if (c.landed)
+            landed << QString::fromUtf8(c.landed);
+    }
+    landed.sort();
+    EXPECT_TRUE(waitForNoConnections());
+    EXPECT_EQ(boxEntries(), landed);
+    EXPECT_EQ(QFileInfo(boxFile(QStringLiteral("empty.txt"))).size(), 0);
+}
+
+TEST_F(LocalTransferServerTest, ADisconnectMidBodyLeavesNothing)
+{
+    startService();
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(socket.waitForConnected(10'000));
+    const QByteArray full = uploadRequest(code(), "cut.bin", patterned(4 * 1024 * 1024));
+    socket.write(full.left(full.size() / 2));
+    ASSERT_TRUE(socket.waitForBytesWritten(10'000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return boxEntries().size() == 1 && boxEntries().first().startsWith(QLatin1String(".body-")); }, 10'000));
+    socket.abort();
+    ASSERT_TRUE(waitForNoConnections());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxEntries().isEmpty(); }, 10'000));
+}
+
+TEST_F(LocalTransferServerTest, DownloadsKeepNamesAndBytes)
+{
+    startService();
+    const QByteArray chinese = "中文内容";
+    putFile(QStringLiteral("中文.txt"), chinese);
+    putFile(QStringLiteral("zero.bin"), QByteArray());
+    putFile(QStringLiteral(".hidden"), "secret");
+    QDir(m_service->directoryPath()).mkdir(QStringLiteral("folder"));
+    ASSERT_TRUE(QFile::link(boxFile(QStringLiteral("zero.bin")), boxFile(QStringLiteral("link.bin"))));
+
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(
+        QStringLiteral("http://127.0.0.1:%1/download?name=%2&session=%3")
+            .arg(port())
+            .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("中文.txt"))), code()))));
+    ASSERT_TRUE(waitForReply(reply));
+    EXPECT_EQ(reply->rawHeader("Content-Disposition"), "attachment; filename*=UTF-8''%E4%B8%AD%E6%96%87%2Etxt");
+    EXPECT_EQ(reply->readAll(), chinese);
+    reply->deleteLater();
+
+    const Answer zero = exchange(port(), getRequest("/download?name=zero.bin&session=" + codeBytes()));
+    EXPECT_EQ(zero.status, 200);
+    EXPECT_EQ(zero.header("Content-Length"), "0");
+    EXPECT_TRUE(zero.body.isEmpty());
+    for (const char *name : {".hidden", "folder", "link.bin", "a%2Fb", "%2E%2E%2Fetc", "", "zero.bin%00"}) {
+        EXPECT_EQ(exchange(port(), getRequest("/download?name=" + QByteArray(name) + "&session=" + codeBytes())).status, 404)
+            << name;
+    }
+    EXPECT_EQ(exchange(port(), getRequest("/downloadx?name=zero.bin&session=" + codeBytes())).status, 404);
+}
+
+TEST_F(LocalTransferServerTest, KeepsItsCodeAcrossStopAndStart)
+{
+    startService();
+    const QString first = code();
+    m_service->start();
+    EXPECT_TRUE(m_service->isRunning());
+    m_service->stop();
+    EXPECT_FALSE(m_service->isRunning());
+    EXPECT_TRUE(m_service->serverURLString().isEmpty());
+    m_service->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->isRunning(); }, 10'000));
+    EXPECT_EQ(code(), first);
+    EXPECT_TRUE(m_service->serverURLString().endsWith(QStringLiteral(":%1/?session=%2").arg(port()).arg(first)));
+    EXPECT_EQ(exchange(port(), getRequest("/?session=" + first.toLatin1())).status, 200);
+
+    LocalTransferService::Options options;
+    options.port = 0;
+    options.holdPower = false;
+    LocalTransferService other(FileExportService(m_root.path()), options);
+    other.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isRunning(); }, 10'000));
+    EXPECT_NE(other.sessionCode(), first);
+    EXPECT_NE(other.directoryPath(), m_service->directoryPath());
+}
+
+TEST_F(LocalTransferServerTest, GivesUpAfterRetryingAPortInUse)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
+    LocalTransferService::Options options;
+    options.port = holder.serverPort();
+    options.holdPower = false;
+    LocalTransferService service(FileExportService(m_root.path()), options);
+    service.start();
+    EXPECT_TRUE(service.isStarting());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.isStarting(); }, 20'000));
+    EXPECT_FALSE(service.isRunning());
+    ASSERT_TRUE(service.errorMessage().has_value());
+    EXPECT_FALSE(service.errorMessage()->isEmpty());
+
+    // Stopping during a retry wait ends the retries; a new start clears the message.
+    service.start();
+    EXPECT_FALSE(service.errorMessage().has_value());
+    QTest::qWait(150);
+    service.stop();
+    EXPECT_FALSE(service.isStarting());
+    QTest::qWait(300);
+    EXPECT_FALSE(service.isStarting());
+    EXPECT_FALSE(service.isRunning());
+}
+
+} // namespace

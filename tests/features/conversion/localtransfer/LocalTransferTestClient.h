@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+
+// A raw HTTP/1.1 client on loopback for the LAN transfer server's tests.
+namespace LocalTransferTestClient {
+
+struct Answer
+{
+    QByteArray raw;
+    int status = 0; // 0: closed without an answer
+    QByteArray head;
+    QByteArray body;
+
+    QByteArray header(const QByteArray &name) const;
+};
+
+Answer parse(const QByteArray &raw);
+
+// Sends `request` from `from` (any loopback address; null: the default) and reads until closed.
+Answer exchange(quint16 port, const QByteArray &request, const QHostAddress &from = {});
+
+// A multipart/form-data body with one file part.
+QByteArray multipartBody(const QByteArray &boundary, const QByteArray &fileName, const QByteArray &content,
+                         bool closingLineEnd = true);
+QByteArray uploadRequest(const QString &code, const QByteArray &fileName, const QByteArray &content,
+                         const QByteArray &contentType = "multipart/form-data; boundary=XyZb0und");
+QByteArray getRequest(const QByteArray &target);
+
+} // namespace LocalTransferTestClient

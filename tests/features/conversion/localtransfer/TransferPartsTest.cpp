@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+
+#include "core/services/CancellationToken.h"
+#include "core/services/ProcessingError.h"
+#include "features/conversion/localtransfer/TransferError.h"
+#include "features/conversion/localtransfer/TransferHttp.h"
+#include "features/conversion/localtransfer/TransferPage.h"
+#include "features/conversion/localtransfer/TransferSessionAccess.h"
+#include "features/conversion/localtransfer/TransferShareBox.h"
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+struct BoxFixture
+{
+    QTemporaryDir root;
+    QString boxPath = root.filePath(QStringLiteral("box"));
+    std::unique_ptr<TransferShareBox> box;
+
+    BoxFixture()
+    {
+        QDir().mkpath(boxPath);
+        box = std::make_unique<TransferShareBox>(boxPath);
+    }
+
+    QStringList allEntries() const
+    {
+        return QDir(boxPath).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+} // namespace
+
+TEST(TransferShareBox, NameGuardAcceptsOnlyPlainNamesDirectlyInTheBox)
+{
+    BoxFixture fixture;
+    writeFile(fixture.root.filePath(QStringLiteral("outside.txt")), "secret");
+    writeFile(fixture.boxPath + QStringLiteral("/inside.txt"), "inside");
+    ASSERT_TRUE(QFile::link(fixture.root.filePath(QStringLiteral("outside.txt")),
+                            fixture.boxPath + QStringLiteral("/out-link.txt")));
+    ASSERT_TRUE(QFile::link(fixture.boxPath + QStringLiteral("/inside.txt"), fixture.boxPath + QStringLiteral("/in-link.txt")));
+
+    const struct
+    {
+        QString name;
+        bool accepted;
+    } cases[] = {
+        {QString(), false},
+        {QStringLiteral(".."), false},
+        {QStringLiteral("."), false},
+        {QStringLiteral(".x"), false},
+        {QStringLiteral("a/b"), false},
+        {QStringLiteral("a\\b"), false},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false},
+        {QStringLiteral("evil") + QChar(0x202E) + QStringLiteral("txt.exe"), false},
+        {QStringLiteral("tab\there"), false},
+        {QString(256, QLatin1Char('n')), false},
+        {QString(85, QChar(0x4E2D)), true},   // 255 UTF-8 bytes
+        {QString(86, QChar(0x4E2D)), false},  // 258 UTF-8 bytes
+        {QStringLiteral("out-link.txt"), false},
+        {QStringLiteral("in-link.txt"), true},
+        {QStringLiteral("report.pdf"), true},
+        {QStringLiteral("a&<b>.txt"), true},
+        {QStringLiteral("中文.txt"), true},
+    };
+    for (const auto &c : cases) {
+        const auto url = fixture.box->safeFileURL(c.name);
+        EXPECT_EQ(url.has_value(), c.accepted) << c.name.left(40).toStdString();
+        if (url) {
+            EXPECT_EQ(QFileInfo(*url).fileName(), c.name);
+        }
+    }
+    // A link is never opened for download, even one pointing inside the box.
+    EXPECT_FALSE(fixture.box->openForDownload(QStringLiteral("in-link.txt")));
+    EXPECT_FALSE(fixture.box->openForDownload(QStringLiteral("out-link.txt")));
+    EXPECT_TRUE(fixture.box->openForDownload(QStringLiteral("inside.txt")));
+}
+
+TEST(TransferShareBox, FreeNamesKeepTheLastExtension)
+{
+    EXPECT_EQ(TransferShareBox::freeName(QStringLiteral("report.pdf"), 0), QStringLiteral("report.pdf"));
+    EXPECT_EQ(TransferShareBox::freeName(QStringLiteral("report.pdf"), 1), QStringLiteral("report (1).pdf"));
+    EXPECT_EQ(TransferShareBox::freeName(QStringLiteral("archive.tar.gz"), 1), QStringLiteral("archive.tar (1).gz"));
+    EXPECT_EQ(TransferShareBox::freeName(QStringLiteral("notes"), 2), QStringLiteral("notes (2)"));
+}
+
+TEST(TransferShareBox, ListsOnlyVisibleRegularFiles)
+{
+    BoxFixture fixture;
+    EXPECT_TRUE(fixture.box->listFiles().isEmpty());
+    writeFile(fixture.boxPath + QStringLiteral("/a&<b>.txt"), "12345");
+    writeFile(fixture.boxPath + QStringLiteral("/.hidden"), "x");
+    writeFile(fixture.root.filePath(QStringLiteral("outside.txt")), "x");
+    QDir(fixture.boxPath).mkdir(QStringLiteral("folder"));
+    ASSERT_TRUE(QFile::link(fixture.root.filePath(QStringLiteral("outside.txt")), fixture.boxPath + QStringLiteral("/link.txt")));
+    const auto files = fixture.box->listFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0].name, QStringLiteral("a&<b>.txt"));
+    EXPECT_EQ(files[0].size, 5);
+}
+
+TEST(TransferShareBox, CopyIntoSessionRefusesFoldersLinksAndCancelledCopies)
+{
+    BoxFixture fixture;
+    const QString source = fixture.root.filePath(QStringLiteral("notes.txt"));
+    writeFile(source, "notes");
+    const QString link = fixture.root.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(source, link));
+
+    EXPECT_EQ(fixture.box->copyIntoSession(source, CancellationToken()), fixture.boxPath + QStringLiteral("/notes.txt"));
+    EXPECT_EQ(fixture.box->copyIntoSession(source, CancellationToken()), fixture.boxPath + QStringLiteral("/notes (1).txt"));
+    for (const QString &refused : {fixture.root.path(), link}) {
+        try {
+            fixture.box->copyIntoSession(refused, CancellationToken());
+            ADD_FAILURE() << "accepted " << refused.toStdString();
+        } catch (const ProcessingError &error) {
+            EXPECT_EQ(error.kind(), ProcessingError::Kind::unreadableFile);
+        }
+    }
+    CancellationToken cancelled;
+    cancelled.cancel();
+    EXPECT_THROW(fixture.box->copyIntoSession(source, cancelled), CancellationError);
+    EXPECT_EQ(fixture.allEntries(), (QStringList {QStringLiteral("notes (1).txt"), QStringLiteral("notes.txt")}));
+}
+
+TEST(TransferSessionAccess, CodesUseTheAlphabetOnly)
+{
+    const QRegularExpression pattern(QStringLiteral("^[0-9A-HJKMNP-TV-Z]{8}$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString code = TransferSessionAccess::newCode();
+        EXPECT_TRUE(pattern.match(code).hasMatch()) << code.toStdString();
+        seen.insert(code);
+    }
+    EXPECT_GT(seen.size(), 190);
+    EXPECT_TRUE(TransferSessionAccess::codesEqual(QStringLiteral("ABCD1234"), QStringLiteral("ABCD1234")));
+    EXPECT_FALSE(TransferSessionAccess::codesEqual(QStringLiteral("ABCD1234"), QStringLiteral("ABCD1235")));
+    EXPECT_FALSE(TransferSessionAccess::codesEqual(QStringLiteral("ABCD1234"), QStringLiteral("ABCD123")));
+    EXPECT_FALSE(TransferSessionAccess::codesEqual(QStringLiteral("ABCD1234"), QString()));
+}
+
+TEST(TransferSessionAccess, KeepsItsCodeAcrossSuspendAndCancelsOutsideItsLock)
+{
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    TransferSessionAccess access([now] { return now->load(); });
+    QList<quint64> cancelled;
+    access.setCanceller([&](const QList<quint64> &ids) {
+        EXPECT_EQ(access.connectionCount(), 0); // would deadlock if called under the lock
+        cancelled += ids;
+    });
+    EXPECT_FALSE(access.registerConnection(1, QString(), QHostAddress::LocalHost));
+    access.begin();
+    const QString code = access.currentToken();
+    EXPECT_TRUE(access.registerConnection(1, code, QHostAddress::LocalHost));
+    EXPECT_FALSE(access.registerConnection(2, QStringLiteral("WRONG000"), QHostAddress::LocalHost));
+    access.begin();
+    EXPECT_EQ(access.currentToken(), code);
+    EXPECT_EQ(cancelled, QList<quint64> {1});
+    access.clear();
+    EXPECT_TRUE(access.currentToken().isEmpty());
+}
+
+TEST(TransferSessionAccess, AdmitsSixteenConnectionsAndFourPerPeer)
+{
+    TransferSessionAccess access;
+    access.begin();
+    const QString code = access.currentToken();
+    quint64 id = 0;
+    for (int peer = 0; peer < 4; ++peer) {
+        const QHostAddress address(QStringLiteral("192.168.1.%1").arg(peer + 1));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(access.registerConnection(++id, code, address));
+    }
+    EXPECT_FALSE(access.registerConnection(++id, code, QHostAddress(QStringLiteral("192.168.1.99"))));
+    access.unregisterConnection(3);
+    EXPECT_FALSE(access.registerConnection(++id, code, QHostAddress(QStringLiteral("192.168.1.2"))));
+    EXPECT_TRUE(access.registerConnection(++id, code, QHostAddress(QStringLiteral("192.168.1.99"))));
+}
+
+TEST(TransferSessionAccess, ExpiresOnlyConnectionsIdleForMoreThanAMinute)
+{
+    auto now = std::make_shared<std::atomic<qint64>>(1'000);
+    TransferSessionAccess access([now] { return now->load(); });
+    access.begin();
+    const QString code = access.currentToken();
+    ASSERT_TRUE(access.registerConnection(1, code, QHostAddress(QStringLiteral("10.0.0.1"))));
+    ASSERT_TRUE(access.registerConnection(2, code, QHostAddress(QStringLiteral("10.0.0.2"))));
+    now->store(31'000);
+    access.touch(2);
+    now->store(61'000);
+    EXPECT_TRUE(access.expireIdleConnections().isEmpty());
+    now->store(61'001);
+    EXPECT_EQ(access.expireIdleConnections(), QList<quint64> {1});
+    now->store(91'001);
+    EXPECT_EQ(access.expireIdleConnections(), QList<quint64> {2});
+}
+
+TEST(TransferSessionAccess, ThrottlesAfterTwentyDenialsWithinAMinute)
+{
+    auto now = std::make_shared<std::atomic<qint64>>(0);
+    TransferSessionAccess access([now] { return now->load(); });
+    for (int i = 0; i < 19; ++i) {
+        EXPECT_FALSE(access.isThrottled());
+        access.recordDeniedAttempt();
+    }
+    now->store(59'000);
+    EXPECT_FALSE(access.isThrottled());
+    access.recordDeniedAttempt();
+    EXPECT_TRUE(access.isThrottled());
+    now->store(60'001);
+    EXPECT_FALSE(access.isThrottled());
+}
+
+TEST(TransferHttp, FieldsAndLengths)
+{
+    const auto fields = TransferHttp::parseFields({QStringLiteral("Host: x"), QStringLiteral("Content-Length:\t 12 ")});
+    EXPECT_EQ(fields.value(QStringLiteral("content-length")), QStringLiteral("12"));
+    EXPECT_THROW(TransferHttp::parseFields({QStringLiteral("Host: a"), QStringLiteral("host: a")}), TransferError);
+    EXPECT_THROW(TransferHttp::parseFields({QStringLiteral("no colon")}), TransferError);
+
+    const struct
+    {
+        const char *value;
+        std::optional<qint64> length;
+    } lengths[] = {{"0", 0},          {"1073741824", 1073741824}, {"1073741825", std::nullopt}, {"-1", std::nullopt},
+                   {"+5", std::nullopt}, {"", std::nullopt},      {"12a", std::nullopt},        {"99999999999", std::nullopt}};
+    for (const auto &c : lengths)
+        EXPECT_EQ(TransferHttp::contentLength(QString::fromLatin1(c.value)), c.length) << c.value;
+
+    EXPECT_EQ(TransferHttp::htmlEscape(QStringLiteral("a&<b>\"'")), QStringLiteral("a&amp;&lt;b&gt;&quot;&#39;"));
+    QByteArray buffer = "GET / HTTP/1.1\r\nHost: x\r\n\r";
+    EXPECT_EQ(TransferHttp::findHeadEnd(buffer, 0), -1);
+    const qsizetype resume = buffer.size() - 3;
+    buffer += "\n";
+    EXPECT_EQ(TransferHttp::findHeadEnd(buffer, resume), 23);
+}
+
+TEST(TransferPage, ScriptLiteralsAndLinkNames)
+{
+    EXPECT_EQ(TransferPage::jsonString(QStringLiteral("\"</script>")), QStringLiteral("\"\\\"<\\/script>\""));
+    EXPECT_EQ(TransferPage::jsonString(QStringLiteral("a\\b\n")), QStringLiteral("\"a\\\\b\\n\""));
+    EXPECT_EQ(TransferPage::percentEncodedName(QStringLiteral("中文.txt")), QStringLiteral("%E4%B8%AD%E6%96%87%2Etxt"));
+    EXPECT_EQ(TransferPage::percentEncodedName(QStringLiteral("a&<b>.txt")), QStringLiteral("a%26%3Cb%3E%2Etxt"));
+}
+
+TEST(TransferPage, ListsEscapedNamesOrTheEmptyTip)
+{
+    const QString empty = QString::fromUtf8(TransferPage::document({}, QStringLiteral("ABCD1234")));
+    EXPECT_EQ(empty.count(QStringLiteral("<li ")), 1);
+    EXPECT_TRUE(empty.contains(QStringLiteral("<li class='empty-tip'>")));
+    EXPECT_TRUE(empty.contains(QStringLiteral("'/upload?session=ABCD1234'")));
+
+    const QString page = QString::fromUtf8(TransferPage::document({{QStringLiteral("a&<b>.txt"), 5}}, QStringLiteral("ABCD1234")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"file-name\">a&amp;&lt;b&gt;.txt</span>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("href=\"/download?name=a%26%3Cb%3E%2Etxt&amp;session=ABCD1234\"")));
+    EXPECT_FALSE(page.contains(QStringLiteral("a&<b>")));
+    EXPECT_TRUE(page.contains(QStringLiteral("<link rel=\"icon\" href=\"data:,\">")));
+    EXPECT_FALSE(page.contains(QStringLiteral("http://")) || page.contains(QStringLiteral("https://")));
+}

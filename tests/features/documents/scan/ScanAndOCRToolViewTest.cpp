@@ -1,0 +1,498 @@
+// The scan and OCR screen on the offscreen platform: photos picked from a real library
+// folder, real recognition, the page strip, the result panel and text files recorded in a
+// real history.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/scan/ScanAndOCRToolView.h"
+#include "features/documents/scan/ScanRecognitionPanel.h"
+#include "features/home/ToolDestinationRouter.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/PhotoPickerDialog.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolWaitHost.h"
+#include "support/RenderedText.h"
+#include "support/SyntheticPagePhoto.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+constexpr int generousTimeout = 120'000;
+
+// English only: the quickest engine, for the runs whose words do not matter.
+OCRService englishOCR()
+{
+    return OCRService(
+        [] { return QStringList { QStringLiteral("en-US") }; }, [] { return QStringList { QStringLiteral("en-US") }; });
+}
+
+QImage blankImage(const QSize &size = QSize(600, 800))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+ScannedDocumentPage textPage(const QString &line)
+{
+    return ScannedDocumentPage(RenderedText::page({ line }, RenderedText::latinFamily, 32, QSize(900, 300)));
+}
+
+class ScanAndOCRToolViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings::standard().remove(ScanRecognitionPanel::fontSizeSettingKey);
+        Settings::standard().setValue(PhotoLibrary::folderSettingKey, library());
+        QDir().mkpath(library());
+        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
+    }
+
+    void TearDown() override
+    {
+        if (m_view) {
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, generousTimeout));
+        }
+        m_view.reset();
+        Settings::standard().remove(PhotoLibrary::folderSettingKey);
+        QDir(FileExportService::liveDirectoryPath()).removeRecursively();
+    }
+
+    ScanAndOCRToolView &open(IDScanMode mode, OCRService ocr = englishOCR())
+    {
+        m_view = std::make_unique<ScanAndOCRToolView>(mode, *m_history, nullptr, std::move(ocr));
+        m_view->resize(1000, 1400);
+        m_view->show();
+        return *m_view;
+    }
+
+    QString library() const { return m_folder.filePath(QStringLiteral("library")); }
+
+    QString photo(const QString &name, const QImage &image, const char *format = "PNG") const
+    {
+        const QString path = QDir(library()).filePath(name);
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+
+    // A file named as a photo whose content is cut off after the JPEG header.
+    QString damagedPhoto() const
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        blankImage().save(&buffer, "JPEG");
+        const QString path = QDir(library()).filePath(QStringLiteral("damaged.jpg"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(40));
+        return path;
+    }
+
+    void waitIdle() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, generousTimeout));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // Pages handed in as the import sheet does, then a run started by a selection that adds none.
+    void recognizeInjected(const QList<ScannedDocumentPage> &pages)
+    {
+        m_view->handleScanPages(pages);
+        m_view->loadPickedPhotos({ damagedPhoto() });
+    }
+
+    bool shown(const QString &name) const
+    {
+        QWidget *widget = m_view->findChild<QWidget *>(name);
+        return widget && widget->isVisibleTo(m_view.get());
+    }
+
+    QAbstractButton *button(const QString &name) const
+    {
+        auto *found = m_view->findChild<QAbstractButton *>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    QTemporaryDir m_folder { TestEnvironment::rootPath() + QStringLiteral("/scan-ocr-XXXXXX") };
+    std::unique_ptr<ProcessingHistoryStore> m_history;
+    std::unique_ptr<ScanAndOCRToolView> m_view;
+};
+
+TEST_F(ScanAndOCRToolViewTest, RouterOpensBothModesWithTheirHeaders)
+{
+    const struct
+    {
+        const char *toolID;
+        IDScanMode mode;
+        const char *titleKey;
+        bool artwork;
+    } cases[] = { { "scan-ocr", IDScanMode::document, "扫描与文字识别", false },
+        { "scan-id", IDScanMode::idDocument, "scan.id.mac.title", true } };
+    for (const auto &c : cases) {
+        std::unique_ptr<QWidget> screen(
+            ToolDestinationRouter::destination(QString::fromUtf8(c.toolID), m_history.get()));
+        auto *view = qobject_cast<ScanAndOCRToolView *>(screen.get());
+        ASSERT_NE(view, nullptr) << c.toolID;
+        EXPECT_EQ(view->mode(), c.mode);
+        EXPECT_EQ(view->screenTitle(), AppLocalization::string(QString::fromUtf8(c.titleKey)));
+        EXPECT_EQ(view->header()->resolvedArtwork().has_value(), c.artwork);
+        if (c.artwork) {
+            EXPECT_EQ(view->header()->resolvedArtwork()->imageName, QStringLiteral("ToolArtScanID"));
+        }
+        EXPECT_TRUE(view->scannedPages().isEmpty());
+        EXPECT_FALSE(view->resultPath() || view->error() || view->isBusy());
+    }
+}
+
+// Three generated page photos picked through the picker, read, shown and exported.
+TEST_F(ScanAndOCRToolViewTest, PickedPhotosAreRecognizedShownAndExported)
+{
+    const QStringList lines[]
+        = { RenderedText::latinLines(1, 2), RenderedText::chineseLines(2, 2), RenderedText::latinLines(3, 2) };
+    for (int i = 0; i < 3; ++i) {
+        SyntheticPagePhoto::Options options;
+        options.size = QSize(1200, 900);
+        options.corners = std::array<QPointF, 4> { QPointF(0.02, 0.02), QPointF(0.98, 0.02), QPointF(0.98, 0.98),
+            QPointF(0.02, 0.98) };
+        options.page = RenderedText::page(
+            lines[i], i == 1 ? RenderedText::chineseFamily : RenderedText::latinFamily, 36, QSize(1150, 860));
+        photo(QStringLiteral("page-%1.jpg").arg(i), SyntheticPagePhoto::make(quint32(i), options).image, "JPEG");
+    }
+    ScanAndOCRToolView &view = open(IDScanMode::document,
+        OCRService(
+            [] { return OCRService::installedLanguages(); }, [] { return QStringList { QStringLiteral("zh-Hans") }; }));
+    EXPECT_FALSE(shown(QStringLiteral("scan-page-strip")));
+    button(QStringLiteral("scan-photo-picker"))->click();
+    auto *picker = view.findChild<PhotoPickerDialog *>(QStringLiteral("photo-picker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->paths().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        picker->findChild<QAbstractButton *>(QStringLiteral("photo-picker-item-%1").arg(i))->click();
+    picker->findChild<QAbstractButton *>(QStringLiteral("photo-picker-add"))->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress().has_value(); }, generousTimeout));
+    EXPECT_TRUE(view.waitHost()->isWaiting());
+    EXPECT_TRUE(shown(QStringLiteral("scan-ocr-progress")));
+    waitIdle();
+    EXPECT_EQ(view.scannedPages().size(), 3);
+    EXPECT_FALSE(view.error());
+    EXPECT_TRUE(shown(QStringLiteral("scan-ocr-panel-card")));
+    // Newest first in the picker: the pages come in the order they were picked.
+    const QStringList pageTexts = view.text().split(QStringLiteral("\n\n"));
+    ASSERT_EQ(pageTexts.size(), 3) << view.text().toStdString();
+    for (const QString &pageText : pageTexts) {
+        double best = 1;
+        for (const QStringList &expected : lines)
+            best = std::min(best, RenderedText::characterErrorRate(expected.join(QLatin1Char('\n')), pageText));
+        EXPECT_LE(best, 0.05) << pageText.toStdString();
+    }
+
+    button(QStringLiteral("ocr-export"))->click();
+    ASSERT_TRUE(view.resultPath().has_value());
+    QFile file(*view.resultPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), view.text());
+    EXPECT_EQ(m_history->items().size(), 1);
+    EXPECT_TRUE(shown(QStringLiteral("scan-ocr-result")));
+}
+
+TEST_F(ScanAndOCRToolViewTest, PixelBudgetKeepsWhatFitsInSelectionOrder)
+{
+    QStringList paths;
+    for (int i = 0; i < 5; ++i)
+        paths << photo(QStringLiteral("large-%1.jpg").arg(i), blankImage(QSize(4000, 3000)), "JPEG");
+    paths << photo(QStringLiteral("medium.jpg"), blankImage(QSize(2000, 1500)), "JPEG");
+    ScanAndOCRToolView &view = open(IDScanMode::photo);
+    view.loadPickedPhotos(paths);
+    EXPECT_EQ(view.pendingInputLoads(), 1);
+    EXPECT_TRUE(view.waitHost()->isWaiting());
+    waitIdle();
+    EXPECT_EQ(view.pendingInputLoads(), 0);
+    EXPECT_FALSE(view.waitHost()->isWaiting());
+    ASSERT_EQ(view.scannedPages().size(), 4);
+    EXPECT_EQ(view.scannedPages().first().processedImage.size(), QSize(2400, 1800));
+    EXPECT_EQ(view.scannedPages().last().processedImage.size(), QSize(2000, 1500));
+    // Photo mode recognizes nothing.
+    EXPECT_TRUE(view.text().isEmpty());
+}
+
+TEST_F(ScanAndOCRToolViewTest, SelectionThatAllFailsStillRestartsRecognition)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.setText(QStringLiteral("earlier"));
+    recognizeInjected({ textPage(QStringLiteral("Hello world")) });
+    EXPECT_EQ(view.haptics().count(HapticFeedback::Event::light), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress().has_value(); }, generousTimeout));
+    EXPECT_EQ(view.haptics().count(HapticFeedback::Event::light), 1);
+    EXPECT_EQ(view.scannedPages().size(), 1);
+    waitIdle();
+    EXPECT_EQ(view.text(), QStringLiteral("Hello world"));
+}
+
+TEST_F(ScanAndOCRToolViewTest, RunJoinsPageTextsAndKeepsTextOnFailure)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    recognizeInjected({ textPage(QStringLiteral("First page")), ScannedDocumentPage(blankImage()),
+        textPage(QStringLiteral("Third page")) });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress() == OCRProgress { 1, 3 }; }, generousTimeout));
+    EXPECT_EQ(view.ocrProgress()->pageNumber(), 2);
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("scan-ocr-progress"))->text(), view.ocrProgress()->description());
+    waitIdle();
+    EXPECT_EQ(view.text(), QStringLiteral("First page\n\nThird page"));
+    EXPECT_FALSE(view.ocrProgress());
+
+    // A page without pixels fails the run: the text stays, the error shows.
+    const ScannedDocumentPage broken(QUuid::createUuid(), QImage(), DocumentQuad::fullImage(),
+        DocumentFilterMode::original, QImage(), ScanMode::document, 0, false);
+    recognizeInjected({ broken });
+    waitIdle();
+    ASSERT_TRUE(view.error().has_value());
+    EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unreadableFile);
+    EXPECT_EQ(view.text(), QStringLiteral("First page\n\nThird page"));
+    EXPECT_FALSE(view.ocrProgress());
+}
+
+TEST_F(ScanAndOCRToolViewTest, NoTextHidesThePanel)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.setText(QStringLiteral("earlier"));
+    EXPECT_TRUE(shown(QStringLiteral("scan-ocr-panel-card")));
+    recognizeInjected({ ScannedDocumentPage(blankImage()) });
+    waitIdle();
+    EXPECT_EQ(view.text(), QString());
+    EXPECT_FALSE(shown(QStringLiteral("scan-ocr-panel-card")));
+}
+
+TEST_F(ScanAndOCRToolViewTest, OverlappingRunsLeaveTheLatestText)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    recognizeInjected({ textPage(QStringLiteral("Alpha")), textPage(QStringLiteral("Bravo")) });
+    waitIdle();
+    ASSERT_EQ(view.text(), QStringLiteral("Alpha\n\nBravo"));
+    // Two quick moves: the first run is still going when the second starts.
+    view.movePage(0, 1);
+    view.movePage(0, 1);
+    EXPECT_TRUE(view.isBusy());
+    waitIdle();
+    EXPECT_EQ(view.text(), QStringLiteral("Alpha\n\nBravo"));
+    view.movePage(1, -1);
+    waitIdle();
+    EXPECT_EQ(view.text(), QStringLiteral("Bravo\n\nAlpha"));
+}
+
+TEST_F(ScanAndOCRToolViewTest, StripShowsArrowsWhereANeighbourExistsAndRenumbers)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::photo);
+    view.handleScanPages({ ScannedDocumentPage(blankImage(QSize(300, 400))) });
+    const auto arrows = [&](int index) {
+        QCoreApplication::processEvents();
+        return std::pair { shown(QStringLiteral("scan-page-move-left-%1").arg(index)),
+            shown(QStringLiteral("scan-page-move-right-%1").arg(index)) };
+    };
+    EXPECT_EQ(arrows(0), std::pair(false, false));
+    EXPECT_TRUE(shown(QStringLiteral("scan-page-rotate-0")) && shown(QStringLiteral("scan-page-delete-0")));
+    view.handleScanPages(
+        { ScannedDocumentPage(blankImage(QSize(500, 400))), ScannedDocumentPage(blankImage(QSize(700, 400))) });
+    EXPECT_EQ(arrows(0), std::pair(false, true));
+    EXPECT_EQ(arrows(1), std::pair(true, true));
+    EXPECT_EQ(arrows(2), std::pair(true, false));
+
+    const QUuid first = view.scannedPages()[0].id;
+    button(QStringLiteral("scan-page-move-right-0"))->click();
+    EXPECT_EQ(view.scannedPages()[1].id, first);
+    EXPECT_EQ(view.scannedPages()[0].processedImage.width(), 500);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("scan-page-1"))->accessibleName(),
+        AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), { qint64(2) }));
+
+    button(QStringLiteral("scan-page-rotate-1"))->click();
+    EXPECT_EQ(view.scannedPages()[1].id, first);
+    EXPECT_EQ(view.scannedPages()[1].processedImage.size(), QSize(400, 300));
+}
+
+TEST_F(ScanAndOCRToolViewTest, DeletingTheOnlyPageRemovesStripAndText)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.handleScanPages({ ScannedDocumentPage(blankImage()) });
+    view.setText(QStringLiteral("recognized"));
+    EXPECT_TRUE(shown(QStringLiteral("scan-page-strip")));
+    button(QStringLiteral("scan-page-delete-0"))->click();
+    EXPECT_TRUE(view.scannedPages().isEmpty());
+    EXPECT_TRUE(view.text().isEmpty());
+    EXPECT_FALSE(shown(QStringLiteral("scan-page-strip")));
+    EXPECT_FALSE(shown(QStringLiteral("scan-ocr-panel-card")));
+    EXPECT_FALSE(view.isBusy());
+}
+
+TEST_F(ScanAndOCRToolViewTest, IDModeKeepsAValidSelection)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::idDocument);
+    EXPECT_FALSE(view.selectedIDPage());
+    const ScannedDocumentPage a(blankImage()), b(blankImage()), c(blankImage());
+    view.handleScanPages({ a, b });
+    EXPECT_EQ(view.selectedIDPage(), a.id);
+    view.handleScanPages({ c });
+    EXPECT_EQ(view.scannedPages().last().id, c.id);
+    view.movePage(0, 1);
+    view.rotatePage(1);
+    EXPECT_EQ(view.selectedIDPage(), a.id);
+    view.deletePage(1);
+    EXPECT_EQ(view.selectedIDPage(), b.id);
+    view.deletePage(0);
+    view.deletePage(0);
+    EXPECT_FALSE(view.selectedIDPage());
+}
+
+TEST_F(ScanAndOCRToolViewTest, FontSizeStepsWithinBoundsAndIsKept)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.setText(QStringLiteral("text"));
+    ScanRecognitionPanel *panel = view.recognitionPanel();
+    EXPECT_EQ(panel->fontSize(), 16);
+    for (int i = 0; i < 3; ++i)
+        button(QStringLiteral("ocr-font-larger"))->click();
+    EXPECT_EQ(panel->fontSize(), 22);
+    const struct
+    {
+        double size;
+        bool smaller, larger;
+    } bounds[] = { { 12, false, true }, { 14, true, true }, { 28, true, false } };
+    for (const auto &b : bounds) {
+        panel->setFontSize(b.size);
+        EXPECT_EQ(button(QStringLiteral("ocr-font-smaller"))->isEnabled(), b.smaller) << b.size;
+        EXPECT_EQ(button(QStringLiteral("ocr-font-larger"))->isEnabled(), b.larger) << b.size;
+    }
+    auto *menuButton = view.findChild<QToolButton *>(QStringLiteral("ocr-font-menu"));
+    menuButton->menu()->findChild<QAction *>(QStringLiteral("ocr-font-size-24"))->trigger();
+    EXPECT_EQ(panel->fontSize(), 24);
+    EXPECT_EQ(menuButton->text(), QStringLiteral("24 pt"));
+
+    // The next visit starts where this one ended.
+    m_view.reset();
+    EXPECT_EQ(open(IDScanMode::document).recognitionPanel()->fontSize(), 24);
+}
+
+TEST_F(ScanAndOCRToolViewTest, ExpandButtonFollowsLengthAndLineFeeds)
+{
+    // "é" written as e and a combining accent: one character, two code units.
+    const QString accented = QStringLiteral("e\u0301");
+    const struct
+    {
+        QString text;
+        bool button;
+    } cases[] = {
+        { QString(160, QLatin1Char('a')), false },
+        { QString(161, QLatin1Char('a')), true },
+        { accented.repeated(160), false },
+        { accented.repeated(161), true },
+        { QStringLiteral("short\nlines"), true },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScanRecognitionPanel::needsExpandButton(c.text), c.button) << c.text.size();
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    // Scanned markup is shown as written.
+    view.setText(QStringLiteral("<b>one</b>\ntwo"));
+    for (const char *name : { "ocr-text", "ocr-text-full" })
+        EXPECT_EQ(view.findChild<QLabel *>(QString::fromLatin1(name))->textFormat(), Qt::PlainText) << name;
+    EXPECT_TRUE(shown(QStringLiteral("ocr-expand")));
+    button(QStringLiteral("ocr-expand"))->click();
+    EXPECT_TRUE(view.recognitionPanel()->isExpanded());
+    EXPECT_TRUE(shown(QStringLiteral("ocr-text-full")));
+}
+
+TEST_F(ScanAndOCRToolViewTest, CopiedStateEndsTwoSecondsAfterTheFirstCopy)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.setText(QStringLiteral("copy me"));
+    button(QStringLiteral("ocr-copy"))->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copy me"));
+    EXPECT_TRUE(view.recognitionPanel()->hasCopiedText());
+    QTest::qWait(1000);
+    button(QStringLiteral("ocr-copy"))->click();
+    EXPECT_EQ(view.haptics().count(HapticFeedback::Event::medium), 2);
+    // Cleared by the first copy's timer, well before the second's would.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.recognitionPanel()->hasCopiedText(); }, 1600));
+}
+
+TEST_F(ScanAndOCRToolViewTest, ExportsEditedTextAsNewRecordedFiles)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.setText(QStringLiteral("第一版"));
+    button(QStringLiteral("ocr-export"))->click();
+    const QString first = view.resultPath().value_or(QString());
+    button(QStringLiteral("ocr-edit"))->click();
+    auto *editor = view.findChild<QPlainTextEdit *>(QStringLiteral("ocr-editor"));
+    ASSERT_TRUE(editor->isVisibleTo(&view));
+    editor->setPlainText(QStringLiteral("修改后的文字 edited"));
+    EXPECT_EQ(view.text(), QStringLiteral("修改后的文字 edited"));
+    button(QStringLiteral("ocr-export"))->click();
+    const QString second = view.resultPath().value_or(QString());
+
+    const QRegularExpression name(
+        QStringLiteral("^OCR 识别文字-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.txt$"));
+    const struct
+    {
+        QString path;
+        QString content;
+    } files[] = { { first, QStringLiteral("第一版") }, { second, QStringLiteral("修改后的文字 edited") } };
+    for (const auto &f : files) {
+        EXPECT_TRUE(name.match(QFileInfo(f.path).fileName()).hasMatch()) << f.path.toStdString();
+        QFile file(f.path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), f.content.toUtf8());
+    }
+    EXPECT_NE(first, second);
+    const QList<ProcessedItem> items = m_history->items();
+    ASSERT_EQ(items.size(), 2);
+    for (const ProcessedItem &item : items)
+        EXPECT_EQ(item.toolID, QStringLiteral("scan-ocr"));
+    EXPECT_EQ(view.resultPath(), second);
+}
+
+TEST_F(ScanAndOCRToolViewTest, RefusedHistorySaveLeavesNoFile)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse"));
+        db.setDatabaseName(m_folder.filePath(QStringLiteral("history.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("refuse"));
+    view.setText(QStringLiteral("text"));
+    button(QStringLiteral("ocr-export"))->click();
+    ASSERT_TRUE(view.error().has_value());
+    EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_FALSE(view.resultPath());
+    EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).isEmpty());
+}
+
+} // namespace

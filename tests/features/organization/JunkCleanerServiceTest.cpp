@@ -1,0 +1,439 @@
+// The junk cleaner's scans, guard, cleaning and bookmark on homes made by the tests.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "JunkTestHome.h"
+#include "core/localization/AppLocalization.h"
+#include "features/organization/junkcleaner/MacJunkCleanerService.h"
+#include "platform/settings/Settings.h"
+
+namespace {
+
+using Service = MacJunkCleanerService;
+
+struct Report
+{
+    double fraction;
+    QString text;
+};
+
+QStringList namesIn(const JunkScanResult &result, JunkCategoryType category)
+{
+    QStringList names;
+    for (const JunkGroup &group : result.groups) {
+        if (group.category == category) {
+            for (const JunkItem &item : group.items)
+                names << item.name;
+        }
+    }
+    return names;
+}
+
+std::optional<JunkItem> itemAt(const JunkScanResult &result, const QString &path)
+{
+    for (const JunkGroup &group : result.groups) {
+        for (const JunkItem &item : group.items) {
+            if (item.path == path)
+                return item;
+        }
+    }
+    return std::nullopt;
+}
+
+JunkScanResult scan(const JunkTestHome &home, const std::optional<QString> &folder = std::nullopt,
+                    QList<Report> *reports = nullptr)
+{
+    const Service service(home.environment());
+    return service.scanJunkNow(folder, [reports](double fraction, const QString &text) {
+        if (reports)
+            reports->append({fraction, text});
+    });
+}
+
+qint64 onDisk(const QString &path)
+{
+    struct stat info {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+    return info.st_blocks > 0 ? qint64(info.st_blocks) * 512 : qint64(info.st_size);
+}
+
+} // namespace
+
+TEST(JunkFullScan, KeepsCacheEntriesOfAtLeast1024BytesAndFoldersByTheirFiles)
+{
+    JunkTestHome home;
+    home.truncated(QStringLiteral(".cache/small.bin"), 1023);
+    home.truncated(QStringLiteral(".cache/exact.bin"), 1024);
+    home.truncated(QStringLiteral(".cache/com.apple.Safari/a"), 600);
+    home.truncated(QStringLiteral(".cache/com.apple.Safari/b"), 500);
+    home.truncated(QStringLiteral(".cache/com.apple.Safari/.hidden"), 5000);
+    home.folder(QStringLiteral(".cache/empty"));
+
+    const JunkScanResult result = scan(home);
+    EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches),
+              (QStringList {QStringLiteral("com.apple.Safari"), QStringLiteral("exact.bin")}));
+    const auto safari = itemAt(result, home.path(QStringLiteral(".cache/com.apple.Safari")));
+    ASSERT_TRUE(safari);
+    EXPECT_EQ(safari->size, 1100) << "hidden files count nothing";
+    EXPECT_TRUE(safari->isDirectory);
+    EXPECT_EQ(safari->detail, QStringLiteral("Apple Safari"));
+    EXPECT_EQ(result.groups.first().safetyLevel, JunkSafetyLevel::safeToClean);
+}
+
+TEST(JunkFullScan, FindsLogsRecursivelyAndSystemLogsOnlyForAUserWhoMayRemoveThem)
+{
+    JunkTestHome home;
+    home.write(QStringLiteral(".local/state/SomeApp/deep/report.crash"));
+    home.truncated(QStringLiteral(".local/state/empty.log"), 0);
+    home.write(QStringLiteral(".local/state/run.trace"));
+    home.write(home.root() + QStringLiteral("/var/log/app/panic.ips"));
+    home.write(home.root() + QStringLiteral("/var/log/app/run.trace"));
+    home.write(home.root() + QStringLiteral("/var/cache/apt/pkgcache.bin"), 5000);
+
+    JunkScanResult result = scan(home);
+    QStringList logs = namesIn(result, JunkCategoryType::logsAndDiagnostics);
+    logs.sort();
+    EXPECT_EQ(logs, (QStringList {QStringLiteral("panic.ips"), QStringLiteral("report.crash"), QStringLiteral("run.trace")}));
+    EXPECT_EQ(itemAt(result, home.path(QStringLiteral(".local/state/SomeApp/deep/report.crash")))->detail, QStringLiteral("deep"));
+    EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("apt")});
+
+    // As root nothing of the system folders is listed.
+    home.runsAsRoot = true;
+    result = scan(home);
+    logs = namesIn(result, JunkCategoryType::logsAndDiagnostics);
+    logs.sort();
+    EXPECT_EQ(logs, (QStringList {QStringLiteral("report.crash"), QStringLiteral("run.trace")}));
+    EXPECT_TRUE(namesIn(result, JunkCategoryType::appCaches).isEmpty());
+}
+
+TEST(JunkFullScan, ListsTrashDownloadsAndToolchainCachesAsTheirRulesSay)
+{
+    JunkTestHome home;
+    home.write(QStringLiteral(".local/share/Trash/files/.DS_Store"), 6000);
+    home.write(QStringLiteral(".local/share/Trash/files/.hidden-note"));
+    home.write(QStringLiteral(".local/share/Trash/files/old project/main.c"));
+    home.folder(QStringLiteral(".local/share/Trash/files/empty folder"));
+    home.write(QStringLiteral("Downloads/flat.pkg"));
+    home.write(QStringLiteral("Downloads/bundle.pkg/Contents/payload"));
+    home.write(QStringLiteral("Downloads/Disk.DMG"));
+    home.truncated(QStringLiteral("Downloads/empty.iso"), 0);
+    home.write(QStringLiteral("Downloads/movie.mp4.part"));
+    home.write(QStringLiteral("Downloads/nested/deep.dmg"));
+    home.write(QStringLiteral(".cache/pip/wheels/a.whl"), 3000);
+    home.write(QStringLiteral(".cargo/registry/cache/index/serde.crate"));
+    home.folder(QStringLiteral(".npm/_cacache"));
+    home.write(QStringLiteral(".gradle/caches"));
+
+    const JunkScanResult result = scan(home);
+    QStringList trash = namesIn(result, JunkCategoryType::trashBin);
+    trash.sort();
+    EXPECT_EQ(trash, (QStringList {QStringLiteral(".hidden-note"), QStringLiteral("old project")}));
+    EXPECT_EQ(itemAt(result, home.path(QStringLiteral(".local/share/Trash/files/old project")))->detail,
+              AppLocalization::string(QStringLiteral("junk.item.folder")));
+    QStringList installers = namesIn(result, JunkCategoryType::leftoverInstallers);
+    installers.sort();
+    EXPECT_EQ(installers, (QStringList {QStringLiteral("Disk.DMG"), QStringLiteral("flat.pkg")}));
+    EXPECT_EQ(namesIn(result, JunkCategoryType::systemClutter), QStringList {QStringLiteral("movie.mp4.part")});
+    EXPECT_EQ(namesIn(result, JunkCategoryType::developerCaches), QStringList {QStringLiteral("Rust Cargo 缓存")});
+
+    // ~/.cache/pip is a cache folder first; it is listed once, and counted once.
+    EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("pip")});
+    qint64 sum = 0;
+    int count = 0;
+    for (const JunkGroup &group : result.groups) {
+        for (const JunkItem &item : group.items) {
+            sum += item.size;
+            ++count;
+        }
+    }
+    EXPECT_EQ(result.totalBytes, sum);
+    EXPECT_EQ(result.totalItemsCount, count);
+    EXPECT_EQ(result.safeBytes + result.reviewBytes, result.totalBytes);
+    QStringList order;
+    for (const JunkGroup &group : result.groups)
+        order << group.id();
+    EXPECT_EQ(order, (QStringList {QStringLiteral("appCaches"), QStringLiteral("trashBin"), QStringLiteral("leftoverInstallers"),
+                                   QStringLiteral("developerCaches"), QStringLiteral("systemClutter")}));
+}
+
+TEST(JunkFullScan, LeavesTheCacheFoldersOfARunningProgramAlone)
+{
+    JunkTestHome home;
+    const RunningProbe probe(QStringLiteral("org.orvanta.junkprobe"));
+    ASSERT_TRUE(probe.isRunning());
+    home.write(QStringLiteral(".cache/org.orvanta.junkprobe/data"), 5000);
+    home.write(QStringLiteral(".cache/ORG.Orvanta.JunkProbe.helper/data"), 5000);
+    home.write(QStringLiteral(".cache/org.orvanta.other/data"), 5000);
+    home.write(QStringLiteral(".local/state/org.orvanta.junkprobe/run.log"));
+    home.write(QStringLiteral(".local/state/other/run.log"));
+
+    const JunkScanResult result = scan(home);
+    EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("org.orvanta.other")});
+    EXPECT_EQ(itemAt(result, home.path(QStringLiteral(".local/state/org.orvanta.junkprobe/run.log"))), std::nullopt);
+    EXPECT_TRUE(itemAt(result, home.path(QStringLiteral(".local/state/other/run.log"))));
+}
+
+TEST(JunkRunningApplicationGuard, ProtectsExactNamesAndPrefixesOfLongIdentifiers)
+{
+    Service::RunningAppSnapshot running;
+    running.bundleIds = {QStringLiteral("com.ab"), QStringLiteral("com.apple.finder")};
+    const struct
+    {
+        const char *name;
+        bool isProtected;
+    } cases[] = {
+        {"com.ab", true},
+        {"COM.AB", true},
+        {"com.abc", false},
+        {"com.apple.finder", true},
+        {"com.apple.Finder.plist-cache", true},
+        {"com.apple.find", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Service::isProtectedByRunningApp(QString::fromLatin1(c.name), running), c.isProtected) << c.name;
+    EXPECT_FALSE(Service::isProtectedByRunningApp(QStringLiteral("com.ab"), {})) << "an empty snapshot protects nothing";
+}
+
+TEST(JunkCustomScan, ReportsEveryHundredEntries)
+{
+    for (const int entries : {99, 100}) {
+        JunkTestHome home;
+        for (int i = 0; i < entries; ++i)
+            home.truncated(QStringLiteral("Documents/f%1.txt").arg(i), 1);
+        QList<Report> reports;
+        scan(home, home.path(QStringLiteral("Documents")), &reports);
+        QList<double> fractions;
+        for (const Report &report : std::as_const(reports))
+            fractions << report.fraction;
+        if (entries == 99) {
+            EXPECT_EQ(fractions, (QList<double> {0.1, 1.0}));
+        } else {
+            ASSERT_EQ(fractions, (QList<double> {0.1, 0.25, 1.0}));
+            EXPECT_EQ(reports.at(1).text, QStringLiteral("已扫描 100 个文件…"));
+        }
+        EXPECT_EQ(reports.first().text, AppLocalization::format(QStringLiteral("junk.scanning.custom.folder"), {QStringLiteral("Documents")}));
+    }
+}
+
+TEST(JunkCustomScan, SortsBuildFoldersLogsInstallersAndClutter)
+{
+    JunkTestHome home;
+    const QString root = home.folder(QStringLiteral("Projects"));
+    home.truncated(QStringLiteral("Projects/small/build/a.o"), 102400);
+    home.truncated(QStringLiteral("Projects/small/build/inside.part"), 0);
+    home.truncated(QStringLiteral("Projects/big/Build/a.o"), 102401);
+    home.truncated(QStringLiteral("Projects/web/DIST/bundle.js"), 200000);
+    home.write(QStringLiteral("Projects/web/node_modules/pkg/debug.log"));
+    home.write(QStringLiteral("Projects/APP.LOG"));
+    home.write(QStringLiteral("Projects/Setup.DMG"));
+    home.write(QStringLiteral("Projects/fetch.download.log"));
+    home.truncated(QStringLiteral("Projects/fetch.log.part"), 0);
+    home.truncated(QStringLiteral("Projects/empty.log"), 0);
+    home.truncated(QStringLiteral("Projects/web/.DS_Store"), 0);
+
+    const JunkScanResult result = scan(home, root);
+    QStringList builds = namesIn(result, JunkCategoryType::developerCaches);
+    builds.sort();
+    EXPECT_EQ(builds, (QStringList {QStringLiteral("big/Build"), QStringLiteral("web/DIST")}));
+    QStringList logs = namesIn(result, JunkCategoryType::logsAndDiagnostics);
+    logs.sort();
+    EXPECT_EQ(logs, (QStringList {QStringLiteral("APP.LOG"), QStringLiteral("debug.log"), QStringLiteral("fetch.download.log")}));
+    EXPECT_EQ(namesIn(result, JunkCategoryType::leftoverInstallers), QStringList {QStringLiteral("Setup.DMG")});
+    const auto store = itemAt(result, home.path(QStringLiteral("Projects/web/.DS_Store")));
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->size, 4096);
+    EXPECT_EQ(store->detail, QStringLiteral("web"));
+    EXPECT_EQ(itemAt(result, home.path(QStringLiteral("Projects/small/build/inside.part"))), std::nullopt)
+        << "a build folder's contents are not walked";
+    const auto part = itemAt(result, home.path(QStringLiteral("Projects/fetch.log.part")));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->size, 0);
+    EXPECT_EQ(part->category, JunkCategoryType::systemClutter);
+    QStringList order;
+    for (const JunkGroup &group : result.groups)
+        order << group.id();
+    EXPECT_EQ(order, (QStringList {QStringLiteral("systemClutter"), QStringLiteral("logsAndDiagnostics"),
+                                   QStringLiteral("developerCaches"), QStringLiteral("leftoverInstallers")}));
+    EXPECT_TRUE(scan(home, home.path(QStringLiteral("missing"))).groups.isEmpty());
+}
+
+TEST(JunkScanDispatch, ScansHomeFoldersFullyAndOtherFoldersByTheirContent)
+{
+    JunkTestHome home;
+    home.folder(QStringLiteral("Documents"));
+    QDir().mkpath(home.root() + QStringLiteral("/home/alicex"));
+    const QString fullStatus = AppLocalization::string(QStringLiteral("junk.scanning.caches"));
+    const struct
+    {
+        std::optional<QString> folder;
+        bool full;
+    } cases[] = {
+        {std::nullopt, true},
+        {home.home(), true},
+        {QStringLiteral("/"), true},
+        {home.root() + QStringLiteral("/home/alicex"), true},
+        {home.path(QStringLiteral("Documents")), false},
+    };
+    for (const auto &c : cases) {
+        QList<Report> reports;
+        scan(home, c.folder, &reports);
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_EQ(reports.first().text == fullStatus, c.full) << c.folder.value_or(QStringLiteral("none")).toStdString();
+    }
+
+    // A sparse file counts the bytes it occupies.
+    const QString sparse = home.path(QStringLiteral("Documents/big.log"));
+    {
+        QFile file(sparse);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.seek(4 * 1024 * 1024);
+        file.write(QByteArray(4096, 'x'));
+    }
+    const auto item = itemAt(scan(home, home.path(QStringLiteral("Documents"))), sparse);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->size, onDisk(sparse));
+    EXPECT_LT(item->size, QFileInfo(sparse).size());
+}
+
+TEST(JunkRealHome, IsTheAccountsHomeUnlessTheLoginIsRootOrEmptyOrTheFolderIsMissing)
+{
+    JunkTestHome home;
+    JunkEnvironment environment = home.environment();
+    EXPECT_EQ(Service::realUserHome(environment), home.home());
+    const QString processHome = QDir::cleanPath(environment.processHome);
+    for (const JunkAccount &account : {JunkAccount {QStringLiteral("root"), home.home()}, JunkAccount {QString(), home.home()},
+                                       JunkAccount {QStringLiteral("alice"), home.path(QStringLiteral("gone"))}}) {
+        environment.account = [account] { return std::optional<JunkAccount>(account); };
+        EXPECT_EQ(Service::realUserHome(environment), processHome) << account.login.toStdString();
+    }
+}
+
+TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
+{
+    JunkTestHome home;
+    const RunningProbe probe(QStringLiteral("org.orvanta.cleanprobe"));
+    const QString guarded = home.write(QStringLiteral(".cache/org.orvanta.cleanprobe"), 5000);
+    const QString normal = home.write(QStringLiteral(".cache/normal.bin"), 5000);
+    const QList<JunkItem> items {
+        JunkItem(guarded, QStringLiteral("guarded"), 5000, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false),
+        JunkItem(normal, QStringLiteral("normal"), 4096, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false),
+    };
+    struct Step
+    {
+        double fraction;
+        QString name;
+        qint64 bytes;
+        int index;
+        int count;
+        bool operator==(const Step &) const = default;
+    };
+    QList<Step> steps;
+    const Service service(home.environment());
+    const auto outcome = service.cleanItemsNow(items, true, [&](double f, const QString &n, qint64 b, int i, int c) {
+        steps.append({f, n, b, i, c});
+    });
+    const QString done = AppLocalization::string(QStringLiteral("junk.clean.completed"));
+    EXPECT_EQ(steps, (QList<Step> {{0.0, QStringLiteral("guarded"), 0, 1, 2}, {0.5, QStringLiteral("normal"), 0, 2, 2},
+                                   {1.0, QStringLiteral("normal"), 4096, 2, 2}, {1.0, done, 4096, 2, 2}}));
+    EXPECT_EQ(outcome, (Service::CleanOutcome {4096, 1, 0}));
+    EXPECT_TRUE(QFile::exists(guarded));
+    EXPECT_FALSE(QFile::exists(normal));
+
+    steps.clear();
+    EXPECT_EQ(service.cleanItemsNow({}, true, [&](double f, const QString &n, qint64 b, int i, int c) { steps.append({f, n, b, i, c}); }),
+              Service::CleanOutcome {});
+    EXPECT_EQ(steps, (QList<Step> {{1.0, done, 0, 0, 0}}));
+}
+
+TEST(JunkCleaning, TrashesInstallersRemovesTrashEntriesWithTheirInfoAndCountsGoneItemsAsFailed)
+{
+    JunkTestHome home;
+    const QString installer = home.write(QStringLiteral("Downloads/Setup.dmg"), 5000);
+    const QString trashed = home.write(QStringLiteral(".local/share/Trash/files/old.txt"), 5000);
+    const QString trashInfo = home.write(QStringLiteral(".local/share/Trash/info/old.txt.trashinfo"));
+    const QString gone = home.path(QStringLiteral(".cache/gone"));
+    const QString cache = home.write(QStringLiteral(".cache/app/data"), 5000);
+    const QList<JunkItem> items {
+        JunkItem(installer, QStringLiteral("Setup.dmg"), 8192, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+        JunkItem(trashed, QStringLiteral("old.txt"), 8192, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+        JunkItem(gone, QStringLiteral("gone"), 100, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true),
+        JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true),
+    };
+    const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
+    EXPECT_EQ(outcome, (Service::CleanOutcome {16384, 3, 1})) << "the trashed installer frees nothing";
+
+    EXPECT_FALSE(QFile::exists(installer));
+    const QString inTrash = home.path(QStringLiteral(".local/share/Trash/files/Setup.dmg"));
+    EXPECT_TRUE(QFile::exists(inTrash));
+    QFile info(home.path(QStringLiteral(".local/share/Trash/info/Setup.dmg.trashinfo")));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(info.readAll().contains("Path=" + QFile::encodeName(installer)));
+    EXPECT_FALSE(QFile::exists(trashed));
+    EXPECT_FALSE(QFile::exists(trashInfo));
+    EXPECT_FALSE(QFileInfo::exists(cache));
+}
+
+TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
+{
+    JunkTestHome home;
+    const QString outside = home.write(home.root() + QStringLiteral("/outside/keep.txt"), 100);
+    const QString link = home.path(QStringLiteral(".cache/link"));
+    home.folder(QStringLiteral(".cache/folder"));
+    ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), link));
+    ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), home.path(QStringLiteral(".cache/folder/inner"))));
+    const QList<JunkItem> items {
+        JunkItem(link, QStringLiteral("link"), 10, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false),
+        JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
+                 JunkSafetyLevel::safeToClean, std::nullopt, true),
+    };
+    EXPECT_EQ(Service(home.environment()).cleanItemsNow(items, true, {}), (Service::CleanOutcome {20, 2, 0}));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".cache/folder"))));
+    EXPECT_TRUE(QFile::exists(outside));
+
+    // A link where the scan found a folder is not what was selected.
+    ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), home.path(QStringLiteral(".cache/swapped"))));
+    const JunkItem swapped(home.path(QStringLiteral(".cache/swapped")), QStringLiteral("swapped"), 10, JunkCategoryType::appCaches,
+                           JunkSafetyLevel::safeToClean, std::nullopt, true);
+    EXPECT_EQ(Service(home.environment()).cleanItemsNow({swapped}, true, {}), (Service::CleanOutcome {0, 0, 1}));
+    EXPECT_TRUE(QFile::exists(outside));
+}
+
+TEST(JunkBookmark, SavesLoadsRenewsAndForgetsNothingWhenTheFolderIsGone)
+{
+    JunkTestHome home;
+    const QString folder = home.folder(QStringLiteral("Picked"));
+    Service::clearSavedBookmark();
+    EXPECT_EQ(Service::loadSavedBookmark(), std::nullopt);
+    ASSERT_TRUE(Service::saveBookmark(folder));
+    EXPECT_EQ(Settings::standard().string(Service::bookmarkPathKey), folder);
+    EXPECT_EQ(Service::loadSavedBookmark(), folder);
+
+    // Another folder at the same path: the bookmark is renewed.
+    const QByteArray before = Settings::standard().value(Service::bookmarkDefaultsKey).toByteArray();
+    const QString keeper = home.folder(QStringLiteral("Keeper"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().rename(keeper, folder));
+    EXPECT_EQ(Service::loadSavedBookmark(), folder);
+    const QByteArray after = Settings::standard().value(Service::bookmarkDefaultsKey).toByteArray();
+    EXPECT_NE(after, before);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+    EXPECT_EQ(QJsonDocument::fromJson(after).object().value(QStringLiteral("inode")).toString(), QString::number(info.st_ino));
+
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_EQ(Service::loadSavedBookmark(), std::nullopt);
+    EXPECT_TRUE(Settings::standard().contains(Service::bookmarkDefaultsKey));
+    EXPECT_FALSE(Service::saveBookmark(folder));
+    Service::clearSavedBookmark();
+    EXPECT_FALSE(Settings::standard().contains(Service::bookmarkPathKey));
+}

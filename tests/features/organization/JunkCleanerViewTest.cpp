@@ -1,0 +1,224 @@
+// The junk cleaner screen over homes made by the tests and its real service.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+
+#include "JunkTestHome.h"
+#include "core/localization/AppLocalization.h"
+#include "features/organization/junkcleaner/JunkSelectionMark.h"
+#include "features/organization/junkcleaner/MacJunkCleanerService.h"
+#include "features/organization/junkcleaner/MacJunkCleanerView.h"
+#include "platform/format/ByteCountFormatter.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/PromptDialogs.h"
+
+namespace {
+
+constexpr int timeoutMs = 30000;
+
+class JunkCleanerScreen : public ::testing::Test
+{
+protected:
+    JunkTestHome home;
+    std::shared_ptr<std::atomic_bool> failScans = std::make_shared<std::atomic_bool>(false);
+    std::unique_ptr<MacJunkCleanerView> view;
+
+    void SetUp() override
+    {
+        Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
+        home.write(QStringLiteral(".cache/com.example.viewer/a"), 5000);
+        home.write(QStringLiteral(".cache/com.example.editor/a"), 9000);
+        home.write(QStringLiteral(".local/state/app/run.log"), 3000);
+        home.write(QStringLiteral("Downloads/Setup.dmg"), 20000);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        Settings::standard().remove(QStringLiteral("app.language"));
+    }
+
+    void open()
+    {
+        JunkEnvironment environment = home.environment();
+        const auto account = environment.account;
+        const auto fail = failScans;
+        environment.account = [account, fail] {
+            if (*fail)
+                throw std::runtime_error("account database unavailable");
+            return account();
+        };
+        view = std::make_unique<MacJunkCleanerView>(environment);
+        view->resize(800, 1400);
+        view->show();
+        waitForScan();
+    }
+    void waitForScan()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning() && !view->isCleaning(); }, timeoutMs));
+    }
+    QStringList idsOf(const QString &groupID) const
+    {
+        QStringList ids;
+        for (const JunkGroup &group : view->scanResult()->groups) {
+            if (group.id() == groupID) {
+                for (const JunkItem &item : group.items)
+                    ids << item.id;
+            }
+        }
+        return ids;
+    }
+    const JunkGroup &group(const QString &groupID) const
+    {
+        for (const JunkGroup &candidate : view->scanResult()->groups) {
+            if (candidate.id() == groupID)
+                return candidate;
+        }
+        throw std::logic_error("no such group");
+    }
+    template<typename T>
+    T *visible(const QString &name) const
+    {
+        // New parts of the screen show once the event loop runs.
+        QCoreApplication::processEvents();
+        for (T *widget : view->findChildren<T *>(name)) {
+            if (widget->isVisibleTo(view.get()))
+                return widget;
+        }
+        return nullptr;
+    }
+    QString sizeText(qint64 bytes) const { return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale()); }
+};
+
+} // namespace
+
+TEST_F(JunkCleanerScreen, ScansOnFirstShowOnlyAndPreselectsSafeGroupsCollapsed)
+{
+    open();
+    ASSERT_TRUE(view->scanResult());
+    QSet<QString> safe;
+    for (const JunkGroup &candidate : view->scanResult()->groups) {
+        if (candidate.safetyLevel == JunkSafetyLevel::safeToClean) {
+            for (const JunkItem &item : candidate.items)
+                safe.insert(item.id);
+        }
+    }
+    EXPECT_EQ(safe.size(), 3);
+    EXPECT_EQ(view->selectedItemIDs(), safe);
+    EXPECT_TRUE(view->expandedGroupIDs().isEmpty());
+    EXPECT_EQ(idsOf(QStringLiteral("leftoverInstallers")).size(), 1);
+
+    // Shown again with a result: no new scan.
+    view->hide();
+    home.write(QStringLiteral(".cache/com.example.late/a"), 9000);
+    view->show();
+    QTest::qWait(50);
+    EXPECT_FALSE(view->isScanning());
+    EXPECT_EQ(view->scanResult()->totalItemsCount, 4);
+}
+
+TEST_F(JunkCleanerScreen, GroupToggleGoesFromPartToAllToNone)
+{
+    open();
+    const JunkGroup caches = group(QStringLiteral("appCaches"));
+    ASSERT_EQ(caches.items.size(), 2);
+    const QStringList cacheIDs = idsOf(QStringLiteral("appCaches"));
+    const QSet<QString> others = view->selectedItemIDs() - QSet<QString>(cacheIDs.cbegin(), cacheIDs.cend());
+    view->toggleItemSelection(caches.items.first().id);
+    auto *mark = visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"));
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->state(), JunkSelectionMark::State::some);
+
+    view->toggleGroupSelection(caches);
+    EXPECT_TRUE(view->selectedItemIDs().contains(caches.items.first().id));
+    EXPECT_TRUE(view->selectedItemIDs().contains(caches.items.last().id));
+    EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(), JunkSelectionMark::State::all);
+
+    view->toggleGroupSelection(caches);
+    EXPECT_EQ(view->selectedItemIDs(), others);
+    EXPECT_EQ(visible<JunkSelectionMark>(QStringLiteral("junk-group-mark-appCaches"))->state(), JunkSelectionMark::State::none);
+}
+
+TEST_F(JunkCleanerScreen, CleanButtonIsGreyAndDisabledWithNothingSelectedAndConfirmsCountAndSize)
+{
+    open();
+    view->clearSelection();
+    auto *button = visible<QPushButton>(QStringLiteral("junk-clean-button"));
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->property("fillColor").value<QColor>(), QColor(142, 142, 147));
+    EXPECT_EQ(button->text(), AppLocalization::plural(QStringLiteral("junk.action.clean-btn.format"), 0, {0, sizeText(0)}));
+
+    view->toggleGroupSelection(group(QStringLiteral("appCaches")));
+    button = visible<QPushButton>(QStringLiteral("junk-clean-button"));
+    EXPECT_TRUE(button->isEnabled());
+    PromptDialogs::queueConfirmAnswer(false);
+    button->click();
+    const auto asked = PromptDialogs::lastAnsweredConfirmation();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->confirm, AppLocalization::plural(QStringLiteral("junk.confirm.action.format"), 2,
+                                                      {2, sizeText(view->selectedBytes())}));
+    EXPECT_EQ(asked->title, AppLocalization::string(QStringLiteral("junk.confirm.title")));
+    QTest::qWait(50);
+    EXPECT_FALSE(view->isCleaning()) << "declined: nothing removed";
+    EXPECT_TRUE(QFile::exists(home.path(QStringLiteral(".cache/com.example.viewer/a"))));
+}
+
+TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextCountsFailures)
+{
+    open();
+    const qint64 bytes = view->selectedBytes();
+    PromptDialogs::queueConfirmAnswer(true);
+    view->requestClean();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, timeoutMs));
+    waitForScan();
+    EXPECT_EQ(*view->feedbackMessage(), AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 3,
+                                                                 {3, sizeText(bytes)}));
+    ASSERT_TRUE(visible<QWidget>(QStringLiteral("junk-success-card")));
+    EXPECT_EQ(view->scanResult()->totalItemsCount, 1) << "the rescan found only the installer";
+
+    // One selected item vanishes before the clean.
+    home.write(QStringLiteral(".cache/com.example.viewer/a"), 5000);
+    home.write(QStringLiteral(".cache/com.example.editor/a"), 9000);
+    view->startScan();
+    waitForScan();
+    ASSERT_TRUE(QDir(home.path(QStringLiteral(".cache/com.example.editor"))).removeRecursively());
+    const JunkItem viewer = group(QStringLiteral("appCaches")).items.last();
+    view->executeCleaning();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, timeoutMs));
+    waitForScan();
+    EXPECT_EQ(*view->feedbackMessage(), AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), 1,
+                                                                 {1, sizeText(viewer.size), 1}));
+}
+
+TEST_F(JunkCleanerScreen, AFailedScanShowsTheEarlierResultWithTheErrorCard)
+{
+    open();
+    const JunkScanResult earlier = *view->scanResult();
+    const QSet<QString> selection = view->selectedItemIDs();
+    *failScans = true;
+    view->startScan();
+    waitForScan();
+    ASSERT_TRUE(view->errorMessage());
+    EXPECT_EQ(*view->scanResult(), earlier);
+    EXPECT_EQ(view->selectedItemIDs(), selection);
+    EXPECT_TRUE(visible<QWidget>(QStringLiteral("junk-error-card")));
+    EXPECT_TRUE(visible<QWidget>(QStringLiteral("junk-summary")));
+    visible<QPushButton>(QStringLiteral("junk-error-close"))->click();
+    EXPECT_FALSE(view->errorMessage());
+}
+
+TEST(JunkCleanerPercent, ShowsTheWholePercentBelowTheFraction)
+{
+    const struct
+    {
+        double fraction;
+        const char *text;
+    } cases[] = {{0, "0%"}, {0.5, "50%"}, {0.999, "99%"}, {1.0, "100%"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MacJunkCleanerView::percentText(c.fraction), QLatin1String(c.text)) << c.fraction;
+}

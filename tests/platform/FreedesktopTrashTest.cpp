@@ -1,0 +1,72 @@
+// The freedesktop trash wrapper and the descriptor-walking removal, on folders made by the tests.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
+#include "platform/files/FreedesktopTrash.h"
+
+namespace {
+
+QString write(const QString &path, const QByteArray &bytes = "data")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST(FreedesktopTrash, MovesEntriesInWithTheirInfoUnderFreeNames)
+{
+    QTemporaryDir dir;
+    const QString trash = dir.filePath(QStringLiteral("data/Trash"));
+    const QString first = write(dir.filePath(QStringLiteral("a/My Setup.dmg")));
+    const QString second = write(dir.filePath(QStringLiteral("b/My Setup.dmg")), "other");
+    const QString folder = write(dir.filePath(QStringLiteral("c/project/main.c"))).section(QLatin1Char('/'), 0, -2);
+
+    EXPECT_EQ(FreedesktopTrash::moveToTrash(first, trash), trash + QStringLiteral("/files/My Setup.dmg"));
+    EXPECT_EQ(FreedesktopTrash::moveToTrash(second, trash), trash + QStringLiteral("/files/My Setup.dmg.2"));
+    EXPECT_EQ(FreedesktopTrash::moveToTrash(folder, trash), trash + QStringLiteral("/files/project"));
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_TRUE(QFile::exists(trash + QStringLiteral("/files/project/main.c")));
+
+    QFile info(trash + QStringLiteral("/info/My Setup.dmg.2.trashinfo"));
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QByteArray text = info.readAll();
+    EXPECT_TRUE(text.startsWith("[Trash Info]\nPath=" + QUrl::toPercentEncoding(second, "/") + "\nDeletionDate="));
+    EXPECT_EQ(QFileInfo(trash + QStringLiteral("/files")).permissions() & QFile::ReadOther, 0);
+
+    EXPECT_THROW(FreedesktopTrash::moveToTrash(dir.filePath(QStringLiteral("missing")), trash), FileOperationError);
+    EXPECT_FALSE(QFileInfo::exists(trash + QStringLiteral("/info/missing.trashinfo")));
+
+    EXPECT_EQ(FreedesktopTrash::infoPathFor(trash + QStringLiteral("/files/project")), trash + QStringLiteral("/info/project.trashinfo"));
+    EXPECT_EQ(FreedesktopTrash::infoPathFor(trash + QStringLiteral("/files/project/main.c")), QString());
+}
+
+TEST(FileOperationsRemoveTree, RemovesFoldersAndLinksButNothingALinkPointsTo)
+{
+    QTemporaryDir dir;
+    const QString outside = write(dir.filePath(QStringLiteral("outside/keep.txt")));
+    const QString tree = dir.filePath(QStringLiteral("tree"));
+    write(tree + QStringLiteral("/a/b/c.txt"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("outside")), tree + QStringLiteral("/a/to-outside")));
+    ASSERT_TRUE(QFile::link(outside, tree + QStringLiteral("/file-link")));
+    const QString topLink = dir.filePath(QStringLiteral("top-link"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("outside")), topLink));
+
+    FileOperations::removeTree(tree);
+    FileOperations::removeTree(topLink);
+    EXPECT_FALSE(FileOperations::exists(tree));
+    EXPECT_FALSE(FileOperations::exists(topLink));
+    EXPECT_TRUE(QFile::exists(outside));
+    EXPECT_THROW(FileOperations::removeTree(tree), FileOperationError);
+}
