@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Page detection hit rate per difficulty on seeded synthetic photos (clean, cluttered, low
 # contrast) and per frame kind (a screen in its bezel, a framed picture, an object found by
-# the foreground fallback) against the committed baseline, milliseconds per photo (and the
-# foreground masker's own time), and perspective
+# the foreground fallback) and per page mode on open books (page, left page, right page)
+# against the committed baseline, milliseconds per photo (and the foreground masker's own
+# time), and perspective
 # correction and shadow removal against ImageMagick (convert -distort Perspective, a
 # divide-by-blur): time ratio ours/peer and mean error against the true flat page. Writes
 # a contact sheet of found outlines to docs/screenshots/page-detection.png. Prints tables;

@@ -232,6 +232,69 @@ std::vector<FrameCase> benchFrameKinds(int count, const std::map<QString, double
     return cases;
 }
 
+// The three page modes on open books, half on a desk and half filling the photo: a hit when
+// every corner of the answer lies within 0.03 of the page's (in `page` mode, of either page).
+void benchBookModes(int count, const std::map<QString, double> &baseline)
+{
+    struct BookCase
+    {
+        quint32 seed;
+        bool fillsFrame;
+        SyntheticPagePhoto::Book book;
+    };
+    std::vector<BookCase> books;
+    for (int i = 0; i < count; ++i)
+        books.push_back({ static_cast<quint32>(3000 + i), i % 2 == 1, {} });
+    QtConcurrent::blockingMap(books, [](BookCase &c) {
+        SyntheticPagePhoto::BookOptions options;
+        options.fillsFrame = c.fillsFrame;
+        c.book = SyntheticPagePhoto::book(c.seed, options);
+    });
+    const auto worstError = [](const DocumentQuad &found, const std::array<QPointF, 4> &truth) {
+        const QPointF corners[] = { found.topLeft, found.topRight, found.bottomRight, found.bottomLeft };
+        double worst = 0;
+        for (size_t i = 0; i < 4; ++i)
+            worst = std::max(worst, std::hypot(corners[i].x() - truth[i].x(), corners[i].y() - truth[i].y()));
+        return worst;
+    };
+    const std::array<std::pair<ScanMode, const char *>, 3> modes { { { ScanMode::page, "page" },
+        { ScanMode::leftPage, "left-page" }, { ScanMode::rightPage, "right-page" } } };
+    const DocumentRectangleDetector detector;
+    std::printf("\n%-14s %7s %9s %10s %9s %8s %14s\n", "page mode", "photos", "hit rate", "baseline", "nothing",
+        "ms/photo", "close-framed");
+    for (const auto &[mode, name] : modes) {
+        int hits = 0, nothing = 0, closeHits = 0, closeCount = 0;
+        double ms = 0;
+        for (const BookCase &c : books) {
+            QElapsedTimer timer;
+            timer.start();
+            const std::optional<DocumentQuad> found = detector.detect(c.book.image,
+                DocumentRectangleDetector::defaultMaxDim, DocumentRectangleDetector::defaultContrastLevels,
+                QImageIOHandler::TransformationNone, mode, false);
+            ms += timer.nsecsElapsed() / 1e6;
+            bool hit = false;
+            if (found) {
+                const double left = worstError(*found, c.book.leftPage);
+                const double right = worstError(*found, c.book.rightPage);
+                const double error = mode == ScanMode::leftPage ? left
+                    : mode == ScanMode::rightPage               ? right
+                                                                : std::min(left, right);
+                hit = error <= 0.03;
+            }
+            hits += hit;
+            nothing += !found;
+            closeCount += c.fillsFrame;
+            closeHits += c.fillsFrame && hit;
+        }
+        const int n = int(books.size());
+        const auto base = baseline.find(QLatin1String(name));
+        std::printf("%-14s %7d %8.1f%% %10s %9d %8.0f %13.1f%%\n", name, n, 100.0 * hits / std::max(n, 1),
+            base == baseline.end() ? "-" : qPrintable(QStringLiteral("%1%").arg(base->second, 0, 'f', 1)), nothing,
+            ms / std::max(n, 1), 100.0 * closeHits / std::max(closeCount, 1));
+    }
+    std::printf("(no peer on Debian 12 finds the pages of an open book; hits: corners within 0.03)\n");
+}
+
 void writeSheet(const std::vector<Case> &cases, const std::vector<FrameCase> &frameCases, const QString &path)
 {
     const int perDifficulty = 12, columns = 6, thumbWidth = 160, thumbHeight = 213, label = 16;
@@ -462,6 +525,7 @@ int main(int argc, char **argv)
     }
     std::printf("\n");
     const std::vector<FrameCase> frameCases = benchFrameKinds(std::max(count / 4, 3), baseline);
+    benchBookModes(std::max(count / 5, 4), baseline);
     if (!sheetPath.isEmpty())
         writeSheet(cases, frameCases, sheetPath);
     compareCorrection(cases, convert);

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QLinearGradient>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPolygonF>
 #include <QRadialGradient>
@@ -390,4 +391,114 @@ SyntheticPagePhoto::Photo SyntheticPagePhoto::framed(quint32 seed, Framed kind, 
     addNoise(image, rng, uniform(rng, 1.5, 4));
     photo.image = throughJpeg(blurred(image, uniform(rng, 0, 1.2)), rng.bounded(70, 91));
     return photo;
+}
+
+SyntheticPagePhoto::Book SyntheticPagePhoto::book(quint32 seed, const BookOptions &options)
+{
+    QRandomGenerator rng(seed);
+    const QSize size = options.size;
+    const double w = size.width(), h = size.height();
+
+    // Outer corners, then the fold with its dips.
+    const double pageAspect = 0.72;
+    const double spreadWidth = options.fillsFrame ? uniform(rng, 0.95, 0.97) : uniform(rng, 0.62, 0.76);
+    const double spreadHeight
+        = options.fillsFrame ? uniform(rng, 0.93, 0.96) : std::min(spreadWidth * w / 2 / pageAspect / h, 0.8);
+    const QPointF centre(0.5 + uniform(rng, -0.02, 0.02) * (options.fillsFrame ? 0.3 : 1),
+        0.5 + uniform(rng, -0.02, 0.02) * (options.fillsFrame ? 0.3 : 1));
+    const double jitter = options.fillsFrame ? 0.004 : 0.02;
+    const auto corner = [&](double dx, double dy) {
+        return centre + QPointF(dx * spreadWidth / 2, dy * spreadHeight / 2)
+            + QPointF(uniform(rng, -jitter, jitter), uniform(rng, -jitter, jitter));
+    };
+    // The book turned by up to 0.04 radians about its centre (in pixels, so angles stay true).
+    const double slant = uniform(rng, -0.04, 0.04);
+    const auto turned = [&](const QPointF &p) {
+        const QPointF d((p.x() - centre.x()) * w, (p.y() - centre.y()) * h);
+        return QPointF(centre.x() + (d.x() * std::cos(slant) - d.y() * std::sin(slant)) / w,
+            centre.y() + (d.x() * std::sin(slant) + d.y() * std::cos(slant)) / h);
+    };
+    Book result;
+    result.spread = { turned(corner(-1, -1)), turned(corner(1, -1)), turned(corner(1, 1)), turned(corner(-1, 1)) };
+    const auto &s = result.spread;
+    const double topDip = uniform(rng, 0.02, 0.04);
+    const double bottomDip = uniform(rng, 0.02, 0.04);
+    const QPointF straightTop = (s[0] + s[1]) / 2;
+    const QPointF straightBottom = (s[3] + s[2]) / 2;
+    // The dips run along the book's own vertical, measured in fractions of the photo's height.
+    const QPointF down(-std::sin(slant) * h / w, std::cos(slant));
+    const QPointF topMiddle = straightTop + down * topDip;
+    const QPointF bottomMiddle = straightBottom - down * bottomDip;
+    result.leftPage = { s[0], topMiddle, bottomMiddle, s[3] };
+    result.rightPage = { topMiddle, s[1], s[2], bottomMiddle };
+
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    drawTable(painter, rng, size, Difficulty::clean);
+    // The paper is flat up to a short way from the fold, where its edges dip into the gutter.
+    const double notch = 0.045;
+    const auto onEdge = [](const QPointF &a, const QPointF &b, double x) {
+        return QPointF(x, a.y() + (x - a.x()) * (b.y() - a.y()) / (b.x() - a.x()));
+    };
+    QPolygonF paper;
+    for (const QPointF &p : { s[0], onEdge(s[0], s[1], topMiddle.x() - notch), topMiddle,
+             onEdge(s[0], s[1], topMiddle.x() + notch), s[1], s[2], onEdge(s[3], s[2], bottomMiddle.x() + notch),
+             bottomMiddle, onEdge(s[3], s[2], bottomMiddle.x() - notch), s[3] })
+        paper << QPointF(p.x() * w, p.y() * h);
+    QPainterPath clip;
+    clip.addPolygon(paper);
+    painter.setClipPath(clip);
+    const std::array<QPointF, 4> flatLeft { s[0], straightTop, straightBottom, s[3] };
+    const std::array<QPointF, 4> flatRight { straightTop, s[1], s[2], straightBottom };
+    for (const std::array<QPointF, 4> *quad : { &flatLeft, &flatRight }) {
+        const QImage leaf = page(rng.generate(), QSize(720, 1000));
+        QPolygonF target;
+        for (const QPointF &c : *quad)
+            target << QPointF(c.x() * w, c.y() * h);
+        QTransform toPhoto;
+        QTransform::quadToQuad(QPolygonF({ QPointF(0, 0), QPointF(leaf.width(), 0),
+                                   QPointF(leaf.width(), leaf.height()), QPointF(0, leaf.height()) }),
+            target, toPhoto);
+        painter.save();
+        painter.setTransform(toPhoto);
+        painter.drawImage(0, 0, leaf);
+        painter.restore();
+    }
+    painter.setClipping(false);
+
+    // The fold's shadow: darkest on the line, fading over about 1 % of the width.
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    const QPointF top(topMiddle.x() * w, topMiddle.y() * h);
+    const QPointF bottom(bottomMiddle.x() * w, bottomMiddle.y() * h);
+    const double reach = 0.012 * w;
+    const QPointF across(reach, 0);
+    QLinearGradient shade(top - across, top + across);
+    shade.setColorAt(0, Qt::white);
+    shade.setColorAt(0.5, QColor(170, 170, 170));
+    shade.setColorAt(1, Qt::white);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    // The gradient follows the fold's tilt by shearing it along the line.
+    QTransform alongFold;
+    alongFold.translate(top.x(), top.y());
+    alongFold.shear((bottom.x() - top.x()) / std::max(bottom.y() - top.y(), 1.0), 0);
+    alongFold.translate(-top.x(), -top.y());
+    painter.setTransform(alongFold);
+    painter.drawRect(QRectF(top.x() - reach, top.y(), 2 * reach, bottom.y() - top.y()));
+    painter.resetTransform();
+
+    const double angle = uniform(rng, 0, 2 * M_PI);
+    const QPointF middle(w / 2, h / 2);
+    const QPointF light(std::cos(angle) * w / 2, std::sin(angle) * h / 2);
+    QLinearGradient fall(middle - light, middle + light);
+    fall.setColorAt(0, Qt::white);
+    fall.setColorAt(1, QColor(215, 215, 215));
+    painter.fillRect(image.rect(), fall);
+    painter.end();
+
+    addNoise(image, rng, uniform(rng, 1.5, 3));
+    result.image = throughJpeg(blurred(image, uniform(rng, 0, 1)), rng.bounded(75, 91));
+    return result;
 }

@@ -57,6 +57,27 @@ enum class Framed { screen, picture };
 // slight perspective.
 Photo framed(quint32 seed, Framed kind, const QSize &size = QSize(1600, 1200));
 
+struct BookOptions
+{
+    QSize size { 1600, 1200 };
+    // The open book fills the photo, its outer edges just inside the borders.
+    bool fillsFrame = false;
+};
+
+struct Book
+{
+    QImage image;
+    // The whole spread: outer corners, top left first, clockwise.
+    std::array<QPointF, 4> spread;
+    // The two pages; the left page's top right and bottom right are the fold's ends.
+    std::array<QPointF, 4> leftPage;
+    std::array<QPointF, 4> rightPage;
+};
+
+// An open book on a desk (or filling the photo), turned by up to 0.04 radians: two pages of
+// text with white margins, a darkened fold, page edges dipping 0.02 ... 0.04 at the fold.
+Book book(quint32 seed, const BookOptions &options = {});
+
 // The generated page alone: white, with a title and paragraphs of Latin and Chinese lines.
 QImage page(quint32 seed, const QSize &size);
 

@@ -43,6 +43,7 @@ int openCropEditorDemo(QMainWindow &window, const QStringList &arguments)
     DocumentFilterMode filter = DocumentFilterMode::original;
     std::optional<Corner> dragged;
     bool spine = false;
+    bool book = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         const QString value = i + 1 < arguments.size() ? arguments.at(i + 1) : QString();
@@ -57,18 +58,21 @@ int openCropEditorDemo(QMainWindow &window, const QStringList &arguments)
             ++i;
         } else if (argument == QLatin1String("--spine")) {
             spine = true;
+        } else if (argument == QLatin1String("--book")) {
+            book = true;
         } else {
             std::fprintf(stderr, "crop-editor: cannot use %s\n", qPrintable(argument));
             return 2;
         }
     }
 
-    // A left book page fills the left of the photo; any other page lies in the middle.
+    // An open book (--book), or a single page: a left book page fills the left of the photo,
+    // any other page lies in the middle.
     SyntheticPagePhoto::Options options;
     if (mode == ScanMode::leftPage)
         options.corners = std::array<QPointF, 4> { QPointF(0.08, 0.12), QPointF(0.62, 0.09), QPointF(0.64, 0.9),
             QPointF(0.07, 0.88) };
-    const QImage photo = SyntheticPagePhoto::make(7, options).image;
+    const QImage photo = book ? SyntheticPagePhoto::book(4).image : SyntheticPagePhoto::make(7, options).image;
     auto *view = new QuadCropView(
         photo, std::nullopt, filter, QUuid::createUuid(), mode, [](const ScannedDocumentPage &) {},
         [] {}, [] { QCoreApplication::quit(); }, window.centralWidget());

@@ -6,7 +6,8 @@
 // action) of that name exists; --show then scrolls its scroll area until it is in view.
 // --folder-answer and --confirm answer the next folder dialog and the next confirmation
 // without showing them ("~/" starts a path in the home folder).
-// `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h);
+// `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
+// (see CropEditorDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 #include <QAbstractButton>
 #include <QAction>

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/vision/VisionContour.h"
 #include "platform/vision/VisionPixelBuffer.h"
 #include "platform/vision/VisionRectangleObservation.h"
 #include "platform/vision/VisionRectangleRequest.h"
@@ -29,6 +30,10 @@ public:
     // Masks of at most five foreground objects, largest first, each 8-bit with one object
     // light on dark at the image's size; nothing when the analysis fails.
     std::optional<std::vector<VisionPixelBuffer>> performForegroundInstanceMasks() const;
+
+    // The top-level outlines of the regions the request looks for, each with its nested
+    // outlines; nothing when the analysis fails.
+    std::optional<std::vector<VisionContour>> performContours(const VisionContoursRequest &request) const;
 
 private:
     QImage m_image;

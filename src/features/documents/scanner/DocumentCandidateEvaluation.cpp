@@ -1,6 +1,7 @@
 // The document-mode choice among candidate outlines, and the border test shared by the modes.
 
 #include "features/documents/scanner/DocumentRectangleDetector.h"
+#include "features/documents/scanner/QuadMeasures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,12 +35,6 @@ double edgeRatio(const DocumentQuad &q)
 {
     const double left = length(q.bottomLeft - q.topLeft);
     return left > 0 ? length(q.topRight - q.topLeft) / left : 0.0;
-}
-
-bool isParallel(const DocumentQuad &q)
-{
-    return std::abs((q.bottomRight.y() - q.bottomLeft.y()) - (q.topRight.y() - q.topLeft.y())) <= 0.25
-        && std::abs((q.bottomLeft.x() - q.topLeft.x()) - (q.bottomRight.x() - q.topRight.x())) <= 0.25;
 }
 
 double score(const DocumentQuad &q)
@@ -114,7 +109,7 @@ std::optional<DocumentQuad> bandOutline(const std::vector<DocumentQuad> &bandCan
 {
     std::vector<DocumentQuad> bands;
     for (const DocumentQuad &q : bandCandidates) {
-        if (!isParallel(q))
+        if (!QuadMeasures::hasParallelSides(q))
             continue;
         const Box b = boxOf(q);
         if (b.width() >= 0.45 && b.width() <= 0.97 && b.height() >= 0.05 && b.distanceFromCentre() < 0.3
@@ -174,7 +169,7 @@ std::optional<DocumentQuad> DocumentRectangleDetector::evaluateCandidates(const 
     Q_UNUSED(mode)
     std::vector<DocumentQuad> eligible;
     std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(eligible),
-        [](const DocumentQuad &q) { return q.isConvex() && isParallel(q) && !isFrameAttached(q); });
+        [](const DocumentQuad &q) { return q.isConvex() && QuadMeasures::hasParallelSides(q) && !isFrameAttached(q); });
     const std::optional<DocumentQuad> single = singleOutline(eligible);
     const std::optional<DocumentQuad> band = bandOutline(bandCandidates.value_or(candidates));
     if (single && band)

@@ -1,6 +1,7 @@
 // The screen and framed-object choice: nested rectangle outlines backed by image edges.
 
 #include "features/documents/scanner/DocumentRectangleDetector.h"
+#include "features/documents/scanner/QuadMeasures.h"
 
 #include <algorithm>
 #include <array>
@@ -76,20 +77,10 @@ std::optional<DocumentRectangleDetector::BoundaryPixels> DocumentRectangleDetect
         result.width = 1;
     if (result.height < 2)
         result.height = 1;
-    const QImage drawn = image.convertToFormat(QImage::Format_RGB32)
-                             .scaled(result.width, result.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (drawn.size() != QSize(result.width, result.height))
+    auto bytes = QuadMeasures::greyBytes(image, QSize(result.width, result.height));
+    if (!bytes)
         return std::nullopt;
-    result.pixels.resize(size_t(result.width) * size_t(result.height));
-    for (int row = 0; row < result.height; ++row) {
-        const auto *line = reinterpret_cast<const QRgb *>(drawn.constScanLine(row));
-        for (int column = 0; column < result.width; ++column) {
-            const QRgb p = line[column];
-            const double grey = 0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p);
-            result.pixels[size_t(row) * size_t(result.width) + size_t(column)]
-                = static_cast<std::uint8_t>(std::clamp(std::lround(grey), 0L, 255L));
-        }
-    }
+    result.pixels = std::move(*bytes);
     return result;
 }
 

@@ -218,8 +218,7 @@ std::optional<DocumentQuad> DocumentRectangleDetector::evaluate(const QImage &im
     case ScanMode::page:
     case ScanMode::leftPage:
     case ScanMode::rightPage:
-        // These modes have no evaluation yet.
-        return std::nullopt;
+        return evaluatePageMode(image, candidates, mode);
     }
     return std::nullopt;
 }

@@ -103,6 +103,49 @@ public:
     static std::optional<DocumentQuad> evaluateFrameCandidates(
         const std::vector<DocumentQuad> &candidates, const QSizeF &imageSize, ScanMode mode, const QImage &image);
 
+    // The page modes: one page, or the left or right page of an open book.
+    struct PagePair
+    {
+        DocumentQuad left;
+        DocumentQuad right;
+    };
+    // Where a fold meets the spread's top and bottom edges, as fractions along them.
+    struct FoldFractions
+    {
+        double top = 0;
+        double bottom = 0;
+    };
+    struct GutterEvidence
+    {
+        // Per column of the sampling bitmap: the grey levels' spread over the spread's middle rows.
+        std::vector<double> variance;
+        std::optional<FoldFractions> fold;
+    };
+    static std::optional<DocumentQuad> selectSpreadCandidates(
+        const std::vector<DocumentQuad> &candidates, const QSizeF &imageSize);
+    static std::optional<DocumentQuad> selectPageCandidates(
+        const std::vector<DocumentQuad> &candidates, const QSizeF &imageSize, ScanMode mode);
+    static double pageScore(const DocumentQuad &quad, ScanMode mode);
+    // A clearly taller rectangle of the same width enclosing the reference, or the reference.
+    static std::optional<DocumentQuad> expandedPageSpread(
+        const std::optional<DocumentQuad> &reference, const std::vector<DocumentQuad> &rects, const QSizeF &imageSize);
+    static std::optional<PagePair> twoObservedFacingPages(const std::vector<DocumentQuad> &rects,
+        const std::optional<DocumentQuad> &reference, const QSizeF &imageSize, bool allowSingleLeaf);
+    // The one page of a pair a page mode answers.
+    static DocumentQuad leafChoice(const DocumentQuad &left, const DocumentQuad &right, ScanMode mode);
+    static std::optional<GutterEvidence> gutterLuminanceEvidence(
+        const QImage &image, const DocumentQuad &spread, int samples, int rows);
+    static std::vector<double> foldFromTextGaps(const std::vector<DocumentQuad> &rects, const DocumentQuad &spread);
+    static std::optional<DocumentQuad> splitSpreadAtGutter(const DocumentQuad &spread,
+        const std::vector<DocumentQuad> &rectCandidates, const QImage &image, ScanMode mode,
+        const std::optional<GutterEvidence> &gutterEvidence);
+    // An open book filling nearly the whole photo.
+    static std::optional<DocumentQuad> recoverCloseFramedBook(const QImage &image,
+        const std::vector<VisionRectangleObservation> &observations, const std::vector<DocumentQuad> &rects,
+        ScanMode mode, const std::optional<DocumentQuad> &reference);
+    static std::optional<DocumentQuad> evaluatePageMode(
+        const QImage &image, const CandidateSet &candidates, ScanMode mode);
+
     static constexpr double defaultMaxDim = 1400;
     static inline const std::vector<float> defaultContrastLevels { 1.3F, 1.5F };
 

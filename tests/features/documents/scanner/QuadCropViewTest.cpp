@@ -277,3 +277,19 @@ TEST_F(QuadCropViewTest, WindowShortcutsDoNotReachTheScreenBelow)
     EXPECT_EQ(escapes, 1);
     EXPECT_EQ(m_calls, 0);
 }
+
+TEST_F(QuadCropViewTest, OpensOnTheLeftPageOfAnOpenBook)
+{
+    const SyntheticPagePhoto::Book book = SyntheticPagePhoto::book(4);
+    auto *view = new QuadCropView(book.image, std::nullopt, DocumentFilterMode::original, QUuid::createUuid(),
+        ScanMode::leftPage, [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
+    view->show();
+    QuadCropState &state = view->state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, timeout));
+    const DocumentQuad &quad = state.quad();
+    const QPointF corners[] = { quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft };
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(corners[i].x(), book.leftPage.at(i).x(), 0.03) << i;
+        EXPECT_NEAR(corners[i].y(), book.leftPage.at(i).y(), 0.03) << i;
+    }
+}
