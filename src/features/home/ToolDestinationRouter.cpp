@@ -11,12 +11,14 @@
 #include "features/conversion/filehash/FileHashView.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
+#include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/home/ScreenHeader.h"
 #include "shared/AppTheme.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace ToolDestinationRouter {
 
@@ -68,6 +70,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new FileHashView(parent);
     if (toolID == QLatin1String("zip-tool"))
         return new ArchiveView(history, parent);
+    if (toolID == QLatin1String("video-slimming"))
+        return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     return nullptr;
 }
 
