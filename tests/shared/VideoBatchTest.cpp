@@ -354,7 +354,7 @@ TEST_F(VideoTaskModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
     qint64 outputBytes = 0;
     for (const QString &path : {empty, second, third}) {
         ASSERT_TRUE(item(model, path).output.has_value()) << path.toStdString();
-        inputBytes += item(model, path).size;
+        inputBytes += QFileInfo(path).size();
         outputBytes += QFileInfo(*item(model, path).output).size();
     }
     EXPECT_EQ(model.firstOutputURL(), item(model, empty).output);
