@@ -7,7 +7,6 @@
 // a file that failed).
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <cstdio>
 
@@ -47,8 +46,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const FileExportService exporter(folder);
-    const qsizetype effectiveLanes = MacLaneRunner::splitLanes(inputs, lanes).size();
-    const int threads = std::max(1, QThread::idealThreadCount() / int(std::max<qsizetype>(1, effectiveLanes)));
+    const int threads = MacVideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(inputs, lanes).size());
 
     QElapsedTimer clock;
     clock.start();

@@ -133,10 +133,11 @@ private:
     bool cancelled() const { return interruptRequested(callbacks()) != 0; }
     int failed() const { return cancelled() ? orvantaMediaCancelled : orvantaMediaFailed; }
 
-    void reportProgress()
+    // The written time over the clip's length; 1 is left for the caller, once the file is in place.
+    void reportProgress(const Mp4Writer &writer) const
     {
         if (m_request.callbacks.progress && m_request.duration > 0) {
-            const double fraction = std::clamp(m_writer.writtenSeconds() / m_request.duration, 0.0, 0.999);
+            const double fraction = std::clamp(writer.writtenSeconds() / m_request.duration, 0.0, 0.999);
             m_request.callbacks.progress(m_request.callbacks.opaque, fraction);
         }
     }
@@ -299,7 +300,7 @@ private:
             if (!encoded)
                 return false;
             ++lane.written;
-            reportProgress();
+            reportProgress(m_writer);
             if (cancelled())
                 return false;
         }
@@ -349,10 +350,7 @@ private:
                 if (!writer.writeCopied(lane == &m_video ? video : audio, m_packet.get(), lane->stream->time_base,
                                         m_error))
                     return failed();
-                if (m_request.callbacks.progress && m_request.duration > 0)
-                    m_request.callbacks.progress(
-                        m_request.callbacks.opaque,
-                        std::clamp(writer.writtenSeconds() / m_request.duration, 0.0, 0.999));
+                reportProgress(writer);
             }
             av_packet_unref(m_packet.get());
         }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cmath>
 
@@ -117,6 +118,12 @@ Summary summary(const QList<ItemResult> &results)
         }
     }
     return summary;
+}
+
+int encoderThreads(qsizetype lanes)
+{
+    const qsizetype shared = std::max<qsizetype>(1, lanes);
+    return int(std::max<qsizetype>(1, (QThread::idealThreadCount() + shared - 1) / shared));
 }
 
 int savedPercent(qint64 inputSize, qint64 outputSize)

@@ -63,6 +63,10 @@ QList<ItemResult> run(const QStringList &inputs, int laneCount, const Cancellati
 
 Summary summary(const QList<ItemResult> &results);
 
+// Encoder threads of one export when `lanes` exports run side by side: the processor's
+// cores shared out, rounded up so that no core idles.
+int encoderThreads(qsizetype lanes);
+
 // Whole percent saved from `inputSize` to `outputSize`: 0 for an empty input or a grown file.
 int savedPercent(qint64 inputSize, qint64 outputSize);
 

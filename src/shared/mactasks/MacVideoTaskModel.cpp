@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
-#include <QThread>
 
 #include <cmath>
 
@@ -146,8 +145,7 @@ void MacVideoTaskModel::startRun()
     const VideoSlimmingQuality quality = m_quality;
     const bool muted = m_isMuted;
     const int lanes = m_laneCount;
-    const int effectiveLanes = int(MacLaneRunner::splitLanes(run->inputs, lanes).size());
-    const int threads = std::max(1, QThread::idealThreadCount() / std::max(1, effectiveLanes));
+    const int threads = MacVideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(run->inputs, lanes).size());
     m_activeRunID = run->id;
     m_run = run;
 
