@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -382,15 +384,20 @@ TEST(OpenURLs, QuitLinksAndFiles)
     opened.clear();
     MacFileImportInbox::shared().clear();
     MacTaskCoordinator::shared().video().clear();
+    // The video batch takes only files that are there.
+    QTemporaryDir folder;
+    const QString clip = folder.filePath(QStringLiteral("clip.mov"));
+    QFile clipFile(clip);
+    ASSERT_TRUE(clipFile.open(QIODevice::WriteOnly));
     handler.handle(QUrl::fromLocalFile(QStringLiteral("/tmp/A.PDF")));
-    handler.handle(QUrl::fromLocalFile(QStringLiteral("/tmp/clip.mov")));
+    handler.handle(QUrl::fromLocalFile(clip));
     handler.handle(QUrl::fromLocalFile(QStringLiteral("/tmp/notes")));
     EXPECT_EQ(opened, (QStringList{QStringLiteral("pdf-compress"), QStringLiteral("video-slimming"),
                                    QStringLiteral("file-hash")}));
     EXPECT_TRUE(MacFileImportInbox::shared().isWaiting(QStringLiteral("pdf-compress")));
     EXPECT_FALSE(MacFileImportInbox::shared().isWaiting(QStringLiteral("video-slimming")));
     ASSERT_EQ(MacTaskCoordinator::shared().video().queue().size(), 1);
-    EXPECT_EQ(MacTaskCoordinator::shared().video().queue().first().path, QStringLiteral("/tmp/clip.mov"));
+    EXPECT_EQ(MacTaskCoordinator::shared().video().queue().first().path, clip);
     MacFileImportInbox::shared().clear();
     MacTaskCoordinator::shared().video().clear();
 }

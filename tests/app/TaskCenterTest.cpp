@@ -1,5 +1,7 @@
+#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -47,7 +49,14 @@ TEST(TaskCenter, ActionsFollowTheBatchState)
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
     MacVideoTaskModel &video = tasks.video();
     video.clear();
-    video.enqueue({QStringLiteral("/v/a.mp4"), QStringLiteral("/v/b.mov")});
+    QTemporaryDir folder;
+    QStringList files;
+    for (const char *name : {"a.mp4", "b.mov"}) {
+        files << folder.filePath(QLatin1String(name));
+        QFile file(files.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    video.enqueue(files);
     MacTaskCenterView view(tasks);
     auto section = [&] { return view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.video-slimming")); };
 

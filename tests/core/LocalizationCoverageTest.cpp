@@ -102,10 +102,13 @@ QSet<QString> keysFromData()
 QStringList placeholders(const QString &text)
 {
     static const QRegularExpression placeholder(
-        QStringLiteral(R"re(%(?:\d+\$)?[-+ 0#]*\d*(?:\.\d+)?(?:hh|h|ll|l|q|L|z|j|t)?[@sdiuxXocfFeEgG])re"));
+        QStringLiteral(R"re(%%|%(?:\d+\$)?[-+ 0#]*\d*(?:\.\d+)?(?:hh|h|ll|l|q|L|z|j|t)?[@sdiuxXocfFeEgG])re"));
     QStringList found;
     for (const auto &match : placeholder.globalMatch(text)) {
         QString p = match.captured(0);
+        // A literal percent sign, never the start of a placeholder.
+        if (p == QLatin1String("%%"))
+            continue;
         p.remove(QRegularExpression(QStringLiteral(R"(\d+\$)")));
         found << p;
     }

@@ -1,4 +1,6 @@
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -18,17 +20,23 @@ TEST(MacTaskCoordinator, IdleWithEmptyQueues)
 
 TEST(MacVideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)
 {
+    QTemporaryDir folder;
+    QStringList files;
+    for (const char *name : {"a.MP4", "b.mov", "c.pdf", "d.mkv"}) {
+        files.append(folder.filePath(QLatin1String(name)));
+        QFile file(files.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     MacVideoTaskModel model;
     QSignalSpy spy(&model, &MacBatchTaskModel::queueChanged);
-    model.enqueue({QStringLiteral("/v/a.MP4"), QStringLiteral("/v/b.mov"), QStringLiteral("/v/c.pdf"),
-                   QStringLiteral("/v/a.MP4")});
-    model.enqueue({QStringLiteral("/v/b.mov")});
+    model.enqueue({files[0], files[1], files[2], files[3], files[0]});
+    model.enqueue({files[1]});
     ASSERT_EQ(model.queue().size(), 2);
-    EXPECT_EQ(model.queue()[0].path, QStringLiteral("/v/a.MP4"));
-    EXPECT_EQ(model.queue()[1].path, QStringLiteral("/v/b.mov"));
+    EXPECT_EQ(model.queue()[0].path, files[0]);
+    EXPECT_EQ(model.queue()[1].path, files[1]);
     EXPECT_EQ(spy.count(), 1);
     model.startRun();
-    EXPECT_FALSE(model.isRunning());
+    EXPECT_FALSE(model.isRunning()) << "no history to record in";
     model.clear();
     EXPECT_TRUE(model.queue().isEmpty());
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPluginLoader>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -13,11 +14,13 @@
 #include "core/integration/TerminationDelegate.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/Settings.h"
 #include "shared/integration/MacNativeIntegration.h"
 #include "shared/integration/MacTerminationController.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/TestClips.h"
 
 using IntegrationTest::confirmButton;
 using IntegrationTest::PromptAnswerer;
@@ -263,6 +266,35 @@ TEST_F(QuitGuard, ConfirmCancelsInOrderAndQuitsOnceIdle)
         (QStringList { QStringLiteral("inbox"), QStringLiteral("video"), QStringLiteral("correction"),
             QStringLiteral("portrait"), QStringLiteral("activity") }));
     EXPECT_TRUE(idleWhenQuitting);
+}
+
+TEST_F(QuitGuard, QuittingDuringAVideoBatchAsksCancelsItAndQuits)
+{
+    QTemporaryDir folder;
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    MacVideoTaskModel &video = MacTaskCoordinator::shared().video();
+    video.clear();
+    video.setModelContext(&history);
+    video.setLaneCount(1);
+    const QString clip
+        = TestClips::clip(folder.path(), QStringLiteral("long.mp4"), { .width = 480, .height = 360, .frames = 150 });
+    ASSERT_FALSE(clip.isEmpty());
+    video.enqueue({ clip });
+    video.startRun();
+    ASSERT_TRUE(video.isRunning());
+    MacTerminationController &controller = freshController();
+
+    PromptAnswerer answerer(confirmButton);
+    QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+    EXPECT_EQ(runApplication([&] { controller.requestTermination(); }), 0);
+    EXPECT_EQ(answerer.prompts().size(), 1);
+    EXPECT_EQ(terminating.count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !video.isRunning(); }, 60000));
+    EXPECT_EQ(video.queue().first().status, AppLocalization::string(QStringLiteral("mac-tasks.cancelled")));
+    EXPECT_FALSE(video.queue().first().output.has_value());
+    EXPECT_TRUE(history.items().isEmpty());
+    video.setModelContext(nullptr);
+    video.clear();
 }
 
 TEST_F(QuitGuard, ASecondQuitWhileOneIsPendingStaysSilent)

@@ -380,7 +380,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
                                         AppTheme::iconGradient(QStringLiteral("recent"), std::nullopt), parent);
         break;
     case Kind::tasks:
-        screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent);
+        screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent, m_history);
         break;
     case Kind::settings:
         screen = pendingScreen(AppLocalization::string(QStringLiteral("settings.title")), QString(),

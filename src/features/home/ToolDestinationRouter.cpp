@@ -12,6 +12,7 @@
 #include "features/conversion/filehash/FileHashView.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
+#include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
@@ -20,6 +21,7 @@
 #include "features/home/ScreenHeader.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "shared/AppTheme.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace ToolDestinationRouter {
 
@@ -79,6 +81,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new BatchRenameView(history, parent);
     if (toolID == QLatin1String("mac-junk-cleaner"))
         return new MacJunkCleanerView(parent);
+    if (toolID == QLatin1String("video-slimming"))
+        return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     return nullptr;
 }
 

@@ -7,26 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libavutil/log.h>
-}
+#include "platform/media/FfmpegSupport.h"
+
+using Ffmpeg::InputCloser;
+using Ffmpeg::silenceLibraryLog;
 
 namespace {
-
-void silenceLibraryLog()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-struct InputCloser
-{
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
 
 // Still pictures open as one-frame "videos"; they have no playing time.
 bool isStillPictureFormat(const AVInputFormat *format)

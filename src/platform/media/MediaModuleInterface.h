@@ -10,4 +10,73 @@ extern "C" {
 using OrvantaMediaDurationFunction = int (*)(const char *path, double *seconds);
 inline constexpr char orvantaMediaDurationSymbol[] = "orvanta_media_duration_seconds";
 
+// Facts of an MP4 or QuickTime movie.
+struct OrvantaVideoFacts
+{
+    double durationSeconds; // negative when the container does not tell
+    int width;              // of the first video stream as stored, 0 without video
+    int height;
+    int clockwiseRotation;  // 0, 90, 180 or 270: the turn that shows the picture upright
+    int hasAudio;
+    int hasLocation;        // a location tag in the container or a stream
+};
+// 1 and the facts, or 0 when the file does not open as an MP4 or QuickTime movie.
+using OrvantaVideoFactsFunction = int (*)(const char *path, OrvantaVideoFacts *facts);
+inline constexpr char orvantaVideoFactsSymbol[] = "orvanta_media_video_facts";
+
+// Callbacks of the long operations, called on the working thread.
+struct OrvantaMediaCallbacks
+{
+    void *opaque;
+    int (*isCancelled)(void *opaque);             // nonzero stops the work
+    void (*progress)(void *opaque, double fraction); // may be null
+};
+
+// Re-encodes a clip of a movie into a new MP4 (H.264 and AAC, index in front). The output
+// is written at `outputPath`; on any failure the caller removes what is there.
+struct OrvantaTranscodeRequest
+{
+    const char *inputPath;
+    const char *outputPath;
+    double start;     // seconds
+    double duration;  // seconds
+    int maxLongSide;  // fit within maxLongSide x maxShortSide, turned to the picture; 0: source size
+    int maxShortSide;
+    int frameWidth;   // > 0: fill and centre-crop to frameWidth x frameHeight at 30 frames a second
+    int frameHeight;
+    int crf;
+    int audioBitRate;
+    int muted;
+    int threads;
+    OrvantaMediaCallbacks callbacks;
+};
+enum OrvantaMediaStatus { orvantaMediaDone = 0, orvantaMediaCancelled = 1, orvantaMediaUnreadable = 2, orvantaMediaFailed = 3 };
+// An OrvantaMediaStatus; `message` (of `messageSize` bytes) receives a reason on failure.
+using OrvantaTranscodeFunction = int (*)(const OrvantaTranscodeRequest *request, char *message, int messageSize);
+inline constexpr char orvantaTranscodeSymbol[] = "orvanta_media_transcode";
+
+// Writes a movie of drawn frames (H.264, and a 440 Hz tone when `tone` is set); the
+// container follows the extension (.mov or .mp4).
+struct OrvantaClipRequest
+{
+    const char *outputPath;
+    int width;
+    int height;
+    int framesPerSecond;
+    int frameCount;
+    int clockwiseRotation; // stored as the display matrix
+    int tone;
+    const char *location;  // ISO 6709 location tag, or null
+    void *opaque;
+    void (*drawFrame)(void *opaque, int index, unsigned char *rgba, int bytesPerLine);
+};
+using OrvantaWriteClipFunction = int (*)(const OrvantaClipRequest *request, char *message, int messageSize);
+inline constexpr char orvantaWriteClipSymbol[] = "orvanta_media_write_clip";
+
+// Decodes the first picture at or after `seconds`, as stored (not turned), and hands it to
+// `sink` as RGBA bytes. 1 on success.
+using OrvantaFrameSink = void (*)(void *opaque, const unsigned char *rgba, int width, int height, int bytesPerLine);
+using OrvantaReadFrameFunction = int (*)(const char *path, double seconds, void *opaque, OrvantaFrameSink sink);
+inline constexpr char orvantaReadFrameSymbol[] = "orvanta_media_read_frame";
+
 } // extern "C"

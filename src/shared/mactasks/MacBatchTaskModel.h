@@ -17,6 +17,8 @@ struct MacBatchItem
     std::optional<QString> output;
     double progress = 0.0;
     QString status;
+    // What the finished item achieved, such as the space saved.
+    std::optional<QString> savedText;
 
     bool operator==(const MacBatchItem &) const = default;
 };

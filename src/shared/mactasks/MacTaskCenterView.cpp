@@ -14,12 +14,14 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "core/services/MacFinderHelper.h"
+#include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ThinProgressBar.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -64,23 +66,18 @@ QLabel *symbolTile(const QString &toolID, const QString &symbol, QWidget *parent
 
 QProgressBar *progressBar(double progress, QWidget *parent)
 {
-    auto *bar = new QProgressBar(parent);
+    QProgressBar *bar = thinProgressBar(parent);
     bar->setObjectName(QStringLiteral("mac-tasks.progress"));
-    bar->setRange(0, 1000);
     bar->setValue(int(std::clamp(progress, 0.0, 1.0) * 1000));
-    bar->setTextVisible(false);
-    bar->setFixedHeight(6);
-    bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 3px; }"
-                                      "QProgressBar::chunk { background: %2; border-radius: 3px; }")
-                           .arg(AppTheme::rgba(AppTheme::mutedInk(), 40), AppTheme::teal().name()));
     return bar;
 }
 
 } // namespace
 
-MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *parent)
+MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *parent, ProcessingHistoryStore *history)
     : QWidget(parent)
     , m_coordinator(coordinator)
+    , m_history(history)
 {
     setObjectName(QStringLiteral("mac-task-center"));
     ToolScreenCanvas::paint(this);
@@ -114,6 +111,13 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
         connect(model, &MacBatchTaskModel::runningChanged, this, &MacTaskCenterView::rebuild);
     }
     rebuild();
+}
+
+void MacTaskCenterView::showEvent(QShowEvent *event)
+{
+    if (m_history)
+        m_coordinator.video().setModelContext(m_history);
+    QWidget::showEvent(event);
 }
 
 void MacTaskCenterView::rebuild()

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class MacTaskCoordinator;
 class MacBatchTaskModel;
+class ProcessingHistoryStore;
 class QVBoxLayout;
 
 // The overview of the three long-running batches, with cancel, retry, clear and reveal.
@@ -12,7 +14,12 @@ class MacTaskCenterView final : public QWidget
     Q_OBJECT
 
 public:
-    explicit MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *parent = nullptr);
+    // `history`, when given, is handed to the batches each time the center shows, so a retry can record.
+    explicit MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *parent = nullptr,
+                               ProcessingHistoryStore *history = nullptr);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void rebuild();
@@ -21,4 +28,5 @@ private:
 
     MacTaskCoordinator &m_coordinator;
     QVBoxLayout *m_sections = nullptr;
+    QPointer<ProcessingHistoryStore> m_history;
 };

@@ -1,0 +1,39 @@
+#include "core/services/VideoSlimmingAspectRatio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/services/ProcessingError.h"
+
+std::optional<double> VideoReframing::ratio(VideoSlimmingAspectRatio aspectRatio)
+{
+    switch (aspectRatio) {
+    case VideoSlimmingAspectRatio::unchanged:
+        return std::nullopt;
+    case VideoSlimmingAspectRatio::square:
+        return 1.0;
+    case VideoSlimmingAspectRatio::portrait:
+        return 0.5625;
+    case VideoSlimmingAspectRatio::landscape:
+        return 16.0 / 9.0;
+    }
+    return std::nullopt;
+}
+
+std::optional<VideoReframing> VideoReframing::make(double width, double height, VideoSlimmingAspectRatio aspectRatio)
+{
+    const std::optional<double> r = ratio(aspectRatio);
+    if (!r)
+        return std::nullopt;
+    if (!(width > 0) || !(height > 0))
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    const double frameWidth = std::min(1080.0, std::max(1.0, width));
+    const double frameHeight = std::round(frameWidth / *r);
+    VideoReframing reframing;
+    reframing.renderWidth = int(frameWidth);
+    reframing.renderHeight = int(frameHeight);
+    reframing.scale = std::max(frameWidth / width, frameHeight / height);
+    reframing.offsetX = (frameWidth - width * reframing.scale) / 2;
+    reframing.offsetY = (frameHeight - height * reframing.scale) / 2;
+    return reframing;
+}

@@ -1,0 +1,87 @@
+#include "features/conversion/videoslimming/VideoQueueRow.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "platform/format/ByteCountFormatter.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/ThinProgressBar.h"
+
+namespace {
+
+QLabel *rowLabel(const QString &objectName, const QFont &font, const QColor &color, QWidget *parent)
+{
+    QLabel *label = plainTextLabel(QString(), font, color, parent);
+    label->setObjectName(objectName);
+    label->setWordWrap(false);
+    return label;
+}
+
+void paintText(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+VideoQueueRow::VideoQueueRow(const MacBatchItem &item, QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("mac-videoslim.row"));
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(12);
+
+    auto *leading = new QWidget(this);
+    leading->setFixedWidth(240);
+    auto *names = new QVBoxLayout(leading);
+    names->setContentsMargins(0, 0, 0, 0);
+    names->setSpacing(2);
+    m_name = rowLabel(QStringLiteral("mac-videoslim.row.name"), ComponentFont::subheadline(QFont::Medium),
+                      AppTheme::ink(), leading);
+    m_size = rowLabel(QStringLiteral("mac-videoslim.row.size"), ComponentFont::footnote(), AppTheme::mutedInk(), leading);
+    names->addWidget(m_name);
+    names->addWidget(m_size);
+    layout->addWidget(leading, 0, Qt::AlignVCenter);
+
+    m_progress = thinProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("mac-videoslim.row.progress"));
+    layout->addWidget(m_progress, 1, Qt::AlignVCenter);
+
+    auto *trailing = new QWidget(this);
+    trailing->setFixedWidth(150);
+    auto *texts = new QVBoxLayout(trailing);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    m_status = rowLabel(QStringLiteral("mac-videoslim.row.status"), ComponentFont::footnote(), AppTheme::mutedInk(),
+                        trailing);
+    m_saved = rowLabel(QStringLiteral("mac-videoslim.row.saved"), ComponentFont::footnote(QFont::DemiBold),
+                       AppTheme::teal(), trailing);
+    texts->addWidget(m_status);
+    texts->addWidget(m_saved);
+    layout->addWidget(trailing, 0, Qt::AlignVCenter);
+    display(item);
+}
+
+void VideoQueueRow::display(const MacBatchItem &item)
+{
+    const QString name = QFileInfo(item.path).fileName();
+    m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideMiddle, 240));
+    m_name->setToolTip(name);
+    m_size->setText(ByteCountFormatter::string(item.size, QLocale()));
+    m_progress->setValue(int(std::clamp(item.progress, 0.0, 1.0) * 1000));
+    m_status->setText(item.status);
+    paintText(m_status, item.savedText ? AppTheme::teal() : AppTheme::mutedInk());
+    m_saved->setVisible(item.savedText.has_value());
+    m_saved->setText(item.savedText.value_or(QString()));
+}

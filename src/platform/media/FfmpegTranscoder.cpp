@@ -1,0 +1,387 @@
+// Re-encoding a clip of a movie into a new MP4, inside the media module.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include "platform/media/FfmpegFilter.h"
+#include "platform/media/FfmpegMp4Writer.h"
+#include "platform/media/FfmpegSupport.h"
+
+using namespace Ffmpeg;
+
+namespace {
+
+int even(double value)
+{
+    const int rounded = int(std::lround(value));
+    return std::max(2, rounded - rounded % 2);
+}
+
+// One decoded stream of the clip: decoder, filters and the encoder it feeds.
+struct Lane
+{
+    int inputIndex = -1;
+    AVStream *stream = nullptr;
+    Codec decoder;
+    FilterChain filters;
+    AVCodecContext *encoder = nullptr;
+    int outputIndex = -1;
+    int64_t startPts = 0; // the clip's start and end in the stream's time base
+    int64_t endPts = 0;
+    AVRational filterTimeBase {1, 1};
+    bool done = false;
+    int written = 0;
+};
+
+class Transcode final
+{
+public:
+    Transcode(const OrvantaTranscodeRequest &request, std::string &error)
+        : m_request(request)
+        , m_error(error)
+        , m_writer(&request.callbacks)
+        , m_packet(av_packet_alloc())
+        , m_decoded(av_frame_alloc())
+        , m_filtered(av_frame_alloc())
+    {
+    }
+
+    int run()
+    {
+        int openError = 0;
+        m_input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
+        if (!m_input) {
+            m_error = openError ? errorText(openError) : "not a movie";
+            return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
+        }
+        m_video.inputIndex = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (m_video.inputIndex < 0) {
+            m_error = "no video stream";
+            return orvantaMediaUnreadable;
+        }
+        if (!m_request.muted)
+            m_audio.inputIndex = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        for (Lane *lane : {&m_video, &m_audio}) {
+            if (lane->inputIndex < 0)
+                continue;
+            lane->stream = m_input->streams[lane->inputIndex];
+            const AVRational base = lane->stream->time_base;
+            const int64_t origin = lane->stream->start_time == AV_NOPTS_VALUE ? 0 : lane->stream->start_time;
+            lane->startPts = origin + av_rescale_q(int64_t(m_request.start * AV_TIME_BASE), AV_TIME_BASE_Q, base);
+            lane->endPts = origin
+                + av_rescale_q(int64_t((m_request.start + m_request.duration) * AV_TIME_BASE), AV_TIME_BASE_Q, base);
+        }
+        if (!m_writer.open(m_request.outputPath, m_error))
+            return failed();
+
+        m_video.decoder = openDecoder(m_video.stream, m_request.threads);
+        const bool encoding = m_video.decoder && setUpVideo();
+        if (!encoding)
+            return copyStreams();
+        if (m_audio.stream)
+            setUpAudio();
+        if (!m_writer.start(true, m_error))
+            return failed();
+
+        if (m_request.start > 0)
+            av_seek_frame(m_input.get(), -1, int64_t(m_request.start * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+        while (!(m_video.done && (m_audio.done || !m_audio.encoder))) {
+            if (cancelled())
+                return orvantaMediaCancelled;
+            const int read = av_read_frame(m_input.get(), m_packet.get());
+            if (read == AVERROR_EOF)
+                break;
+            if (read < 0) {
+                if (cancelled())
+                    return orvantaMediaCancelled;
+                // A damaged tail ends the clip where the readable part ends.
+                break;
+            }
+            Lane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
+                : m_packet->stream_index == m_audio.inputIndex && m_audio.encoder ? &m_audio
+                : nullptr;
+            const bool fed = !lane || lane->done || decode(*lane, m_packet.get());
+            av_packet_unref(m_packet.get());
+            if (!fed)
+                return failed();
+        }
+        for (Lane *lane : {&m_video, &m_audio}) {
+            if (lane->encoder && !flush(*lane))
+                return failed();
+        }
+        if (cancelled())
+            return orvantaMediaCancelled;
+        if (m_video.written == 0) {
+            m_error = "no picture could be decoded";
+            return orvantaMediaUnreadable;
+        }
+        if (!m_writer.finish(m_error))
+            return failed();
+        return orvantaMediaDone;
+    }
+
+private:
+    OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }
+    bool cancelled() const { return interruptRequested(callbacks()) != 0; }
+    int failed() const { return cancelled() ? orvantaMediaCancelled : orvantaMediaFailed; }
+
+    // The written time over the clip's length; 1 is left for the caller, once the file is in place.
+    void reportProgress(const Mp4Writer &writer) const
+    {
+        if (m_request.callbacks.progress && m_request.duration > 0) {
+            const double fraction = std::clamp(writer.writtenSeconds() / m_request.duration, 0.0, 0.999);
+            m_request.callbacks.progress(m_request.callbacks.opaque, fraction);
+        }
+    }
+
+    bool setUpVideo()
+    {
+        const AVCodecParameters *parameters = m_video.stream->codecpar;
+        const int format = parameters->format >= 0 ? parameters->format : m_video.decoder->pix_fmt;
+        if (parameters->width <= 0 || parameters->height <= 0 || format < 0) {
+            m_error = "unknown picture format";
+            return false;
+        }
+        AVRational aspect = parameters->sample_aspect_ratio;
+        if (aspect.num <= 0 || aspect.den <= 0)
+            aspect = {1, 1};
+        AVRational rate = av_guess_frame_rate(m_input.get(), m_video.stream, nullptr);
+        if (rate.num <= 0 || rate.den <= 0)
+            rate = {30, 1};
+        const std::string source = "video_size=" + std::to_string(parameters->width) + "x"
+            + std::to_string(parameters->height) + ":pix_fmt=" + std::to_string(format) + ":time_base="
+            + std::to_string(m_video.stream->time_base.num) + "/" + std::to_string(m_video.stream->time_base.den)
+            + ":pixel_aspect=" + std::to_string(aspect.num) + "/" + std::to_string(aspect.den) + ":frame_rate="
+            + std::to_string(rate.num) + "/" + std::to_string(rate.den);
+
+        std::string chain;
+        const int rotation = clockwiseRotation(m_video.stream);
+        if (rotation == 90)
+            chain = "transpose=clock,";
+        else if (rotation == 270)
+            chain = "transpose=cclock,";
+        else if (rotation == 180)
+            chain = "hflip,vflip,";
+        double width = double(parameters->width) * aspect.num / aspect.den;
+        double height = parameters->height;
+        if (rotation == 90 || rotation == 270)
+            std::swap(width, height);
+        if (m_request.frameWidth > 0 && m_request.frameHeight > 0) {
+            const std::string size = std::to_string(m_request.frameWidth) + ":" + std::to_string(m_request.frameHeight);
+            chain += "scale=" + size + ":force_original_aspect_ratio=increase,crop=" + size + ",fps=30,";
+        } else {
+            double scale = 1;
+            if (m_request.maxLongSide > 0 && m_request.maxShortSide > 0) {
+                const double boxWidth = width >= height ? m_request.maxLongSide : m_request.maxShortSide;
+                const double boxHeight = width >= height ? m_request.maxShortSide : m_request.maxLongSide;
+                scale = std::min({1.0, boxWidth / width, boxHeight / height});
+            }
+            chain += "scale=" + std::to_string(even(width * scale)) + ":" + std::to_string(even(height * scale)) + ",";
+        }
+        chain += "format=yuv420p,setsar=1";
+        if (!m_video.filters.build(true, source, chain, m_request.threads, m_error))
+            return false;
+        AVFilterContext *sink = m_video.filters.sink;
+        m_video.filterTimeBase = av_buffersink_get_time_base(sink);
+        AVRational outputRate = av_buffersink_get_frame_rate(sink);
+        if (outputRate.num <= 0 || outputRate.den <= 0)
+            outputRate = rate;
+        m_video.encoder = m_writer.addVideo(av_buffersink_get_w(sink), av_buffersink_get_h(sink), outputRate,
+                                            m_video.filterTimeBase, m_request.crf, m_request.threads, m_error);
+        if (!m_video.encoder)
+            return false;
+        m_video.outputIndex = m_writer.streamOf(m_video.encoder);
+        return true;
+    }
+
+    // Without an encoder for the sound the clip goes on silent.
+    void setUpAudio()
+    {
+        m_audio.decoder = openDecoder(m_audio.stream, 1);
+        if (!m_audio.decoder)
+            return;
+        AVCodecContext *decoder = m_audio.decoder.get();
+        static constexpr std::array<int, 12> rates {96000, 88200, 64000, 48000, 44100, 32000,
+                                                     24000, 22050, 16000, 12000, 11025, 8000};
+        const int rate = std::find(rates.cbegin(), rates.cend(), decoder->sample_rate) != rates.cend()
+            ? decoder->sample_rate : 48000;
+        AVChannelLayout layout {};
+        if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || decoder->ch_layout.nb_channels <= 0)
+            av_channel_layout_default(&layout, std::max(1, decoder->ch_layout.nb_channels));
+        else
+            av_channel_layout_copy(&layout, &decoder->ch_layout);
+        char layoutName[128] = {};
+        av_channel_layout_describe(&layout, layoutName, sizeof layoutName);
+        const int channels = std::min(2, layout.nb_channels);
+        av_channel_layout_uninit(&layout);
+        const char *format = av_get_sample_fmt_name(decoder->sample_fmt);
+        if (decoder->sample_rate <= 0 || !format)
+            return;
+        const std::string source = "time_base=1/" + std::to_string(decoder->sample_rate) + ":sample_rate="
+            + std::to_string(decoder->sample_rate) + ":sample_fmt=" + format + ":channel_layout=" + layoutName;
+        const std::string chain = "aresample=" + std::to_string(rate) + ",aformat=sample_fmts=fltp:channel_layouts="
+            + (channels == 1 ? "mono" : "stereo");
+        std::string ignored;
+        if (!m_audio.filters.build(false, source, chain, 1, ignored))
+            return;
+        m_audio.encoder = m_writer.addAudio(rate, channels, m_request.audioBitRate, ignored);
+        if (!m_audio.encoder)
+            return;
+        if (m_audio.encoder->frame_size > 0)
+            av_buffersink_set_frame_size(m_audio.filters.sink, unsigned(m_audio.encoder->frame_size));
+        m_audio.filterTimeBase = av_buffersink_get_time_base(m_audio.filters.sink);
+        m_audio.outputIndex = m_writer.streamOf(m_audio.encoder);
+    }
+
+    bool decode(Lane &lane, AVPacket *packet)
+    {
+        // Damaged packets are skipped; what decodes is kept.
+        if (avcodec_send_packet(lane.decoder.get(), packet) < 0 && packet)
+            return true;
+        return receive(lane);
+    }
+
+    bool receive(Lane &lane)
+    {
+        for (;;) {
+            const int received = avcodec_receive_frame(lane.decoder.get(), m_decoded.get());
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                return true;
+            if (received < 0)
+                return true;
+            int64_t pts = m_decoded->best_effort_timestamp;
+            if (pts == AV_NOPTS_VALUE)
+                pts = m_decoded->pts;
+            if (pts != AV_NOPTS_VALUE && pts >= lane.endPts) {
+                lane.done = true;
+                av_frame_unref(m_decoded.get());
+                return true;
+            }
+            if (pts == AV_NOPTS_VALUE || pts < lane.startPts) {
+                av_frame_unref(m_decoded.get());
+                continue;
+            }
+            m_decoded->pts = pts - lane.startPts;
+            if (&lane == &m_audio)
+                m_decoded->pts = av_rescale_q(m_decoded->pts, lane.stream->time_base, {1, m_decoded->sample_rate});
+            const int added = av_buffersrc_add_frame(lane.filters.source, m_decoded.get());
+            av_frame_unref(m_decoded.get());
+            if (added < 0) {
+                m_error = errorText(added);
+                return false;
+            }
+            if (!drain(lane))
+                return false;
+        }
+    }
+
+    bool drain(Lane &lane)
+    {
+        for (;;) {
+            const int got = av_buffersink_get_frame(lane.filters.sink, m_filtered.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return true;
+            if (got < 0) {
+                m_error = errorText(got);
+                return false;
+            }
+            m_filtered->pts = av_rescale_q(m_filtered->pts, lane.filterTimeBase, lane.encoder->time_base);
+            m_filtered->pict_type = AV_PICTURE_TYPE_NONE;
+            const bool encoded = m_writer.encode(lane.outputIndex, m_filtered.get(), m_error);
+            av_frame_unref(m_filtered.get());
+            if (!encoded)
+                return false;
+            ++lane.written;
+            reportProgress(m_writer);
+            if (cancelled())
+                return false;
+        }
+    }
+
+    bool flush(Lane &lane)
+    {
+        if (!lane.done) {
+            avcodec_send_packet(lane.decoder.get(), nullptr);
+            if (!receive(lane))
+                return false;
+        }
+        if (av_buffersrc_add_frame(lane.filters.source, nullptr) < 0)
+            return false;
+        return drain(lane);
+    }
+
+    // The last way out: the streams as they are, cut to the clip, turned by their matrix.
+    int copyStreams()
+    {
+        Mp4Writer writer(&m_request.callbacks);
+        m_error.clear();
+        if (!writer.open(m_request.outputPath, m_error))
+            return failed();
+        const int video = writer.addCopy(m_video.stream);
+        if (video < 0) {
+            m_error = "the picture cannot be copied into MP4";
+            return failed();
+        }
+        writer.setClockwiseRotation(video, clockwiseRotation(m_video.stream));
+        const int audio = m_audio.stream ? writer.addCopy(m_audio.stream) : -1;
+        if (!writer.start(true, m_error))
+            return failed();
+        if (m_request.start > 0)
+            av_seek_frame(m_input.get(), -1, int64_t(m_request.start * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+        while (av_read_frame(m_input.get(), m_packet.get()) >= 0) {
+            if (cancelled())
+                return orvantaMediaCancelled;
+            Lane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
+                : m_packet->stream_index == m_audio.inputIndex && audio >= 0 ? &m_audio
+                : nullptr;
+            const int64_t pts = m_packet->pts;
+            if (lane && pts != AV_NOPTS_VALUE && pts >= lane->startPts && pts < lane->endPts) {
+                m_packet->pts -= lane->startPts;
+                if (m_packet->dts != AV_NOPTS_VALUE)
+                    m_packet->dts -= lane->startPts;
+                if (!writer.writeCopied(lane == &m_video ? video : audio, m_packet.get(), lane->stream->time_base,
+                                        m_error))
+                    return failed();
+                reportProgress(writer);
+            }
+            av_packet_unref(m_packet.get());
+        }
+        return writer.finish(m_error) ? orvantaMediaDone : failed();
+    }
+
+    const OrvantaTranscodeRequest &m_request;
+    std::string &m_error;
+    Input m_input;
+    Mp4Writer m_writer;
+    Packet m_packet;
+    Frame m_decoded;
+    Frame m_filtered;
+    Lane m_video;
+    Lane m_audio;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int orvanta_media_transcode(const OrvantaTranscodeRequest *request, char *message,
+                                                     int messageSize)
+{
+    std::string error;
+    int status = orvantaMediaFailed;
+    try {
+        Transcode transcode(*request, error);
+        status = transcode.run();
+    } catch (...) {
+        error = "unexpected failure";
+        status = orvantaMediaFailed;
+    }
+    copyMessage(error, message, messageSize);
+    return status;
+}

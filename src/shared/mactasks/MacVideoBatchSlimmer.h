@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "core/services/CancellationToken.h"
+
+// The video batch engine: which files are acceptable videos, and a run of the per-file work
+// over parallel lanes with one result per file in input order.
+namespace MacVideoBatchSlimmer {
+
+// The engine's text of a cancelled file.
+inline const QString cancelledMessage = QStringLiteral("已取消");
+
+const QSet<QString> &allowedExtensions();
+
+struct ProgressSink
+{
+    // Named so because `emit` is a Qt keyword. Callable from any thread.
+    std::function<void(double)> emitProgress;
+};
+
+struct ItemResult
+{
+    QString input;
+    std::optional<QString> output;
+    std::optional<QString> errorMessage;
+    qint64 inputSize = 0;
+    qint64 outputSize = 0;
+
+    bool isSucceeded() const { return output.has_value() && !errorMessage.has_value(); }
+    bool operator==(const ItemResult &) const = default;
+};
+
+struct Summary
+{
+    int succeeded = 0;
+    int failed = 0;
+    qint64 inputBytes = 0;
+    qint64 outputBytes = 0;
+
+    bool operator==(const Summary &) const = default;
+};
+
+// The path as the file's identity: "." and ".." removed, links not followed.
+QString standardizedPath(const QString &path);
+
+// The candidates with an allowed extension (any case) that exist, are not among `queued` and
+// were not given before in this call, in candidate order and exactly as given.
+QStringList filteredURLs(const QStringList &candidates, const QStringList &queued);
+
+using Process = std::function<QString(const QString &input, const ProgressSink &sink)>;
+using ItemProgress = std::function<void(const QString &input, double fraction)>;
+
+// Never throws: every failure becomes its file's `errorMessage`. Blocks until done.
+QList<ItemResult> run(const QStringList &inputs, int laneCount, const CancellationToken &token, const Process &process,
+                      const ItemProgress &onItemProgress);
+
+Summary summary(const QList<ItemResult> &results);
+
+// Encoder threads of one export when `lanes` exports run side by side: the processor's
+// cores shared out, rounded up so that no core idles.
+int encoderThreads(qsizetype lanes);
+
+// Whole percent saved from `inputSize` to `outputSize`: 0 for an empty input or a grown file.
+int savedPercent(qint64 inputSize, qint64 outputSize);
+
+} // namespace MacVideoBatchSlimmer

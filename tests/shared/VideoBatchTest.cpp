@@ -1,0 +1,436 @@
+// The video batch: lanes, the engine over real files, and the task model over real videos
+// and a real history.
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingError.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "platform/format/ByteCountFormatter.h"
+#include "platform/media/VideoTranscoder.h"
+#include "platform/settings/Settings.h"
+#include "shared/mactasks/MacLaneRunner.h"
+#include "shared/mactasks/MacVideoBatchSlimmer.h"
+#include "shared/mactasks/MacVideoTaskModel.h"
+#include "support/TestClips.h"
+
+namespace {
+
+QString writeFile(const QString &path, qsizetype size)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(QByteArray(size, 'v'));
+    return path;
+}
+
+QStringList names(const QStringList &paths)
+{
+    QStringList result;
+    for (const QString &path : paths)
+        result.append(QFileInfo(path).fileName());
+    return result;
+}
+
+} // namespace
+
+TEST(MacLaneRunner, SplitsItemsIntoAtMostEightLanesRoundRobin)
+{
+    const auto numbers = [](int count) {
+        QList<int> items;
+        for (int i = 0; i < count; ++i)
+            items.append(i);
+        return items;
+    };
+    EXPECT_TRUE(MacLaneRunner::splitLanes(QList<int> {}, 4).isEmpty());
+    for (int requested : {0, 1, -1})
+        EXPECT_EQ(MacLaneRunner::splitLanes(numbers(3), requested), QList<QList<int>> {numbers(3)}) << requested;
+    EXPECT_EQ(MacLaneRunner::splitLanes(numbers(3), 4), (QList<QList<int>> {{0}, {1}, {2}}));
+    const QList<QList<int>> twenty = MacLaneRunner::splitLanes(numbers(20), 12);
+    ASSERT_EQ(twenty.size(), 8);
+    EXPECT_EQ(twenty[0], (QList<int> {0, 8, 16}));
+    EXPECT_EQ(twenty[4], (QList<int> {4, 12}));
+    EXPECT_EQ(MacLaneRunner::splitLanes(numbers(5), 2), (QList<QList<int>> {{0, 2, 4}, {1, 3}}));
+}
+
+TEST(MacLaneRunner, TurnsWhatALaneThrowsIntoThatItemsFailure)
+{
+    const QList<int> items {0, 1, 2, 3};
+    const QList<QString> results = MacLaneRunner::run(
+        items, 2, CancellationToken(),
+        [](int item) {
+            if (item == 1)
+                throw std::runtime_error("broken");
+            return QString::number(item);
+        },
+        [](int item, const std::exception_ptr &) { return QStringLiteral("failed ") + QString::number(item); });
+    EXPECT_EQ(results, (QList<QString> {QStringLiteral("0"), QStringLiteral("failed 1"), QStringLiteral("2"),
+                                        QStringLiteral("3")}));
+}
+
+class VideoBatchEngine : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("v"));
+        QDir(m_folder.path()).mkpath(QStringLiteral("w"));
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
+    }
+
+    QString path(const QString &relative) const { return m_folder.filePath(relative); }
+
+    QStringList inputs(int count)
+    {
+        QStringList files;
+        for (int i = 0; i < count; ++i)
+            files.append(writeFile(path(QStringLiteral("v/%1.mp4").arg(i)), 100 + i));
+        return files;
+    }
+
+    // Writes a smaller output for each input.
+    QString slim(const QString &input)
+    {
+        return writeFile(path(QStringLiteral("out/") + QFileInfo(input).fileName()), 10);
+    }
+
+    QTemporaryDir m_folder;
+};
+
+TEST_F(VideoBatchEngine, FiltersCandidatesByExtensionExistenceQueueAndRepeats)
+{
+    const QString upper = writeFile(path(QStringLiteral("v/A.MP4")), 1);
+    const QString other = writeFile(path(QStringLiteral("w/b.m4v")), 1);
+    const QString avi = writeFile(path(QStringLiteral("v/clip.avi")), 1);
+    const QString queued = writeFile(path(QStringLiteral("v/queued.mov")), 1);
+    const QString twice = writeFile(path(QStringLiteral("v/a.mov")), 1);
+    const QString dotted = path(QStringLiteral("v/./a.mov"));
+    EXPECT_EQ(MacVideoBatchSlimmer::filteredURLs({upper, other, avi, path(QStringLiteral("v/x.mov")), queued}, {queued}),
+              (QStringList {upper, other}));
+    EXPECT_EQ(MacVideoBatchSlimmer::filteredURLs({dotted, twice}, {}), QStringList {dotted});
+    EXPECT_TRUE(MacVideoBatchSlimmer::filteredURLs({twice}, {dotted}).isEmpty());
+    EXPECT_TRUE(MacVideoBatchSlimmer::filteredURLs({}, {}).isEmpty());
+}
+
+TEST_F(VideoBatchEngine, RunsLanesInOrderAndKeepsOneResultPerFile)
+{
+    EXPECT_TRUE(MacVideoBatchSlimmer::run({}, 4, {}, {}, {}).isEmpty());
+    EXPECT_EQ(MacVideoBatchSlimmer::summary({}), MacVideoBatchSlimmer::Summary {});
+
+    for (int lanes : {2, 0}) {
+        const QStringList files = inputs(5);
+        std::mutex mutex;
+        QHash<Qt::HANDLE, QStringList> byThread;
+        QStringList progressed;
+        const auto results = MacVideoBatchSlimmer::run(
+            files, lanes, {},
+            [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &sink) {
+                {
+                    const std::lock_guard lock(mutex);
+                    byThread[QThread::currentThreadId()].append(QFileInfo(input).fileName());
+                }
+                sink.emitProgress(0.5);
+                if (input == files[3])
+                    throw ProcessingError(ProcessingError::Kind::unableToWrite);
+                return slim(input);
+            },
+            [&](const QString &input, double fraction) {
+                const std::lock_guard lock(mutex);
+                EXPECT_EQ(fraction, 0.5);
+                progressed.append(QFileInfo(input).fileName());
+            });
+        ASSERT_EQ(results.size(), 5);
+        QList<QStringList> orders = byThread.values();
+        std::sort(orders.begin(), orders.end());
+        if (lanes == 2)
+            EXPECT_EQ(orders, (QList<QStringList> {names({files[0], files[2], files[4]}), names({files[1], files[3]})}));
+        else
+            EXPECT_EQ(orders, QList<QStringList> {names(files)});
+        EXPECT_EQ(progressed.size(), 5);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(results[i].input, files[i]);
+            EXPECT_EQ(results[i].inputSize, 100 + i);
+            if (i == 3) {
+                EXPECT_FALSE(results[i].output.has_value());
+                EXPECT_EQ(results[i].errorMessage,
+                          ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
+                EXPECT_EQ(results[i].outputSize, 0);
+            } else {
+                EXPECT_TRUE(results[i].isSucceeded());
+                EXPECT_EQ(results[i].outputSize, 10);
+            }
+        }
+        const MacVideoBatchSlimmer::Summary summary = MacVideoBatchSlimmer::summary(results);
+        EXPECT_EQ(summary, (MacVideoBatchSlimmer::Summary {4, 1, 100 + 101 + 102 + 104, 40}));
+    }
+}
+
+TEST_F(VideoBatchEngine, CancellingKeepsFinishedFilesAndDropsLaterOutputs)
+{
+    for (const bool returnsInput : {false, true}) {
+        const QStringList files = inputs(5);
+        CancellationToken token;
+        std::atomic_int laneOneDone = 0;
+        std::mutex mutex;
+        QStringList called;
+        const auto results = MacVideoBatchSlimmer::run(
+            files, 2, token,
+            [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &) {
+                {
+                    const std::lock_guard lock(mutex);
+                    called.append(QFileInfo(input).fileName());
+                }
+                if (input == files[2]) {
+                    // Lane 0's second file: lane 1 has finished, then the batch is cancelled.
+                    while (laneOneDone < 2)
+                        QThread::msleep(5);
+                    const QString output = returnsInput ? input : slim(input);
+                    token.cancel();
+                    return output;
+                }
+                const QString output = slim(input);
+                if (input == files[1] || input == files[3])
+                    ++laneOneDone;
+                return output;
+            },
+            {});
+        const QString cancelled = MacVideoBatchSlimmer::cancelledMessage;
+        EXPECT_FALSE(called.contains(QFileInfo(files[4]).fileName()));
+        EXPECT_TRUE(results[0].isSucceeded());
+        EXPECT_TRUE(results[1].isSucceeded());
+        EXPECT_TRUE(results[3].isSucceeded());
+        for (int i : {2, 4}) {
+            EXPECT_EQ(results[i].errorMessage, cancelled) << i;
+            EXPECT_FALSE(results[i].output.has_value());
+            EXPECT_EQ(results[i].outputSize, 0);
+        }
+        EXPECT_EQ(results[4].inputSize, 104);
+        EXPECT_FALSE(QFile::exists(path(QStringLiteral("out/2.mp4"))));
+        EXPECT_TRUE(QFile::exists(files[2])) << "an output that is the input itself stays";
+        EXPECT_EQ(MacVideoBatchSlimmer::summary(results).failed, 2);
+    }
+}
+
+TEST(MacVideoBatchSlimmer, SumsOnlySucceededFilesAndSavesNoNegativePercent)
+{
+    const QList<MacVideoBatchSlimmer::ItemResult> results {
+        {QStringLiteral("/v/a.mp4"), QStringLiteral("/o/a.mp4"), std::nullopt, 800, 300},
+        {QStringLiteral("/v/b.mp4"), std::nullopt, QStringLiteral("broken"), 500, 0},
+    };
+    EXPECT_EQ(MacVideoBatchSlimmer::summary(results), (MacVideoBatchSlimmer::Summary {1, 1, 800, 300}));
+    struct Case
+    {
+        qint64 input;
+        qint64 output;
+        int percent;
+    };
+    for (const Case &c : {Case {1000, 250, 75}, Case {1000, 1200, 0}, Case {0, 10, 0}, Case {3, 2, 33}})
+        EXPECT_EQ(MacVideoBatchSlimmer::savedPercent(c.input, c.output), c.percent) << c.input << " " << c.output;
+    for (const auto &[fraction, text] : {std::pair {0.456, "45%"}, std::pair {0.0, "0%"}, std::pair {0.999, "99%"}})
+        EXPECT_EQ(MacVideoTaskModel::percentText(fraction), QLatin1String(text));
+}
+
+class VideoTaskModel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+        ASSERT_TRUE(m_folder.isValid());
+        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
+    }
+
+    void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
+
+    QString clip(const QString &name, const TestClips::Options &options = {})
+    {
+        const QString path = TestClips::clip(m_folder.path(), name, options);
+        EXPECT_FALSE(path.isEmpty());
+        return path;
+    }
+
+    QString emptyVideo(const QString &name) { return writeFile(m_folder.filePath(name), 0); }
+
+    bool finishes(MacVideoTaskModel &model)
+    {
+        return QTest::qWaitFor([&] { return !model.isRunning(); }, 120000);
+    }
+
+    const MacBatchItem &item(MacVideoTaskModel &model, const QString &path)
+    {
+        for (const MacBatchItem &queued : model.queue()) {
+            if (queued.path == path)
+                return queued;
+        }
+        static const MacBatchItem none;
+        ADD_FAILURE() << "not queued: " << path.toStdString();
+        return none;
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<ProcessingHistoryStore> m_history;
+};
+
+TEST_F(VideoTaskModel, StartsOnlyWithSomethingToRunAndAHistory)
+{
+    MacVideoTaskModel model;
+    model.startRun();
+    EXPECT_FALSE(model.isRunning()) << "empty queue";
+
+    const QString video = clip(QStringLiteral("a.mp4"));
+    model.enqueue({video, video, m_folder.filePath(QStringLiteral("./a.mp4")), m_folder.filePath(QStringLiteral("b.avi")),
+                   m_folder.filePath(QStringLiteral("missing.mp4"))});
+    model.enqueue({video});
+    ASSERT_EQ(model.queue().size(), 1);
+    EXPECT_EQ(model.queue().first().status, QStringLiteral("Queued"));
+    EXPECT_EQ(model.queue().first().size, QFileInfo(video).size());
+    model.startRun();
+    EXPECT_FALSE(model.isRunning()) << "no history";
+
+    model.setModelContext(m_history.get());
+    model.startRun();
+    EXPECT_TRUE(model.isRunning());
+    const QList<MacBatchItem> during = model.queue();
+    model.startRun();
+    model.clear();
+    EXPECT_EQ(model.queue(), during) << "a second start and a clear while running change nothing";
+    ASSERT_TRUE(finishes(model));
+    ASSERT_TRUE(model.queue().first().output.has_value());
+
+    model.startRun();
+    EXPECT_FALSE(model.isRunning()) << "every item has its output";
+}
+
+TEST_F(VideoTaskModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    MacVideoTaskModel model;
+    model.setModelContext(m_history.get());
+    model.setLaneCount(3);
+    const QString first = clip(QStringLiteral("first.mp4"));
+    const QString empty = emptyVideo(QStringLiteral("empty.mp4"));
+    model.enqueue({first, empty});
+    model.startRun();
+    ASSERT_TRUE(finishes(model));
+
+    const MacBatchItem done = item(model, first);
+    ASSERT_TRUE(done.output.has_value());
+    EXPECT_EQ(done.progress, 1.0);
+    const qint64 outputSize = QFileInfo(*done.output).size();
+    EXPECT_EQ(done.status, ByteCountFormatter::string(outputSize, QLocale()));
+    EXPECT_EQ(done.savedText, AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
+                                                      {MacVideoBatchSlimmer::savedPercent(done.size, outputSize)}));
+    EXPECT_EQ(item(model, empty).status, ProcessingError::unreadableFile(empty).errorDescription());
+    EXPECT_EQ(item(model, empty).progress, 0.0);
+    EXPECT_FALSE(item(model, empty).output.has_value());
+    EXPECT_EQ(model.firstOutputURL(), done.output);
+    EXPECT_EQ(model.summaryText(),
+              AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 1, {1, 1}));
+    EXPECT_EQ(m_history->items().size(), 1);
+
+    // Two more videos, three lanes: the finished one stays as it is, the failed one is tried again.
+    const QString second = clip(QStringLiteral("second.mov"), {.clockwiseRotation = 90});
+    const QString third = clip(QStringLiteral("third.m4v"), {.tone = false});
+    model.enqueue({second, third});
+    QFile::remove(empty);
+    ASSERT_TRUE(QFile::copy(first, empty));
+    model.startRun();
+    EXPECT_EQ(item(model, first), done);
+    ASSERT_TRUE(finishes(model));
+    EXPECT_EQ(item(model, first), done);
+    qint64 inputBytes = 0;
+    qint64 outputBytes = 0;
+    for (const QString &path : {empty, second, third}) {
+        ASSERT_TRUE(item(model, path).output.has_value()) << path.toStdString();
+        inputBytes += QFileInfo(path).size();
+        outputBytes += QFileInfo(*item(model, path).output).size();
+    }
+    EXPECT_EQ(model.firstOutputURL(), item(model, empty).output);
+    EXPECT_EQ(model.summaryText(),
+              AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), 3,
+                                      {3, ByteCountFormatter::string(inputBytes, QLocale()),
+                                       ByteCountFormatter::string(outputBytes, QLocale()),
+                                       MacVideoBatchSlimmer::savedPercent(inputBytes, outputBytes)}));
+    const QList<ProcessedItem> recorded = m_history->items();
+    ASSERT_EQ(recorded.size(), 4);
+    QList<QDateTime> secondRun;
+    for (const ProcessedItem &row : recorded) {
+        EXPECT_EQ(row.toolID, QStringLiteral("video-slimming"));
+        if (row.filePath != *done.output)
+            secondRun.append(row.createdAt);
+    }
+    ASSERT_EQ(secondRun.size(), 3);
+    EXPECT_EQ(secondRun.count(secondRun.first()), 3) << "one date for the run";
+
+    model.setErrorMessage(QStringLiteral("kept"));
+    model.clear();
+    EXPECT_TRUE(model.queue().isEmpty());
+    EXPECT_FALSE(model.summaryText().has_value());
+    EXPECT_FALSE(model.firstOutputURL().has_value());
+    EXPECT_EQ(model.errorMessage(), QStringLiteral("kept"));
+}
+
+TEST_F(VideoTaskModel, CancelShowsCancellingThenCancelledAndKeepsNoOutput)
+{
+    MacVideoTaskModel model;
+    model.setModelContext(m_history.get());
+    model.setLaneCount(1);
+    model.setQuality(VideoSlimmingQuality::high);
+    const QString running = clip(QStringLiteral("running.mp4"), {.width = 480, .height = 360, .frames = 150});
+    const QString waiting = clip(QStringLiteral("waiting.mp4"));
+    model.enqueue({running, waiting});
+    model.startRun();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(model, running).progress > 0; }, 60000));
+    const double progress = item(model, running).progress;
+    ASSERT_LT(progress, 1.0);
+    EXPECT_EQ(item(model, running).status, MacVideoTaskModel::percentText(progress));
+    model.cancelRun();
+    EXPECT_TRUE(model.isRunning());
+    EXPECT_EQ(item(model, running).status, QStringLiteral("Cancelling…"));
+    EXPECT_EQ(item(model, waiting).status, QStringLiteral("Queued"));
+    ASSERT_TRUE(finishes(model));
+    for (const QString &path : {running, waiting}) {
+        EXPECT_EQ(item(model, path).status, AppLocalization::string(QStringLiteral("mac-tasks.cancelled")));
+        EXPECT_FALSE(item(model, path).output.has_value());
+    }
+    EXPECT_EQ(model.summaryText(),
+              AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 0, {0, 2}));
+    EXPECT_TRUE(m_history->items().isEmpty());
+    EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(VideoTaskModel, AHistoryThatRefusesTheSaveBecomesTheErrorMessage)
+{
+    {
+        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refusing"));
+        connection.setDatabaseName(m_folder.filePath(QStringLiteral("history.sqlite")));
+        ASSERT_TRUE(connection.open());
+        QSqlQuery query(connection);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("refusing"));
+    MacVideoTaskModel model;
+    model.setModelContext(m_history.get());
+    const QString video = clip(QStringLiteral("a.mp4"));
+    model.enqueue({video});
+    model.startRun();
+    ASSERT_TRUE(finishes(model));
+    ASSERT_TRUE(model.errorMessage().has_value());
+    EXPECT_FALSE(model.errorMessage()->isEmpty());
+    EXPECT_TRUE(item(model, video).output.has_value()) << "the output stays in the queue";
+    EXPECT_TRUE(QFile::exists(*item(model, video).output));
+    EXPECT_TRUE(model.summaryText().has_value());
+}
