@@ -665,6 +665,7 @@ QWidget *LocalTransferView::accessInfoCard()
     mono.setStyleHint(QFont::Monospace);
     QLabel *text = plainTextLabel(address, mono, AppTheme::teal(), addressRow);
     text->setObjectName(QStringLiteral("transfer-address"));
+    text->setWordWrap(false);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     rowLayout->addWidget(text);
     QPushButton *copy = ToolButtonStyle::bordered(QStringLiteral("transfer-copy"), localized("transfer.copy"), blueTint(), addressRow);
@@ -683,6 +684,7 @@ QWidget *LocalTransferView::accessInfoCard()
         layout->addWidget(frame, 0, Qt::AlignHCenter);
         QLabel *caption = plainTextLabel(localized("transfer.scan-hint"), ComponentFont::sized(11), AppTheme::mutedInk(), card);
         caption->setObjectName(QStringLiteral("transfer-scan-hint"));
+        caption->setWordWrap(false);
         layout->addWidget(caption, 0, Qt::AlignHCenter);
     }
     return card;
@@ -750,7 +752,10 @@ QWidget *LocalTransferView::sharedBoxSection()
     auto *addLayout = new QHBoxLayout(addRow);
     addLayout->setContentsMargins(0, 0, 0, 0);
     addLayout->setSpacing(10);
-    QPushButton *photos = ToolButtonStyle::prominent(QStringLiteral("transfer-add-photos"), localized("transfer.photos"),
+    // A button title takes "&" as a mnemonic mark.
+    QString photosTitle = localized("transfer.photos");
+    photosTitle.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QPushButton *photos = ToolButtonStyle::prominent(QStringLiteral("transfer-add-photos"), photosTitle,
                                                      blueTint(), addRow, QStringLiteral("photo.on.rectangle.angled"));
     QPushButton *files = ToolButtonStyle::bordered(QStringLiteral("transfer-add-files"), localized("transfer.files"),
                                                    blueTint(), addRow, QStringLiteral("folder.badge.plus"));
