@@ -24,6 +24,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
 #include "features/conversion/localtransfer/LocalTransferView.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/vision/QrCodeImages.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/TestEnvironment.h"
@@ -351,6 +352,28 @@ TEST_F(LocalTransferViewTest, ImportsPhotosOneByOneUnderNewNames)
     QFile placed(box + QStringLiteral("/holiday (1).jpg"));
     ASSERT_TRUE(placed.open(QIODevice::ReadOnly));
     EXPECT_EQ(placed.readAll(), "second holiday");
+}
+
+TEST_F(LocalTransferViewTest, ThePickersHandTheirFilesToTheShareBox)
+{
+    auto view = openView();
+    start(*view);
+    const QString photo = pick(QStringLiteral("DSC_0001.jpg"), "jpeg bytes");
+    const QString clip = pick(QStringLiteral("clip.MOV"), "movie bytes");
+    FileDialogs::queueFilesAnswer({photo, clip});
+    view->findChild<QPushButton *>(QStringLiteral("transfer-add-photos"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sharedFiles().size() == 2; }, 10'000));
+    ASSERT_TRUE(waitIdle(*view));
+    QStringList landed = names(view->sharedFiles());
+    EXPECT_EQ(landed.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.jpg$"))).size(), 1);
+    EXPECT_EQ(landed.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.MOV$"))).size(), 1);
+    EXPECT_TRUE(QFile::exists(photo));
+    EXPECT_TRUE(QFile::exists(clip));
+
+    FileDialogs::queueFilesAnswer({photo});
+    view->findChild<QPushButton *>(QStringLiteral("transfer-add-files"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sharedFiles().size() == 3; }, 10'000));
+    EXPECT_TRUE(names(view->sharedFiles()).contains(QStringLiteral("DSC_0001.jpg")));
 }
 
 TEST_F(LocalTransferViewTest, CancellingFinishesTheItemUnderWayAndStartsNoOther)
