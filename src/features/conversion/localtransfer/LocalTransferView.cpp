@@ -105,11 +105,6 @@ FileExportService exportFolder()
     }
 }
 
-LocalTransferService::Options screenOptions()
-{
-    return {};
-}
-
 // "IMG_" and the first eight hexadecimal digits of a new UUID.
 QString newMediaBase()
 {
@@ -125,8 +120,8 @@ QString dataExtension(const QStringList &contentTypes)
     const QMimeType type = QMimeDatabase().mimeTypeForName(first);
     if (type.isValid() && !type.preferredSuffix().isEmpty())
         return type.preferredSuffix();
-    const bool movie = first.startsWith(QLatin1String("video/")) || (type.isValid() && type.inherits(QStringLiteral("video/mp4")));
-    return movie ? QStringLiteral("mp4") : QStringLiteral("jpg");
+    // Every movie type is a "video/" type.
+    return first.startsWith(QLatin1String("video/")) ? QStringLiteral("mp4") : QStringLiteral("jpg");
 }
 
 // Places one picked item into the box: its received file, else its bytes. The placed path, or
@@ -208,7 +203,7 @@ QWidget *rowFrame(QWidget *parent)
 } // namespace
 
 LocalTransferView::LocalTransferView(QWidget *parent)
-    : LocalTransferView(exportFolder(), screenOptions(), parent)
+    : LocalTransferView(exportFolder(), LocalTransferService::Options(), parent)
 {
 }
 
@@ -477,8 +472,6 @@ void LocalTransferView::setPhotoSelections(const QList<LocalTransferMediaItem> &
     if (items.isEmpty() || m_isImportingMedia)
         return;
     m_importCancel = CancellationToken();
-    if (m_mediaScratch.isEmpty())
-        m_mediaScratch = ScratchSpace::makeFolder(QStringLiteral("transfer-media-")).value_or(QString());
     setImporting(true);
     importMediaItem(items, 0);
 }
@@ -545,8 +538,13 @@ void LocalTransferView::pickPhotos()
     patterns.removeDuplicates();
     request.nameFilter = localized("transfer.photos") + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     FileDialogs::chooseFiles(this, request, [this](const QStringList &files) {
+        // Picked items are received into a private folder of this screen (0700, under the user's root).
         if (m_mediaScratch.isEmpty())
             m_mediaScratch = ScratchSpace::makeFolder(QStringLiteral("transfer-media-")).value_or(QString());
+        if (m_mediaScratch.isEmpty()) {
+            m_service->setErrorMessage(localized("transfer.import-failed"));
+            return;
+        }
         QList<LocalTransferMediaItem> items;
         for (const QString &file : files)
             items.append(LocalTransferMediaItem::fromPickedFile(file, m_mediaScratch));
