@@ -1,11 +1,13 @@
 // Opens the main window on a tool, hands it files through the tool's inbox and then works its
 // controls by object name, one step at a time, for screenshots of a screen after a run.
-// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME | --trigger NAME]...
-//                        [--folder-answer PATH] [--confirm yes|no] [FILE...]
+// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME | --trigger NAME
+//                              | --print NAME]...
+//                        [--folder-answer PATH] [--files-answer PATH[,PATH...]] [--confirm yes|no] [FILE...]
 // Each step waits (up to 60 s) until a visible, enabled widget (for --trigger: an enabled menu
 // action) of that name exists; --show then scrolls its scroll area until it is in view.
-// --folder-answer and --confirm answer the next folder dialog and the next confirmation
-// without showing them ("~/" starts a path in the home folder).
+// --folder-answer, --files-answer and --confirm answer the next folder dialog, file dialog and
+// confirmation without showing them ("~/" starts a path in the home folder). --print writes the
+// text of a label to standard output, so a script can act on what the screen shows.
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
 // (see CropEditorDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -39,7 +42,7 @@ namespace {
 
 struct Step
 {
-    enum Kind { click, wait, set, show, trigger } kind;
+    enum Kind { click, wait, set, show, trigger, print } kind;
     QString name;
     QString text;
 };
@@ -81,6 +84,13 @@ bool perform(const Step &step, QWidget *widget)
     case Step::wait:
     case Step::trigger:
         return true;
+    case Step::print:
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            std::printf("%s\n", qPrintable(label->text()));
+            std::fflush(stdout);
+            return true;
+        }
+        return false;
     case Step::show:
         for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
             if (auto *area = qobject_cast<QScrollArea *>(up)) {
@@ -130,21 +140,28 @@ int main(int argc, char *argv[])
     QStringList files;
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
-        if (argument == QLatin1String("--folder-answer") || argument == QLatin1String("--confirm")) {
+        if (argument == QLatin1String("--folder-answer") || argument == QLatin1String("--confirm")
+            || argument == QLatin1String("--files-answer")) {
             if (arguments.isEmpty()) {
                 std::fprintf(stderr, "%s needs a value\n", qPrintable(argument));
                 return 2;
             }
             const QString value = arguments.takeFirst();
-            if (argument == QLatin1String("--confirm"))
+            if (argument == QLatin1String("--confirm")) {
                 PromptDialogs::queueConfirmAnswer(value == QLatin1String("yes"));
-            else
+            } else if (argument == QLatin1String("--files-answer")) {
+                QStringList answer;
+                for (const QString &path : value.split(QLatin1Char(',')))
+                    answer.append(QFileInfo(path).absoluteFilePath());
+                FileDialogs::queueFilesAnswer(answer);
+            } else {
                 FileDialogs::queueFolderAnswer(value.startsWith(QLatin1String("~/"))
                                                    ? QDir::homePath() + value.mid(1)
                                                    : QFileInfo(value).absoluteFilePath());
+            }
         } else if (argument == QLatin1String("--click") || argument == QLatin1String("--wait")
             || argument == QLatin1String("--set") || argument == QLatin1String("--show")
-            || argument == QLatin1String("--trigger")) {
+            || argument == QLatin1String("--trigger") || argument == QLatin1String("--print")) {
             if (arguments.isEmpty()) {
                 std::fprintf(stderr, "%s needs a name\n", qPrintable(argument));
                 return 2;
@@ -157,6 +174,7 @@ int main(int argc, char *argv[])
                 const Step::Kind kind = argument == QLatin1String("--click") ? Step::click
                     : argument == QLatin1String("--show")                    ? Step::show
                     : argument == QLatin1String("--trigger")                 ? Step::trigger
+                    : argument == QLatin1String("--print")                   ? Step::print
                                                                              : Step::wait;
                 steps.append({kind, value, {}});
             }

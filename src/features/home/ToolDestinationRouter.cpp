@@ -9,6 +9,7 @@
 #include "core/models/ToolDefinition.h"
 #include "features/conversion/archive/ArchiveView.h"
 #include "features/conversion/batchrename/BatchRenameView.h"
+#include "features/conversion/localtransfer/LocalTransferView.h"
 #include "features/conversion/filehash/FileHashView.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
@@ -83,6 +84,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacJunkCleanerView(parent);
     if (toolID == QLatin1String("video-slimming"))
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
+    if (toolID == QLatin1String("local-transfer"))
+        return new LocalTransferView(parent);
     return nullptr;
 }
 

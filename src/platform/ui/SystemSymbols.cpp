@@ -181,6 +181,11 @@ const QHash<QString, QString> &table()
         // image compression
         {QStringLiteral("arrow.left.and.right"), QStringLiteral("transform-move-horizontal")},
         {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},
+        // LAN transfer
+        {QStringLiteral("film"), QStringLiteral("video-x-generic")},
+        {QStringLiteral("doc.zipper"), QStringLiteral("application-zip")},
+        {QStringLiteral("tray.full.fill"), QStringLiteral("mail-folder-inbox")},
+        {QStringLiteral("square.and.arrow.down.on.square"), QStringLiteral("document-import")},
     };
     return symbols;
 }

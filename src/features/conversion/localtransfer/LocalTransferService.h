@@ -52,6 +52,8 @@ public:
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     void setErrorMessage(const std::optional<QString> &message);
     const QString &directoryPath() const;
+    // The share box, shared with work that places files into it from other threads.
+    std::shared_ptr<const TransferShareBox> shareBox() const { return m_box; }
     quint16 port() const { return m_port; }
     // The port listened on while running (differs from `port` only when that is 0).
     quint16 listeningPort() const { return m_listeningPort; }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -368,17 +369,65 @@ QString TransferShareBox::copyIntoSession(const QString &sourcePath, const Cance
     Descriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         fail(sourcePath, errno);
+    const int source = in.get();
+    return stageAndPlace(name, cancellation, [&](char *data, qint64 count) {
+        for (;;) {
+            const ssize_t n = ::read(source, data, size_t(count));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail(sourcePath, errno);
+            return qint64(n);
+        }
+    });
+}
+
+QString TransferShareBox::writeIntoPlace(QIODevice &source, const QString &wanted) const
+{
+    return stageAndPlace(wanted, CancellationToken(), [&](char *data, qint64 count) {
+        const qint64 n = source.read(data, count);
+        if (n < 0)
+            throw FileOperationError(m_path, EIO, source.errorString());
+        return n;
+    });
+}
+
+QString TransferShareBox::placeFile(const QString &outsidePath, const QString &wanted) const
+{
+    if (!isAcceptableName(wanted))
+        throw ProcessingError::unreadableFile(outsidePath);
+    const QByteArray from = QFile::encodeName(outsidePath);
+    for (int n = 0;; ++n) {
+        const QString candidate = freeName(wanted, n);
+        const QByteArray target = QFile::encodeName(candidate);
+        if (::renameat2(AT_FDCWD, from.constData(), m_descriptor, target.constData(), RENAME_NOREPLACE) == 0)
+            return m_path + QLatin1Char('/') + candidate;
+        const int error = errno;
+        if (error == EEXIST)
+            continue;
+        if (error != EXDEV && error != EINVAL && error != ENOSYS)
+            fail(outsidePath, error);
+        // Another file system (or no no-replace rename): copy it in, then drop the original.
+        QFile file(outsidePath);
+        if (!file.open(QIODevice::ReadOnly))
+            fail(outsidePath, EACCES);
+        const QString placed = writeIntoPlace(file, wanted);
+        file.close();
+        QFile::remove(outsidePath);
+        return placed;
+    }
+}
+
+QString TransferShareBox::stageAndPlace(const QString &wanted, const CancellationToken &cancellation,
+                                        const std::function<qint64(char *, qint64)> &readChunk) const
+{
     const HiddenFile staging = createHiddenFile(QStringLiteral(".import-"));
     EntryRemover stagingRemover(*this, staging.name);
     Descriptor out(staging.descriptor);
     const QString stagingPath = m_path + QLatin1Char('/') + staging.name;
     QByteArray chunk(chunkSize, Qt::Uninitialized);
     for (;;) {
-        const ssize_t n = ::read(in.get(), chunk.data(), size_t(chunk.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            fail(sourcePath, errno);
+        const qint64 n = readChunk(chunk.data(), chunk.size());
         if (n == 0)
             break;
         writeFully(out.get(), chunk.constData(), n, stagingPath);
@@ -386,7 +435,7 @@ QString TransferShareBox::copyIntoSession(const QString &sourcePath, const Cance
     if (out.close() != 0)
         fail(stagingPath, errno);
     cancellation.throwIfCancelled();
-    const QString finalName = moveIntoPlace(staging.name, name);
+    const QString finalName = moveIntoPlace(staging.name, wanted);
     stagingRemover.disarm();
     return m_path + QLatin1Char('/') + finalName;
 }

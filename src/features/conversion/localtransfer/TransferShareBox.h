@@ -9,6 +9,7 @@
 #include <optional>
 
 class QFile;
+class QIODevice;
 class CancellationToken;
 
 // The share box of the LAN transfer: one folder, reached through a descriptor held open, so
@@ -79,8 +80,17 @@ public:
     // ProcessingError(unreadableFile) for a folder, a link or an unacceptable name, and
     // CancellationError when `cancellation` fires before or after the copy.
     QString copyIntoSession(const QString &sourcePath, const CancellationToken &cancellation) const;
+    // Streams `source` into the box under `wanted`, or the first free name after it; answers
+    // the path it landed at. Nothing is held in memory beyond one chunk.
+    QString writeIntoPlace(QIODevice &source, const QString &wanted) const;
+    // Moves the file at `outsidePath` into the box under `wanted`, or the first free name after
+    // it, never replacing; from another file system it is copied in and then removed.
+    QString placeFile(const QString &outsidePath, const QString &wanted) const;
 
 private:
+    QString stageAndPlace(const QString &wanted, const CancellationToken &cancellation,
+                          const std::function<qint64(char *, qint64)> &readChunk) const;
+
     QString m_path;
     int m_descriptor = -1;
 };
