@@ -1,5 +1,6 @@
 #include "SmartEraseTestImages.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
@@ -27,6 +28,23 @@ QImage mask(int width, int height, const std::function<bool(int x, int y)> &pain
             row[x] = painted(x, y) ? 255 : 0;
     }
     return image;
+}
+
+bool writeJpegWithOrientation(const QImage &image, const QString &path, int orientation)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG", 90) || !jpeg.startsWith("\xFF\xD8"))
+        return false;
+    // APP1 "Exif": a big-endian TIFF header and one directory with the orientation tag.
+    QByteArray exif("Exif\0\0MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 32);
+    exif[25] = char(orientation);
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF)).append(exif);
+    jpeg.insert(2, segment);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
 }
 
 QString writeModelFolder(const QString &parent, const QByteArray &manifest)

@@ -12,6 +12,8 @@ namespace SmartEraseTestImages {
 QImage gradient(int width, int height);
 // A grey mask of `width` x `height`, 255 where `painted` says so.
 QImage mask(int width, int height, const std::function<bool(int x, int y)> &painted);
+// Writes `image` as a JPEG whose EXIF names `orientation` (1...8).
+bool writeJpegWithOrientation(const QImage &image, const QString &path, int orientation);
 // Writes a small model folder with the given manifest; returns its path.
 QString writeModelFolder(const QString &parent, const QByteArray &manifest);
 // The shipped manifest's text.

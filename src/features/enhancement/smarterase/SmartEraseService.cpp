@@ -42,8 +42,20 @@ QFuture<QString> SmartEraseService::render(const QString &inputPath, const Smart
         return failedFuture(SmartEraseError::emptyMask());
     const QString directory = m_exporter.directoryPath();
     const SmartEraseModelManager modelManager = m_modelManager;
-    return QtConcurrent::run([inputPath, mask, cancel, directory, modelManager]() -> QString {
-        SmartEraseRenderWorker::Job job;
+    return QtConcurrent::run([inputPath, mask, cancel, directory, modelManager](QPromise<QString> &promise) {
+        try {
+            promise.addResult(decodeAndErase(inputPath, mask, cancel, directory, modelManager));
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+}
+
+QString SmartEraseService::decodeAndErase(const QString &inputPath, const SmartEraseMask &mask,
+    const CancellationToken &cancel, const QString &directory, const SmartEraseModelManager &modelManager)
+{
+    SmartEraseRenderWorker::Job job;
+    try {
         job.image = ImageFileRenderer::normalizedImage(inputPath);
         job.mask = maskImage(job.image.size(), mask);
         if (!hasSelection(job.mask))
@@ -54,10 +66,16 @@ QFuture<QString> SmartEraseService::render(const QString &inputPath, const Smart
         job.outputPath = QDir(directory).filePath(
             QStringLiteral("%1-%2.png").arg(stem, ScratchSpace::newUUIDString()));
         job.cancel = cancel;
-        // The worker runs one erase at a time; this pool thread waits for its turn.
-        QFuture<QString> erased = SmartEraseRenderWorker::shared().erase(std::move(job));
-        return erased.result();
-    });
+    } catch (const SmartEraseError &) {
+        throw;
+    } catch (const ProcessingError &) {
+        throw;
+    } catch (...) {
+        throw ProcessingError::from(std::current_exception());
+    }
+    // The worker runs one erase at a time; this pool thread waits for its turn.
+    QFuture<QString> erased = SmartEraseRenderWorker::shared().erase(std::move(job));
+    return erased.result();
 }
 
 QImage SmartEraseService::maskImage(QSize size, const SmartEraseMask &mask)

@@ -37,6 +37,9 @@ public:
     const FileExportService &exporter() const { return m_exporter; }
 
 private:
+    static QString decodeAndErase(const QString &inputPath, const SmartEraseMask &mask, const CancellationToken &cancel,
+        const QString &directory, const SmartEraseModelManager &modelManager);
+
     FileExportService m_exporter;
     SmartEraseModelManager m_modelManager;
 };
