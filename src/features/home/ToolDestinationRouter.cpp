@@ -15,6 +15,7 @@
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
+#include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/home/ScreenHeader.h"
 #include "shared/AppTheme.h"
 
@@ -68,6 +69,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new FileHashView(parent);
     if (toolID == QLatin1String("zip-tool"))
         return new ArchiveView(history, parent);
+    if (toolID == QLatin1String("smart-erase"))
+        return new SmartEraseView(history, parent);
     return nullptr;
 }
 

@@ -17,8 +17,8 @@ QImage InpaintingBlend::blendWithSoftMask(const QImage &input, const QImage &pat
     cv::GaussianBlur(hard, blurred, cv::Size(0, 0), 1.0, 1.0, cv::BORDER_REPLICATE);
     const cv::Mat soft = blurred.mul(hard);
 
-    const int width = std::min({result.width(), top.width(), soft.cols});
-    const int height = std::min({result.height(), top.height(), soft.rows});
+    const int width = std::min({ result.width(), top.width(), soft.cols });
+    const int height = std::min({ result.height(), top.height(), soft.rows });
     for (int y = 0; y < height; ++y) {
         auto *out = reinterpret_cast<QRgb *>(result.scanLine(y));
         const auto *over = reinterpret_cast<const QRgb *>(top.constScanLine(y));
@@ -30,8 +30,8 @@ QImage InpaintingBlend::blendWithSoftMask(const QImage &input, const QImage &pat
             const auto mix = [m](int a, int b) { return int(a * m + b * (1.0F - m) + 0.5F); };
             const QRgb p = over[x];
             const QRgb q = out[x];
-            out[x] = qRgba(mix(qRed(p), qRed(q)), mix(qGreen(p), qGreen(q)), mix(qBlue(p), qBlue(q)),
-                mix(qAlpha(p), qAlpha(q)));
+            out[x] = qRgba(
+                mix(qRed(p), qRed(q)), mix(qGreen(p), qGreen(q)), mix(qBlue(p), qBlue(q)), mix(qAlpha(p), qAlpha(q)));
         }
     }
     return result;

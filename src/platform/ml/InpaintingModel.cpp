@@ -59,9 +59,9 @@ std::shared_ptr<InpaintingModel> InpaintingModel::load(const QString &folderPath
 {
     if (!QFileInfo(folderPath).isDir())
         throw InpaintingModelError("no model folder");
-    QJsonParseError parseError{};
-    const QJsonDocument document
-        = QJsonDocument::fromJson(readFolderFile(folderPath, QStringLiteral("manifest.json"), largestManifest), &parseError);
+    QJsonParseError parseError {};
+    const QJsonDocument document = QJsonDocument::fromJson(
+        readFolderFile(folderPath, QStringLiteral("manifest.json"), largestManifest), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         throw InpaintingModelError("the manifest is not a JSON object");
     const QJsonObject manifest = document.object();

@@ -71,8 +71,8 @@ QRect contextRegion(const QImage &mask)
 
 QRectF fittedRect(QSize regionSize, QSize modelSize)
 {
-    const double scale = std::min(double(modelSize.width()) / regionSize.width(),
-        double(modelSize.height()) / regionSize.height());
+    const double scale
+        = std::min(double(modelSize.width()) / regionSize.width(), double(modelSize.height()) / regionSize.height());
     const double width = regionSize.width() * scale;
     const double height = regionSize.height() * scale;
     return QRectF((modelSize.width() - width) / 2, (modelSize.height() - height) / 2, width, height);

@@ -12,8 +12,7 @@ public:
 
     explicit SmartEraseError(Kind kind)
         : m_kind(kind)
-    {
-    }
+    { }
 
     static SmartEraseError emptyMask() { return SmartEraseError(Kind::emptyMask); }
     static SmartEraseError invalidMask() { return SmartEraseError(Kind::invalidMask); }

@@ -7,13 +7,11 @@
 
 SmartEraseModelManager::SmartEraseModelManager()
     : m_modelPath(InpaintingModelResources::bundledModelPath())
-{
-}
+{ }
 
 SmartEraseModelManager::SmartEraseModelManager(QString modelPath)
     : m_modelPath(std::move(modelPath))
-{
-}
+{ }
 
 QString SmartEraseModelManager::prepareModel() const
 {

@@ -16,8 +16,7 @@
 namespace {
 
 // Runs `work` on the context's thread and settles the promise with its result or error.
-template <typename T, typename Work>
-QFuture<T> runOn(QObject *context, Work work)
+template <typename T, typename Work> QFuture<T> runOn(QObject *context, Work work)
 {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();

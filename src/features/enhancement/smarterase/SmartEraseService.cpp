@@ -32,39 +32,39 @@ QFuture<QString> failedFuture(const SmartEraseError &error)
 SmartEraseService::SmartEraseService(FileExportService exporter, std::optional<SmartEraseModelManager> modelManager)
     : m_exporter(std::move(exporter))
     , m_modelManager(modelManager ? std::move(*modelManager) : SmartEraseModelManager())
-{
-}
+{ }
 
-QFuture<QString> SmartEraseService::render(const QString &inputPath, const SmartEraseMask &mask,
-    const CancellationToken &cancel) const
+QFuture<QString> SmartEraseService::render(
+    const QString &inputPath, const SmartEraseMask &mask, const CancellationToken &cancel) const
 {
     if (mask.strokes.isEmpty())
         return failedFuture(SmartEraseError::emptyMask());
-    const QString directory = m_exporter.directoryPath();
-    const SmartEraseModelManager modelManager = m_modelManager;
-    return QtConcurrent::run([inputPath, mask, cancel, directory, modelManager](QPromise<QString> &promise) {
+    const SmartEraseService service = *this;
+    return QtConcurrent::run([service, inputPath, mask, cancel](QPromise<QString> &promise) {
         try {
-            promise.addResult(decodeAndErase(inputPath, mask, cancel, directory, modelManager));
+            promise.addResult(service.renderSynchronously(inputPath, mask, cancel));
         } catch (...) {
             promise.setException(std::current_exception());
         }
     });
 }
 
-QString SmartEraseService::decodeAndErase(const QString &inputPath, const SmartEraseMask &mask,
-    const CancellationToken &cancel, const QString &directory, const SmartEraseModelManager &modelManager)
+QString SmartEraseService::renderSynchronously(
+    const QString &inputPath, const SmartEraseMask &mask, const CancellationToken &cancel) const
 {
+    if (mask.strokes.isEmpty())
+        throw SmartEraseError::emptyMask();
     SmartEraseRenderWorker::Job job;
     try {
         job.image = ImageFileRenderer::normalizedImage(inputPath);
         job.mask = maskImage(job.image.size(), mask);
         if (!hasSelection(job.mask))
             throw SmartEraseError::emptyMask();
-        job.modelPath = modelManager.prepareModel();
+        job.modelPath = m_modelManager.prepareModel();
         QString stem = outputStem;
         stem.replace(QLatin1Char('/'), QLatin1Char('-'));
-        job.outputPath = QDir(directory).filePath(
-            QStringLiteral("%1-%2.png").arg(stem, ScratchSpace::newUUIDString()));
+        job.outputPath = QDir(m_exporter.directoryPath())
+                             .filePath(QStringLiteral("%1-%2.png").arg(stem, ScratchSpace::newUUIDString()));
         job.cancel = cancel;
     } catch (const SmartEraseError &) {
         throw;

@@ -17,13 +17,18 @@
 class SmartEraseService final
 {
 public:
-    explicit SmartEraseService(FileExportService exporter,
-        std::optional<SmartEraseModelManager> modelManager = std::nullopt);
+    explicit SmartEraseService(
+        FileExportService exporter, std::optional<SmartEraseModelManager> modelManager = std::nullopt);
 
     // Erases off the calling thread: decoding and the mask on the thread pool, the model
     // on the render worker. The future holds the written path, or SmartEraseError,
     // ProcessingError or CancellationError. An empty mask fails before the file is read.
     QFuture<QString> render(const QString &inputPath, const SmartEraseMask &mask,
+        const CancellationToken &cancel = CancellationToken()) const;
+
+    // The same erase on the calling thread (not the GUI thread): returns the written path or
+    // throws SmartEraseError, ProcessingError or CancellationError.
+    QString renderSynchronously(const QString &inputPath, const SmartEraseMask &mask,
         const CancellationToken &cancel = CancellationToken()) const;
 
     // The black mask of `size` with white where the strokes paint and black where later
@@ -37,9 +42,6 @@ public:
     const FileExportService &exporter() const { return m_exporter; }
 
 private:
-    static QString decodeAndErase(const QString &inputPath, const SmartEraseMask &mask, const CancellationToken &cancel,
-        const QString &directory, const SmartEraseModelManager &modelManager);
-
     FileExportService m_exporter;
     SmartEraseModelManager m_modelManager;
 };
