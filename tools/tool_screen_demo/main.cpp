@@ -2,7 +2,8 @@
 // controls by object name, one step at a time, for screenshots of a screen after a run.
 // Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT]... [FILE...]
 // Each step waits (up to 60 s) until a visible, enabled widget of that name exists.
-// `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h).
+// `tool_screen_demo crop-editor [...]` opens the page crop editor instead (see CropEditorDemo.h),
+// `tool_screen_demo smart-erase-demo [...]` smart erase on a generated photo (see SmartEraseDemo.h).
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include "CropEditorDemo.h"
+#include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -89,8 +91,9 @@ int main(int argc, char *argv[])
     }
     const QString toolID = arguments.takeFirst();
     const bool cropEditor = toolID == QLatin1String("crop-editor");
-    const QStringList editorArguments = cropEditor ? arguments : QStringList();
-    if (cropEditor)
+    const bool smartErase = toolID == QLatin1String("smart-erase-demo");
+    const QStringList editorArguments = cropEditor || smartErase ? arguments : QStringList();
+    if (cropEditor || smartErase)
         arguments.clear();
     QList<Step> steps;
     QStringList files;
@@ -122,6 +125,10 @@ int main(int argc, char *argv[])
     app.window()->resize(1400, 900);
     if (cropEditor) {
         const int status = openCropEditorDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (smartErase) {
+        const int status = openSmartEraseDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
 

@@ -147,15 +147,13 @@ QImage InpaintingModel::predict(const QImage &image, const QImage &mask, const Q
             cv::resize(grey, grey, size, 0, 0, cv::INTER_NEAREST);
 
         if (m_backend->kind == Backend::Kind::fsr) {
-            // FSR fills where its mask is zero and expects a perceptual colour space.
+            // FSR fills where its mask is zero. Run on RGB: through 8-bit Lab, holes that cross
+            // a colour boundary came back tinted.
             cv::Mat keep;
             cv::threshold(grey, keep, 127, 255, cv::THRESH_BINARY_INV);
-            cv::Mat lab;
-            cv::cvtColor(rgb, lab, cv::COLOR_RGB2Lab);
             cv::Mat filled;
-            cv::xphoto::inpaint(lab, keep, filled, m_backend->fsrQuality);
-            cv::cvtColor(filled, rgb, cv::COLOR_Lab2RGB);
-            return OpenCvImages::image(rgb);
+            cv::xphoto::inpaint(rgb, keep, filled, m_backend->fsrQuality);
+            return OpenCvImages::image(filled);
         }
 
         const cv::Mat imageBlob = cv::dnn::blobFromImage(rgb, 1.0 / 255.0);

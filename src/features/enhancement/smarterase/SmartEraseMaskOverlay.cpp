@@ -18,11 +18,14 @@ void SmartEraseMaskOverlay::draw(QPainter &layer, QSizeF contentSize) const
     if (active)
         all.append(*active);
     const double longer = std::max(contentSize.width(), contentSize.height());
+    QColor opaque = tint();
+    opaque.setAlpha(255);
     layer.save();
     for (const SmartEraseStroke &stroke : all) {
         if (stroke.points.isEmpty())
             continue;
-        layer.setCompositionMode(stroke.isEraser ? QPainter::CompositionMode_Clear : QPainter::CompositionMode_Source);
+        layer.setCompositionMode(
+            stroke.isEraser ? QPainter::CompositionMode_Clear : QPainter::CompositionMode_SourceOver);
         const double width = longer * stroke.width;
         const auto place = [contentSize](const SmartEraseStroke::Point &point) {
             return QPointF(point.x * contentSize.width(), point.y * contentSize.height());
@@ -30,12 +33,12 @@ void SmartEraseMaskOverlay::draw(QPainter &layer, QSizeF contentSize) const
         QPainterPath path(place(stroke.points.first()));
         for (qsizetype i = 1; i < stroke.points.size(); ++i)
             path.lineTo(place(stroke.points.at(i)));
-        layer.setPen(QPen(tint(), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        layer.setPen(QPen(opaque, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         layer.setBrush(Qt::NoBrush);
         if (stroke.points.size() > 1)
             layer.drawPath(path);
         layer.setPen(Qt::NoPen);
-        layer.setBrush(tint());
+        layer.setBrush(opaque);
         layer.drawEllipse(place(stroke.points.first()), width / 2, width / 2);
     }
     layer.restore();

@@ -169,10 +169,12 @@ bool SmartEraseScrollView::insideContent(QPointF contentPosition) const
 
 void SmartEraseScrollView::layoutContent()
 {
-    if (m_sourceImage.isNull() || viewport()->width() <= 0 || viewport()->height() <= 0)
+    // Fitted to the area without scroll bars, so bars coming and going with the zoom change nothing.
+    const QSize area = maximumViewportSize();
+    if (m_sourceImage.isNull() || area.width() <= 0 || area.height() <= 0)
         return;
-    const double scale = std::min(
-        double(viewport()->width()) / m_sourceImage.width(), double(viewport()->height()) / m_sourceImage.height());
+    const double scale
+        = std::min(double(area.width()) / m_sourceImage.width(), double(area.height()) / m_sourceImage.height());
     const QSizeF fitted(m_sourceImage.width() * scale, m_sourceImage.height() * scale);
     if (fitted != m_fittedSize) {
         m_zoom = 1;
@@ -233,7 +235,9 @@ void SmartEraseScrollView::paintEvent(QPaintEvent *)
         layerPainter.scale(m_zoom, m_zoom);
         m_overlay.draw(layerPainter, m_fittedSize);
         layerPainter.end();
+        painter.setOpacity(SmartEraseMaskOverlay::tint().alphaF());
         painter.drawImage(0, 0, layer);
+        painter.setOpacity(1);
     }
 
     if (m_cursor) {
