@@ -93,20 +93,30 @@ QImage fittedImage(const QImage &image, QSize size, const QRectF &rect)
 
 QImage composite(const QImage &input, const QImage &generated, const QImage &mask, const QRect &region)
 {
-    if (input.isNull() || mask.isNull() || generated.isNull() || mask.size() != input.size())
+    if (input.isNull() || mask.isNull() || generated.isNull() || mask.size() != input.size()
+        || !input.rect().contains(region))
         throw SmartEraseError::invalidMask();
-    QImage placed(input.size(), QImage::Format_ARGB32_Premultiplied);
+    // Every painted pixel lies in the region, at least half the painted box away from its inner
+    // edges, so the softened mask is zero outside it: only the region is blended.
+    QImage placed(region.size(), QImage::Format_ARGB32_Premultiplied);
     if (placed.isNull())
         throw SmartEraseError::invalidMask();
     placed.fill(Qt::transparent);
     QPainter painter(&placed);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(region), generated);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(region.size())), generated);
     painter.end();
-    const QImage blended = InpaintingBlend::blendWithSoftMask(input, placed, mask);
+    const QImage blended = InpaintingBlend::blendWithSoftMask(input.copy(region), placed, mask.copy(region));
     if (blended.isNull())
         throw SmartEraseError::invalidMask();
-    return blended;
+    QImage result = input.convertToFormat(blended.format());
+    if (result.isNull())
+        throw SmartEraseError::invalidMask();
+    QPainter copier(&result);
+    copier.setCompositionMode(QPainter::CompositionMode_Source);
+    copier.drawImage(region.topLeft(), blended);
+    copier.end();
+    return result;
 }
 
 QImage render(const QImage &input, const QImage &mask, const InpaintingModel &model, const CancellationToken &cancel)
