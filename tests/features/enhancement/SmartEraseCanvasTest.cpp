@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "SmartEraseTestImages.h"
 #include "features/enhancement/smarterase/SmartEraseCanvas.h"
@@ -190,5 +191,32 @@ TEST_F(SmartEraseCanvasTest, ControlsShowTheirStates)
     const QPointF centre = QRectF(surface()->rect()).center();
     send(surface(), QEvent::MouseButtonPress, centre);
     send(surface(), QEvent::MouseButtonRelease, centre);
+    EXPECT_TRUE(m_mask.strokes.isEmpty());
+}
+
+TEST_F(SmartEraseCanvasTest, CtrlWheelZoomsWheelAndMiddleButtonPan)
+{
+    const QPointF centre = QRectF(surface()->rect()).center();
+    const auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+        QWheelEvent event(centre, surface()->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(surface(), &event);
+    };
+    wheel(240, Qt::ControlModifier);
+    EXPECT_NEAR(view()->zoomScale(), 1.5625, 1e-9);
+    for (int i = 0; i < 20; ++i)
+        wheel(120, Qt::ControlModifier);
+    EXPECT_EQ(view()->zoomScale(), SmartEraseScrollView::maximumZoom);
+    EXPECT_EQ(view()->accessibilityValue(), QStringLiteral("600%"));
+
+    const int before = view()->verticalScrollBar()->value();
+    wheel(-120, Qt::NoModifier);
+    EXPECT_GT(view()->verticalScrollBar()->value(), before);
+
+    const int left = view()->horizontalScrollBar()->value();
+    send(surface(), QEvent::MouseButtonPress, centre, Qt::MiddleButton);
+    send(surface(), QEvent::MouseMove, centre + QPointF(-40, 0), Qt::MiddleButton);
+    send(surface(), QEvent::MouseButtonRelease, centre + QPointF(-40, 0), Qt::MiddleButton);
+    EXPECT_EQ(view()->horizontalScrollBar()->value(), left + 40);
     EXPECT_TRUE(m_mask.strokes.isEmpty());
 }
