@@ -11,6 +11,7 @@
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
 // (see CropEditorDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
+// `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -30,6 +31,7 @@
 
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
+#include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -133,8 +135,9 @@ int main(int argc, char *argv[])
     if (toolID == QLatin1String("page-photos"))
         return arguments.isEmpty() ? 2 : writePagePhotos(arguments.first());
     const bool cropEditor = toolID == QLatin1String("crop-editor");
-    const QStringList editorArguments = cropEditor ? arguments : QStringList();
-    if (cropEditor)
+    const bool smartErase = toolID == QLatin1String("smart-erase-demo");
+    const QStringList editorArguments = cropEditor || smartErase ? arguments : QStringList();
+    if (cropEditor || smartErase)
         arguments.clear();
     QList<Step> steps;
     QStringList files;
@@ -191,6 +194,10 @@ int main(int argc, char *argv[])
     app.window()->resize(1400, 900);
     if (cropEditor) {
         const int status = openCropEditorDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (smartErase) {
+        const int status = openSmartEraseDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
 

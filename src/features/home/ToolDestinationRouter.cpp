@@ -19,6 +19,7 @@
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
+#include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "shared/AppTheme.h"
@@ -86,6 +87,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
+    if (toolID == QLatin1String("smart-erase"))
+        return new SmartEraseView(history, parent);
     return nullptr;
 }
 

@@ -32,9 +32,18 @@ bool isReadableImage(const QString &path)
 
 QStringList imagePaths(const QString &libraryFolder)
 {
+    return mediaPaths(libraryFolder, false);
+}
+
+QStringList mediaPaths(const QString &libraryFolder, bool includesVideos)
+{
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    if (includesVideos) {
+        for (const char *suffix : { "mp4", "mov", "m4v", "mkv", "webm", "avi" })
+            patterns << QStringLiteral("*.") + QLatin1String(suffix);
+    }
     QFileInfoList files = QDir(libraryFolder).entryInfoList(patterns, QDir::Files | QDir::Readable);
     std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
         const QDateTime left = a.lastModified();

@@ -18,6 +18,8 @@ bool isReadableImage(const QString &path);
 // The image files directly in `libraryFolder` (by their extension), newest first (by
 // modification time, then by name).
 QStringList imagePaths(const QString &libraryFolder);
+// The same with the library's videos (by extension) among them when `includesVideos`.
+QStringList mediaPaths(const QString &libraryFolder, bool includesVideos);
 
 // Copies the file at `path` into `libraryFolder` (created when missing) under its own name,
 // or "name 2.ext", "name 3.ext", ... when that is taken; never replaces a file. Returns the

@@ -4,12 +4,15 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMutex>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <optional>
 
 #include "platform/image/SharedImageProcessingContext.h"
@@ -21,11 +24,19 @@ namespace {
 constexpr int thumbnailSide = 132;
 constexpr int columns = 5;
 
+QMutex answersMutex;
+QList<QStringList> &queuedAnswers()
+{
+    static QList<QStringList> answers;
+    return answers;
+}
+
 } // namespace
 
-PhotoPickerDialog::PhotoPickerDialog(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent)
+PhotoPickerDialog::PhotoPickerDialog(
+    const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent, bool includesVideos)
     : QDialog(parent)
-    , m_paths(PhotoLibrary::imagePaths(libraryFolder))
+    , m_paths(PhotoLibrary::mediaPaths(libraryFolder, includesVideos))
     , m_limit(limit)
 {
     setObjectName(QStringLiteral("photo-picker"));
@@ -106,6 +117,41 @@ PhotoPickerDialog *PhotoPickerDialog::open(const QString &libraryFolder, int lim
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
     return dialog;
+}
+
+void PhotoPickerDialog::queueAnswer(const QStringList &paths)
+{
+    const QMutexLocker lock(&answersMutex);
+    queuedAnswers().append(paths);
+}
+
+void PhotoPickerDialog::pick(QWidget *receiver, const Request &request, Answer done)
+{
+    const QPointer<QWidget> guard(receiver);
+    {
+        const QMutexLocker lock(&answersMutex);
+        if (!queuedAnswers().isEmpty()) {
+            const QStringList answer = queuedAnswers().takeFirst();
+            QTimer::singleShot(0, receiver, [guard, answer, done] {
+                if (guard && done)
+                    done(answer);
+            });
+            return;
+        }
+    }
+    const QString folder = request.folder.isEmpty() ? PhotoLibrary::folder() : request.folder;
+    const int limit = request.allowsMultiple ? std::numeric_limits<int>::max() : 1;
+    auto *dialog = new PhotoPickerDialog(folder, limit, request.texts, receiver, request.includesVideos);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &PhotoPickerDialog::picked, dialog, [guard, done](const QStringList &paths) {
+        if (guard && done)
+            done(paths);
+    });
+    connect(dialog, &QDialog::rejected, dialog, [guard, done] {
+        if (guard && done)
+            done({});
+    });
+    dialog->show();
 }
 
 void PhotoPickerDialog::toggled(int index, bool checked)

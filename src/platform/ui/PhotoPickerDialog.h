@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QToolButton;
 
-// Picks images from the photo library: its images, newest first, as a grid of thumbnails
-// decoded off the GUI thread. At most `limit` can be chosen; the others are disabled then.
+// Picks images (and videos when asked) from the photo library, newest first, as a grid of
+// thumbnails decoded off the GUI thread. At most `limit` can be chosen; the others are disabled then.
 // Never blocks: `picked` carries the chosen paths, in the order they were chosen, when the
 // user confirms. Items are named "photo-picker-item-N" (N from 0), the confirm button
 // "photo-picker-add".
@@ -27,7 +29,18 @@ public:
         QString empty;
     };
 
-    PhotoPickerDialog(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent = nullptr);
+    struct Request
+    {
+        Texts texts;
+        bool allowsMultiple = false;
+        bool includesVideos = false;
+        // The library folder unless given.
+        QString folder;
+    };
+    using Answer = std::function<void(const QStringList &paths)>;
+
+    PhotoPickerDialog(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent = nullptr,
+        bool includesVideos = false);
 
     const QStringList &paths() const { return m_paths; }
     QStringList selection() const;
@@ -35,6 +48,11 @@ public:
 
     // Opens a picker over `parent`, deleted once closed.
     static PhotoPickerDialog *open(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent);
+    // Asks window-modally over `receiver`; `done` runs once from the event loop with the chosen
+    // paths (empty when cancelled), unless `receiver` is gone by then.
+    static void pick(QWidget *receiver, const Request &request, Answer done);
+    // The next `pick` answers `paths` without showing anything.
+    static void queueAnswer(const QStringList &paths);
 
 Q_SIGNALS:
     void picked(const QStringList &paths);

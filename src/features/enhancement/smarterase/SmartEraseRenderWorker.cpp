@@ -1,0 +1,113 @@
+#include "features/enhancement/smarterase/SmartEraseRenderWorker.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPromise>
+#include <QThread>
+
+#include "core/services/ProcessingError.h"
+#include "features/enhancement/smarterase/CoreMLInpaintingAdapter.h"
+#include "features/enhancement/smarterase/SmartEraseError.h"
+#include "platform/files/FileOperations.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/image/ImageEncoder.h"
+#include "platform/ml/InpaintingModel.h"
+
+namespace {
+
+// Runs `work` on the context's thread and settles the promise with its result or error.
+template <typename T, typename Work> QFuture<T> runOn(QObject *context, Work work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    QMetaObject::invokeMethod(
+        context,
+        [promise, work = std::move(work)]() mutable {
+            try {
+                if constexpr (std::is_void_v<T>)
+                    work();
+                else
+                    promise->addResult(work());
+            } catch (const SmartEraseError &) {
+                promise->setException(std::current_exception());
+            } catch (const ProcessingError &) {
+                promise->setException(std::current_exception());
+            } catch (const CancellationError &) {
+                promise->setException(std::current_exception());
+            } catch (const InpaintingModelError &) {
+                promise->setException(std::make_exception_ptr(SmartEraseError::modelUnavailable()));
+            } catch (...) {
+                promise->setException(std::make_exception_ptr(ProcessingError::from(std::current_exception())));
+            }
+            promise->finish();
+        },
+        Qt::QueuedConnection);
+    return future;
+}
+
+} // namespace
+
+SmartEraseRenderWorker &SmartEraseRenderWorker::shared()
+{
+    static SmartEraseRenderWorker worker;
+    return worker;
+}
+
+SmartEraseRenderWorker::SmartEraseRenderWorker()
+    : m_thread(new QThread)
+    , m_context(new QObject)
+{
+    m_thread->setObjectName(QStringLiteral("smart-erase-render"));
+    m_context->moveToThread(m_thread);
+    m_thread->start();
+}
+
+SmartEraseRenderWorker::~SmartEraseRenderWorker()
+{
+    m_thread->quit();
+    m_thread->wait();
+    delete m_context;
+    delete m_thread;
+}
+
+QFuture<QString> SmartEraseRenderWorker::erase(Job job)
+{
+    return runOn<QString>(m_context, [this, job = std::move(job)] { return run(job); });
+}
+
+QFuture<void> SmartEraseRenderWorker::releaseCachedModel()
+{
+    return runOn<void>(m_context, [this] {
+        m_cachedModel.reset();
+        m_cachedModelPath.clear();
+    });
+}
+
+QString SmartEraseRenderWorker::run(const Job &job)
+{
+    job.cancel.throwIfCancelled();
+    if (!m_cachedModel || m_cachedModelPath != job.modelPath) {
+        std::shared_ptr<InpaintingModel> model = InpaintingModel::load(job.modelPath);
+        ++m_loadCount;
+        m_cachedModel = std::move(model);
+        m_cachedModelPath = job.modelPath;
+    }
+    const std::shared_ptr<InpaintingModel> model = m_cachedModel;
+    const QImage erased = CoreMLInpaintingAdapter::render(job.image, job.mask, *model, job.cancel);
+    job.cancel.throwIfCancelled();
+
+    const QFileInfo output(job.outputPath);
+    const QString partial = output.dir().filePath(
+        QStringLiteral(".%1-%2.part").arg(output.completeBaseName(), ScratchSpace::newUUIDString()));
+    if (!ImageEncoder::writePng(erased, partial))
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    try {
+        job.cancel.throwIfCancelled();
+        FileOperations::moveNoReplace(partial, job.outputPath);
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    return job.outputPath;
+}

@@ -1,0 +1,395 @@
+#include "features/enhancement/smarterase/SmartEraseScrollView.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/localization/AppLocalization.h"
+#include "features/enhancement/smarterase/SmartEraseMagnifier.h"
+
+namespace {
+
+constexpr double dragThreshold = 3;
+constexpr double wheelZoomStep = 1.25;
+constexpr int magnifierMargin = 14;
+
+// Speaks the zoom as the view's value.
+class ScrollViewAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ScrollViewAccessible(SmartEraseScrollView *view)
+        : QAccessibleWidget(view, QAccessible::Graphic)
+    { }
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return static_cast<SmartEraseScrollView *>(widget())->accessibilityValue();
+        return QAccessibleWidget::text(kind);
+    }
+};
+
+QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("SmartEraseScrollView") && object && object->isWidgetType())
+        return new ScrollViewAccessible(static_cast<SmartEraseScrollView *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+SmartEraseScrollView::SmartEraseScrollView(QWidget *parent)
+    : QAbstractScrollArea(parent)
+    , m_magnifier(new SmartEraseMagnifier(viewport()))
+{
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(accessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    setObjectName(QStringLiteral("smart-erase-canvas"));
+    setAccessibleName(AppLocalization::string(QStringLiteral("智能消除画布")));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(false);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents, false);
+    m_magnifier->hide();
+}
+
+SmartEraseScrollView::~SmartEraseScrollView() = default;
+
+void SmartEraseScrollView::configure(
+    const QImage &image, const SmartEraseMask &mask, double brushWidth, SmartEraseTool tool, int resetID)
+{
+    if (m_sourceImage.isNull() || image.cacheKey() != m_imageKey) {
+        cancelStroke();
+        m_sourceImage = image;
+        m_imageKey = image.cacheKey();
+        m_fittedSize = QSizeF();
+        m_zoom = 1;
+        layoutContent();
+    }
+    if (tool != m_tool) {
+        cancelStroke();
+        m_tool = tool;
+        if (m_drag == Drag::pressed || m_drag == Drag::panning)
+            m_drag = Drag::none;
+    }
+    m_brushWidth = brushWidth;
+    if (m_overlay.strokes != mask.strokes) {
+        m_overlay.strokes = mask.strokes;
+        viewport()->update();
+    }
+    if (resetID != m_resetID) {
+        m_resetID = resetID;
+        cancelStroke();
+        m_zoom = 1;
+        updateScrollRanges();
+        centerContent();
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+        viewport()->update();
+    }
+}
+
+void SmartEraseScrollView::cancelStroke()
+{
+    m_activePoints.clear();
+    m_overlay.active.reset();
+    m_cursor.reset();
+    m_magnifier->hide();
+    if (m_drag == Drag::painting)
+        m_drag = Drag::none;
+    viewport()->update();
+}
+
+void SmartEraseScrollView::centerContent()
+{
+    m_accessibilityValue = QString::number(int(m_zoom * 100)) + QLatin1Char('%');
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, m_accessibilityValue);
+        QAccessible::updateAccessibility(&event);
+    }
+    viewport()->update();
+}
+
+SmartEraseStroke::Point SmartEraseScrollView::point(QPointF contentPosition) const
+{
+    const double x = contentPosition.x() / std::max(m_fittedSize.width(), 1.0);
+    const double y = contentPosition.y() / std::max(m_fittedSize.height(), 1.0);
+    return { std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0) };
+}
+
+void SmartEraseScrollView::setZoomScale(double zoom, std::optional<QPointF> anchor)
+{
+    zoom = std::clamp(zoom, minimumZoom, maximumZoom);
+    if (m_fittedSize.isEmpty() || qFuzzyCompare(zoom, m_zoom))
+        return;
+    const QPointF at = anchor.value_or(QRectF(viewport()->rect()).center());
+    const QPointF held = toContent(at);
+    m_zoom = zoom;
+    updateScrollRanges();
+    const QSizeF size = contentSize();
+    const double marginX = std::max((viewport()->width() - size.width()) / 2, 0.0);
+    const double marginY = std::max((viewport()->height() - size.height()) / 2, 0.0);
+    m_scrollingByCode = true;
+    horizontalScrollBar()->setValue(int(std::lround(marginX + held.x() * m_zoom - at.x())));
+    verticalScrollBar()->setValue(int(std::lround(marginY + held.y() * m_zoom - at.y())));
+    m_scrollingByCode = false;
+    cancelStroke();
+    centerContent();
+}
+
+QPointF SmartEraseScrollView::contentOrigin() const
+{
+    const QSizeF size = contentSize();
+    const double x = std::max((viewport()->width() - size.width()) / 2, 0.0) - horizontalScrollBar()->value();
+    const double y = std::max((viewport()->height() - size.height()) / 2, 0.0) - verticalScrollBar()->value();
+    return { x, y };
+}
+
+QPointF SmartEraseScrollView::toContent(QPointF viewportPosition) const
+{
+    return (viewportPosition - contentOrigin()) / m_zoom;
+}
+
+bool SmartEraseScrollView::insideContent(QPointF contentPosition) const
+{
+    return contentPosition.x() >= 0 && contentPosition.y() >= 0 && contentPosition.x() <= m_fittedSize.width()
+        && contentPosition.y() <= m_fittedSize.height();
+}
+
+void SmartEraseScrollView::layoutContent()
+{
+    // Fitted to the area without scroll bars, so bars coming and going with the zoom change nothing.
+    const QSize area = maximumViewportSize();
+    if (m_sourceImage.isNull() || area.width() <= 0 || area.height() <= 0)
+        return;
+    const double scale
+        = std::min(double(area.width()) / m_sourceImage.width(), double(area.height()) / m_sourceImage.height());
+    const QSizeF fitted(m_sourceImage.width() * scale, m_sourceImage.height() * scale);
+    if (fitted != m_fittedSize) {
+        m_zoom = 1;
+        m_fittedSize = fitted;
+        cancelStroke();
+    }
+    updateScrollRanges();
+    centerContent();
+}
+
+void SmartEraseScrollView::updateScrollRanges()
+{
+    const QSizeF size = contentSize();
+    m_scrollingByCode = true;
+    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.width() - viewport()->width()))));
+    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.height() - viewport()->height()))));
+    horizontalScrollBar()->setPageStep(viewport()->width());
+    verticalScrollBar()->setPageStep(viewport()->height());
+    m_scrollingByCode = false;
+}
+
+void SmartEraseScrollView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layoutContent();
+}
+
+void SmartEraseScrollView::scrollContentsBy(int, int)
+{
+    // A scroll the user starts drops the stroke in progress.
+    if (!m_scrollingByCode)
+        cancelStroke();
+    viewport()->update();
+}
+
+double SmartEraseScrollView::clampedWidth(double width) const
+{
+    return std::clamp(width, 0.001, 1.0);
+}
+
+void SmartEraseScrollView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(viewport());
+    painter.fillRect(viewport()->rect(), palette().color(QPalette::AlternateBase));
+    if (m_sourceImage.isNull() || m_fittedSize.isEmpty())
+        return;
+    const QPointF origin = contentOrigin();
+    const QRectF target(origin, contentSize());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, m_sourceImage);
+
+    if (!m_overlay.strokes.isEmpty() || m_overlay.active) {
+        QImage layer(viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHint(QPainter::Antialiasing);
+        layerPainter.translate(origin);
+        layerPainter.scale(m_zoom, m_zoom);
+        m_overlay.draw(layerPainter, m_fittedSize);
+        layerPainter.end();
+        painter.setOpacity(SmartEraseMaskOverlay::tint().alphaF());
+        painter.drawImage(0, 0, layer);
+        painter.setOpacity(1);
+    }
+
+    if (m_cursor) {
+        const double diameter = std::max(m_fittedSize.width(), m_fittedSize.height()) * m_activeWidth * m_zoom;
+        const QPointF centre = origin + *m_cursor * m_zoom;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(QColor(0, 0, 0, 160), 4));
+        painter.drawEllipse(centre, diameter / 2, diameter / 2);
+        painter.setPen(QPen(Qt::white, 2));
+        painter.drawEllipse(centre, diameter / 2, diameter / 2);
+    }
+}
+
+void SmartEraseScrollView::beginStroke(QPointF contentPosition)
+{
+    m_activeWidth = m_brushWidth / m_zoom;
+    m_activePoints = { point(contentPosition) };
+    m_drag = Drag::painting;
+    showLiveFeedback(contentPosition);
+}
+
+void SmartEraseScrollView::continueStroke(QPointF contentPosition)
+{
+    if (m_activePoints.isEmpty())
+        return;
+    m_activePoints.append(point(contentPosition));
+    showLiveFeedback(contentPosition);
+}
+
+void SmartEraseScrollView::endStroke()
+{
+    if (m_activePoints.isEmpty())
+        return;
+    SmartEraseStroke stroke;
+    stroke.points = m_activePoints;
+    stroke.width = clampedWidth(m_activeWidth);
+    stroke.isEraser = m_tool == SmartEraseTool::eraser;
+    if (onStroke)
+        onStroke(stroke);
+    cancelStroke();
+}
+
+void SmartEraseScrollView::showLiveFeedback(QPointF contentPosition)
+{
+    SmartEraseStroke active;
+    active.points = m_activePoints;
+    active.width = clampedWidth(m_activeWidth);
+    active.isEraser = m_tool == SmartEraseTool::eraser;
+    m_overlay.active = active;
+    m_cursor = contentPosition;
+
+    m_magnifier->image = m_sourceImage;
+    m_magnifier->point = point(contentPosition);
+    m_magnifier->imageScale = m_zoom * 2.5 * m_fittedSize.width() / std::max(m_sourceImage.width(), 1);
+    const QPointF p = contentOrigin() + contentPosition * m_zoom;
+    int x = magnifierMargin;
+    const int y = magnifierMargin;
+    if (p.x() < x + 125 && p.y() < y + 145)
+        x = viewport()->width() - 110;
+    m_magnifier->setGeometry(x, y, SmartEraseMagnifier::side, SmartEraseMagnifier::side);
+    m_magnifier->show();
+    m_magnifier->update();
+    viewport()->update();
+}
+
+void SmartEraseScrollView::mousePressEvent(QMouseEvent *event)
+{
+    const QPointF position = event->position();
+    if (event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_tool == SmartEraseTool::move)) {
+        cancelStroke();
+        m_drag = Drag::panning;
+        m_panStart = position;
+        m_panScroll = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        event->accept();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        // Another button during a stroke: no longer one finger.
+        cancelStroke();
+        m_drag = Drag::none;
+        return;
+    }
+    if (!insideContent(toContent(position))) {
+        m_drag = Drag::none;
+        return;
+    }
+    m_drag = Drag::pressed;
+    m_pressPosition = position;
+    event->accept();
+}
+
+void SmartEraseScrollView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPointF position = event->position();
+    switch (m_drag) {
+    case Drag::panning: {
+        const QPointF moved = position - m_panStart;
+        horizontalScrollBar()->setValue(m_panScroll.x() - int(std::lround(moved.x())));
+        verticalScrollBar()->setValue(m_panScroll.y() - int(std::lround(moved.y())));
+        break;
+    }
+    case Drag::pressed:
+        if (QLineF(position, m_pressPosition).length() >= dragThreshold) {
+            beginStroke(toContent(m_pressPosition));
+            continueStroke(toContent(position));
+        }
+        break;
+    case Drag::painting:
+        continueStroke(toContent(position));
+        break;
+    case Drag::none:
+        break;
+    }
+}
+
+void SmartEraseScrollView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const Drag drag = m_drag;
+    m_drag = Drag::none;
+    if (drag == Drag::painting && event->button() == Qt::LeftButton) {
+        endStroke();
+    } else if (drag == Drag::pressed && event->button() == Qt::LeftButton && onStroke) {
+        SmartEraseStroke dot;
+        dot.points = { point(toContent(m_pressPosition)) };
+        dot.width = clampedWidth(m_brushWidth / m_zoom);
+        dot.isEraser = m_tool == SmartEraseTool::eraser;
+        onStroke(dot);
+    }
+}
+
+void SmartEraseScrollView::wheelEvent(QWheelEvent *event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        const double steps = event->angleDelta().y() / 120.0;
+        if (steps != 0)
+            setZoomScale(m_zoom * std::pow(wheelZoomStep, steps), event->position());
+        event->accept();
+        return;
+    }
+    cancelStroke();
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+bool SmartEraseScrollView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto *gesture = static_cast<QNativeGestureEvent *>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            setZoomScale(m_zoom * (1 + gesture->value()), viewport()->mapFromGlobal(gesture->globalPosition()));
+            return true;
+        }
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
