@@ -172,6 +172,10 @@ const QHash<QString, QString> &table()
         // image compression
         {QStringLiteral("arrow.left.and.right"), QStringLiteral("transform-move-horizontal")},
         {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},
+        // menu-bar helper
+        {QStringLiteral("network"), QStringLiteral("network-wired")},
+        {QStringLiteral("thermometer.medium"), QStringLiteral("temperature-normal")},
+        {QStringLiteral("shippingbox"), QStringLiteral("package-x-generic")},
     };
     return symbols;
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+class MenuBarViewModel;
+class QMenu;
+
+// The helper's menu and status picture, built from the view model apart from the tray.
+namespace MenuBarMenu {
+
+// Clears `menu` and fills it from the view model's current state; every action calls it.
+void populate(QMenu &menu, MenuBarViewModel &model);
+
+// The status picture: the symbol and, when there is one, the short text beside it.
+QPixmap statusPixmap(const QString &symbol, const QString &text, int height, qreal devicePixelRatio = 1.0);
+
+} // namespace MenuBarMenu
