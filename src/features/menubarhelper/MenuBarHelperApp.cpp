@@ -47,7 +47,7 @@ void MenuBarHelperApp::updateTray()
         MenuBarMenu::populate(m_menu, *m_model);
     if (!m_tray)
         return;
-    const QPixmap picture = MenuBarMenu::statusPixmap(m_model->statusSymbol(), m_model->statusText, 22, 2.0);
+    const QPixmap picture = MenuBarMenu::statusPixmap(m_model->statusSymbol(), 22, 2.0);
     m_tray->setIcon(QIcon(picture));
     m_tray->setToolTip(m_model->statusText.isEmpty() ? m_model->text(QStringLiteral("Tandrel")) : m_model->statusText);
 }

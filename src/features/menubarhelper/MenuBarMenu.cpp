@@ -1,10 +1,7 @@
 #include "features/menubarhelper/MenuBarMenu.h"
 
 #include <QAction>
-#include <QFont>
-#include <QFontMetrics>
 #include <QMenu>
-#include <QPainter>
 #include <QPalette>
 
 #include <cmath>
@@ -95,29 +92,9 @@ void populate(QMenu &menu, MenuBarViewModel &model)
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
-QPixmap statusPixmap(const QString &symbol, const QString &text, int height, qreal devicePixelRatio)
+QPixmap statusPixmap(const QString &symbol, int size, qreal devicePixelRatio)
 {
-    QFont font;
-    font.setPixelSize(std::max(8, height * 11 / 22));
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const int symbolSize = height;
-    const int textWidth = text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 3;
-    const QSize size(symbolSize + textWidth, height);
-    QPixmap pixmap(size * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QColor ink = QPalette().color(QPalette::WindowText);
-    painter.drawPixmap(QRect(0, 0, symbolSize, symbolSize),
-        SystemSymbols::tinted(symbol, symbolSize, ink, devicePixelRatio));
-    if (!text.isEmpty()) {
-        painter.setFont(font);
-        painter.setPen(ink);
-        painter.drawText(QRect(symbolSize + 3, 0, textWidth, height), Qt::AlignVCenter | Qt::AlignLeft, text);
-    }
-    return pixmap;
+    return SystemSymbols::tinted(symbol, size, QPalette().color(QPalette::WindowText), devicePixelRatio);
 }
 
 } // namespace MenuBarMenu

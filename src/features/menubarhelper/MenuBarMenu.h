@@ -12,7 +12,8 @@ namespace MenuBarMenu {
 // Clears `menu` and fills it from the view model's current state; every action calls it.
 void populate(QMenu &menu, MenuBarViewModel &model);
 
-// The status picture: the symbol and, when there is one, the short text beside it.
-QPixmap statusPixmap(const QString &symbol, const QString &text, int height, qreal devicePixelRatio = 1.0);
+// The status picture: the symbol alone, square, as tray slots are (the short text goes
+// to the tooltip; drawn beside the symbol it would be shrunk past reading).
+QPixmap statusPixmap(const QString &symbol, int size, qreal devicePixelRatio = 1.0);
 
 } // namespace MenuBarMenu

@@ -242,7 +242,7 @@ TEST_F(MenuBarHelperTest, MenuFollowsTheState)
     MenuBarMenu::populate(menu, model);
     EXPECT_EQ(model.statusSymbol(), QStringLiteral("cup.and.saucer.fill"));
     EXPECT_EQ(titles(menu).mid(3, 2), (QStringList { u"✓ 防休眠常亮（运行中，点击关闭）"_s, u"--"_s }));
-    EXPECT_FALSE(MenuBarMenu::statusPixmap(model.statusSymbol(), QStringLiteral("45%"), 22).isNull());
+    EXPECT_FALSE(MenuBarMenu::statusPixmap(model.statusSymbol(), 22).isNull());
 }
 
 TEST_F(MenuBarHelperTest, TrashMenuAndThresholds)
