@@ -18,6 +18,7 @@
 #include "platform/desktop/DesktopReveal.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/power/PowerHold.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
 
 namespace {
@@ -61,7 +62,7 @@ MenuBarSources guiSources(const QString &mainProgram, PowerHold &hold)
     MenuBarSources sources = MenuBarSources::live(mainProgram);
     sources.copyText = [](const QString &value) { QGuiApplication::clipboard()->setText(value); };
     sources.openTrashFolder = [] { DesktopReveal::reveal(SystemStats::trashRoot() + QStringLiteral("/files/")); };
-    sources.terminateHelper = [] { QCoreApplication::quit(); };
+    sources.terminateHelper = [] { QCoreApplication::exit(0); };
     sources.keepAwake = [&hold](bool on) {
         if (on)
             return hold.acquire() != PowerHold::Method::none;
@@ -106,6 +107,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     SystemSymbols::useBundledTheme();
+    Settings::useFile(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/settings.ini"));
 
     const QStringList arguments = QApplication::arguments().mid(1);
     const QString mainProgram = QDir(QApplication::applicationDirPath()).filePath(AppBundleLayout::programFileName);
