@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <ctime>
+
+#include <unistd.h>
 #include <limits>
 
 #include "features/menubarhelper/HelperL10n.h"
@@ -59,11 +61,8 @@ MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
     sources.mainAppPid = [mainProgram]() -> std::optional<qint64> {
         if (mainProgram.isEmpty())
             return std::nullopt;
-        for (const RunningProcesses::Process &process : RunningProcesses::ofCurrentUser()) {
-            if (process.executablePath == mainProgram)
-                return process.pid.toLongLong();
-        }
-        return std::nullopt;
+        const QByteArray pid = RunningProcesses::firstRunning(mainProgram, ::getuid());
+        return pid.isEmpty() ? std::nullopt : std::optional<qint64>(pid.toLongLong());
     };
     sources.ownPid = QCoreApplication::applicationPid();
     sources.nowMs = bootTimeMs;
