@@ -1,4 +1,6 @@
 // The helper's command socket over real local sockets in a private folder.
+#include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -6,6 +8,9 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "features/menubarhelper/HelperCommandServer.h"
 #include "platform/desktop/AppBundleLayout.h"
@@ -80,4 +85,25 @@ TEST_F(HelperCommandServerTest, PeerIsTheSameUser)
     EXPECT_TRUE(HelperCommandServer::peerIsCurrentUser(client));
     QLocalSocket unconnected;
     EXPECT_FALSE(HelperCommandServer::peerIsCurrentUser(unconnected));
+}
+
+TEST(HelperSocketName, WithoutARuntimeFolderTheSocketLivesInThePrivateScratchRoot)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString name = AppBundleLayout::menuBarHelperSocketName();
+    const QString root = QDir::tempPath() + QStringLiteral("/orvanta-%1").arg(::getuid());
+    EXPECT_EQ(name, root + QStringLiteral("/pexilon-menubar-%1").arg(::getuid()));
+    struct stat info = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(root).constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    EXPECT_EQ(AppBundleLayout::menuBarHelperSocketName(),
+        runtime.path() + QStringLiteral("/pexilon-menubar-%1").arg(::getuid()));
+    if (saved.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", saved);
 }
