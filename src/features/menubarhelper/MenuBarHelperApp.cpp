@@ -16,6 +16,8 @@ MenuBarHelperApp::MenuBarHelperApp(MenuBarSources sources, QObject *parent)
 {
     connect(this, &MenuBarHelperApp::languageChanged, m_model.get(), &MenuBarViewModel::refresh);
     connect(m_model.get(), &MenuBarViewModel::changed, this, &MenuBarHelperApp::updateTray);
+    // Opened menus show the latest figures; while open the menu stays as it is.
+    connect(&m_menu, &QMenu::aboutToShow, this, [this] { MenuBarMenu::populate(m_menu, *m_model); });
     updateTray();
 }
 
