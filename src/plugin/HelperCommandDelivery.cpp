@@ -1,5 +1,8 @@
 #include "plugin/HelperCommandDelivery.h"
 
+#include <cerrno>
+#include <csignal>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -7,6 +10,7 @@
 #include <QProcess>
 
 #include "platform/desktop/AppBundleLayout.h"
+#include "platform/desktop/LocalSocketPeer.h"
 
 HelperCommandDelivery::HelperCommandDelivery(
     const QUrl &command, QString helperProgram, std::function<void(bool)> completion, QObject *parent)
@@ -18,6 +22,8 @@ HelperCommandDelivery::HelperCommandDelivery(
 {
     m_timeout.setSingleShot(true);
     connect(&m_timeout, &QTimer::timeout, this, [this] { finish(false); });
+    m_probe.setInterval(100);
+    connect(&m_probe, &QTimer::timeout, this, &HelperCommandDelivery::probeStartedHelper);
     connect(&m_socket, &QLocalSocket::connected, this, &HelperCommandDelivery::onConnected);
     connect(&m_socket, &QLocalSocket::errorOccurred, this, &HelperCommandDelivery::onError);
     connect(&m_socket, &QLocalSocket::bytesWritten, this, &HelperCommandDelivery::onBytesWritten);
@@ -63,7 +69,10 @@ void HelperCommandDelivery::onError(QLocalSocket::LocalSocketError error)
         return;
     const bool notRunning = error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError;
     if (!m_connected && notRunning) {
-        finish(startHelper());
+        if (!startHelper())
+            finish(false);
+        else
+            m_probe.start();
         return;
     }
     finish(false);
@@ -88,19 +97,32 @@ bool HelperCommandDelivery::sendIfRunning(const QUrl &command, int timeoutMs)
 
 bool HelperCommandDelivery::peerIsCurrentUser(const QLocalSocket &socket)
 {
-    ucred credentials {};
-    socklen_t length = sizeof(credentials);
-    const int fd = static_cast<int>(socket.socketDescriptor());
-    return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0
-        && credentials.uid == ::getuid();
+    return LocalSocketPeer::isCurrentUser(socket.socketDescriptor());
 }
 
-bool HelperCommandDelivery::startHelper() const
+bool HelperCommandDelivery::startHelper()
 {
     const QFileInfo program(m_helperProgram);
     if (!program.isAbsolute() || !program.isFile() || !program.isExecutable())
         return false;
-    return QProcess::startDetached(m_helperProgram, { QString::fromUtf8(m_command.toEncoded()) });
+    return QProcess::startDetached(m_helperProgram, { QString::fromUtf8(m_command.toEncoded()) }, QString(), &m_helperPid);
+}
+
+void HelperCommandDelivery::probeStartedHelper()
+{
+    if (m_finished)
+        return;
+    // The started helper took the command as its argument; it is delivered once it listens.
+    QLocalSocket probe;
+    probe.connectToServer(AppBundleLayout::menuBarHelperSocketName(), QIODevice::WriteOnly);
+    if (probe.waitForConnected(50) && peerIsCurrentUser(probe)) {
+        probe.abort();
+        finish(true);
+        return;
+    }
+    // Gone before it listened (no tray, or it failed): nothing will take the command.
+    if (m_helperPid > 0 && ::kill(pid_t(m_helperPid), 0) != 0 && errno == ESRCH)
+        finish(false);
 }
 
 void HelperCommandDelivery::finish(bool success)
@@ -109,6 +131,7 @@ void HelperCommandDelivery::finish(bool success)
         return;
     m_finished = true;
     m_timeout.stop();
+    m_probe.stop();
     if (m_socket.state() != QLocalSocket::UnconnectedState)
         m_socket.abort();
     QMetaObject::invokeMethod(

@@ -10,8 +10,10 @@
 
 // Delivers one command URL to the menu-bar helper: over its per-user socket
 // when it is running (a line of at most AppBundleLayout::menuBarHelperMaxMessageBytes),
-// else by starting the helper program with the URL as its one argument. The
-// completion runs once, from the event loop; the object then deletes itself.
+// else by starting the helper program with the URL as its one argument and waiting,
+// within the same time limit, until the started helper answers on its socket (a helper
+// that ends first, for example for want of a tray, is a failure). The completion runs
+// once, from the event loop; the object then deletes itself.
 class HelperCommandDelivery final : public QObject
 {
     Q_OBJECT
@@ -34,7 +36,8 @@ private:
     void onError(QLocalSocket::LocalSocketError error);
     void onBytesWritten();
     static bool peerIsCurrentUser(const QLocalSocket &socket);
-    bool startHelper() const;
+    bool startHelper();
+    void probeStartedHelper();
     void finish(bool success);
 
     QUrl m_command;
@@ -43,6 +46,8 @@ private:
     std::function<void(bool)> m_completion;
     QLocalSocket m_socket;
     QTimer m_timeout;
+    QTimer m_probe;
+    qint64 m_helperPid = 0;
     bool m_connected = false;
     bool m_finished = false;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "platform/system/RunningProcesses.h"
 
 namespace {
@@ -62,4 +64,22 @@ TEST(RunningProcesses, NamesEachProcessByItsProgramAndDesktopApplication)
         }
     }
     EXPECT_TRUE(RunningProcesses::ofUser(4000000000u).isEmpty()) << "no processes of an unused user";
+}
+
+TEST(RunningProcesses, FindsTheFirstProcessOfAProgramEvenWhenItsFileWasReplaced)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("probe-program"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    EXPECT_TRUE(RunningProcesses::firstRunning(program, ::getuid()).isEmpty());
+    QProcess process;
+    process.start(program, {QStringLiteral("30")});
+    ASSERT_TRUE(process.waitForStarted());
+    EXPECT_EQ(RunningProcesses::firstRunning(program, ::getuid()), QByteArray::number(process.processId()));
+    // An update replaces the file under the running program: the kernel marks it " (deleted)".
+    ASSERT_TRUE(QFile::remove(program));
+    EXPECT_EQ(RunningProcesses::firstRunning(program, ::getuid()), QByteArray::number(process.processId()));
+    process.kill();
+    process.waitForFinished();
 }

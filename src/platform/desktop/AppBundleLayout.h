@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cerrno>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Where the application's own parts sit, relative to the running executable, in
@@ -57,14 +60,25 @@ inline QString menuBarHelperPath()
 }
 
 // The helper's per-user command socket: in the user's private runtime folder
-// when there is one, else a name that Qt places in the temporary folder.
+// when there is one, else in the per-user 0700 folder under the temporary folder
+// (the scratch root), never under a fixed name in the shared temporary folder itself.
+// Empty when neither can be made safe.
 inline QString menuBarHelperSocketName()
 {
     const QString name = QStringLiteral("pexilon-menubar-%1").arg(::getuid());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
         return QDir::cleanPath(runtime) + QLatin1Char('/') + name;
-    return name;
+    const QString root = QDir::tempPath() + QStringLiteral("/orvanta-%1").arg(::getuid());
+    const QByteArray encoded = QFile::encodeName(root);
+    if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    struct stat info = {};
+    if (::lstat(encoded.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+        return {};
+    if ((info.st_mode & 0077) != 0 && ::chmod(encoded.constData(), 0700) != 0)
+        return {};
+    return root + QLatin1Char('/') + name;
 }
 
 // Longest command the helper accepts on its socket, in bytes, newline included.

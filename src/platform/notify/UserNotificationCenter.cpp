@@ -233,6 +233,14 @@ void UserNotificationCenter::send(const UserNotificationRequest &request)
     emit notificationSent(request.identifier);
 }
 
+bool UserNotificationCenter::notifyNow(const QString &title, const QString &body)
+{
+    QDBusMessage message = serviceCall(QStringLiteral("Notify"));
+    message << QStringLiteral("Orvanta") << uint(0) << QStringLiteral("orvanta") << title << body << QStringList()
+            << QVariantMap() << int(-1);
+    return bus().call(message, QDBus::Block, answerTimeoutMs).type() == QDBusMessage::ReplyMessage;
+}
+
 void UserNotificationCenter::openSystemSettings()
 {
     const QList<QStringList> candidates { { QStringLiteral("gnome-control-center"), QStringLiteral("notifications") },

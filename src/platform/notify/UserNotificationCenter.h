@@ -60,6 +60,10 @@ public:
     // Shows the requests that match `localNow` to the minute, each at most once a minute.
     void fireDue(const QDateTime &localNow);
 
+    // Shows one notification now, waiting at most a few seconds for the service; false
+    // when it did not answer.
+    bool notifyNow(const QString &title, const QString &body);
+
     // Opens the desktop's notification settings when a known settings program is present.
     static void openSystemSettings();
 

@@ -143,28 +143,56 @@ QString applicationIdFromUnit(const QString &unit)
     return unescapeUnitName(parts.last());
 }
 
-QList<Process> ofUser(unsigned uid, const QString &procRoot)
+namespace {
+
+// Calls `visit(pid, folder, program)` for each process of `uid` whose program can be read;
+// stops when it answers false.
+template <typename Visit>
+void forEachOfUser(unsigned uid, const QString &procRoot, Visit visit)
 {
-    QList<Process> processes;
     const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &entry : entries) {
         bool numeric = false;
         entry.toLongLong(&numeric);
         if (!numeric)
             continue;
-        Process process;
-        process.pid = entry.toLatin1();
-        const QByteArray folder = QFile::encodeName(procRoot) + '/' + process.pid;
+        const QByteArray pid = entry.toLatin1();
+        const QByteArray folder = QFile::encodeName(procRoot) + '/' + pid;
         struct stat info {};
         if (::stat(folder.constData(), &info) != 0 || info.st_uid != uid)
             continue;
-        process.executablePath = executablePath(folder);
-        if (process.executablePath.isEmpty())
-            continue;
+        const QString program = executablePath(folder);
+        if (!program.isEmpty() && !visit(pid, folder, program))
+            return;
+    }
+}
+
+} // namespace
+
+QList<Process> ofUser(unsigned uid, const QString &procRoot)
+{
+    QList<Process> processes;
+    forEachOfUser(uid, procRoot, [&](const QByteArray &pid, const QByteArray &folder, const QString &program) {
+        Process process;
+        process.pid = pid;
+        process.executablePath = program;
         findApplication(folder, process);
         processes.append(process);
-    }
+        return true;
+    });
     return processes;
+}
+
+QByteArray firstRunning(const QString &program, unsigned uid, const QString &procRoot)
+{
+    QByteArray found;
+    forEachOfUser(uid, procRoot, [&](const QByteArray &pid, const QByteArray &, const QString &path) {
+        if (path != program)
+            return true;
+        found = pid;
+        return false;
+    });
+    return found;
 }
 
 QList<Process> ofCurrentUser()

@@ -24,6 +24,8 @@ struct Process
 // The processes of the user `uid` whose program can be read; kernel threads and processes of
 // other users are left out.
 QList<Process> ofUser(unsigned uid, const QString &procRoot = QStringLiteral("/proc"));
+// The first process of the user `uid` running `program` (" (deleted)" counts); empty when none.
+QByteArray firstRunning(const QString &program, unsigned uid, const QString &procRoot = QStringLiteral("/proc"));
 // The processes of the user running this program.
 QList<Process> ofCurrentUser();
 

@@ -1,5 +1,6 @@
 #include "platform/system/SystemStatistics.h"
 
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QSysInfo>
@@ -7,7 +8,12 @@
 
 #include <algorithm>
 
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -186,4 +192,116 @@ SystemStatistics::Hardware SystemStatistics::readHardware()
         hardware.physicalMemoryBytes = memory->totalBytes;
     hardware.osVersion = QSysInfo::prettyProductName();
     return hardware;
+}
+
+QMap<QString, SystemStatistics::InterfaceCounters> SystemStatistics::readInterfaceCounters(const QString &sysClassNet)
+{
+    QMap<QString, InterfaceCounters> counters;
+    const QStringList names = QDir(sysClassNet).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    for (const QString &name : names) {
+        if (name.startsWith(QLatin1String("lo")))
+            continue;
+        const QString folder = sysClassNet + QLatin1Char('/') + name + QStringLiteral("/statistics/");
+        const auto received = number(readSmallFile(folder + QStringLiteral("rx_bytes")).trimmed());
+        const auto sent = number(readSmallFile(folder + QStringLiteral("tx_bytes")).trimmed());
+        if (received && sent)
+            counters.insert(name, InterfaceCounters { *received, *sent });
+    }
+    return counters;
+}
+
+std::optional<SystemStatistics::ThermalState> SystemStatistics::readThermalState(const QString &sysClassThermal)
+{
+    const QStringList zones
+        = QDir(sysClassThermal).entryList({ QStringLiteral("thermal_zone*") }, QDir::Dirs | QDir::System, QDir::Name);
+    std::optional<ThermalState> hottest;
+    std::optional<qint64> hottestTemperature;
+    for (const QString &zone : zones) {
+        const QString folder = sysClassThermal + QLatin1Char('/') + zone + QLatin1Char('/');
+        bool ok = false;
+        const qint64 temperature = readSmallFile(folder + QStringLiteral("temp")).trimmed().toLongLong(&ok);
+        if (!ok)
+            continue;
+        // Trip points by type: passive (throttling starts), hot, critical.
+        std::optional<qint64> passive, hot, critical;
+        for (int trip = 0; trip < 32; ++trip) {
+            const QString prefix = folder + QStringLiteral("trip_point_%1_").arg(trip);
+            const QByteArray type = readSmallFile(prefix + QStringLiteral("type")).trimmed();
+            if (type.isEmpty())
+                break;
+            bool tripOk = false;
+            const qint64 value = readSmallFile(prefix + QStringLiteral("temp")).trimmed().toLongLong(&tripOk);
+            if (!tripOk || value <= 0)
+                continue;
+            auto lowest = [value](std::optional<qint64> &slot) { slot = slot ? std::min(*slot, value) : value; };
+            if (type == "passive" || type == "active")
+                lowest(passive);
+            else if (type == "hot")
+                lowest(hot);
+            else if (type == "critical")
+                lowest(critical);
+        }
+        if (!passive && !hot && !critical)
+            continue;
+        ThermalState state = ThermalState::nominal;
+        if (critical && temperature >= *critical)
+            state = ThermalState::critical;
+        else if (hot && temperature >= *hot)
+            state = ThermalState::serious;
+        else if (passive && temperature >= *passive)
+            state = ThermalState::fair;
+        if (!hottestTemperature || temperature > *hottestTemperature) {
+            hottestTemperature = temperature;
+            hottest = state;
+        }
+    }
+    return hottest;
+}
+
+std::optional<quint64> SystemStatistics::readResidentBytes(qint64 pid, const QString &procRoot)
+{
+    if (pid <= 0)
+        return std::nullopt;
+    const QList<QByteArray> parts = fields(readSmallFile(procRoot + QStringLiteral("/%1/statm").arg(pid)));
+    if (parts.size() < 2)
+        return std::nullopt;
+    const auto pages = number(parts[1]);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!pages || pageSize <= 0)
+        return std::nullopt;
+    return *pages * quint64(pageSize);
+}
+
+QList<SystemStatistics::InterfaceAddress> SystemStatistics::readIPv4Addresses()
+{
+    QList<InterfaceAddress> addresses;
+    ifaddrs *list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return addresses;
+    for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || !entry->ifa_name)
+            continue;
+        if (!(entry->ifa_flags & IFF_UP))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
+        if (!::inet_ntop(AF_INET, &address->sin_addr, text, sizeof(text)))
+            continue;
+        addresses.append({ QString::fromLocal8Bit(entry->ifa_name), QString::fromLatin1(text) });
+    }
+    ::freeifaddrs(list);
+    return addresses;
+}
+
+std::optional<QString> SystemStatistics::chooseLocalAddress(const QList<InterfaceAddress> &addresses)
+{
+    for (const InterfaceAddress &entry : addresses) {
+        const bool knownKind = entry.interfaceName.startsWith(QLatin1String("en"))
+            || entry.interfaceName.startsWith(QLatin1String("eth")) || entry.interfaceName.startsWith(QLatin1String("wl"));
+        if (!knownKind || entry.address.isEmpty() || entry.address.startsWith(QLatin1String("127."))
+            || entry.address.startsWith(QLatin1String("169.254")))
+            continue;
+        return entry.address;
+    }
+    return std::nullopt;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -58,6 +60,24 @@ public:
         QString osVersion;
     };
 
+    // 64-bit byte counters of one network interface.
+    struct InterfaceCounters
+    {
+        quint64 receivedBytes = 0;
+        quint64 sentBytes = 0;
+        bool operator==(const InterfaceCounters &) const = default;
+    };
+
+    // The machine's thermal state: the hottest zone against its own trip points.
+    enum class ThermalState { nominal, fair, serious, critical };
+
+    // One IPv4 address of an interface, in dotted form.
+    struct InterfaceAddress
+    {
+        QString interfaceName;
+        QString address;
+    };
+
     static std::optional<CpuTicks> parseCpuTicks(const QByteArray &procStat);
     static std::optional<Memory> parseMemory(const QByteArray &procMeminfo);
     static std::optional<NetworkTotals> parseNetworkTotals(const QByteArray &procNetDev);
@@ -69,6 +89,20 @@ public:
     static std::optional<Disk> readDisk(const QString &path);
     static std::optional<NetworkTotals> readNetworkTotals();
     static Hardware readHardware();
+
+    // Counters per interface from <sysClassNet>/<name>/statistics, loopback left out.
+    static QMap<QString, InterfaceCounters> readInterfaceCounters(
+        const QString &sysClassNet = QStringLiteral("/sys/class/net"));
+    // Nothing when no zone has a readable temperature and trip points.
+    static std::optional<ThermalState> readThermalState(
+        const QString &sysClassThermal = QStringLiteral("/sys/class/thermal"));
+    // Resident memory of a process from <procRoot>/<pid>/statm; nothing for pid <= 0.
+    static std::optional<quint64> readResidentBytes(qint64 pid, const QString &procRoot = QStringLiteral("/proc"));
+    // IPv4 addresses of the interfaces that are up, in the system's order.
+    static QList<InterfaceAddress> readIPv4Addresses();
+    // The first address on a wired or wireless interface (en*, eth*, wl*) that is neither
+    // loopback nor link-local.
+    static std::optional<QString> chooseLocalAddress(const QList<InterfaceAddress> &addresses);
 
     // A small file of /proc or /sys, read whole; empty when it cannot be read.
     static QByteArray readSmallFile(const QString &path);

@@ -191,6 +191,10 @@ const QHash<QString, QString> &table()
         {QStringLiteral("doc.zipper"), QStringLiteral("application-zip")},
         {QStringLiteral("tray.full.fill"), QStringLiteral("mail-folder-inbox")},
         {QStringLiteral("square.and.arrow.down.on.square"), QStringLiteral("document-import")},
+        // menu-bar helper
+        {QStringLiteral("network"), QStringLiteral("network-wired")},
+        {QStringLiteral("thermometer.medium"), QStringLiteral("temperature-normal")},
+        {QStringLiteral("shippingbox"), QStringLiteral("package-x-generic")},
     };
     return symbols;
 }

@@ -7,6 +7,7 @@
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/settings/Settings.h"
 #include "shared/integration/MacNativeIntegration.h"
+#include "shared/menubar/MacMenuBarConfiguration.h"
 
 MacMenuBarHelperBridge &MacMenuBarHelperBridge::shared()
 {
@@ -21,9 +22,12 @@ MacMenuBarHelperBridge::MacMenuBarHelperBridge(MacNativeIntegration &integration
 
 const QStringList &MacMenuBarHelperBridge::metrics()
 {
-    static const QStringList values { QStringLiteral("disk"), QStringLiteral("memory"), QStringLiteral("cpu"),
-        QStringLiteral("network"), QStringLiteral("cpuMemory"), QStringLiteral("networkCPU"), QStringLiteral("thermal"),
-        QStringLiteral("icon") };
+    static const QStringList values = [] {
+        QStringList raw;
+        for (MacMenuBarMetric metric : MacMenuBarMetrics::allCases())
+            raw.append(MacMenuBarMetrics::rawValue(metric));
+        return raw;
+    }();
     return values;
 }
 

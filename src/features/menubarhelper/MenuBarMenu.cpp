@@ -1,0 +1,100 @@
+#include "features/menubarhelper/MenuBarMenu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPalette>
+
+#include <cmath>
+
+#include "features/menubarhelper/MenuBarViewModel.h"
+#include "platform/ui/SystemSymbols.h"
+
+namespace MenuBarMenu {
+
+namespace {
+
+QAction *disabledItem(QMenu &menu, const QString &title)
+{
+    QAction *action = menu.addAction(title);
+    action->setEnabled(false);
+    return action;
+}
+
+template <typename Function>
+QAction *item(QMenu &menu, const QString &title, Function function)
+{
+    QAction *action = menu.addAction(title);
+    QObject::connect(action, &QAction::triggered, &menu, function);
+    return action;
+}
+
+QString thresholdText(double gb)
+{
+    return gb < 1.0 ? QString::asprintf("%.0f MB", gb * 1024.0) : QString::asprintf("%.0f GB", gb);
+}
+
+void populateTrash(QMenu &trash, MenuBarViewModel &model)
+{
+    if (model.trashStatus == SystemStats::TrashScanStatus::permissionDenied) {
+        // There is no full-disk-access page here: only the folder is offered.
+        item(trash, QStringLiteral("在访达中打开废纸篓"), [&model] { model.openTrashInFinder(); });
+    } else {
+        if (model.trashItemCount > 0 || model.trashBytes > 0) {
+            QAction *empty = item(trash, QStringLiteral("立即清空废纸篓（释放 ") + model.trashFormattedSize() + QStringLiteral("）"),
+                [&model] { model.requestEmptyTrashConfirmation(); });
+            empty->setEnabled(!model.isEmptyingTrash);
+        } else {
+            disabledItem(trash, QStringLiteral("废纸篓已为空"));
+        }
+        item(trash, QStringLiteral("在访达中打开废纸篓"), [&model] { model.openTrashInFinder(); });
+        item(trash, QStringLiteral("立即重新统计"), [&model] { model.triggerTrashRescan(); });
+    }
+    trash.addSeparator();
+    item(trash,
+        model.trashMonitorEnabled ? QStringLiteral("✓ 超过 ") + model.trashThresholdLabel() + QStringLiteral(" 自动提醒清理")
+                                  : QStringLiteral("开启超限自动提醒清理"),
+        [&model] { model.toggleTrashMonitor(); });
+    QMenu *thresholds
+        = trash.addMenu(QStringLiteral("自动提醒阈值（当前 ") + model.trashThresholdLabel() + QStringLiteral("）"));
+    for (double value : MenuBarViewModel::trashThresholdOptionsGB()) {
+        const bool checked = std::abs(model.trashAlertThresholdGB - value) < 0.01;
+        item(*thresholds, (checked ? QStringLiteral("✓  ") : QStringLiteral("    ")) + thresholdText(value),
+            [&model, value] { model.setTrashAlertThresholdGB(value); });
+    }
+}
+
+} // namespace
+
+void populate(QMenu &menu, MenuBarViewModel &model)
+{
+    menu.clear();
+    // Submenus of the previous fill are children of the menu, not its actions.
+    qDeleteAll(menu.findChildren<QMenu *>(Qt::FindDirectChildrenOnly));
+    disabledItem(menu, model.text(QStringLiteral("Tandrel")));
+    item(menu, model.text(QStringLiteral("menubar.open-main-window")), [&model] { model.openMainWindow(); });
+    menu.addSeparator();
+    item(menu, model.isKeepingAwake ? QStringLiteral("✓ 防休眠常亮（运行中，点击关闭）") : QStringLiteral("开启防休眠常亮 (Caffeine)"),
+        [&model] { model.toggleKeepAwake(); });
+    if (model.localIP)
+        item(menu, QStringLiteral("复制局域网 IP：") + *model.localIP, [&model] { model.copyLocalIP(); });
+    menu.addSeparator();
+    for (const QString &line : { model.diskLine, model.memoryLine, model.cpuLine, model.networkLine, model.thermalLine,
+             model.selfMemoryLine })
+        disabledItem(menu, line);
+    populateTrash(*menu.addMenu(model.trashMenuTitle()), model);
+    QMenu *metrics = menu.addMenu(QStringLiteral("状态栏显示内容"));
+    for (MacMenuBarMetric metric : MacMenuBarMetrics::allCases()) {
+        item(*metrics, (metric == model.metric ? QStringLiteral("✓  ") : QStringLiteral("    ")) + model.displayTitle(metric),
+            [&model, metric] { model.selectMetric(metric); });
+    }
+    menu.addSeparator();
+    QAction *quit = item(menu, model.text(QStringLiteral("menubar.quit")), [&model] { model.quit(); });
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+QPixmap statusPixmap(const QString &symbol, int size, qreal devicePixelRatio)
+{
+    return SystemSymbols::tinted(symbol, size, QPalette().color(QPalette::WindowText), devicePixelRatio);
+}
+
+} // namespace MenuBarMenu

@@ -1,0 +1,457 @@
+#include "features/menubarhelper/MenuBarViewModel.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <ctime>
+
+#include <unistd.h>
+#include <limits>
+
+#include "features/menubarhelper/HelperL10n.h"
+#include "platform/format/ByteCountFormatter.h"
+#include "platform/settings/Settings.h"
+#include "platform/system/RunningProcesses.h"
+
+namespace {
+
+constexpr double bytesPerGB = 1073741824.0;
+
+// Puts `value` in place of the first printf placeholder of a table text.
+QString fillFormat(QString format, const QString &value)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%(?:\\d+\\$)?(?:@|l{0,2}[dis])"));
+    const QRegularExpressionMatch match = placeholder.match(format);
+    if (match.hasMatch())
+        format.replace(match.capturedStart(), match.capturedLength(), value);
+    return format.replace(QLatin1String("%%"), QLatin1String("%"));
+}
+
+int roundedPercent(double value)
+{
+    return int(std::lround(value));
+}
+
+qint64 bootTimeMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+} // namespace
+
+MenuBarSources MenuBarSources::live(const QString &mainProgramPath)
+{
+    MenuBarSources sources;
+    sources.text = [](const QString &key) { return HelperL10n::shared().string(key); };
+    sources.diskFreeBytes = [] { return SystemStats::diskFreeBytes(QDir::homePath()); };
+    sources.memoryUsedRatio = [] { return SystemStats::memoryUsedRatio(); };
+    sources.cpuTicks = [] { return SystemStats::cpuTicks(); };
+    sources.thermalState = [] { return SystemStatistics::readThermalState(); };
+    sources.localIP = [] { return SystemStats::localIPAddress(); };
+    sources.interfaceCounters = [] { return SystemStatistics::readInterfaceCounters(); };
+    sources.residentBytes = [](qint64 pid) { return SystemStats::residentMemoryBytes(pid); };
+    const QString mainProgram = QFileInfo(mainProgramPath).canonicalFilePath();
+    sources.mainAppPid = [mainProgram]() -> std::optional<qint64> {
+        if (mainProgram.isEmpty())
+            return std::nullopt;
+        const QByteArray pid = RunningProcesses::firstRunning(mainProgram, ::getuid());
+        return pid.isEmpty() ? std::nullopt : std::optional<qint64>(pid.toLongLong());
+    };
+    sources.ownPid = QCoreApplication::applicationPid();
+    sources.nowMs = bootTimeMs;
+    sources.scanTrash = [] {
+        return SystemStats::scanTrash(
+            SystemStats::trashRoot(), MenuBarViewModel::trashMaxEntries, MenuBarViewModel::trashTimeBudgetSeconds);
+    };
+    sources.emptyTrash = [] { return SystemStats::emptyTrash(SystemStats::trashRoot(), true); };
+    sources.openWithMainApp = [mainProgram](const QStringList &arguments) {
+        return !mainProgram.isEmpty() && QProcess::startDetached(mainProgram, arguments);
+    };
+    return sources;
+}
+
+MenuBarViewModel::MenuBarViewModel(MenuBarSources sources, QObject *parent)
+    : QObject(parent)
+    , m_sources(std::move(sources))
+{
+    Settings &settings = Settings::standard();
+    if (settings.contains(trashEnabledKey))
+        trashMonitorEnabled = settings.boolean(trashEnabledKey);
+    const double threshold = settings.value(trashThresholdKey).toDouble();
+    trashAlertThresholdGB = threshold > 0 ? threshold : 1.0;
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        refresh();
+        scheduleRefresh();
+    });
+    m_trashTimer.setSingleShot(true);
+    connect(&m_trashTimer, &QTimer::timeout, this, [this] { refreshTrash(true); });
+    m_quitTimer.setInterval(250);
+    refresh();
+}
+
+MenuBarViewModel::~MenuBarViewModel()
+{
+    if (isKeepingAwake && m_sources.keepAwake)
+        m_sources.keepAwake(false);
+}
+
+void MenuBarViewModel::start()
+{
+    scheduleRefresh();
+    m_monitorRunning = true;
+    refreshTrash(true);
+}
+
+int MenuBarViewModel::refreshIntervalMs() const
+{
+    return metric == MacMenuBarMetric::network || metric == MacMenuBarMetric::networkCPU ? 2000 : 5000;
+}
+
+void MenuBarViewModel::scheduleRefresh()
+{
+    m_refreshTimer.start(refreshIntervalMs());
+}
+
+void MenuBarViewModel::refresh()
+{
+    metric = MacMenuBarMetrics::fromRawValue(
+        Settings::standard().string(MacMenuBarPreferences::metricKey, QStringLiteral("disk")))
+                 .value_or(MacMenuBarMetric::disk);
+
+    QString diskShort = QStringLiteral("—");
+    diskLine = QStringLiteral("—");
+    if (const auto free = m_sources.diskFreeBytes()) {
+        diskShort = ByteCountFormatter::string(*free);
+        diskLine = fillFormat(text(QStringLiteral("menubar.status.disk-free.format")), diskShort);
+    }
+
+    QString memoryShort = QStringLiteral("—");
+    memoryLine = QStringLiteral("—");
+    if (const auto ratio = m_sources.memoryUsedRatio()) {
+        const int percent = roundedPercent(*ratio * 100.0);
+        memoryShort = QString::number(percent) + QLatin1Char('%');
+        memoryLine = fillFormat(text(QStringLiteral("menubar.status.memory-used.format")), QString::number(percent));
+    }
+
+    int cpuPercent = 0;
+    if (const auto ticks = m_sources.cpuTicks()) {
+        if (m_previousCPU)
+            cpuPercent = roundedPercent(SystemStats::cpuUsagePercent(*m_previousCPU, *ticks));
+        m_previousCPU = ticks;
+    }
+    cpuLine = fillFormat(text(QStringLiteral("menubar.status.cpu.format")), QString::number(cpuPercent));
+
+    QString thermalKey = QStringLiteral("menubar.status.unavailable");
+    if (const auto state = m_sources.thermalState()) {
+        switch (*state) {
+        case SystemStatistics::ThermalState::nominal: thermalKey = QStringLiteral("system-monitor.thermal.nominal"); break;
+        case SystemStatistics::ThermalState::fair: thermalKey = QStringLiteral("system-monitor.thermal.fair"); break;
+        case SystemStatistics::ThermalState::serious: thermalKey = QStringLiteral("system-monitor.thermal.serious"); break;
+        case SystemStatistics::ThermalState::critical: thermalKey = QStringLiteral("system-monitor.thermal.critical"); break;
+        }
+    }
+    const QString thermalText = text(thermalKey);
+    thermalLine = text(QStringLiteral("menubar.metric.thermal")) + QStringLiteral(": ") + thermalText;
+
+    localIP = m_sources.localIP();
+
+    const qint64 now = m_sources.nowMs();
+    const auto counters = m_sources.interfaceCounters();
+    std::pair<double, double> rates { 0.0, 0.0 };
+    if (m_previousNetwork)
+        rates = SystemStats::networkRates(m_previousNetwork->first, counters, double(now - m_previousNetwork->second) / 1000.0);
+    m_previousNetwork = std::make_pair(counters, now);
+    const QString down = SystemStats::formatCompactSpeed(rates.first);
+    const QString up = SystemStats::formatCompactSpeed(rates.second);
+    networkLine = QStringLiteral("网速: ↓") + down + QStringLiteral("/s · ↑") + up + QStringLiteral("/s");
+
+    const quint64 own = m_sources.residentBytes(m_sources.ownPid).value_or(0);
+    auto memoryText = [](quint64 bytes, const QString &suffix) {
+        return QString::asprintf("本软件占用内存: %.1f MB", double(bytes) / 1048576.0) + suffix;
+    };
+    const QString none = QStringLiteral("本软件占用内存: —");
+    if (const auto mainPid = m_sources.mainAppPid()) {
+        if (const auto mainBytes = m_sources.residentBytes(*mainPid)) {
+            const quint64 total = *mainBytes + own;
+            selfMemoryLine = total != 0 ? memoryText(total, {}) : none;
+        } else {
+            selfMemoryLine = own != 0 ? memoryText(own, {}) : none;
+        }
+    } else {
+        selfMemoryLine = own != 0 ? memoryText(own, QStringLiteral("（仅常驻助手）")) : none;
+    }
+
+    const QString cpuText = QString::number(cpuPercent) + QLatin1Char('%');
+    switch (metric) {
+    case MacMenuBarMetric::disk: statusText = diskShort; break;
+    case MacMenuBarMetric::memory: statusText = memoryShort; break;
+    case MacMenuBarMetric::cpu: statusText = cpuText; break;
+    case MacMenuBarMetric::network: statusText = QStringLiteral("↓") + down + QStringLiteral(" ↑") + up; break;
+    case MacMenuBarMetric::cpuMemory: statusText = QStringLiteral("C ") + cpuText + QStringLiteral(" · M ") + memoryShort; break;
+    case MacMenuBarMetric::networkCPU: statusText = QStringLiteral("↓") + down + QStringLiteral(" · ") + cpuText; break;
+    case MacMenuBarMetric::thermal: statusText = thermalText; break;
+    case MacMenuBarMetric::icon: statusText.clear(); break;
+    }
+    Q_EMIT changed();
+}
+
+QString MenuBarViewModel::statusSymbol() const
+{
+    if (isKeepingAwake)
+        return QStringLiteral("cup.and.saucer.fill");
+    switch (metric) {
+    case MacMenuBarMetric::disk: return QStringLiteral("internaldrive");
+    case MacMenuBarMetric::memory: return QStringLiteral("memorychip");
+    case MacMenuBarMetric::cpu: return QStringLiteral("cpu");
+    case MacMenuBarMetric::network: return QStringLiteral("arrow.up.arrow.down");
+    case MacMenuBarMetric::cpuMemory: return QStringLiteral("gauge.with.dots.needle.bottom.50percent");
+    case MacMenuBarMetric::networkCPU: return QStringLiteral("network");
+    case MacMenuBarMetric::thermal: return QStringLiteral("thermometer.medium");
+    case MacMenuBarMetric::icon: return QStringLiteral("shippingbox");
+    }
+    return QStringLiteral("internaldrive");
+}
+
+void MenuBarViewModel::toggleKeepAwake()
+{
+    if (!m_sources.keepAwake)
+        return;
+    isKeepingAwake = m_sources.keepAwake(!isKeepingAwake);
+    Q_EMIT changed();
+}
+
+void MenuBarViewModel::copyLocalIP()
+{
+    if (localIP && !localIP->isEmpty() && m_sources.copyText)
+        m_sources.copyText(*localIP);
+}
+
+void MenuBarViewModel::selectMetric(MacMenuBarMetric chosen)
+{
+    Settings::standard().setValue(MacMenuBarPreferences::metricKey, MacMenuBarMetrics::rawValue(chosen));
+    refresh();
+}
+
+QString MenuBarViewModel::displayTitle(MacMenuBarMetric of) const
+{
+    const QString key = MacMenuBarMetrics::titleKey(of);
+    const QString looked = text(key);
+    if (looked != key)
+        return looked;
+    switch (of) {
+    case MacMenuBarMetric::disk: return QStringLiteral("磁盘可用空间");
+    case MacMenuBarMetric::memory: return QStringLiteral("内存占用率");
+    case MacMenuBarMetric::cpu: return QStringLiteral("CPU 负荷");
+    case MacMenuBarMetric::network: return QStringLiteral("实时网速 (↓/↑)");
+    case MacMenuBarMetric::cpuMemory: return QStringLiteral("CPU + 内存组合");
+    case MacMenuBarMetric::networkCPU: return QStringLiteral("网速 + CPU 组合");
+    case MacMenuBarMetric::thermal: return QStringLiteral("散热状态");
+    case MacMenuBarMetric::icon: return QStringLiteral("仅显示图标");
+    }
+    return key;
+}
+
+void MenuBarViewModel::openMainWindow()
+{
+    // A running main program takes the start-up and shows its window; otherwise it starts.
+    if (m_sources.openWithMainApp)
+        m_sources.openWithMainApp({});
+}
+
+void MenuBarViewModel::quit()
+{
+    const auto pid = m_sources.mainAppPid();
+    if (!pid) {
+        if (m_sources.terminateHelper)
+            m_sources.terminateHelper();
+        return;
+    }
+    m_quitTimer.stop();
+    if (!m_sources.openWithMainApp || !m_sources.openWithMainApp({ QStringLiteral("quorbex://quit") })) {
+        if (m_sources.failureAlert)
+            m_sources.failureAlert(text(QStringLiteral("menubar.quit.failed")), {});
+        return;
+    }
+    waitForMainAppToEnd(*pid);
+}
+
+void MenuBarViewModel::waitForMainAppToEnd(qint64 pid)
+{
+    disconnect(&m_quitTimer, nullptr, this, nullptr);
+    connect(&m_quitTimer, &QTimer::timeout, this, [this, pid] {
+        const auto running = m_sources.mainAppPid();
+        if (running && *running == pid)
+            return;
+        m_quitTimer.stop();
+        if (m_sources.terminateHelper)
+            m_sources.terminateHelper();
+    });
+    m_quitTimer.start();
+}
+
+// Trash monitor ---------------------------------------------------------------------------
+
+const QList<double> &MenuBarViewModel::trashThresholdOptionsGB()
+{
+    static const QList<double> options { 0.5, 1.0, 2.0, 5.0 };
+    return options;
+}
+
+quint64 MenuBarViewModel::trashThresholdBytes() const
+{
+    return quint64(std::llround(trashAlertThresholdGB * bytesPerGB));
+}
+
+bool MenuBarViewModel::isTrashOverThreshold() const
+{
+    return trashStatus != SystemStats::TrashScanStatus::permissionDenied && trashBytes >= trashThresholdBytes();
+}
+
+QString MenuBarViewModel::trashFormattedSize() const
+{
+    return ByteCountFormatter::string(qint64(std::min<quint64>(trashBytes, quint64(std::numeric_limits<qint64>::max()))));
+}
+
+QString MenuBarViewModel::trashThresholdLabel() const
+{
+    if (trashAlertThresholdGB < 1.0)
+        return QString::asprintf("%.0f MB", trashAlertThresholdGB * 1024.0);
+    return QString::asprintf("%.0f GB", trashAlertThresholdGB);
+}
+
+QString MenuBarViewModel::trashMenuTitle() const
+{
+    if (isEmptyingTrash)
+        return QStringLiteral("废纸篓: 正在清空…");
+    if (trashStatus == SystemStats::TrashScanStatus::permissionDenied)
+        return QStringLiteral("废纸篓: 需完全磁盘访问权限");
+    if (trashItemCount == 0 && trashBytes == 0)
+        return QStringLiteral("废纸篓: 已清空");
+    return QStringLiteral("废纸篓: ") + (trashStatus == SystemStats::TrashScanStatus::truncated ? QStringLiteral("≥") : QString())
+        + trashFormattedSize() + QStringLiteral("（") + QString::number(trashItemCount) + QStringLiteral(" 项）")
+        + (isTrashOverThreshold() ? QStringLiteral(" ⚠️") : QString());
+}
+
+void MenuBarViewModel::refreshTrash(bool allowAutoAlert)
+{
+    if (!m_sources.scanTrash)
+        return;
+    const quint64 sequence = ++m_scanSequence;
+    auto *watcher = new QFutureWatcher<std::optional<SystemStats::TrashSnapshot>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, sequence, allowAutoAlert] {
+        watcher->deleteLater();
+        // Only the newest scan speaks: an older one may predate an emptying.
+        if (sequence == m_scanSequence)
+            publishTrash(watcher->result(), allowAutoAlert);
+        if (m_monitorRunning && allowAutoAlert && !m_trashTimer.isActive())
+            m_trashTimer.start(int(trashPeriodMs));
+    });
+    watcher->setFuture(QtConcurrent::run(m_sources.scanTrash));
+}
+
+void MenuBarViewModel::publishTrash(const std::optional<SystemStats::TrashSnapshot> &snapshot, bool allowAutoAlert)
+{
+    if (!snapshot) {
+        Q_EMIT trashScanned();
+        return;
+    }
+    trashBytes = snapshot->bytes;
+    trashItemCount = snapshot->itemCount;
+    trashStatus = snapshot->status;
+    Q_EMIT changed();
+    const bool mayRemind = trashStatus != SystemStats::TrashScanStatus::permissionDenied;
+    if (mayRemind && trashBytes < trashThresholdBytes()) {
+        m_lastAlertedTrashBytes = 0;
+        m_lastAlertedTrashAt.reset();
+    } else if (mayRemind && allowAutoAlert && trashMonitorEnabled && !m_isShowingTrashAlert && !isEmptyingTrash) {
+        const qint64 now = m_sources.nowMs();
+        const bool due = m_lastAlertedTrashBytes == 0 || !m_lastAlertedTrashAt
+            || now - *m_lastAlertedTrashAt >= reminderRepeatMs
+            || (trashBytes > m_lastAlertedTrashBytes && trashBytes - m_lastAlertedTrashBytes >= reminderGrowthBytes);
+        if (due) {
+            m_lastAlertedTrashAt = now;
+            m_lastAlertedTrashBytes = trashBytes;
+            Q_EMIT trashScanned();
+            presentTrashAlert(true);
+            return;
+        }
+    }
+    Q_EMIT trashScanned();
+}
+
+void MenuBarViewModel::toggleTrashMonitor()
+{
+    trashMonitorEnabled = !trashMonitorEnabled;
+    Settings::standard().setValue(trashEnabledKey, trashMonitorEnabled);
+    Q_EMIT changed();
+    if (trashMonitorEnabled)
+        refreshTrash(true);
+}
+
+void MenuBarViewModel::setTrashAlertThresholdGB(double gb)
+{
+    trashAlertThresholdGB = gb;
+    Settings::standard().setValue(trashThresholdKey, gb);
+    m_lastAlertedTrashBytes = 0;
+    m_lastAlertedTrashAt.reset();
+    Q_EMIT changed();
+    refreshTrash(true);
+}
+
+void MenuBarViewModel::requestEmptyTrashConfirmation()
+{
+    if (trashItemCount >= 1 || trashBytes != 0)
+        presentTrashAlert(false);
+}
+
+void MenuBarViewModel::openTrashInFinder()
+{
+    if (m_sources.openTrashFolder)
+        m_sources.openTrashFolder();
+}
+
+void MenuBarViewModel::presentTrashAlert(bool automatic)
+{
+    if (m_isShowingTrashAlert || !m_sources.trashAlert)
+        return;
+    m_isShowingTrashAlert = true;
+    const QString message = automatic ? QStringLiteral("废纸篓已超过 ") + trashThresholdLabel() : QStringLiteral("确认清空废纸篓？");
+    const QString details = QStringLiteral("当前废纸篓共 ") + QString::number(trashItemCount) + QStringLiteral(" 项，占用 ")
+        + (trashStatus == SystemStats::TrashScanStatus::truncated ? QStringLiteral("超过 ") : QString()) + trashFormattedSize()
+        + QStringLiteral("。是否立即清空以释放磁盘空间？清空后文件将无法恢复。");
+    const MenuBarSources::TrashAlertChoice choice = m_sources.trashAlert(automatic, message, details);
+    m_isShowingTrashAlert = false;
+    if (choice == MenuBarSources::TrashAlertChoice::empty)
+        performEmptyTrash();
+    else if (choice == MenuBarSources::TrashAlertChoice::show)
+        openTrashInFinder();
+}
+
+void MenuBarViewModel::performEmptyTrash()
+{
+    if (isEmptyingTrash || !m_sources.emptyTrash)
+        return;
+    isEmptyingTrash = true;
+    Q_EMIT changed();
+    auto *watcher = new QFutureWatcher<SystemStats::EmptyResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        const SystemStats::EmptyResult result = watcher->result();
+        isEmptyingTrash = false;
+        Q_EMIT changed();
+        refreshTrash(false);
+        if (!result.success && result.message && m_sources.failureAlert
+            && m_sources.failureAlert(QStringLiteral("清空废纸篓未完全成功"), *result.message))
+            openTrashInFinder();
+    });
+    watcher->setFuture(QtConcurrent::run(m_sources.emptyTrash));
+}

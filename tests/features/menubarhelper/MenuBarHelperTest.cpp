@@ -1,0 +1,372 @@
+// The helper's texts, state, menu, services and command handling, with test tables,
+// injected readings and a fake clock.
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+#include "features/menubarhelper/HelperL10n.h"
+#include "features/menubarhelper/MenuBarHelperApp.h"
+#include "features/menubarhelper/MenuBarMenu.h"
+#include "features/menubarhelper/MenuBarViewModel.h"
+#include "platform/settings/Settings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+HelperL10n testTables()
+{
+    return HelperL10n({ QStringLiteral("en"), QStringLiteral("fr"), QStringLiteral("de") }, [](const QString &code) {
+        if (code == QLatin1String("fr"))
+            return std::optional<HelperL10n::Table>({ { u"menubar.quit"_s, u"Quitter"_s }, { u"empty"_s, u""_s } });
+        if (code == QLatin1String("en"))
+            return std::optional<HelperL10n::Table>({ { u"menubar.quit"_s, u"Quit"_s }, { u"empty"_s, u"Empty in English"_s } });
+        return std::optional<HelperL10n::Table>();
+    });
+}
+
+constexpr quint64 MiB = 1048576ull;
+constexpr quint64 GiB = 1073741824ull;
+
+// Readings the test sets; every text is its key.
+struct Fake
+{
+    qint64 now = 1000000;
+    std::optional<qint64> disk = 245300000000;
+    std::optional<double> memory = 0.45;
+    SystemStatistics::CpuTicks ticks { 100, 0, 100, 800, 0 };
+    QMap<QString, SystemStatistics::InterfaceCounters> interfaces { { u"eth0"_s, { 0, 0 } } };
+    std::optional<qint64> mainPid;
+    QMap<qint64, quint64> resident { { 7, 20 * MiB } };
+    std::optional<QString> address = QStringLiteral("192.168.1.20");
+    SystemStats::TrashSnapshot trash;
+    int alerts = 0;
+    bool keepAwakeWorks = true;
+    QStringList opened;
+    bool terminated = false;
+
+    MenuBarSources sources()
+    {
+        MenuBarSources s;
+        s.text = [](const QString &key) { return key; };
+        s.diskFreeBytes = [this] { return disk; };
+        s.memoryUsedRatio = [this] { return memory; };
+        s.cpuTicks = [this] { return std::optional(ticks); };
+        s.thermalState = [] { return std::optional(SystemStatistics::ThermalState::nominal); };
+        s.localIP = [this] { return address; };
+        s.interfaceCounters = [this] { return interfaces; };
+        s.residentBytes = [this](qint64 pid) {
+            return resident.contains(pid) ? std::optional(resident.value(pid)) : std::nullopt;
+        };
+        s.mainAppPid = [this] { return mainPid; };
+        s.ownPid = 7;
+        s.nowMs = [this] { return now; };
+        s.scanTrash = [this] { return std::optional(trash); };
+        s.emptyTrash = [this] {
+            trash = {};
+            return SystemStats::EmptyResult { true, std::nullopt };
+        };
+        s.keepAwake = [this](bool on) { return on && keepAwakeWorks; };
+        s.openWithMainApp = [this](const QStringList &arguments) {
+            opened.append(arguments.join(u' '));
+            return true;
+        };
+        s.terminateHelper = [this] { terminated = true; };
+        s.trashAlert = [this](bool, const QString &, const QString &) {
+            ++alerts;
+            return MenuBarSources::TrashAlertChoice::later;
+        };
+        return s;
+    }
+};
+
+class MenuBarHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *key : { "mac.menubar.metric", "pexilon.host-language", "mac.menubar.trash-monitor.enabled",
+                 "mac.menubar.trash-monitor.threshold-gb" })
+            Settings::standard().remove(QString::fromLatin1(key));
+    }
+
+    // Runs one scan to its end.
+    static void scan(MenuBarViewModel &model, bool allowAutoAlert)
+    {
+        QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
+        model.refreshTrash(allowAutoAlert);
+        ASSERT_TRUE(scanned.wait(5000));
+    }
+
+    static QStringList titles(const QMenu &menu)
+    {
+        QStringList texts;
+        for (const QAction *action : menu.actions())
+            texts.append(action->isSeparator() ? QStringLiteral("--") : action->text());
+        return texts;
+    }
+
+    static QMenu *submenu(const QMenu &menu, const QString &title)
+    {
+        for (const QAction *action : menu.actions()) {
+            if (action->menu() && action->text() == title)
+                return action->menu();
+        }
+        return nullptr;
+    }
+
+    Fake fake;
+};
+
+} // namespace
+
+TEST(HelperL10nTest, PicksLanguagesByTheShippedListWithoutEnglishFallback)
+{
+    const HelperL10n texts = testTables();
+    const QStringList system { QStringLiteral("fr-CA"), QStringLiteral("en") };
+    EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, system), QStringLiteral("Quitter"));
+    EXPECT_EQ(texts.string(u"menubar.quit"_s, QStringLiteral("system"), system), QStringLiteral("Quitter"));
+    // A stored language without a table shows keys; the system languages are not asked.
+    EXPECT_EQ(texts.string(u"menubar.quit"_s, QStringLiteral("ja"), system), QStringLiteral("menubar.quit"));
+    // A table that cannot be read is passed over.
+    EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, { QStringLiteral("de"), QStringLiteral("en_US") }),
+        QStringLiteral("Quit"));
+    // An empty text falls through to the next language, a missing key ends at the key.
+    EXPECT_EQ(texts.string(u"empty"_s, std::nullopt, system), QStringLiteral("Empty in English"));
+    EXPECT_EQ(texts.string(u"empty"_s, QStringLiteral("fr"), system), QStringLiteral("empty"));
+    EXPECT_EQ(texts.string(u"missing"_s, std::nullopt, system), QStringLiteral("missing"));
+    EXPECT_EQ(HelperL10n::localizationFor({ u"en"_s, u"fr"_s }, QStringLiteral("english")), QStringLiteral("en"));
+}
+
+TEST(HelperL10nTest, ReadsTheCompiledTables)
+{
+    EXPECT_EQ(HelperL10n::shared().string(u"menubar.quit"_s, QStringLiteral("zh-Hans"), {}), QStringLiteral("退出"));
+    EXPECT_EQ(HelperL10n::shared().string(u"menubar.quit"_s, QStringLiteral("pt-BR"), {}), QStringLiteral("Sair"));
+}
+
+TEST_F(MenuBarHelperTest, FirstRefreshShowsZeroLoadAndZeroRates)
+{
+    MenuBarViewModel model(fake.sources());
+    EXPECT_EQ(model.cpuLine, QStringLiteral("menubar.status.cpu.format"));
+    EXPECT_EQ(model.networkLine, QStringLiteral("网速: ↓0K/s · ↑0K/s"));
+    EXPECT_EQ(model.statusText, QStringLiteral("245.3 GB"));
+    Settings::standard().setValue(u"mac.menubar.metric"_s, u"cpu"_s);
+    model.refresh();
+    EXPECT_EQ(model.statusText, QStringLiteral("0%"));
+}
+
+TEST_F(MenuBarHelperTest, ProcessorAndNetworkBetweenRefreshes)
+{
+    Settings::standard().setValue(u"mac.menubar.metric"_s, u"networkCPU"_s);
+    MenuBarViewModel model(fake.sources());
+    EXPECT_EQ(model.refreshIntervalMs(), 2000);
+    struct Step
+    {
+        qint64 elapsedMs;
+        quint64 received;
+        const char *status;
+    };
+    // 2 s with 2 MiB, then 0.1 s, 16 s, and a decrease: zero rates.
+    const Step steps[] = { { 2000, 2 * MiB, "↓1.0M · 50%" }, { 100, 3 * MiB, "↓0K · 50%" },
+        { 16000, 40 * MiB, "↓0K · 50%" }, { 2000, 1 * MiB, "↓0K · 50%" } };
+    for (const Step &step : steps) {
+        fake.now += step.elapsedMs;
+        fake.interfaces[u"eth0"_s].receivedBytes = step.received;
+        fake.ticks.user += 100;
+        fake.ticks.idle += 100;
+        model.refresh();
+        EXPECT_EQ(model.statusText, QString::fromUtf8(step.status)) << step.elapsedMs;
+    }
+    model.selectMetric(MacMenuBarMetric::disk);
+    EXPECT_EQ(model.refreshIntervalMs(), 5000);
+    EXPECT_EQ(Settings::standard().string(u"mac.menubar.metric"_s), QStringLiteral("disk"));
+}
+
+TEST_F(MenuBarHelperTest, SuiteMemoryAndUnreadableMemory)
+{
+    fake.mainPid = 9;
+    fake.resident.insert(9, 300 * MiB);
+    fake.memory.reset();
+    Settings::standard().setValue(u"mac.menubar.metric"_s, u"cpuMemory"_s);
+    MenuBarViewModel model(fake.sources());
+    EXPECT_EQ(model.selfMemoryLine, QStringLiteral("本软件占用内存: 320.0 MB"));
+    EXPECT_EQ(model.statusText, QStringLiteral("C 0% · M —"));
+    EXPECT_EQ(model.memoryLine, QStringLiteral("—"));
+    fake.mainPid.reset();
+    model.refresh();
+    EXPECT_EQ(model.selfMemoryLine, QStringLiteral("本软件占用内存: 20.0 MB（仅常驻助手）"));
+}
+
+TEST_F(MenuBarHelperTest, MetricTitlesFallBackToTheBuiltInChinese)
+{
+    MenuBarViewModel model(fake.sources());
+    EXPECT_EQ(model.displayTitle(MacMenuBarMetric::networkCPU), QStringLiteral("网速 + CPU 组合"));
+    MenuBarSources translated = fake.sources();
+    translated.text = [](const QString &key) { return HelperL10n::shared().string(key, QStringLiteral("en"), {}); };
+    MenuBarViewModel english(std::move(translated));
+    EXPECT_EQ(english.displayTitle(MacMenuBarMetric::icon), QStringLiteral("Icon Only"));
+}
+
+TEST_F(MenuBarHelperTest, MenuFollowsTheState)
+{
+    Settings::standard().setValue(u"mac.menubar.metric"_s, u"icon"_s);
+    MenuBarViewModel model(fake.sources());
+    EXPECT_EQ(model.statusSymbol(), QStringLiteral("shippingbox"));
+    EXPECT_TRUE(model.statusText.isEmpty());
+    QMenu menu;
+    MenuBarMenu::populate(menu, model);
+    const QStringList items = titles(menu);
+    ASSERT_GE(items.size(), 15);
+    EXPECT_EQ(items.mid(0, 5), (QStringList { u"Tandrel"_s, u"menubar.open-main-window"_s, u"--"_s, u"开启防休眠常亮 (Caffeine)"_s,
+                                   u"复制局域网 IP：192.168.1.20"_s }));
+    EXPECT_FALSE(menu.actions().first()->isEnabled());
+    EXPECT_EQ(items.last(), QStringLiteral("menubar.quit"));
+    EXPECT_EQ(menu.actions().last()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    const QMenu *metrics = submenu(menu, QStringLiteral("状态栏显示内容"));
+    ASSERT_TRUE(metrics);
+    EXPECT_EQ(metrics->actions().size(), 8);
+    EXPECT_EQ(titles(*metrics).filter(QStringLiteral("✓")), QStringList { QStringLiteral("✓  仅显示图标") });
+
+    // Keep-awake takes the symbol whatever the metric; no address, no copy item.
+    model.toggleKeepAwake();
+    fake.address.reset();
+    model.refresh();
+    MenuBarMenu::populate(menu, model);
+    EXPECT_EQ(model.statusSymbol(), QStringLiteral("cup.and.saucer.fill"));
+    EXPECT_EQ(titles(menu).mid(3, 2), (QStringList { u"✓ 防休眠常亮（运行中，点击关闭）"_s, u"--"_s }));
+    EXPECT_FALSE(MenuBarMenu::statusPixmap(model.statusSymbol(), 22).isNull());
+}
+
+TEST_F(MenuBarHelperTest, TrashMenuAndThresholds)
+{
+    Settings::standard().setValue(u"mac.menubar.trash-monitor.threshold-gb"_s, 1.005);
+    MenuBarViewModel model(fake.sources());
+    scan(model, false);
+    QMenu menu;
+    MenuBarMenu::populate(menu, model);
+    const QMenu *trash = submenu(menu, QStringLiteral("废纸篓: 已清空"));
+    ASSERT_TRUE(trash);
+    EXPECT_EQ(titles(*trash).mid(0, 3), (QStringList { u"废纸篓已为空"_s, u"在访达中打开废纸篓"_s, u"立即重新统计"_s }));
+    const QMenu *thresholds = submenu(*trash, QStringLiteral("自动提醒阈值（当前 1 GB）"));
+    ASSERT_TRUE(thresholds);
+    EXPECT_EQ(titles(*thresholds), (QStringList { u"    512 MB"_s, u"✓  1 GB"_s, u"    2 GB"_s, u"    5 GB"_s }));
+    model.setTrashAlertThresholdGB(3);
+    MenuBarMenu::populate(menu, model);
+    thresholds = submenu(*submenu(menu, model.trashMenuTitle()), QStringLiteral("自动提醒阈值（当前 3 GB）"));
+    ASSERT_TRUE(thresholds);
+    EXPECT_TRUE(titles(*thresholds).filter(QStringLiteral("✓")).isEmpty());
+}
+
+TEST_F(MenuBarHelperTest, RemindersFollowSizeTimeAndThreshold)
+{
+    MenuBarViewModel model(fake.sources());
+    fake.trash = { quint64(1.2 * GiB), 3, SystemStats::TrashScanStatus::ready };
+    scan(model, true);
+    EXPECT_EQ(fake.alerts, 1);
+    EXPECT_EQ(model.trashMenuTitle(), QStringLiteral("废纸篓: 1.29 GB（3 项） ⚠️"));
+    fake.now += 3600 * 1000;
+    scan(model, true);
+    EXPECT_EQ(fake.alerts, 1) << "silent within six hours";
+    fake.trash.bytes += 512 * MiB;
+    scan(model, true);
+    EXPECT_EQ(fake.alerts, 2) << "grown by 512 MiB";
+    fake.now += 6 * 3600 * 1000;
+    scan(model, true);
+    EXPECT_EQ(fake.alerts, 3) << "six hours later";
+    scan(model, false);
+    EXPECT_EQ(fake.alerts, 3) << "a rescan never reminds";
+    fake.trash.bytes = 100;
+    scan(model, true);
+    fake.trash.bytes = quint64(1.2 * GiB);
+    scan(model, true);
+    EXPECT_EQ(fake.alerts, 4) << "below the threshold re-arms";
+    QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
+    model.setTrashAlertThresholdGB(0.5);
+    ASSERT_TRUE(scanned.wait(5000));
+    EXPECT_EQ(fake.alerts, 5) << "a new threshold re-arms";
+}
+
+TEST_F(MenuBarHelperTest, EmptyingNeverRemindsAndOnlyTheNewestScanPublishes)
+{
+    MenuBarSources sources = fake.sources();
+    sources.trashAlert = [this](bool automatic, const QString &, const QString &) {
+        ++fake.alerts;
+        return automatic ? MenuBarSources::TrashAlertChoice::later : MenuBarSources::TrashAlertChoice::empty;
+    };
+    // The first scan is slow and sees the full trash; later scans are quick.
+    std::atomic<int> calls = 0;
+    sources.scanTrash = [this, &calls] {
+        if (calls++ == 0) {
+            QThread::msleep(500);
+            return std::optional(SystemStats::TrashSnapshot { 2 * GiB, 4, SystemStats::TrashScanStatus::ready });
+        }
+        return std::optional(fake.trash);
+    };
+    MenuBarViewModel model(std::move(sources));
+    model.refreshTrash(true);
+    model.trashItemCount = 4;
+    model.requestEmptyTrashConfirmation();
+    EXPECT_EQ(fake.alerts, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 2 && !model.isEmptyingTrash; }, 5000));
+    QTest::qWait(800);
+    EXPECT_EQ(model.trashBytes, 0u);
+    EXPECT_EQ(model.trashMenuTitle(), QStringLiteral("废纸篓: 已清空"));
+    EXPECT_EQ(fake.alerts, 1);
+}
+
+TEST_F(MenuBarHelperTest, QuitAsksTheMainProgramAndEndsAfterIt)
+{
+    MenuBarViewModel model(fake.sources());
+    model.quit();
+    EXPECT_TRUE(fake.terminated) << "no main program: ends at once";
+    fake.terminated = false;
+    fake.mainPid = 9;
+    model.quit();
+    EXPECT_EQ(fake.opened, QStringList { QStringLiteral("quorbex://quit") });
+    QTest::qWait(600);
+    EXPECT_FALSE(fake.terminated);
+    fake.mainPid.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, 3000));
+}
+
+TEST_F(MenuBarHelperTest, CommandsApplyInOrderAndQuitStoresFirst)
+{
+    MenuBarHelperApp helper(fake.sources());
+    QSignalSpy changed(&helper, &MenuBarHelperApp::languageChanged);
+    QSignalSpy quit(&helper, &MenuBarHelperApp::quitRequested);
+    helper.handleURLs({ u"https://example.com"_s, u"pexilon-menubar://configure?metric=memory"_s,
+        u"pexilon-menubar://nope"_s, u"pexilon-menubar://configure?metric=cpu"_s });
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_EQ(helper.model().metric, MacMenuBarMetric::cpu);
+    helper.handleURLs({ u"pexilon-menubar://quit?metric=thermal&language=ko"_s });
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_EQ(Settings::standard().string(u"mac.menubar.metric"_s), QStringLiteral("thermal"));
+    EXPECT_EQ(helper.model().metric, MacMenuBarMetric::thermal);
+}
+
+TEST(MenuBarServices, ImagesByNameAndFilesAsTheyAre)
+{
+    QTemporaryDir folder;
+    const QString png = folder.filePath(u"a.png"_s);
+    const QString pdf = folder.filePath(u"b.pdf"_s);
+    QFile(png).open(QIODevice::WriteOnly);
+    QFile(pdf).open(QIODevice::WriteOnly);
+    using Kind = MenuBarHelperApp::ServiceKind;
+    auto images = MenuBarHelperApp::selectServiceFiles(Kind::openImages, { png, pdf, folder.path() });
+    EXPECT_EQ(images.files, QStringList { png });
+    EXPECT_TRUE(images.errorKey.isEmpty());
+    images = MenuBarHelperApp::selectServiceFiles(Kind::openImages, { pdf });
+    EXPECT_TRUE(images.files.isEmpty());
+    EXPECT_EQ(images.errorKey, QStringLiteral("mac.service.no-images"));
+    EXPECT_EQ(MenuBarHelperApp::selectServiceFiles(Kind::openFiles, {}).errorKey, QStringLiteral("mac.service.open-failed"));
+    EXPECT_EQ(MenuBarHelperApp::selectServiceFiles(Kind::openFiles, { pdf, folder.path() }).files.size(), 2);
+}

@@ -1,0 +1,219 @@
+// The helper's readings over /proc and /sys trees written by the test, and the trash scan
+// and emptying on a test folder.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "features/menubarhelper/SystemStats.h"
+#include "platform/system/SystemStatistics.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void write(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+SystemStatistics::InterfaceCounters counters(quint64 in, quint64 out)
+{
+    return { in, out };
+}
+
+} // namespace
+
+TEST(MenuBarReadings, ProcessorLoadCountsIowaitAsIdleAndNoTickAsZero)
+{
+    QTemporaryDir proc;
+    write(proc.filePath(u"stat"_s), "cpu  100 0 100 700 100 0 0 0 0 0\ncpu0 1 2 3 4\n");
+    const auto before = SystemStats::cpuTicks(proc.path());
+    ASSERT_TRUE(before);
+    // 100 busy and 100 iowait more: iowait is idle, so half the time was busy.
+    write(proc.filePath(u"stat"_s), "cpu  150 0 150 700 200 0 0 0 0 0\n");
+    const auto after = SystemStats::cpuTicks(proc.path());
+    ASSERT_TRUE(after);
+    EXPECT_DOUBLE_EQ(SystemStats::cpuUsagePercent(*before, *after), 50.0);
+    EXPECT_DOUBLE_EQ(SystemStats::cpuUsagePercent(*after, *after), 0.0);
+    // Interrupts and stolen time are busy.
+    SystemStatistics::CpuTicks busy = *after;
+    busy.other += 100;
+    EXPECT_DOUBLE_EQ(SystemStats::cpuUsagePercent(*after, busy), 100.0);
+}
+
+TEST(MenuBarReadings, MemoryRatioFromTotalAndAvailableAtMostOne)
+{
+    QTemporaryDir proc;
+    write(proc.filePath(u"meminfo"_s), "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 250 kB\n");
+    EXPECT_DOUBLE_EQ(*SystemStats::memoryUsedRatio(proc.path()), 0.75);
+    write(proc.filePath(u"meminfo"_s), "MemTotal: 1000 kB\nMemFree: 0 kB\nMemAvailable: 0 kB\n");
+    EXPECT_DOUBLE_EQ(*SystemStats::memoryUsedRatio(proc.path()), 1.0);
+    write(proc.filePath(u"meminfo"_s), "nothing here\n");
+    EXPECT_FALSE(SystemStats::memoryUsedRatio(proc.path()));
+}
+
+TEST(MenuBarReadings, InterfaceCountersAre64BitAndLeaveLoopbackOut)
+{
+    QTemporaryDir sys;
+    write(sys.filePath(u"eth0/statistics/rx_bytes"_s), "8589934592\n"); // beyond 32 bits
+    write(sys.filePath(u"eth0/statistics/tx_bytes"_s), "5\n");
+    write(sys.filePath(u"lo/statistics/rx_bytes"_s), "99\n");
+    write(sys.filePath(u"lo/statistics/tx_bytes"_s), "99\n");
+    write(sys.filePath(u"broken/statistics/rx_bytes"_s), "x\n");
+    const auto read = SystemStatistics::readInterfaceCounters(sys.path());
+    ASSERT_EQ(read.keys(), QStringList { QStringLiteral("eth0") });
+    EXPECT_EQ(read.value(QStringLiteral("eth0")), counters(8589934592ull, 5));
+}
+
+TEST(MenuBarReadings, NetworkRatesPerInterface)
+{
+    using Map = QMap<QString, SystemStatistics::InterfaceCounters>;
+    const Map before { { u"eth0"_s, counters(1000, 2000) }, { u"wlan0"_s, counters(5000, 5000) } };
+    struct Case
+    {
+        const char *name;
+        Map after;
+        double seconds;
+        double down;
+        double up;
+    };
+    const Case cases[] = {
+        { "two seconds", { { u"eth0"_s, counters(3048, 2000) }, { u"wlan0"_s, counters(5000, 7048) } }, 2.0, 1024, 1024 },
+        { "an interface appears", { { u"eth0"_s, counters(3048, 2000) }, { u"wlan0"_s, counters(5000, 5000) },
+                                      { u"usb0"_s, counters(1u << 30, 1u << 30) } }, 2.0, 1024, 0 },
+        { "an interface vanishes", { { u"eth0"_s, counters(3048, 2000) } }, 2.0, 1024, 0 },
+        { "a counter went down", { { u"eth0"_s, counters(10, 10) }, { u"wlan0"_s, counters(5000, 5000) } }, 2.0, 0, 0 },
+        { "too soon", { { u"eth0"_s, counters(3048, 2000) } }, 0.1, 0, 0 },
+        { "after a sleep", { { u"eth0"_s, counters(3048, 2000) } }, 16.0, 0, 0 },
+    };
+    for (const Case &c : cases) {
+        const auto [down, up] = SystemStats::networkRates(before, c.after, c.seconds);
+        EXPECT_DOUBLE_EQ(down, c.down) << c.name;
+        EXPECT_DOUBLE_EQ(up, c.up) << c.name;
+    }
+}
+
+TEST(MenuBarReadings, CompactSpeed)
+{
+    const std::pair<double, const char *> cases[] = { { 0, "0K" }, { 500, "0K" }, { 1023.9, "0K" }, { 1024, "1K" },
+        { 524288, "512K" }, { 1048575, "1024K" }, { 1048576, "1.0M" }, { 1572864, "1.5M" }, { -5, "0K" } };
+    for (const auto &[rate, text] : cases)
+        EXPECT_EQ(SystemStats::formatCompactSpeed(rate), QString::fromLatin1(text)) << rate;
+}
+
+TEST(MenuBarReadings, LocalAddressFromWiredOrWirelessInterfacesOnly)
+{
+    using Address = SystemStatistics::InterfaceAddress;
+    const QList<Address> addresses { { u"lo"_s, u"127.0.0.1"_s }, { u"docker0"_s, u"172.17.0.1"_s }, { u"eth0"_s, u"169.254.3.4"_s },
+        { u"enp3s0"_s, u"127.0.1.1"_s }, { u"wlp2s0"_s, u"192.168.1.20"_s }, { u"eth1"_s, u"10.0.0.2"_s } };
+    EXPECT_EQ(SystemStatistics::chooseLocalAddress(addresses), QStringLiteral("192.168.1.20"));
+    EXPECT_FALSE(SystemStatistics::chooseLocalAddress(addresses.mid(0, 4)));
+    EXPECT_EQ(SystemStatistics::chooseLocalAddress({ { u"eth1"_s, u"10.0.0.2"_s } }), QStringLiteral("10.0.0.2"));
+}
+
+TEST(MenuBarReadings, ThermalStateOfTheHottestZoneAgainstItsTrips)
+{
+    QTemporaryDir sys;
+    EXPECT_FALSE(SystemStatistics::readThermalState(sys.path()));
+    // A zone without trip points says nothing.
+    write(sys.filePath(u"thermal_zone0/temp"_s), "90000\n");
+    EXPECT_FALSE(SystemStatistics::readThermalState(sys.path()));
+    write(sys.filePath(u"thermal_zone1/temp"_s), "50000\n");
+    write(sys.filePath(u"thermal_zone1/trip_point_0_type"_s), "passive\n");
+    write(sys.filePath(u"thermal_zone1/trip_point_0_temp"_s), "60000\n");
+    write(sys.filePath(u"thermal_zone1/trip_point_1_type"_s), "critical\n");
+    write(sys.filePath(u"thermal_zone1/trip_point_1_temp"_s), "100000\n");
+    EXPECT_EQ(SystemStatistics::readThermalState(sys.path()), SystemStatistics::ThermalState::nominal);
+    write(sys.filePath(u"thermal_zone2/temp"_s), "70000\n");
+    write(sys.filePath(u"thermal_zone2/trip_point_0_type"_s), "passive\n");
+    write(sys.filePath(u"thermal_zone2/trip_point_0_temp"_s), "65000\n");
+    write(sys.filePath(u"thermal_zone2/trip_point_1_type"_s), "hot\n");
+    write(sys.filePath(u"thermal_zone2/trip_point_1_temp"_s), "90000\n");
+    EXPECT_EQ(SystemStatistics::readThermalState(sys.path()), SystemStatistics::ThermalState::fair);
+    write(sys.filePath(u"thermal_zone2/temp"_s), "95000\n");
+    EXPECT_EQ(SystemStatistics::readThermalState(sys.path()), SystemStatistics::ThermalState::serious);
+}
+
+TEST(MenuBarReadings, ResidentMemoryFromStatm)
+{
+    QTemporaryDir proc;
+    write(proc.filePath(u"42/statm"_s), "1000 300 20 1 0 50 0\n");
+    EXPECT_EQ(SystemStats::residentMemoryBytes(42, proc.path()), quint64(300) * quint64(::sysconf(_SC_PAGESIZE)));
+    EXPECT_FALSE(SystemStats::residentMemoryBytes(0, proc.path()));
+    EXPECT_FALSE(SystemStats::residentMemoryBytes(-1, proc.path()));
+    EXPECT_FALSE(SystemStats::residentMemoryBytes(43, proc.path()));
+}
+
+TEST(MenuBarTrash, EmptyOrOnlyDSStoreIsEmptyAndComplete)
+{
+    QTemporaryDir trash;
+    // No files/ folder at all: an empty trash.
+    EXPECT_EQ(SystemStats::scanTrash(trash.path(), 20000, 2.5), SystemStats::TrashSnapshot {});
+    write(trash.filePath(u"files/.DS_Store"_s), QByteArray(5000, 'x'));
+    EXPECT_EQ(SystemStats::scanTrash(trash.path(), 20000, 2.5), SystemStats::TrashSnapshot {});
+}
+
+TEST(MenuBarTrash, SizesFollowNoLinkAndCountTopLevelItems)
+{
+    QTemporaryDir trash;
+    QTemporaryDir outside;
+    write(outside.filePath(u"big"_s), QByteArray(1 << 20, 'b'));
+    write(trash.filePath(u"files/a.txt"_s), QByteArray(10000, 'a'));
+    write(trash.filePath(u"files/folder/inner/b.txt"_s), QByteArray(20000, 'b'));
+    ASSERT_EQ(::symlink(QFile::encodeName(outside.filePath(u"big"_s)).constData(),
+                  QFile::encodeName(trash.filePath(u"files/link"_s)).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(),
+                  QFile::encodeName(trash.filePath(u"files/folder/dirlink"_s)).constData()), 0);
+    struct stat a = {}, b = {};
+    ::stat(QFile::encodeName(trash.filePath(u"files/a.txt"_s)).constData(), &a);
+    ::stat(QFile::encodeName(trash.filePath(u"files/folder/inner/b.txt"_s)).constData(), &b);
+    const auto snapshot = SystemStats::scanTrash(trash.path(), 20000, 2.5);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->itemCount, 3);
+    EXPECT_EQ(snapshot->status, SystemStats::TrashScanStatus::ready);
+    EXPECT_EQ(snapshot->bytes, quint64(a.st_blocks + b.st_blocks) * 512u);
+}
+
+TEST(MenuBarTrash, ThirtyThousandFilesInOneFolderAreTruncated)
+{
+    QTemporaryDir trash;
+    const QString folder = trash.filePath(u"files/many"_s);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (int i = 0; i < 30000; ++i) {
+        QFile file(folder + QStringLiteral("/f%1").arg(i));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    const auto snapshot = SystemStats::scanTrash(trash.path(), 20000, 60.0);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->status, SystemStats::TrashScanStatus::truncated);
+    EXPECT_EQ(snapshot->itemCount, 1);
+    EXPECT_GT(snapshot->bytes, 0u);
+    EXPECT_LT(snapshot->bytes, quint64(20000) * 4096u);
+}
+
+TEST(MenuBarTrash, DirectEmptyingRemovesEntriesAndTheirInfoButFollowsNoLink)
+{
+    QTemporaryDir trash;
+    QTemporaryDir outside;
+    write(outside.filePath(u"keep/precious"_s), "keep me");
+    write(trash.filePath(u"files/a.txt"_s), "a");
+    write(trash.filePath(u"info/a.txt.trashinfo"_s), "[Trash Info]\n");
+    write(trash.filePath(u"files/folder/b.txt"_s), "b");
+    write(trash.filePath(u"info/folder.trashinfo"_s), "[Trash Info]\n");
+    ASSERT_EQ(::symlink(QFile::encodeName(outside.filePath(u"keep"_s)).constData(),
+                  QFile::encodeName(trash.filePath(u"files/folder/link"_s)).constData()), 0);
+    const SystemStats::EmptyResult result = SystemStats::emptyTrash(trash.path(), false);
+    EXPECT_TRUE(result.success);
+    EXPECT_TRUE(QDir(trash.filePath(u"files"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QDir(trash.filePath(u"info"_s)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QFile::exists(outside.filePath(u"keep/precious"_s)));
+}
