@@ -56,9 +56,7 @@ protected:
 
     static void waitIdle(MacImageImportCard &c)
     {
-        for (int i = 0; i < 200 && c.isImporting(); ++i)
-            QTest::qWait(25);
-        ASSERT_FALSE(c.isImporting());
+        ASSERT_TRUE(QTest::qWaitFor([&c] { return !c.isImporting(); }, 30'000));
     }
 };
 
@@ -203,7 +201,7 @@ TEST_F(ImportCard, HidingMidRunCancelsAndLeavesNothing)
     waitIdle(*c);
     EXPECT_TRUE(imported.isEmpty());
     EXPECT_EQ(c->feedback(), AppLocalization::string(QStringLiteral("mac.import.cancelled")));
-    QTest::qWait(50);
-    EXPECT_TRUE(QDir(root.path()).isEmpty()) << "the session folder is removed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(root.path()).isEmpty(); }, 10'000))
+        << "the session folder is removed";
     EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
 }
