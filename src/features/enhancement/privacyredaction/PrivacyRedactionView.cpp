@@ -171,6 +171,7 @@ PrivacyRedactionView::PrivacyRedactionView(
     auto *canvasHeader = new QHBoxLayout;
     QLabel *canvasTitle = plainTextLabel(text("打码实时预览（拖动圆点调节大小，拖动方框调整位置）"),
         ComponentFont::sized(11, QFont::DemiBold), sectionAccent, m_canvasSection);
+    canvasTitle->setWordWrap(false);
     canvasHeader->addWidget(canvasTitle);
     canvasHeader->addStretch(1);
     auto *jump = borderedButton(text("editor.jump-controls"), m_canvasSection);
