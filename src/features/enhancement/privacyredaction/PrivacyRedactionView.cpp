@@ -310,7 +310,17 @@ QString PrivacyRedactionView::copiesFolder() const
 
 QString PrivacyRedactionView::title(RedactionKind kind)
 {
-    return AppLocalization::string(QStringLiteral("privacy-redaction.kind.") + rawValue(kind));
+    switch (kind) {
+    case RedactionKind::face:
+        return AppLocalization::string(QStringLiteral("privacy-redaction.kind.face"));
+    case RedactionKind::text:
+        return AppLocalization::string(QStringLiteral("privacy-redaction.kind.text"));
+    case RedactionKind::qrCode:
+        return AppLocalization::string(QStringLiteral("privacy-redaction.kind.qrCode"));
+    case RedactionKind::manual:
+        break;
+    }
+    return AppLocalization::string(QStringLiteral("privacy-redaction.kind.manual"));
 }
 
 void PrivacyRedactionView::showEvent(QShowEvent *event)
