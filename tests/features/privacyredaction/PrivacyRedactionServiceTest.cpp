@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -15,6 +16,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionService.h"
+#include "platform/image/ImageMetadata.h"
 #include "support/DrawnBarcodes.h"
 #include "support/SyntheticFace.h"
 
@@ -238,4 +240,32 @@ TEST(PrivacyRedactionServiceTest, ExportPaintsOnlyConfirmedAreasIntoANewJpeg)
 
     ASSERT_TRUE(inputFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(inputFile.readAll(), inputBytes);
+}
+
+TEST(PrivacyRedactionServiceTest, ExportIsUprightWithoutTheSourceMetadata)
+{
+    QTemporaryDir folder;
+    // Stored 200 × 100 with its left half black, to be shown turned a quarter clockwise.
+    QImage stored(200, 100, QImage::Format_RGB32);
+    stored.fill(Qt::white);
+    QPainter(&stored).fillRect(0, 0, 100, 100, Qt::black);
+    const QString input = folder.filePath(QStringLiteral("turned.jpg"));
+    ASSERT_TRUE(stored.save(input, "JPEG", 95));
+    std::optional<ImageMetadata> metadata = ImageMetadata::read(input);
+    ASSERT_TRUE(metadata.has_value());
+    ASSERT_TRUE(metadata->setValue(QStringLiteral("Exif.Image.Orientation"), QStringLiteral("6")));
+    ASSERT_TRUE(metadata->writeTo(input));
+
+    // Upright, the stored left half is the top half. A bar over the upright right half.
+    const QString output = service(folder).exportRedacted(input, { box(0.5, 0, 0.5, 1) }, RedactionStyle::blackBar);
+    QImageReader reader(output);
+    reader.setAutoTransform(false);
+    const QImage written = reader.read();
+    ASSERT_EQ(written.size(), QSize(100, 200));
+    EXPECT_LT(qGray(written.pixel(25, 50)), 30);
+    EXPECT_GT(qGray(written.pixel(25, 150)), 220);
+    EXPECT_LT(qGray(written.pixel(75, 150)), 30);
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("Exif"));
 }
