@@ -137,8 +137,8 @@ std::vector<QRectF> pixels(const std::vector<QRectF> &normalized, QSize size)
 {
     std::vector<QRectF> boxes;
     for (const QRectF &box : normalized)
-        boxes.push_back(QRectF(box.x() * size.width(), box.y() * size.height(), box.width() * size.width(),
-            box.height() * size.height()));
+        boxes.push_back(QRectF(
+            box.x() * size.width(), box.y() * size.height(), box.width() * size.width(), box.height() * size.height()));
     return boxes;
 }
 
@@ -179,9 +179,9 @@ QString run(const QString &program, const QStringList &arguments)
 // The tesseract command's lines (TSV level 4 boxes, words of level 5 joined) that match.
 std::vector<QRectF> tesseractText(const QString &program, const QString &path)
 {
-    const QStringList rows
-        = run(program, { path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"), QStringLiteral("tsv") })
-              .split(QLatin1Char('\n'));
+    const QStringList rows = run(program,
+        { path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"), QStringLiteral("tsv") })
+                                 .split(QLatin1Char('\n'));
     std::map<QString, std::pair<QRectF, QString>> lines;
     for (const QString &rowText : rows) {
         const QStringList cells = rowText.split(QLatin1Char('\t'));
@@ -189,7 +189,8 @@ std::vector<QRectF> tesseractText(const QString &program, const QString &path)
             continue;
         const QString key = cells[2] + QLatin1Char('.') + cells[3] + QLatin1Char('.') + cells[4];
         if (cells[0] == QLatin1String("4"))
-            lines[key].first = QRectF(cells[6].toDouble(), cells[7].toDouble(), cells[8].toDouble(), cells[9].toDouble());
+            lines[key].first
+                = QRectF(cells[6].toDouble(), cells[7].toDouble(), cells[8].toDouble(), cells[9].toDouble());
         else if (cells[0] == QLatin1String("5"))
             lines[key].second += cells[11] + QLatin1Char(' ');
     }
@@ -206,6 +207,7 @@ std::vector<QRectF> tesseractText(const QString &program, const QString &path)
 int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const QStringList arguments = QCoreApplication::arguments();
     const auto option = [&arguments](const char *name, const QString &fallback) {
         const qsizetype at = arguments.indexOf(QLatin1String(name));
@@ -213,7 +215,9 @@ int main(int argc, char *argv[])
     };
     const QString sample = option("--sample", QString());
     if (!sample.isEmpty())
-        return generated(QSize(1170, option("--sample-height", QStringLiteral("2532")).toInt()), 1).image.save(sample) ? 0 : 1;
+        return generated(QSize(1170, option("--sample-height", QStringLiteral("2532")).toInt()), 1).image.save(sample)
+            ? 0
+            : 1;
     const QString tesseract = option("--tesseract", QStandardPaths::findExecutable(QStringLiteral("tesseract")));
     const QString zbarimg = option("--zbarimg", QStandardPaths::findExecutable(QStringLiteral("zbarimg")));
     const QString facedetect = option("--facedetect", QStandardPaths::findExecutable(QStringLiteral("facedetect")));
@@ -232,8 +236,8 @@ int main(int argc, char *argv[])
             oursText(shot.image.copy(0, 0, 200, 200), languages); // the engine starts outside the timing
             std::vector<QRectF> found;
             const double ms = milliseconds([&] { found = oursText(shot.image, languages); });
-            row(label.constData(), qPrintable(QStringLiteral("ours lines ") + languages.join(QLatin1Char('+'))),
-                "text", ms, recall(truth("text"), found));
+            row(label.constData(), qPrintable(QStringLiteral("ours lines ") + languages.join(QLatin1Char('+'))), "text",
+                ms, recall(truth("text"), found));
         }
         if (!tesseract.isEmpty()) {
             std::vector<QRectF> found;
@@ -276,7 +280,8 @@ int main(int argc, char *argv[])
             // zbarimg names no positions: its share is symbols decoded over symbols drawn.
             int decoded = 0;
             const double ms = milliseconds([&] {
-                decoded = int(run(zbarimg, { QStringLiteral("-q"), path }).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+                decoded = int(
+                    run(zbarimg, { QStringLiteral("-q"), path }).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
             });
             row(label.constData(), "zbarimg (decoded count)", "code", ms,
                 std::min(1.0, double(decoded) / double(truth("code").size())));
@@ -290,12 +295,14 @@ int main(int argc, char *argv[])
     std::printf("\n%-10s %-10s %14s\n", "canvas", "style", "ms per step");
     const Screenshot shot = generated(QSize(1170, 2532), 1);
     const QImage copy = shot.image.scaled(QSize(129, 280), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage wide = shot.image.scaled(QSize(1170, 2532) * 280 / 2532 * 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage wide
+        = shot.image.scaled(QSize(1170, 2532) * 280 / 2532 * 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (const QImage &canvas : { copy, wide }) {
         for (const RedactionStyle style : allRedactionStyles()) {
             std::vector<RedactionCandidate> boxes;
             for (int i = 0; i < 10; ++i)
-                boxes.push_back({ QUuid::createUuid(), QRectF(0.05 + 0.02 * i, 0.08 * i, 0.6, 0.06), RedactionKind::text, true });
+                boxes.push_back(
+                    { QUuid::createUuid(), QRectF(0.05 + 0.02 * i, 0.08 * i, 0.6, 0.06), RedactionKind::text, true });
             const int steps = 60;
             const double scale = double(canvas.width()) / 1170.0;
             const double ms = milliseconds([&] {
@@ -304,7 +311,8 @@ int main(int argc, char *argv[])
                     PrivacyRedactionService::render(canvas, boxes, style, scale);
                 }
             });
-            std::printf("%-10s %-10s %14.2f\n", qPrintable(QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height())),
+            std::printf("%-10s %-10s %14.2f\n",
+                qPrintable(QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height())),
                 qPrintable(rawValue(style)), ms / steps);
         }
     }
@@ -312,7 +320,8 @@ int main(int argc, char *argv[])
     for (const RedactionStyle style : allRedactionStyles()) {
         std::vector<RedactionCandidate> boxes;
         for (int i = 0; i < 10; ++i)
-            boxes.push_back({ QUuid::createUuid(), QRectF(0.05 + 0.02 * i, 0.08 * i, 0.6, 0.06), RedactionKind::text, true });
+            boxes.push_back(
+                { QUuid::createUuid(), QRectF(0.05 + 0.02 * i, 0.08 * i, 0.6, 0.06), RedactionKind::text, true });
         const double ms = milliseconds([&] { PrivacyRedactionService::render(shot.image, boxes, style); });
         std::printf("%-10s %-10s %14.2f\n", "full", qPrintable(rawValue(style)), ms);
     }

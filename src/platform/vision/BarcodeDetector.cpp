@@ -26,8 +26,8 @@ QRect pixelBox(const ZXing::Position &corners)
 
 ZXing::ImageView view(const QImage &grey)
 {
-    return ZXing::ImageView(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-        int(grey.bytesPerLine()));
+    return ZXing::ImageView(
+        grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum, int(grey.bytesPerLine()));
 }
 
 } // namespace

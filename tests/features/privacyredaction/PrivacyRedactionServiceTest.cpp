@@ -65,15 +65,15 @@ TEST(PrivacyRedactionServiceTest, SensitiveTextPatternTable)
         const char *line;
         bool matches;
     } cases[] = {
-        { "编号 138123456789", true },           // twelve digits starting with 1
-        { "2345678901", false },                 // ten digits alone
+        { "编号 138123456789", true }, // twelve digits starting with 1
+        { "2345678901", false }, // ten digits alone
         { "合计 ￥ 3.50", true },
         { "$5", true },
         { "¥1,200", true },
         { "100元", false },
         { "身份证 11010519491231002X", true },
-        { "卡号 6222021234567890 尾号", true },  // sixteen digits between boundaries
-        { "卡号 622202923456789 尾号", false },   // fifteen digits
+        { "卡号 6222021234567890 尾号", true }, // sixteen digits between boundaries
+        { "卡号 622202923456789 尾号", false }, // fifteen digits
         { "邮箱 张三@例子.中国", true },
         { "nothing private here", false },
     };
@@ -133,7 +133,8 @@ TEST(PrivacyRedactionServiceTest, CleanImageGivesNothing)
 TEST(PrivacyRedactionServiceTest, BlackBarFillsABoxReachingPastTheEdge)
 {
     const QImage source = noise(100, 100);
-    const QImage output = PrivacyRedactionService::render(source, { box(0.8, 0.7, 0.5, 0.5) }, RedactionStyle::blackBar);
+    const QImage output
+        = PrivacyRedactionService::render(source, { box(0.8, 0.7, 0.5, 0.5) }, RedactionStyle::blackBar);
     ASSERT_EQ(output.size(), source.size());
     for (int y = 70; y < 100; ++y) {
         for (int x = 80; x < 100; ++x)
@@ -154,7 +155,8 @@ TEST(PrivacyRedactionServiceTest, MosaicBlocksAreFourteenPixels)
         EXPECT_NE(output.pixel(block * 14, 0), output.pixel(block * 14 - 1, 0));
 
     // Ten pixels wide: one block across, 14-pixel blocks down.
-    const QImage narrow = PrivacyRedactionService::render(source, { box(0.5, 0, 10.0 / 140, 1) }, RedactionStyle::mosaic);
+    const QImage narrow
+        = PrivacyRedactionService::render(source, { box(0.5, 0, 10.0 / 140, 1) }, RedactionStyle::mosaic);
     for (int y = 0; y < 140; ++y) {
         for (int x = 70; x < 80; ++x)
             ASSERT_EQ(narrow.pixel(x, y), narrow.pixel(70, y / 14 * 14));
@@ -182,15 +184,15 @@ TEST(PrivacyRedactionServiceTest, BlurCoversTheBorderAsMuchAsTheInside)
             source.setPixel(x, y, (x / 3) % 2 ? 0xffffffffu : 0xff000000u);
     }
     const QRect target(60, 60, 180, 40);
-    const QImage output = PrivacyRedactionService::render(source,
-        { box(60.0 / 300, 60.0 / 200, 180.0 / 300, 40.0 / 200) }, RedactionStyle::blur);
+    const QImage output = PrivacyRedactionService::render(
+        source, { box(60.0 / 300, 60.0 / 200, 180.0 / 300, 40.0 / 200) }, RedactionStyle::blur);
     double border = 0, inner = 0;
     int borderCount = 0, innerCount = 0;
     for (int y = target.top(); y <= target.bottom(); ++y) {
         for (int x = target.left(); x <= target.right(); ++x) {
             const int change = difference(output.pixel(x, y), source.pixel(x, y));
-            const bool onBorder = x < target.left() + 2 || x > target.right() - 2 || y < target.top() + 2
-                || y > target.bottom() - 2;
+            const bool onBorder
+                = x < target.left() + 2 || x > target.right() - 2 || y < target.top() + 2 || y > target.bottom() - 2;
             (onBorder ? border : inner) += change;
             ++(onBorder ? borderCount : innerCount);
         }
@@ -220,8 +222,8 @@ TEST(PrivacyRedactionServiceTest, ExportPaintsOnlyConfirmedAreasIntoANewJpeg)
     const QString first = redaction.exportRedacted(input, candidates, RedactionStyle::blackBar);
     const QString second = redaction.exportRedacted(input, candidates, RedactionStyle::blackBar);
     EXPECT_NE(first, second);
-    const QRegularExpression name(QStringLiteral(
-        "^redacted-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.jpg$"));
+    const QRegularExpression name(
+        QStringLiteral("^redacted-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.jpg$"));
     EXPECT_TRUE(name.match(QFileInfo(first).fileName()).hasMatch()) << first.toStdString();
     EXPECT_EQ(QFileInfo(first).absolutePath(), QDir(folder.filePath(QStringLiteral("out"))).absolutePath());
     EXPECT_EQ(QDir(folder.filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), 2);

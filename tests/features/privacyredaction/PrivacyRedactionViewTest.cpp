@@ -143,7 +143,8 @@ TEST_F(PrivacyRedactionViewTest, DragsMoveAndResizeTheTopmostBoxAfterTenPoints)
     EXPECT_NEAR(candidate(1).rect.center().x(), 0.5, 0.01);
 
     // Past the right edge the box stops at x = 1 − w.
-    drag(canvas, canvas->drawnBox(candidate(1)).center(), { target + QPointF(20, 0), QPointF(area.right() + 300, target.y()) });
+    drag(canvas, canvas->drawnBox(candidate(1)).center(),
+        { target + QPointF(20, 0), QPointF(area.right() + 300, target.y()) });
     EXPECT_NEAR(candidate(1).rect.x(), 0.5, 1e-9);
 
     // The handle pulled above and left of the origin: the 0.05 floor, drawn at least 24 points.
@@ -238,7 +239,8 @@ TEST_F(PrivacyRedactionViewTest, ASecondPickWhileTheFirstIsDetectedNeverShowsThe
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
-    EXPECT_EQ(QFileInfo(*view.inputPath()).permissions() & (others | QFileDevice::ExeOwner), QFileDevice::Permissions());
+    EXPECT_EQ(
+        QFileInfo(*view.inputPath()).permissions() & (others | QFileDevice::ExeOwner), QFileDevice::Permissions());
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
     m_view.reset();
     EXPECT_FALSE(QFileInfo::exists(folder));

@@ -65,7 +65,8 @@ void drawMosaic(QPainter &painter, const QImage &source, const QRect &target, do
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const QRectF cell(target.x() + column * blockWidth, target.y() + row * blockHeight, blockWidth, blockHeight);
+            const QRectF cell(
+                target.x() + column * blockWidth, target.y() + row * blockHeight, blockWidth, blockHeight);
             painter.fillRect(cell, reduced.pixelColor(column, row));
         }
     }
@@ -96,13 +97,12 @@ RedactionCandidate detected(const QRectF &rect, RedactionKind kind)
 
 PrivacyRedactionService::PrivacyRedactionService(FileExportService exporter)
     : m_exporter(std::move(exporter))
-{
-}
+{ }
 
 const QString &PrivacyRedactionService::sensitiveTextPattern()
 {
-    static const QString pattern = QString::fromUtf8(
-        R"re((1\d{10}|\d{17}[0-9Xx]|[\w.+-]+@[\w.-]+|\b\d{16,19}\b|[¥￥$]\s*\d+([.,]\d+)?))re");
+    static const QString pattern
+        = QString::fromUtf8(R"re((1\d{10}|\d{17}[0-9Xx]|[\w.+-]+@[\w.-]+|\b\d{16,19}\b|[¥￥$]\s*\d+([.,]\d+)?))re");
     return pattern;
 }
 
@@ -124,8 +124,8 @@ std::vector<RedactionCandidate> PrivacyRedactionService::detectCandidates(const 
     const auto lines = TextRecognizer::recognizeLines(image, { QStringLiteral("chi_sim"), QStringLiteral("eng") });
     for (const TextRecognizer::RecognizedLine &line : lines) {
         if (containsSensitiveText(line.text)) {
-            const QRectF box(line.box.x() / width, line.box.y() / height, line.box.width() / width,
-                line.box.height() / height);
+            const QRectF box(
+                line.box.x() / width, line.box.y() / height, line.box.width() / width, line.box.height() / height);
             candidates.push_back(detected(box, RedactionKind::text));
         }
     }
@@ -143,8 +143,8 @@ std::vector<RedactionCandidate> PrivacyRedactionService::detectCandidates(const 
     return candidates;
 }
 
-QImage PrivacyRedactionService::render(const QImage &image, const std::vector<RedactionCandidate> &candidates,
-    RedactionStyle style, double pixelScale)
+QImage PrivacyRedactionService::render(
+    const QImage &image, const std::vector<RedactionCandidate> &candidates, RedactionStyle style, double pixelScale)
 {
     if (image.isNull())
         return {};
@@ -171,8 +171,8 @@ QImage PrivacyRedactionService::render(const QImage &image, const std::vector<Re
     return output;
 }
 
-QString PrivacyRedactionService::exportRedacted(const QString &path, const std::vector<RedactionCandidate> &candidates,
-    RedactionStyle style) const
+QString PrivacyRedactionService::exportRedacted(
+    const QString &path, const std::vector<RedactionCandidate> &candidates, RedactionStyle style) const
 {
     std::vector<RedactionCandidate> confirmed;
     for (const RedactionCandidate &candidate : candidates) {

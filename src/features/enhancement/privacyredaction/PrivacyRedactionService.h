@@ -38,8 +38,8 @@ public:
     // Paints the confirmed candidates over the upright image at `path` and writes
     // "redacted-<UUID>.jpg" into the export folder; returns its path. Throws ProcessingError:
     // noInput without a confirmed candidate, unreadableFile, unableToWrite.
-    QString exportRedacted(const QString &path, const std::vector<RedactionCandidate> &candidates,
-        RedactionStyle style) const;
+    QString exportRedacted(
+        const QString &path, const std::vector<RedactionCandidate> &candidates, RedactionStyle style) const;
 
 private:
     FileExportService m_exporter;

@@ -99,8 +99,8 @@ LoadedInput copiedInput(const QString &picked, const QString &folder)
     const QByteArray data = source.readAll();
     if (data.isEmpty() || QImage::fromData(data).isNull())
         return { {}, {}, {}, ProcessingError(ProcessingError::Kind::mediaNotAvailable) };
-    const QString path = QDir(folder).filePath(
-        QStringLiteral("redaction-input-") + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg"));
+    const QString path = QDir(folder).filePath(QStringLiteral("redaction-input-")
+        + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg"));
     QSaveFile copy(path);
     if (!copy.open(QIODevice::WriteOnly) || copy.write(data) != data.size() || !copy.commit()
         || !QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
@@ -151,8 +151,8 @@ PrivacyRedactionView::PrivacyRedactionView(
     hero->leaveOutArtwork();
     column->addWidget(hero);
 
-    m_pickerCard = new PhotoPickerCard(pickerTitle(), text("不会上传截图，也不会修改原图，全部在本地安全处理"),
-        AppTheme::teal(), content);
+    m_pickerCard = new PhotoPickerCard(
+        pickerTitle(), text("不会上传截图，也不会修改原图，全部在本地安全处理"), AppTheme::teal(), content);
     m_pickerCard->setObjectName(QStringLiteral("media-picker-action"));
     connect(m_pickerCard, &PhotoPickerCard::clicked, this, &PrivacyRedactionView::openPhotoPicker);
     column->addWidget(m_pickerCard);
@@ -176,9 +176,8 @@ PrivacyRedactionView::PrivacyRedactionView(
     canvasHeader->addStretch(1);
     auto *jump = borderedButton(text("editor.jump-controls"), m_canvasSection);
     jump->setObjectName(QStringLiteral("redaction-jump-controls"));
-    connect(jump, &QPushButton::clicked, this, [this] {
-        m_scroll->verticalScrollBar()->setValue(m_styleCard->mapTo(m_scroll->widget(), QPoint(0, 0)).y());
-    });
+    connect(jump, &QPushButton::clicked, this,
+        [this] { m_scroll->verticalScrollBar()->setValue(m_styleCard->mapTo(m_scroll->widget(), QPoint(0, 0)).y()); });
     canvasHeader->addWidget(jump);
     canvasColumn->addLayout(canvasHeader);
     m_canvas = new RedactionCanvas(m_canvasSection);
@@ -189,8 +188,8 @@ PrivacyRedactionView::PrivacyRedactionView(
         renderPreview();
     });
     canvasColumn->addWidget(m_canvas);
-    canvasColumn->addWidget(plainTextLabel(
-        text("editor.scroll-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), m_canvasSection));
+    canvasColumn->addWidget(
+        plainTextLabel(text("editor.scroll-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), m_canvasSection));
     editor->addWidget(m_canvasSection);
 
     // The style picker.
@@ -495,7 +494,8 @@ void PrivacyRedactionView::exportImage()
     refresh();
     BackgroundCall::run(
         this,
-        [path = *m_inputPath, candidates = m_candidates, style = m_style]() -> std::pair<QString, std::optional<ProcessingError>> {
+        [path = *m_inputPath, candidates = m_candidates,
+            style = m_style]() -> std::pair<QString, std::optional<ProcessingError>> {
             try {
                 return { PrivacyRedactionService(FileExportService::live()).exportRedacted(path, candidates, style),
                     std::nullopt };
@@ -521,8 +521,8 @@ void PrivacyRedactionView::exportImage()
             }
             m_resultPath = outcome.first;
             delete m_resultCard;
-            m_resultCard = new ProcessingResultCard({ *m_resultPath }, text("打码图片已生成"), m_inputPath,
-                [this] { exportImage(); }, {}, m_editor);
+            m_resultCard = new ProcessingResultCard(
+                { *m_resultPath }, text("打码图片已生成"), m_inputPath, [this] { exportImage(); }, {}, m_editor);
             m_resultCard->setObjectName(QStringLiteral("redaction-result"));
             m_editor->layout()->addWidget(m_resultCard);
             refresh();
@@ -556,14 +556,14 @@ void PrivacyRedactionView::renderPreview()
     if (m_canvasCopy.size() != copySize)
         m_canvasCopy = m_previewImage.scaled(copySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const double scale = double(m_canvasCopy.width()) / std::max(1, m_sourceSize.width());
-    m_canvas->setPreview(confirmed.empty() ? m_canvasCopy
-                                           : PrivacyRedactionService::render(m_canvasCopy, confirmed, m_style, scale));
+    m_canvas->setPreview(
+        confirmed.empty() ? m_canvasCopy : PrivacyRedactionService::render(m_canvasCopy, confirmed, m_style, scale));
 }
 
 void PrivacyRedactionView::rebuildList()
 {
-    const bool sameRows = std::equal(m_candidates.cbegin(), m_candidates.cend(), m_rowBoxes.cbegin(),
-                              m_rowBoxes.cend(), [](const auto &candidate, const auto &row) { return candidate.id == row.first; });
+    const bool sameRows = std::equal(m_candidates.cbegin(), m_candidates.cend(), m_rowBoxes.cbegin(), m_rowBoxes.cend(),
+        [](const auto &candidate, const auto &row) { return candidate.id == row.first; });
     if (!sameRows) {
         for (const auto &row : std::as_const(m_rowBoxes))
             delete row.second;
@@ -585,13 +585,14 @@ void PrivacyRedactionView::rebuildList()
 
 void PrivacyRedactionView::refresh()
 {
-    const qint64 confirmed = std::count_if(
-        m_candidates.cbegin(), m_candidates.cend(), [](const RedactionCandidate &candidate) { return candidate.isConfirmed; });
+    const qint64 confirmed = std::count_if(m_candidates.cbegin(), m_candidates.cend(),
+        [](const RedactionCandidate &candidate) { return candidate.isConfirmed; });
     m_pickerCard->setTitle(pickerTitle());
     m_editor->setVisible(m_inputPath.has_value());
     m_canvasSection->setVisible(!m_previewImage.isNull());
     m_detectingCard->setVisible(m_isDetecting);
-    m_listHeader->setText(m_candidates.empty() ? text("未自动识别到候选信息，可点击下方手动添加。") : text("识别到的敏感区域"));
+    m_listHeader->setText(
+        m_candidates.empty() ? text("未自动识别到候选信息，可点击下方手动添加。") : text("识别到的敏感区域"));
     m_listCount->setText(AppLocalization::plural(QStringLiteral("已选 %lld 项"), confirmed));
     m_selectAllButton->setVisible(!m_candidates.empty());
     m_clearButton->setVisible(!m_candidates.empty());

@@ -50,8 +50,8 @@ public:
 
     // `history` must outlive the screen. With `inputPath`, that image is read in place and
     // detected when the screen is first shown.
-    explicit PrivacyRedactionView(ProcessingHistoryStore &history, const std::optional<QString> &inputPath = std::nullopt,
-        QWidget *parent = nullptr);
+    explicit PrivacyRedactionView(ProcessingHistoryStore &history,
+        const std::optional<QString> &inputPath = std::nullopt, QWidget *parent = nullptr);
     ~PrivacyRedactionView() override;
 
     const std::optional<QString> &inputPath() const { return m_inputPath; }
