@@ -12,11 +12,14 @@
 
 #include <memory>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/enhancement/privacyredaction/RedactionBoxEdits.h"
 #include "features/enhancement/privacyredaction/RedactionCanvas.h"
+#include "features/home/ToolDestinationRouter.h"
+#include "shared/components/ToolSurfaceCard.h"
 #include "support/DrawnBarcodes.h"
 
 namespace {
@@ -259,4 +262,34 @@ TEST_F(PrivacyRedactionViewTest, ASecondPickWhileTheFirstIsDetectedNeverShowsThe
     EXPECT_EQ(again.error()->kind(), ProcessingError::Kind::mediaNotAvailable);
     EXPECT_EQ(again.inputPath(), second);
     EXPECT_EQ(again.candidates().size(), 1u);
+}
+
+TEST_F(PrivacyRedactionViewTest, RouterOpensTheScreenEmptyAndAnUndecodableInputFailsOnExport)
+{
+    const std::unique_ptr<QWidget> destination(
+        ToolDestinationRouter::destination(QStringLiteral("privacy-redaction"), m_history.get(), nullptr));
+    auto *routed = qobject_cast<PrivacyRedactionView *>(destination.get());
+    ASSERT_NE(routed, nullptr);
+    EXPECT_FALSE(routed->inputPath().has_value());
+    EXPECT_EQ(routed->pickerTitle(), AppLocalization::string(QStringLiteral("选择截图")));
+    EXPECT_FALSE(routed->findChild<QWidget *>(QStringLiteral("redaction-controls"))->isVisibleTo(routed));
+
+    const QString broken = m_folder.filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    PrivacyRedactionView &view = open(broken);
+    EXPECT_EQ(view.pickerTitle(), AppLocalization::string(QStringLiteral("更换截图")));
+    EXPECT_FALSE(view.canvas()->isVisible());
+    EXPECT_TRUE(view.controls()->isVisible());
+    EXPECT_FALSE(view.error().has_value());
+    EXPECT_TRUE(view.candidates().empty());
+    view.addManualArea();
+    view.exportImage();
+    waitIdle();
+    ASSERT_TRUE(view.error().has_value());
+    EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unreadableFile);
+    EXPECT_FALSE(view.resultPath().has_value());
+    EXPECT_TRUE(m_history->items().isEmpty());
 }
