@@ -407,7 +407,7 @@ void PrivacyRedactionView::detect()
         this,
         [path]() -> Detection {
             try {
-                return { PrivacyRedactionService(FileExportService::temporary()).detectCandidates(path), std::nullopt };
+                return { PrivacyRedactionService(FileExportService::live()).detectCandidates(path), std::nullopt };
             } catch (const ProcessingError &error) {
                 return { {}, error };
             } catch (...) {
