@@ -20,6 +20,7 @@
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "shared/AppTheme.h"
@@ -81,6 +82,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ArchiveView(history, parent);
     if (toolID == QLatin1String("batch-rename"))
         return new BatchRenameView(history, parent);
+    if (toolID == QLatin1String("privacy-redaction"))
+        return new PrivacyRedactionView(history, std::nullopt, parent);
     if (toolID == QLatin1String("mac-junk-cleaner"))
         return new MacJunkCleanerView(parent);
     if (toolID == QLatin1String("video-slimming"))

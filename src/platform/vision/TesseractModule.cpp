@@ -70,21 +70,25 @@ tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height, int bytesPerLine,
-    const char *languages, const char *dataPath, char **text)
+namespace {
+
+// Recognizes the image with the thread's engine and hands each non-empty line to `take` with its
+// box (left, top, width, height in pixels). False with a message in *text on failure.
+template<typename Take>
+bool recognizedLines(const unsigned char *grey, int width, int height, int bytesPerLine, const char *languages,
+    const char *dataPath, char **text, Take take)
 {
     tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages);
     if (!engine) {
         *text = copied(std::string("no recognition data for ") + languages);
-        return 0;
+        return false;
     }
     engine->SetImage(grey, width, height, 1, bytesPerLine);
     if (engine->Recognize(nullptr) != 0) {
         engine->Clear();
         *text = copied("recognition failed");
-        return 0;
+        return false;
     }
-    std::string lines;
     std::unique_ptr<tesseract::ResultIterator> iterator(engine->GetIterator());
     if (iterator) {
         do {
@@ -95,11 +99,40 @@ extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, i
             while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
                 value.pop_back();
             // A line of nothing but spaces is an empty one.
-            if (value.find_first_not_of(' ') != std::string::npos)
-                lines += value + '\n';
+            if (value.find_first_not_of(' ') == std::string::npos)
+                continue;
+            int left = 0, top = 0, right = 0, bottom = 0;
+            iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
+            take(value, left, top, right - left, bottom - top);
         } while (iterator->Next(tesseract::RIL_TEXTLINE));
     }
     engine->Clear();
+    return true;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height, int bytesPerLine,
+    const char *languages, const char *dataPath, char **text)
+{
+    std::string lines;
+    if (!recognizedLines(grey, width, height, bytesPerLine, languages, dataPath, text,
+            [&lines](const std::string &line, int, int, int, int) { lines += line + '\n'; }))
+        return 0;
+    *text = copied(lines);
+    return 1;
+}
+
+extern "C" Q_DECL_EXPORT int orvanta_text_line_boxes(const unsigned char *grey, int width, int height,
+    int bytesPerLine, const char *languages, const char *dataPath, char **text)
+{
+    std::string lines;
+    if (!recognizedLines(grey, width, height, bytesPerLine, languages, dataPath, text,
+            [&lines](const std::string &line, int left, int top, int boxWidth, int boxHeight) {
+                lines += std::to_string(left) + ' ' + std::to_string(top) + ' ' + std::to_string(boxWidth) + ' '
+                    + std::to_string(boxHeight) + '\t' + line + '\n';
+            }))
+        return 0;
     *text = copied(lines);
     return 1;
 }

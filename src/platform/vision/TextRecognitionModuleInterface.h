@@ -11,6 +11,10 @@ using OrvantaTextRecognizeFunction = int (*)(const unsigned char *grey, int widt
     const char *languages, const char *dataPath, char **text);
 inline constexpr char orvantaTextRecognizeSymbol[] = "orvanta_text_recognize";
 
+// As the recognize function, each line preceded by its box in pixels, top-left origin:
+// "left top width height\t" and the text.
+inline constexpr char orvantaTextLineBoxesSymbol[] = "orvanta_text_line_boxes";
+
 // The installed languages ("eng", "chi_sim", ...), one per line, in *list; 0 when the engine
 // cannot start.
 using OrvantaTextLanguagesFunction = int (*)(const char *dataPath, char **list);

@@ -78,11 +78,14 @@ QStringList installedLanguages(const QString &dataPath)
     return ok ? joined.split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
 }
 
-QString recognize(const QImage &image, const QStringList &languages, const QString &dataPath)
+namespace {
+
+// The module's text for `image` from the function named `symbol`. Throws TextRecognitionError.
+QString moduleText(const char *symbol, const QImage &image, const QStringList &languages, const QString &dataPath)
 {
     if (image.isNull())
         throw TextRecognitionError("no image");
-    const auto run = ModuleLibrary::function<OrvantaTextRecognizeFunction>(moduleName, orvantaTextRecognizeSymbol);
+    const auto run = ModuleLibrary::function<OrvantaTextRecognizeFunction>(moduleName, symbol);
     if (!run)
         throw TextRecognitionError("the text recognition module is missing");
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
@@ -94,9 +97,33 @@ QString recognize(const QImage &image, const QStringList &languages, const QStri
     const QString result = taken(text);
     if (!ok)
         throw TextRecognitionError(result.toStdString());
-    QString lines = withoutCjkSpaces(result);
+    return result;
+}
+
+} // namespace
+
+QString recognize(const QImage &image, const QStringList &languages, const QString &dataPath)
+{
+    QString lines = withoutCjkSpaces(moduleText(orvantaTextRecognizeSymbol, image, languages, dataPath));
     if (lines.endsWith(QLatin1Char('\n')))
         lines.chop(1);
+    return lines;
+}
+
+std::vector<RecognizedLine> recognizeLines(const QImage &image, const QStringList &languages, const QString &dataPath)
+{
+    const QString result = moduleText(orvantaTextLineBoxesSymbol, image, languages, dataPath);
+    std::vector<RecognizedLine> lines;
+    for (const QString &row : result.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype tab = row.indexOf(QLatin1Char('\t'));
+        if (tab < 0)
+            continue;
+        const QStringList numbers = row.left(tab).split(QLatin1Char(' '));
+        if (numbers.size() != 4)
+            continue;
+        lines.push_back({ withoutCjkSpaces(row.mid(tab + 1)),
+            QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt()) });
+    }
     return lines;
 }
 

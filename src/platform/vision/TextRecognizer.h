@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include <stdexcept>
+#include <vector>
 
 // Recognition fails: the engine, its data or the image cannot be used.
 class TextRecognitionError final : public std::runtime_error
@@ -26,6 +28,18 @@ QStringList installedLanguages(const QString &dataPath = {});
 // text. `languages` are engine names, tried together (none: the engine's default). Throws
 // TextRecognitionError.
 QString recognize(const QImage &image, const QStringList &languages, const QString &dataPath = {});
+
+// One recognized line and its box in the image's pixels (top-left origin).
+struct RecognizedLine
+{
+    QString text;
+    QRect box;
+};
+
+// The recognized lines of `image` with their boxes, in reading order, as `recognize` reads
+// them (empty lines left out, CJK spaces removed). Throws TextRecognitionError.
+std::vector<RecognizedLine> recognizeLines(const QImage &image, const QStringList &languages,
+    const QString &dataPath = {});
 
 // Engine name ↔ platform language identifier ("eng" ↔ "en-US", "chi_sim" ↔ "zh-Hans", ...);
 // empty for a name or identifier without a counterpart.

@@ -114,3 +114,12 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
             subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, int(textWidth)));
     }
 }
+
+void PhotoPickerCard::setTitle(const QString &title)
+{
+    m_title = AppLocalization::string(title);
+    setAccessibleName(m_title);
+    updateGeometry();
+    update();
+}
+
