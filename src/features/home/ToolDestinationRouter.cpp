@@ -16,6 +16,7 @@
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
+#include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/home/ScreenHeader.h"
 #include "shared/AppTheme.h"
 
@@ -65,6 +66,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageToPDFView(history, parent);
     if (toolID == QLatin1String("pdf-password"))
         return new PDFPasswordView(history, parent);
+    if (toolID == QLatin1String("scan-ocr"))
+        return new ScanAndOCRToolView(IDScanMode::document, history, parent);
+    if (toolID == QLatin1String("scan-id"))
+        return new ScanAndOCRToolView(IDScanMode::idDocument, history, parent);
     if (toolID == QLatin1String("file-hash"))
         return new FileHashView(parent);
     if (toolID == QLatin1String("zip-tool"))

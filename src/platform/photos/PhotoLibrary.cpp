@@ -1,7 +1,9 @@
 #include "platform/photos/PhotoLibrary.h"
 
+#include <algorithm>
 #include <cerrno>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -26,6 +28,23 @@ bool isReadableImage(const QString &path)
 {
     QImageReader reader(path);
     return reader.canRead() && reader.size().isValid() && !reader.size().isEmpty();
+}
+
+QStringList imagePaths(const QString &libraryFolder)
+{
+    QStringList patterns;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    QFileInfoList files = QDir(libraryFolder).entryInfoList(patterns, QDir::Files | QDir::Readable);
+    std::sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
+        const QDateTime left = a.lastModified();
+        const QDateTime right = b.lastModified();
+        return left != right ? left > right : a.fileName() < b.fileName();
+    });
+    QStringList paths;
+    for (const QFileInfo &file : files)
+        paths << file.absoluteFilePath();
+    return paths;
 }
 
 QString importCopy(const QString &path, const QString &libraryFolder)

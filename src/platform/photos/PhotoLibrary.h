@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The photo library: a folder of image and video files, the user's Pictures folder unless
 // the setting `folderSettingKey` names another. Callable from any thread.
@@ -13,6 +14,10 @@ QString folder();
 
 // Whether the file at `path` decodes as an image (its header is read, not the whole image).
 bool isReadableImage(const QString &path);
+
+// The image files directly in `libraryFolder` (by their extension), newest first (by
+// modification time, then by name).
+QStringList imagePaths(const QString &libraryFolder);
 
 // Copies the file at `path` into `libraryFolder` (created when missing) under its own name,
 // or "name 2.ext", "name 3.ext", ... when that is taken; never replaces a file. Returns the

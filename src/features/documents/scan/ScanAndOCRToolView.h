@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QWidget>
+
+#include <optional>
+
+#include "core/services/ProcessingError.h"
+#include "features/documents/scan/IDScanMode.h"
+#include "features/documents/scan/OCRProgress.h"
+#include "features/documents/scan/OCRService.h"
+#include "features/documents/scanner/ScannedDocumentPage.h"
+#include "platform/ui/HapticFeedback.h"
+
+class PhotoPickerCard;
+class ProcessingErrorView;
+class ProcessingHistoryStore;
+class ProcessingResultCard;
+class QLabel;
+class ScanPageStrip;
+class ScanRecognitionPanel;
+class ToolScreenHero;
+class ToolSurfaceCard;
+class ToolWaitHost;
+
+// The scan and OCR screen. In document mode photos picked from the photo library become
+// pages, their text is recognized page by page and shown in an editable panel, and the text
+// is exported as a UTF-8 file recorded in the history. ID-document mode shows its own header.
+// All state lives on the GUI thread; decoding and recognition run on pools and hand back.
+class ScanAndOCRToolView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint64 photoPixelBudget = 40'000'000;
+    static constexpr int pickerLimit = 30;
+    static constexpr double pagePixelDimension = 2400;
+    static inline const QString toolID = QStringLiteral("scan-ocr");
+    static inline const QString textFileStem = QStringLiteral("OCR 识别文字");
+
+    // `history` must outlive the screen.
+    ScanAndOCRToolView(IDScanMode mode, ProcessingHistoryStore &history, QWidget *parent = nullptr,
+        OCRService ocr = OCRService());
+    ~ScanAndOCRToolView() override;
+
+    IDScanMode mode() const { return m_mode; }
+    QString screenTitle() const;
+    const QList<ScannedDocumentPage> &scannedPages() const { return m_pages; }
+    const QString &text() const { return m_text; }
+    const std::optional<OCRProgress> &ocrProgress() const { return m_ocrProgress; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<QString> &resultPath() const { return m_resultPath; }
+    const std::optional<QStringList> &imageOutputPaths() const { return m_imageOutputPaths; }
+    const std::optional<QUuid> &selectedIDPage() const { return m_selectedIDPage; }
+    int pendingInputLoads() const { return m_pendingInputLoads; }
+    bool isBusy() const;
+    const HapticFeedback &haptics() const { return m_haptics; }
+    ScanRecognitionPanel *recognitionPanel() const { return m_panel; }
+    ToolScreenHero *header() const { return m_hero; }
+    ToolWaitHost *waitHost() const { return m_waitHost; }
+
+    // The photo-library picker of the document sections.
+    void openPhotoPicker();
+    // Pages from picked photos, within the pixel budget, decoded off the GUI thread.
+    void loadPickedPhotos(const QStringList &paths);
+    // The strip's actions.
+    void movePage(int index, int delta);
+    void rotatePage(int index);
+    void deletePage(int index);
+    // Pages delivered by the scan import sheet (ID-document mode).
+    void handleScanPages(const QList<ScannedDocumentPage> &pages);
+    // The text as the panel's editor changes it.
+    void setText(const QString &text);
+    // Writes the text as "OCR 识别文字-<UUID>.txt" into the export folder and records it.
+    void exportText();
+
+    QSize sizeHint() const override;
+
+private:
+    // Starts a run over all pages; a later run supersedes it.
+    void recognize();
+    void recognizePage(quint64 run, const QList<QImage> &images, int index, const QStringList &texts);
+    // After the strip changed the pages.
+    void pagesChangedByStrip(bool removed);
+    void keepIDSelection();
+    void refresh();
+    void showError(const ProcessingError &error);
+    void clearError();
+
+    IDScanMode m_mode;
+    ProcessingHistoryStore &m_history;
+    OCRService m_ocr;
+    HapticFeedback m_haptics;
+
+    int m_pendingInputLoads = 0;
+    QList<ScannedDocumentPage> m_pages;
+    std::optional<QUuid> m_selectedIDPage;
+    QString m_text;
+    std::optional<QString> m_resultPath;
+    std::optional<QStringList> m_imageOutputPaths;
+    std::optional<ProcessingError> m_error;
+    std::optional<OCRProgress> m_ocrProgress;
+    bool m_isProcessing = false;
+    bool m_isExportingImages = false;
+    // The run whose text counts; older runs end without effect.
+    quint64 m_latestRun = 0;
+
+    ToolScreenHero *m_hero = nullptr;
+    PhotoPickerCard *m_pickerCard = nullptr;
+    ScanPageStrip *m_strip = nullptr;
+    QLabel *m_progressLine = nullptr;
+    ToolSurfaceCard *m_panelCard = nullptr;
+    ScanRecognitionPanel *m_panel = nullptr;
+    ProcessingResultCard *m_resultCard = nullptr;
+    ToolWaitHost *m_waitHost = nullptr;
+    QPointer<ProcessingErrorView> m_errorView;
+};

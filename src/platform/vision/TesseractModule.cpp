@@ -1,0 +1,114 @@
+// Tesseract behind the text recognition module: the engine and its libraries load with the
+// first recognition, not at start-up. One engine per thread and language string, since
+// starting one is slow and an engine is not thread-safe.
+#include "platform/vision/TextRecognitionModuleInterface.h"
+
+#include <QtGlobal>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+namespace {
+
+char *copied(const std::string &text)
+{
+    auto *copy = static_cast<char *>(std::malloc(text.size() + 1));
+    if (copy)
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+}
+
+std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, const char *languages)
+{
+    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    engine->SetVariable("debug_file", "/dev/null");
+    if (engine->Init(dataPath, languages, tesseract::OEM_LSTM_ONLY) != 0)
+        return nullptr;
+    engine->SetVariable("debug_file", "/dev/null");
+    engine->SetVariable("preserve_interword_spaces", "1");
+    engine->SetPageSegMode(tesseract::PSM_AUTO);
+    return engine;
+}
+
+tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages)
+{
+    thread_local std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> engines;
+    const std::string key = std::string(dataPath ? dataPath : "") + '\n' + languages;
+    auto found = engines.find(key);
+    if (found == engines.end()) {
+        auto engine = startedEngine(dataPath, languages);
+        if (!engine)
+            return nullptr;
+        found = engines.emplace(key, std::move(engine)).first;
+    }
+    return found->second.get();
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height,
+    int bytesPerLine, const char *languages, const char *dataPath, char **text)
+{
+    tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages);
+    if (!engine) {
+        *text = copied(std::string("no recognition data for ") + languages);
+        return 0;
+    }
+    engine->SetImage(grey, width, height, 1, bytesPerLine);
+    if (engine->Recognize(nullptr) != 0) {
+        engine->Clear();
+        *text = copied("recognition failed");
+        return 0;
+    }
+    std::string lines;
+    std::unique_ptr<tesseract::ResultIterator> iterator(engine->GetIterator());
+    if (iterator) {
+        do {
+            std::unique_ptr<char[]> line(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            if (!line)
+                continue;
+            std::string value(line.get());
+            while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
+                value.pop_back();
+            // A line of nothing but spaces is an empty one.
+            if (value.find_first_not_of(' ') != std::string::npos)
+                lines += value + '\n';
+        } while (iterator->Next(tesseract::RIL_TEXTLINE));
+    }
+    engine->Clear();
+    *text = copied(lines);
+    return 1;
+}
+
+extern "C" Q_DECL_EXPORT int orvanta_text_languages(const char *dataPath, char **list)
+{
+    // Any installed language starts an engine that can list the others.
+    tesseract::TessBaseAPI probe;
+    probe.SetVariable("debug_file", "/dev/null");
+    std::vector<std::string> languages;
+    for (const char *first : { "eng", "chi_sim", "osd" }) {
+        if (probe.Init(dataPath, first, tesseract::OEM_LSTM_ONLY) == 0) {
+            probe.GetAvailableLanguagesAsVector(&languages);
+            break;
+        }
+    }
+    if (languages.empty())
+        return 0;
+    std::string joined;
+    for (const std::string &language : languages)
+        joined += language + '\n';
+    *list = copied(joined);
+    return 1;
+}
+
+extern "C" Q_DECL_EXPORT void orvanta_text_free(char *text)
+{
+    std::free(text);
+}

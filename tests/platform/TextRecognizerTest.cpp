@@ -1,0 +1,76 @@
+// The Tesseract recognizer on pages drawn by the test: lines, languages and its failures.
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "platform/vision/TextRecognizer.h"
+#include "support/RenderedText.h"
+
+namespace {
+
+const QStringList chineseAndEnglish { QStringLiteral("chi_sim"), QStringLiteral("eng") };
+
+TEST(TextRecognizerTest, ReadsLatinLinesJoinedByLineFeeds)
+{
+    const QStringList lines = RenderedText::latinLines(7, 5);
+    const QString text = TextRecognizer::recognize(
+        RenderedText::page(lines, RenderedText::latinFamily, 30), { QStringLiteral("eng") });
+    EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
+    EXPECT_EQ(text.split(QLatin1Char('\n')).size(), lines.size()) << text.toStdString();
+    EXPECT_LE(RenderedText::characterErrorRate(lines.join(QLatin1Char('\n')), text), 0.02) << text.toStdString();
+}
+
+TEST(TextRecognizerTest, ReadsChineseLinesWithoutSpacesBetweenCharacters)
+{
+    const QStringList lines = RenderedText::chineseLines(3, 5);
+    const QString text =
+        TextRecognizer::recognize(RenderedText::page(lines, RenderedText::chineseFamily, 34), chineseAndEnglish);
+    EXPECT_EQ(text.split(QLatin1Char('\n')).size(), lines.size()) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("天 气"))) << text.toStdString();
+    EXPECT_LE(RenderedText::characterErrorRate(lines.join(QLatin1Char('\n')), text), 0.05) << text.toStdString();
+}
+
+TEST(TextRecognizerTest, BlankPageGivesEmptyText)
+{
+    QImage blank(800, 600, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    EXPECT_EQ(TextRecognizer::recognize(blank, chineseAndEnglish), QString());
+}
+
+TEST(TextRecognizerTest, FailsWithoutRecognitionData)
+{
+    QTemporaryDir empty;
+    EXPECT_TRUE(TextRecognizer::installedLanguages(empty.path()).isEmpty());
+    EXPECT_THROW(TextRecognizer::recognize(RenderedText::page({ QStringLiteral("Hello") }, RenderedText::latinFamily, 30),
+                     { QStringLiteral("eng") }, empty.path()),
+        TextRecognitionError);
+}
+
+TEST(TextRecognizerTest, ListsAndMapsInstalledLanguages)
+{
+    const QStringList installed = TextRecognizer::installedLanguages();
+    for (const QString &language : chineseAndEnglish)
+        EXPECT_TRUE(installed.contains(language)) << language.toStdString();
+    const std::pair<const char *, const char *> pairs[] = {
+        { "eng", "en-US" }, { "chi_sim", "zh-Hans" }, { "chi_tra", "zh-Hant" }, { "jpn", "ja-JP" }, { "fra", "fr-FR" } };
+    for (const auto &[engine, platform] : pairs) {
+        EXPECT_EQ(TextRecognizer::platformIdentifier(QString::fromLatin1(engine)), QString::fromLatin1(platform));
+        EXPECT_EQ(TextRecognizer::engineLanguage(QString::fromLatin1(platform)), QString::fromLatin1(engine));
+    }
+    EXPECT_EQ(TextRecognizer::platformIdentifier(QStringLiteral("osd")), QString());
+}
+
+TEST(TextRecognizerTest, RemovesOnlySpacesBetweenCjkCharacters)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        { "今天 天气  很好", "今天天气很好" },
+        { "Hello world", "Hello world" },
+        { "价格 100 元", "价格 100 元" },
+        { "第 七 章 Chapter", "第七章 Chapter" },
+        { "日本 語 と かな", "日本語とかな" },
+    };
+    for (const auto &[input, expected] : cases)
+        EXPECT_EQ(TextRecognizer::withoutCjkSpaces(QString::fromUtf8(input)), QString::fromUtf8(expected)) << input;
+}
+
+} // namespace
