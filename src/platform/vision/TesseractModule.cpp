@@ -25,11 +25,18 @@ char *copied(const std::string &text)
     return copy;
 }
 
-std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, const char *languages)
+std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, const char *languages, bool dictionariesOff)
 {
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     engine->SetVariable("debug_file", "/dev/null");
-    if (engine->Init(dataPath, languages, tesseract::OEM_LSTM_ONLY) != 0)
+    // Word lists load with the engine, so they are switched off at its start.
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    if (dictionariesOff) {
+        names = { "load_system_dawg", "load_freq_dawg" };
+        values = { "F", "F" };
+    }
+    if (engine->Init(dataPath, languages, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
         return nullptr;
     engine->SetVariable("debug_file", "/dev/null");
     engine->SetVariable("preserve_interword_spaces", "1");
@@ -37,13 +44,13 @@ std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, cons
     return engine;
 }
 
-tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages)
+tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages, bool dictionariesOff = false)
 {
     thread_local std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> engines;
-    const std::string key = std::string(dataPath ? dataPath : "") + '\n' + languages;
+    const std::string key = std::string(dataPath ? dataPath : "") + '\n' + languages + (dictionariesOff ? "\n-" : "");
     auto found = engines.find(key);
     if (found == engines.end()) {
-        auto engine = startedEngine(dataPath, languages);
+        auto engine = startedEngine(dataPath, languages, dictionariesOff);
         if (!engine)
             return nullptr;
         found = engines.emplace(key, std::move(engine)).first;
@@ -80,6 +87,44 @@ extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, i
             // A line of nothing but spaces is an empty one.
             if (value.find_first_not_of(' ') != std::string::npos)
                 lines += value + '\n';
+        } while (iterator->Next(tesseract::RIL_TEXTLINE));
+    }
+    engine->Clear();
+    *text = copied(lines);
+    return 1;
+}
+
+extern "C" Q_DECL_EXPORT int orvanta_text_recognize_lines(const unsigned char *grey, int width, int height,
+    int bytesPerLine, const char *languages, const char *dataPath, int dictionariesOff, char **text)
+{
+    tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages, dictionariesOff != 0);
+    if (!engine) {
+        *text = copied(std::string("no recognition data for ") + languages);
+        return 0;
+    }
+    engine->SetImage(grey, width, height, 1, bytesPerLine);
+    if (engine->Recognize(nullptr) != 0) {
+        engine->Clear();
+        *text = copied("recognition failed");
+        return 0;
+    }
+    std::string lines;
+    std::unique_ptr<tesseract::ResultIterator> iterator(engine->GetIterator());
+    if (iterator) {
+        do {
+            std::unique_ptr<char[]> line(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (!line || !iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                continue;
+            std::string value(line.get());
+            for (char &character : value) {
+                if (character == '\n' || character == '\r' || character == '\t')
+                    character = ' ';
+            }
+            if (value.find_first_not_of(' ') == std::string::npos)
+                continue;
+            lines += std::to_string(left) + ' ' + std::to_string(top) + ' ' + std::to_string(right - left) + ' '
+                + std::to_string(bottom - top) + '\t' + value + '\n';
         } while (iterator->Next(tesseract::RIL_TEXTLINE));
     }
     engine->Clear();

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
 #include <stdexcept>
+#include <vector>
 
 // Recognition fails: the engine, its data or the image cannot be used.
 class TextRecognitionError final : public std::runtime_error
@@ -26,6 +28,25 @@ QStringList installedLanguages(const QString &dataPath = {});
 // text. `languages` are engine names, tried together (none: the engine's default). Throws
 // TextRecognitionError.
 QString recognize(const QImage &image, const QStringList &languages, const QString &dataPath = {});
+
+// One recognized line and its box, normalised to 0..1 with the origin at the bottom-left
+// corner (y grows upward).
+struct RecognizedLine
+{
+    QString text;
+    QRectF boundingBox;
+};
+
+struct LineRequest
+{
+    QStringList languages; // engine names, tried together
+    bool languageCorrection = true; // false: the engine's word lists are left out
+    double minimumTextHeight = 0; // lines lower than this fraction of the image height are dropped
+    QString dataPath;
+};
+
+// The recognized lines of `image` with their boxes, in reading order. Throws TextRecognitionError.
+std::vector<RecognizedLine> recognizeLines(const QImage &image, const LineRequest &request);
 
 // Engine name ↔ platform language identifier ("eng" ↔ "en-US", "chi_sim" ↔ "zh-Hans", ...);
 // empty for a name or identifier without a counterpart.
