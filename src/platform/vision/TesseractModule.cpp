@@ -68,6 +68,7 @@ extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, i
         *text = copied(std::string("no recognition data for ") + languages);
         return 0;
     }
+    engine->SetPageSegMode(tesseract::PSM_AUTO);
     engine->SetImage(grey, width, height, 1, bytesPerLine);
     if (engine->Recognize(nullptr) != 0) {
         engine->Clear();
@@ -102,6 +103,8 @@ extern "C" Q_DECL_EXPORT int orvanta_text_recognize_lines(const unsigned char *g
         *text = copied(std::string("no recognition data for ") + languages);
         return 0;
     }
+    // Scattered labels and numbers, as on a device, rather than a page of prose.
+    engine->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
     engine->SetImage(grey, width, height, 1, bytesPerLine);
     if (engine->Recognize(nullptr) != 0) {
         engine->Clear();
