@@ -57,7 +57,7 @@ QImage stackedPanel(const QString &systolic, const QString &diastolic, const QSt
     QPainter painter(&panel);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink(30, 34, 30);
-    const QColor ghost = ghosts ? QColor(156, 170, 148) : QColor();
+    const QColor ghost = ghosts ? QColor(162, 176, 154) : QColor();
     const double right = width * 0.9;
     drawNumber(painter, systolic, right, height * 0.16, height * 0.26, ink, ghost);
     drawNumber(painter, diastolic, right, height * 0.48, height * 0.26, ink, ghost);
