@@ -220,6 +220,24 @@ TEST(MonitorPhotoChainTest, EachAttemptReadsThePhotoMadeForIt)
     }
 }
 
+TEST(MonitorPhotoChainTest, TellsHowTheMonitorIsTurned)
+{
+    const QImage lying = ImageOrientations::stored(MonitorPhoto::layoutMonitor(), ImageOrientation::Right);
+    const QImage work = *Omron7124Display::thumbnail(lying);
+    const auto turned = BloodPressureOCR::omron7124Guess(work, true);
+    ASSERT_TRUE(turned.has_value());
+    EXPECT_EQ(turned->photoOrientation, ImageOrientation::Right);
+    EXPECT_EQ(turned->candidates, (Numbers { 128, 82, 66 }));
+    // Not allowed to turn it, the reader reads nothing from it.
+    const auto upright = BloodPressureOCR::omron7124Guess(work, false);
+    EXPECT_TRUE(!upright || upright->candidates.empty());
+    // A monitor it recognises but cannot read gives only the turn; the other attempts are not made.
+    const Guess blank = BloodPressureOCR::makeGuess(
+        ImageOrientations::stored(MonitorPhoto::layoutMonitor(QStringLiteral("1"), QString(), QString()), ImageOrientation::Right), true);
+    EXPECT_EQ(blank.photoOrientation, ImageOrientation::Right);
+    EXPECT_TRUE(blank.candidates.empty());
+}
+
 TEST(MonitorPhotoChainTest, ReadsOneNumberOnlyWhenThereIsOne)
 {
     EXPECT_EQ(BloodPressureOCR::readSingle(MonitorPhoto::printedText({ QStringLiteral("72 98") })), std::nullopt);
@@ -229,7 +247,12 @@ TEST(MonitorPhotoChainTest, ReadsOneNumberOnlyWhenThereIsOne)
 TEST(MonitorPhotoChainTest, AnswersOnceForEveryPhoto)
 {
     QObject receiver;
-    const std::pair<QImage, ImageOrientation> photos[] = { { QImage(), ImageOrientation::Up },
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    MonitorPhoto::plainDisplay().save(&buffer, "JPEG");
+    const QImage damaged = QImage::fromData(jpeg.left(jpeg.size() / 3));
+    const std::pair<QImage, ImageOrientation> photos[] = { { QImage(), ImageOrientation::Up }, { damaged, ImageOrientation::Up },
         { filled(12, 9), ImageOrientation::Left }, { filled(4000, 3000, Qt::black), ImageOrientation::Down } };
     for (const auto &[photo, orientation] : photos) {
         int answers = 0;
