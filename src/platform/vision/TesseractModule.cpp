@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -44,6 +46,17 @@ std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, cons
     return engine;
 }
 
+// Tesseract's OpenMP workers spin while they wait: on a busy machine a recognition becomes a
+// hundred times slower. With no active levels every parallel region runs on the calling thread;
+// the runtime may have been loaded before the module, so this is set through its functions.
+void runParallelRegionsAlone()
+{
+    using SetLevels = void (*)(int);
+    static const auto setLevels = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setLevels)
+        setLevels(0);
+}
+
 tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages, bool dictionariesOff = false)
 {
     thread_local std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> engines;
@@ -63,6 +76,7 @@ tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages
 extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height,
     int bytesPerLine, const char *languages, const char *dataPath, char **text)
 {
+    runParallelRegionsAlone();
     tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages);
     if (!engine) {
         *text = copied(std::string("no recognition data for ") + languages);
@@ -98,6 +112,7 @@ extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, i
 extern "C" Q_DECL_EXPORT int orvanta_text_recognize_lines(const unsigned char *grey, int width, int height,
     int bytesPerLine, const char *languages, const char *dataPath, int dictionariesOff, char **text)
 {
+    runParallelRegionsAlone();
     tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages, dictionariesOff != 0);
     if (!engine) {
         *text = copied(std::string("no recognition data for ") + languages);
