@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cassert>
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 // A grayscale picture: one byte of luminance per pixel, row-major, row 0 at the top, 0 black
@@ -12,10 +12,12 @@ struct GrayImage
     int height = 0;
     std::vector<std::uint8_t> pixels;
 
+    // Throws std::out_of_range outside the picture.
     std::uint8_t at(int x, int y) const
     {
-        assert(x >= 0 && y >= 0 && x < width && y < height);
-        return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            throw std::out_of_range("pixel outside the picture");
+        return pixels.at(std::size_t(y) * std::size_t(width) + std::size_t(x));
     }
 
     // Columns x0..x1 and rows y0..y1 (ends excluded), clipped to the picture.

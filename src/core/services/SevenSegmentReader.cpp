@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include "platform/vision/GrayRankFilters.h"
 
@@ -61,11 +62,12 @@ constexpr std::array<unsigned, 10> patterns {
     A | B | C | D | F | G,
 };
 
+// Throws std::out_of_range outside the mask.
 inline bool ink(const Mask &mask, int width, int x, int y)
 {
-    const std::size_t index = std::size_t(y) * std::size_t(width) + std::size_t(x);
-    assert(index < mask.size());
-    return mask[index] != 0;
+    if (x < 0 || y < 0 || x >= width)
+        throw std::out_of_range("pixel outside the mask");
+    return mask.at(std::size_t(y) * std::size_t(width) + std::size_t(x)) != 0;
 }
 
 enum class Window { Dilate, Erode };

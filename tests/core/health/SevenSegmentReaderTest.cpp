@@ -95,6 +95,9 @@ TEST(SevenSegmentReaderTest, SmallAndEmptyPicturesReadNothing)
     EXPECT_TRUE(readRows(small, 0, false).empty());
     EXPECT_EQ(stableDarkReading(small), std::nullopt);
     EXPECT_EQ(otsuThreshold(GrayImage {}), 128);
+    EXPECT_THROW(small.at(16, 0), std::out_of_range);
+    // A cell reaching past the picture counts only the ink inside it.
+    EXPECT_NO_THROW(decodeDigit(Mask(40 * 60, 1), 40, 60, 30, 50, 50, 70, false, false));
     const GrayImage narrow { 49, 300, std::vector<std::uint8_t>(49 * 300, 200) };
     const GrayImage low { 300, 99, std::vector<std::uint8_t>(300 * 99, 200) };
     EXPECT_EQ(stackedDisplayReadings(narrow), std::nullopt);
