@@ -177,6 +177,17 @@ TEST(SevenSegmentReaderTest, ReadsStackedPanels)
         SevenSegmentPhoto::stackedPanel(QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("66")));
     EXPECT_EQ(stackedDisplayReadings(panel), (std::vector<int> { 128, 82, 66 }));
     EXPECT_EQ(stackedDisplayReadings(panel, std::vector<double> { 0.2, 0.5 }), (std::vector<int> { 128, 82, 66 }));
+    // Glare: a bright patch fading across the upper right of the panel.
+    QImage glare = SevenSegmentPhoto::stackedPanel(QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("66"));
+    {
+        QPainter painter(&glare);
+        QRadialGradient light(QPointF(240, 120), 200);
+        light.setColorAt(0, QColor(255, 255, 255, 110));
+        light.setColorAt(1, QColor(255, 255, 255, 0));
+        painter.fillRect(glare.rect(), light);
+    }
+    EXPECT_EQ(stackedDisplayReadings(SevenSegmentPhoto::grayOf(SevenSegmentPhoto::roughened(glare, 6))),
+        (std::vector<int> { 128, 82, 66 }));
     // A pulse in the left 40 % finds no candidates.
     QImage left = SevenSegmentPhoto::stackedPanel(QStringLiteral("128"), QStringLiteral("82"), QString());
     {
