@@ -195,6 +195,16 @@ TEST(SevenSegmentReaderTest, ReadsStackedPanels)
         SevenSegmentPhoto::drawNumber(painter, QStringLiteral("66"), 0.35 * left.width(), 400, 65, QColor(30, 34, 30));
     }
     EXPECT_EQ(stackedDisplayReadings(SevenSegmentPhoto::grayOf(left)), std::nullopt);
+    // Half-dark upper-right segments on the pulse: the weaker thresholds read 88, the stronger
+    // 66, and thresholds that disagree give nothing.
+    QImage halfDark = SevenSegmentPhoto::stackedPanel(QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("66"), 300, 500, false);
+    {
+        QPainter painter(&halfDark);
+        const double h = 500 * 0.13;
+        for (int i = 0; i < 2; ++i)
+            SevenSegmentPhoto::drawDigit(painter, { 270 - 0.55 * h - 0.75 * h * (1 - i), 400 }, h, B, QColor(148, 162, 140));
+    }
+    EXPECT_EQ(stackedDisplayReadings(SevenSegmentPhoto::grayOf(halfDark)), std::nullopt);
     // Four digits in a row read nothing.
     const GrayImage four = SevenSegmentPhoto::grayOf(
         SevenSegmentPhoto::stackedPanel(QStringLiteral("1288"), QStringLiteral("82"), QStringLiteral("66"), 500));
