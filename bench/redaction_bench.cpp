@@ -161,9 +161,14 @@ void row(const char *size, const char *who, const char *kind, double ms, double 
 std::vector<QRectF> oursText(const QImage &image, const QStringList &languages)
 {
     std::vector<QRectF> boxes;
-    for (const auto &line : TextRecognizer::recognizeLines(image, languages)) {
-        if (PrivacyRedactionService::containsSensitiveText(line.text))
-            boxes.push_back(QRectF(line.box));
+    TextRecognizer::LineRequest request;
+    request.languages = languages;
+    for (const auto &line : TextRecognizer::recognizeLines(image, request)) {
+        if (PrivacyRedactionService::containsSensitiveText(line.text)) {
+            const QRectF &b = line.boundingBox;
+            boxes.push_back(QRectF(b.x() * image.width(), (1 - b.y() - b.height()) * image.height(),
+                b.width() * image.width(), b.height() * image.height()));
+        }
     }
     return boxes;
 }

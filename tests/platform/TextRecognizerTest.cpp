@@ -1,4 +1,5 @@
 // The Tesseract recognizer on pages drawn by the test: lines, languages and its failures.
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,6 +29,39 @@ TEST(TextRecognizerTest, ReadsChineseLinesWithoutSpacesBetweenCharacters)
     EXPECT_EQ(text.split(QLatin1Char('\n')).size(), lines.size()) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("天 气"))) << text.toStdString();
     EXPECT_LE(RenderedText::characterErrorRate(lines.join(QLatin1Char('\n')), text), 0.05) << text.toStdString();
+}
+
+TEST(TextRecognizerTest, GivesLineBoxesFromTheBottomLeftCorner)
+{
+    QImage page(1000, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        QFont large(RenderedText::latinFamily);
+        large.setPixelSize(64);
+        painter.setFont(large);
+        painter.drawText(QPoint(100, 150), QStringLiteral("SYSTOLIC 128"));
+        painter.drawText(QPoint(500, 650), QStringLiteral("PULSE 66"));
+        QFont small(RenderedText::chineseFamily);
+        small.setPixelSize(12);
+        painter.setFont(small);
+        painter.drawText(QPoint(100, 400), QStringLiteral("tiny print"));
+    }
+    const TextRecognizer::LineRequest request { { QStringLiteral("eng") }, false, 0.05, {} };
+    const auto lines = TextRecognizer::recognizeLines(page, request);
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0].text, QStringLiteral("SYSTOLIC 128"));
+    EXPECT_EQ(lines[1].text, QStringLiteral("PULSE 66"));
+    // Baselines at 150 and 650 of 800 rows from the top.
+    // The lowest edge of each box lies near its baseline (y grows upward).
+    EXPECT_NEAR(lines[0].boundingBox.y(), 1 - 150.0 / 800, 0.01);
+    EXPECT_NEAR(lines[1].boundingBox.y(), 1 - 650.0 / 800, 0.01);
+    EXPECT_NEAR(lines[0].boundingBox.left(), 0.1, 0.01);
+    EXPECT_NEAR(lines[1].boundingBox.left(), 0.5, 0.01);
+    EXPECT_GT(lines[0].boundingBox.height(), 0.05);
+    const TextRecognizer::LineRequest everything { { QStringLiteral("eng") }, true, 0, {} };
+    EXPECT_EQ(TextRecognizer::recognizeLines(page, everything).size(), 3U);
+    EXPECT_THROW(TextRecognizer::recognizeLines(QImage(), everything), TextRecognitionError);
 }
 
 TEST(TextRecognizerTest, BlankPageGivesEmptyText)

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,25 +27,18 @@ char *copied(const std::string &text)
     return copy;
 }
 
-// Tesseract's OpenMP threads spin against each other and against other work: one thread per
-// engine reads a page several times faster. The runtime is already loaded with the process
-// (before any environment could limit it), so its parallel regions are made inactive here.
-void runEnginesSerially()
+std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, const char *languages, bool dictionariesOff)
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using SetLevels = void (*)(int);
-        if (const auto set = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")))
-            set(0);
-    });
-}
-
-std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, const char *languages)
-{
-    runEnginesSerially();
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
     engine->SetVariable("debug_file", "/dev/null");
-    if (engine->Init(dataPath, languages, tesseract::OEM_LSTM_ONLY) != 0)
+    // Word lists load with the engine, so they are switched off at its start.
+    std::vector<std::string> names;
+    std::vector<std::string> values;
+    if (dictionariesOff) {
+        names = { "load_system_dawg", "load_freq_dawg" };
+        values = { "F", "F" };
+    }
+    if (engine->Init(dataPath, languages, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) != 0)
         return nullptr;
     engine->SetVariable("debug_file", "/dev/null");
     engine->SetVariable("preserve_interword_spaces", "1");
@@ -54,13 +46,24 @@ std::unique_ptr<tesseract::TessBaseAPI> startedEngine(const char *dataPath, cons
     return engine;
 }
 
-tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages)
+// Tesseract's OpenMP workers spin while they wait: on a busy machine a recognition becomes a
+// hundred times slower. With no active levels every parallel region runs on the calling thread;
+// the runtime may have been loaded before the module, so this is set through its functions.
+void runParallelRegionsAlone()
+{
+    using SetLevels = void (*)(int);
+    static const auto setLevels = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setLevels)
+        setLevels(0);
+}
+
+tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages, bool dictionariesOff = false)
 {
     thread_local std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> engines;
-    const std::string key = std::string(dataPath ? dataPath : "") + '\n' + languages;
+    const std::string key = std::string(dataPath ? dataPath : "") + '\n' + languages + (dictionariesOff ? "\n-" : "");
     auto found = engines.find(key);
     if (found == engines.end()) {
-        auto engine = startedEngine(dataPath, languages);
+        auto engine = startedEngine(dataPath, languages, dictionariesOff);
         if (!engine)
             return nullptr;
         found = engines.emplace(key, std::move(engine)).first;
@@ -70,25 +73,23 @@ tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages
 
 } // namespace
 
-namespace {
-
-// Recognizes the image with the thread's engine and hands each non-empty line to `take` with its
-// box (left, top, width, height in pixels). False with a message in *text on failure.
-template<typename Take>
-bool recognizedLines(const unsigned char *grey, int width, int height, int bytesPerLine, const char *languages,
-    const char *dataPath, char **text, Take take)
+extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height,
+    int bytesPerLine, const char *languages, const char *dataPath, char **text)
 {
+    runParallelRegionsAlone();
     tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages);
     if (!engine) {
         *text = copied(std::string("no recognition data for ") + languages);
-        return false;
+        return 0;
     }
+    engine->SetPageSegMode(tesseract::PSM_AUTO);
     engine->SetImage(grey, width, height, 1, bytesPerLine);
     if (engine->Recognize(nullptr) != 0) {
         engine->Clear();
         *text = copied("recognition failed");
-        return false;
+        return 0;
     }
+    std::string lines;
     std::unique_ptr<tesseract::ResultIterator> iterator(engine->GetIterator());
     if (iterator) {
         do {
@@ -99,40 +100,52 @@ bool recognizedLines(const unsigned char *grey, int width, int height, int bytes
             while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
                 value.pop_back();
             // A line of nothing but spaces is an empty one.
-            if (value.find_first_not_of(' ') == std::string::npos)
-                continue;
-            int left = 0, top = 0, right = 0, bottom = 0;
-            iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom);
-            take(value, left, top, right - left, bottom - top);
+            if (value.find_first_not_of(' ') != std::string::npos)
+                lines += value + '\n';
         } while (iterator->Next(tesseract::RIL_TEXTLINE));
     }
     engine->Clear();
-    return true;
-}
-
-} // namespace
-
-extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height, int bytesPerLine,
-    const char *languages, const char *dataPath, char **text)
-{
-    std::string lines;
-    if (!recognizedLines(grey, width, height, bytesPerLine, languages, dataPath, text,
-            [&lines](const std::string &line, int, int, int, int) { lines += line + '\n'; }))
-        return 0;
     *text = copied(lines);
     return 1;
 }
 
-extern "C" Q_DECL_EXPORT int orvanta_text_line_boxes(const unsigned char *grey, int width, int height,
-    int bytesPerLine, const char *languages, const char *dataPath, char **text)
+extern "C" Q_DECL_EXPORT int orvanta_text_recognize_lines(const unsigned char *grey, int width, int height,
+    int bytesPerLine, const char *languages, const char *dataPath, int dictionariesOff, char **text)
 {
-    std::string lines;
-    if (!recognizedLines(grey, width, height, bytesPerLine, languages, dataPath, text,
-            [&lines](const std::string &line, int left, int top, int boxWidth, int boxHeight) {
-                lines += std::to_string(left) + ' ' + std::to_string(top) + ' ' + std::to_string(boxWidth) + ' '
-                    + std::to_string(boxHeight) + '\t' + line + '\n';
-            }))
+    runParallelRegionsAlone();
+    tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages, dictionariesOff != 0);
+    if (!engine) {
+        *text = copied(std::string("no recognition data for ") + languages);
         return 0;
+    }
+    // Scattered labels and numbers, as on a device, rather than a page of prose.
+    engine->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
+    engine->SetImage(grey, width, height, 1, bytesPerLine);
+    if (engine->Recognize(nullptr) != 0) {
+        engine->Clear();
+        *text = copied("recognition failed");
+        return 0;
+    }
+    std::string lines;
+    std::unique_ptr<tesseract::ResultIterator> iterator(engine->GetIterator());
+    if (iterator) {
+        do {
+            std::unique_ptr<char[]> line(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
+            int left = 0, top = 0, right = 0, bottom = 0;
+            if (!line || !iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                continue;
+            std::string value(line.get());
+            for (char &character : value) {
+                if (character == '\n' || character == '\r' || character == '\t')
+                    character = ' ';
+            }
+            if (value.find_first_not_of(' ') == std::string::npos)
+                continue;
+            lines += std::to_string(left) + ' ' + std::to_string(top) + ' ' + std::to_string(right - left) + ' '
+                + std::to_string(bottom - top) + '\t' + value + '\n';
+        } while (iterator->Next(tesseract::RIL_TEXTLINE));
+    }
+    engine->Clear();
     *text = copied(lines);
     return 1;
 }

@@ -11,9 +11,11 @@ using OrvantaTextRecognizeFunction = int (*)(const unsigned char *grey, int widt
     const char *languages, const char *dataPath, char **text);
 inline constexpr char orvantaTextRecognizeSymbol[] = "orvanta_text_recognize";
 
-// As the recognize function, each line preceded by its box in pixels, top-left origin:
-// "left top width height\t" and the text.
-inline constexpr char orvantaTextLineBoxesSymbol[] = "orvanta_text_line_boxes";
+// Like the above, with each line's box: "left top width height<TAB>text\n" in pixels from the
+// top-left corner. `dictionariesOff` starts the engine without its word lists.
+using OrvantaTextRecognizeLinesFunction = int (*)(const unsigned char *grey, int width, int height, int bytesPerLine,
+    const char *languages, const char *dataPath, int dictionariesOff, char **text);
+inline constexpr char orvantaTextRecognizeLinesSymbol[] = "orvanta_text_recognize_lines";
 
 // The installed languages ("eng", "chi_sim", ...), one per line, in *list; 0 when the engine
 // cannot start.

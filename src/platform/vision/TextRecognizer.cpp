@@ -80,15 +80,59 @@ QStringList installedLanguages(const QString &dataPath)
 
 namespace {
 
-// The module's text for `image` from the function named `symbol`. Throws TextRecognitionError.
-QString moduleText(const char *symbol, const QImage &image, const QStringList &languages, const QString &dataPath)
+template <typename Function>
+Function moduleFunction(const char *symbol)
+{
+    const auto function = ModuleLibrary::function<Function>(moduleName, symbol);
+    if (!function)
+        throw TextRecognitionError("the text recognition module is missing");
+    return function;
+}
+
+QImage greyOf(const QImage &image)
 {
     if (image.isNull())
         throw TextRecognitionError("no image");
-    const auto run = ModuleLibrary::function<OrvantaTextRecognizeFunction>(moduleName, symbol);
-    if (!run)
-        throw TextRecognitionError("the text recognition module is missing");
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
+} // namespace
+
+std::vector<RecognizedLine> recognizeLines(const QImage &image, const LineRequest &request)
+{
+    const QImage grey = greyOf(image);
+    const auto run = moduleFunction<OrvantaTextRecognizeLinesFunction>(orvantaTextRecognizeLinesSymbol);
+    const QByteArray languageList = request.languages.join(QLatin1Char('+')).toUtf8();
+    const QByteArray path = encodedPath(request.dataPath);
+    char *text = nullptr;
+    const int ok = run(grey.constBits(), grey.width(), grey.height(), int(grey.bytesPerLine()), languageList.constData(),
+        path.isNull() ? nullptr : path.constData(), request.languageCorrection ? 0 : 1, &text);
+    const QString result = taken(text);
+    if (!ok)
+        throw TextRecognitionError(result.toStdString());
+    const double width = grey.width();
+    const double height = grey.height();
+    std::vector<RecognizedLine> lines;
+    for (const QString &entry : result.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const qsizetype tab = entry.indexOf(QLatin1Char('\t'));
+        const QStringList box = entry.left(tab).split(QLatin1Char(' '));
+        if (tab < 0 || box.size() != 4)
+            continue;
+        const double left = box[0].toDouble(), top = box[1].toDouble(), w = box[2].toDouble(), h = box[3].toDouble();
+        if (h / height < request.minimumTextHeight)
+            continue;
+        const QString lineText = withoutCjkSpaces(entry.mid(tab + 1)).trimmed();
+        if (lineText.isEmpty())
+            continue;
+        lines.push_back({ lineText, QRectF(left / width, 1.0 - (top + h) / height, w / width, h / height) });
+    }
+    return lines;
+}
+
+QString recognize(const QImage &image, const QStringList &languages, const QString &dataPath)
+{
+    const QImage grey = greyOf(image);
+    const auto run = moduleFunction<OrvantaTextRecognizeFunction>(orvantaTextRecognizeSymbol);
     const QByteArray languageList = languages.join(QLatin1Char('+')).toUtf8();
     const QByteArray path = encodedPath(dataPath);
     char *text = nullptr;
@@ -97,33 +141,9 @@ QString moduleText(const char *symbol, const QImage &image, const QStringList &l
     const QString result = taken(text);
     if (!ok)
         throw TextRecognitionError(result.toStdString());
-    return result;
-}
-
-} // namespace
-
-QString recognize(const QImage &image, const QStringList &languages, const QString &dataPath)
-{
-    QString lines = withoutCjkSpaces(moduleText(orvantaTextRecognizeSymbol, image, languages, dataPath));
+    QString lines = withoutCjkSpaces(result);
     if (lines.endsWith(QLatin1Char('\n')))
         lines.chop(1);
-    return lines;
-}
-
-std::vector<RecognizedLine> recognizeLines(const QImage &image, const QStringList &languages, const QString &dataPath)
-{
-    const QString result = moduleText(orvantaTextLineBoxesSymbol, image, languages, dataPath);
-    std::vector<RecognizedLine> lines;
-    for (const QString &row : result.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const qsizetype tab = row.indexOf(QLatin1Char('\t'));
-        if (tab < 0)
-            continue;
-        const QStringList numbers = row.left(tab).split(QLatin1Char(' '));
-        if (numbers.size() != 4)
-            continue;
-        lines.push_back({ withoutCjkSpaces(row.mid(tab + 1)),
-            QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt()) });
-    }
     return lines;
 }
 

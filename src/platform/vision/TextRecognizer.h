@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QImage>
-#include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -29,17 +29,24 @@ QStringList installedLanguages(const QString &dataPath = {});
 // TextRecognitionError.
 QString recognize(const QImage &image, const QStringList &languages, const QString &dataPath = {});
 
-// One recognized line and its box in the image's pixels (top-left origin).
+// One recognized line and its box, normalised to 0..1 with the origin at the bottom-left
+// corner (y grows upward).
 struct RecognizedLine
 {
     QString text;
-    QRect box;
+    QRectF boundingBox;
 };
 
-// The recognized lines of `image` with their boxes, in reading order, as `recognize` reads
-// them (empty lines left out, CJK spaces removed). Throws TextRecognitionError.
-std::vector<RecognizedLine> recognizeLines(const QImage &image, const QStringList &languages,
-    const QString &dataPath = {});
+struct LineRequest
+{
+    QStringList languages; // engine names, tried together
+    bool languageCorrection = true; // false: the engine's word lists are left out
+    double minimumTextHeight = 0; // lines lower than this fraction of the image height are dropped
+    QString dataPath;
+};
+
+// The recognized lines of `image` with their boxes, in reading order. Throws TextRecognitionError.
+std::vector<RecognizedLine> recognizeLines(const QImage &image, const LineRequest &request);
 
 // Engine name ↔ platform language identifier ("eng" ↔ "en-US", "chi_sim" ↔ "zh-Hans", ...);
 // empty for a name or identifier without a counterpart.

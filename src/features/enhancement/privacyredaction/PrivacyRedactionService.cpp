@@ -18,6 +18,13 @@
 namespace {
 
 constexpr double mosaicBlock = 14.0;
+
+// A normalized box with its origin at the bottom left, turned top-down.
+QRectF topDown(const QRectF &box)
+{
+    return QRectF(box.x(), 1 - box.y() - box.height(), box.width(), box.height());
+}
+
 constexpr double blurSigma = 18.0;
 constexpr int jpegQuality = 94;
 
@@ -117,17 +124,13 @@ std::vector<RedactionCandidate> PrivacyRedactionService::detectCandidates(const 
     const QImage image = ImageFileRenderer::normalizedImage(path);
     if (image.isNull())
         throw ProcessingError::unreadableFile(path);
-    const double width = image.width();
-    const double height = image.height();
 
     std::vector<RedactionCandidate> candidates;
-    const auto lines = TextRecognizer::recognizeLines(image, { QStringLiteral("chi_sim"), QStringLiteral("eng") });
-    for (const TextRecognizer::RecognizedLine &line : lines) {
-        if (containsSensitiveText(line.text)) {
-            const QRectF box(
-                line.box.x() / width, line.box.y() / height, line.box.width() / width, line.box.height() / height);
-            candidates.push_back(detected(box, RedactionKind::text));
-        }
+    TextRecognizer::LineRequest request;
+    request.languages = { QStringLiteral("chi_sim"), QStringLiteral("eng") };
+    for (const TextRecognizer::RecognizedLine &line : TextRecognizer::recognizeLines(image, request)) {
+        if (containsSensitiveText(line.text))
+            candidates.push_back(detected(topDown(line.boundingBox), RedactionKind::text));
     }
 
     // Upsampled once, so faces of about 40 pixels meet the detector's 80-pixel window.
