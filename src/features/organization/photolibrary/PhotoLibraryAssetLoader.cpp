@@ -3,13 +3,21 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <mutex>
 
 #include "features/organization/photolibrary/ImagePerceptualHash.h"
 #include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
 #include "features/organization/photolibrary/PhotoScanCancelled.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/photos/PhotoThumbnails.h"
+#include "platform/vision/Barcodes.h"
+#include "platform/vision/TextRecognizer.h"
 
 PhotoLibraryAssetLoader::PhotoLibraryAssetLoader(PhotoLibraryIndex &index)
     : m_index(index)
@@ -171,6 +179,16 @@ PhotoAnalysisBatch<AlbumSceneAsset> PhotoLibraryAssetLoader::sceneAssets(
 {
     const auto assets = sceneSource(filter);
     const PageWindow window = pageWindow(startingAt, limit, int(assets.size()));
+    if (filter == AlbumSceneFilter::qrCodes || filter == AlbumSceneFilter::documents) {
+        std::vector<VisionItem> items;
+        for (int i = window.start; i < window.end; ++i) {
+            const PhotoLibraryAsset &asset = assets[std::size_t(i)];
+            items.push_back(
+                { asset.identifier, m_index.resolve(asset.identifier), asset.creationDate, asset.duration });
+        }
+        const bool barcode = filter == AlbumSceneFilter::qrCodes;
+        return scanVisionAssets(items, barcode, !barcode, onProcessed, stop);
+    }
     PhotoAnalysisBatch<AlbumSceneAsset> batch;
     const int pageLength = window.end - window.start;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -193,6 +211,123 @@ PhotoAnalysisBatch<AlbumSceneAsset> PhotoLibraryAssetLoader::sceneAssets(
             batch.values.push_back(std::move(scene));
         if (onProcessed)
             onProcessed(batch.attemptedCount, pageLength);
+    }
+    return batch;
+}
+
+std::vector<std::pair<int, int>> PhotoLibraryAssetLoader::laneRanges(int count)
+{
+    const int lanes = count <= 0 ? 1 : std::min(count, 4);
+    std::vector<std::pair<int, int>> ranges;
+    for (int i = 0; i < lanes; ++i)
+        ranges.emplace_back(int(qint64(count) * i / lanes), int(qint64(count) * (i + 1) / lanes));
+    return ranges;
+}
+
+bool PhotoLibraryAssetLoader::holdsDocumentKeyword(const QString &recognizedLines)
+{
+    static const std::array<QString, 11> keywords { QStringLiteral("发票"), QStringLiteral("快递"),
+        QStringLiteral("运单"), QStringLiteral("取件"), QStringLiteral("身份证"), QStringLiteral("收据"),
+        QStringLiteral("订单"), QStringLiteral("invoice"), QStringLiteral("receipt"), QStringLiteral("tracking"),
+        QStringLiteral("identity") };
+    QString text = recognizedLines;
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text = text.toLower();
+    return std::any_of(
+        keywords.begin(), keywords.end(), [&](const QString &keyword) { return text.contains(keyword); });
+}
+
+std::optional<PhotoLibraryAssetLoader::SceneSignals> PhotoLibraryAssetLoader::sceneSignals(
+    const QImage &image, bool needsBarcode, bool needsText)
+{
+    if (image.isNull())
+        return std::nullopt;
+    SceneSignals found;
+    if (needsBarcode)
+        found.hasQRCode = Barcodes::containsCode(image);
+    if (needsText) {
+        try {
+            const QString lines
+                = TextRecognizer::recognize(image, { QStringLiteral("chi_sim"), QStringLiteral("eng") });
+            found.hasDocumentText = holdsDocumentKeyword(lines);
+        } catch (const TextRecognitionError &) {
+            return std::nullopt;
+        }
+    }
+    return found;
+}
+
+namespace {
+
+// Lanes keep their threads, so each keeps its recognition engine between pages.
+QThreadPool &visionLanes()
+{
+    static QThreadPool *pool = [] {
+        auto *lanes = new QThreadPool;
+        lanes->setMaxThreadCount(4);
+        lanes->setExpiryTimeout(-1);
+        return lanes;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+PhotoAnalysisBatch<AlbumSceneAsset> PhotoLibraryAssetLoader::scanVisionAssets(const std::vector<VisionItem> &items,
+    bool needsBarcode, bool needsText, const ProgressSink &onProcessed, std::stop_token stop)
+{
+    enum class Outcome { notExamined, unreadable, negative, positive };
+    const int total = int(items.size());
+    std::vector<Outcome> outcomes(items.size(), Outcome::notExamined);
+    std::vector<SceneSignals> found(items.size());
+    std::mutex progressMutex;
+    int examined = 0;
+
+    std::vector<QFuture<void>> lanes;
+    for (const auto &[begin, end] : laneRanges(total)) {
+        lanes.push_back(QtConcurrent::run(&visionLanes(), [&, begin = begin, end = end] {
+            for (int i = begin; i < end; ++i) {
+                if (stop.stop_requested())
+                    return;
+                const VisionItem &item = items[std::size_t(i)];
+                const QImage image = item.filePath.isEmpty()
+                    ? QImage()
+                    : PhotoThumbnails::aspectFill(item.filePath, QSize(visionThumbnailSide, visionThumbnailSide));
+                const auto signal = sceneSignals(image, needsBarcode, needsText);
+                if (!signal)
+                    outcomes[std::size_t(i)] = Outcome::unreadable;
+                else if (signal->hasQRCode || signal->hasDocumentText)
+                    outcomes[std::size_t(i)] = Outcome::positive;
+                else
+                    outcomes[std::size_t(i)] = Outcome::negative;
+                if (signal)
+                    found[std::size_t(i)] = *signal;
+                std::lock_guard guard(progressMutex);
+                ++examined;
+                if (onProcessed)
+                    onProcessed(examined, total);
+            }
+        }));
+    }
+    for (QFuture<void> &lane : lanes)
+        lane.waitForFinished();
+
+    // Only the examined prefix is answered, so a resumed scan starts at the first gap.
+    PhotoAnalysisBatch<AlbumSceneAsset> batch;
+    for (int i = 0; i < total && outcomes[std::size_t(i)] != Outcome::notExamined; ++i) {
+        ++batch.attemptedCount;
+        const VisionItem &item = items[std::size_t(i)];
+        if (outcomes[std::size_t(i)] == Outcome::unreadable) {
+            batch.unreadableIDs.insert(item.identifier);
+        } else if (outcomes[std::size_t(i)] == Outcome::positive) {
+            AlbumSceneAsset asset;
+            asset.id = item.identifier;
+            asset.creationDate = item.creationDate;
+            asset.duration = item.duration;
+            asset.hasQRCode = found[std::size_t(i)].hasQRCode;
+            asset.hasDocumentText = found[std::size_t(i)].hasDocumentText;
+            batch.values.push_back(std::move(asset));
+        }
     }
     return batch;
 }

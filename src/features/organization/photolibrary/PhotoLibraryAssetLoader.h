@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDateTime>
+#include <QImage>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <stop_token>
 #include <vector>
 
@@ -58,6 +61,34 @@ public:
         const ProgressSink &onProcessed = {}, std::stop_token stop = {});
     // How many assets a scan of the scene walks; nothing for the vision scenes.
     std::optional<int> sceneAssetCount(AlbumSceneFilter filter);
+
+    // What vision found in one image.
+    struct SceneSignals
+    {
+        bool hasQRCode = false;
+        bool hasDocumentText = false;
+    };
+    // One image of a vision scan, resolved before the lanes start.
+    struct VisionItem
+    {
+        QString identifier;
+        QString filePath;
+        std::optional<QDateTime> creationDate;
+        double duration = 0;
+    };
+
+    // The contiguous [begin, end) runs of the lanes for `count` identifiers: at most four, one
+    // lane for none.
+    static std::vector<std::pair<int, int>> laneRanges(int count);
+    // Whether recognized lines ("\n" between them) hold a document keyword once joined by " "
+    // and lower-cased.
+    static bool holdsDocumentKeyword(const QString &recognizedLines);
+    // Nothing when the image is null or a request fails (text without recognition data fails).
+    static std::optional<SceneSignals> sceneSignals(const QImage &image, bool needsBarcode, bool needsText);
+    // The lanes of a vision page. Answers only the examined prefix of the page, values in page
+    // order; progress counts (examined, page length) across all lanes, rising by one.
+    static PhotoAnalysisBatch<AlbumSceneAsset> scanVisionAssets(const std::vector<VisionItem> &items, bool needsBarcode,
+        bool needsText, const ProgressSink &onProcessed, std::stop_token stop);
 
 private:
     std::vector<PhotoLibraryAsset> sceneSource(AlbumSceneFilter filter);
