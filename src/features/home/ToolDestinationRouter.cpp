@@ -19,6 +19,7 @@
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
+#include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "shared/AppTheme.h"
 
 namespace ToolDestinationRouter {
@@ -79,6 +80,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new BatchRenameView(history, parent);
     if (toolID == QLatin1String("mac-junk-cleaner"))
         return new MacJunkCleanerView(parent);
+    if (toolID == QLatin1String(PhotoLibraryOverviewView::toolID))
+        return new PhotoLibraryOverviewView(parent);
     return nullptr;
 }
 
