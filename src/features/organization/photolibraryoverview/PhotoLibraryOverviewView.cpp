@@ -370,7 +370,8 @@ QWidget *PhotoLibraryOverviewView::buildSceneLink(AlbumSceneFilter filter)
     badge->setProperty("muted", muted);
     badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 3px 10px;")
                              .arg(badgeInk.name(), badgeFill));
-    row->addWidget(badge);
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(badge, 0, Qt::AlignVCenter);
     row->addWidget(symbol(QStringLiteral("chevron.right"), 14, AppTheme::mutedInk(), link));
     link->setMinimumHeight(56);
     card->contentLayout()->addWidget(link);
