@@ -13,6 +13,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/log.h>
+#include <libavutil/parseutils.h>
 }
 
 namespace {
@@ -76,7 +77,45 @@ std::optional<double> probeDuration(const char *path)
     return std::nullopt;
 }
 
+// A library video: only the MP4 family's demuxer and the file protocol, so a playlist or any
+// other format named .mp4 opens nothing.
+int probeLibraryVideo(const char *path, double *seconds, long long *creationMicroseconds)
+{
+    silenceLibraryLog();
+    const QByteArray url = "file:" + QByteArray(path);
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext *raw = nullptr;
+    const AVInputFormat *format = av_find_input_format("mov");
+    const int opened = avformat_open_input(&raw, url.constData(), format, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return 0;
+    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    if (avformat_find_stream_info(context.get(), nullptr) < 0)
+        return 0;
+    *seconds = context->duration != AV_NOPTS_VALUE && context->duration >= 0
+        ? double(context->duration) / AV_TIME_BASE
+        : 0;
+    *creationMicroseconds = 0;
+    int hasDate = 0;
+    if (const AVDictionaryEntry *entry = av_dict_get(context->metadata, "creation_time", nullptr, 0)) {
+        int64_t microseconds = 0;
+        if (av_parse_time(&microseconds, entry->value, 0) >= 0) {
+            *creationMicroseconds = microseconds;
+            hasDate = 1;
+        }
+    }
+    return 1 + hasDate;
+}
+
 } // namespace
+
+extern "C" Q_DECL_EXPORT int orvanta_media_library_video(const char *path, double *seconds, long long *creation)
+{
+    return probeLibraryVideo(path, seconds, creation);
+}
 
 extern "C" Q_DECL_EXPORT int orvanta_media_duration_seconds(const char *path, double *seconds)
 {

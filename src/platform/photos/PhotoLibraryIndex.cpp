@@ -82,7 +82,10 @@ FileFacts readFacts(const QFileInfo &file, PhotoLibraryAsset::Kind kind)
     FileFacts facts;
     const QString name = file.fileName();
     if (kind == PhotoLibraryAsset::Kind::video) {
-        facts.duration = MediaProbe::durationSeconds(file.filePath()).value_or(0);
+        if (const auto video = MediaProbe::libraryVideo(file.filePath())) {
+            facts.duration = video->seconds;
+            facts.creationDate = video->creationDate;
+        }
         if (name.startsWith(QLatin1String("Screencast")) || name.startsWith(QLatin1String("Screen Recording")))
             facts.albums |= PhotoLibraryAsset::screenRecordings;
         return facts;

@@ -11,6 +11,7 @@
 #include "features/organization/photolibrary/ImagePerceptualHash.h"
 #include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
 #include "features/organization/photolibrary/PhotoScanCancelled.h"
+#include "platform/media/MediaProbe.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 
 using namespace PhotoLibraryFixture;
@@ -105,6 +106,28 @@ TEST_F(PhotoLibraryIndexTest, PagesNewestFirstWithAlbumsPairsAndSkippedFiles)
     EXPECT_EQ(ids(index.assets(PhotoLibraryAsset::Kind::image)), images);
     PhotoLibraryIndex reopened(root, indexPath);
     EXPECT_EQ(ids(reopened.assets(PhotoLibraryAsset::Kind::image)), images);
+}
+
+TEST_F(PhotoLibraryIndexTest, VideosDatedByTheirContainerAndOpenedOnlyAsMp4)
+{
+    PhotoLibraryFixture::writeVideo(root + QStringLiteral("/dated.mp4"), 1,
+        { QStringLiteral("-metadata"), QStringLiteral("creation_time=2022-02-02T10:00:00Z") });
+    // A playlist named .mp4 that would pull in another file.
+    QFile playlist(root + QStringLiteral("/playlist.mp4"));
+    ASSERT_TRUE(playlist.open(QIODevice::WriteOnly));
+    playlist.write("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nclip.mp4\n#EXT-X-ENDLIST\n");
+    playlist.close();
+    EXPECT_FALSE(MediaProbe::libraryVideo(playlist.fileName()).has_value());
+    const auto clip = MediaProbe::libraryVideo(root + QStringLiteral("/clip.mp4"));
+    ASSERT_TRUE(clip.has_value());
+    EXPECT_FALSE(clip->creationDate.has_value());
+
+    PhotoLibraryIndex index(root, indexPath);
+    index.refresh();
+    const auto dated = index.asset(QStringLiteral("dated.mp4"));
+    ASSERT_TRUE(dated && dated->creationDate);
+    EXPECT_EQ(*dated->creationDate, QDateTime(QDate(2022, 2, 2), QTime(10, 0), QTimeZone::utc()));
+    EXPECT_EQ(index.asset(QStringLiteral("playlist.mp4"))->duration, 0);
 }
 
 TEST_F(PhotoLibraryIndexTest, RefusesIdentifiersLeavingTheLibrary)

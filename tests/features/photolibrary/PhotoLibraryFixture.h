@@ -33,14 +33,15 @@ inline void writeImage(const QString &path, const QList<QPair<QString, QString>>
 }
 
 // A tiny MP4 of `seconds` from the ffmpeg program.
-inline void writeVideo(const QString &path, double seconds)
+inline void writeVideo(const QString &path, double seconds, const QStringList &metadata = {})
 {
+    QStringList arguments { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
+        QStringLiteral("lavfi"), QStringLiteral("-i"),
+        QStringLiteral("testsrc=size=64x48:rate=5:duration=%1").arg(seconds), QStringLiteral("-pix_fmt"),
+        QStringLiteral("yuv420p") };
+    arguments << metadata << QStringLiteral("-f") << QStringLiteral("mp4") << path;
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"),
-            QStringLiteral("lavfi"), QStringLiteral("-i"),
-            QStringLiteral("testsrc=size=64x48:rate=5:duration=%1").arg(seconds), QStringLiteral("-pix_fmt"),
-            QStringLiteral("yuv420p"), QStringLiteral("-f"), QStringLiteral("mp4"), path });
+    ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
     ASSERT_TRUE(ffmpeg.waitForFinished(60000));
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
 }
