@@ -12,6 +12,7 @@
 #include <QTimeZone>
 
 #include "platform/image/ImageMetadata.h"
+#include "platform/photos/AppleMakerNote.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/persistence/SqliteDatabase.h"
 
@@ -75,7 +76,22 @@ struct FileFacts
     QSize pixelSize;
     double duration = 0;
     int albums = 0;
+    std::optional<QString> burstIdentifier;
 };
+
+// exiv2 writes an undefined value as its bytes in decimal, one space between them.
+QByteArray undefinedBytes(const QString &text)
+{
+    QByteArray bytes;
+    for (const QString &part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const uint value = part.toUInt(&ok);
+        if (!ok || value > 255)
+            return {};
+        bytes.append(char(value));
+    }
+    return bytes;
+}
 
 FileFacts readFacts(const QFileInfo &file, PhotoLibraryAsset::Kind kind)
 {
@@ -102,6 +118,8 @@ FileFacts readFacts(const QFileInfo &file, PhotoLibraryAsset::Kind kind)
         const auto lens = metadata->value(QStringLiteral("Exif.Photo.LensModel"));
         if (lens && lens->contains(QLatin1String("front"), Qt::CaseInsensitive))
             facts.albums |= PhotoLibraryAsset::selfPortraits;
+        if (const auto note = metadata->value(QStringLiteral("Exif.Photo.MakerNote")))
+            facts.burstIdentifier = AppleMakerNote::burstIdentifier(undefinedBytes(*note));
     }
     return facts;
 }
@@ -235,7 +253,8 @@ void PhotoLibraryIndex::refresh()
             m_db->exec(QStringLiteral("INSERT OR REPLACE INTO assets (id, disk_path, size, mtime, kind, created, width,"
                                       " height, duration, burst, albums) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 { identifier, relative, file.size(), mtime, int(kind), created, facts.pixelSize.width(),
-                    facts.pixelSize.height(), facts.duration, QVariant(), facts.albums });
+                    facts.pixelSize.height(), facts.duration,
+                    facts.burstIdentifier ? QVariant(*facts.burstIdentifier) : QVariant(), facts.albums });
         }
         for (auto entry = known.constBegin(); entry != known.constEnd(); ++entry) {
             if (!seen.contains(entry.key()))

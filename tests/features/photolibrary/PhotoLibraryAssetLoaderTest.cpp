@@ -12,6 +12,7 @@
 #include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
 #include "features/organization/photolibrary/PhotoScanCancelled.h"
 #include "platform/media/MediaProbe.h"
+#include "platform/photos/AppleMakerNote.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 
 using namespace PhotoLibraryFixture;
@@ -262,4 +263,55 @@ TEST(PhotoLibraryAssetLoaderTest, DifferenceHash)
     EXPECT_EQ(ImagePerceptualHash::make(uniform), std::vector<std::uint8_t>(8, 0x00));
     EXPECT_EQ(ImagePerceptualHash::make(halves), std::vector<std::uint8_t>(8, 0x00));
     EXPECT_FALSE(ImagePerceptualHash::make(QImage()).has_value());
+}
+
+namespace {
+
+// An Apple maker note with one ASCII entry of tag 0x000B.
+QByteArray makerNote(const QByteArray &uuid, bool bigEndian = true)
+{
+    QByteArray note("Apple iOS\0\0\x01", 12);
+    note += bigEndian ? "MM" : "II";
+    const auto put = [&](quint32 value, int size) {
+        for (int i = 0; i < size; ++i)
+            note += char(bigEndian ? (value >> (8 * (size - 1 - i))) & 0xFF : (value >> (8 * i)) & 0xFF);
+    };
+    QByteArray value = uuid + '\0';
+    put(1, 2);
+    put(0x000B, 2);
+    put(2, 2);
+    put(quint32(value.size()), 4);
+    put(14 + 2 + 12 + 4, 4);
+    put(0, 4);
+    return note + value;
+}
+
+} // namespace
+
+TEST(PhotoLibraryAssetLoaderTest, BurstIdentifierFromTheAppleMakerNote)
+{
+    const QByteArray note = makerNote("6B3F1A2C-BURST");
+    EXPECT_EQ(AppleMakerNote::burstIdentifier(note), QStringLiteral("6B3F1A2C-BURST"));
+    EXPECT_EQ(AppleMakerNote::burstIdentifier(makerNote("LITTLE", false)), QStringLiteral("LITTLE"));
+    for (const QByteArray &damaged : { note.left(30), QByteArray("Canon maker note"), QByteArray(), makerNote("") })
+        EXPECT_FALSE(AppleMakerNote::burstIdentifier(damaged).has_value());
+
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("library"));
+    QStringList bytes;
+    for (const char byte : note)
+        bytes << QString::number(uchar(byte));
+    PhotoLibraryFixture::writeImage(root + QStringLiteral("/burst.jpg"),
+        { { QStringLiteral("Exif.Image.Make"), QStringLiteral("Apple") },
+            { QStringLiteral("Exif.Photo.MakerNote"), bytes.join(QLatin1Char(' ')) } });
+    PhotoLibraryFixture::writeImage(root + QStringLiteral("/plain.jpg"));
+    PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
+    index.refresh();
+    EXPECT_EQ(index.asset(QStringLiteral("burst.jpg"))->burstIdentifier, QStringLiteral("6B3F1A2C-BURST"));
+    EXPECT_FALSE(index.asset(QStringLiteral("plain.jpg"))->burstIdentifier.has_value());
+    PhotoLibraryAssetLoader loader(index);
+    const auto inputs = loader.qualityInputs(0, 10);
+    ASSERT_EQ(inputs.values.size(), 2u);
+    for (const auto &input : inputs.values)
+        EXPECT_EQ(input.burstIdentifier.has_value(), input.assetID == QStringLiteral("burst.jpg"));
 }
