@@ -12,6 +12,8 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/persistence/SqliteDatabase.h"
+#include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/settings/Settings.h"
 
 namespace PhotoLibrary {
@@ -32,6 +34,19 @@ bool isReadableImage(const QString &path)
 
 QStringList imagePaths(const QString &libraryFolder)
 {
+    try {
+        PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath());
+        index.refresh();
+        QStringList paths;
+        for (const PhotoLibraryAsset &asset : index.assets(PhotoLibraryAsset::Kind::image)) {
+            const QString path = index.resolve(asset.identifier);
+            if (!path.isEmpty())
+                paths << path;
+        }
+        return paths;
+    } catch (const PersistenceError &) {
+        // Without an index the folder's own files are listed by their file time.
+    }
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
@@ -76,8 +91,7 @@ QString importCopy(const QString &path, const QString &libraryFolder)
     } catch (...) {
         try {
             FileOperations::remove(partial);
-        } catch (const FileOperationError &) {
-        }
+        } catch (const FileOperationError &) { }
         throw;
     }
 }
