@@ -315,3 +315,23 @@ TEST(PhotoLibraryAssetLoaderTest, BurstIdentifierFromTheAppleMakerNote)
     for (const auto &input : inputs.values)
         EXPECT_EQ(input.burstIdentifier.has_value(), input.assetID == QStringLiteral("burst.jpg"));
 }
+
+TEST(PhotoLibraryAssetLoaderTest, HeicIsIndexedAndThumbnailed)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("library"));
+    QDir().mkpath(root);
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(root + QStringLiteral("/photo.heic"), "HEIC"));
+    PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
+    index.refresh();
+    const auto asset = index.asset(QStringLiteral("photo.heic"));
+    ASSERT_TRUE(asset.has_value());
+    EXPECT_EQ(asset->kind, PhotoLibraryAsset::Kind::image);
+    EXPECT_EQ(asset->pixelSize, QSize(120, 80));
+    PhotoLibraryAssetLoader loader(index);
+    const auto inputs = loader.qualityInputs(0, 1);
+    ASSERT_EQ(inputs.values.size(), 1u);
+    EXPECT_FALSE(inputs.values.front().thumbnail.isNull());
+}
