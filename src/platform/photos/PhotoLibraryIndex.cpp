@@ -13,17 +13,11 @@
 
 #include "platform/image/ImageMetadata.h"
 #include "platform/photos/AppleMakerNote.h"
+#include "platform/photos/PhotoThumbnails.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/persistence/SqliteDatabase.h"
 
 namespace {
-
-const QSet<QString> &videoSuffixes()
-{
-    static const QSet<QString> suffixes { QStringLiteral("mov"), QStringLiteral("mp4"), QStringLiteral("m4v"),
-        QStringLiteral("3gp"), QStringLiteral("3g2") };
-    return suffixes;
-}
 
 const QSet<QString> &imageSuffixes()
 {
@@ -234,7 +228,7 @@ void PhotoLibraryIndex::refresh()
                 continue;
             const QString suffix = file.suffix().toLower();
             PhotoLibraryAsset::Kind kind;
-            if (videoSuffixes().contains(suffix))
+            if (PhotoThumbnails::isVideoFile(file.fileName()))
                 kind = PhotoLibraryAsset::Kind::video;
             else if (imageSuffixes().contains(suffix))
                 kind = PhotoLibraryAsset::Kind::image;

@@ -14,6 +14,7 @@
 #include "platform/media/MediaProbe.h"
 #include "platform/photos/AppleMakerNote.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/photos/PhotoThumbnails.h"
 
 using namespace PhotoLibraryFixture;
 
@@ -122,6 +123,9 @@ TEST_F(PhotoLibraryIndexTest, VideosDatedByTheirContainerAndOpenedOnlyAsMp4)
     const auto clip = MediaProbe::libraryVideo(root + QStringLiteral("/clip.mp4"));
     ASSERT_TRUE(clip.has_value());
     EXPECT_FALSE(clip->creationDate.has_value());
+    // A video's thumbnail is its first picture, covering the target.
+    EXPECT_EQ(PhotoThumbnails::aspectFill(root + QStringLiteral("/clip.mp4"), QSize(32, 32)).size(), QSize(42, 32));
+    EXPECT_TRUE(PhotoThumbnails::aspectFill(playlist.fileName(), QSize(32, 32)).isNull());
 
     PhotoLibraryIndex index(root, indexPath);
     index.refresh();
