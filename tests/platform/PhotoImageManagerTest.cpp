@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QImage>
 #include <QSemaphore>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <future>
 #include <thread>
 
+#include "platform/image/ImageMetadata.h"
 #include "platform/photos/PhotoImageManager.h"
 #include "platform/photos/PhotoRequestState.h"
 
@@ -130,4 +132,41 @@ TEST(PhotoImageManagerTest, RealRequestsIdsAndCancellation)
     pool.waitForDone();
     QTest::qWait(50);
     EXPECT_EQ(answers, 0);
+}
+
+TEST(PhotoImageManagerTest, OpportunisticRequestAnswersTheEmbeddedThumbnailFirst)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    QImage photo(640, 480, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    ASSERT_TRUE(photo.save(path));
+    QByteArray thumbnail;
+    QBuffer buffer(&thumbnail);
+    buffer.open(QIODevice::WriteOnly);
+    filled(Qt::red).scaled(80, 60).save(&buffer, "JPEG");
+    auto metadata = ImageMetadata::read(path);
+    ASSERT_TRUE(metadata.has_value());
+    metadata->setValue(QStringLiteral("Exif.Image.Make"), QStringLiteral("Test"));
+    metadata->setExifThumbnail(thumbnail);
+    ASSERT_TRUE(metadata->writeTo(path));
+    EXPECT_FALSE(ImageMetadata::read(path)->exifThumbnail().isEmpty());
+
+    PhotoImageManager manager;
+    std::vector<std::pair<QSize, bool>> answers;
+    const auto handler = [&](const QImage &image, const QVariantMap &info) {
+        answers.emplace_back(image.size(), PhotoImageManager::isDegraded(info));
+    };
+    EXPECT_NE(manager.requestImage(path, QSize(200, 200), handler, PhotoImageManager::DeliveryMode::opportunistic), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }));
+    EXPECT_EQ(answers[0], std::make_pair(QSize(80, 60), true));
+    EXPECT_EQ(answers[1], std::make_pair(QSize(267, 200), false));
+
+    // High quality: one final answer.
+    answers.clear();
+    manager.requestImage(path, QSize(200, 200), handler);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }));
+    QTest::qWait(50);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].second);
 }

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 
+#include "platform/image/ImageMetadata.h"
 #include "platform/photos/PhotoThumbnails.h"
 
 struct PhotoImageManager::Request
@@ -32,7 +33,8 @@ PhotoImageManager &PhotoImageManager::standard()
     return manager;
 }
 
-std::int32_t PhotoImageManager::requestImage(const QString &filePath, QSize targetSize, ResultHandler handler)
+std::int32_t PhotoImageManager::requestImage(
+    const QString &filePath, QSize targetSize, ResultHandler handler, DeliveryMode deliveryMode)
 {
     if (filePath.isEmpty() || targetSize.isEmpty() || !handler)
         return invalidRequestID;
@@ -48,19 +50,30 @@ std::int32_t PhotoImageManager::requestImage(const QString &filePath, QSize targ
         m_requests.insert(id, request);
     }
     QPointer<PhotoImageManager> self(this);
-    m_pool->start([self, request, id, filePath, targetSize] {
+    m_pool->start([self, request, id, filePath, targetSize, deliveryMode] {
+        const auto post = [&](const QImage &image, bool degraded) {
+            if (request->cancelled || !self)
+                return;
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, id, image, degraded] {
+                    if (self)
+                        self->answer(id, image, degraded);
+                },
+                Qt::QueuedConnection);
+        };
         if (request->cancelled)
             return;
-        const QImage image = PhotoThumbnails::aspectFill(filePath, targetSize);
-        if (request->cancelled || !self)
+        if (deliveryMode == DeliveryMode::opportunistic) {
+            if (const auto metadata = ImageMetadata::read(filePath)) {
+                const QImage embedded = QImage::fromData(metadata->exifThumbnail(), "JPEG");
+                if (!embedded.isNull())
+                    post(embedded, true);
+            }
+        }
+        if (request->cancelled)
             return;
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, id, image] {
-                if (self)
-                    self->answer(id, image, false);
-            },
-            Qt::QueuedConnection);
+        post(PhotoThumbnails::aspectFill(filePath, targetSize), false);
     });
     return id;
 }

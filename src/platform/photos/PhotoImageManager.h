@@ -31,6 +31,10 @@ public:
 
     using ResultHandler = std::function<void(const QImage &image, const QVariantMap &info)>;
 
+    // Opportunistic requests answer an embedded EXIF thumbnail first, marked degraded, when the
+    // file has one; high-quality requests answer once.
+    enum class DeliveryMode { highQualityFormat, opportunistic };
+
     explicit PhotoImageManager(QThreadPool *pool = QThreadPool::globalInstance(), QObject *parent = nullptr);
     ~PhotoImageManager() override;
 
@@ -39,7 +43,8 @@ public:
 
     // Asks for the image at `filePath` covering `targetSize` (aspect fill). Answers 0 for an
     // empty path or target, and then never calls the handler.
-    std::int32_t requestImage(const QString &filePath, QSize targetSize, ResultHandler handler);
+    std::int32_t requestImage(const QString &filePath, QSize targetSize, ResultHandler handler,
+        DeliveryMode deliveryMode = DeliveryMode::highQualityFormat);
     // Callable from any thread; an unknown id is ignored.
     void cancelImageRequest(std::int32_t requestID);
 
