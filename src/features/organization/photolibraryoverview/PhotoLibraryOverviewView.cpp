@@ -22,6 +22,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolRefreshButton.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
@@ -107,6 +108,13 @@ PhotoLibraryOverviewView::PhotoLibraryOverviewView(PhotoLibraryOverviewEnvironme
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = new ToolWaitHost(m_scroll);
+    // F5 and the return to the foreground recount; the run ends when the counts arrive.
+    ToolAutoRefreshModifier::apply(m_scroll, true, true, [this](std::function<void()> finished) {
+        if (refreshCounts())
+            m_autoRefreshFinished = std::move(finished);
+        else
+            finished();
+    });
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_waitHost);
     auto *outer = new QVBoxLayout(this);
@@ -248,6 +256,8 @@ void PhotoLibraryOverviewView::applyCounts(const Counts &counts)
     m_sceneCounts = counts.scenes;
     m_isLoadingLibrary = false;
     rebuild();
+    if (const auto finished = std::exchange(m_autoRefreshFinished, nullptr))
+        finished();
     emit countsRefreshed();
 }
 

@@ -93,4 +93,5 @@ private:
     ToolWaitHost *m_waitHost = nullptr;
     QVBoxLayout *m_sections = nullptr;
     QWidget *m_scene = nullptr;
+    std::function<void()> m_autoRefreshFinished;
 };
