@@ -168,3 +168,20 @@ TEST(PhotoSceneScanTest, LongVideoIsWalkedButNotAnswered)
     EXPECT_GT(batch.values.front().byteCount, 0);
     EXPECT_EQ(calls, (std::vector<std::pair<int, int>> { { 1, 2 }, { 2, 2 } }));
 }
+
+TEST(PhotoSceneScanTest, WithoutRecognitionDataImagesAreUnreadableNotMisses)
+{
+    SceneLibrary library(3, {});
+    QTemporaryDir noData;
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    qputenv("TESSDATA_PREFIX", QFile::encodeName(noData.path() + QLatin1Char('/')));
+    Loader loader(*library.index);
+    const auto batch = loader.sceneAssets(AlbumSceneFilter::documents, 0, 10);
+    if (saved.isNull())
+        qunsetenv("TESSDATA_PREFIX");
+    else
+        qputenv("TESSDATA_PREFIX", saved);
+    EXPECT_EQ(batch.attemptedCount, 3);
+    EXPECT_TRUE(batch.values.empty());
+    EXPECT_EQ(batch.unreadableIDs.size(), 3);
+}
