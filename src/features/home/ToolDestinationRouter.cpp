@@ -23,6 +23,7 @@
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
+#include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -92,6 +93,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))
         return new SmartEraseView(history, parent);
+    if (toolID == QLatin1String(PhotoLibraryOverviewView::toolID))
+        return new PhotoLibraryOverviewView(parent);
     return nullptr;
 }
 

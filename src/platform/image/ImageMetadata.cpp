@@ -374,3 +374,30 @@ void ImageMetadata::removeOrientation()
         m_xmp.clear();
     }
 }
+
+QByteArray ImageMetadata::exifThumbnail() const
+{
+    prepareExiv2();
+    try {
+        const Exif exif = decodeExif(m_exif);
+        const Exiv2::ExifThumbC thumbnail(exif.data);
+        if (std::string(thumbnail.mimeType()) != "image/jpeg")
+            return {};
+        const Exiv2::DataBuf buffer = thumbnail.copy();
+        return toByteArray(buffer.pData_, buffer.size_);
+    } catch (const Exiv2::Error &) {
+        return {};
+    }
+}
+
+void ImageMetadata::setExifThumbnail(const QByteArray &jpeg)
+{
+    prepareExiv2();
+    Exif exif = decodeExif(m_exif);
+    Exiv2::ExifThumb thumbnail(exif.data);
+    if (jpeg.isEmpty())
+        thumbnail.erase();
+    else
+        thumbnail.setJpegThumbnail(bytes(jpeg), static_cast<long>(jpeg.size()));
+    m_exif = encodeExif(exif.data, exif.byteOrder);
+}

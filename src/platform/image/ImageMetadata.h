@@ -40,6 +40,11 @@ public:
     // image, thumbnail, sub-images) and of any XMP schema (tiff, exif).
     void removeOrientation();
 
+    // The JPEG thumbnail embedded in the EXIF block; empty when there is none.
+    QByteArray exifThumbnail() const;
+    // Embeds `jpeg` as the EXIF thumbnail; an empty array removes it.
+    void setExifThumbnail(const QByteArray &jpeg);
+
     bool operator==(const ImageMetadata &other) const = default;
 
 private:

@@ -8,6 +8,15 @@
 #include <cmath>
 #include <memory>
 
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/log.h>
+#include <libavutil/parseutils.h>
+#include <libavcodec/avcodec.h>
+#include <libswscale/swscale.h>
+}
+
 #include "platform/media/FfmpegSupport.h"
 
 using Ffmpeg::InputCloser;
@@ -63,7 +72,132 @@ std::optional<double> probeDuration(const char *path)
     return std::nullopt;
 }
 
+// A library video: only the MP4 family's demuxer and the file protocol, so a playlist or any
+// other format named .mp4 opens nothing.
+std::unique_ptr<AVFormatContext, InputCloser> openLibraryVideo(const char *path)
+{
+    silenceLibraryLog();
+    const QByteArray url = "file:" + QByteArray(path);
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext *raw = nullptr;
+    const int opened = avformat_open_input(&raw, url.constData(), av_find_input_format("mov"), &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return nullptr;
+    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    if (avformat_find_stream_info(context.get(), nullptr) < 0)
+        return nullptr;
+    return context;
+}
+
+int probeLibraryVideo(const char *path, double *seconds, long long *creationMicroseconds)
+{
+    const auto context = openLibraryVideo(path);
+    if (!context)
+        return 0;
+    *seconds = context->duration != AV_NOPTS_VALUE && context->duration >= 0
+        ? double(context->duration) / AV_TIME_BASE
+        : 0;
+    *creationMicroseconds = 0;
+    int hasDate = 0;
+    if (const AVDictionaryEntry *entry = av_dict_get(context->metadata, "creation_time", nullptr, 0)) {
+        int64_t microseconds = 0;
+        if (av_parse_time(&microseconds, entry->value, 0) >= 0) {
+            *creationMicroseconds = microseconds;
+            hasDate = 1;
+        }
+    }
+    return 1 + hasDate;
+}
+
+struct CodecFreer
+{
+    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
+};
+struct FrameFreer
+{
+    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
+};
+struct PacketFreer
+{
+    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
+};
+
+// The first picture of the library video at `path`, scaled to fit `maxSide`, written as 32-bit
+// xRGB into the buffer `allocate` hands out.
+int decodeFirstFrame(const char *path, int maxSide, OrvantaMediaFrameAllocator allocate, void *context)
+{
+    const auto input = openLibraryVideo(path);
+    if (!input)
+        return 0;
+    const AVCodec *codec = nullptr;
+    const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (stream < 0 || !codec)
+        return 0;
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), input->streams[stream]->codecpar) < 0
+        || avcodec_open2(decoder.get(), codec, nullptr) < 0)
+        return 0;
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    bool decoded = false;
+    bool flushing = false;
+    while (!decoded) {
+        if (!flushing) {
+            if (av_read_frame(input.get(), packet.get()) < 0) {
+                flushing = true;
+                avcodec_send_packet(decoder.get(), nullptr);
+            } else {
+                const bool ours = packet->stream_index == stream;
+                if (ours)
+                    avcodec_send_packet(decoder.get(), packet.get());
+                av_packet_unref(packet.get());
+                if (!ours)
+                    continue;
+            }
+        }
+        const int received = avcodec_receive_frame(decoder.get(), frame.get());
+        if (received == 0)
+            decoded = true;
+        else if (received == AVERROR_EOF || (flushing && received == AVERROR(EAGAIN)))
+            return 0;
+    }
+    const int width = frame->width;
+    const int height = frame->height;
+    if (width <= 0 || height <= 0)
+        return 0;
+    const double factor = maxSide > 0 ? std::min(1.0, double(maxSide) / std::max(width, height)) : 1.0;
+    const int outWidth = std::max(1, int(std::lround(width * factor)));
+    const int outHeight = std::max(1, int(std::lround(height * factor)));
+    int stride = 0;
+    unsigned char *target = allocate(context, outWidth, outHeight, &stride);
+    if (!target)
+        return 0;
+    SwsContext *scaler = sws_getContext(width, height, AVPixelFormat(frame->format), outWidth, outHeight,
+        AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!scaler)
+        return 0;
+    uint8_t *planes[4] = { target, nullptr, nullptr, nullptr };
+    int strides[4] = { stride, 0, 0, 0 };
+    sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides);
+    sws_freeContext(scaler);
+    return 1;
+}
+
 } // namespace
+
+extern "C" Q_DECL_EXPORT int orvanta_media_first_frame(
+    const char *path, int maxSide, OrvantaMediaFrameAllocator allocate, void *context)
+{
+    return decodeFirstFrame(path, maxSide, allocate, context);
+}
+
+extern "C" Q_DECL_EXPORT int orvanta_media_library_video(const char *path, double *seconds, long long *creation)
+{
+    return probeLibraryVideo(path, seconds, creation);
+}
 
 extern "C" Q_DECL_EXPORT int orvanta_media_duration_seconds(const char *path, double *seconds)
 {

@@ -79,4 +79,19 @@ using OrvantaFrameSink = void (*)(void *opaque, const unsigned char *rgba, int w
 using OrvantaReadFrameFunction = int (*)(const char *path, double seconds, void *opaque, OrvantaFrameSink sink);
 inline constexpr char orvantaReadFrameSymbol[] = "orvanta_media_read_frame";
 
+// A video of the photo library, opened only as MP4/QuickTime from a plain file: 0 when it does
+// not open, 1 with its playing time in *seconds (0 when unknown), 2 with also its
+// "creation_time" in *creation (microseconds since 1970, UTC).
+using OrvantaMediaLibraryVideoFunction = int (*)(const char *path, double *seconds, long long *creation);
+inline constexpr char orvantaMediaLibraryVideoSymbol[] = "orvanta_media_library_video";
+
+// Hands out a buffer for a picture of width × height, 32 bits a pixel, and its row length in
+// bytes in *stride; nullptr to give up.
+using OrvantaMediaFrameAllocator = unsigned char *(*)(void *context, int width, int height, int *stride);
+// 1 when the first picture of a library video (opened as for the function above), scaled to
+// fit `maxSide`, was written through `allocate`; else 0.
+using OrvantaMediaFirstFrameFunction
+    = int (*)(const char *path, int maxSide, OrvantaMediaFrameAllocator allocate, void *context);
+inline constexpr char orvantaMediaFirstFrameSymbol[] = "orvanta_media_first_frame";
+
 } // extern "C"

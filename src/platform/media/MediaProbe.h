@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -10,5 +11,14 @@ namespace MediaProbe {
 // The playing time of the audio or video file at `path`, in seconds; nothing when the file
 // is missing, no audio or video, or its container does not tell. Callable from any thread.
 std::optional<double> durationSeconds(const QString &path);
+
+// A photo library video, opened only as MP4/QuickTime from a plain file.
+struct LibraryVideo
+{
+    double seconds = 0;
+    std::optional<QDateTime> creationDate; // UTC
+};
+// Nothing when the file does not open as such a video.
+std::optional<LibraryVideo> libraryVideo(const QString &path);
 
 } // namespace MediaProbe

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include <QDateTime>
 #include <QDir>
@@ -12,6 +13,8 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/persistence/SqliteDatabase.h"
+#include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/settings/Settings.h"
 
 namespace PhotoLibrary {
@@ -37,6 +40,28 @@ QStringList imagePaths(const QString &libraryFolder)
 
 QStringList mediaPaths(const QString &libraryFolder, bool includesVideos)
 {
+    // Listed through the library's index, newest first; without an index the folder's own
+    // files are listed by their file time.
+    try {
+        PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath());
+        index.refresh();
+        std::vector<PhotoLibraryAsset> assets = index.assets(PhotoLibraryAsset::Kind::image);
+        if (includesVideos) {
+            const std::vector<PhotoLibraryAsset> videos = index.assets(PhotoLibraryAsset::Kind::video);
+            std::vector<PhotoLibraryAsset> merged;
+            std::merge(assets.begin(), assets.end(), videos.begin(), videos.end(), std::back_inserter(merged),
+                [](const PhotoLibraryAsset &a, const PhotoLibraryAsset &b) { return a.creationDate > b.creationDate; });
+            assets = std::move(merged);
+        }
+        QStringList paths;
+        for (const PhotoLibraryAsset &asset : assets) {
+            const QString path = index.resolve(asset.identifier);
+            if (!path.isEmpty())
+                paths << path;
+        }
+        return paths;
+    } catch (const PersistenceError &) {
+    }
     QStringList patterns;
     for (const QByteArray &format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
@@ -85,8 +110,7 @@ QString importCopy(const QString &path, const QString &libraryFolder)
     } catch (...) {
         try {
             FileOperations::remove(partial);
-        } catch (const FileOperationError &) {
-        }
+        } catch (const FileOperationError &) { }
         throw;
     }
 }

@@ -15,8 +15,8 @@ QString folder();
 // Whether the file at `path` decodes as an image (its header is read, not the whole image).
 bool isReadableImage(const QString &path);
 
-// The image files directly in `libraryFolder` (by their extension), newest first (by
-// modification time, then by name).
+// The image files of `libraryFolder` as its index lists them: newest first (by capture date,
+// else modification time, then by identifier); dot files and links out of the folder left out.
 QStringList imagePaths(const QString &libraryFolder);
 // The same with the library's videos (by extension) among them when `includesVideos`.
 QStringList mediaPaths(const QString &libraryFolder, bool includesVideos);

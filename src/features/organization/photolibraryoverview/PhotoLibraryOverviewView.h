@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "features/organization/photolibrary/AlbumSceneFilter.h"
+#include "platform/photos/PhotoLibraryAuthorization.h"
+
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class ToolWaitHost;
+
+// Where the overview reads the library (tests give it a folder and clock of their own).
+struct PhotoLibraryOverviewEnvironment
+{
+    QString root;
+    QString indexPath;
+    std::function<QDateTime()> now;
+
+    // The user's library, its index under the cache folder and the clock.
+    static PhotoLibraryOverviewEnvironment standard();
+};
+
+// The screen of the "photo-library-overview" tool: asks for access to the library, shows its
+// photo, video and recent counts and one entry per scene. Reads counts only.
+class PhotoLibraryOverviewView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr char toolID[] = "photo-library-overview";
+    using Status = PhotoLibraryAuthorization::Status;
+
+    explicit PhotoLibraryOverviewView(QWidget *parent = nullptr);
+    explicit PhotoLibraryOverviewView(PhotoLibraryOverviewEnvironment environment, QWidget *parent = nullptr);
+    ~PhotoLibraryOverviewView() override;
+
+    // Asks in our own dialog, stores the answer, then refreshes.
+    void requestAccess();
+    // Recounts off the GUI thread; false when access is missing or a refresh already runs.
+    bool refreshCounts();
+    // Builds the content again (after a language change).
+    void rebuild();
+
+    static QString sceneTitle(AlbumSceneFilter filter);
+    static QString sceneSubtitle(AlbumSceneFilter filter);
+    static QString sceneSymbol(AlbumSceneFilter filter);
+    // The text of a scene's count badge.
+    static QString badgeText(const std::optional<int> &count);
+
+    Status authorization() const { return m_authorization; }
+    bool isLoadingLibrary() const { return m_isLoadingLibrary; }
+    int photoCount() const { return m_photoCount; }
+    int videoCount() const { return m_videoCount; }
+    int recentCount() const { return m_recentCount; }
+    const std::map<AlbumSceneFilter, std::optional<int>> &sceneCounts() const { return m_sceneCounts; }
+    // The destination shown for a scene entry, once one was opened.
+    QWidget *openedScene() const;
+
+    QSize sizeHint() const override { return { 820, 900 }; }
+
+signals:
+    void countsRefreshed();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Counts;
+    void applyCounts(const Counts &counts);
+    void openScene(AlbumSceneFilter filter);
+    QWidget *buildStatsCard();
+    QWidget *buildSceneLink(AlbumSceneFilter filter);
+    QWidget *buildTipCard();
+    QWidget *buildAccessRequest();
+
+    PhotoLibraryOverviewEnvironment m_environment;
+    Status m_authorization;
+    bool m_isLoadingLibrary = false;
+    int m_photoCount = 0;
+    int m_videoCount = 0;
+    int m_recentCount = 0;
+    std::map<AlbumSceneFilter, std::optional<int>> m_sceneCounts;
+
+    QStackedWidget *m_stack = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    ToolWaitHost *m_waitHost = nullptr;
+    QVBoxLayout *m_sections = nullptr;
+    QWidget *m_scene = nullptr;
+    std::function<void()> m_autoRefreshFinished;
+};

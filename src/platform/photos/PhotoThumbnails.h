@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// Small images of library files. Callable from any thread.
+namespace PhotoThumbnails {
+
+// The image at `path` scaled to cover `target` (aspect fill, never larger than the file),
+// upright by its orientation; for a video its first picture. A null image when it cannot be
+// decoded.
+QImage aspectFill(const QString &path, QSize target);
+
+// Whether the file's extension is one of the library's video kinds (MP4 and QuickTime family).
+bool isVideoFile(const QString &path);
+
+} // namespace PhotoThumbnails
