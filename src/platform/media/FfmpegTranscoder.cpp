@@ -373,15 +373,8 @@ private:
 extern "C" Q_DECL_EXPORT int orvanta_media_transcode(const OrvantaTranscodeRequest *request, char *message,
                                                      int messageSize)
 {
-    std::string error;
-    int status = orvantaMediaFailed;
-    try {
+    return guardedRun(message, messageSize, [request](std::string &error) {
         Transcode transcode(*request, error);
-        status = transcode.run();
-    } catch (...) {
-        error = "unexpected failure";
-        status = orvantaMediaFailed;
-    }
-    copyMessage(error, message, messageSize);
-    return status;
+        return transcode.run();
+    });
 }

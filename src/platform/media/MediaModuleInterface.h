@@ -80,3 +80,39 @@ using OrvantaReadFrameFunction = int (*)(const char *path, double seconds, void 
 inline constexpr char orvantaReadFrameSymbol[] = "orvanta_media_read_frame";
 
 } // extern "C"
+
+extern "C" {
+
+// Writes the sound of a movie into a new file: AAC in an M4A, or 16-bit PCM in a WAVE
+// (RF64 past 4 GB) at the source's rate and channels. On failure the caller removes the output.
+enum OrvantaAudioFormat { orvantaAudioM4a = 0, orvantaAudioWav = 1 };
+struct OrvantaAudioRequest
+{
+    const char *inputPath;
+    const char *outputPath;
+    int format; // an OrvantaAudioFormat
+    int bitRate; // AAC only
+    OrvantaMediaCallbacks callbacks;
+};
+// orvantaMediaNoAudio when the movie has no sound.
+inline constexpr int orvantaMediaNoAudio = 4;
+using OrvantaExtractAudioFunction = int (*)(const OrvantaAudioRequest *request, char *message, int messageSize);
+inline constexpr char orvantaExtractAudioSymbol[] = "orvanta_media_extract_audio";
+
+} // extern "C"
+
+extern "C" {
+
+// Facts of the first sound stream of a movie, M4A or WAVE file.
+struct OrvantaAudioFacts
+{
+    char codec[32];        // FFmpeg's codec name, e.g. "aac" or "pcm_s16le"
+    int sampleRate;
+    int channels;
+    double durationSeconds; // negative when the container does not tell
+};
+// 1 and the facts, or 0 when the file does not open or has no sound.
+using OrvantaAudioFactsFunction = int (*)(const char *path, OrvantaAudioFacts *facts);
+inline constexpr char orvantaAudioFactsSymbol[] = "orvanta_media_audio_facts";
+
+} // extern "C"

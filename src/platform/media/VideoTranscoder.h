@@ -41,7 +41,7 @@ struct Request
     int threads = 1;
 };
 
-enum class Status { done, cancelled, unreadable, failed };
+enum class Status { done, cancelled, unreadable, failed, noAudio };
 
 struct Outcome
 {
@@ -54,6 +54,21 @@ struct Outcome
 // `progress` gets the written time over the clip's length. On failure the caller removes the output.
 Outcome transcode(const Request &request, const std::function<bool()> &isCancelled,
                   const std::function<void(double)> &progress);
+
+// Writes the sound of a movie: AAC in an M4A (`asWave` false) or 16-bit PCM in a WAVE at the
+// source's rate and channels. noAudio when the movie has no sound. On failure the caller removes the output.
+Outcome extractAudio(const QString &inputPath, const QString &outputPath, bool asWave,
+                     const std::function<bool()> &isCancelled = {}, int bitRate = 192000);
+
+struct AudioFacts
+{
+    QString codec; // FFmpeg's codec name
+    int sampleRate = 0;
+    int channels = 0;
+    std::optional<double> durationSeconds;
+};
+// The first sound stream of a movie, M4A or WAVE file; nothing without one.
+std::optional<AudioFacts> audioFacts(const QString &path);
 
 struct ClipRequest
 {
