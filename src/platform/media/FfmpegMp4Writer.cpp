@@ -18,6 +18,7 @@ Mp4Writer::Mp4Writer(const OrvantaMediaCallbacks *callbacks)
 
 Mp4Writer::~Mp4Writer()
 {
+    av_dict_free(&m_muxerOptions);
     for (AVCodecContext *encoder : m_encoders)
         avcodec_free_context(&encoder);
     if (m_context) {
@@ -189,9 +190,15 @@ int Mp4Writer::streamOf(const AVCodecContext *encoder) const
     return found == m_encoders.cend() ? -1 : int(found - m_encoders.cbegin());
 }
 
+void Mp4Writer::setMuxerOption(const char *key, const char *value)
+{
+    av_dict_set(&m_muxerOptions, key, value, 0);
+}
+
 bool Mp4Writer::start(bool indexInFront, std::string &error)
 {
-    AVDictionary *options = nullptr;
+    AVDictionary *options = m_muxerOptions;
+    m_muxerOptions = nullptr;
     if (indexInFront)
         av_dict_set(&options, "movflags", "+faststart", 0);
     // WAVE past 4 GB switches to RF64.

@@ -26,6 +26,10 @@ public:
     AVCodecContext *addAudio(int sampleRate, int channels, int bitRate, std::string &error);
     // 16-bit PCM at the given rate and channel layout; null when the encoder does not open.
     AVCodecContext *addPcm(int sampleRate, const AVChannelLayout &layout, std::string &error);
+    // A stream fed by `encoder` (not yet opened; the writer owns it from now on).
+    AVCodecContext *addEncoder(AVCodecContext *encoder, const AVCodec *codec, std::string &error);
+    // An option of the muxer, given when the header is written.
+    void setMuxerOption(const char *key, const char *value);
     // A stream whose packets are copied as they are; -1 when the container refuses it.
     int addCopy(const AVStream *source);
     void setClockwiseRotation(int streamIndex, int degrees);
@@ -46,13 +50,13 @@ public:
     AVFormatContext *context() const { return m_context; }
 
 private:
-    AVCodecContext *addEncoder(AVCodecContext *encoder, const AVCodec *codec, std::string &error);
     bool write(int streamIndex, AVPacket *packet, std::string &error);
 
     const OrvantaMediaCallbacks *m_callbacks;
     AVFormatContext *m_context = nullptr;
     std::vector<AVCodecContext *> m_encoders; // by stream index, null for copied streams
     Packet m_packet;
+    AVDictionary *m_muxerOptions = nullptr;
     bool m_started = false;
     double m_writtenSeconds = 0;
 };

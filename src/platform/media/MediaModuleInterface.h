@@ -116,3 +116,28 @@ using OrvantaAudioFactsFunction = int (*)(const char *path, OrvantaAudioFacts *f
 inline constexpr char orvantaAudioFactsSymbol[] = "orvanta_media_audio_facts";
 
 } // extern "C"
+
+extern "C" {
+
+// Pictures of a movie at ascending times, decoded in one forward pass: for each time the last
+// picture shown at or before it, turned upright and fitted within maxPixel x maxPixel (0: full
+// size). Without `gifPath` each goes to `sink` as RGBA; with it they become the frames of an
+// animated GIF (a palette per frame, delays in hundredths summing to count / framesPerSecond).
+// `callbacks.progress` gets (i + 1) / count after each picture. On failure the caller removes the GIF.
+struct OrvantaFramesRequest
+{
+    const char *inputPath;
+    const double *times;
+    int count;
+    int maxPixel;
+    const char *gifPath;
+    int framesPerSecond; // GIF only
+    int loopCount;       // GIF only; 0 endless
+    OrvantaMediaCallbacks callbacks;
+    void *opaque;
+    OrvantaFrameSink sink;
+};
+using OrvantaExportFramesFunction = int (*)(const OrvantaFramesRequest *request, char *message, int messageSize);
+inline constexpr char orvantaExportFramesSymbol[] = "orvanta_media_export_frames";
+
+} // extern "C"

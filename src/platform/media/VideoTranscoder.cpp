@@ -125,6 +125,34 @@ Outcome extractAudio(const QString &inputPath, const QString &outputPath, bool a
     return outcomeOf(function(&raw, message, int(sizeof message)), message);
 }
 
+Outcome exportFrames(const FramesRequest &request, const std::function<bool()> &isCancelled,
+                     const std::function<void(double)> &progress, const std::function<void(const QImage &)> &picture)
+{
+    const auto function = moduleFunction<OrvantaExportFramesFunction>(orvantaExportFramesSymbol);
+    if (!function)
+        return {Status::failed, QStringLiteral("media module missing")};
+    const QByteArray input = QFile::encodeName(request.inputPath);
+    const QByteArray gif = QFile::encodeName(request.gifPath);
+    Callbacks callbacks {isCancelled, progress};
+    OrvantaFramesRequest raw {};
+    raw.inputPath = input.constData();
+    raw.times = request.times.data();
+    raw.count = int(request.times.size());
+    raw.maxPixel = request.maxPixel;
+    raw.gifPath = request.gifPath.isEmpty() ? nullptr : gif.constData();
+    raw.framesPerSecond = request.framesPerSecond;
+    raw.loopCount = request.loopCount;
+    raw.callbacks = {&callbacks, askCancelled, tellProgress};
+    raw.opaque = const_cast<std::function<void(const QImage &)> *>(&picture);
+    raw.sink = [](void *opaque, const unsigned char *rgba, int width, int height, int bytesPerLine) {
+        const auto *given = static_cast<const std::function<void(const QImage &)> *>(opaque);
+        if (*given)
+            (*given)(QImage(rgba, width, height, bytesPerLine, QImage::Format_RGBA8888));
+    };
+    char message[256] = {};
+    return outcomeOf(function(&raw, message, int(sizeof message)), message);
+}
+
 std::optional<AudioFacts> audioFacts(const QString &path)
 {
     const auto function = moduleFunction<OrvantaAudioFactsFunction>(orvantaAudioFactsSymbol);
