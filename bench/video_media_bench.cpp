@@ -5,7 +5,6 @@
 //   video_media_bench gif IN START DURATION FPS MAXPIXEL OUTDIR
 //   video_media_bench still IN SECONDS OUTDIR
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <exception>
@@ -15,7 +14,7 @@
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication application(argc, argv);
+    QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     try {
         QString output;
