@@ -124,8 +124,13 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
 
     auto *videoCard = new ToolSurfaceCard(accentBlue(), m_videoSection);
     videoCard->setObjectName(QStringLiteral("video-to-audio-selected"));
-    QLabel *caption = label(text("file-tools.已选视频"), ComponentFont::headline(), accentBlue(), videoCard);
-    videoCard->contentLayout()->addWidget(caption);
+    auto *captionRow = new QHBoxLayout;
+    captionRow->setSpacing(6);
+    auto *symbol = new QLabel(videoCard);
+    symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("video.fill"), 16, accentBlue(), devicePixelRatioF()));
+    captionRow->addWidget(symbol);
+    captionRow->addWidget(label(text("file-tools.已选视频"), ComponentFont::headline(), accentBlue(), videoCard), 1);
+    videoCard->contentLayout()->addLayout(captionRow);
     m_videoName = label(QString(), ComponentFont::subheadline(), AppTheme::ink(), videoCard);
     m_videoName->setObjectName(QStringLiteral("video-to-audio-name"));
     QFont semibold = m_videoName->font();
