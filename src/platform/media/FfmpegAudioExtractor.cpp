@@ -100,39 +100,24 @@ private:
         const bool wav = m_request.format == orvantaAudioWav;
         if (!m_writer.open(m_request.outputPath, m_error, wav ? "wav" : "ipod"))
             return false;
-        AVCodecContext *decoder = m_decoder.get();
-        AVChannelLayout layout {};
-        if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || decoder->ch_layout.nb_channels <= 0)
-            av_channel_layout_default(&layout, std::max(1, decoder->ch_layout.nb_channels));
-        else
-            av_channel_layout_copy(&layout, &decoder->ch_layout);
-        char layoutName[128] = {};
-        av_channel_layout_describe(&layout, layoutName, sizeof layoutName);
-        const char *sampleFormat = av_get_sample_fmt_name(decoder->sample_fmt);
-        if (!sampleFormat) {
-            av_channel_layout_uninit(&layout);
+        const AudioSource sound = audioSourceOf(m_decoder.get());
+        if (sound.arguments.empty()) {
             m_error = "unknown sample format";
             return false;
         }
-        const int sourceRate = decoder->sample_rate;
-        const std::string source = "time_base=1/" + std::to_string(sourceRate) + ":sample_rate="
-            + std::to_string(sourceRate) + ":sample_fmt=" + sampleFormat + ":channel_layout=" + layoutName;
-        std::string chain;
         if (wav) {
-            chain = std::string("aformat=sample_fmts=s16:channel_layouts=") + layoutName;
-            m_encoder = m_writer.addPcm(sourceRate, layout, m_error);
+            AVChannelLayout layout {};
+            if (av_channel_layout_from_string(&layout, sound.layoutName.c_str()) < 0)
+                av_channel_layout_default(&layout, sound.channels);
+            m_encoder = m_writer.addPcm(sound.sampleRate, layout, m_error);
+            av_channel_layout_uninit(&layout);
         } else {
-            // AAC takes these rates only; more than two channels are mixed down to stereo.
-            static constexpr std::array<int, 12> rates {96000, 88200, 64000, 48000, 44100, 32000,
-                                                         24000, 22050, 16000, 12000, 11025, 8000};
-            const int rate = std::find(rates.cbegin(), rates.cend(), sourceRate) != rates.cend() ? sourceRate : 48000;
-            const int channels = std::min(2, layout.nb_channels);
-            chain = "aresample=" + std::to_string(rate) + ",aformat=sample_fmts=fltp:channel_layouts="
-                + (channels == 1 ? "mono" : "stereo");
-            m_encoder = m_writer.addAudio(rate, channels, std::max(64000, m_request.bitRate), m_error);
+            m_encoder = m_writer.addAudio(sound.aacSampleRate(), std::min(2, sound.channels),
+                                          std::max(64000, m_request.bitRate), m_error);
         }
-        av_channel_layout_uninit(&layout);
-        if (!m_encoder || !m_filters.build(false, source, chain, 1, m_error))
+        const std::string chain
+            = wav ? "aformat=sample_fmts=s16:channel_layouts=" + sound.layoutName : sound.aacChain();
+        if (!m_encoder || !m_filters.build(false, sound.arguments, chain, 1, m_error))
             return false;
         if (m_encoder->frame_size > 0)
             av_buffersink_set_frame_size(m_filters.sink, unsigned(m_encoder->frame_size));
