@@ -14,6 +14,7 @@
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
+#include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
@@ -89,6 +90,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacJunkCleanerView(parent);
     if (toolID == QLatin1String("video-slimming"))
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
+    if (toolID == QLatin1String("video-to-audio"))
+        return new VideoToAudioView(history, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))

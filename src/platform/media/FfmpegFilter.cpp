@@ -3,8 +3,12 @@
 extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
+#include <libavutil/channel_layout.h>
 #include <libavutil/mem.h>
 }
+
+#include <algorithm>
+#include <array>
 
 namespace Ffmpeg {
 
@@ -42,6 +46,40 @@ bool FilterChain::build(bool video, const std::string &sourceArguments, const st
         return false;
     }
     return true;
+}
+
+AudioSource audioSourceOf(const AVCodecContext *decoder)
+{
+    AudioSource source;
+    AVChannelLayout layout {};
+    if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || decoder->ch_layout.nb_channels <= 0)
+        av_channel_layout_default(&layout, std::max(1, decoder->ch_layout.nb_channels));
+    else
+        av_channel_layout_copy(&layout, &decoder->ch_layout);
+    char layoutName[128] = {};
+    av_channel_layout_describe(&layout, layoutName, sizeof layoutName);
+    source.layoutName = layoutName;
+    source.channels = layout.nb_channels;
+    av_channel_layout_uninit(&layout);
+    source.sampleRate = decoder->sample_rate;
+    const char *format = av_get_sample_fmt_name(decoder->sample_fmt);
+    if (decoder->sample_rate > 0 && format)
+        source.arguments = "time_base=1/" + std::to_string(decoder->sample_rate) + ":sample_rate="
+            + std::to_string(decoder->sample_rate) + ":sample_fmt=" + format + ":channel_layout=" + layoutName;
+    return source;
+}
+
+int AudioSource::aacSampleRate() const
+{
+    static constexpr std::array<int, 12> rates {96000, 88200, 64000, 48000, 44100, 32000,
+                                                 24000, 22050, 16000, 12000, 11025, 8000};
+    return std::find(rates.cbegin(), rates.cend(), sampleRate) != rates.cend() ? sampleRate : 48000;
+}
+
+std::string AudioSource::aacChain() const
+{
+    return "aresample=" + std::to_string(aacSampleRate()) + ",aformat=sample_fmts=fltp:channel_layouts="
+        + (channels == 1 ? "mono" : "stereo");
 }
 
 } // namespace Ffmpeg

@@ -18,4 +18,18 @@ struct FilterChain
                std::string &error);
 };
 
+// What a decoder's sound is, for an abuffer source.
+struct AudioSource
+{
+    std::string arguments; // empty when the rate or sample format is unknown
+    std::string layoutName;
+    int channels = 0;
+    int sampleRate = 0;
+    // A rate AAC takes: the source's when it can, else 48 kHz.
+    int aacSampleRate() const;
+    // The AAC chain: that rate, planar float, mono or stereo (more channels are mixed down).
+    std::string aacChain() const;
+};
+AudioSource audioSourceOf(const AVCodecContext *decoder);
+
 } // namespace Ffmpeg

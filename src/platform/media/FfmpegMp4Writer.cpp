@@ -18,6 +18,7 @@ Mp4Writer::Mp4Writer(const OrvantaMediaCallbacks *callbacks)
 
 Mp4Writer::~Mp4Writer()
 {
+    av_dict_free(&m_muxerOptions);
     for (AVCodecContext *encoder : m_encoders)
         avcodec_free_context(&encoder);
     if (m_context) {
@@ -27,11 +28,13 @@ Mp4Writer::~Mp4Writer()
     }
 }
 
-bool Mp4Writer::open(const char *path, std::string &error)
+bool Mp4Writer::open(const char *path, std::string &error, const char *container)
 {
     const size_t length = std::strlen(path);
     const bool quickTime = length > 4 && (std::strcmp(path + length - 4, ".mov") == 0);
-    const int made = avformat_alloc_output_context2(&m_context, nullptr, quickTime ? "mov" : "mp4", nullptr);
+    if (!container)
+        container = quickTime ? "mov" : "mp4";
+    const int made = avformat_alloc_output_context2(&m_context, nullptr, container, nullptr);
     if (made < 0 || !m_context) {
         error = errorText(made);
         return false;
@@ -118,6 +121,26 @@ AVCodecContext *Mp4Writer::addAudio(int sampleRate, int channels, int bitRate, s
     av_channel_layout_default(&encoder->ch_layout, std::clamp(channels, 1, 2));
     encoder->bit_rate = bitRate;
     encoder->time_base = {1, sampleRate};
+    return addEncoder(encoder, codec, error);
+}
+
+AVCodecContext *Mp4Writer::addPcm(int sampleRate, const AVChannelLayout &layout, std::string &error)
+{
+    const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+    AVCodecContext *encoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    if (!encoder) {
+        error = "no PCM encoder";
+        return nullptr;
+    }
+    encoder->sample_fmt = AV_SAMPLE_FMT_S16;
+    encoder->sample_rate = sampleRate;
+    av_channel_layout_copy(&encoder->ch_layout, &layout);
+    encoder->time_base = {1, sampleRate};
+    return addEncoder(encoder, codec, error);
+}
+
+AVCodecContext *Mp4Writer::addEncoder(AVCodecContext *encoder, const AVCodec *codec, std::string &error)
+{
     if (m_context->oformat->flags & AVFMT_GLOBALHEADER)
         encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     const int opened = avcodec_open2(encoder, codec, nullptr);
@@ -167,11 +190,20 @@ int Mp4Writer::streamOf(const AVCodecContext *encoder) const
     return found == m_encoders.cend() ? -1 : int(found - m_encoders.cbegin());
 }
 
+void Mp4Writer::setMuxerOption(const char *key, const char *value)
+{
+    av_dict_set(&m_muxerOptions, key, value, 0);
+}
+
 bool Mp4Writer::start(bool indexInFront, std::string &error)
 {
-    AVDictionary *options = nullptr;
+    AVDictionary *options = m_muxerOptions;
+    m_muxerOptions = nullptr;
     if (indexInFront)
         av_dict_set(&options, "movflags", "+faststart", 0);
+    // WAVE past 4 GB switches to RF64.
+    if (std::strcmp(m_context->oformat->name, "wav") == 0)
+        av_dict_set(&options, "rf64", "auto", 0);
     const int written = avformat_write_header(m_context, &options);
     av_dict_free(&options);
     if (written < 0) {

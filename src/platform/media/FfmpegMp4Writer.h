@@ -17,12 +17,19 @@ public:
     Mp4Writer(const Mp4Writer &) = delete;
     Mp4Writer &operator=(const Mp4Writer &) = delete;
 
-    bool open(const char *path, std::string &error);
+    // `container`: a muxer name; null picks mov for a .mov path, else mp4.
+    bool open(const char *path, std::string &error, const char *container = nullptr);
     // H.264 through libx264 at `crf`, else MPEG-4 part 2 at a like quality; null when neither opens.
     AVCodecContext *addVideo(int width, int height, AVRational frameRate, AVRational timeBase, int crf, int threads,
                              std::string &error);
     // AAC; null when the encoder does not open.
     AVCodecContext *addAudio(int sampleRate, int channels, int bitRate, std::string &error);
+    // 16-bit PCM at the given rate and channel layout; null when the encoder does not open.
+    AVCodecContext *addPcm(int sampleRate, const AVChannelLayout &layout, std::string &error);
+    // A stream fed by `encoder` (not yet opened; the writer owns it from now on).
+    AVCodecContext *addEncoder(AVCodecContext *encoder, const AVCodec *codec, std::string &error);
+    // An option of the muxer, given when the header is written.
+    void setMuxerOption(const char *key, const char *value);
     // A stream whose packets are copied as they are; -1 when the container refuses it.
     int addCopy(const AVStream *source);
     void setClockwiseRotation(int streamIndex, int degrees);
@@ -49,6 +56,7 @@ private:
     AVFormatContext *m_context = nullptr;
     std::vector<AVCodecContext *> m_encoders; // by stream index, null for copied streams
     Packet m_packet;
+    AVDictionary *m_muxerOptions = nullptr;
     bool m_started = false;
     double m_writtenSeconds = 0;
 };

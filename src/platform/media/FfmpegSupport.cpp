@@ -33,7 +33,7 @@ void copyMessage(const std::string &text, char *message, int size)
     message[length] = '\0';
 }
 
-Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error)
+Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error, const char *formats)
 {
     silenceLibraryLog();
     AVFormatContext *raw = avformat_alloc_context();
@@ -41,7 +41,7 @@ Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error)
         return nullptr;
     raw->interrupt_callback = interrupt;
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
+    av_dict_set(&options, "format_whitelist", formats, 0);
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     // The "file:" prefix keeps a name with a colon from being read as another protocol.
     const std::string url = std::string("file:") + path;

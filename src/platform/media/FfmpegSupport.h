@@ -52,7 +52,25 @@ using Graph = std::unique_ptr<AVFilterGraph, GraphFree>;
 
 // Opens `path` as an MP4 or QuickTime movie from the file system only (no other demuxer, no
 // other protocol, so a playlist named .mp4 reaches nothing else) and reads its stream facts.
-Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error = nullptr);
+// `formats` widens the demuxer whitelist.
+inline constexpr char movieFormats[] = "mov,mp4,m4a,3gp,3g2,mj2";
+Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error = nullptr, const char *formats = movieFormats);
+
+// Runs `run(error)` for a module entry point: an exception becomes orvantaMediaFailed, and the
+// error text goes into `message`.
+template <typename Run> int guardedRun(char *message, int messageSize, Run &&run)
+{
+    std::string error;
+    int status = orvantaMediaFailed;
+    try {
+        status = run(error);
+    } catch (...) {
+        error = "unexpected failure";
+        status = orvantaMediaFailed;
+    }
+    copyMessage(error, message, messageSize);
+    return status;
+}
 
 // A decoder for the stream, opened; null when there is none.
 Codec openDecoder(const AVStream *stream, int threads);

@@ -208,27 +208,13 @@ private:
         m_audio.decoder = openDecoder(m_audio.stream, 1);
         if (!m_audio.decoder)
             return;
-        AVCodecContext *decoder = m_audio.decoder.get();
-        static constexpr std::array<int, 12> rates {96000, 88200, 64000, 48000, 44100, 32000,
-                                                     24000, 22050, 16000, 12000, 11025, 8000};
-        const int rate = std::find(rates.cbegin(), rates.cend(), decoder->sample_rate) != rates.cend()
-            ? decoder->sample_rate : 48000;
-        AVChannelLayout layout {};
-        if (decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || decoder->ch_layout.nb_channels <= 0)
-            av_channel_layout_default(&layout, std::max(1, decoder->ch_layout.nb_channels));
-        else
-            av_channel_layout_copy(&layout, &decoder->ch_layout);
-        char layoutName[128] = {};
-        av_channel_layout_describe(&layout, layoutName, sizeof layoutName);
-        const int channels = std::min(2, layout.nb_channels);
-        av_channel_layout_uninit(&layout);
-        const char *format = av_get_sample_fmt_name(decoder->sample_fmt);
-        if (decoder->sample_rate <= 0 || !format)
+        const AudioSource sound = audioSourceOf(m_audio.decoder.get());
+        if (sound.arguments.empty())
             return;
-        const std::string source = "time_base=1/" + std::to_string(decoder->sample_rate) + ":sample_rate="
-            + std::to_string(decoder->sample_rate) + ":sample_fmt=" + format + ":channel_layout=" + layoutName;
-        const std::string chain = "aresample=" + std::to_string(rate) + ",aformat=sample_fmts=fltp:channel_layouts="
-            + (channels == 1 ? "mono" : "stereo");
+        const std::string &source = sound.arguments;
+        const std::string chain = sound.aacChain();
+        const int rate = sound.aacSampleRate();
+        const int channels = std::min(2, sound.channels);
         std::string ignored;
         if (!m_audio.filters.build(false, source, chain, 1, ignored))
             return;
@@ -373,15 +359,8 @@ private:
 extern "C" Q_DECL_EXPORT int orvanta_media_transcode(const OrvantaTranscodeRequest *request, char *message,
                                                      int messageSize)
 {
-    std::string error;
-    int status = orvantaMediaFailed;
-    try {
+    return guardedRun(message, messageSize, [request](std::string &error) {
         Transcode transcode(*request, error);
-        status = transcode.run();
-    } catch (...) {
-        error = "unexpected failure";
-        status = orvantaMediaFailed;
-    }
-    copyMessage(error, message, messageSize);
-    return status;
+        return transcode.run();
+    });
 }

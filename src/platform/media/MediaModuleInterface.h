@@ -95,3 +95,64 @@ using OrvantaMediaFirstFrameFunction
 inline constexpr char orvantaMediaFirstFrameSymbol[] = "orvanta_media_first_frame";
 
 } // extern "C"
+
+extern "C" {
+
+// Writes the sound of a movie into a new file: AAC in an M4A, or 16-bit PCM in a WAVE
+// (RF64 past 4 GB) at the source's rate and channels. On failure the caller removes the output.
+enum OrvantaAudioFormat { orvantaAudioM4a = 0, orvantaAudioWav = 1 };
+struct OrvantaAudioRequest
+{
+    const char *inputPath;
+    const char *outputPath;
+    int format; // an OrvantaAudioFormat
+    int bitRate; // AAC only
+    OrvantaMediaCallbacks callbacks;
+};
+// orvantaMediaNoAudio when the movie has no sound.
+inline constexpr int orvantaMediaNoAudio = 4;
+using OrvantaExtractAudioFunction = int (*)(const OrvantaAudioRequest *request, char *message, int messageSize);
+inline constexpr char orvantaExtractAudioSymbol[] = "orvanta_media_extract_audio";
+
+} // extern "C"
+
+extern "C" {
+
+// Facts of the first sound stream of a movie, M4A or WAVE file.
+struct OrvantaAudioFacts
+{
+    char codec[32];        // FFmpeg's codec name, e.g. "aac" or "pcm_s16le"
+    int sampleRate;
+    int channels;
+    double durationSeconds; // negative when the container does not tell
+};
+// 1 and the facts, or 0 when the file does not open or has no sound.
+using OrvantaAudioFactsFunction = int (*)(const char *path, OrvantaAudioFacts *facts);
+inline constexpr char orvantaAudioFactsSymbol[] = "orvanta_media_audio_facts";
+
+} // extern "C"
+
+extern "C" {
+
+// Pictures of a movie at ascending times, decoded in one forward pass: for each time the last
+// picture shown at or before it, turned upright and fitted within maxPixel x maxPixel (0: full
+// size). Without `gifPath` each goes to `sink` as RGBA; with it they become the frames of an
+// animated GIF (a palette per frame, delays in hundredths summing to count / framesPerSecond).
+// `callbacks.progress` gets (i + 1) / count after each picture. On failure the caller removes the GIF.
+struct OrvantaFramesRequest
+{
+    const char *inputPath;
+    const double *times;
+    int count;
+    int maxPixel;
+    const char *gifPath;
+    int framesPerSecond; // GIF only
+    int loopCount;       // GIF only; 0 endless
+    OrvantaMediaCallbacks callbacks;
+    void *opaque;
+    OrvantaFrameSink sink;
+};
+using OrvantaExportFramesFunction = int (*)(const OrvantaFramesRequest *request, char *message, int messageSize);
+inline constexpr char orvantaExportFramesSymbol[] = "orvanta_media_export_frames";
+
+} // extern "C"

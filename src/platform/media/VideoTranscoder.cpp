@@ -54,6 +54,30 @@ std::optional<Facts> facts(const QString &path)
     return facts;
 }
 
+Outcome outcomeOf(int status, const char *message)
+{
+    Outcome outcome;
+    outcome.message = QString::fromUtf8(message);
+    switch (status) {
+    case orvantaMediaDone:
+        outcome.status = Status::done;
+        break;
+    case orvantaMediaCancelled:
+        outcome.status = Status::cancelled;
+        break;
+    case orvantaMediaUnreadable:
+        outcome.status = Status::unreadable;
+        break;
+    case orvantaMediaNoAudio:
+        outcome.status = Status::noAudio;
+        break;
+    default:
+        outcome.status = Status::failed;
+        break;
+    }
+    return outcome;
+}
+
 Outcome transcode(const Request &request, const std::function<bool()> &isCancelled,
                   const std::function<void(double)> &progress)
 {
@@ -78,24 +102,70 @@ Outcome transcode(const Request &request, const std::function<bool()> &isCancell
     raw.threads = std::max(1, request.threads);
     raw.callbacks = {&callbacks, askCancelled, tellProgress};
     char message[256] = {};
-    const int status = function(&raw, message, int(sizeof message));
-    Outcome outcome;
-    outcome.message = QString::fromUtf8(message);
-    switch (status) {
-    case orvantaMediaDone:
-        outcome.status = Status::done;
-        break;
-    case orvantaMediaCancelled:
-        outcome.status = Status::cancelled;
-        break;
-    case orvantaMediaUnreadable:
-        outcome.status = Status::unreadable;
-        break;
-    default:
-        outcome.status = Status::failed;
-        break;
-    }
-    return outcome;
+    return outcomeOf(function(&raw, message, int(sizeof message)), message);
+}
+
+Outcome extractAudio(const QString &inputPath, const QString &outputPath, bool asWave,
+                     const std::function<bool()> &isCancelled, int bitRate)
+{
+    const auto function = moduleFunction<OrvantaExtractAudioFunction>(orvantaExtractAudioSymbol);
+    if (!function)
+        return {Status::failed, QStringLiteral("media module missing")};
+    const QByteArray input = QFile::encodeName(inputPath);
+    const QByteArray output = QFile::encodeName(outputPath);
+    const std::function<void(double)> noProgress;
+    Callbacks callbacks {isCancelled, noProgress};
+    OrvantaAudioRequest raw {};
+    raw.inputPath = input.constData();
+    raw.outputPath = output.constData();
+    raw.format = asWave ? orvantaAudioWav : orvantaAudioM4a;
+    raw.bitRate = bitRate;
+    raw.callbacks = {&callbacks, askCancelled, tellProgress};
+    char message[256] = {};
+    return outcomeOf(function(&raw, message, int(sizeof message)), message);
+}
+
+Outcome exportFrames(const FramesRequest &request, const std::function<bool()> &isCancelled,
+                     const std::function<void(double)> &progress, const std::function<void(const QImage &)> &picture)
+{
+    const auto function = moduleFunction<OrvantaExportFramesFunction>(orvantaExportFramesSymbol);
+    if (!function)
+        return {Status::failed, QStringLiteral("media module missing")};
+    const QByteArray input = QFile::encodeName(request.inputPath);
+    const QByteArray gif = QFile::encodeName(request.gifPath);
+    Callbacks callbacks {isCancelled, progress};
+    OrvantaFramesRequest raw {};
+    raw.inputPath = input.constData();
+    raw.times = request.times.data();
+    raw.count = int(request.times.size());
+    raw.maxPixel = request.maxPixel;
+    raw.gifPath = request.gifPath.isEmpty() ? nullptr : gif.constData();
+    raw.framesPerSecond = request.framesPerSecond;
+    raw.loopCount = request.loopCount;
+    raw.callbacks = {&callbacks, askCancelled, tellProgress};
+    raw.opaque = const_cast<std::function<void(const QImage &)> *>(&picture);
+    raw.sink = [](void *opaque, const unsigned char *rgba, int width, int height, int bytesPerLine) {
+        const auto *given = static_cast<const std::function<void(const QImage &)> *>(opaque);
+        if (*given)
+            (*given)(QImage(rgba, width, height, bytesPerLine, QImage::Format_RGBA8888));
+    };
+    char message[256] = {};
+    return outcomeOf(function(&raw, message, int(sizeof message)), message);
+}
+
+std::optional<AudioFacts> audioFacts(const QString &path)
+{
+    const auto function = moduleFunction<OrvantaAudioFactsFunction>(orvantaAudioFactsSymbol);
+    OrvantaAudioFacts raw {};
+    if (!QFile::exists(path) || !function || !function(QFile::encodeName(path).constData(), &raw))
+        return std::nullopt;
+    AudioFacts facts;
+    facts.codec = QString::fromUtf8(raw.codec);
+    facts.sampleRate = raw.sampleRate;
+    facts.channels = raw.channels;
+    if (raw.durationSeconds >= 0)
+        facts.durationSeconds = raw.durationSeconds;
+    return facts;
 }
 
 bool writeClip(const ClipRequest &request, const std::function<void(int, QImage &)> &draw, QString *error)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Reading and re-encoding MP4 and QuickTime movies (the media module's FFmpeg). Only MP4-family
 // containers from the file system open. Callable from any thread.
@@ -41,7 +42,7 @@ struct Request
     int threads = 1;
 };
 
-enum class Status { done, cancelled, unreadable, failed };
+enum class Status { done, cancelled, unreadable, failed, noAudio };
 
 struct Outcome
 {
@@ -54,6 +55,39 @@ struct Outcome
 // `progress` gets the written time over the clip's length. On failure the caller removes the output.
 Outcome transcode(const Request &request, const std::function<bool()> &isCancelled,
                   const std::function<void(double)> &progress);
+
+// Writes the sound of a movie: AAC in an M4A (`asWave` false) or 16-bit PCM in a WAVE at the
+// source's rate and channels. noAudio when the movie has no sound. On failure the caller removes the output.
+Outcome extractAudio(const QString &inputPath, const QString &outputPath, bool asWave,
+                     const std::function<bool()> &isCancelled = {}, int bitRate = 192000);
+
+struct FramesRequest
+{
+    QString inputPath;
+    std::vector<double> times; // ascending, in seconds
+    int maxPixel = 0;          // fit within maxPixel x maxPixel; 0: full size
+    QString gifPath;           // set: write an animated GIF instead of handing pictures out
+    int framesPerSecond = 0;   // GIF only
+    int loopCount = 0;         // GIF only; 0 endless
+};
+
+// For each time the last picture shown at or before it (past the end: the last one), upright,
+// decoded in one forward pass; to `picture` or, with `gifPath`, into a GIF. `isCancelled` is
+// asked before every picture, `progress` gets (i + 1) / count after each. On failure the caller
+// removes the GIF.
+Outcome exportFrames(const FramesRequest &request, const std::function<bool()> &isCancelled,
+                     const std::function<void(double)> &progress,
+                     const std::function<void(const QImage &)> &picture = {});
+
+struct AudioFacts
+{
+    QString codec; // FFmpeg's codec name
+    int sampleRate = 0;
+    int channels = 0;
+    std::optional<double> durationSeconds;
+};
+// The first sound stream of a movie, M4A or WAVE file; nothing without one.
+std::optional<AudioFacts> audioFacts(const QString &path);
 
 struct ClipRequest
 {

@@ -39,6 +39,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("pencil.and.outline"), QStringLiteral("draw-freehand")},
         {QStringLiteral("app.badge.checkmark"), QStringLiteral("applications-graphics")},
         {QStringLiteral("video.badge.checkmark"), QStringLiteral("video-x-generic")},
+        {QStringLiteral("video.fill"), QStringLiteral("video-x-generic")},
         {QStringLiteral("play.rectangle.on.rectangle"), QStringLiteral("media-playback-start")},
         {QStringLiteral("waveform.badge.plus"), QStringLiteral("audio-x-generic")},
         {QStringLiteral("gauge.with.dots.needle.bottom.50percent"), QStringLiteral("speedometer")},

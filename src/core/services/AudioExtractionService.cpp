@@ -1,0 +1,77 @@
+#include "core/services/AudioExtractionService.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include "core/services/ProcessingError.h"
+#include "platform/media/VideoTranscoder.h"
+
+namespace {
+
+constexpr qsizetype maximumNameBytes = 255;
+
+// The longest prefix of `text` within `bytes` bytes of UTF-8, never splitting a character.
+QString trimmedToUtf8Bytes(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        const qsizetype length = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const qsizetype size = text.mid(end, length).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += length;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+AudioExtractionService::AudioExtractionService(FileExportService exporter)
+    : m_exporter(std::move(exporter))
+{
+}
+
+QString AudioExtractionService::outputName(const QString &path, AudioExportFormat format)
+{
+    const QString suffix = QStringLiteral("-audio-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
+        + QLatin1Char('.') + AudioExportFormats::fileExtension(format);
+    QString stem = QFileInfo(path).completeBaseName();
+    stem.replace(QLatin1Char('/'), QLatin1Char('-'));
+    return trimmedToUtf8Bytes(stem, maximumNameBytes - suffix.toUtf8().size()) + suffix;
+}
+
+QString AudioExtractionService::extractAudio(const QString &path, AudioExportFormat format) const
+{
+    const QDir folder(m_exporter.directoryPath());
+    const QString output = folder.filePath(outputName(path, format));
+    const QString partial = folder.filePath(QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithoutBraces)
+                                            + QStringLiteral(".part"));
+    const auto discard = [&] {
+        QFile::remove(partial);
+        QFile::remove(output);
+    };
+    VideoTranscoder::Outcome outcome;
+    try {
+        outcome = VideoTranscoder::extractAudio(path, partial, format == AudioExportFormat::wav);
+    } catch (...) {
+        discard();
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+    if (outcome.status != VideoTranscoder::Status::done) {
+        discard();
+        if (outcome.status == VideoTranscoder::Status::noAudio)
+            throw ProcessingError(ProcessingError::Kind::invalidVideoRange);
+        if (outcome.status == VideoTranscoder::Status::unreadable)
+            throw ProcessingError::unreadableFile(path);
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+    if (!QFile::rename(partial, output)) {
+        discard();
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+    return output;
+}

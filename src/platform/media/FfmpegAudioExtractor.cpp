@@ -1,0 +1,219 @@
+// Writing the sound of a movie into an M4A or WAVE file, inside the media module.
+#include <algorithm>
+#include <array>
+#include <string>
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/channel_layout.h>
+}
+
+#include "platform/media/FfmpegFilter.h"
+#include "platform/media/FfmpegMp4Writer.h"
+#include "platform/media/FfmpegSupport.h"
+
+using namespace Ffmpeg;
+
+namespace {
+
+class AudioExtraction final
+{
+public:
+    AudioExtraction(const OrvantaAudioRequest &request, std::string &error)
+        : m_request(request)
+        , m_error(error)
+        , m_writer(&request.callbacks)
+        , m_packet(av_packet_alloc())
+        , m_decoded(av_frame_alloc())
+        , m_filtered(av_frame_alloc())
+    {
+    }
+
+    int run()
+    {
+        int openError = 0;
+        const Input input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
+        if (!input) {
+            m_error = openError ? errorText(openError) : "not a movie";
+            return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
+        }
+        const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (index < 0) {
+            m_error = "no audio stream";
+            return orvantaMediaNoAudio;
+        }
+        const AVStream *stream = input->streams[index];
+        m_decoder = openDecoder(stream, 1);
+        if (!m_decoder || m_decoder->sample_rate <= 0) {
+            m_error = "no audio decoder";
+            return orvantaMediaUnreadable;
+        }
+        if (!setUp())
+            return orvantaMediaFailed;
+        for (;;) {
+            if (cancelled())
+                return orvantaMediaCancelled;
+            const int read = av_read_frame(input.get(), m_packet.get());
+            if (read == AVERROR_EOF)
+                break;
+            if (read < 0) {
+                m_error = errorText(read);
+                return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
+            }
+            bool decoded = true;
+            if (m_packet->stream_index == index) {
+                const double total = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
+                if (m_request.callbacks.progress && total > 0 && m_packet->pts != AV_NOPTS_VALUE)
+                    m_request.callbacks.progress(m_request.callbacks.opaque,
+                                                 std::clamp(double(m_packet->pts) * av_q2d(stream->time_base) / total,
+                                                            0.0, 1.0));
+                decoded = decode(m_packet.get(), stream);
+            }
+            av_packet_unref(m_packet.get());
+            if (!decoded)
+                return orvantaMediaFailed;
+        }
+        if (!decode(nullptr, stream))
+            return orvantaMediaFailed;
+        const int flushed = av_buffersrc_add_frame(m_filters.source, nullptr);
+        if (flushed < 0 || !drain()) {
+            if (m_error.empty())
+                m_error = errorText(flushed);
+            return orvantaMediaFailed;
+        }
+        if (!m_written) {
+            m_error = "no sound decoded";
+            return orvantaMediaUnreadable;
+        }
+        if (!m_writer.finish(m_error))
+            return cancelled() ? orvantaMediaCancelled : orvantaMediaFailed;
+        return cancelled() ? orvantaMediaCancelled : orvantaMediaDone;
+    }
+
+private:
+    OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }
+    bool cancelled() const { return interruptRequested(callbacks()) != 0; }
+
+    bool setUp()
+    {
+        const bool wav = m_request.format == orvantaAudioWav;
+        if (!m_writer.open(m_request.outputPath, m_error, wav ? "wav" : "ipod"))
+            return false;
+        const AudioSource sound = audioSourceOf(m_decoder.get());
+        if (sound.arguments.empty()) {
+            m_error = "unknown sample format";
+            return false;
+        }
+        if (wav) {
+            AVChannelLayout layout {};
+            if (av_channel_layout_from_string(&layout, sound.layoutName.c_str()) < 0)
+                av_channel_layout_default(&layout, sound.channels);
+            m_encoder = m_writer.addPcm(sound.sampleRate, layout, m_error);
+            av_channel_layout_uninit(&layout);
+        } else {
+            m_encoder = m_writer.addAudio(sound.aacSampleRate(), std::min(2, sound.channels),
+                                          std::max(64000, m_request.bitRate), m_error);
+        }
+        const std::string chain
+            = wav ? "aformat=sample_fmts=s16:channel_layouts=" + sound.layoutName : sound.aacChain();
+        if (!m_encoder || !m_filters.build(false, sound.arguments, chain, 1, m_error))
+            return false;
+        if (m_encoder->frame_size > 0)
+            av_buffersink_set_frame_size(m_filters.sink, unsigned(m_encoder->frame_size));
+        m_filterTimeBase = av_buffersink_get_time_base(m_filters.sink);
+        m_output = m_writer.streamOf(m_encoder);
+        return m_writer.start(false, m_error);
+    }
+
+    bool decode(AVPacket *packet, const AVStream *stream)
+    {
+        // Damaged packets are skipped; what decodes is kept.
+        if (avcodec_send_packet(m_decoder.get(), packet) < 0 && packet)
+            return true;
+        for (;;) {
+            const int received = avcodec_receive_frame(m_decoder.get(), m_decoded.get());
+            if (received < 0)
+                return true;
+            int64_t pts = m_decoded->best_effort_timestamp;
+            if (pts == AV_NOPTS_VALUE)
+                pts = m_decoded->pts;
+            m_decoded->pts = pts == AV_NOPTS_VALUE
+                ? AV_NOPTS_VALUE
+                : av_rescale_q(pts - std::max<int64_t>(0, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time),
+                               stream->time_base, {1, m_decoded->sample_rate});
+            const int added = av_buffersrc_add_frame(m_filters.source, m_decoded.get());
+            av_frame_unref(m_decoded.get());
+            if (added < 0) {
+                m_error = errorText(added);
+                return false;
+            }
+            if (!drain())
+                return false;
+        }
+    }
+
+    bool drain()
+    {
+        for (;;) {
+            const int got = av_buffersink_get_frame(m_filters.sink, m_filtered.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return true;
+            if (got < 0) {
+                m_error = errorText(got);
+                return false;
+            }
+            if (m_filtered->pts != AV_NOPTS_VALUE)
+                m_filtered->pts = av_rescale_q(m_filtered->pts, m_filterTimeBase, m_encoder->time_base);
+            const bool encoded = m_writer.encode(m_output, m_filtered.get(), m_error);
+            av_frame_unref(m_filtered.get());
+            if (!encoded)
+                return false;
+            m_written = true;
+        }
+    }
+
+    const OrvantaAudioRequest &m_request;
+    std::string &m_error;
+    Mp4Writer m_writer;
+    Codec m_decoder;
+    FilterChain m_filters;
+    AVCodecContext *m_encoder = nullptr;
+    AVRational m_filterTimeBase {1, 1};
+    int m_output = -1;
+    bool m_written = false;
+    Packet m_packet;
+    Frame m_decoded;
+    Frame m_filtered;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int orvanta_media_extract_audio(const OrvantaAudioRequest *request, char *message,
+                                                         int messageSize)
+{
+    return guardedRun(message, messageSize, [request](std::string &error) {
+        AudioExtraction extraction(*request, error);
+        return extraction.run();
+    });
+}
+
+extern "C" Q_DECL_EXPORT int orvanta_media_audio_facts(const char *path, OrvantaAudioFacts *facts)
+{
+    const std::string formats = std::string(movieFormats) + ",wav";
+    const Input input = openMovie(path, {}, nullptr, formats.c_str());
+    if (!input)
+        return 0;
+    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return 0;
+    const AVStream *stream = input->streams[index];
+    *facts = {};
+    copyMessage(avcodec_get_name(stream->codecpar->codec_id), facts->codec, int(sizeof facts->codec));
+    facts->sampleRate = stream->codecpar->sample_rate;
+    facts->channels = stream->codecpar->ch_layout.nb_channels;
+    facts->durationSeconds = stream->duration != AV_NOPTS_VALUE
+        ? double(stream->duration) * av_q2d(stream->time_base)
+        : input->duration != AV_NOPTS_VALUE ? double(input->duration) / AV_TIME_BASE : -1;
+    return 1;
+}

@@ -1,0 +1,304 @@
+// Pictures of a movie at given times, handed out or written as an animated GIF, inside the media module.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+extern "C" {
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include "platform/media/FfmpegFilter.h"
+#include "platform/media/FfmpegMp4Writer.h"
+#include "platform/media/FfmpegSupport.h"
+
+using namespace Ffmpeg;
+
+namespace {
+
+// A picture decoded within this much past a requested time still counts as at it.
+constexpr double timeSlack = 1e-6;
+
+class FrameExport final
+{
+public:
+    FrameExport(const OrvantaFramesRequest &request, std::string &error)
+        : m_request(request)
+        , m_error(error)
+        , m_writer(&request.callbacks)
+        , m_packet(av_packet_alloc())
+        , m_decoded(av_frame_alloc())
+        , m_held(av_frame_alloc())
+        , m_filtered(av_frame_alloc())
+    {
+    }
+
+    int run()
+    {
+        if (m_request.count <= 0 || !m_request.times || (!m_request.gifPath && !m_request.sink)) {
+            m_error = "nothing asked";
+            return orvantaMediaFailed;
+        }
+        int openError = 0;
+        m_input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
+        if (!m_input) {
+            m_error = openError ? errorText(openError) : "not a movie";
+            return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
+        }
+        m_index = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (m_index < 0) {
+            m_error = "no video stream";
+            return orvantaMediaUnreadable;
+        }
+        m_stream = m_input->streams[m_index];
+        m_decoder = openDecoder(m_stream, 2);
+        if (!m_decoder) {
+            m_error = "no video decoder";
+            return orvantaMediaUnreadable;
+        }
+        const int64_t startTime = m_input->start_time == AV_NOPTS_VALUE ? 0 : m_input->start_time;
+        av_seek_frame(m_input.get(), -1, startTime + int64_t(m_request.times[0] * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
+        while (m_next < m_request.count) {
+            if (cancelled())
+                return orvantaMediaCancelled;
+            const int read = av_read_frame(m_input.get(), m_packet.get());
+            if (read == AVERROR_EOF)
+                break;
+            if (read < 0) {
+                m_error = errorText(read);
+                return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
+            }
+            bool fine = true;
+            if (m_packet->stream_index == m_index)
+                fine = decode(m_packet.get());
+            av_packet_unref(m_packet.get());
+            if (!fine)
+                return failed();
+        }
+        if (m_next < m_request.count && !decode(nullptr))
+            return failed();
+        // What remains asks for times past the last picture: that picture.
+        while (m_next < m_request.count) {
+            if (!m_hasHeld) {
+                m_error = "no picture decoded";
+                return orvantaMediaUnreadable;
+            }
+            if (cancelled())
+                return orvantaMediaCancelled;
+            if (!deliver())
+                return failed();
+        }
+        if (m_request.gifPath && !finishGif())
+            return failed();
+        return cancelled() ? orvantaMediaCancelled : orvantaMediaDone;
+    }
+
+private:
+    OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }
+    bool cancelled() const { return interruptRequested(callbacks()) != 0; }
+    int failed() const { return cancelled() ? orvantaMediaCancelled : orvantaMediaFailed; }
+
+    double secondsOf(int64_t pts) const
+    {
+        const int64_t start = m_stream->start_time == AV_NOPTS_VALUE ? 0 : m_stream->start_time;
+        return double(pts - start) * av_q2d(m_stream->time_base);
+    }
+
+    bool decode(AVPacket *packet)
+    {
+        // Damaged packets are skipped; what decodes is kept.
+        if (avcodec_send_packet(m_decoder.get(), packet) < 0 && packet)
+            return true;
+        for (;;) {
+            const int received = avcodec_receive_frame(m_decoder.get(), m_decoded.get());
+            if (received < 0)
+                return true;
+            int64_t pts = m_decoded->best_effort_timestamp;
+            if (pts == AV_NOPTS_VALUE)
+                pts = m_decoded->pts;
+            const double seconds = pts == AV_NOPTS_VALUE ? m_heldSeconds : secondsOf(pts);
+            // The held picture serves every time before this one; the first picture serves
+            // times before it too.
+            while (m_next < m_request.count && seconds > m_request.times[m_next] + timeSlack) {
+                if (!m_hasHeld)
+                    hold(seconds);
+                if (cancelled() || !deliver())
+                    return false;
+            }
+            hold(seconds);
+            if (m_next >= m_request.count)
+                return true;
+        }
+    }
+
+    void hold(double seconds)
+    {
+        if (m_decoded->buf[0] == nullptr)
+            return;
+        av_frame_unref(m_held.get());
+        av_frame_move_ref(m_held.get(), m_decoded.get());
+        m_hasHeld = true;
+        m_heldSeconds = seconds;
+    }
+
+    // Sends the held picture through the filters as the next requested picture.
+    bool deliver()
+    {
+        if (!m_filters.graph && !setUpFilters())
+            return false;
+        Frame copy(av_frame_clone(m_held.get()));
+        if (!copy) {
+            m_error = "out of memory";
+            return false;
+        }
+        copy->pts = centiseconds(m_next);
+        copy->pict_type = AV_PICTURE_TYPE_NONE;
+        const int added = av_buffersrc_add_frame(m_filters.source, copy.get());
+        if (added < 0 || !drain()) {
+            if (m_error.empty())
+                m_error = errorText(added);
+            return false;
+        }
+        ++m_next;
+        if (m_request.callbacks.progress)
+            m_request.callbacks.progress(m_request.callbacks.opaque, double(m_next) / m_request.count);
+        return true;
+    }
+
+    // The start of picture `index` in hundredths of a second; the remainders carry over.
+    int64_t centiseconds(int index) const
+    {
+        const int fps = std::max(1, m_request.framesPerSecond);
+        return int64_t(index) * 100 / fps;
+    }
+
+    bool setUpFilters()
+    {
+        const AVFrame *frame = m_held.get();
+        const char *format = av_get_pix_fmt_name(AVPixelFormat(frame->format));
+        if (!format || frame->width <= 0 || frame->height <= 0) {
+            m_error = "unknown picture format";
+            return false;
+        }
+        const AVRational aspect = frame->sample_aspect_ratio.num > 0 ? frame->sample_aspect_ratio : AVRational {1, 1};
+        const std::string source = "video_size=" + std::to_string(frame->width) + "x" + std::to_string(frame->height)
+            + ":pix_fmt=" + format + ":time_base=1/100:pixel_aspect=" + std::to_string(aspect.num) + "/"
+            + std::to_string(aspect.den);
+        std::string chain;
+        switch (clockwiseRotation(m_stream)) {
+        case 90:
+            chain = "transpose=clock,";
+            break;
+        case 180:
+            chain = "hflip,vflip,";
+            break;
+        case 270:
+            chain = "transpose=cclock,";
+            break;
+        default:
+            break;
+        }
+        if (m_request.maxPixel > 0) {
+            const std::string side = std::to_string(m_request.maxPixel);
+            chain += "scale=w='min(" + side + ",iw)':h='min(" + side
+                + ",ih)':force_original_aspect_ratio=decrease:flags=bicubic,setsar=1,";
+        }
+        if (m_request.gifPath)
+            chain += "split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1";
+        else
+            chain += "format=rgba";
+        if (!m_filters.build(true, source, chain, 1, m_error))
+            return false;
+        return !m_request.gifPath || setUpGif();
+    }
+
+    bool setUpGif()
+    {
+        if (!m_writer.open(m_request.gifPath, m_error, "gif"))
+            return false;
+        const AVCodec *codec = avcodec_find_encoder(AV_CODEC_ID_GIF);
+        AVCodecContext *encoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (!encoder) {
+            m_error = "no GIF encoder";
+            return false;
+        }
+        encoder->width = av_buffersink_get_w(m_filters.sink);
+        encoder->height = av_buffersink_get_h(m_filters.sink);
+        encoder->pix_fmt = AV_PIX_FMT_PAL8;
+        encoder->time_base = {1, 100};
+        m_encoder = m_writer.addEncoder(encoder, codec, m_error);
+        if (!m_encoder)
+            return false;
+        m_output = m_writer.streamOf(m_encoder);
+        // The GIF muxer's "loop": 0 endless, else the number of repeats.
+        m_writer.setMuxerOption("loop", std::to_string(std::max(0, m_request.loopCount)).c_str());
+        const int64_t total = centiseconds(m_request.count);
+        const int64_t last = total - centiseconds(m_request.count - 1);
+        m_writer.setMuxerOption("final_delay", std::to_string(std::max<int64_t>(1, last)).c_str());
+        return m_writer.start(false, m_error);
+    }
+
+    bool drain()
+    {
+        for (;;) {
+            const int got = av_buffersink_get_frame(m_filters.sink, m_filtered.get());
+            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+                return true;
+            if (got < 0) {
+                m_error = errorText(got);
+                return false;
+            }
+            bool fine = true;
+            if (m_request.gifPath) {
+                fine = m_writer.encode(m_output, m_filtered.get(), m_error);
+            } else {
+                m_request.sink(m_request.opaque, m_filtered->data[0], m_filtered->width, m_filtered->height,
+                               m_filtered->linesize[0]);
+            }
+            av_frame_unref(m_filtered.get());
+            if (!fine)
+                return false;
+        }
+    }
+
+    bool finishGif()
+    {
+        const int flushed = av_buffersrc_add_frame(m_filters.source, nullptr);
+        if (flushed < 0 || !drain()) {
+            if (m_error.empty())
+                m_error = errorText(flushed);
+            return false;
+        }
+        return m_writer.finish(m_error);
+    }
+
+    const OrvantaFramesRequest &m_request;
+    std::string &m_error;
+    Mp4Writer m_writer;
+    Input m_input;
+    int m_index = -1;
+    AVStream *m_stream = nullptr;
+    Codec m_decoder;
+    FilterChain m_filters;
+    AVCodecContext *m_encoder = nullptr;
+    int m_output = -1;
+    int m_next = 0;
+    bool m_hasHeld = false;
+    double m_heldSeconds = 0;
+    Packet m_packet;
+    Frame m_decoded;
+    Frame m_held;
+    Frame m_filtered;
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int orvanta_media_export_frames(const OrvantaFramesRequest *request, char *message,
+                                                         int messageSize)
+{
+    return guardedRun(message, messageSize, [request](std::string &error) {
+        FrameExport exporter(*request, error);
+        return exporter.run();
+    });
+}

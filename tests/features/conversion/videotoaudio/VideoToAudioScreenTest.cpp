@@ -1,0 +1,219 @@
+// The video-to-audio screen on the offscreen platform, with a real history file and clips
+// made by the test.
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/videotoaudio/VideoToAudioView.h"
+#include "platform/persistence/SqliteDatabase.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/PhotoPickerDialog.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "support/TestClips.h"
+
+namespace {
+
+constexpr int runTimeoutMs = 60'000;
+
+class VideoToAudioScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QTemporaryDir inputs;
+    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
+    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
+    std::unique_ptr<VideoToAudioView> view = std::make_unique<VideoToAudioView>(*history);
+
+    void SetUp() override
+    {
+        view->resize(900, 1000);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        history.reset();
+    }
+
+    template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
+
+    bool shown(const QString &name) const
+    {
+        const QWidget *widget = child(name);
+        return widget && widget->isVisibleTo(view.get());
+    }
+
+    QString clip(const QString &name, int frames = 15)
+    {
+        const QString path = TestClips::clip(inputs.path(), name, {.frames = frames});
+        EXPECT_FALSE(path.isEmpty());
+        return path;
+    }
+
+    void pickFile(const QString &path)
+    {
+        FileDialogs::queueFilesAnswer(path.isEmpty() ? QStringList() : QStringList {path});
+        view->chooseFile();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+        QTest::qWait(50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+    }
+
+    void run()
+    {
+        view->extract();
+        ASSERT_TRUE(view->isProcessing());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+    }
+};
+
+TEST_F(VideoToAudioScreen, AFreshScreenShowsOnlyTheHeroAndTheInputRow)
+{
+    EXPECT_EQ(view->libraryButtonText(), AppLocalization::string(QStringLiteral("file-tools.从相册选择视频")));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-audio-library")));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-audio-file")));
+    EXPECT_FALSE(shown(QStringLiteral("video-to-audio-selected")));
+    EXPECT_FALSE(shown(QStringLiteral("video-to-audio-run")));
+
+    ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("three.mov"), 45)));
+    EXPECT_EQ(view->libraryButtonText(), AppLocalization::string(QStringLiteral("file-tools.重新选视频")));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-audio-selected")));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-audio-format")));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-audio-run")));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("video-to-audio-name"))->text(), QStringLiteral("three.mov"));
+    EXPECT_EQ(view->videoDuration(), std::optional<QString>(QStringLiteral("00:03")));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-audio-duration")));
+}
+
+TEST(VideoToAudioDuration, MinutesAreNotFoldedIntoHours)
+{
+    EXPECT_EQ(VideoToAudioView::durationText(3), QStringLiteral("00:03"));
+    EXPECT_EQ(VideoToAudioView::durationText(65.9), QStringLiteral("01:05"));
+    EXPECT_EQ(VideoToAudioView::durationText(3725), QStringLiteral("62:05"));
+    EXPECT_EQ(VideoToAudioView::durationText(6000), QStringLiteral("100:00"));
+    EXPECT_FALSE(VideoToAudioView::durationText(std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(VideoToAudioView::durationText(std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(VideoToAudioView::durationText(1e19));
+}
+
+TEST_F(VideoToAudioScreen, AnUnreadableDurationClearsThePreviousOne)
+{
+    ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("first.mov"), 45)));
+    ASSERT_TRUE(view->videoDuration());
+    const QString note = inputs.filePath(QStringLiteral("note.mov"));
+    QFile file(note);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no movie");
+    file.close();
+    ASSERT_NO_FATAL_FAILURE(pickFile(note));
+    EXPECT_EQ(view->videoPath(), QFileInfo(note).absoluteFilePath());
+    EXPECT_FALSE(view->videoDuration());
+    EXPECT_FALSE(shown(QStringLiteral("video-to-audio-duration")));
+}
+
+TEST_F(VideoToAudioScreen, ALibraryVideoIsCopiedAndTheCopyGoesWithTheNextPick)
+{
+    const QString source = clip(QStringLiteral("library.mp4"));
+    PhotoPickerDialog::queueAnswer({source});
+    view->chooseFromLibrary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoPath() && !view->isBusy(); }, runTimeoutMs));
+    const QString first = *view->videoPath();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^imported-[0-9A-F-]{36}\\.mp4$"))
+                    .match(QFileInfo(first).fileName())
+                    .hasMatch())
+        << first.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(QFileInfo::exists(source));
+
+    PhotoPickerDialog::queueAnswer({source});
+    view->chooseFromLibrary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoPath() && *view->videoPath() != first && !view->isBusy(); },
+                                runTimeoutMs));
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).absolutePath()));
+    const QString second = *view->videoPath();
+    view.reset();
+    EXPECT_FALSE(QFileInfo::exists(second));
+}
+
+TEST_F(VideoToAudioScreen, DialogCancelShowsNothingAndAMissingFileShowsTheUnreadableText)
+{
+    ASSERT_NO_FATAL_FAILURE(pickFile(QString()));
+    EXPECT_FALSE(view->error());
+    EXPECT_FALSE(view->videoPath());
+    ASSERT_NO_FATAL_FAILURE(pickFile(inputs.filePath(QStringLiteral("gone.mov"))));
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unreadableFile);
+}
+
+TEST_F(VideoToAudioScreen, RunsRecordFormatChangesHideAndRetryWritesAnew)
+{
+    ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("voice.mov"))));
+    ASSERT_NO_FATAL_FAILURE(run());
+    ASSERT_TRUE(view->resultPath()) << (view->error() ? view->error()->what() : "");
+    EXPECT_TRUE(QFileInfo(*view->resultPath()).fileName().startsWith(QStringLiteral("voice-audio-")));
+    EXPECT_TRUE(view->resultPath()->endsWith(QStringLiteral(".m4a")));
+    ASSERT_NE(view->resultCard(), nullptr);
+    const QList<ProcessedItem> items = history->items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().toolID, QStringLiteral("video-to-audio"));
+
+    // A second press during a run is ignored.
+    view->extract();
+    ASSERT_TRUE(view->isProcessing());
+    view->extract();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+    EXPECT_EQ(history->items().size(), 2);
+    const QString retried = *view->resultPath();
+    EXPECT_NE(retried, items.first().filePath);
+
+    view->setFormat(AudioExportFormat::wav);
+    EXPECT_FALSE(view->resultPath());
+    EXPECT_EQ(view->resultCard(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(run());
+    ASSERT_TRUE(view->resultPath());
+    EXPECT_TRUE(view->resultPath()->endsWith(QStringLiteral(".wav")));
+    EXPECT_EQ(history->items().size(), 3);
+
+    // A new video hides the card.
+    ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("other.mov"))));
+    EXPECT_FALSE(view->resultPath());
+}
+
+TEST_F(VideoToAudioScreen, ARefusedRecordIsShownAndTheResultStays)
+{
+    SqliteDatabase(dbPath).exec(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON processed_items BEGIN SELECT RAISE(ABORT, 'disk refused'); END"));
+    ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("voice.mov"))));
+    ASSERT_NO_FATAL_FAILURE(run());
+    EXPECT_TRUE(view->resultPath());
+    EXPECT_NE(view->resultCard(), nullptr);
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unableToWrite);
+}
+
+TEST_F(VideoToAudioScreen, ASilentVideoShowsItsErrorAndNoCard)
+{
+    const QString quiet = TestClips::clip(inputs.path(), QStringLiteral("quiet.mov"), {.tone = false});
+    ASSERT_NO_FATAL_FAILURE(pickFile(quiet));
+    ASSERT_NO_FATAL_FAILURE(run());
+    EXPECT_FALSE(view->resultPath());
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::invalidVideoRange);
+    EXPECT_TRUE(history->items().isEmpty());
+}
+
+} // namespace
