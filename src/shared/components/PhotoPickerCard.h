@@ -15,6 +15,8 @@ public:
     PhotoPickerCard(const QString &title, const QString &subtitle, const QColor &tint, QWidget *parent = nullptr);
 
     QString titleText() const { return m_title; }
+    // `title` is a localization key or a ready text.
+    void setTitle(const QString &title);
     QString subtitleText() const { return m_subtitle; }
     const QColor &tint() const { return m_tint; }
 
