@@ -28,7 +28,9 @@ ScanPageReviewDialog::ScanPageReviewDialog(const ScannedDocumentPage &page, int 
     auto *toolbar = new QHBoxLayout;
     auto *crop = new QToolButton(this);
     crop->setObjectName(QStringLiteral("scan-page-review-crop"));
-    crop->setText(AppLocalization::string(QStringLiteral("微调边缘与矫正")));
+    // "&" is shown as itself, not as a shortcut mark.
+    crop->setText(
+        AppLocalization::string(QStringLiteral("微调边缘与矫正")).replace(QLatin1Char('&'), QStringLiteral("&&")));
     crop->setIcon(SystemSymbols::icon(QStringLiteral("crop")));
     crop->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     crop->setFont(ComponentFont::subheadline(QFont::Medium));
