@@ -838,6 +838,11 @@ TEST_F(ScanAndOCRToolViewTest, PickerLabelFollowsModeAndPages)
     open(IDScanMode::document);
     EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("相册选文档")));
     EXPECT_FALSE(shown(QStringLiteral("scan-create-pdf")));
+    // Without pages neither output run starts.
+    m_view->generatePDF();
+    m_view->exportPageImages();
+    EXPECT_FALSE(m_view->isBusy());
+    EXPECT_TRUE(m_history->items().isEmpty());
     m_view->handleScanPages({ colouredPage(Qt::red) });
     EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("追加相册文档")));
     EXPECT_TRUE(shown(QStringLiteral("scan-create-pdf")));
