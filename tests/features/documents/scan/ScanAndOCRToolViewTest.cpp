@@ -754,6 +754,7 @@ TEST_F(ScanAndOCRToolViewTest, PageImagesAreRecordedOnceUntilTheNextPDF)
         const QFileInfo file(paths.at(i));
         EXPECT_EQ(file.absolutePath(), QFileInfo(FileExportService::liveDirectoryPath()).absoluteFilePath());
         EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("scan-image-export-%1-").arg(i)));
+        EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
         QImageReader reader(paths.at(i));
         EXPECT_EQ(reader.format(), QByteArray("jpeg"));
         const QImage image = reader.read();
