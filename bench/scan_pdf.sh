@@ -48,23 +48,24 @@ for i in $(seq 1 "$pages"); do
 done
 
 cat > "$work/score.py" <<'PY'
-import glob, os, subprocess, sys, tempfile
+import os, subprocess, sys, tempfile
 sys.path.insert(0, sys.argv[1])
-from ssim_measure import pages, read_pgm, ssim
+from ssim_measure import page, page_count, read_pgm, ssim
 
+# One page at a time: renders of 12 MP pages are large.
 pdf, images = sys.argv[2], sys.argv[3:]
+if page_count(pdf) != len(images):
+    print("pages?")
+    sys.exit()
+total = 0.0
 with tempfile.TemporaryDirectory() as folder:
-    renders = pages(pdf, folder)
-    if len(renders) != len(images):
-        print("pages?")
-        sys.exit()
-    total = 0.0
-    for index, (render, image) in enumerate(zip(renders, images)):
-        reference = os.path.join(folder, "r-%d.pgm" % index)
+    for number, image in enumerate(images, start=1):
+        render = page(pdf, number, folder)
+        reference = os.path.join(folder, "reference.pgm")
         size = "%dx%d!" % (render.shape[1], render.shape[0])
         subprocess.run(["convert", image, "-colorspace", "Gray", "-resize", size, reference], check=True)
         total += ssim(read_pgm(reference), render)
-    print("%.4f" % (total / len(images)))
+print("%.4f" % (total / len(images)))
 PY
 
 # run OUTPUT COMMAND...: the command under /usr/bin/time; seconds in $seconds, the PDF in

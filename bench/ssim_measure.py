@@ -29,6 +29,22 @@ def pages(pdf, folder, dpi=150):
     return [read_pgm(path) for path in sorted(glob.glob(os.path.join(folder, "p-*.pgm")))]
 
 
+def page_count(pdf):
+    info = subprocess.run(["pdfinfo", pdf], check=True, capture_output=True, text=True).stdout
+    return next(int(line.split()[1]) for line in info.splitlines() if line.startswith("Pages:"))
+
+
+def page(pdf, number, folder, dpi=150):
+    """Page `number` (from 1) of `pdf` rendered grey at `dpi`, as an array; one page in memory."""
+    prefix = os.path.join(folder, "one")
+    subprocess.run(["pdftoppm", "-r", str(dpi), "-gray", "-singlefile", "-f", str(number), "-l", str(number),
+                    pdf, prefix], check=True)
+    try:
+        return read_pgm(prefix + ".pgm")
+    finally:
+        os.remove(prefix + ".pgm")
+
+
 def box(a, k=8):
     c = np.cumsum(np.cumsum(np.pad(a, ((1, 0), (1, 0))), axis=0), axis=1)
     return (c[k:, k:] - c[:-k, k:] - c[k:, :-k] + c[:-k, :-k]) / (k * k)
