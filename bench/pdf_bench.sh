@@ -44,44 +44,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/in" "$work/out"
 
 cat > "$work/ssim.py" <<'PY'
-import glob, os, subprocess, sys, tempfile
-import numpy as np
-
-def pages(pdf, folder):
-    subprocess.run(["pdftoppm", "-r", "150", "-gray", pdf, os.path.join(folder, "p")], check=True)
-    result = []
-    for path in sorted(glob.glob(os.path.join(folder, "p-*.pgm"))):
-        with open(path, "rb") as f:
-            data = f.read()
-        fields, pos = [], 0
-        while len(fields) < 4:
-            while data[pos:pos + 1].isspace():
-                pos += 1
-            if data[pos:pos + 1] == b"#":
-                pos = data.index(b"\n", pos)
-                continue
-            end = pos
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[pos:end])
-            pos = end
-        width, height = int(fields[1]), int(fields[2])
-        pixels = np.frombuffer(data[pos + 1:pos + 1 + width * height], dtype=np.uint8)
-        result.append(pixels.reshape(height, width).astype(np.float64))
-    return result
-
-def box(a, k=8):
-    c = np.cumsum(np.cumsum(np.pad(a, ((1, 0), (1, 0))), axis=0), axis=1)
-    return (c[k:, k:] - c[:-k, k:] - c[k:, :-k] + c[:-k, :-k]) / (k * k)
-
-def ssim(x, y):
-    h, w = min(x.shape[0], y.shape[0]), min(x.shape[1], y.shape[1])
-    x, y = x[:h, :w], y[:h, :w]
-    c1, c2 = (0.01 * 255) ** 2, (0.03 * 255) ** 2
-    mx, my = box(x), box(y)
-    vx, vy, cov = box(x * x) - mx * mx, box(y * y) - my * my, box(x * y) - mx * my
-    s = ((2 * mx * my + c1) * (2 * cov + c2)) / ((mx * mx + my * my + c1) * (vx + vy + c2))
-    return float(s.mean())
+import sys, tempfile
+sys.path.insert(0, sys.argv[3])
+from ssim_measure import pages, ssim
 
 with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     reference, candidate = pages(sys.argv[1], a), pages(sys.argv[2], b)
@@ -128,7 +93,7 @@ row() { # CASE TOOL INPUT_BYTES PAGES REFERENCE
   ratio=$(awk -v o="$bytes" -v i="$3" 'BEGIN { printf "%.3f", o / i }')
   per=$(awk -v s="$seconds" -v p="$4" 'BEGIN { printf "%.3f", s / p }')
   mib=$(awk -v k="$peak" 'BEGIN { printf "%.0f", k / 1024 }')
-  score=$("$python" "$work/ssim.py" "$5" "$result")
+  score=$("$python" "$work/ssim.py" "$5" "$result" "$root/bench")
   printf '| %-14s | %-26s | %10s | %7s | %7s | %6s | %8s |\n' "$1" "$2" "$bytes" "$ratio" "$per" "$mib" "$score"
 }
 

@@ -38,6 +38,17 @@ PhotoPickerCard::PhotoPickerCard(const QString &title, const QString &subtitle, 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void PhotoPickerCard::setTitle(const QString &title)
+{
+    const QString text = AppLocalization::string(title);
+    if (text == m_title)
+        return;
+    m_title = text;
+    setAccessibleName(m_title);
+    updateGeometry();
+    update();
+}
+
 QSize PhotoPickerCard::sizeHint() const
 {
     const QFontMetrics title(ComponentFont::headline());
@@ -113,13 +124,5 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(textLeft, y, textWidth, subtitleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
             subtitleMetrics.elidedText(m_subtitle, Qt::ElideRight, int(textWidth)));
     }
-}
-
-void PhotoPickerCard::setTitle(const QString &title)
-{
-    m_title = AppLocalization::string(title);
-    setAccessibleName(m_title);
-    updateGeometry();
-    update();
 }
 

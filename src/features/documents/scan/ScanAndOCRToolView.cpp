@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -13,7 +16,10 @@
 #include "core/models/ToolCategory.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/scan/ScanPageOutput.h"
+#include "features/documents/scan/ScanPageReviewDialog.h"
 #include "features/documents/scan/ScanPageStrip.h"
+#include "features/documents/scanner/QuadCropView.h"
 #include "features/documents/scan/ScanRecognitionPanel.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/photos/PhotoLibrary.h"
@@ -23,6 +29,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -53,6 +60,18 @@ QList<ScannedDocumentPage> pagesOfPhotos(const QStringList &paths)
         pages.append(ScannedDocumentPage(*image));
     }
     return pages;
+}
+
+// What a background output run gives back: its result, or the error that ended it.
+template <typename Result> using Outcome = std::pair<Result, std::optional<ProcessingError>>;
+
+template <typename Result, typename Work> Outcome<Result> outcomeOf(Work work)
+{
+    try {
+        return { work(), std::nullopt };
+    } catch (...) {
+        return { Result(), ProcessingError::from(std::current_exception()) };
+    }
 }
 
 } // namespace
@@ -97,12 +116,27 @@ ScanAndOCRToolView::ScanAndOCRToolView(
     connect(m_strip, &ScanPageStrip::moveRequested, this, &ScanAndOCRToolView::movePage);
     connect(m_strip, &ScanPageStrip::rotateRequested, this, &ScanAndOCRToolView::rotatePage);
     connect(m_strip, &ScanPageStrip::deleteRequested, this, &ScanAndOCRToolView::deletePage);
+    connect(m_strip, &ScanPageStrip::pageTapped, this, &ScanAndOCRToolView::inspectPage);
     column->addWidget(m_strip);
 
     m_progressLine
         = plainTextLabel(QString(), ComponentFont::subheadline(QFont::Medium), AppTheme::mutedInk(), content);
     m_progressLine->setObjectName(QStringLiteral("scan-ocr-progress"));
     column->addWidget(m_progressLine);
+
+    m_pdfButton = new PrimaryToolActionButton(
+        QStringLiteral("scan.create-pdf"), QStringLiteral("doc.fill"), AppTheme::teal(), [this] { generatePDF(); },
+        content);
+    m_pdfButton->setObjectName(QStringLiteral("scan-create-pdf"));
+    column->addWidget(m_pdfButton);
+
+    m_exportPhotosButton
+        = new QPushButton(AppLocalization::string(QStringLiteral("scan.workflow.export-photos")), content);
+    m_exportPhotosButton->setObjectName(QStringLiteral("scan-export-photos"));
+    m_exportPhotosButton->setDefault(true);
+    m_exportPhotosButton->setCursor(Qt::PointingHandCursor);
+    connect(m_exportPhotosButton, &QAbstractButton::clicked, this, &ScanAndOCRToolView::exportPageImages);
+    column->addWidget(m_exportPhotosButton);
 
     m_panelCard = new ToolSurfaceCard(AppTheme::teal(), content);
     m_panelCard->setObjectName(QStringLiteral("scan-ocr-panel-card"));
@@ -111,6 +145,11 @@ ScanAndOCRToolView::ScanAndOCRToolView(
     connect(m_panel, &ScanRecognitionPanel::textEdited, this, &ScanAndOCRToolView::setText);
     connect(m_panel, &ScanRecognitionPanel::exportRequested, this, &ScanAndOCRToolView::exportText);
     column->addWidget(m_panelCard);
+
+    m_imagesCard
+        = new ProcessingResultCard({}, QStringLiteral("scan.images-result-title"), std::nullopt, {}, {}, content);
+    m_imagesCard->setObjectName(QStringLiteral("scan-images-result"));
+    column->addWidget(m_imagesCard, 0, Qt::AlignHCenter);
 
     m_resultCard = new ProcessingResultCard({}, QStringLiteral("scan.result-title"), std::nullopt, {}, {}, content);
     m_resultCard->setObjectName(QStringLiteral("scan-ocr-result"));
@@ -127,7 +166,11 @@ ScanAndOCRToolView::ScanAndOCRToolView(
     refresh();
 }
 
-ScanAndOCRToolView::~ScanAndOCRToolView() = default;
+ScanAndOCRToolView::~ScanAndOCRToolView()
+{
+    // The editor lies over the window, which may outlive the screen.
+    delete m_cropEditor;
+}
 
 QSize ScanAndOCRToolView::sizeHint() const
 {
@@ -309,18 +352,28 @@ void ScanAndOCRToolView::exportText()
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(m_text.toUtf8()) < 0 || !file.commit())
             throw ProcessingError(ProcessingError::Kind::unableToWrite);
-        try {
-            m_history.record({ path }, toolID);
-        } catch (...) {
-            // Unrecorded, the file could not be reached from the history.
-            QFile::remove(path);
-            throw;
+        if (recordOutputs({ path })) {
+            m_resultPath = path;
+            m_resultKind = ResultKind::text;
         }
-        m_resultPath = path;
     } catch (...) {
         showError(ProcessingError(ProcessingError::Kind::unableToWrite));
     }
     refresh();
+}
+
+bool ScanAndOCRToolView::recordOutputs(const QStringList &paths)
+{
+    try {
+        m_history.record(paths, toolID);
+        return true;
+    } catch (...) {
+        // Unrecorded, the files could not be reached from the history.
+        for (const QString &path : paths)
+            QFile::remove(path);
+        showError(ProcessingError(ProcessingError::Kind::unableToWrite));
+        return false;
+    }
 }
 
 void ScanAndOCRToolView::refresh()
@@ -338,11 +391,181 @@ void ScanAndOCRToolView::refresh()
     m_progressLine->setVisible(m_ocrProgress.has_value());
     if (m_ocrProgress)
         m_progressLine->setText(m_ocrProgress->description());
-    m_panelCard->setVisible(documentSections && !m_text.isEmpty());
-    if (m_resultPath)
-        m_resultCard->setPaths({ *m_resultPath });
-    m_resultCard->setVisible(m_resultPath.has_value());
+    m_panelCard->setVisible(m_mode == IDScanMode::document && !m_text.isEmpty());
+    if (m_pickerCard) {
+        m_pickerCard->setTitle(m_mode == IDScanMode::photo ? QStringLiteral("health.photo.choose")
+                : m_pages.isEmpty()                        ? QStringLiteral("相册选文档")
+                                                           : QStringLiteral("追加相册文档"));
+    }
+    m_pdfButton->setVisible(documentSections && !m_pages.isEmpty());
+    m_pdfButton->setTitle(AppLocalization::string(
+        m_isProcessing ? QStringLiteral("正在生成 PDF...") : QStringLiteral("scan.create-pdf")));
+    m_pdfButton->setLoading(m_isProcessing);
+    m_exportPhotosButton->setVisible(m_mode == IDScanMode::photo && !m_pages.isEmpty() && !m_imageOutputPaths);
+    if (m_imageOutputPaths)
+        m_imagesCard->setPaths(*m_imageOutputPaths);
+    m_imagesCard->setVisible(m_imageOutputPaths.has_value());
+    refreshResultCard();
     m_waitHost->toolWaiting(isBusy());
+}
+
+void ScanAndOCRToolView::refreshResultCard()
+{
+    const QString path = m_resultPath.value_or(QString());
+    const bool retries = m_resultPath && retriesResult(path);
+    // Page images are offered for the PDF of the pages alone.
+    const bool exportsImages = m_resultPath && m_mode != IDScanMode::idDocument && m_resultKind == ResultKind::pdf
+        && !m_imageOutputPaths && !m_pages.isEmpty();
+    const std::tuple<QString, bool, bool> key { path, retries, exportsImages };
+    if (key != m_resultCardKey) {
+        m_resultCardKey = key;
+        auto *card = new ProcessingResultCard(m_resultPath ? QStringList { path } : QStringList(),
+            QStringLiteral("scan.result-title"), std::nullopt,
+            retries ? std::function<void()>([this] { retryResult(); }) : std::function<void()>(),
+            exportsImages ? std::function<void()>([this] { exportPageImages(); }) : std::function<void()>());
+        card->setObjectName(m_resultCard->objectName());
+        // Later: the old card may be inside one of its own actions.
+        m_resultCard->parentWidget()->layout()->replaceWidget(m_resultCard, card);
+        m_resultCard->hide();
+        m_resultCard->setObjectName(QString());
+        m_resultCard->deleteLater();
+        m_resultCard = card;
+    }
+    m_resultCard->setVisible(m_resultPath.has_value());
+}
+
+bool ScanAndOCRToolView::retriesResult(const QString &path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    return extension != QStringLiteral("xlsx") && extension != QStringLiteral("docx");
+}
+
+void ScanAndOCRToolView::retryResult()
+{
+    if (m_resultKind == ResultKind::pdf)
+        generatePDF();
+    else
+        exportText();
+}
+
+QList<QImage> ScanAndOCRToolView::pageImages() const
+{
+    QList<QImage> images;
+    for (const ScannedDocumentPage &page : std::as_const(m_pages))
+        images.append(page.processedImage);
+    return images;
+}
+
+void ScanAndOCRToolView::generatePDF()
+{
+    const QList<QImage> images = pageImages();
+    if (images.isEmpty() || m_isProcessing)
+        return;
+    m_imageOutputPaths.reset();
+    m_isProcessing = true;
+    refresh();
+    BackgroundCall::run(
+        this, [images] { return outcomeOf<QString>([&images] { return ScanPageOutput::makePDF(images); }); },
+        [this](const Outcome<QString> &outcome) {
+            if (outcome.second) {
+                showError(*outcome.second);
+            } else if (recordOutputs({ outcome.first })) {
+                m_resultPath = outcome.first;
+                m_resultKind = ResultKind::pdf;
+            }
+            m_isProcessing = false;
+            refresh();
+        });
+}
+
+void ScanAndOCRToolView::exportPageImages()
+{
+    const QList<QImage> images = pageImages();
+    if (m_imageOutputPaths || images.isEmpty() || m_isExportingImages)
+        return;
+    m_isExportingImages = true;
+    refresh();
+    BackgroundCall::run(
+        this,
+        [images] {
+            return outcomeOf<QStringList>([&images] {
+                return ScanPageOutput::writePageImages(images, FileExportService::live().directoryPath());
+            });
+        },
+        [this](const Outcome<QStringList> &outcome) {
+            if (outcome.second)
+                showError(*outcome.second);
+            else if (recordOutputs(outcome.first))
+                m_imageOutputPaths = outcome.first;
+            m_isExportingImages = false;
+            refresh();
+        });
+}
+
+void ScanAndOCRToolView::inspectPage(int index)
+{
+    if (index < 0 || index >= m_pages.size() || m_inspectingItem || m_croppingItem)
+        return;
+    m_inspectingItem = InspectingScanImageItem { QUuid::createUuid(), m_pages.at(index), {}, {}, index };
+    auto *sheet = new ScanPageReviewDialog(*m_inspectingItem->page, index, this);
+    m_inspectionSheet = sheet;
+    connect(sheet, &QDialog::finished, this, [this, sheet] {
+        if (m_inspectionSheet == sheet)
+            m_inspectingItem.reset();
+    });
+    connect(sheet, &ScanPageReviewDialog::cropRequested, this, [this, item = *m_inspectingItem] { openCrop(item); });
+    sheet->open();
+}
+
+void ScanAndOCRToolView::closeInspection()
+{
+    m_inspectingItem.reset();
+    if (ScanPageReviewDialog *sheet = m_inspectionSheet) {
+        m_inspectionSheet.clear();
+        sheet->close();
+    }
+}
+
+void ScanAndOCRToolView::openCrop(const InspectingScanImageItem &item)
+{
+    closeInspection();
+    // The sheet has closed; the editor follows after the pause.
+    QTimer::singleShot(cropHandOverMilliseconds, this, [this, item] {
+        if (m_cropEditor || !item.page)
+            return;
+        m_croppingItem = item;
+        m_cropEditor = new QuadCropView(
+            *item.page, std::nullopt, [this](const ScannedDocumentPage &page) { confirmCrop(page); }, {},
+            [this] { closeCropEditor(); }, window());
+        m_cropEditor->show();
+        m_cropEditor->raise();
+        m_cropEditor->setFocus();
+    });
+}
+
+void ScanAndOCRToolView::confirmCrop(const ScannedDocumentPage &page)
+{
+    // The page is found by its id: it may have moved, or gone, while the editor was open.
+    const auto found = std::find_if(
+        m_pages.begin(), m_pages.end(), [&page](const auto &candidate) { return candidate.id == page.id; });
+    if (found != m_pages.end()) {
+        *found = page;
+        m_resultPath.reset();
+        m_imageOutputPaths.reset();
+    }
+    closeCropEditor();
+    refresh();
+}
+
+void ScanAndOCRToolView::closeCropEditor()
+{
+    m_croppingItem.reset();
+    if (QuadCropView *editor = m_cropEditor) {
+        m_cropEditor.clear();
+        editor->hide();
+        // Later: the editor is inside one of its own callbacks.
+        editor->deleteLater();
+    }
 }
 
 void ScanAndOCRToolView::showError(const ProcessingError &error)

@@ -8,16 +8,21 @@
 #include <QWidget>
 
 #include <optional>
+#include <tuple>
 #include <utility>
 
 #include "core/services/ProcessingError.h"
 #include "features/documents/scan/IDScanMode.h"
 #include "features/documents/scan/OCRProgress.h"
 #include "features/documents/scan/OCRService.h"
+#include "features/documents/scan/ScanPageReviewDialog.h"
+#include "features/documents/scanner/QuadCropView.h"
 #include "features/documents/scanner/ScannedDocumentPage.h"
 #include "platform/ui/HapticFeedback.h"
 
 class PhotoPickerCard;
+class PrimaryToolActionButton;
+class QPushButton;
 class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
@@ -42,6 +47,19 @@ public:
     static constexpr double pagePixelDimension = 2400;
     static inline const QString toolID = QStringLiteral("scan-ocr");
     static inline const QString textFileStem = QStringLiteral("OCR 识别文字");
+    // The pause between closing the inspection sheet and opening the crop editor.
+    static constexpr int cropHandOverMilliseconds = 300;
+
+    // The page under inspection or in the crop editor: a snapshot taken when its thumbnail was
+    // tapped, with the position it had then.
+    struct InspectingScanImageItem
+    {
+        QUuid id;
+        std::optional<ScannedDocumentPage> page;
+        QImage fallbackImage;
+        QImage fallbackOriginalImage;
+        int pageIndex = 0;
+    };
 
     // `history` must outlive the screen.
     ScanAndOCRToolView(
@@ -56,6 +74,10 @@ public:
     const std::optional<ProcessingError> &error() const { return m_error; }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
     const std::optional<QStringList> &imageOutputPaths() const { return m_imageOutputPaths; }
+    const std::optional<InspectingScanImageItem> &inspectingItem() const { return m_inspectingItem; }
+    const std::optional<InspectingScanImageItem> &croppingItem() const { return m_croppingItem; }
+    ScanPageReviewDialog *inspectionSheet() const { return m_inspectionSheet; }
+    QuadCropView *cropEditor() const { return m_cropEditor; }
     const std::optional<QUuid> &selectedIDPage() const { return m_selectedIDPage; }
     int pendingInputLoads() const { return m_pendingInputLoads; }
     bool isBusy() const;
@@ -78,6 +100,17 @@ public:
     void setText(const QString &text);
     // Writes the text as "OCR 识别文字-<UUID>.txt" into the export folder and records it.
     void exportText();
+    // Opens the inspection sheet on the page at `index`.
+    void inspectPage(int index);
+    // Closes the sheet and opens the crop editor on the item's page a moment later.
+    void openCrop(const InspectingScanImageItem &item);
+    // One PDF of all pages, recorded and made the screen's result; nothing while one runs.
+    void generatePDF();
+    // Every page as a JPEG in the export folder, recorded; nothing once exported or while running.
+    void exportPageImages();
+
+    // Whether the completion card offers retry for the result at `path`: not for xlsx or docx.
+    static bool retriesResult(const QString &path);
 
     QSize sizeHint() const override;
 
@@ -90,6 +123,15 @@ private:
     void keepIDSelection();
     void refresh();
     void showError(const ProcessingError &error);
+    void closeInspection();
+    void closeCropEditor();
+    void confirmCrop(const ScannedDocumentPage &page);
+    // Repeats what made the result.
+    void retryResult();
+    void refreshResultCard();
+    // Records the new files under the tool; when that fails removes them and shows the error.
+    bool recordOutputs(const QStringList &paths);
+    QList<QImage> pageImages() const;
     void clearError();
 
     IDScanMode m_mode;
@@ -102,6 +144,11 @@ private:
     std::optional<QUuid> m_selectedIDPage;
     QString m_text;
     std::optional<QString> m_resultPath;
+    // What made `m_resultPath`, for retry.
+    enum class ResultKind { text, pdf };
+    ResultKind m_resultKind = ResultKind::text;
+    std::optional<InspectingScanImageItem> m_inspectingItem;
+    std::optional<InspectingScanImageItem> m_croppingItem;
     std::optional<QStringList> m_imageOutputPaths;
     std::optional<ProcessingError> m_error;
     std::optional<OCRProgress> m_ocrProgress;
@@ -119,7 +166,14 @@ private:
     QLabel *m_progressLine = nullptr;
     ToolSurfaceCard *m_panelCard = nullptr;
     ScanRecognitionPanel *m_panel = nullptr;
+    PrimaryToolActionButton *m_pdfButton = nullptr;
+    QPushButton *m_exportPhotosButton = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
+    // The result card is rebuilt when its file or its actions change.
+    std::tuple<QString, bool, bool> m_resultCardKey;
+    ProcessingResultCard *m_imagesCard = nullptr;
+    QPointer<ScanPageReviewDialog> m_inspectionSheet;
+    QPointer<QuadCropView> m_cropEditor;
     ToolWaitHost *m_waitHost = nullptr;
     QPointer<ProcessingErrorView> m_errorView;
 };

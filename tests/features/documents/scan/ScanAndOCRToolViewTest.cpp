@@ -6,9 +6,14 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QImageReader>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProcess>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -25,11 +30,18 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
+#include "features/documents/scan/ScanPageOutput.h"
 #include "features/documents/scan/ScanRecognitionPanel.h"
 #include "features/home/ToolDestinationRouter.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPageRenderer.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PhotoPickerDialog.h"
+#include "shared/components/PhotoPickerCard.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ResultImagePreview.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/RenderedText.h"
@@ -45,6 +57,47 @@ OCRService englishOCR()
 {
     return OCRService(
         [] { return QStringList { QStringLiteral("en-US") }; }, [] { return QStringList { QStringLiteral("en-US") }; });
+}
+
+// A page in `color` with a black top-left quarter, long side over the PDF's limit.
+ScannedDocumentPage colouredPage(const QColor &color, const QSize &size = QSize(2400, 1600))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter(&image).fillRect(QRect(QPoint(0, 0), size / 2), Qt::black);
+    return ScannedDocumentPage(image);
+}
+
+const QList<QColor> pageColours { QColor(220, 30, 30), QColor(30, 200, 40), QColor(30, 60, 220) };
+
+QList<ScannedDocumentPage> colouredPages()
+{
+    QList<ScannedDocumentPage> pages;
+    for (const QColor &color : pageColours)
+        pages.append(colouredPage(color));
+    return pages;
+}
+
+// Whether `image` shows the page of `color`: black top-left, the colour bottom-right.
+bool showsPage(const QImage &image, const QColor &color)
+{
+    const auto near = [](QColor a, const QColor &b) {
+        return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24
+            && std::abs(a.blue() - b.blue()) < 24;
+    };
+    const int w = image.width();
+    const int h = image.height();
+    return near(image.pixelColor(w / 4, h / 4), Qt::black) && near(image.pixelColor(w * 3 / 4, h * 3 / 4), color);
+}
+
+// Files named with `prefix` anywhere under `root`.
+QStringList filesStartingWith(const QString &root, const QString &prefix)
+{
+    QStringList found;
+    QDirIterator it(root, { prefix + QLatin1Char('*') }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(it.next());
+    return found;
 }
 
 QImage blankImage(const QSize &size = QSize(600, 800))
@@ -136,6 +189,36 @@ protected:
         auto *found = m_view->findChild<QAbstractButton *>(name);
         EXPECT_NE(found, nullptr) << name.toStdString();
         return found;
+    }
+
+    // Every later insert into the history is refused by the database.
+    void refuseHistoryWrites()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse"));
+            db.setDatabaseName(m_folder.filePath(QStringLiteral("history.sqlite")));
+            ASSERT_TRUE(db.open());
+            QSqlQuery query(db);
+            ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("refuse"));
+    }
+
+    // The action button named `name` of the completion card, if it offers one.
+    QAbstractButton *resultAction(const QString &name) const
+    {
+        auto *card = m_view->findChild<ProcessingResultCard *>(QStringLiteral("scan-ocr-result"));
+        return card ? card->findChild<QAbstractButton *>(name) : nullptr;
+    }
+
+    void openCropEditorOn(int index)
+    {
+        button(QStringLiteral("scan-page-%1").arg(index))->click();
+        ASSERT_NE(m_view->inspectionSheet(), nullptr);
+        button(QStringLiteral("scan-page-review-crop"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->cropEditor() != nullptr; }, generousTimeout));
     }
 
     QTemporaryDir m_folder { TestEnvironment::rootPath() + QStringLiteral("/scan-ocr-XXXXXX") };
@@ -477,22 +560,317 @@ TEST_F(ScanAndOCRToolViewTest, ExportsEditedTextAsNewRecordedFiles)
 TEST_F(ScanAndOCRToolViewTest, RefusedHistorySaveLeavesNoFile)
 {
     ScanAndOCRToolView &view = open(IDScanMode::document);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse"));
-        db.setDatabaseName(m_folder.filePath(QStringLiteral("history.sqlite")));
-        ASSERT_TRUE(db.open());
-        QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
-                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("refuse"));
+    refuseHistoryWrites();
     view.setText(QStringLiteral("text"));
     button(QStringLiteral("ocr-export"))->click();
     ASSERT_TRUE(view.error().has_value());
     EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unableToWrite);
     EXPECT_FALSE(view.resultPath());
     EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ScanAndOCRToolViewTest, InspectionSheetShowsThePageAndDoneChangesNothing)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.handleScanPages(colouredPages());
+    const QList<ScannedDocumentPage> before = view.scannedPages();
+    button(QStringLiteral("scan-page-2"))->click();
+    ScanPageReviewDialog *sheet = view.inspectionSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(view.inspectingItem()->pageIndex, 2);
+    EXPECT_EQ(sheet->windowTitle(), AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), { 3 }));
+    auto *image = sheet->findChild<ResultImagePreview *>(QStringLiteral("scan-page-review-image"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->image(), before.at(2).processedImage);
+    button(QStringLiteral("scan-page-review-done"))->click();
+    EXPECT_FALSE(view.inspectingItem());
+    QTest::qWait(ScanAndOCRToolView::cropHandOverMilliseconds + 100);
+    EXPECT_EQ(view.cropEditor(), nullptr);
+    ASSERT_EQ(view.scannedPages().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(view.scannedPages().at(i).processedImage, before.at(i).processedImage);
+}
+
+TEST_F(ScanAndOCRToolViewTest, MarkupAlertGuardsTheCropEditor)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    ScannedDocumentPage plain = colouredPage(Qt::red);
+    ScannedDocumentPage marked = colouredPage(Qt::blue);
+    marked.hasMarkup = true;
+    view.handleScanPages({ plain, marked });
+
+    // Without markup the sheet closes at once and the editor follows a moment later.
+    button(QStringLiteral("scan-page-0"))->click();
+    button(QStringLiteral("scan-page-review-crop"))->click();
+    EXPECT_FALSE(view.inspectingItem());
+    EXPECT_EQ(view.cropEditor(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() != nullptr; }, generousTimeout));
+    EXPECT_EQ(view.croppingItem()->page->id, plain.id);
+    view.cropEditor()->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.cancel"))->click();
+    EXPECT_FALSE(view.croppingItem());
+
+    button(QStringLiteral("scan-page-1"))->click();
+    ScanPageReviewDialog *sheet = view.inspectionSheet();
+    button(QStringLiteral("scan-page-review-crop"))->click();
+    ASSERT_NE(sheet->markupLossAlert(), nullptr);
+    EXPECT_EQ(sheet->markupLossAlert()->text(), AppLocalization::string(QStringLiteral("scan.markup.loss.message")));
+    sheet->markupLossAlert()->findChild<QAbstractButton *>(QStringLiteral("scan-markup-loss-cancel"))->click();
+    QTest::qWait(ScanAndOCRToolView::cropHandOverMilliseconds + 100);
+    EXPECT_EQ(view.inspectionSheet(), sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(view.cropEditor(), nullptr);
+
+    button(QStringLiteral("scan-page-review-crop"))->click();
+    sheet->markupLossAlert()->findChild<QAbstractButton *>(QStringLiteral("scan-markup-loss-confirm"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() != nullptr; }, generousTimeout));
+    EXPECT_EQ(view.croppingItem()->page->id, marked.id);
+    EXPECT_FALSE(view.inspectingItem());
+}
+
+TEST_F(ScanAndOCRToolViewTest, CropCancelKeepsAndConfirmReplacesOnlyThatPage)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.handleScanPages(colouredPages());
+    view.setText(QStringLiteral("kept text"));
+    button(QStringLiteral("ocr-export"))->click();
+    view.exportPageImages();
+    waitIdle();
+    ASSERT_TRUE(view.resultPath() && view.imageOutputPaths());
+    const QList<ScannedDocumentPage> before = view.scannedPages();
+
+    openCropEditorOn(1);
+    view.cropEditor()->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.cancel"))->click();
+    EXPECT_TRUE(view.resultPath() && view.imageOutputPaths());
+    EXPECT_EQ(view.scannedPages().at(1).processedImage, before.at(1).processedImage);
+
+    openCropEditorOn(1);
+    QuadCropView *editor = view.cropEditor();
+    editor->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.rotate"))->click();
+    editor->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.done"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, generousTimeout));
+    const QList<ScannedDocumentPage> &after = view.scannedPages();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after.at(1).id, before.at(1).id);
+    EXPECT_EQ(after.at(1).scanRotation, 1);
+    for (int i : { 0, 2 }) {
+        EXPECT_EQ(after.at(i).id, before.at(i).id);
+        EXPECT_EQ(after.at(i).processedImage, before.at(i).processedImage);
+    }
+    EXPECT_FALSE(view.resultPath());
+    EXPECT_FALSE(view.imageOutputPaths());
+    EXPECT_FALSE(shown(QStringLiteral("scan-ocr-result")));
+    EXPECT_EQ(view.text(), QStringLiteral("kept text"));
+}
+
+TEST_F(ScanAndOCRToolViewTest, CropOfAPageGoneMeanwhileChangesNothing)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::photo);
+    view.handleScanPages(colouredPages());
+    openCropEditorOn(1);
+    view.deletePage(1);
+    const QList<ScannedDocumentPage> before = view.scannedPages();
+    view.cropEditor()->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.done"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, generousTimeout));
+    ASSERT_EQ(view.scannedPages().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(view.scannedPages().at(i).id, before.at(i).id);
+        EXPECT_EQ(view.scannedPages().at(i).processedImage, before.at(i).processedImage);
+    }
+}
+
+TEST_F(ScanAndOCRToolViewTest, PDFHoldsThePagesInOrderAndLeavesNoPageFiles)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::photo);
+    view.handleScanPages(colouredPages());
+    const std::optional<QString> scratch = ScratchSpace::userRoot();
+    ASSERT_TRUE(scratch);
+    button(QStringLiteral("scan-create-pdf"))->click();
+    // A second press while the first run goes on does nothing.
+    view.generatePDF();
+    waitIdle();
+    ASSERT_FALSE(view.error()) << view.error()->localizationKey().toStdString();
+    ASSERT_TRUE(view.resultPath());
+    const QString pdf = *view.resultPath();
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("images-to-pdf-")));
+    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).size(), 1);
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().toolID, QStringLiteral("scan-ocr"));
+    EXPECT_TRUE(shown(QStringLiteral("scan-ocr-result")));
+
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), { QStringLiteral("--check"), pdf });
+    ASSERT_TRUE(qpdf.waitForFinished(60'000));
+    EXPECT_EQ(qpdf.exitCode(), 0) << qpdf.readAll().toStdString();
+
+    const PdfDocument document = PdfDocument::open(pdf);
+    ASSERT_EQ(document.pageCount(), 3);
+    const PdfPageRenderer renderer(pdf);
+    for (int i = 0; i < 3; ++i) {
+        const QList<PdfPageImage> images = document.pageImages(i);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(images.first().filters, QStringList { QStringLiteral("/DCTDecode") });
+        EXPECT_EQ(std::max(images.first().width, images.first().height), 1800);
+        EXPECT_TRUE(showsPage(renderer.render(i, QSize(480, 320)), pageColours.at(i))) << i;
+    }
+    EXPECT_TRUE(filesStartingWith(*scratch, ScanPageOutput::pageFilePrefix).isEmpty());
+    EXPECT_TRUE(filesStartingWith(QDir::tempPath(), ScanPageOutput::pageFilePrefix).isEmpty());
+}
+
+TEST_F(ScanAndOCRToolViewTest, FailedPDFRunClearsImagesAndLeavesNoPageFiles)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::photo);
+    view.handleScanPages(colouredPages());
+    button(QStringLiteral("scan-export-photos"))->click();
+    waitIdle();
+    ASSERT_TRUE(view.imageOutputPaths());
+    // A file where the export folder belongs: the PDF cannot be written.
+    const QString exports = FileExportService::liveDirectoryPath();
+    ASSERT_TRUE(QDir(exports).removeRecursively());
+    QFile blocker(exports);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    view.generatePDF();
+    EXPECT_FALSE(view.imageOutputPaths());
+    waitIdle();
+    ASSERT_TRUE(blocker.remove());
+    ASSERT_TRUE(view.error());
+    EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_FALSE(view.resultPath());
+    EXPECT_FALSE(shown(QStringLiteral("scan-images-result")));
+    EXPECT_TRUE(filesStartingWith(*ScratchSpace::userRoot(), ScanPageOutput::pageFilePrefix).isEmpty());
+}
+
+TEST_F(ScanAndOCRToolViewTest, PageImagesAreRecordedOnceUntilTheNextPDF)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::photo);
+    view.handleScanPages(colouredPages());
+    EXPECT_TRUE(shown(QStringLiteral("scan-export-photos")));
+    button(QStringLiteral("scan-export-photos"))->click();
+    waitIdle();
+    ASSERT_TRUE(view.imageOutputPaths());
+    const QStringList paths = *view.imageOutputPaths();
+    ASSERT_EQ(paths.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QFileInfo file(paths.at(i));
+        EXPECT_EQ(file.absolutePath(), QFileInfo(FileExportService::liveDirectoryPath()).absoluteFilePath());
+        EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("scan-image-export-%1-").arg(i)));
+        EXPECT_EQ(file.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+        QImageReader reader(paths.at(i));
+        EXPECT_EQ(reader.format(), QByteArray("jpeg"));
+        const QImage image = reader.read();
+        EXPECT_EQ(image.size(), QSize(2400, 1600));
+        EXPECT_TRUE(showsPage(image, pageColours.at(i))) << i;
+    }
+    QList<ProcessedItem> items = m_history->items();
+    ASSERT_EQ(items.size(), 3);
+    for (const ProcessedItem &item : std::as_const(items)) {
+        EXPECT_EQ(item.toolID, QStringLiteral("scan-ocr"));
+        EXPECT_EQ(item.createdAt, items.first().createdAt);
+    }
+    EXPECT_TRUE(shown(QStringLiteral("scan-images-result")));
+    EXPECT_FALSE(shown(QStringLiteral("scan-export-photos")));
+
+    view.exportPageImages();
+    waitIdle();
+    EXPECT_EQ(m_history->items().size(), 3);
+    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).size(), 3);
+
+    button(QStringLiteral("scan-create-pdf"))->click();
+    waitIdle();
+    EXPECT_TRUE(shown(QStringLiteral("scan-export-photos")));
+    ASSERT_NE(resultAction(QStringLiteral("result-export-images")), nullptr);
+    resultAction(QStringLiteral("result-export-images"))->click();
+    waitIdle();
+    EXPECT_EQ(m_history->items().size(), 7);
+    EXPECT_EQ(resultAction(QStringLiteral("result-export-images")), nullptr);
+}
+
+TEST_F(ScanAndOCRToolViewTest, RetryRepeatsWhatMadeTheResult)
+{
+    const struct
+    {
+        const char *path;
+        bool retries;
+    } cases[] = { { "a.pdf", true }, { "a.txt", true }, { "a.xlsx", false }, { "a.DOCX", false }, { "a.XlSx", false },
+        { "a.jpg", true } };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScanAndOCRToolView::retriesResult(QString::fromUtf8(c.path)), c.retries) << c.path;
+
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.handleScanPages(colouredPages());
+    view.setText(QStringLiteral("again"));
+    button(QStringLiteral("ocr-export"))->click();
+    const QString first = view.resultPath().value_or(QString());
+    // A text result offers no page images.
+    EXPECT_EQ(resultAction(QStringLiteral("result-export-images")), nullptr);
+    resultAction(QStringLiteral("result-retry"))->click();
+    waitIdle();
+    ASSERT_TRUE(view.resultPath());
+    EXPECT_NE(*view.resultPath(), first);
+    EXPECT_EQ(QFileInfo(*view.resultPath()).suffix(), QStringLiteral("txt"));
+    EXPECT_EQ(m_history->items().size(), 2);
+
+    button(QStringLiteral("scan-create-pdf"))->click();
+    waitIdle();
+    const QString pdf = view.resultPath().value_or(QString());
+    EXPECT_EQ(QFileInfo(pdf).suffix(), QStringLiteral("pdf"));
+    resultAction(QStringLiteral("result-retry"))->click();
+    waitIdle();
+    EXPECT_NE(view.resultPath().value_or(pdf), pdf);
+    EXPECT_EQ(QFileInfo(view.resultPath().value_or(QString())).suffix(), QStringLiteral("pdf"));
+}
+
+TEST_F(ScanAndOCRToolViewTest, IDModeResultOffersNoPageImages)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::idDocument);
+    view.handleScanPages(colouredPages());
+    view.generatePDF();
+    waitIdle();
+    ASSERT_TRUE(view.resultPath());
+    EXPECT_NE(resultAction(QStringLiteral("result-retry")), nullptr);
+    EXPECT_EQ(resultAction(QStringLiteral("result-export-images")), nullptr);
+    EXPECT_FALSE(shown(QStringLiteral("scan-create-pdf")));
+}
+
+TEST_F(ScanAndOCRToolViewTest, PickerLabelFollowsModeAndPages)
+{
+    const auto title
+        = [this] { return m_view->findChild<PhotoPickerCard *>(QStringLiteral("scan-photo-picker"))->titleText(); };
+    open(IDScanMode::document);
+    EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("相册选文档")));
+    EXPECT_FALSE(shown(QStringLiteral("scan-create-pdf")));
+    // Without pages neither output run starts.
+    m_view->generatePDF();
+    m_view->exportPageImages();
+    EXPECT_FALSE(m_view->isBusy());
+    EXPECT_TRUE(m_history->items().isEmpty());
+    m_view->handleScanPages({ colouredPage(Qt::red) });
+    EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("追加相册文档")));
+    EXPECT_TRUE(shown(QStringLiteral("scan-create-pdf")));
+    EXPECT_FALSE(shown(QStringLiteral("scan-export-photos")));
+    m_view.reset();
+    open(IDScanMode::photo);
+    EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("health.photo.choose")));
+    m_view->handleScanPages({ colouredPage(Qt::red) });
+    EXPECT_EQ(title(), AppLocalization::string(QStringLiteral("health.photo.choose")));
+}
+
+TEST_F(ScanAndOCRToolViewTest, RefusedRecordingRemovesThePDFAndKeepsTheResult)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    view.handleScanPages(colouredPages());
+    view.setText(QStringLiteral("text"));
+    button(QStringLiteral("ocr-export"))->click();
+    const std::optional<QString> before = view.resultPath();
+    ASSERT_TRUE(before);
+    refuseHistoryWrites();
+    button(QStringLiteral("scan-create-pdf"))->click();
+    waitIdle();
+    ASSERT_TRUE(view.error());
+    EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(view.resultPath(), before);
+    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files),
+        QStringList { QFileInfo(*before).fileName() });
 }
 
 } // namespace

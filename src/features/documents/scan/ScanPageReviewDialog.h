@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "features/documents/scanner/ScannedDocumentPage.h"
+
+// The page inspection sheet: one page's corrected image large, titled with its page number,
+// a button that asks for the crop editor (after a markup-loss confirmation when the page has
+// markup) and "完成", which closes it with the page unchanged.
+class ScanPageReviewDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    ScanPageReviewDialog(const ScannedDocumentPage &page, int pageIndex, QWidget *parent = nullptr);
+
+    // The markup-loss alert while it is open.
+    QMessageBox *markupLossAlert() const { return m_alert; }
+
+Q_SIGNALS:
+    void cropRequested();
+
+private:
+    void cropPressed();
+
+    ScannedDocumentPage m_page;
+    QPointer<QMessageBox> m_alert;
+};
