@@ -300,3 +300,133 @@ std::optional<double> CropGeometry::parseRealNumber(const QString &text)
         return std::nullopt;
     return value;
 }
+
+void CropGeometry::applySocialPreset(SocialCropPreset preset)
+{
+    socialPreset = preset;
+    const QSize size = SocialCropPresets::outputSize(preset);
+    width = QString::number(size.width());
+    height = QString::number(size.height());
+    keepsAspectRatio = true;
+    applyTargetAspectRatio(size.width(), size.height());
+}
+
+bool CropGeometry::isPresetSelected(SocialCropPreset preset) const
+{
+    const QSize size = SocialCropPresets::outputSize(preset);
+    return keepsAspectRatio && socialPreset == preset && width == QString::number(size.width())
+        && height == QString::number(size.height());
+}
+
+void CropGeometry::widthFieldChanged()
+{
+    if (isUpdatingDimensionsFromCrop || isInteractingWithCropBox)
+        return;
+    if (keepsAspectRatio)
+        updateHeight();
+    else
+        fitTypedFields();
+}
+
+void CropGeometry::heightFieldChanged()
+{
+    if (isUpdatingDimensionsFromCrop || isInteractingWithCropBox)
+        return;
+    if (keepsAspectRatio)
+        updateWidth();
+    else
+        fitTypedFields();
+}
+
+void CropGeometry::fitTypedFields()
+{
+    const std::optional<qint64> w = parseWholeNumber(width);
+    const std::optional<qint64> h = parseWholeNumber(height);
+    if (!w || !h || *w <= 0 || *h <= 0)
+        return;
+    applyTargetAspectRatio(*w, *h);
+}
+
+void CropGeometry::updateHeight()
+{
+    syncOtherField(true);
+}
+
+void CropGeometry::updateWidth()
+{
+    syncOtherField(false);
+}
+
+void CropGeometry::syncOtherField(bool widthEdited)
+{
+    const std::optional<double> typed = parseRealNumber(widthEdited ? width : height);
+    if (!typed || !(*typed > 0))
+        return;
+    QSizeF reference = displayedSize;
+    if (reference.isEmpty() && sourceSize)
+        reference = *sourceSize;
+    if (!(reference.width() > 0) || !(reference.height() > 0))
+        return;
+    const double cropW = cropNormalizedSize.width() * reference.width();
+    const double cropH = cropNormalizedSize.height() * reference.height();
+    const double ratio = std::max(cropW / std::max(cropH, 1.0), 0.01);
+    // Sizes are clamped before any conversion to an integer; the export refuses nothing wider.
+    const auto clampSide = [](double v) { return qint64(std::clamp(std::round(v), 1.0, double(maximumPixels))); };
+    const qint64 typedSide = clampSide(std::trunc(*typed));
+    if (m_policy.fieldsSetUpdateGuard)
+        isUpdatingDimensionsFromCrop = true;
+    if (widthEdited) {
+        const qint64 other = clampSide(*typed / ratio);
+        height = QString::number(other);
+        applyTargetAspectRatio(typedSide, other);
+    } else {
+        const qint64 other = clampSide(ratio * *typed);
+        width = QString::number(other);
+        applyTargetAspectRatio(other, typedSide);
+    }
+}
+
+void CropGeometry::rotateClockwise()
+{
+    rotationTurns = (rotationTurns + 1) % 4;
+    if (!previewSize.isEmpty())
+        displayedSize = rotationTurns % 2 ? previewSize.transposed() : previewSize;
+    refit();
+}
+
+void CropGeometry::resetRotation()
+{
+    rotationTurns = 0;
+    if (!previewSize.isEmpty())
+        displayedSize = previewSize;
+    refit();
+}
+
+std::optional<qint64> CropGeometry::effectivePrintDPI(const std::optional<QSizeF> &originalPixelSize) const
+{
+    const std::optional<QSizeF> print = SocialCropPresets::printSizeMillimetres(socialPreset);
+    if (!keepsAspectRatio || !print)
+        return std::nullopt;
+    if (!originalPixelSize || !(originalPixelSize->width() > 0) || !(originalPixelSize->height() > 0))
+        return std::nullopt;
+    const double inW = print->width() / 25.4;
+    const double inH = print->height() / 25.4;
+    const QSizeF file = rotationTurns % 2 ? originalPixelSize->transposed() : *originalPixelSize;
+    const double cropW = cropNormalizedSize.width() * file.width();
+    const double cropH = cropNormalizedSize.height() * file.height();
+    const QSize output = SocialCropPresets::outputSize(socialPreset);
+    // Targets beyond the export's limit cannot print finer than the limit allows.
+    const double tw = double(std::clamp<qint64>(parseWholeNumber(width).value_or(output.width()), -maximumPixels, maximumPixels));
+    const double th = double(std::clamp<qint64>(parseWholeNumber(height).value_or(output.height()), -maximumPixels, maximumPixels));
+    const double dpi = std::min({tw / inW, th / inH, cropW / inW, cropH / inH});
+    return qint64(std::round(dpi));
+}
+
+CropGeometry::PrintQuality CropGeometry::printQuality(qint64 dpi)
+{
+    if (dpi >= 300)
+        return PrintQuality::sufficient;
+    if (dpi >= 200)
+        return PrintQuality::somewhatLow;
+    return PrintQuality::tooLow;
+}

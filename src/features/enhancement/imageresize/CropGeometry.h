@@ -96,6 +96,26 @@ public:
     // Zoom 1, no pan, then the fit to the size fields (1000 where a field is not a whole number).
     void refit();
 
+    // Presets, size fields, rotation and print resolution.
+    int rotationTurns = 0;
+    // Size of the unturned preview; the displayed size follows it through the turns.
+    QSizeF previewSize;
+    void applySocialPreset(SocialCropPreset preset);
+    // Locked on the preset with both fields reading its output size exactly.
+    bool isPresetSelected(SocialCropPreset preset) const;
+    // A size field changed by the user: nothing while guarded or during a gesture; locked, the
+    // other field follows the box; unlocked, the box takes the typed shape.
+    void widthFieldChanged();
+    void heightFieldChanged();
+    void updateHeight();
+    void updateWidth();
+    void rotateClockwise();
+    void resetRotation();
+    // Estimated print resolution of a locked ID-photo preset, given the file's upright pixel size.
+    std::optional<qint64> effectivePrintDPI(const std::optional<QSizeF> &originalPixelSize) const;
+    enum class PrintQuality { sufficient, somewhatLow, tooLow };
+    static PrintQuality printQuality(qint64 dpi);
+
     // A decimal integer with an optional sign, digits only, within 64 bits.
     static std::optional<qint64> parseWholeNumber(const QString &text);
     // A finite real number, or none.
@@ -103,5 +123,7 @@ public:
 
 private:
     QSizeF picture() const;
+    void fitTypedFields();
+    void syncOtherField(bool widthEdited);
     CropGeometryPolicy m_policy;
 };

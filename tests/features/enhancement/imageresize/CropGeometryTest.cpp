@@ -257,3 +257,116 @@ TEST(CropGeometryTest, NumberTextsAreStrict)
     EXPECT_FALSE(CropGeometry::parseRealNumber(QStringLiteral("nan")).has_value());
     EXPECT_EQ(CropGeometry::parseRealNumber(QStringLiteral("1.5")), 1.5);
 }
+
+namespace {
+
+CropGeometry loaded(QSizeF preview)
+{
+    CropGeometry g;
+    g.previewSize = g.displayedSize = preview;
+    g.sourceSize = preview;
+    g.keepsAspectRatio = false;
+    g.width = QString::number(preview.width());
+    g.height = QString::number(preview.height());
+    g.applyTargetAspectRatio(qint64(preview.width()), qint64(preview.height()));
+    return g;
+}
+
+} // namespace
+
+TEST(CropGeometryTest, PresetsWriteTheirSizeAndLockTheRatio)
+{
+    CropGeometry g = loaded({2048, 1536});
+    g.applySocialPreset(SocialCropPreset::sixteenByNine);
+    EXPECT_EQ(g.width, QStringLiteral("1080"));
+    EXPECT_EQ(g.height, QStringLiteral("608"));
+    EXPECT_TRUE(g.keepsAspectRatio);
+    EXPECT_TRUE(g.isPresetSelected(SocialCropPreset::sixteenByNine));
+    g.applySocialPreset(SocialCropPreset::largeOneInch);
+    EXPECT_EQ(g.width, QStringLiteral("390"));
+    EXPECT_EQ(g.height, QStringLiteral("567"));
+
+    g.applySocialPreset(SocialCropPreset::threeByFour);
+    g.width = QStringLiteral("1000");
+    g.widthFieldChanged();
+    EXPECT_EQ(g.height, QStringLiteral("1333"));
+    EXPECT_TRUE(g.isUpdatingDimensionsFromCrop);
+    EXPECT_FALSE(g.isPresetSelected(SocialCropPreset::threeByFour));
+    EXPECT_EQ(g.socialPreset, SocialCropPreset::threeByFour);
+
+    // While guarded the change is not answered.
+    g.height = QStringLiteral("50");
+    g.heightFieldChanged();
+    EXPECT_EQ(g.width, QStringLiteral("1000"));
+}
+
+TEST(CropGeometryTest, UnlockedFieldsReshapeTheBoxAndBadTextsLeaveIt)
+{
+    CropGeometry g = loaded({1000, 1000});
+    g.width = QStringLiteral("800");
+    g.widthFieldChanged();
+    g.height = QStringLiteral("600");
+    g.heightFieldChanged();
+    expectBox(g, 0.05, 0.1625, 0.9, 0.675);
+    for (const char *bad : {"0", "abc", "1080.5", "-3"}) {
+        g.width = QString::fromLatin1(bad);
+        g.widthFieldChanged();
+        expectBox(g, 0.05, 0.1625, 0.9, 0.675);
+    }
+}
+
+TEST(CropGeometryTest, HugeAndNonFiniteTextsAreClampedOrRefused)
+{
+    CropGeometry g = loaded({1000, 1000});
+    g.keepsAspectRatio = true;
+    for (const char *bad : {"inf", "nan", "1e400", ""}) {
+        g.width = QString::fromLatin1(bad);
+        g.height = QStringLiteral("7");
+        g.widthFieldChanged();
+        EXPECT_EQ(g.height, QStringLiteral("7")) << bad;
+    }
+    g.width = QStringLiteral("1e300");
+    g.widthFieldChanged();
+    EXPECT_EQ(g.height, QStringLiteral("4096"));
+}
+
+TEST(CropGeometryTest, PrintResolutionOfIdPhotos)
+{
+    CropGeometry g = loaded({1536, 2048});
+    g.applySocialPreset(SocialCropPreset::oneInch);
+    EXPECT_EQ(g.effectivePrintDPI(QSizeF(3000, 4000)), 300);
+    CropGeometry small = loaded({200, 300});
+    small.applySocialPreset(SocialCropPreset::oneInch);
+    // The crop takes 180 x 252 native pixels.
+    EXPECT_EQ(small.effectivePrintDPI(QSizeF(200, 300)), 183);
+    small.rotationTurns = 1;
+    EXPECT_EQ(small.effectivePrintDPI(QSizeF(300, 200)), 183);
+    EXPECT_FALSE(g.effectivePrintDPI(std::nullopt).has_value());
+    g.keepsAspectRatio = false;
+    EXPECT_FALSE(g.effectivePrintDPI(QSizeF(3000, 4000)).has_value());
+
+    EXPECT_EQ(CropGeometry::printQuality(300), CropGeometry::PrintQuality::sufficient);
+    EXPECT_EQ(CropGeometry::printQuality(299), CropGeometry::PrintQuality::somewhatLow);
+    EXPECT_EQ(CropGeometry::printQuality(200), CropGeometry::PrintQuality::somewhatLow);
+    EXPECT_EQ(CropGeometry::printQuality(199), CropGeometry::PrintQuality::tooLow);
+}
+
+TEST(CropGeometryTest, TurnsSwapTheDisplayedSidesAndRefit)
+{
+    CropGeometry g = loaded({300, 200});
+    g.zoomScale = 2;
+    g.rotateClockwise();
+    EXPECT_EQ(g.rotationTurns, 1);
+    EXPECT_EQ(g.displayedSize, QSizeF(200, 300));
+    EXPECT_EQ(g.zoomScale, 1);
+    // Fields 300 x 200 on the turned 200 x 300 picture.
+    expectBox(g, 0.05, 0.3, 0.9, 0.4);
+    for (int i = 0; i < 3; ++i)
+        g.rotateClockwise();
+    EXPECT_EQ(g.rotationTurns, 0);
+    EXPECT_EQ(g.displayedSize, QSizeF(300, 200));
+    g.rotateClockwise();
+    g.resetRotation();
+    EXPECT_EQ(g.rotationTurns, 0);
+    EXPECT_EQ(g.displayedSize, QSizeF(300, 200));
+}
