@@ -19,6 +19,7 @@
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
+#include "features/enhancement/imageresize/ImageResizeView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
@@ -89,6 +90,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))
         return new SmartEraseView(history, parent);
+    if (toolID == QLatin1String("image-resize"))
+        return new ImageResizeView(history, parent);
     return nullptr;
 }
 
