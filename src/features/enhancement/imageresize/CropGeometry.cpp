@@ -430,3 +430,20 @@ CropGeometry::PrintQuality CropGeometry::printQuality(qint64 dpi)
         return PrintQuality::somewhatLow;
     return PrintQuality::tooLow;
 }
+
+void CropGeometry::applyFixedSize(qint64 w, qint64 h)
+{
+    width = QString::number(w);
+    height = QString::number(h);
+    keepsAspectRatio = true;
+    applyTargetAspectRatio(w, h);
+}
+
+bool CropGeometry::applyOriginalRatio()
+{
+    const QSizeF pic = picture();
+    if (pic.isEmpty())
+        return false;
+    applyFixedSize(qint64(pic.width()), qint64(pic.height()));
+    return true;
+}

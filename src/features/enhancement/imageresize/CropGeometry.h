@@ -101,6 +101,10 @@ public:
     // Size of the unturned preview; the displayed size follows it through the turns.
     QSizeF previewSize;
     void applySocialPreset(SocialCropPreset preset);
+    // Fields w x h, ratio locked, box fitted to them; the preset stays.
+    void applyFixedSize(qint64 w, qint64 h);
+    // Fields and box from the displayed picture's own size; false without a picture.
+    bool applyOriginalRatio();
     // Locked on the preset with both fields reading its output size exactly.
     bool isPresetSelected(SocialCropPreset preset) const;
     // A size field changed by the user: nothing while guarded or during a gesture; locked, the

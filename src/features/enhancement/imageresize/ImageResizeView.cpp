@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -238,6 +239,9 @@ void ImageResizeView::buildEditor()
     qDeleteAll(m_editor->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
     m_canvas = nullptr;
     m_presetCards.clear();
+    m_chips.clear();
+    m_zoomOut = m_zoomIn = m_zoomReset = nullptr;
+    m_zoomLabel = m_hint = m_footerTip = nullptr;
     auto *column = new QVBoxLayout(m_editor);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -256,28 +260,16 @@ void ImageResizeView::buildEditor()
         refresh();
     });
     header->addWidget(centre);
-    auto *whole = new QPushButton(text("铺满全图"), m_editor);
-    connect(whole, &QPushButton::clicked, this, [this] {
-        m_geometry.fillWholePicture();
-        refreshFields();
-        finishGuardedUpdate();
-        clearResult();
-        refresh();
-    });
-    header->addWidget(whole);
     column->addLayout(header);
+    addQuickRatioBar(column);
 
     m_canvas = new ImageCropCanvas(m_geometry, m_editor);
     m_canvas->setPicture(ImageCropHelpers::makeRotatedImage(m_preview, m_geometry.rotationTurns));
-    connect(m_canvas, &ImageCropCanvas::geometryChanged, this, [this](bool fieldsWritten) {
-        if (fieldsWritten) {
-            refreshFields();
-            finishGuardedUpdate();
-        }
-        clearResult();
-        refresh();
-    });
+    connect(m_canvas, &ImageCropCanvas::geometryChanged, this, &ImageResizeView::geometryEdited);
     column->addWidget(m_canvas);
+    addZoomBar(column);
+    m_hint = mutedLabel(QString(), m_editor);
+    column->addWidget(m_hint);
 
     auto *rotation = new QHBoxLayout;
     rotation->addWidget(new QLabel(text("画面旋转"), m_editor));
@@ -314,6 +306,8 @@ void ImageResizeView::buildEditor()
         ++index;
     }
     column->addLayout(grid);
+    m_footerTip = mutedLabel(QString(), m_editor);
+    column->addWidget(m_footerTip);
     m_printCaption = mutedLabel(QString(), m_editor);
     m_printCaption->setObjectName(QStringLiteral("image-resize-print-caption"));
     column->addWidget(m_printCaption);
@@ -357,6 +351,100 @@ void ImageResizeView::buildEditor()
     m_runButton->setObjectName(QStringLiteral("image-resize-run"));
     column->addWidget(m_runButton);
     refreshFields();
+}
+
+void ImageResizeView::geometryEdited(bool fieldsWritten)
+{
+    if (fieldsWritten) {
+        refreshFields();
+        finishGuardedUpdate();
+    }
+    clearResult();
+    refresh();
+}
+
+void ImageResizeView::addQuickRatioBar(QVBoxLayout *column)
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const auto addChip = [this, row](const QString &title, std::function<bool()> selected, std::function<void()> act) {
+        auto *chip = new QPushButton(title);
+        chip->setCheckable(true);
+        connect(chip, &QPushButton::clicked, this, [this, act] {
+            act();
+            refreshFields();
+            geometryEdited(false);
+        });
+        row->addWidget(chip);
+        m_chips.append({chip, std::move(selected)});
+    };
+    CropGeometry &g = m_geometry;
+    addChip(text("自由比例"), [&g] { return !g.keepsAspectRatio; }, [&g] { g.keepsAspectRatio = false; });
+    addChip(text("原图比例"), [&g] { return g.keepsAspectRatio && g.isOriginalRatio(); },
+        [&g] { g.applyOriginalRatio(); });
+    addChip(text("1:1 方形"),
+        [&g] { return g.keepsAspectRatio && g.width == QLatin1String("800") && g.height == QLatin1String("800"); },
+        [&g] { g.applyFixedSize(800, 800); });
+    const std::pair<SocialCropPreset, const char *> chips[] = {{SocialCropPreset::threeByFour, "3:4 小红书"},
+        {SocialCropPreset::fourByFive, "4:5 社群"}, {SocialCropPreset::nineBySixteen, "9:16 全屏"},
+        {SocialCropPreset::sixteenByNine, "16:9 宽屏"}, {SocialCropPreset::twoByThree, "2:3 冲印"},
+        {SocialCropPreset::fourByThree, "4:3 相机"}, {SocialCropPreset::smallOneInch, nullptr},
+        {SocialCropPreset::oneInch, nullptr}, {SocialCropPreset::largeOneInch, nullptr},
+        {SocialCropPreset::twoInch, nullptr}};
+    for (const auto &[preset, title] : chips) {
+        addChip(title ? text(title) : SocialCropPresets::title(preset),
+            [&g, preset = preset] {
+                return g.keepsAspectRatio && g.socialPreset == preset
+                    && g.width == QString::number(SocialCropPresets::outputSize(preset).width());
+            },
+            [&g, preset = preset] { g.applySocialPreset(preset); });
+    }
+    row->addStretch(1);
+    auto *scroll = new QScrollArea(m_editor);
+    scroll->setWidget(bar);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(bar->sizeHint().height() + 4);
+    column->addWidget(scroll);
+}
+
+void ImageResizeView::addZoomBar(QVBoxLayout *column)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    m_zoomOut = new QPushButton(SystemSymbols::icon(QStringLiteral("minus")), QString(), m_editor);
+    m_zoomOut->setObjectName(QStringLiteral("image-resize-zoom-out"));
+    m_zoomLabel = new QLabel(m_editor);
+    m_zoomLabel->setMinimumWidth(36);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    m_zoomIn = new QPushButton(SystemSymbols::icon(QStringLiteral("plus")), QString(), m_editor);
+    m_zoomIn->setObjectName(QStringLiteral("image-resize-zoom-in"));
+    m_zoomReset = new QPushButton(text("缩放复位"), m_editor);
+    auto *whole = new QPushButton(text("铺满全图"), m_editor);
+    connect(m_zoomOut, &QPushButton::clicked, this, [this] {
+        m_geometry.zoomOut();
+        geometryEdited(false);
+    });
+    connect(m_zoomIn, &QPushButton::clicked, this, [this] {
+        m_geometry.zoomIn();
+        geometryEdited(false);
+    });
+    connect(m_zoomReset, &QPushButton::clicked, this, [this] {
+        m_geometry.resetZoom();
+        geometryEdited(false);
+    });
+    connect(whole, &QPushButton::clicked, this, [this] {
+        m_geometry.fillWholePicture();
+        geometryEdited(true);
+    });
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_zoomOut, m_zoomLabel, m_zoomIn, m_zoomReset, whole})
+        row->addWidget(widget);
+    row->addStretch(1);
+    column->addLayout(row);
 }
 
 void ImageResizeView::fieldEdited(bool widthField)
@@ -477,6 +565,24 @@ void ImageResizeView::refresh()
         m_canvas->update();
     if (m_resetRotation)
         m_resetRotation->setEnabled(m_geometry.rotationTurns != 0);
+    for (const Chip &chip : m_chips)
+        chip.button->setChecked(chip.isSelected());
+    if (m_zoomLabel) {
+        m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound64(m_geometry.zoomScale * 100)));
+        m_zoomOut->setEnabled(m_geometry.canZoomOut());
+        m_zoomIn->setEnabled(m_geometry.canZoomIn());
+        m_zoomReset->setEnabled(m_geometry.canResetZoom());
+    }
+    if (m_hint)
+        m_hint->setText(m_geometry.keepsAspectRatio
+                ? text("已锁定比例：拖动四角等比缩放选区，拖动框内可移动位置；双指捏合可缩放底图。")
+                : text("自由比例：可拖动四角自由拉伸宽高，拖动框内可移动选区；双指捏合可缩放底图。"));
+    if (m_footerTip)
+        m_footerTip->setText(m_geometry.keepsAspectRatio
+                ? AppLocalization::format(QStringLiteral("当前比例：%@（%@）"),
+                      {SocialCropPresets::ratioText(m_geometry.socialPreset),
+                          SocialCropPresets::subtitle(m_geometry.socialPreset)})
+                : text("选择上方预设即可快速吸附锁定比例"));
     for (const auto &[preset, card] : m_presetCards)
         card->setChecked(m_geometry.isPresetSelected(preset));
     if (m_printCaption) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -67,6 +68,9 @@ private:
     QString ensureTemporaryFolder();
     void choosePhoto();
     void buildEditor();
+    void addQuickRatioBar(QVBoxLayout *column);
+    void addZoomBar(QVBoxLayout *column);
+    void geometryEdited(bool fieldsWritten);
     void refresh();
     void refreshFields();
     void clearResult();
@@ -91,6 +95,18 @@ private:
     ImageCropCanvas *m_canvas = nullptr;
     QPushButton *m_resetRotation = nullptr;
     QList<QPair<SocialCropPreset, QPushButton *>> m_presetCards;
+    struct Chip
+    {
+        QPushButton *button;
+        std::function<bool()> isSelected;
+    };
+    QList<Chip> m_chips;
+    QPushButton *m_zoomOut = nullptr;
+    QPushButton *m_zoomIn = nullptr;
+    QPushButton *m_zoomReset = nullptr;
+    QLabel *m_zoomLabel = nullptr;
+    QLabel *m_hint = nullptr;
+    QLabel *m_footerTip = nullptr;
     QLabel *m_printCaption = nullptr;
     QLineEdit *m_width = nullptr;
     QLineEdit *m_height = nullptr;

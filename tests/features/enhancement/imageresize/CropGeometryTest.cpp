@@ -370,3 +370,19 @@ TEST(CropGeometryTest, TurnsSwapTheDisplayedSidesAndRefit)
     EXPECT_EQ(g.rotationTurns, 0);
     EXPECT_EQ(g.displayedSize, QSizeF(300, 200));
 }
+
+TEST(CropGeometryTest, SquareAndOriginalRatioChips)
+{
+    CropGeometry g = loaded({2048, 1536});
+    g.socialPreset = SocialCropPreset::fourByFive;
+    g.applyFixedSize(800, 800);
+    EXPECT_TRUE(g.keepsAspectRatio);
+    EXPECT_EQ(g.width, QStringLiteral("800"));
+    expectBox(g, 0.1625, 0.05, 0.675, 0.9);
+    ASSERT_TRUE(g.applyOriginalRatio());
+    EXPECT_EQ(g.width, QStringLiteral("2048"));
+    EXPECT_EQ(g.height, QStringLiteral("1536"));
+    EXPECT_TRUE(g.isOriginalRatio());
+    EXPECT_EQ(g.socialPreset, SocialCropPreset::fourByFive);
+    EXPECT_FALSE(CropGeometry().applyOriginalRatio());
+}
