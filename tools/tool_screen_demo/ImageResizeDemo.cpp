@@ -95,7 +95,7 @@ int openImageResizeDemo(QMainWindow &window, const QStringList &)
             return;
         screen->applySocialPreset(SocialCropPreset::threeByFour);
         if (auto *scroll = screen->findChild<QScrollArea *>())
-            scroll->verticalScrollBar()->setValue(260);
+            scroll->verticalScrollBar()->setValue(200);
         timer->stop();
     });
     timer->start();

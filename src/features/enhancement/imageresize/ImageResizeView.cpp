@@ -416,12 +416,12 @@ void ImageResizeView::addZoomBar(QVBoxLayout *column)
 {
     auto *row = new QHBoxLayout;
     row->addStretch(1);
-    m_zoomOut = new QPushButton(SystemSymbols::icon(QStringLiteral("minus")), QString(), m_editor);
+    m_zoomOut = new QPushButton(QStringLiteral("\u2212"), m_editor);
     m_zoomOut->setObjectName(QStringLiteral("image-resize-zoom-out"));
     m_zoomLabel = new QLabel(m_editor);
     m_zoomLabel->setMinimumWidth(36);
     m_zoomLabel->setAlignment(Qt::AlignCenter);
-    m_zoomIn = new QPushButton(SystemSymbols::icon(QStringLiteral("plus")), QString(), m_editor);
+    m_zoomIn = new QPushButton(QStringLiteral("+"), m_editor);
     m_zoomIn->setObjectName(QStringLiteral("image-resize-zoom-in"));
     m_zoomReset = new QPushButton(text("缩放复位"), m_editor);
     auto *whole = new QPushButton(text("铺满全图"), m_editor);
