@@ -12,6 +12,7 @@
 // (see CropEditorDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
+// `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -31,6 +32,7 @@
 
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
+#include "ImageResizeDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
@@ -136,8 +138,9 @@ int main(int argc, char *argv[])
         return arguments.isEmpty() ? 2 : writePagePhotos(arguments.first());
     const bool cropEditor = toolID == QLatin1String("crop-editor");
     const bool smartErase = toolID == QLatin1String("smart-erase-demo");
+    const bool imageResize = toolID == QLatin1String("image-resize-demo");
     const QStringList editorArguments = cropEditor || smartErase ? arguments : QStringList();
-    if (cropEditor || smartErase)
+    if (cropEditor || smartErase || imageResize)
         arguments.clear();
     QList<Step> steps;
     QStringList files;
@@ -194,6 +197,10 @@ int main(int argc, char *argv[])
     app.window()->resize(1400, 900);
     if (cropEditor) {
         const int status = openCropEditorDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (imageResize) {
+        const int status = openImageResizeDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (smartErase) {

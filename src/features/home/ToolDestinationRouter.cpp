@@ -20,6 +20,7 @@
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
+#include "features/enhancement/imageresize/ImageResizeView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/home/ScreenHeader.h"
@@ -98,6 +99,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new SmartEraseView(history, parent);
     if (toolID == QLatin1String(PhotoLibraryOverviewView::toolID))
         return new PhotoLibraryOverviewView(parent);
+    if (toolID == QLatin1String("image-resize"))
+        return new ImageResizeView(history, parent);
     return nullptr;
 }
 

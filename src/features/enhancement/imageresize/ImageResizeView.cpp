@@ -1,0 +1,625 @@
+#include "features/enhancement/imageresize/ImageResizeView.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingError.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/imageresize/ImageCropCanvas.h"
+#include "features/enhancement/imageresize/ImageCropHelpers.h"
+#include "features/enhancement/imageresize/ImageResizeRun.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/image/ImageFormats.h"
+#include "platform/image/SharedImageProcessingContext.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PhotoPickerDialog.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/PhotoPickerCard.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolWaitHost.h"
+
+namespace {
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QString::fromUtf8(key));
+}
+
+QLabel *mutedLabel(const QString &content, QWidget *parent)
+{
+    auto *label = new QLabel(content, parent);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::mutedInk());
+    label->setPalette(palette);
+    return label;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *parent)
+    : QWidget(parent)
+    , m_history(history)
+    , m_run(std::make_unique<ImageResizeRun>(history))
+{
+    setObjectName(QStringLiteral("image-resize-screen"));
+    setProperty("analyticsToolID", toolID);
+    setWindowTitle(text("图片裁剪与尺寸"));
+    ToolScreenCanvas::paint(this);
+    m_geometry.keepsAspectRatio = false;
+    m_geometry.width = m_geometry.height = QStringLiteral("1000");
+
+    auto *content = new QWidget;
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(20, 20, 20, 120);
+    m_column->setSpacing(20);
+    m_column->addWidget(new ToolScreenHero(text("裁剪并调整图片尺寸"),
+        text("支持旋转校正、自由交互裁切框与社交常用预设，本地高效导出。"), QStringLiteral("crop"),
+        ToolCategory::enhancement, std::nullopt, content));
+    m_picker = new PhotoPickerCard(text("image-compress.select"), text("选择后可设置输出尺寸、旋转或拖动裁切框"),
+        AppTheme::teal(), content);
+    m_picker->setObjectName(QStringLiteral("image-resize-picker"));
+    m_picker->setAccessibleName(text("image-compress.select"));
+    connect(m_picker, &QAbstractButton::clicked, this, &ImageResizeView::choosePhoto);
+    m_column->addWidget(m_picker);
+    m_editor = new QWidget(content);
+    m_column->addWidget(m_editor);
+    auto *result = new QWidget(content);
+    m_resultSlot = new QVBoxLayout(result);
+    m_resultSlot->setContentsMargins(0, 0, 0, 0);
+    m_column->addWidget(result);
+    m_column->addStretch(1);
+    buildEditor();
+
+    m_waitHost = new ToolWaitHost(ToolScreenCanvas::scrollArea(content), this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_waitHost);
+
+    connect(m_run.get(), &ImageResizeRun::processingChanged, this, [this] { refresh(); });
+    connect(m_run.get(), &ImageResizeRun::succeeded, this, [this](const QString &path) {
+        clearResult();
+        m_resultPath = path;
+        auto *card = new ProcessingResultCard({path}, text("image-resize.complete"), m_inputPath,
+            [this] { startResize(); }, {}, this);
+        card->setObjectName(QStringLiteral("image-resize-result"));
+        m_resultSlot->addWidget(card);
+        emit runFinished();
+    });
+    connect(m_run.get(), &ImageResizeRun::failed, this, [this](const ProcessingError &error) {
+        showError(error.errorDescription());
+        emit runFinished();
+    });
+    refresh();
+}
+
+ImageResizeView::~ImageResizeView() = default;
+
+QString ImageResizeView::ensureTemporaryFolder()
+{
+    if (!m_temporary) {
+        const std::optional<QString> root = ScratchSpace::userRoot();
+        if (!root)
+            return {};
+        m_temporary = std::make_unique<QTemporaryDir>(QDir(*root).filePath(QStringLiteral("image-resize-XXXXXX")));
+    }
+    return m_temporary->isValid() ? m_temporary->path() : QString();
+}
+
+QString ImageResizeView::temporaryFolder() const
+{
+    return m_temporary ? m_temporary->path() : QString();
+}
+
+void ImageResizeView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    prepareUITestingImage(QCoreApplication::arguments());
+}
+
+void ImageResizeView::choosePhoto()
+{
+    PhotoPickerDialog::Request request;
+    request.texts = {text("photo-picker.title"), text("photo-picker.choose"), text("photo-picker.cancel"),
+        text("photo-picker.empty")};
+    const quint64 generation = ++m_loadGeneration;
+    PhotoPickerDialog::pick(this, request, [this, generation](const QStringList &paths) {
+        if (!paths.isEmpty() && generation == m_loadGeneration)
+            load(paths.first());
+    });
+}
+
+std::optional<QSizeF> ImageResizeView::readOriginalPixelSize(const QString &path)
+{
+    ImageFormats::ensureRegistered();
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        size.transpose();
+    return QSizeF(size);
+}
+
+void ImageResizeView::load(const QString &path)
+{
+    QFile source(path);
+    QByteArray bytes;
+    if (source.open(QIODevice::ReadOnly))
+        bytes = source.readAll();
+    const QString folder = ensureTemporaryFolder();
+    const QString copy = folder.isEmpty() ? QString()
+        : QDir(folder).filePath(QStringLiteral("resize-input-%1.jpg").arg(ScratchSpace::newUUIDString()));
+    if (bytes.isEmpty()) {
+        showError(ProcessingError(ProcessingError::Kind::mediaNotAvailable).errorDescription());
+        return;
+    }
+    if (copy.isEmpty() || !writeFile(copy, bytes)) {
+        showError(ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
+        return;
+    }
+    const std::optional<QImage> preview = SharedImageProcessingContext::downsampledImage(copy, previewLongestSide);
+    if (!preview || preview->isNull()) {
+        QFile::remove(copy);
+        showError(ProcessingError(ProcessingError::Kind::mediaNotAvailable).errorDescription());
+        return;
+    }
+    if (m_inputPath)
+        QFile::remove(*m_inputPath);
+    m_inputPath = copy;
+    m_originalPixelSize = readOriginalPixelSize(copy);
+    m_preview = *preview;
+    m_geometry.previewSize = m_geometry.displayedSize = QSizeF(m_preview.size());
+    m_geometry.sourceSize = QSizeF(m_preview.size());
+    m_geometry.width = QString::number(m_preview.width());
+    m_geometry.height = QString::number(m_preview.height());
+    m_geometry.rotationTurns = 0;
+    m_geometry.resetZoom();
+    m_geometry.keepsAspectRatio = false;
+    m_geometry.applyTargetAspectRatio(m_preview.width(), m_preview.height());
+    clearResult();
+    buildEditor();
+    refresh();
+    emit inputLoaded();
+}
+
+void ImageResizeView::prepareUITestingImage(const QStringList &arguments)
+{
+    if (!arguments.contains(uiTestingArgument) || !m_preview.isNull())
+        return;
+    const QString folder = ensureTemporaryFolder();
+    if (folder.isEmpty())
+        return;
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(QColor(88, 86, 214));
+    const QString path = QDir(folder).filePath(QStringLiteral("image-resize-ui-test.jpg"));
+    if (!image.save(path, "JPEG", 100))
+        return;
+    m_inputPath = path;
+    m_preview = image;
+    m_geometry.previewSize = m_geometry.displayedSize = QSizeF(800, 600);
+    m_geometry.sourceSize = QSizeF(800, 600);
+    m_originalPixelSize = QSizeF(800, 600);
+    m_geometry.width = QStringLiteral("800");
+    m_geometry.height = QStringLiteral("600");
+    buildEditor();
+    refresh();
+}
+
+void ImageResizeView::buildEditor()
+{
+    delete m_editor->layout();
+    qDeleteAll(m_editor->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    m_canvas = nullptr;
+    m_presetCards.clear();
+    m_chips.clear();
+    m_zoomOut = m_zoomIn = m_zoomReset = nullptr;
+    m_zoomLabel = m_hint = m_footerTip = nullptr;
+    auto *column = new QVBoxLayout(m_editor);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+    if (!m_inputPath || m_preview.isNull()) {
+        m_editor->hide();
+        return;
+    }
+    m_editor->show();
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(new QLabel(text("实时裁切预览"), m_editor));
+    header->addStretch(1);
+    auto *centre = new QPushButton(text("恢复居中"), m_editor);
+    connect(centre, &QPushButton::clicked, this, [this] {
+        m_geometry.refit();
+        refresh();
+    });
+    header->addWidget(centre);
+    column->addLayout(header);
+    addQuickRatioBar(column);
+
+    m_canvas = new ImageCropCanvas(m_geometry, m_editor);
+    m_canvas->setPicture(ImageCropHelpers::makeRotatedImage(m_preview, m_geometry.rotationTurns));
+    connect(m_canvas, &ImageCropCanvas::geometryChanged, this, &ImageResizeView::geometryEdited);
+    column->addWidget(m_canvas);
+    addZoomBar(column);
+    m_hint = mutedLabel(QString(), m_editor);
+    column->addWidget(m_hint);
+
+    auto *rotation = new QHBoxLayout;
+    rotation->addWidget(new QLabel(text("画面旋转"), m_editor));
+    rotation->addStretch(1);
+    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), text("顺时针 90°"), m_editor);
+    rotate->setObjectName(QStringLiteral("image-resize-rotate"));
+    connect(rotate, &QPushButton::clicked, this, &ImageResizeView::rotateClockwise);
+    rotation->addWidget(rotate);
+    m_resetRotation = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), QString(), m_editor);
+    m_resetRotation->setObjectName(QStringLiteral("image-resize-reset-rotation"));
+    connect(m_resetRotation, &QPushButton::clicked, this, &ImageResizeView::resetRotation);
+    rotation->addWidget(m_resetRotation);
+    column->addLayout(rotation);
+
+    column->addWidget(new QLabel(text("预设比例与规格"), m_editor));
+    auto *grid = new QGridLayout;
+    grid->setSpacing(8);
+    int index = 0;
+    for (SocialCropPreset preset : SocialCropPresets::allCases()) {
+        const QSize size = SocialCropPresets::outputSize(preset);
+        QString tag = SocialCropPresets::platformTag(preset).split(QChar(0x00B7), Qt::SkipEmptyParts).value(0).trimmed();
+        auto *card = new QPushButton(QStringLiteral("%1  %2\n%3×%4 px · %5")
+                                         .arg(SocialCropPresets::ratioText(preset), tag)
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(SocialCropPresets::subtitle(preset)),
+            m_editor);
+        card->setObjectName(QStringLiteral("preset-") + SocialCropPresets::rawValue(preset));
+        card->setCheckable(true);
+        card->setMinimumHeight(48);
+        connect(card, &QPushButton::clicked, this, [this, preset] { applySocialPreset(preset); });
+        grid->addWidget(card, index / 2, index % 2);
+        m_presetCards.append({preset, card});
+        ++index;
+    }
+    column->addLayout(grid);
+    m_footerTip = mutedLabel(QString(), m_editor);
+    column->addWidget(m_footerTip);
+    m_printCaption = mutedLabel(QString(), m_editor);
+    m_printCaption->setObjectName(QStringLiteral("image-resize-print-caption"));
+    column->addWidget(m_printCaption);
+
+    column->addWidget(new QLabel(text("输出尺寸（像素）"), m_editor));
+    auto *fields = new QHBoxLayout;
+    m_width = new QLineEdit(m_editor);
+    m_width->setObjectName(QStringLiteral("image-resize-width"));
+    m_width->setPlaceholderText(text("宽度"));
+    m_height = new QLineEdit(m_editor);
+    m_height->setObjectName(QStringLiteral("image-resize-height"));
+    m_height->setPlaceholderText(text("高度"));
+    fields->addWidget(new QLabel(text("宽度"), m_editor));
+    fields->addWidget(m_width);
+    fields->addWidget(new QLabel(text("高度"), m_editor));
+    fields->addWidget(m_height);
+    column->addLayout(fields);
+    connect(m_width, &QLineEdit::textEdited, this, [this](const QString &value) {
+        m_geometry.width = value;
+        fieldEdited(true);
+    });
+    connect(m_height, &QLineEdit::textEdited, this, [this](const QString &value) {
+        m_geometry.height = value;
+        fieldEdited(false);
+    });
+    m_lock = new QCheckBox(text("锁定裁切比例"), m_editor);
+    m_lock->setObjectName(QStringLiteral("image-resize-lock"));
+    connect(m_lock, &QCheckBox::toggled, this, [this](bool on) {
+        m_geometry.keepsAspectRatio = on;
+        refresh();
+    });
+    column->addWidget(m_lock);
+    m_description = mutedLabel(QString(), m_editor);
+    column->addWidget(m_description);
+    m_reason = mutedLabel(QString(), m_editor);
+    m_reason->setObjectName(QStringLiteral("image-resize-run-reason"));
+    column->addWidget(m_reason);
+
+    m_runButton = new PrimaryToolActionButton(QStringLiteral("裁剪并导出 JPG"), QStringLiteral("crop"), AppTheme::teal(),
+        [this] { startResize(); }, m_editor);
+    m_runButton->setObjectName(QStringLiteral("image-resize-run"));
+    column->addWidget(m_runButton);
+    refreshFields();
+}
+
+void ImageResizeView::geometryEdited(bool fieldsWritten)
+{
+    if (fieldsWritten) {
+        refreshFields();
+        finishGuardedUpdate();
+    }
+    clearResult();
+    refresh();
+}
+
+void ImageResizeView::addQuickRatioBar(QVBoxLayout *column)
+{
+    auto *bar = new QWidget;
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const auto addChip = [this, row](const QString &title, std::function<bool()> selected, std::function<void()> act) {
+        auto *chip = new QPushButton(title);
+        chip->setCheckable(true);
+        connect(chip, &QPushButton::clicked, this, [this, act] {
+            act();
+            refreshFields();
+            geometryEdited(false);
+        });
+        row->addWidget(chip);
+        m_chips.append({chip, std::move(selected)});
+    };
+    CropGeometry &g = m_geometry;
+    addChip(text("自由比例"), [&g] { return !g.keepsAspectRatio; }, [&g] { g.keepsAspectRatio = false; });
+    addChip(text("原图比例"), [&g] { return g.keepsAspectRatio && g.isOriginalRatio(); },
+        [&g] { g.applyOriginalRatio(); });
+    addChip(text("1:1 方形"),
+        [&g] { return g.keepsAspectRatio && g.width == QLatin1String("800") && g.height == QLatin1String("800"); },
+        [&g] { g.applyFixedSize(800, 800); });
+    const std::pair<SocialCropPreset, const char *> chips[] = {{SocialCropPreset::threeByFour, "3:4 小红书"},
+        {SocialCropPreset::fourByFive, "4:5 社群"}, {SocialCropPreset::nineBySixteen, "9:16 全屏"},
+        {SocialCropPreset::sixteenByNine, "16:9 宽屏"}, {SocialCropPreset::twoByThree, "2:3 冲印"},
+        {SocialCropPreset::fourByThree, "4:3 相机"}, {SocialCropPreset::smallOneInch, nullptr},
+        {SocialCropPreset::oneInch, nullptr}, {SocialCropPreset::largeOneInch, nullptr},
+        {SocialCropPreset::twoInch, nullptr}};
+    for (const auto &[preset, title] : chips) {
+        addChip(title ? text(title) : SocialCropPresets::title(preset),
+            [&g, preset = preset] {
+                return g.keepsAspectRatio && g.socialPreset == preset
+                    && g.width == QString::number(SocialCropPresets::outputSize(preset).width());
+            },
+            [&g, preset = preset] { g.applySocialPreset(preset); });
+    }
+    row->addStretch(1);
+    auto *scroll = new QScrollArea(m_editor);
+    scroll->setWidget(bar);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(bar->sizeHint().height() + 4);
+    column->addWidget(scroll);
+}
+
+void ImageResizeView::addZoomBar(QVBoxLayout *column)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    m_zoomOut = new QPushButton(QStringLiteral("\u2212"), m_editor);
+    m_zoomOut->setObjectName(QStringLiteral("image-resize-zoom-out"));
+    m_zoomLabel = new QLabel(m_editor);
+    m_zoomLabel->setMinimumWidth(36);
+    m_zoomLabel->setAlignment(Qt::AlignCenter);
+    m_zoomIn = new QPushButton(QStringLiteral("+"), m_editor);
+    m_zoomIn->setObjectName(QStringLiteral("image-resize-zoom-in"));
+    m_zoomReset = new QPushButton(text("缩放复位"), m_editor);
+    auto *whole = new QPushButton(text("铺满全图"), m_editor);
+    connect(m_zoomOut, &QPushButton::clicked, this, [this] {
+        m_geometry.zoomOut();
+        geometryEdited(false);
+    });
+    connect(m_zoomIn, &QPushButton::clicked, this, [this] {
+        m_geometry.zoomIn();
+        geometryEdited(false);
+    });
+    connect(m_zoomReset, &QPushButton::clicked, this, [this] {
+        m_geometry.resetZoom();
+        geometryEdited(false);
+    });
+    connect(whole, &QPushButton::clicked, this, [this] {
+        m_geometry.fillWholePicture();
+        geometryEdited(true);
+    });
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_zoomOut, m_zoomLabel, m_zoomIn, m_zoomReset, whole})
+        row->addWidget(widget);
+    row->addStretch(1);
+    column->addLayout(row);
+}
+
+void ImageResizeView::fieldEdited(bool widthField)
+{
+    if (widthField)
+        m_geometry.widthFieldChanged();
+    else
+        m_geometry.heightFieldChanged();
+    refreshFields();
+    finishGuardedUpdate();
+    clearResult();
+    refresh();
+}
+
+void ImageResizeView::finishGuardedUpdate()
+{
+    // The guard stays up until the field changes made now have been handled.
+    QTimer::singleShot(0, this, [this] { m_geometry.isUpdatingDimensionsFromCrop = false; });
+}
+
+void ImageResizeView::setSizeTexts(const QString &width, const QString &height)
+{
+    if (m_width && m_width->text() != width) {
+        m_width->setText(width);
+        m_geometry.width = width;
+        fieldEdited(true);
+    }
+    if (m_height && m_height->text() != height) {
+        m_height->setText(height);
+        m_geometry.height = height;
+        fieldEdited(false);
+    }
+}
+
+void ImageResizeView::applySocialPreset(SocialCropPreset preset)
+{
+    m_geometry.applySocialPreset(preset);
+    refreshFields();
+    clearResult();
+    refresh();
+}
+
+void ImageResizeView::rotateClockwise()
+{
+    m_geometry.rotateClockwise();
+    if (m_canvas)
+        m_canvas->setPicture(ImageCropHelpers::makeRotatedImage(m_preview, m_geometry.rotationTurns));
+    clearResult();
+    refresh();
+}
+
+void ImageResizeView::resetRotation()
+{
+    m_geometry.resetRotation();
+    if (m_canvas)
+        m_canvas->setPicture(m_preview);
+    clearResult();
+    refresh();
+}
+
+QString ImageResizeView::runBlockReason() const
+{
+    if (!CropGeometry::parseWholeNumber(m_geometry.width) || !CropGeometry::parseWholeNumber(m_geometry.height))
+        return text("image-resize.sizes-not-whole");
+    return {};
+}
+
+bool ImageResizeView::isProcessing() const
+{
+    return m_run->isProcessing();
+}
+
+void ImageResizeView::startResize()
+{
+    if (!m_inputPath || !runBlockReason().isEmpty())
+        return;
+    const QRectF box(m_geometry.cropNormalizedOrigin, m_geometry.cropNormalizedSize);
+    m_run->start(*m_inputPath, m_geometry.width, m_geometry.height, box, m_geometry.rotationTurns);
+}
+
+void ImageResizeView::clearResult()
+{
+    m_resultPath.reset();
+    while (QLayoutItem *item = m_resultSlot->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+void ImageResizeView::showError(const QString &message)
+{
+    MessageBoxes::show(this, QMessageBox::Warning, text("图片裁剪与尺寸"), message);
+}
+
+void ImageResizeView::refreshFields()
+{
+    if (m_width && m_width->text() != m_geometry.width)
+        m_width->setText(m_geometry.width);
+    if (m_height && m_height->text() != m_geometry.height)
+        m_height->setText(m_geometry.height);
+}
+
+void ImageResizeView::refresh()
+{
+    const bool busy = isProcessing();
+    const QString pickerTitle = m_inputPath ? text("image-compress.replace") : text("image-compress.select");
+    if (m_picker->accessibleName() != pickerTitle) {
+        auto *picker = new PhotoPickerCard(pickerTitle, text("选择后可设置输出尺寸、旋转或拖动裁切框"), AppTheme::teal());
+        picker->setObjectName(QStringLiteral("image-resize-picker"));
+        picker->setAccessibleName(pickerTitle);
+        connect(picker, &QAbstractButton::clicked, this, &ImageResizeView::choosePhoto);
+        m_column->replaceWidget(m_picker, picker);
+        m_picker->deleteLater();
+        m_picker = picker;
+    }
+    if (m_canvas)
+        m_canvas->update();
+    if (m_resetRotation)
+        m_resetRotation->setEnabled(m_geometry.rotationTurns != 0);
+    for (const Chip &chip : m_chips)
+        chip.button->setChecked(chip.isSelected());
+    if (m_zoomLabel) {
+        m_zoomLabel->setText(QStringLiteral("%1%").arg(qRound64(m_geometry.zoomScale * 100)));
+        m_zoomOut->setEnabled(m_geometry.canZoomOut());
+        m_zoomIn->setEnabled(m_geometry.canZoomIn());
+        m_zoomReset->setEnabled(m_geometry.canResetZoom());
+    }
+    if (m_hint)
+        m_hint->setText(m_geometry.keepsAspectRatio
+                ? text("已锁定比例：拖动四角等比缩放选区，拖动框内可移动位置；双指捏合可缩放底图。")
+                : text("自由比例：可拖动四角自由拉伸宽高，拖动框内可移动选区；双指捏合可缩放底图。"));
+    if (m_footerTip)
+        m_footerTip->setText(m_geometry.keepsAspectRatio
+                ? AppLocalization::format(QStringLiteral("当前比例：%@（%@）"),
+                      {SocialCropPresets::ratioText(m_geometry.socialPreset),
+                          SocialCropPresets::subtitle(m_geometry.socialPreset)})
+                : text("选择上方预设即可快速吸附锁定比例"));
+    for (const auto &[preset, card] : m_presetCards)
+        card->setChecked(m_geometry.isPresetSelected(preset));
+    if (m_printCaption) {
+        const std::optional<qint64> dpi = m_geometry.effectivePrintDPI(m_originalPixelSize);
+        m_printCaption->setVisible(dpi.has_value());
+        if (dpi) {
+            const CropGeometry::PrintQuality quality = CropGeometry::printQuality(*dpi);
+            const char *caption = quality == CropGeometry::PrintQuality::sufficient ? "像素充足，可按标准清晰度冲印"
+                : quality == CropGeometry::PrintQuality::somewhatLow
+                ? "选区原生像素偏少，冲印可能略糊；建议换更高分辨率原图"
+                : "选区原生像素不足，冲印会明显模糊";
+            const QColor colour = quality == CropGeometry::PrintQuality::sufficient ? AppTheme::teal()
+                : quality == CropGeometry::PrintQuality::somewhatLow ? QColor(255, 149, 0) : QColor(255, 59, 48);
+            m_printCaption->setText(
+                AppLocalization::format(QStringLiteral("冲印有效分辨率约 %lld DPI"), {QVariant(*dpi)})
+                + QLatin1Char('\n') + text(caption));
+            QPalette palette = m_printCaption->palette();
+            palette.setColor(QPalette::WindowText, colour);
+            m_printCaption->setPalette(palette);
+        }
+    }
+    if (m_lock) {
+        const QSignalBlocker blocker(m_lock);
+        m_lock->setChecked(m_geometry.keepsAspectRatio);
+    }
+    if (m_description)
+        m_description->setText(m_geometry.keepsAspectRatio
+                ? text("已锁定比例：裁切框保持当前设定宽高比，拖动四角等比缩放，拖动框内可移动区域。")
+                : text("自由比例：可自由拖动四角调整裁切宽高，按住框内可移动区域。"));
+    const QString reason = runBlockReason();
+    if (m_reason) {
+        m_reason->setText(reason);
+        m_reason->setVisible(!reason.isEmpty());
+    }
+    if (m_runButton) {
+        m_runButton->setTitle(busy ? QStringLiteral("正在裁剪导出...") : QStringLiteral("裁剪并导出 JPG"));
+        m_runButton->setActionDisabled(busy || !reason.isEmpty());
+    }
+    m_waitHost->toolWaiting(busy);
+}
