@@ -2,13 +2,20 @@
 // rates, and a real sample of this machine.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "core/localization/AppLocalization.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "platform/system/SystemStatistics.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -161,4 +168,159 @@ TEST(MacSystemMonitorService, SamplesThisMachine)
     service.waitForIdle();
     QCoreApplication::processEvents();
     EXPECT_FALSE(late);
+}
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+void addInterface(const QString &sys, const QString &name, const QByteArray &flags, const QByteArray &carrier,
+                  quint64 rx, quint64 tx, bool wireless = false)
+{
+    const QString base = sys + QStringLiteral("/class/net/") + name;
+    writeFile(base + QStringLiteral("/flags"), flags + '\n');
+    if (!carrier.isEmpty())
+        writeFile(base + QStringLiteral("/carrier"), carrier + '\n');
+    writeFile(base + QStringLiteral("/statistics/rx_bytes"), QByteArray::number(rx) + '\n');
+    writeFile(base + QStringLiteral("/statistics/tx_bytes"), QByteArray::number(tx) + '\n');
+    if (wireless)
+        QDir().mkpath(base + QStringLiteral("/wireless"));
+}
+
+} // namespace
+
+TEST(SystemResourceSampler, ReadsFakeTrees)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString proc = root.filePath(QStringLiteral("proc"));
+    const QString sys = root.filePath(QStringLiteral("sys"));
+    writeFile(proc + QStringLiteral("/meminfo"),
+              "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 10 kB\n"
+              "SUnreclaim: 20 kB\nKernelStack: 5 kB\nPageTables: 15 kB\nZswap: 50 kB\nSwapTotal: 200 kB\nSwapFree: 120 kB\n");
+    writeFile(proc + QStringLiteral("/stat"), "cpu  100 0 100 800 0 0 0 0 0 0\n");
+    addInterface(sys, QStringLiteral("lo"), "0x9", "1", 1'000'000, 1'000'000);
+    addInterface(sys, QStringLiteral("eth0"), "0x1003", "1", 5000, 700);
+    addInterface(sys, QStringLiteral("wlan0"), "0x1003", "1", 300, 40, true);
+    addInterface(sys, QStringLiteral("eth1"), "0x1002", "", 90000, 90000); // down
+    addInterface(sys, QStringLiteral("eth2"), "0x1003", "0", 90000, 90000); // no carrier
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/temp"), "85000\n");
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_0_type"), "passive\n");
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_0_temp"), "80000\n");
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_1_type"), "critical\n");
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_1_temp"), "100000\n");
+
+    SystemResourceSampler::Roots roots;
+    roots.proc = proc;
+    roots.sys = sys;
+    roots.home = root.path();
+    const Readings read = SystemResourceSampler::read(roots);
+    EXPECT_TRUE(read.wirelessInterfaces.contains(QStringLiteral("wlan0")));
+    SystemResourceSampler sampler;
+    const SystemResourceSnapshot s = sampler.sample(read);
+
+    // wired = 10 + 20 + 5 + 15; compressed = 50; app = 1000 - 400 - 50 - 50.
+    const MemoryBreakdown expected{500 * 1024, 50 * 1024, 50 * 1024, 400 * 1024, 250 * 1024, 80 * 1024, 200 * 1024};
+    EXPECT_EQ(s.memoryBreakdown, expected);
+    EXPECT_EQ(s.memoryUsedBytes, 600u * 1024);
+    EXPECT_EQ(s.memoryReclaimableBytes, 250u * 1024);
+    EXPECT_NEAR(s.memoryUsageRatio, 0.6, 1e-9);
+    EXPECT_EQ(s.totalInBytes, 5300u);
+    EXPECT_EQ(s.totalOutBytes, 740u);
+    EXPECT_TRUE(s.isAvailable(SystemResourceSnapshot::diskMetric));
+    EXPECT_FALSE(s.isAvailable(SystemResourceSnapshot::cpuMetric));
+    EXPECT_EQ(s.thermalLevel, ThermalPressureLevel::fair);
+    EXPECT_EQ(s.thermalStateText, AppLocalization::string(QStringLiteral("system-monitor.thermal.fair")));
+    EXPECT_NE(s.uptimeString, QStringLiteral("health.observation.current"));
+    EXPECT_EQ(s.downloadSpeedHistory.size(), 21);
+    EXPECT_EQ(s.uploadSpeedHistory, QList<double>(21, 0.0));
+
+    // Kernel memory above the total: all of it in use, free is free + inactive.
+    writeFile(proc + QStringLiteral("/meminfo"),
+              "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 1200 kB\n");
+    const SystemResourceSnapshot full = sampler.sample(SystemResourceSampler::read(roots));
+    EXPECT_EQ(full.memoryUsedBytes, full.memoryTotalBytes);
+    EXPECT_EQ(full.memoryUsageRatio, 1.0);
+    EXPECT_EQ(full.memoryFreeBytes, 250u * 1024);
+
+    // Without a thermal zone the state is nominal; without meminfo, memory is missing.
+    QDir(sys + QStringLiteral("/class/thermal")).removeRecursively();
+    QFile::remove(proc + QStringLiteral("/meminfo"));
+    const SystemResourceSnapshot bare = sampler.sample(SystemResourceSampler::read(roots));
+    EXPECT_EQ(bare.thermalLevel, ThermalPressureLevel::nominal);
+    EXPECT_FALSE(bare.isAvailable(SystemResourceSnapshot::memoryMetric));
+    EXPECT_EQ(bare.memoryBreakdown, MemoryBreakdown{});
+    EXPECT_GT(bare.memoryTotalBytes, 0u);
+}
+
+TEST(SystemResourceSampler, DiskHistoriesAndAddresses)
+{
+    SystemResourceSampler sampler;
+    Readings r = readings(ticks(1, 1, 1), 0, 0, 0);
+    r.disk.reset();
+    r.diskFallback = SystemStatistics::Disk{400, 100};
+    const SystemResourceSnapshot fallback = sampler.sample(r);
+    EXPECT_TRUE(fallback.isAvailable(SystemResourceSnapshot::diskMetric));
+    EXPECT_EQ(fallback.diskUsedBytes, 300);
+    EXPECT_NEAR(fallback.diskUsageRatio, 0.75, 1e-9);
+    r.disk = SystemStatistics::Disk{0, 0};
+    r.diskFallback.reset();
+    const SystemResourceSnapshot none = sampler.sample(r);
+    EXPECT_FALSE(none.isAvailable(SystemResourceSnapshot::diskMetric));
+    EXPECT_EQ(none.diskTotalBytes, 0);
+    EXPECT_EQ(none.diskUsageRatio, 0);
+
+    // Histories grow by one per sample until they keep the newest 30.
+    SystemResourceSnapshot last;
+    for (int second = 1; second <= 12; ++second)
+        last = sampler.sample(readings(ticks(1, 1, 1), quint64(second) * 1000, 0, second));
+    EXPECT_EQ(last.downloadSpeedHistory.size(), 30);
+    EXPECT_EQ(last.downloadSpeedHistory.last(), 1000);
+    EXPECT_EQ(last.uploadSpeedHistory.size(), 30);
+
+    using Address = SystemStatistics::InterfaceAddress;
+    struct Case
+    {
+        std::optional<QList<Address>> addresses;
+        std::optional<QString> ip;
+        QString label;
+    };
+    const Case cases[] = {
+        {QList<Address>{{u"lo"_s, u"127.0.0.1"_s}, {u"en5"_s, u"192.168.1.20"_s}}, u"192.168.1.20"_s,
+         u"以太网接口 (en5)"_s},
+        {QList<Address>{{u"eth0"_s, u"169.254.3.4"_s}, {u"wlp2s0"_s, u"10.0.0.7"_s}}, u"10.0.0.7"_s,
+         u"Wi-Fi 无线网络 (wlp2s0)"_s},
+        {QList<Address>{{u"eth0"_s, u"127.0.0.5"_s}, {u"docker0"_s, u"172.17.0.1"_s}}, std::nullopt, u"Wi-Fi (en0)"_s},
+        {std::nullopt, std::nullopt, u"以太网 / Wi-Fi"_s},
+    };
+    for (const Case &c : cases) {
+        Readings with = readings(ticks(1, 1, 1), 0, 0, 40);
+        with.addresses = c.addresses;
+        with.wirelessInterfaces = {u"wlp2s0"_s};
+        const SystemResourceSnapshot s = sampler.sample(with);
+        EXPECT_EQ(s.localIP, c.ip) << c.label.toStdString();
+        EXPECT_EQ(s.primaryInterface, c.label);
+    }
+}
+
+TEST(SystemResourceSampler, MemoryAgreesWithFree)
+{
+    QProcess free;
+    free.start(QStringLiteral("free"), {QStringLiteral("-b")});
+    ASSERT_TRUE(free.waitForFinished(10000));
+    const QList<QByteArray> line = QByteArray(free.readAllStandardOutput().split('\n').value(1)).simplified().split(' ');
+    ASSERT_GE(line.size(), 7);
+    const double total = line[1].toDouble();
+    const double available = line[6].toDouble();
+    SystemResourceSampler::Roots roots;
+    roots.home = QDir::tempPath();
+    const SystemResourceSnapshot s = SystemResourceSampler().sample(SystemResourceSampler::read(roots));
+    EXPECT_EQ(double(s.memoryTotalBytes), total);
+    EXPECT_NEAR(double(s.memoryTotalBytes - s.memoryFreeBytes), total - available, total * 0.05);
 }

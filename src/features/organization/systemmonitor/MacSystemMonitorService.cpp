@@ -33,9 +33,10 @@ void MacSystemMonitorService::waitForIdle()
 void MacSystemMonitorService::fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done)
 {
     QPointer<QObject> guard(receiver);
-    const QString diskPath = QDir::homePath();
-    m_pool.start([this, guard, done = std::move(done), diskPath] {
-        const SystemResourceSnapshot snapshot = m_sampler.sample(SystemResourceSampler::read(diskPath));
+    SystemResourceSampler::Roots roots;
+    roots.home = QDir::homePath();
+    m_pool.start([this, guard, done = std::move(done), roots] {
+        const SystemResourceSnapshot snapshot = m_sampler.sample(SystemResourceSampler::read(roots));
         QMetaObject::invokeMethod(
             this,
             [guard, done, snapshot] {
