@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
+#include "features/organization/systemmonitor/BatteryReader.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "platform/system/SystemStatistics.h"
@@ -323,4 +324,94 @@ TEST(SystemResourceSampler, MemoryAgreesWithFree)
     const SystemResourceSnapshot s = SystemResourceSampler().sample(SystemResourceSampler::read(roots));
     EXPECT_EQ(double(s.memoryTotalBytes), total);
     EXPECT_NEAR(double(s.memoryTotalBytes - s.memoryFreeBytes), total - available, total * 0.05);
+}
+
+TEST(BatteryReader, ParsesRegistryText)
+{
+    struct Case
+    {
+        const char *text;
+        BatteryHardwareTelemetry expected;
+    };
+    const Case cases[] = {
+        {"\"AppleRawMaxCapacity\" = 4500\n\"DesignCapacity\" = 5000\n\"CycleCount\" = 12", {12, 90, {}, {}}},
+        {"\"AppleRawMaxCapacity\" = 5200\n\"DesignCapacity\" = 5000", {{}, 100, {}, {}}},
+        {"\"MaxCapacity\" = 87", {{}, 87, {}, {}}},
+        {"\"Temperature\" = 3046", {{}, {}, 30.5, {}}},
+        {"\"Voltage\" = 12500\n\"InstantAmperage\" = -1520", {{}, {}, {}, -19.0}},
+        {"\"Voltage\" = 12500\n\"Amperage\" = 2000", {{}, {}, {}, 25.0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BatteryReader::parseSmartBatteryIoreg(QString::fromUtf8(c.text)), c.expected) << c.text;
+    // Implausible or missing figures give nothing.
+    for (const char *text : {"\"MaxCapacity\" = 4800", "\"Temperature\" = 8100", "\"Temperature\" = 0",
+                             "\"Voltage\" = 20000\n\"InstantAmperage\" = 15000", ""})
+        EXPECT_FALSE(BatteryReader::parseSmartBatteryIoreg(QString::fromUtf8(text))) << text;
+}
+
+TEST(BatteryReader, ReadsPowerSupplyTree)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString sys = root.path();
+    const QString bat = sys + QStringLiteral("/class/power_supply/BAT0/");
+    BatteryReader reader(sys);
+    int lowPowerAsks = 0;
+    reader.lowPowerMode = [&] { ++lowPowerAsks; return true; };
+    const QDateTime start(QDate(2024, 5, 1), QTime(12, 0));
+    EXPECT_FALSE(reader.fetchBatteryInfoWithTelemetry(start)) << "no battery";
+
+    writeFile(sys + QStringLiteral("/class/power_supply/AC/type"), "Mains\n");
+    writeFile(sys + QStringLiteral("/class/power_supply/AC/online"), "0\n");
+    writeFile(bat + QStringLiteral("type"), "Battery\n");
+    writeFile(bat + QStringLiteral("capacity"), "57\n");
+    writeFile(bat + QStringLiteral("status"), "Discharging\n");
+    writeFile(bat + QStringLiteral("cycle_count"), "321\n");
+    writeFile(bat + QStringLiteral("charge_full_design"), "5000000\n");
+    writeFile(bat + QStringLiteral("charge_full"), "4000000\n");
+    writeFile(bat + QStringLiteral("temp"), "305\n");
+    writeFile(bat + QStringLiteral("voltage_now"), "12500000\n");
+    writeFile(bat + QStringLiteral("current_now"), "1520000\n");
+    EXPECT_EQ(BatteryReader::registryText(bat.chopped(1)),
+              u"\"CycleCount\" = 321\n\"DesignCapacity\" = 5000\n\"AppleRawMaxCapacity\" = 4000\n\"Temperature\" = 3050\n"
+              "\"Voltage\" = 12500\n\"InstantAmperage\" = -1520"_s);
+
+    const auto info = reader.fetchBatteryInfoWithTelemetry(start);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->capacity, 57);
+    EXPECT_FALSE(info->isACPowered);
+    EXPECT_FALSE(info->isCharging);
+    EXPECT_TRUE(info->isLowPowerMode);
+    EXPECT_EQ(info->cycleCount, 321);
+    EXPECT_EQ(info->maxCapacityPercent, 80);
+    EXPECT_EQ(info->condition, u"健康度 80%"_s);
+    EXPECT_EQ(info->temperatureCelsius, 30.5);
+    EXPECT_EQ(info->powerWatts, -19.0);
+
+    // Within 30 seconds the hardware figures come from the cache; the charge is read afresh.
+    writeFile(bat + QStringLiteral("charge_now"), "1\n");
+    writeFile(bat + QStringLiteral("charge_full"), "3\n");
+    writeFile(sys + QStringLiteral("/class/power_supply/AC/online"), "1\n");
+    writeFile(bat + QStringLiteral("status"), "Charging\n");
+    const auto cached = reader.fetchBatteryInfoWithTelemetry(start.addSecs(29));
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->capacity, 33);
+    EXPECT_TRUE(cached->isACPowered);
+    EXPECT_TRUE(cached->isCharging);
+    EXPECT_EQ(cached->maxCapacityPercent, 80);
+    EXPECT_EQ(lowPowerAsks, 1);
+
+    // From 30 seconds on the tree is read again.
+    writeFile(bat + QStringLiteral("charge_full"), "3950000\n");
+    writeFile(bat + QStringLiteral("charge_now"), "1975000\n");
+    const auto fresh = reader.fetchBatteryInfoWithTelemetry(start.addSecs(30));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->maxCapacityPercent, 79);
+    EXPECT_EQ(fresh->condition, u"建议维护 (79%)"_s);
+    EXPECT_EQ(fresh->capacity, 50);
+    EXPECT_EQ(lowPowerAsks, 2);
+
+    // A charge above its maximum is not believed; the percentage file stands in.
+    writeFile(bat + QStringLiteral("charge_now"), "9999999\n");
+    EXPECT_EQ(reader.fetchBatteryInfo()->capacity, 57);
 }

@@ -36,7 +36,9 @@ void MacSystemMonitorService::fetchSnapshot(QObject *receiver, std::function<voi
     SystemResourceSampler::Roots roots;
     roots.home = QDir::homePath();
     m_pool.start([this, guard, done = std::move(done), roots] {
-        const SystemResourceSnapshot snapshot = m_sampler.sample(SystemResourceSampler::read(roots));
+        const SystemResourceSampler::Readings readings = SystemResourceSampler::read(roots);
+        SystemResourceSnapshot snapshot = m_sampler.sample(readings);
+        snapshot.battery = m_battery.fetchBatteryInfoWithTelemetry(readings.now);
         QMetaObject::invokeMethod(
             this,
             [guard, done, snapshot] {

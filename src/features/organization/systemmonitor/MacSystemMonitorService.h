@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "features/organization/systemmonitor/BatteryReader.h"
 #include "features/organization/systemmonitor/SystemHardwareInfo.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
@@ -31,5 +32,7 @@ public:
 
 private:
     QThreadPool m_pool;
-    SystemResourceSampler m_sampler; // used on the pool's thread only
+    // Used on the pool's thread only.
+    SystemResourceSampler m_sampler;
+    BatteryReader m_battery;
 };

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "features/organization/systemmonitor/BatteryPowerInfo.h"
+
 // Where the machine's memory is, in bytes.
 struct MemoryBreakdown
 {
@@ -61,6 +63,7 @@ struct SystemResourceSnapshot
     quint64 totalOutBytes = 0;
     std::optional<QString> localIP;
     QString primaryInterface;
+    std::optional<BatteryPowerInfo> battery; // absent without a battery
 
     QString uptimeString;
     QString thermalStateText;
