@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -414,4 +415,28 @@ TEST(BatteryReader, ReadsPowerSupplyTree)
     // A charge above its maximum is not believed; the percentage file stands in.
     writeFile(bat + QStringLiteral("charge_now"), "9999999\n");
     EXPECT_EQ(reader.fetchBatteryInfo()->capacity, 57);
+}
+
+TEST(MacSystemMonitorService, ReadsHardwareFromTrees)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString proc = root.filePath(QStringLiteral("proc"));
+    const QString sys = root.filePath(QStringLiteral("sys"));
+    writeFile(proc + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name\t: AMD Ryzen 7 5800U\n");
+    writeFile(proc + QStringLiteral("/meminfo"), "MemTotal: 2048 kB\nMemFree: 1024 kB\n");
+    writeFile(sys + QStringLiteral("/class/dmi/id/sys_vendor"), "LENOVO\n");
+    writeFile(sys + QStringLiteral("/class/dmi/id/product_name"), "ThinkPad T14\n");
+    const SystemHardwareInfo info = MacSystemMonitorService::readHardwareInfo(proc, sys);
+    EXPECT_EQ(info.modelName, u"LENOVO ThinkPad T14"_s);
+    EXPECT_EQ(info.chipName, u"AMD Ryzen 7 5800U"_s);
+    EXPECT_EQ(info.physicalMemoryBytes, 2048u * 1024);
+    EXPECT_EQ(info.osVersion, QSysInfo::prettyProductName());
+
+    // A vendor the product already names is not repeated; no processor text gives the fixed one.
+    writeFile(sys + QStringLiteral("/class/dmi/id/product_name"), "Lenovo ThinkPad X1\n");
+    QFile::remove(proc + QStringLiteral("/cpuinfo"));
+    const SystemHardwareInfo bare = MacSystemMonitorService::readHardwareInfo(proc, sys);
+    EXPECT_EQ(bare.modelName, u"Lenovo ThinkPad X1"_s);
+    EXPECT_EQ(bare.chipName, u"Intel Core 处理器"_s);
 }

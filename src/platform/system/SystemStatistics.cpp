@@ -185,20 +185,27 @@ std::optional<SystemStatistics::NetworkTotals> SystemStatistics::readNetworkTota
     return parseNetworkTotals(readSmallFile(QStringLiteral("/proc/net/dev")));
 }
 
-SystemStatistics::Hardware SystemStatistics::readHardware()
+SystemStatistics::Hardware SystemStatistics::readHardware(const QString &procRoot, const QString &sysRoot)
 {
     Hardware hardware;
-    const QString product = QString::fromUtf8(readSmallFile(QStringLiteral("/sys/class/dmi/id/product_name"))).simplified();
+    auto placeholderText = [](const QString &text) {
+        return text.isEmpty() || text.compare(QLatin1String("System Product Name"), Qt::CaseInsensitive) == 0
+               || text.compare(QLatin1String("System manufacturer"), Qt::CaseInsensitive) == 0
+               || text.compare(QLatin1String("To be filled by O.E.M."), Qt::CaseInsensitive) == 0;
+    };
+    const QString dmi = sysRoot + QStringLiteral("/class/dmi/id/");
+    const QString vendor = QString::fromUtf8(readSmallFile(dmi + QStringLiteral("sys_vendor"))).simplified();
+    QString product = QString::fromUtf8(readSmallFile(dmi + QStringLiteral("product_name"))).simplified();
+    if (!placeholderText(product) && !placeholderText(vendor) && !product.startsWith(vendor, Qt::CaseInsensitive))
+        product = vendor + QLatin1Char(' ') + product;
     // Boards without firmware tables name themselves in the device tree (NUL-terminated).
-    QByteArray deviceTree = readSmallFile(QStringLiteral("/sys/firmware/devicetree/base/model"));
+    QByteArray deviceTree = readSmallFile(sysRoot + QStringLiteral("/firmware/devicetree/base/model"));
     deviceTree.replace('\0', ' ');
     const QString board = QString::fromUtf8(deviceTree).simplified();
-    const bool placeholder = product.isEmpty() || product.compare(QLatin1String("System Product Name"), Qt::CaseInsensitive) == 0
-                             || product.compare(QLatin1String("To be filled by O.E.M."), Qt::CaseInsensitive) == 0;
-    hardware.modelName = !placeholder ? product : board;
-    hardware.processorName = parseProcessorName(readSmallFile(QStringLiteral("/proc/cpuinfo")));
+    hardware.modelName = !placeholderText(product) ? product : board;
+    hardware.processorName = parseProcessorName(readSmallFile(procRoot + QStringLiteral("/cpuinfo")));
     hardware.processorCount = std::max(1, QThread::idealThreadCount());
-    if (const auto memory = readMemory())
+    if (const auto memory = readMemory(procRoot))
         hardware.physicalMemoryBytes = memory->totalBytes;
     hardware.osVersion = QSysInfo::prettyProductName();
     return hardware;

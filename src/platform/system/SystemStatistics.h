@@ -92,7 +92,8 @@ public:
     // The file system holding `path`.
     static std::optional<Disk> readDisk(const QString &path);
     static std::optional<NetworkTotals> readNetworkTotals();
-    static Hardware readHardware();
+    static Hardware readHardware(const QString &procRoot = QStringLiteral("/proc"),
+                                 const QString &sysRoot = QStringLiteral("/sys"));
 
     // Counters per interface from <sysClassNet>/<name>/statistics, loopback left out.
     // With `runningOnly`, only interfaces that are up and have a carrier count.

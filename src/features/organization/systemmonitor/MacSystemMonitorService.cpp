@@ -49,17 +49,23 @@ void MacSystemMonitorService::fetchSnapshot(QObject *receiver, std::function<voi
     });
 }
 
+SystemHardwareInfo MacSystemMonitorService::readHardwareInfo(const QString &procRoot, const QString &sysRoot)
+{
+    const SystemStatistics::Hardware hardware = SystemStatistics::readHardware(procRoot, sysRoot);
+    SystemHardwareInfo info;
+    info.modelName = hardware.modelName.isEmpty() ? QSysInfo::machineHostName() : hardware.modelName;
+    info.chipName = hardware.processorName.isEmpty() ? QStringLiteral("Intel Core 处理器") : hardware.processorName;
+    info.coreCount = hardware.processorCount;
+    info.physicalMemoryBytes = hardware.physicalMemoryBytes;
+    info.osVersion = hardware.osVersion;
+    return info;
+}
+
 void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done)
 {
     QPointer<QObject> guard(receiver);
     m_pool.start([this, guard, done = std::move(done)] {
-        const SystemStatistics::Hardware hardware = SystemStatistics::readHardware();
-        SystemHardwareInfo info;
-        info.modelName = hardware.modelName.isEmpty() ? QSysInfo::machineHostName() : hardware.modelName;
-        info.chipName = hardware.processorName.isEmpty() ? QSysInfo::currentCpuArchitecture() : hardware.processorName;
-        info.coreCount = hardware.processorCount;
-        info.physicalMemoryBytes = hardware.physicalMemoryBytes;
-        info.osVersion = hardware.osVersion;
+        const SystemHardwareInfo info = readHardwareInfo();
         QMetaObject::invokeMethod(
             this,
             [guard, done, info] {

@@ -27,6 +27,10 @@ public:
     void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done);
     void fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done);
 
+    // The machine's identity from <procRoot> and <sysRoot>; never fails.
+    static SystemHardwareInfo readHardwareInfo(const QString &procRoot = QStringLiteral("/proc"),
+                                               const QString &sysRoot = QStringLiteral("/sys"));
+
     // Waits for the fetches already started; for orderly shutdown and tests.
     void waitForIdle();
 
