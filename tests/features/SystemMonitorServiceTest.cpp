@@ -11,9 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "core/localization/AppLocalization.h"
 #include "features/organization/systemmonitor/BatteryReader.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "features/organization/systemmonitor/ProcessSampler.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "platform/system/SystemStatistics.h"
 
@@ -160,6 +163,8 @@ TEST(MacSystemMonitorService, SamplesThisMachine)
     EXPECT_TRUE(samples[0].isAvailable(SystemResourceSnapshot::diskMetric));
     EXPECT_GT(samples[0].memoryUsageRatio, 0);
     EXPECT_GT(samples[0].diskTotalBytes, 0);
+    EXPECT_FALSE(samples[0].topProcesses.isEmpty());
+    EXPECT_FALSE(samples[0].isProcessCpuReady);
 
     // A result for a receiver that is gone is dropped.
     bool late = false;
@@ -439,4 +444,126 @@ TEST(MacSystemMonitorService, ReadsHardwareFromTrees)
     const SystemHardwareInfo bare = MacSystemMonitorService::readHardwareInfo(proc, sys);
     EXPECT_EQ(bare.modelName, u"Lenovo ThinkPad X1"_s);
     EXPECT_EQ(bare.chipName, u"Intel Core 处理器"_s);
+}
+
+namespace {
+
+ProcessSampler::RawRecord raw(qint32 pid, const char *name, const char *bundle, bool regular, quint64 resident,
+                              double cpu = 0)
+{
+    return {pid, QString::fromUtf8(name), QString::fromUtf8(bundle), regular, resident, cpu};
+}
+
+constexpr quint64 MiB = 1024 * 1024;
+
+} // namespace
+
+TEST(ProcessSampler, GroupsClassifiesAndLimitsRows)
+{
+    const QString home = u"/home/ada"_s;
+    const QList<ProcessMemoryInfo> rows = ProcessSampler::buildRows(
+        {
+            raw(10, "Google Chrome", "google-chrome", true, 400 * MiB, 5),
+            raw(11, "Google Chrome Helper (Renderer)", "", false, 100 * MiB, 2.5),
+            raw(12, "Google Chrome Helper (GPU)", "", false, 12 * MiB, 1),
+            raw(20, "busy", "", false, 4 * MiB, 800),
+            raw(21, "half", "", false, 5 * MiB, 12.25),
+            raw(30, "", "com.acme.agent", false, 6 * MiB),
+            raw(31, "", "", false, 7 * MiB),
+            raw(40, "edge", "", false, 3 * MiB, 1.0),
+            raw(41, "above", "", false, 3 * MiB + 1),
+            raw(42, "busier", "", false, 1, 1.01),
+            raw(50, "orvanta", "", false, 8 * MiB),
+            raw(51, "pexilon-menubar-helper", "", false, 9 * MiB),
+            raw(52, "gnome-shell", "", false, 300 * MiB),
+            raw(53, "gnome-keyring-daemon", "", false, 10 * MiB),
+            raw(54, "tracker-miner-fs-3", "", false, 11 * MiB),
+        },
+        4, home);
+    QHash<qint32, ProcessMemoryInfo> byId;
+    for (const ProcessMemoryInfo &row : rows)
+        byId.insert(row.id, row);
+    EXPECT_EQ(rows.first().id, 10) << "largest first";
+    const ProcessMemoryInfo chrome = byId.value(10);
+    EXPECT_EQ(chrome.displayName, u"Google Chrome"_s);
+    EXPECT_EQ(chrome.residentBytes, qint64(512 * MiB));
+    EXPECT_EQ(chrome.cpuPercent, 8.5);
+    EXPECT_TRUE(chrome.aiInsight.contains(u"(共 3 个进程)"_s)) << chrome.aiInsight.toStdString();
+    EXPECT_TRUE(chrome.aiInsight.contains(u"512 MB"_s));
+    EXPECT_EQ(chrome.associatedCachePath, home + u"/Library/Caches/com.google.Chrome"_s);
+    EXPECT_TRUE(chrome.isRegularApp);
+    EXPECT_FALSE(byId.contains(11));
+    EXPECT_EQ(byId.value(20).cpuPercent, 400.0);
+    EXPECT_EQ(byId.value(21).cpuPercent, 12.3);
+    EXPECT_EQ(byId.value(30).displayName, u"agent"_s);
+    EXPECT_EQ(byId.value(30).category, ProcessCategory::backgroundService);
+    EXPECT_EQ(byId.value(31).displayName, u"系统服务"_s);
+    EXPECT_FALSE(byId.contains(40));
+    EXPECT_TRUE(byId.contains(41));
+    EXPECT_TRUE(byId.contains(42));
+    EXPECT_EQ(byId.value(50).displayName, u"Tandrel (当前应用)"_s);
+    EXPECT_EQ(byId.value(51).displayName, u"Tandrel (当前应用)"_s);
+    EXPECT_EQ(byId.value(52).category, ProcessCategory::systemCore);
+    EXPECT_EQ(byId.value(53).category, ProcessCategory::systemSecurity);
+    EXPECT_EQ(byId.value(54).category, ProcessCategory::systemSearch);
+    EXPECT_TRUE(isProtectedCategory(byId.value(52).category));
+
+    QList<ProcessSampler::RawRecord> many;
+    for (int i = 0; i < 40; ++i)
+        many.append({100 + i, u"p%1"_s.arg(i), {}, false, quint64(10 + i) * MiB, 0});
+    const QList<ProcessMemoryInfo> limited = ProcessSampler::buildRows(many, 4, home);
+    ASSERT_EQ(limited.size(), 35);
+    EXPECT_EQ(limited.first().id, 139);
+    EXPECT_EQ(limited.last().id, 105);
+
+    EXPECT_EQ(ProcessClassifier::memoryText(qint64(512 * MiB)), u"512 MB"_s);
+    EXPECT_EQ(ProcessClassifier::memoryText(qint64(1536 * MiB)), u"1.5 GB"_s);
+    EXPECT_EQ(ProcessClassifier::memoryText(qint64(1024 * MiB)), u"1.0 GB"_s);
+}
+
+TEST(ProcessSampler, MeasuresSharesOnFakeProc)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString proc = root.path();
+    const long tick = ::sysconf(_SC_CLK_TCK);
+    auto writeProcess = [&](int pid, const char *name, quint64 ticks, quint64 start) {
+        // Fields 3 to 22: state ... utime (14), stime (15) ... starttime (22).
+        QByteArray stat = QByteArray::number(pid) + " (" + name + ") S";
+        for (int field = 4; field <= 22; ++field) {
+            quint64 value = field == 14 ? ticks : field == 22 ? start : 0;
+            stat += ' ' + QByteArray::number(value);
+        }
+        writeFile(proc + u"/%1/stat"_s.arg(pid), stat + " 0 0\n");
+        writeFile(proc + u"/%1/statm"_s.arg(pid), "5000 2000 100 1 0 100 0\n");
+    };
+    ProcessSampler sampler(proc);
+    sampler.coreCount = 4;
+    const QDateTime start(QDate(2024, 5, 1), QTime(12, 0));
+    writeProcess(200, "worker) x", 100, 7);
+    writeProcess(201, "other", 100, 9);
+
+    QList<ProcessMemoryInfo> first = sampler.getTopProcesses(start);
+    EXPECT_FALSE(sampler.isProcessCpuMeasurementReady());
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[0].cpuPercent, 0);
+    EXPECT_EQ(first[0].residentBytes, 2000 * ::sysconf(_SC_PAGESIZE));
+
+    // Two seconds later: half a core for 200; 201 is a new process under the old id.
+    writeProcess(200, "worker) x", 100 + quint64(tick), 7);
+    writeProcess(201, "other", 100 + quint64(tick), 99);
+    QHash<qint32, double> shares;
+    for (const ProcessMemoryInfo &row : sampler.getTopProcesses(start.addSecs(2)))
+        shares.insert(row.id, row.cpuPercent);
+    EXPECT_TRUE(sampler.isProcessCpuMeasurementReady());
+    EXPECT_EQ(shares.value(200), 50.0);
+    EXPECT_EQ(shares.value(201), 0.0);
+
+    // A gap over ten seconds gives nothing, the next call measures again.
+    writeProcess(200, "worker) x", 100 + 2 * quint64(tick), 7);
+    EXPECT_EQ(sampler.getTopProcesses(start.addSecs(14)).value(0).cpuPercent, 0);
+    writeProcess(200, "worker) x", 100 + 3 * quint64(tick), 7);
+    for (const ProcessMemoryInfo &row : sampler.getTopProcesses(start.addSecs(16)))
+        shares.insert(row.id, row.cpuPercent);
+    EXPECT_EQ(shares.value(200), 50.0);
 }

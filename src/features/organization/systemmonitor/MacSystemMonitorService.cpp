@@ -39,6 +39,8 @@ void MacSystemMonitorService::fetchSnapshot(QObject *receiver, std::function<voi
         const SystemResourceSampler::Readings readings = SystemResourceSampler::read(roots);
         SystemResourceSnapshot snapshot = m_sampler.sample(readings);
         snapshot.battery = m_battery.fetchBatteryInfoWithTelemetry(readings.now);
+        snapshot.topProcesses = m_processes.getTopProcesses(readings.now);
+        snapshot.isProcessCpuReady = m_processes.isProcessCpuMeasurementReady();
         QMetaObject::invokeMethod(
             this,
             [guard, done, snapshot] {

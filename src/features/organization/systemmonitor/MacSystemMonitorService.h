@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "features/organization/systemmonitor/BatteryReader.h"
+#include "features/organization/systemmonitor/ProcessSampler.h"
 #include "features/organization/systemmonitor/SystemHardwareInfo.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
@@ -39,4 +40,5 @@ private:
     // Used on the pool's thread only.
     SystemResourceSampler m_sampler;
     BatteryReader m_battery;
+    ProcessSampler m_processes;
 };

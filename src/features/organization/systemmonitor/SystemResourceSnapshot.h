@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "features/organization/systemmonitor/BatteryPowerInfo.h"
+#include "features/organization/systemmonitor/ProcessMemoryInfo.h"
 
 // Where the machine's memory is, in bytes.
 struct MemoryBreakdown
@@ -69,6 +70,8 @@ struct SystemResourceSnapshot
     QString thermalStateText;
     ThermalPressureLevel thermalLevel = ThermalPressureLevel::nominal;
     quint64 memoryReclaimableBytes = 0;
+    QList<ProcessMemoryInfo> topProcesses; // largest memory first, at most 35
+    bool isProcessCpuReady = false; // the rows' processor shares are measured
 
     bool isAvailable(const QString &metric) const { return !unavailableMetrics.contains(metric); }
 };
