@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
@@ -566,4 +568,45 @@ TEST(ProcessSampler, MeasuresSharesOnFakeProc)
     for (const ProcessMemoryInfo &row : sampler.getTopProcesses(start.addSecs(16)))
         shares.insert(row.id, row.cpuPercent);
     EXPECT_EQ(shares.value(200), 50.0);
+}
+
+TEST(ProcessSampler, EndsOnlyTheProcessItListed)
+{
+    const qint32 self = qint32(::getpid());
+    struct Case
+    {
+        qint32 pid;
+        ProcessCategory category;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {1, ProcessCategory::desktopApp, false},  {0, ProcessCategory::desktopApp, false},
+        {-5, ProcessCategory::desktopApp, false}, {self, ProcessCategory::desktopApp, false},
+        {4242, ProcessCategory::systemSecurity, false}, {4242, ProcessCategory::systemCore, false},
+        {4242, ProcessCategory::desktopApp, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProcessSampler::canTerminateProcess(c.pid, c.category), c.allowed) << c.pid;
+
+    QProcess child;
+    child.start(u"sleep"_s, {u"60"_s});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const qint32 pid = qint32(child.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, 5000));
+    const quint64 start = ProcessSampler::readStat(pid, u"/proc"_s)->startTime;
+    EXPECT_TRUE(ProcessSampler::executableOrAppURL(pid).endsWith(u"/sleep"_s));
+    EXPECT_TRUE(ProcessSampler::executableOrAppURL(0).isEmpty());
+
+    // A different start time means a different process: nothing is sent.
+    EXPECT_FALSE(ProcessSampler::signalIfStartedAt(pid, start + 1, SIGTERM, u"/proc"_s));
+    EXPECT_FALSE(child.waitForFinished(300));
+
+    ProcessSampler sampler;
+    sampler.getTopProcesses(QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(sampler.terminateProcess(pid, ProcessCategory::systemCore, false));
+    EXPECT_FALSE(child.waitForFinished(300));
+    EXPECT_TRUE(sampler.terminateProcess(pid, ProcessCategory::desktopApp, false));
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(sampler.terminateProcess(pid, ProcessCategory::desktopApp, true)) << "gone";
 }

@@ -77,3 +77,19 @@ void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function
             Qt::QueuedConnection);
     });
 }
+
+void MacSystemMonitorService::terminateProcess(qint32 pid, ProcessCategory category, bool force, QObject *receiver,
+                                               std::function<void(bool)> done)
+{
+    QPointer<QObject> guard(receiver);
+    m_pool.start([this, guard, done = std::move(done), pid, category, force] {
+        const bool ended = m_processes.terminateProcess(pid, category, force);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, done, ended] {
+                if (guard && done)
+                    done(ended);
+            },
+            Qt::QueuedConnection);
+    });
+}

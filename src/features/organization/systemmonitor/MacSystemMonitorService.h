@@ -28,6 +28,10 @@ public:
     void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done);
     void fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done);
 
+    // Ends a process on the service's thread; `done` gets whether the signal was delivered.
+    void terminateProcess(qint32 pid, ProcessCategory category, bool force, QObject *receiver,
+                          std::function<void(bool)> done);
+
     // The machine's identity from <procRoot> and <sysRoot>; never fails.
     static SystemHardwareInfo readHardwareInfo(const QString &procRoot = QStringLiteral("/proc"),
                                                const QString &sysRoot = QStringLiteral("/sys"));

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <csignal>
+
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/system/RunningProcesses.h"
@@ -227,4 +230,51 @@ QList<ProcessMemoryInfo> ProcessSampler::buildRows(const QList<RawRecord> &recor
     if (rows.size() > maxRows)
         rows.resize(maxRows);
     return rows;
+}
+
+bool ProcessSampler::canTerminateProcess(qint32 pid, ProcessCategory category)
+{
+    return pid >= 2 && pid != qint32(::getpid()) && !isProtectedCategory(category);
+}
+
+bool ProcessSampler::terminateProcess(qint32 pid, ProcessCategory category, bool force)
+{
+    if (!canTerminateProcess(pid, category))
+        return false;
+    std::optional<quint64> startTime;
+    const auto known = m_previous.constFind(pid);
+    if (known != m_previous.cend())
+        startTime = known->startTime;
+    else if (const std::optional<Stat> stat = readStat(pid, m_procRoot))
+        startTime = stat->startTime;
+    if (!startTime || !signalIfStartedAt(pid, *startTime, force ? SIGKILL : SIGTERM, m_procRoot))
+        return false;
+    m_cached.reset();
+    return true;
+}
+
+bool ProcessSampler::signalIfStartedAt(qint32 pid, quint64 startTime, int signal, const QString &procRoot)
+{
+    if (pid < 2)
+        return false;
+    const int descriptor = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (descriptor < 0)
+        return false;
+    // Checked after the descriptor is held: if the pid was taken by a newer process in
+    // between, the descriptor names the old, ended one and the signal goes nowhere.
+    const std::optional<Stat> stat = readStat(pid, procRoot);
+    const bool same = stat && stat->startTime == startTime;
+    const bool sent = same && ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0) == 0;
+    ::close(descriptor);
+    return sent;
+}
+
+QString ProcessSampler::executableOrAppURL(qint32 pid, const QString &procRoot)
+{
+    if (pid <= 0)
+        return {};
+    QString path = QFileInfo(procRoot + QStringLiteral("/%1/exe").arg(pid)).symLinkTarget();
+    if (path.endsWith(QLatin1String(" (deleted)")))
+        path.chop(10);
+    return path;
 }

@@ -53,6 +53,17 @@ public:
     bool isProcessCpuMeasurementReady() const { return m_hasBaseline; }
     void clearCache() { m_cached.reset(); }
 
+    // False for pids below 2, this process and the protected categories.
+    static bool canTerminateProcess(qint32 pid, ProcessCategory category);
+    // Signals the process seen at the last listing (or, when it was not listed, the one
+    // running now) through a process descriptor, so a reused pid is never signalled.
+    // SIGKILL when `force`, else SIGTERM. Clears the listing cache on success.
+    bool terminateProcess(qint32 pid, ProcessCategory category, bool force);
+    // Signals `pid` only while it is still the process started at `startTime`.
+    static bool signalIfStartedAt(qint32 pid, quint64 startTime, int signal, const QString &procRoot);
+    // The program of a process, without the kernel's " (deleted)" mark; empty when unknown.
+    static QString executableOrAppURL(qint32 pid, const QString &procRoot = QStringLiteral("/proc"));
+
     // Groups, filters, classifies and sorts; `coreCount` bounds the shares.
     static QList<ProcessMemoryInfo> buildRows(const QList<RawRecord> &records, int coreCount, const QString &home);
     static std::optional<Stat> parseStat(const QByteArray &text);
