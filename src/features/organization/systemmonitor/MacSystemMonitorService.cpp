@@ -6,6 +6,23 @@
 
 #include "platform/system/SystemStatistics.h"
 
+namespace {
+
+// Hands a result back on the service's thread, only while the receiver exists.
+template<typename T>
+void deliver(QObject *service, const QPointer<QObject> &guard, const std::function<void(const T &)> &done, const T &value)
+{
+    QMetaObject::invokeMethod(
+        service,
+        [guard, done, value] {
+            if (guard && done)
+                done(value);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 MacSystemMonitorService &MacSystemMonitorService::shared()
 {
     static MacSystemMonitorService instance;
@@ -41,13 +58,7 @@ void MacSystemMonitorService::fetchSnapshot(QObject *receiver, std::function<voi
         snapshot.battery = m_battery.fetchBatteryInfoWithTelemetry(readings.now);
         snapshot.topProcesses = m_processes.getTopProcesses(readings.now);
         snapshot.isProcessCpuReady = m_processes.isProcessCpuMeasurementReady();
-        QMetaObject::invokeMethod(
-            this,
-            [guard, done, snapshot] {
-                if (guard && done)
-                    done(snapshot);
-            },
-            Qt::QueuedConnection);
+        deliver(this, guard, done, snapshot);
     });
 }
 
@@ -68,28 +79,16 @@ void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function
     QPointer<QObject> guard(receiver);
     m_pool.start([this, guard, done = std::move(done)] {
         const SystemHardwareInfo info = readHardwareInfo();
-        QMetaObject::invokeMethod(
-            this,
-            [guard, done, info] {
-                if (guard && done)
-                    done(info);
-            },
-            Qt::QueuedConnection);
+        deliver(this, guard, done, info);
     });
 }
 
 void MacSystemMonitorService::terminateProcess(qint32 pid, ProcessCategory category, bool force, QObject *receiver,
-                                               std::function<void(bool)> done)
+                                               std::function<void(const bool &)> done)
 {
     QPointer<QObject> guard(receiver);
     m_pool.start([this, guard, done = std::move(done), pid, category, force] {
         const bool ended = m_processes.terminateProcess(pid, category, force);
-        QMetaObject::invokeMethod(
-            this,
-            [guard, done, ended] {
-                if (guard && done)
-                    done(ended);
-            },
-            Qt::QueuedConnection);
+        deliver(this, guard, done, ended);
     });
 }

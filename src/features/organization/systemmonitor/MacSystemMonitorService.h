@@ -30,7 +30,7 @@ public:
 
     // Ends a process on the service's thread; `done` gets whether the signal was delivered.
     void terminateProcess(qint32 pid, ProcessCategory category, bool force, QObject *receiver,
-                          std::function<void(bool)> done);
+                          std::function<void(const bool &)> done);
 
     // The machine's identity from <procRoot> and <sysRoot>; never fails.
     static SystemHardwareInfo readHardwareInfo(const QString &procRoot = QStringLiteral("/proc"),
