@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/systemmonitor/BatteryReader.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "features/organization/systemmonitor/MonitorCommands.h"
 #include "features/organization/systemmonitor/ProcessSampler.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "platform/system/SystemStatistics.h"
@@ -609,4 +611,109 @@ TEST(ProcessSampler, EndsOnlyTheProcessItListed)
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     EXPECT_FALSE(sampler.terminateProcess(pid, ProcessCategory::desktopApp, true)) << "gone";
+}
+
+TEST(MonitorCommands, ParsesListeningPorts)
+{
+    const QString header = u"COMMAND PID USER FD TYPE DEVICE SIZE/OFF NODE NAME\n"_s;
+    EXPECT_TRUE(MonitorCommands::parseListeningPorts(header, 77).isEmpty());
+    const QString text = header
+                         + u"web 300 ada 5u IPv4 0x1 0t0 TCP *:8080 (LISTEN)\n"
+                           "sshd 120 root 3u IPv4 0x2 0t0 TCP *:22 (LISTEN)\n"
+                           "web 200 ada 6u IPv4 0x3 0t0 TCP 127.0.0.1:8080 (LISTEN)\n"
+                           "cups 90 ada 7u IPv6 0x4 0t0 TCP [::1]:631 (LISTEN)\n"
+                           "cups 90 ada 8u IPv6 0x5 0t0 TCP [::1]:631 (LISTEN)\n"
+                           "odd 91 ada 7u IPv4 0x6 0t0 TCP (LISTEN)\n"
+                           "My\\x20App 77 ada 9u IPv4 0x7 0t0 TCP *:9000 (LISTEN)\n"
+                           "short 92 ada 9u\n"
+                           "init 1 ada 9u IPv4 0x8 0t0 TCP *:111 (LISTEN)\n"_s;
+    const QList<ListeningPortInfo> ports = MonitorCommands::parseListeningPorts(text, 77);
+    QStringList order;
+    for (const ListeningPortInfo &p : ports)
+        order << u"%1/%2"_s.arg(p.port).arg(p.pid);
+    EXPECT_EQ(order, (QStringList{u"22/120"_s, u"111/1"_s, u"631/90"_s, u"8080/200"_s, u"8080/300"_s, u"9000/77"_s}));
+    EXPECT_EQ(ports[2].address, u"[::1]:631"_s);
+    EXPECT_EQ(ports[2].id, u"90-631-[::1]:631"_s);
+    EXPECT_EQ(ports[5].processName, u"My App"_s);
+    const QList<bool> protectedFlags = {true, true, false, false, false, true};
+    for (qsizetype i = 0; i < ports.size(); ++i)
+        EXPECT_EQ(ports[i].isProtected, protectedFlags[i]) << i;
+    EXPECT_TRUE(MonitorCommands::isSystemAccount(u"daemon"_s));
+    EXPECT_TRUE(MonitorCommands::isSystemAccount(u"999"_s));
+    EXPECT_FALSE(MonitorCommands::isSystemAccount(u"1000"_s));
+}
+
+TEST(MonitorCommands, ListsOurLoopbackListener)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QList<ListeningPortInfo> ports = MonitorCommands::fetchListeningPorts();
+    const bool listed = std::any_of(ports.cbegin(), ports.cend(), [&](const ListeningPortInfo &p) {
+        return p.port == server.serverPort() && p.pid == qint32(::getpid());
+    });
+    EXPECT_TRUE(listed);
+}
+
+TEST(MonitorCommands, ListsAndEjectsVolumes)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString proc = root.filePath(u"proc"_s);
+    const QString sys = root.filePath(u"sys"_s);
+    writeFile(proc + u"/self/mountinfo"_s,
+              "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+              "23 22 0:5 / /proc rw - proc proc rw\n"
+              "24 22 8:17 / /media/ada/My\\040Stick rw - vfat /dev/sdb1 rw\n"
+              "25 22 8:3 / /home rw - ext4 /dev/sda3 rw\n"
+              "26 22 8:33 / /srv/backup rw - ext4 /dev/sdc1 rw\n"
+              "27 22 8:4 / /empty rw - ext4 /dev/sda4 rw\n");
+    writeFile(sys + u"/dev/block/8:33/removable"_s, "1\n");
+    writeFile(sys + u"/dev/block/8:17/removable"_s, "0\n");
+    const auto capacity = [](const MonitorCommands::MountEntry &entry) -> std::pair<qint64, qint64> {
+        if (entry.mountPoint == u"/empty"_s)
+            return {0, 0};
+        return {1000, entry.mountPoint == u"/home"_s ? 0 : 250};
+    };
+    const QList<MountedVolumeInfo> volumes = MonitorCommands::fetchMountedVolumes(proc, sys, capacity);
+    QStringList names;
+    for (const MountedVolumeInfo &v : volumes)
+        names << v.name;
+    EXPECT_EQ(names, (QStringList{u"/"_s, u"backup"_s, u"home"_s, u"My Stick"_s}));
+    EXPECT_FALSE(volumes[0].isEjectable);
+    EXPECT_FALSE(volumes[0].isExternal);
+    EXPECT_TRUE(volumes[1].isEjectable) << "removable disk";
+    EXPECT_FALSE(volumes[2].isExternal);
+    EXPECT_EQ(volumes[2].usageRatio(), 1.0);
+    EXPECT_TRUE(volumes[3].isExternal) << "under /media though the disk says fixed";
+    EXPECT_EQ(volumes[3].path, u"/media/ada/My Stick"_s);
+
+    EXPECT_EQ(MonitorCommands::ejectVolume(u"/"_s), std::make_pair(false, u"系统主卷不可推出"_s));
+    MacShellRunner::Result failed;
+    failed.errorOutput = u"  \n\t"_s;
+    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/x"_s, failed),
+              std::make_pair(false, u"无法推出该卷，可能有文件正在占用。"_s));
+    failed.errorOutput = u" busy \n"_s;
+    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/x"_s, failed).second, u"busy"_s);
+    MacShellRunner::Result done;
+    done.succeeded = true;
+    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/ada/Stick"_s, done).second, u"已安全推出「Stick」"_s);
+    EXPECT_FALSE(MonitorCommands::flushDNSCache(root.filePath(u"no-socket"_s)));
+}
+
+TEST(MacSystemMonitorService, ListsVolumesAndRefusesOnItsThread)
+{
+    MacSystemMonitorService service;
+    QObject receiver;
+    std::optional<QList<MountedVolumeInfo>> volumes;
+    std::optional<std::pair<bool, QString>> eject;
+    std::optional<bool> ended;
+    service.fetchMountedVolumes(&receiver, [&](const QList<MountedVolumeInfo> &v) { volumes = v; });
+    service.ejectVolume(u"/"_s, &receiver, [&](const std::pair<bool, QString> &r) { eject = r; });
+    service.terminateProcess(qint32(::getpid()), ProcessCategory::desktopApp, true, &receiver,
+                             [&](const bool &r) { ended = r; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return volumes && eject && ended; }, 10000));
+    ASSERT_FALSE(volumes->isEmpty());
+    EXPECT_EQ(volumes->first().path, u"/"_s);
+    EXPECT_FALSE(eject->first);
+    EXPECT_FALSE(*ended);
 }

@@ -86,9 +86,36 @@ void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function
 void MacSystemMonitorService::terminateProcess(qint32 pid, ProcessCategory category, bool force, QObject *receiver,
                                                std::function<void(const bool &)> done)
 {
+    run<bool>(receiver, [this, pid, category, force] { return m_processes.terminateProcess(pid, category, force); },
+              std::move(done));
+}
+
+template<typename T>
+void MacSystemMonitorService::run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done)
+{
     QPointer<QObject> guard(receiver);
-    m_pool.start([this, guard, done = std::move(done), pid, category, force] {
-        const bool ended = m_processes.terminateProcess(pid, category, force);
-        deliver(this, guard, done, ended);
-    });
+    m_pool.start([this, guard, work = std::move(work), done = std::move(done)] { deliver(this, guard, done, work()); });
+}
+
+void MacSystemMonitorService::fetchListeningPorts(QObject *receiver,
+                                                  std::function<void(const QList<ListeningPortInfo> &)> done)
+{
+    run<QList<ListeningPortInfo>>(receiver, [] { return MonitorCommands::fetchListeningPorts(); }, std::move(done));
+}
+
+void MacSystemMonitorService::fetchMountedVolumes(QObject *receiver,
+                                                  std::function<void(const QList<MountedVolumeInfo> &)> done)
+{
+    run<QList<MountedVolumeInfo>>(receiver, [] { return MonitorCommands::fetchMountedVolumes(); }, std::move(done));
+}
+
+void MacSystemMonitorService::ejectVolume(const QString &path, QObject *receiver,
+                                          std::function<void(const std::pair<bool, QString> &)> done)
+{
+    run<std::pair<bool, QString>>(receiver, [path] { return MonitorCommands::ejectVolume(path); }, std::move(done));
+}
+
+void MacSystemMonitorService::flushDNSCache(QObject *receiver, std::function<void(const bool &)> done)
+{
+    run<bool>(receiver, [] { return MonitorCommands::flushDNSCache(); }, std::move(done));
 }
