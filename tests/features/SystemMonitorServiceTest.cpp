@@ -717,3 +717,18 @@ TEST(MacSystemMonitorService, ListsVolumesAndRefusesOnItsThread)
     EXPECT_FALSE(eject->first);
     EXPECT_FALSE(*ended);
 }
+
+TEST(ProcessCategories, RawValuesKeysAndTints)
+{
+    const QList<ProcessCategory> all = ProcessCategories::allCases();
+    ASSERT_EQ(all.size(), 14);
+    for (const ProcessCategory category : all)
+        EXPECT_EQ(ProcessCategories::fromRawValue(ProcessCategories::rawValue(category)), category);
+    EXPECT_EQ(ProcessCategories::rawValue(ProcessCategory::systemSearch), u"systemSearch"_s);
+    EXPECT_FALSE(ProcessCategories::fromRawValue(u"SystemSearch"_s));
+    EXPECT_EQ(ProcessCategories::localizationKey(ProcessCategory::socialMessaging), u"monitor.category.social"_s);
+    EXPECT_EQ(ProcessCategories::tintGroup(ProcessCategory::designTool), ProcessTintGroup::media);
+    EXPECT_EQ(ProcessCategories::tintGroup(ProcessCategory::systemCore), ProcessTintGroup::system);
+    EXPECT_EQ(ThermalPressure::fromRawValue(u"serious"_s), ThermalPressureLevel::serious);
+    EXPECT_FALSE(ThermalPressure::fromRawValue(u"hot"_s));
+}

@@ -144,3 +144,76 @@ Metadata analyzeProcessMetadata(const QString &rawName, const QString &bundleId,
 }
 
 } // namespace ProcessClassifier
+
+namespace ProcessCategories {
+
+namespace {
+
+struct CategoryRow
+{
+    ProcessCategory category;
+    const char *raw;
+    const char *key;
+    ProcessTintGroup tint;
+};
+
+using T = ProcessTintGroup;
+using PC = ProcessCategory;
+
+constexpr CategoryRow categoryRows[] = {
+    {PC::webBrowser, "webBrowser", "monitor.category.web-browser", T::web},
+    {PC::developerTool, "developerTool", "monitor.category.developer-tool", T::developer},
+    {PC::socialMessaging, "socialMessaging", "monitor.category.social", T::social},
+    {PC::officeCollaboration, "officeCollaboration", "monitor.category.office", T::office},
+    {PC::aiAssistant, "aiAssistant", "monitor.category.ai-assistant", T::ai},
+    {PC::designTool, "designTool", "monitor.category.design", T::media},
+    {PC::networkTool, "networkTool", "monitor.category.network", T::neutral},
+    {PC::inputTool, "inputTool", "monitor.category.input", T::neutral},
+    {PC::mediaPlayer, "mediaPlayer", "monitor.category.media", T::media},
+    {PC::systemCore, "systemCore", "monitor.category.system-core", T::system},
+    {PC::systemSecurity, "systemSecurity", "monitor.category.system-security", T::system},
+    {PC::systemSearch, "systemSearch", "monitor.category.system-search", T::system},
+    {PC::desktopApp, "desktopApp", "monitor.category.desktop-app", T::neutral},
+    {PC::backgroundService, "backgroundService", "monitor.category.background-service", T::neutral},
+};
+
+const CategoryRow &rowOf(ProcessCategory category)
+{
+    return categoryRows[int(category)];
+}
+
+} // namespace
+
+QList<ProcessCategory> allCases()
+{
+    QList<ProcessCategory> cases;
+    for (const CategoryRow &row : categoryRows)
+        cases << row.category;
+    return cases;
+}
+
+QString rawValue(ProcessCategory category)
+{
+    return QString::fromLatin1(rowOf(category).raw);
+}
+
+std::optional<ProcessCategory> fromRawValue(const QString &raw)
+{
+    for (const CategoryRow &row : categoryRows) {
+        if (raw == QLatin1String(row.raw))
+            return row.category;
+    }
+    return std::nullopt;
+}
+
+QString localizationKey(ProcessCategory category)
+{
+    return QString::fromLatin1(rowOf(category).key);
+}
+
+ProcessTintGroup tintGroup(ProcessCategory category)
+{
+    return rowOf(category).tint;
+}
+
+} // namespace ProcessCategories

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,17 @@ enum class ProcessCategory {
     desktopApp,
     backgroundService,
 };
+
+// The colour group in which a category is tinted.
+enum class ProcessTintGroup { web, developer, social, office, ai, media, system, neutral };
+
+namespace ProcessCategories {
+QList<ProcessCategory> allCases();
+QString rawValue(ProcessCategory category); // the case name
+std::optional<ProcessCategory> fromRawValue(const QString &raw);
+QString localizationKey(ProcessCategory category);
+ProcessTintGroup tintGroup(ProcessCategory category);
+} // namespace ProcessCategories
 
 // The three system categories are never ended.
 inline bool isProtectedCategory(ProcessCategory category)
