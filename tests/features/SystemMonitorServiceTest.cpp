@@ -2,13 +2,29 @@
 // rates, and a real sample of this machine.
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <unistd.h>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/systemmonitor/BatteryReader.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "features/organization/systemmonitor/MonitorCommands.h"
+#include "features/organization/systemmonitor/ProcessSampler.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "platform/system/SystemStatistics.h"
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -151,6 +167,8 @@ TEST(MacSystemMonitorService, SamplesThisMachine)
     EXPECT_TRUE(samples[0].isAvailable(SystemResourceSnapshot::diskMetric));
     EXPECT_GT(samples[0].memoryUsageRatio, 0);
     EXPECT_GT(samples[0].diskTotalBytes, 0);
+    EXPECT_FALSE(samples[0].topProcesses.isEmpty());
+    EXPECT_FALSE(samples[0].isProcessCpuReady);
 
     // A result for a receiver that is gone is dropped.
     bool late = false;
@@ -161,4 +179,556 @@ TEST(MacSystemMonitorService, SamplesThisMachine)
     service.waitForIdle();
     QCoreApplication::processEvents();
     EXPECT_FALSE(late);
+}
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+void addInterface(const QString &sys, const QString &name, const QByteArray &flags, const QByteArray &carrier,
+                  quint64 rx, quint64 tx, bool wireless = false)
+{
+    const QString base = sys + QStringLiteral("/class/net/") + name;
+    writeFile(base + QStringLiteral("/flags"), flags + '\n');
+    if (!carrier.isEmpty())
+        writeFile(base + QStringLiteral("/carrier"), carrier + '\n');
+    writeFile(base + QStringLiteral("/statistics/rx_bytes"), QByteArray::number(rx) + '\n');
+    writeFile(base + QStringLiteral("/statistics/tx_bytes"), QByteArray::number(tx) + '\n');
+    if (wireless)
+        QDir().mkpath(base + QStringLiteral("/wireless"));
+}
+
+} // namespace
+
+TEST(SystemResourceSampler, ReadsFakeTrees)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString proc = root.filePath(QStringLiteral("proc"));
+    const QString sys = root.filePath(QStringLiteral("sys"));
+    writeFile(proc + QStringLiteral("/meminfo"),
+              "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 10 kB\n"
+              "SUnreclaim: 20 kB\nKernelStack: 5 kB\nPageTables: 15 kB\nZswap: 50 kB\nSwapTotal: 200 kB\nSwapFree: 120 kB\n");
+    writeFile(proc + QStringLiteral("/stat"), "cpu  100 0 100 800 0 0 0 0 0 0\n");
+    addInterface(sys, QStringLiteral("lo"), "0x9", "1", 1'000'000, 1'000'000);
+    addInterface(sys, QStringLiteral("eth0"), "0x1003", "1", 5000, 700);
+    addInterface(sys, QStringLiteral("wlan0"), "0x1003", "1", 300, 40, true);
+    addInterface(sys, QStringLiteral("eth1"), "0x1002", "", 90000, 90000); // down
+    addInterface(sys, QStringLiteral("eth2"), "0x1003", "0", 90000, 90000); // no carrier
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/temp"), "85000\n");
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_0_type"), "passive\n");
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_0_temp"), "80000\n");
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_1_type"), "critical\n");
+    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_1_temp"), "100000\n");
+
+    SystemResourceSampler::Roots roots;
+    roots.proc = proc;
+    roots.sys = sys;
+    roots.home = root.path();
+    const Readings read = SystemResourceSampler::read(roots);
+    EXPECT_TRUE(read.wirelessInterfaces.contains(QStringLiteral("wlan0")));
+    SystemResourceSampler sampler;
+    const SystemResourceSnapshot s = sampler.sample(read);
+
+    // wired = 10 + 20 + 5 + 15; compressed = 50; app = 1000 - 400 - 50 - 50.
+    const MemoryBreakdown expected{500 * 1024, 50 * 1024, 50 * 1024, 400 * 1024, 250 * 1024, 80 * 1024, 200 * 1024};
+    EXPECT_EQ(s.memoryBreakdown, expected);
+    EXPECT_EQ(s.memoryUsedBytes, 600u * 1024);
+    EXPECT_EQ(s.memoryReclaimableBytes, 250u * 1024);
+    EXPECT_NEAR(s.memoryUsageRatio, 0.6, 1e-9);
+    EXPECT_EQ(s.totalInBytes, 5300u);
+    EXPECT_EQ(s.totalOutBytes, 740u);
+    EXPECT_TRUE(s.isAvailable(SystemResourceSnapshot::diskMetric));
+    EXPECT_FALSE(s.isAvailable(SystemResourceSnapshot::cpuMetric));
+    EXPECT_EQ(s.thermalLevel, ThermalPressureLevel::fair);
+    EXPECT_EQ(s.thermalStateText, AppLocalization::string(QStringLiteral("system-monitor.thermal.fair")));
+    EXPECT_NE(s.uptimeString, QStringLiteral("health.observation.current"));
+    EXPECT_EQ(s.downloadSpeedHistory.size(), 21);
+    EXPECT_EQ(s.uploadSpeedHistory, QList<double>(21, 0.0));
+
+    // Kernel memory above the total: all of it in use, free is free + inactive.
+    writeFile(proc + QStringLiteral("/meminfo"),
+              "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 1200 kB\n");
+    const SystemResourceSnapshot full = sampler.sample(SystemResourceSampler::read(roots));
+    EXPECT_EQ(full.memoryUsedBytes, full.memoryTotalBytes);
+    EXPECT_EQ(full.memoryUsageRatio, 1.0);
+    EXPECT_EQ(full.memoryFreeBytes, 250u * 1024);
+
+    // Without a thermal zone the state is nominal; without meminfo, memory is missing.
+    QDir(sys + QStringLiteral("/class/thermal")).removeRecursively();
+    QFile::remove(proc + QStringLiteral("/meminfo"));
+    const SystemResourceSnapshot bare = sampler.sample(SystemResourceSampler::read(roots));
+    EXPECT_EQ(bare.thermalLevel, ThermalPressureLevel::nominal);
+    EXPECT_FALSE(bare.isAvailable(SystemResourceSnapshot::memoryMetric));
+    EXPECT_EQ(bare.memoryBreakdown, MemoryBreakdown{});
+    EXPECT_GT(bare.memoryTotalBytes, 0u);
+}
+
+TEST(SystemResourceSampler, DiskHistoriesAndAddresses)
+{
+    SystemResourceSampler sampler;
+    Readings r = readings(ticks(1, 1, 1), 0, 0, 0);
+    r.disk.reset();
+    r.diskFallback = SystemStatistics::Disk{400, 100};
+    const SystemResourceSnapshot fallback = sampler.sample(r);
+    EXPECT_TRUE(fallback.isAvailable(SystemResourceSnapshot::diskMetric));
+    EXPECT_EQ(fallback.diskUsedBytes, 300);
+    EXPECT_NEAR(fallback.diskUsageRatio, 0.75, 1e-9);
+    r.disk = SystemStatistics::Disk{0, 0};
+    r.diskFallback.reset();
+    const SystemResourceSnapshot none = sampler.sample(r);
+    EXPECT_FALSE(none.isAvailable(SystemResourceSnapshot::diskMetric));
+    EXPECT_EQ(none.diskTotalBytes, 0);
+    EXPECT_EQ(none.diskUsageRatio, 0);
+
+    // Histories grow by one per sample until they keep the newest 30.
+    SystemResourceSnapshot last;
+    for (int second = 1; second <= 12; ++second)
+        last = sampler.sample(readings(ticks(1, 1, 1), quint64(second) * 1000, 0, second));
+    EXPECT_EQ(last.downloadSpeedHistory.size(), 30);
+    EXPECT_EQ(last.downloadSpeedHistory.last(), 1000);
+    EXPECT_EQ(last.uploadSpeedHistory.size(), 30);
+
+    using Address = SystemStatistics::InterfaceAddress;
+    struct Case
+    {
+        std::optional<QList<Address>> addresses;
+        std::optional<QString> ip;
+        QString label;
+    };
+    const Case cases[] = {
+        {QList<Address>{{u"lo"_s, u"127.0.0.1"_s}, {u"en5"_s, u"192.168.1.20"_s}}, u"192.168.1.20"_s,
+         u"以太网接口 (en5)"_s},
+        {QList<Address>{{u"eth0"_s, u"169.254.3.4"_s}, {u"wlp2s0"_s, u"10.0.0.7"_s}}, u"10.0.0.7"_s,
+         u"Wi-Fi 无线网络 (wlp2s0)"_s},
+        {QList<Address>{{u"eth0"_s, u"127.0.0.5"_s}, {u"docker0"_s, u"172.17.0.1"_s}}, std::nullopt, u"Wi-Fi (en0)"_s},
+        {std::nullopt, std::nullopt, u"以太网 / Wi-Fi"_s},
+    };
+    for (const Case &c : cases) {
+        Readings with = readings(ticks(1, 1, 1), 0, 0, 40);
+        with.addresses = c.addresses;
+        with.wirelessInterfaces = {u"wlp2s0"_s};
+        const SystemResourceSnapshot s = sampler.sample(with);
+        EXPECT_EQ(s.localIP, c.ip) << c.label.toStdString();
+        EXPECT_EQ(s.primaryInterface, c.label);
+    }
+}
+
+TEST(SystemResourceSampler, MemoryAgreesWithFree)
+{
+    QProcess free;
+    free.start(QStringLiteral("free"), {QStringLiteral("-b")});
+    ASSERT_TRUE(free.waitForFinished(10000));
+    const QList<QByteArray> line = QByteArray(free.readAllStandardOutput().split('\n').value(1)).simplified().split(' ');
+    ASSERT_GE(line.size(), 7);
+    const double total = line[1].toDouble();
+    const double available = line[6].toDouble();
+    SystemResourceSampler::Roots roots;
+    roots.home = QDir::tempPath();
+    const SystemResourceSnapshot s = SystemResourceSampler().sample(SystemResourceSampler::read(roots));
+    EXPECT_EQ(double(s.memoryTotalBytes), total);
+    EXPECT_NEAR(double(s.memoryTotalBytes - s.memoryFreeBytes), total - available, total * 0.05);
+}
+
+TEST(BatteryReader, ParsesRegistryText)
+{
+    struct Case
+    {
+        const char *text;
+        BatteryHardwareTelemetry expected;
+    };
+    const Case cases[] = {
+        {"\"AppleRawMaxCapacity\" = 4500\n\"DesignCapacity\" = 5000\n\"CycleCount\" = 12", {12, 90, {}, {}}},
+        {"\"AppleRawMaxCapacity\" = 5200\n\"DesignCapacity\" = 5000", {{}, 100, {}, {}}},
+        {"\"MaxCapacity\" = 87", {{}, 87, {}, {}}},
+        {"\"Temperature\" = 3046", {{}, {}, 30.5, {}}},
+        {"\"Voltage\" = 12500\n\"InstantAmperage\" = -1520", {{}, {}, {}, -19.0}},
+        {"\"Voltage\" = 12500\n\"Amperage\" = 2000", {{}, {}, {}, 25.0}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(BatteryReader::parseSmartBatteryIoreg(QString::fromUtf8(c.text)), c.expected) << c.text;
+    // Implausible or missing figures give nothing.
+    for (const char *text : {"\"MaxCapacity\" = 4800", "\"Temperature\" = 8100", "\"Temperature\" = 0",
+                             "\"Voltage\" = 20000\n\"InstantAmperage\" = 15000", ""})
+        EXPECT_FALSE(BatteryReader::parseSmartBatteryIoreg(QString::fromUtf8(text))) << text;
+}
+
+TEST(BatteryReader, ReadsPowerSupplyTree)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString sys = root.path();
+    const QString bat = sys + QStringLiteral("/class/power_supply/BAT0/");
+    BatteryReader reader(sys);
+    int lowPowerAsks = 0;
+    reader.lowPowerMode = [&] { ++lowPowerAsks; return true; };
+    const QDateTime start(QDate(2024, 5, 1), QTime(12, 0));
+    EXPECT_FALSE(reader.fetchBatteryInfoWithTelemetry(start)) << "no battery";
+
+    writeFile(sys + QStringLiteral("/class/power_supply/AC/type"), "Mains\n");
+    writeFile(sys + QStringLiteral("/class/power_supply/AC/online"), "0\n");
+    writeFile(bat + QStringLiteral("type"), "Battery\n");
+    writeFile(bat + QStringLiteral("capacity"), "57\n");
+    writeFile(bat + QStringLiteral("status"), "Discharging\n");
+    writeFile(bat + QStringLiteral("cycle_count"), "321\n");
+    writeFile(bat + QStringLiteral("charge_full_design"), "5000000\n");
+    writeFile(bat + QStringLiteral("charge_full"), "4000000\n");
+    writeFile(bat + QStringLiteral("temp"), "305\n");
+    writeFile(bat + QStringLiteral("voltage_now"), "12500000\n");
+    writeFile(bat + QStringLiteral("current_now"), "1520000\n");
+    EXPECT_EQ(BatteryReader::registryText(bat.chopped(1)),
+              u"\"CycleCount\" = 321\n\"DesignCapacity\" = 5000\n\"AppleRawMaxCapacity\" = 4000\n\"Temperature\" = 3050\n"
+              "\"Voltage\" = 12500\n\"InstantAmperage\" = -1520"_s);
+
+    const auto info = reader.fetchBatteryInfoWithTelemetry(start);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->capacity, 57);
+    EXPECT_FALSE(info->isACPowered);
+    EXPECT_FALSE(info->isCharging);
+    EXPECT_TRUE(info->isLowPowerMode);
+    EXPECT_EQ(info->cycleCount, 321);
+    EXPECT_EQ(info->maxCapacityPercent, 80);
+    EXPECT_EQ(info->condition, u"健康度 80%"_s);
+    EXPECT_EQ(info->temperatureCelsius, 30.5);
+    EXPECT_EQ(info->powerWatts, -19.0);
+
+    // Within 30 seconds the hardware figures come from the cache; the charge is read afresh.
+    writeFile(bat + QStringLiteral("charge_now"), "1\n");
+    writeFile(bat + QStringLiteral("charge_full"), "3\n");
+    writeFile(sys + QStringLiteral("/class/power_supply/AC/online"), "1\n");
+    writeFile(bat + QStringLiteral("status"), "Charging\n");
+    const auto cached = reader.fetchBatteryInfoWithTelemetry(start.addSecs(29));
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->capacity, 33);
+    EXPECT_TRUE(cached->isACPowered);
+    EXPECT_TRUE(cached->isCharging);
+    EXPECT_EQ(cached->maxCapacityPercent, 80);
+    EXPECT_EQ(lowPowerAsks, 1);
+
+    // From 30 seconds on the tree is read again.
+    writeFile(bat + QStringLiteral("charge_full"), "3950000\n");
+    writeFile(bat + QStringLiteral("charge_now"), "1975000\n");
+    const auto fresh = reader.fetchBatteryInfoWithTelemetry(start.addSecs(30));
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->maxCapacityPercent, 79);
+    EXPECT_EQ(fresh->condition, u"建议维护 (79%)"_s);
+    EXPECT_EQ(fresh->capacity, 50);
+    EXPECT_EQ(lowPowerAsks, 2);
+
+    // A charge above its maximum is not believed; the percentage file stands in.
+    writeFile(bat + QStringLiteral("charge_now"), "9999999\n");
+    EXPECT_EQ(reader.fetchBatteryInfo()->capacity, 57);
+}
+
+TEST(MacSystemMonitorService, ReadsHardwareFromTrees)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString proc = root.filePath(QStringLiteral("proc"));
+    const QString sys = root.filePath(QStringLiteral("sys"));
+    writeFile(proc + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name\t: AMD Ryzen 7 5800U\n");
+    writeFile(proc + QStringLiteral("/meminfo"), "MemTotal: 2048 kB\nMemFree: 1024 kB\n");
+    writeFile(sys + QStringLiteral("/class/dmi/id/sys_vendor"), "LENOVO\n");
+    writeFile(sys + QStringLiteral("/class/dmi/id/product_name"), "ThinkPad T14\n");
+    const SystemHardwareInfo info = MacSystemMonitorService::readHardwareInfo(proc, sys);
+    EXPECT_EQ(info.modelName, u"LENOVO ThinkPad T14"_s);
+    EXPECT_EQ(info.chipName, u"AMD Ryzen 7 5800U"_s);
+    EXPECT_EQ(info.physicalMemoryBytes, 2048u * 1024);
+    EXPECT_EQ(info.osVersion, QSysInfo::prettyProductName());
+
+    // A vendor the product already names is not repeated; no processor text gives the fixed one.
+    writeFile(sys + QStringLiteral("/class/dmi/id/product_name"), "Lenovo ThinkPad X1\n");
+    QFile::remove(proc + QStringLiteral("/cpuinfo"));
+    const SystemHardwareInfo bare = MacSystemMonitorService::readHardwareInfo(proc, sys);
+    EXPECT_EQ(bare.modelName, u"Lenovo ThinkPad X1"_s);
+    EXPECT_EQ(bare.chipName, u"Intel Core 处理器"_s);
+}
+
+namespace {
+
+ProcessSampler::RawRecord raw(qint32 pid, const char *name, const char *bundle, bool regular, quint64 resident,
+                              double cpu = 0)
+{
+    return {pid, QString::fromUtf8(name), QString::fromUtf8(bundle), regular, resident, cpu};
+}
+
+constexpr quint64 MiB = 1024 * 1024;
+
+} // namespace
+
+TEST(ProcessSampler, GroupsClassifiesAndLimitsRows)
+{
+    const QString home = u"/home/ada"_s;
+    const QList<ProcessMemoryInfo> rows = ProcessSampler::buildRows(
+        {
+            raw(10, "Google Chrome", "google-chrome", true, 400 * MiB, 5),
+            raw(11, "Google Chrome Helper (Renderer)", "", false, 100 * MiB, 2.5),
+            raw(12, "Google Chrome Helper (GPU)", "", false, 12 * MiB, 1),
+            raw(20, "busy", "", false, 4 * MiB, 800),
+            raw(21, "half", "", false, 5 * MiB, 12.25),
+            raw(30, "", "com.acme.agent", false, 6 * MiB),
+            raw(31, "", "", false, 7 * MiB),
+            raw(40, "edge", "", false, 3 * MiB, 1.0),
+            raw(41, "above", "", false, 3 * MiB + 1),
+            raw(42, "busier", "", false, 1, 1.01),
+            raw(50, "orvanta", "", false, 8 * MiB),
+            raw(51, "pexilon-menubar-helper", "", false, 9 * MiB),
+            raw(52, "gnome-shell", "", false, 300 * MiB),
+            raw(53, "gnome-keyring-daemon", "", false, 10 * MiB),
+            raw(54, "tracker-miner-fs-3", "", false, 11 * MiB),
+        },
+        4, home);
+    QHash<qint32, ProcessMemoryInfo> byId;
+    for (const ProcessMemoryInfo &row : rows)
+        byId.insert(row.id, row);
+    EXPECT_EQ(rows.first().id, 10) << "largest first";
+    const ProcessMemoryInfo chrome = byId.value(10);
+    EXPECT_EQ(chrome.displayName, u"Google Chrome"_s);
+    EXPECT_EQ(chrome.residentBytes, qint64(512 * MiB));
+    EXPECT_EQ(chrome.cpuPercent, 8.5);
+    EXPECT_TRUE(chrome.aiInsight.contains(u"(共 3 个进程)"_s)) << chrome.aiInsight.toStdString();
+    EXPECT_TRUE(chrome.aiInsight.contains(u"512 MB"_s));
+    EXPECT_EQ(chrome.associatedCachePath, home + u"/Library/Caches/com.google.Chrome"_s);
+    EXPECT_TRUE(chrome.isRegularApp);
+    EXPECT_FALSE(byId.contains(11));
+    EXPECT_EQ(byId.value(20).cpuPercent, 400.0);
+    EXPECT_EQ(byId.value(21).cpuPercent, 12.3);
+    EXPECT_EQ(byId.value(30).displayName, u"agent"_s);
+    EXPECT_EQ(byId.value(30).category, ProcessCategory::backgroundService);
+    EXPECT_EQ(byId.value(31).displayName, u"系统服务"_s);
+    EXPECT_FALSE(byId.contains(40));
+    EXPECT_TRUE(byId.contains(41));
+    EXPECT_TRUE(byId.contains(42));
+    EXPECT_EQ(byId.value(50).displayName, u"Tandrel (当前应用)"_s);
+    EXPECT_EQ(byId.value(51).displayName, u"Tandrel (当前应用)"_s);
+    EXPECT_EQ(byId.value(52).category, ProcessCategory::systemCore);
+    EXPECT_EQ(byId.value(53).category, ProcessCategory::systemSecurity);
+    EXPECT_EQ(byId.value(54).category, ProcessCategory::systemSearch);
+    EXPECT_TRUE(isProtectedCategory(byId.value(52).category));
+
+    QList<ProcessSampler::RawRecord> many;
+    for (int i = 0; i < 40; ++i)
+        many.append({100 + i, u"p%1"_s.arg(i), {}, false, quint64(10 + i) * MiB, 0});
+    const QList<ProcessMemoryInfo> limited = ProcessSampler::buildRows(many, 4, home);
+    ASSERT_EQ(limited.size(), 35);
+    EXPECT_EQ(limited.first().id, 139);
+    EXPECT_EQ(limited.last().id, 105);
+
+    EXPECT_EQ(ProcessClassifier::memoryText(qint64(512 * MiB)), u"512 MB"_s);
+    EXPECT_EQ(ProcessClassifier::memoryText(qint64(1536 * MiB)), u"1.5 GB"_s);
+    EXPECT_EQ(ProcessClassifier::memoryText(qint64(1024 * MiB)), u"1.0 GB"_s);
+}
+
+TEST(ProcessSampler, MeasuresSharesOnFakeProc)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString proc = root.path();
+    const long tick = ::sysconf(_SC_CLK_TCK);
+    auto writeProcess = [&](int pid, const char *name, quint64 ticks, quint64 start) {
+        // Fields 3 to 22: state ... utime (14), stime (15) ... starttime (22).
+        QByteArray stat = QByteArray::number(pid) + " (" + name + ") S";
+        for (int field = 4; field <= 22; ++field) {
+            quint64 value = field == 14 ? ticks : field == 22 ? start : 0;
+            stat += ' ' + QByteArray::number(value);
+        }
+        writeFile(proc + u"/%1/stat"_s.arg(pid), stat + " 0 0\n");
+        writeFile(proc + u"/%1/statm"_s.arg(pid), "5000 2000 100 1 0 100 0\n");
+    };
+    ProcessSampler sampler(proc);
+    sampler.coreCount = 4;
+    const QDateTime start(QDate(2024, 5, 1), QTime(12, 0));
+    writeProcess(200, "worker) x", 100, 7);
+    writeProcess(201, "other", 100, 9);
+
+    QList<ProcessMemoryInfo> first = sampler.getTopProcesses(start);
+    EXPECT_FALSE(sampler.isProcessCpuMeasurementReady());
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(first[0].cpuPercent, 0);
+    EXPECT_EQ(first[0].residentBytes, 2000 * ::sysconf(_SC_PAGESIZE));
+
+    // Two seconds later: half a core for 200; 201 is a new process under the old id.
+    writeProcess(200, "worker) x", 100 + quint64(tick), 7);
+    writeProcess(201, "other", 100 + quint64(tick), 99);
+    QHash<qint32, double> shares;
+    for (const ProcessMemoryInfo &row : sampler.getTopProcesses(start.addSecs(2)))
+        shares.insert(row.id, row.cpuPercent);
+    EXPECT_TRUE(sampler.isProcessCpuMeasurementReady());
+    EXPECT_EQ(shares.value(200), 50.0);
+    EXPECT_EQ(shares.value(201), 0.0);
+
+    // A gap over ten seconds gives nothing, the next call measures again.
+    writeProcess(200, "worker) x", 100 + 2 * quint64(tick), 7);
+    EXPECT_EQ(sampler.getTopProcesses(start.addSecs(14)).value(0).cpuPercent, 0);
+    writeProcess(200, "worker) x", 100 + 3 * quint64(tick), 7);
+    for (const ProcessMemoryInfo &row : sampler.getTopProcesses(start.addSecs(16)))
+        shares.insert(row.id, row.cpuPercent);
+    EXPECT_EQ(shares.value(200), 50.0);
+}
+
+TEST(ProcessSampler, EndsOnlyTheProcessItListed)
+{
+    const qint32 self = qint32(::getpid());
+    struct Case
+    {
+        qint32 pid;
+        ProcessCategory category;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {1, ProcessCategory::desktopApp, false},  {0, ProcessCategory::desktopApp, false},
+        {-5, ProcessCategory::desktopApp, false}, {self, ProcessCategory::desktopApp, false},
+        {4242, ProcessCategory::systemSecurity, false}, {4242, ProcessCategory::systemCore, false},
+        {4242, ProcessCategory::desktopApp, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProcessSampler::canTerminateProcess(c.pid, c.category), c.allowed) << c.pid;
+
+    QProcess child;
+    child.start(u"sleep"_s, {u"60"_s});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const qint32 pid = qint32(child.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, 5000));
+    const quint64 start = ProcessSampler::readStat(pid, u"/proc"_s)->startTime;
+    EXPECT_TRUE(ProcessSampler::executableOrAppURL(pid).endsWith(u"/sleep"_s));
+    EXPECT_TRUE(ProcessSampler::executableOrAppURL(0).isEmpty());
+
+    // A different start time means a different process: nothing is sent.
+    EXPECT_FALSE(ProcessSampler::signalIfStartedAt(pid, start + 1, SIGTERM, u"/proc"_s));
+    EXPECT_FALSE(child.waitForFinished(300));
+
+    ProcessSampler sampler;
+    sampler.getTopProcesses(QDateTime::currentDateTimeUtc());
+    EXPECT_FALSE(sampler.terminateProcess(pid, ProcessCategory::systemCore, false));
+    EXPECT_FALSE(child.waitForFinished(300));
+    EXPECT_TRUE(sampler.terminateProcess(pid, ProcessCategory::desktopApp, false));
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(sampler.terminateProcess(pid, ProcessCategory::desktopApp, true)) << "gone";
+}
+
+TEST(MonitorCommands, ParsesListeningPorts)
+{
+    const QString header = u"COMMAND PID USER FD TYPE DEVICE SIZE/OFF NODE NAME\n"_s;
+    EXPECT_TRUE(MonitorCommands::parseListeningPorts(header, 77).isEmpty());
+    const QString text = header
+                         + u"web 300 ada 5u IPv4 0x1 0t0 TCP *:8080 (LISTEN)\n"
+                           "sshd 120 root 3u IPv4 0x2 0t0 TCP *:22 (LISTEN)\n"
+                           "web 200 ada 6u IPv4 0x3 0t0 TCP 127.0.0.1:8080 (LISTEN)\n"
+                           "cups 90 ada 7u IPv6 0x4 0t0 TCP [::1]:631 (LISTEN)\n"
+                           "cups 90 ada 8u IPv6 0x5 0t0 TCP [::1]:631 (LISTEN)\n"
+                           "odd 91 ada 7u IPv4 0x6 0t0 TCP (LISTEN)\n"
+                           "My\\x20App 77 ada 9u IPv4 0x7 0t0 TCP *:9000 (LISTEN)\n"
+                           "short 92 ada 9u\n"
+                           "init 1 ada 9u IPv4 0x8 0t0 TCP *:111 (LISTEN)\n"_s;
+    const QList<ListeningPortInfo> ports = MonitorCommands::parseListeningPorts(text, 77);
+    QStringList order;
+    for (const ListeningPortInfo &p : ports)
+        order << u"%1/%2"_s.arg(p.port).arg(p.pid);
+    EXPECT_EQ(order, (QStringList{u"22/120"_s, u"111/1"_s, u"631/90"_s, u"8080/200"_s, u"8080/300"_s, u"9000/77"_s}));
+    EXPECT_EQ(ports[2].address, u"[::1]:631"_s);
+    EXPECT_EQ(ports[2].id, u"90-631-[::1]:631"_s);
+    EXPECT_EQ(ports[5].processName, u"My App"_s);
+    const QList<bool> protectedFlags = {true, true, false, false, false, true};
+    for (qsizetype i = 0; i < ports.size(); ++i)
+        EXPECT_EQ(ports[i].isProtected, protectedFlags[i]) << i;
+    EXPECT_TRUE(MonitorCommands::isSystemAccount(u"daemon"_s));
+    EXPECT_TRUE(MonitorCommands::isSystemAccount(u"999"_s));
+    EXPECT_FALSE(MonitorCommands::isSystemAccount(u"1000"_s));
+}
+
+TEST(MonitorCommands, ListsOurLoopbackListener)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QList<ListeningPortInfo> ports = MonitorCommands::fetchListeningPorts();
+    const bool listed = std::any_of(ports.cbegin(), ports.cend(), [&](const ListeningPortInfo &p) {
+        return p.port == server.serverPort() && p.pid == qint32(::getpid());
+    });
+    EXPECT_TRUE(listed);
+}
+
+TEST(MonitorCommands, ListsAndEjectsVolumes)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString proc = root.filePath(u"proc"_s);
+    const QString sys = root.filePath(u"sys"_s);
+    writeFile(proc + u"/self/mountinfo"_s,
+              "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+              "23 22 0:5 / /proc rw - proc proc rw\n"
+              "24 22 8:17 / /media/ada/My\\040Stick rw - vfat /dev/sdb1 rw\n"
+              "25 22 8:3 / /home rw - ext4 /dev/sda3 rw\n"
+              "26 22 8:33 / /srv/backup rw - ext4 /dev/sdc1 rw\n"
+              "27 22 8:4 / /empty rw - ext4 /dev/sda4 rw\n");
+    writeFile(sys + u"/dev/block/8:33/removable"_s, "1\n");
+    writeFile(sys + u"/dev/block/8:17/removable"_s, "0\n");
+    const auto capacity = [](const MonitorCommands::MountEntry &entry) -> std::pair<qint64, qint64> {
+        if (entry.mountPoint == u"/empty"_s)
+            return {0, 0};
+        return {1000, entry.mountPoint == u"/home"_s ? 0 : 250};
+    };
+    const QList<MountedVolumeInfo> volumes = MonitorCommands::fetchMountedVolumes(proc, sys, capacity);
+    QStringList names;
+    for (const MountedVolumeInfo &v : volumes)
+        names << v.name;
+    EXPECT_EQ(names, (QStringList{u"/"_s, u"backup"_s, u"home"_s, u"My Stick"_s}));
+    EXPECT_FALSE(volumes[0].isEjectable);
+    EXPECT_FALSE(volumes[0].isExternal);
+    EXPECT_TRUE(volumes[1].isEjectable) << "removable disk";
+    EXPECT_FALSE(volumes[2].isExternal);
+    EXPECT_EQ(volumes[2].usageRatio(), 1.0);
+    EXPECT_TRUE(volumes[3].isExternal) << "under /media though the disk says fixed";
+    EXPECT_EQ(volumes[3].path, u"/media/ada/My Stick"_s);
+
+    EXPECT_EQ(MonitorCommands::ejectVolume(u"/"_s), std::make_pair(false, u"系统主卷不可推出"_s));
+    MacShellRunner::Result failed;
+    failed.errorOutput = u"  \n\t"_s;
+    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/x"_s, failed),
+              std::make_pair(false, u"无法推出该卷，可能有文件正在占用。"_s));
+    failed.errorOutput = u" busy \n"_s;
+    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/x"_s, failed).second, u"busy"_s);
+    MacShellRunner::Result done;
+    done.succeeded = true;
+    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/ada/Stick"_s, done).second, u"已安全推出「Stick」"_s);
+    EXPECT_FALSE(MonitorCommands::flushDNSCache(root.filePath(u"no-socket"_s)));
+}
+
+TEST(MacSystemMonitorService, ListsVolumesAndRefusesOnItsThread)
+{
+    MacSystemMonitorService service;
+    QObject receiver;
+    std::optional<QList<MountedVolumeInfo>> volumes;
+    std::optional<std::pair<bool, QString>> eject;
+    std::optional<bool> ended;
+    service.fetchMountedVolumes(&receiver, [&](const QList<MountedVolumeInfo> &v) { volumes = v; });
+    service.ejectVolume(u"/"_s, &receiver, [&](const std::pair<bool, QString> &r) { eject = r; });
+    service.terminateProcess(qint32(::getpid()), ProcessCategory::desktopApp, true, &receiver,
+                             [&](const bool &r) { ended = r; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return volumes && eject && ended; }, 10000));
+    ASSERT_FALSE(volumes->isEmpty());
+    EXPECT_EQ(volumes->first().path, u"/"_s);
+    EXPECT_FALSE(eject->first);
+    EXPECT_FALSE(*ended);
+}
+
+TEST(ProcessCategories, RawValuesKeysAndTints)
+{
+    const QList<ProcessCategory> all = ProcessCategories::allCases();
+    ASSERT_EQ(all.size(), 14);
+    for (const ProcessCategory category : all)
+        EXPECT_EQ(ProcessCategories::fromRawValue(ProcessCategories::rawValue(category)), category);
+    EXPECT_EQ(ProcessCategories::rawValue(ProcessCategory::systemSearch), u"systemSearch"_s);
+    EXPECT_FALSE(ProcessCategories::fromRawValue(u"SystemSearch"_s));
+    EXPECT_EQ(ProcessCategories::localizationKey(ProcessCategory::socialMessaging), u"monitor.category.social"_s);
+    EXPECT_EQ(ProcessCategories::tintGroup(ProcessCategory::designTool), ProcessTintGroup::media);
+    EXPECT_EQ(ProcessCategories::tintGroup(ProcessCategory::systemCore), ProcessTintGroup::system);
+    EXPECT_EQ(ThermalPressure::fromRawValue(u"serious"_s), ThermalPressureLevel::serious);
+    EXPECT_FALSE(ThermalPressure::fromRawValue(u"hot"_s));
 }

@@ -70,6 +70,7 @@ std::optional<SystemStatistics::CpuTicks> SystemStatistics::parseCpuTicks(const 
 std::optional<SystemStatistics::Memory> SystemStatistics::parseMemory(const QByteArray &procMeminfo)
 {
     std::optional<quint64> total, available, freeMemory, swapTotal, swapFree;
+    quint64 inactive = 0, wired = 0, zswap = 0;
     for (const QByteArray &line : procMeminfo.split('\n')) {
         const int colon = line.indexOf(':');
         if (colon < 0)
@@ -91,6 +92,12 @@ std::optional<SystemStatistics::Memory> SystemStatistics::parseMemory(const QByt
             swapTotal = value;
         else if (name == "SwapFree")
             swapFree = value;
+        else if (name == "Inactive")
+            inactive = value.value_or(0);
+        else if (name == "Unevictable" || name == "SUnreclaim" || name == "KernelStack" || name == "PageTables")
+            wired += value.value_or(0);
+        else if (name == "Zswap")
+            zswap = value.value_or(0);
     }
     if (!total || *total == 0 || !freeMemory)
         return std::nullopt;
@@ -101,6 +108,9 @@ std::optional<SystemStatistics::Memory> SystemStatistics::parseMemory(const QByt
     memory.availableBytes = std::min(available.value_or(*freeMemory), *total);
     memory.swapTotalBytes = swapTotal.value_or(0);
     memory.swapFreeBytes = std::min(swapFree.value_or(0), memory.swapTotalBytes);
+    memory.inactiveBytes = inactive;
+    memory.wiredBytes = wired;
+    memory.compressedBytes = zswap;
     return memory;
 }
 
@@ -146,14 +156,14 @@ QString SystemStatistics::parseProcessorName(const QByteArray &procCpuinfo)
     return {};
 }
 
-std::optional<SystemStatistics::CpuTicks> SystemStatistics::readCpuTicks()
+std::optional<SystemStatistics::CpuTicks> SystemStatistics::readCpuTicks(const QString &procRoot)
 {
-    return parseCpuTicks(readSmallFile(QStringLiteral("/proc/stat")));
+    return parseCpuTicks(readSmallFile(procRoot + QStringLiteral("/stat")));
 }
 
-std::optional<SystemStatistics::Memory> SystemStatistics::readMemory()
+std::optional<SystemStatistics::Memory> SystemStatistics::readMemory(const QString &procRoot)
 {
-    return parseMemory(readSmallFile(QStringLiteral("/proc/meminfo")));
+    return parseMemory(readSmallFile(procRoot + QStringLiteral("/meminfo")));
 }
 
 std::optional<SystemStatistics::Disk> SystemStatistics::readDisk(const QString &path)
@@ -175,33 +185,47 @@ std::optional<SystemStatistics::NetworkTotals> SystemStatistics::readNetworkTota
     return parseNetworkTotals(readSmallFile(QStringLiteral("/proc/net/dev")));
 }
 
-SystemStatistics::Hardware SystemStatistics::readHardware()
+SystemStatistics::Hardware SystemStatistics::readHardware(const QString &procRoot, const QString &sysRoot)
 {
     Hardware hardware;
-    const QString product = QString::fromUtf8(readSmallFile(QStringLiteral("/sys/class/dmi/id/product_name"))).simplified();
+    auto placeholderText = [](const QString &text) {
+        return text.isEmpty() || text.compare(QLatin1String("System Product Name"), Qt::CaseInsensitive) == 0
+               || text.compare(QLatin1String("System manufacturer"), Qt::CaseInsensitive) == 0
+               || text.compare(QLatin1String("To be filled by O.E.M."), Qt::CaseInsensitive) == 0;
+    };
+    const QString dmi = sysRoot + QStringLiteral("/class/dmi/id/");
+    const QString vendor = QString::fromUtf8(readSmallFile(dmi + QStringLiteral("sys_vendor"))).simplified();
+    QString product = QString::fromUtf8(readSmallFile(dmi + QStringLiteral("product_name"))).simplified();
+    if (!placeholderText(product) && !placeholderText(vendor) && !product.startsWith(vendor, Qt::CaseInsensitive))
+        product = vendor + QLatin1Char(' ') + product;
     // Boards without firmware tables name themselves in the device tree (NUL-terminated).
-    QByteArray deviceTree = readSmallFile(QStringLiteral("/sys/firmware/devicetree/base/model"));
+    QByteArray deviceTree = readSmallFile(sysRoot + QStringLiteral("/firmware/devicetree/base/model"));
     deviceTree.replace('\0', ' ');
     const QString board = QString::fromUtf8(deviceTree).simplified();
-    const bool placeholder = product.isEmpty() || product.compare(QLatin1String("System Product Name"), Qt::CaseInsensitive) == 0
-                             || product.compare(QLatin1String("To be filled by O.E.M."), Qt::CaseInsensitive) == 0;
-    hardware.modelName = !placeholder ? product : board;
-    hardware.processorName = parseProcessorName(readSmallFile(QStringLiteral("/proc/cpuinfo")));
+    hardware.modelName = !placeholderText(product) ? product : board;
+    hardware.processorName = parseProcessorName(readSmallFile(procRoot + QStringLiteral("/cpuinfo")));
     hardware.processorCount = std::max(1, QThread::idealThreadCount());
-    if (const auto memory = readMemory())
+    if (const auto memory = readMemory(procRoot))
         hardware.physicalMemoryBytes = memory->totalBytes;
     hardware.osVersion = QSysInfo::prettyProductName();
     return hardware;
 }
 
-QMap<QString, SystemStatistics::InterfaceCounters> SystemStatistics::readInterfaceCounters(const QString &sysClassNet)
+QMap<QString, SystemStatistics::InterfaceCounters> SystemStatistics::readInterfaceCounters(const QString &sysClassNet, bool runningOnly)
 {
     QMap<QString, InterfaceCounters> counters;
     const QStringList names = QDir(sysClassNet).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
     for (const QString &name : names) {
         if (name.startsWith(QLatin1String("lo")))
             continue;
-        const QString folder = sysClassNet + QLatin1Char('/') + name + QStringLiteral("/statistics/");
+        const QString base = sysClassNet + QLatin1Char('/') + name;
+        if (runningOnly) {
+            bool ok = false;
+            const uint flags = readSmallFile(base + QStringLiteral("/flags")).trimmed().toUInt(&ok, 16);
+            if (!ok || !(flags & 0x1) || readSmallFile(base + QStringLiteral("/carrier")).trimmed() != "1")
+                continue;
+        }
+        const QString folder = base + QStringLiteral("/statistics/");
         const auto received = number(readSmallFile(folder + QStringLiteral("rx_bytes")).trimmed());
         const auto sent = number(readSmallFile(folder + QStringLiteral("tx_bytes")).trimmed());
         if (received && sent)
@@ -295,13 +319,20 @@ QList<SystemStatistics::InterfaceAddress> SystemStatistics::readIPv4Addresses()
 
 std::optional<QString> SystemStatistics::chooseLocalAddress(const QList<InterfaceAddress> &addresses)
 {
+    const auto chosen = chooseLocalInterface(addresses);
+    return chosen ? std::optional<QString>(chosen->address) : std::nullopt;
+}
+
+std::optional<SystemStatistics::InterfaceAddress> SystemStatistics::chooseLocalInterface(
+    const QList<InterfaceAddress> &addresses)
+{
     for (const InterfaceAddress &entry : addresses) {
         const bool knownKind = entry.interfaceName.startsWith(QLatin1String("en"))
             || entry.interfaceName.startsWith(QLatin1String("eth")) || entry.interfaceName.startsWith(QLatin1String("wl"));
         if (!knownKind || entry.address.isEmpty() || entry.address.startsWith(QLatin1String("127."))
             || entry.address.startsWith(QLatin1String("169.254")))
             continue;
-        return entry.address;
+        return entry;
     }
     return std::nullopt;
 }

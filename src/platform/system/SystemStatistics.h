@@ -33,6 +33,10 @@ public:
         quint64 freeBytes = 0;
         quint64 swapTotalBytes = 0;
         quint64 swapFreeBytes = 0;
+        quint64 inactiveBytes = 0;
+        // Memory the kernel holds for itself: Unevictable + SUnreclaim + KernelStack + PageTables.
+        quint64 wiredBytes = 0;
+        quint64 compressedBytes = 0; // held by the compressed swap cache (Zswap)
         bool operator==(const Memory &) const = default;
     };
 
@@ -83,16 +87,18 @@ public:
     static std::optional<NetworkTotals> parseNetworkTotals(const QByteArray &procNetDev);
     static QString parseProcessorName(const QByteArray &procCpuinfo);
 
-    static std::optional<CpuTicks> readCpuTicks();
-    static std::optional<Memory> readMemory();
+    static std::optional<CpuTicks> readCpuTicks(const QString &procRoot = QStringLiteral("/proc"));
+    static std::optional<Memory> readMemory(const QString &procRoot = QStringLiteral("/proc"));
     // The file system holding `path`.
     static std::optional<Disk> readDisk(const QString &path);
     static std::optional<NetworkTotals> readNetworkTotals();
-    static Hardware readHardware();
+    static Hardware readHardware(const QString &procRoot = QStringLiteral("/proc"),
+                                 const QString &sysRoot = QStringLiteral("/sys"));
 
     // Counters per interface from <sysClassNet>/<name>/statistics, loopback left out.
+    // With `runningOnly`, only interfaces that are up and have a carrier count.
     static QMap<QString, InterfaceCounters> readInterfaceCounters(
-        const QString &sysClassNet = QStringLiteral("/sys/class/net"));
+        const QString &sysClassNet = QStringLiteral("/sys/class/net"), bool runningOnly = false);
     // Nothing when no zone has a readable temperature and trip points.
     static std::optional<ThermalState> readThermalState(
         const QString &sysClassThermal = QStringLiteral("/sys/class/thermal"));
@@ -103,6 +109,8 @@ public:
     // The first address on a wired or wireless interface (en*, eth*, wl*) that is neither
     // loopback nor link-local.
     static std::optional<QString> chooseLocalAddress(const QList<InterfaceAddress> &addresses);
+    // The same choice, with the interface that carries the address.
+    static std::optional<InterfaceAddress> chooseLocalInterface(const QList<InterfaceAddress> &addresses);
 
     // A small file of /proc or /sys, read whole; empty when it cannot be read.
     static QByteArray readSmallFile(const QString &path);

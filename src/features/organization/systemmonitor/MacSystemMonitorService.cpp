@@ -6,6 +6,23 @@
 
 #include "platform/system/SystemStatistics.h"
 
+namespace {
+
+// Hands a result back on the service's thread, only while the receiver exists.
+template<typename T>
+void deliver(QObject *service, const QPointer<QObject> &guard, const std::function<void(const T &)> &done, const T &value)
+{
+    QMetaObject::invokeMethod(
+        service,
+        [guard, done, value] {
+            if (guard && done)
+                done(value);
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 MacSystemMonitorService &MacSystemMonitorService::shared()
 {
     static MacSystemMonitorService instance;
@@ -33,36 +50,72 @@ void MacSystemMonitorService::waitForIdle()
 void MacSystemMonitorService::fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done)
 {
     QPointer<QObject> guard(receiver);
-    const QString diskPath = QDir::homePath();
-    m_pool.start([this, guard, done = std::move(done), diskPath] {
-        const SystemResourceSnapshot snapshot = m_sampler.sample(SystemResourceSampler::read(diskPath));
-        QMetaObject::invokeMethod(
-            this,
-            [guard, done, snapshot] {
-                if (guard && done)
-                    done(snapshot);
-            },
-            Qt::QueuedConnection);
+    SystemResourceSampler::Roots roots;
+    roots.home = QDir::homePath();
+    m_pool.start([this, guard, done = std::move(done), roots] {
+        const SystemResourceSampler::Readings readings = SystemResourceSampler::read(roots);
+        SystemResourceSnapshot snapshot = m_sampler.sample(readings);
+        snapshot.battery = m_battery.fetchBatteryInfoWithTelemetry(readings.now);
+        snapshot.topProcesses = m_processes.getTopProcesses(readings.now);
+        snapshot.isProcessCpuReady = m_processes.isProcessCpuMeasurementReady();
+        deliver(this, guard, done, snapshot);
     });
+}
+
+SystemHardwareInfo MacSystemMonitorService::readHardwareInfo(const QString &procRoot, const QString &sysRoot)
+{
+    const SystemStatistics::Hardware hardware = SystemStatistics::readHardware(procRoot, sysRoot);
+    SystemHardwareInfo info;
+    info.modelName = hardware.modelName.isEmpty() ? QSysInfo::machineHostName() : hardware.modelName;
+    info.chipName = hardware.processorName.isEmpty() ? QStringLiteral("Intel Core 处理器") : hardware.processorName;
+    info.coreCount = hardware.processorCount;
+    info.physicalMemoryBytes = hardware.physicalMemoryBytes;
+    info.osVersion = hardware.osVersion;
+    return info;
 }
 
 void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done)
 {
     QPointer<QObject> guard(receiver);
     m_pool.start([this, guard, done = std::move(done)] {
-        const SystemStatistics::Hardware hardware = SystemStatistics::readHardware();
-        SystemHardwareInfo info;
-        info.modelName = hardware.modelName.isEmpty() ? QSysInfo::machineHostName() : hardware.modelName;
-        info.chipName = hardware.processorName.isEmpty() ? QSysInfo::currentCpuArchitecture() : hardware.processorName;
-        info.coreCount = hardware.processorCount;
-        info.physicalMemoryBytes = hardware.physicalMemoryBytes;
-        info.osVersion = hardware.osVersion;
-        QMetaObject::invokeMethod(
-            this,
-            [guard, done, info] {
-                if (guard && done)
-                    done(info);
-            },
-            Qt::QueuedConnection);
+        const SystemHardwareInfo info = readHardwareInfo();
+        deliver(this, guard, done, info);
     });
+}
+
+void MacSystemMonitorService::terminateProcess(qint32 pid, ProcessCategory category, bool force, QObject *receiver,
+                                               std::function<void(const bool &)> done)
+{
+    run<bool>(receiver, [this, pid, category, force] { return m_processes.terminateProcess(pid, category, force); },
+              std::move(done));
+}
+
+template<typename T>
+void MacSystemMonitorService::run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done)
+{
+    QPointer<QObject> guard(receiver);
+    m_pool.start([this, guard, work = std::move(work), done = std::move(done)] { deliver(this, guard, done, work()); });
+}
+
+void MacSystemMonitorService::fetchListeningPorts(QObject *receiver,
+                                                  std::function<void(const QList<ListeningPortInfo> &)> done)
+{
+    run<QList<ListeningPortInfo>>(receiver, [] { return MonitorCommands::fetchListeningPorts(); }, std::move(done));
+}
+
+void MacSystemMonitorService::fetchMountedVolumes(QObject *receiver,
+                                                  std::function<void(const QList<MountedVolumeInfo> &)> done)
+{
+    run<QList<MountedVolumeInfo>>(receiver, [] { return MonitorCommands::fetchMountedVolumes(); }, std::move(done));
+}
+
+void MacSystemMonitorService::ejectVolume(const QString &path, QObject *receiver,
+                                          std::function<void(const std::pair<bool, QString> &)> done)
+{
+    run<std::pair<bool, QString>>(receiver, [path] { return MonitorCommands::ejectVolume(path); }, std::move(done));
+}
+
+void MacSystemMonitorService::flushDNSCache(QObject *receiver, std::function<void(const bool &)> done)
+{
+    run<bool>(receiver, [] { return MonitorCommands::flushDNSCache(); }, std::move(done));
 }

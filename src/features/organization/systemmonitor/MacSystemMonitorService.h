@@ -5,6 +5,9 @@
 
 #include <functional>
 
+#include "features/organization/systemmonitor/BatteryReader.h"
+#include "features/organization/systemmonitor/MonitorCommands.h"
+#include "features/organization/systemmonitor/ProcessSampler.h"
 #include "features/organization/systemmonitor/SystemHardwareInfo.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
@@ -26,10 +29,30 @@ public:
     void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done);
     void fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done);
 
+    // Ends a process on the service's thread; `done` gets whether the signal was delivered.
+    void terminateProcess(qint32 pid, ProcessCategory category, bool force, QObject *receiver,
+                          std::function<void(const bool &)> done);
+
+    void fetchListeningPorts(QObject *receiver, std::function<void(const QList<ListeningPortInfo> &)> done);
+    void fetchMountedVolumes(QObject *receiver, std::function<void(const QList<MountedVolumeInfo> &)> done);
+    void ejectVolume(const QString &path, QObject *receiver, std::function<void(const std::pair<bool, QString> &)> done);
+    void flushDNSCache(QObject *receiver, std::function<void(const bool &)> done);
+
+    // The machine's identity from <procRoot> and <sysRoot>; never fails.
+    static SystemHardwareInfo readHardwareInfo(const QString &procRoot = QStringLiteral("/proc"),
+                                               const QString &sysRoot = QStringLiteral("/sys"));
+
     // Waits for the fetches already started; for orderly shutdown and tests.
     void waitForIdle();
 
 private:
+    // Runs `work` on the service's thread and hands its result to `done`.
+    template<typename T>
+    void run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done);
+
     QThreadPool m_pool;
-    SystemResourceSampler m_sampler; // used on the pool's thread only
+    // Used on the pool's thread only.
+    SystemResourceSampler m_sampler;
+    BatteryReader m_battery;
+    ProcessSampler m_processes;
 };

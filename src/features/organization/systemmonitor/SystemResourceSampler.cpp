@@ -1,6 +1,14 @@
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
 #include <algorithm>
+
+#include <unistd.h>
+
+#include "core/localization/AppLocalization.h"
 
 namespace {
 
@@ -9,15 +17,80 @@ double clampedRatio(double value)
     return std::clamp(value, 0.0, 1.0);
 }
 
+void append(QList<double> &history, double value)
+{
+    history.append(value);
+    while (history.size() > SystemResourceSampler::maxHistoryLength)
+        history.removeFirst();
+}
+
+ThermalPressureLevel thermalLevel(std::optional<SystemStatistics::ThermalState> state)
+{
+    switch (state.value_or(SystemStatistics::ThermalState::nominal)) {
+    case SystemStatistics::ThermalState::fair:
+        return ThermalPressureLevel::fair;
+    case SystemStatistics::ThermalState::serious:
+        return ThermalPressureLevel::serious;
+    case SystemStatistics::ThermalState::critical:
+        return ThermalPressureLevel::critical;
+    case SystemStatistics::ThermalState::nominal:
+        break;
+    }
+    return ThermalPressureLevel::nominal;
+}
+
+const char *const thermalRawValues[] = {"nominal", "fair", "serious", "critical"};
+
 } // namespace
 
-SystemResourceSampler::Readings SystemResourceSampler::read(const QString &diskPath)
+QString ThermalPressure::rawValue(ThermalPressureLevel level)
+{
+    return QString::fromLatin1(thermalRawValues[int(level)]);
+}
+
+std::optional<ThermalPressureLevel> ThermalPressure::fromRawValue(const QString &raw)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (raw == QLatin1String(thermalRawValues[i]))
+            return ThermalPressureLevel(i);
+    }
+    return std::nullopt;
+}
+
+QString ThermalPressure::localizationKey(ThermalPressureLevel level)
+{
+    return QStringLiteral("system-monitor.thermal.") + rawValue(level);
+}
+
+SystemResourceSampler::Readings SystemResourceSampler::read(const Roots &roots)
 {
     Readings readings;
-    readings.memory = SystemStatistics::readMemory();
-    readings.disk = SystemStatistics::readDisk(diskPath);
-    readings.cpu = SystemStatistics::readCpuTicks();
-    readings.network = SystemStatistics::readNetworkTotals();
+    readings.memory = SystemStatistics::readMemory(roots.proc);
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        readings.physicalMemoryBytes = quint64(pages) * quint64(pageSize);
+    readings.disk = SystemStatistics::readDisk(roots.home);
+    if (!readings.disk) {
+        const QStorageInfo storage(roots.home);
+        if (storage.isValid())
+            readings.diskFallback = SystemStatistics::Disk{storage.bytesTotal(), storage.bytesAvailable()};
+    }
+    readings.cpu = SystemStatistics::readCpuTicks(roots.proc);
+    const QString net = roots.sys + QStringLiteral("/class/net");
+    const auto counters = SystemStatistics::readInterfaceCounters(net, true);
+    SystemStatistics::NetworkTotals totals;
+    for (const SystemStatistics::InterfaceCounters &c : counters) {
+        totals.receivedBytes += c.receivedBytes;
+        totals.sentBytes += c.sentBytes;
+    }
+    readings.network = totals;
+    readings.addresses = SystemStatistics::readIPv4Addresses();
+    for (const QString &name : QDir(net).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        if (QFileInfo::exists(net + QLatin1Char('/') + name + QStringLiteral("/wireless")))
+            readings.wirelessInterfaces.insert(name);
+    }
+    readings.thermal = SystemStatistics::readThermalState(roots.sys + QStringLiteral("/class/thermal"));
     readings.now = QDateTime::currentDateTimeUtc();
     return readings;
 }
@@ -26,22 +99,45 @@ SystemResourceSnapshot SystemResourceSampler::sample(const Readings &readings)
 {
     SystemResourceSnapshot snapshot;
 
-    // Memory: in use is everything programs could not get back without swapping.
+    // Memory: programs' share is what they could not get back without swapping,
+    // less what the kernel and the compressed cache hold.
     if (readings.memory) {
         const SystemStatistics::Memory &memory = *readings.memory;
+        const quint64 total = memory.totalBytes;
         m_unavailable.remove(SystemResourceSnapshot::memoryMetric);
-        snapshot.memoryTotalBytes = memory.totalBytes;
-        snapshot.memoryUsedBytes = memory.totalBytes - std::min(memory.availableBytes, memory.totalBytes);
-        snapshot.memoryFreeBytes = memory.totalBytes - snapshot.memoryUsedBytes;
-        snapshot.memoryUsageRatio = clampedRatio(double(snapshot.memoryUsedBytes) / double(memory.totalBytes));
+        const quint64 taken = total - std::min(memory.availableBytes, total);
+        const quint64 held = memory.wiredBytes + memory.compressedBytes;
+        MemoryBreakdown breakdown;
+        breakdown.appBytes = taken > held ? taken - held : 0;
+        breakdown.wiredBytes = memory.wiredBytes;
+        breakdown.compressedBytes = memory.compressedBytes;
+        const quint64 rawUsed = breakdown.appBytes + held;
+        const quint64 freeAndInactive = memory.freeBytes + memory.inactiveBytes;
+        breakdown.freeBytes = rawUsed < total ? total - rawUsed : freeAndInactive;
+        breakdown.reclaimableBytes = std::min(freeAndInactive, total);
+        breakdown.swapTotalBytes = memory.swapTotalBytes;
+        breakdown.swapUsedBytes = memory.swapTotalBytes - std::min(memory.swapFreeBytes, memory.swapTotalBytes);
+        m_breakdown = breakdown;
+        snapshot.memoryTotalBytes = total;
+        snapshot.memoryUsedBytes = std::min(rawUsed, total);
+        snapshot.memoryFreeBytes = breakdown.freeBytes;
+        snapshot.memoryUsageRatio = total ? clampedRatio(double(snapshot.memoryUsedBytes) / double(total)) : 0;
     } else {
         m_unavailable.insert(SystemResourceSnapshot::memoryMetric);
+        m_breakdown = MemoryBreakdown{};
+        snapshot.memoryTotalBytes = readings.physicalMemoryBytes;
     }
+    snapshot.memoryBreakdown = m_breakdown;
+    snapshot.memoryReclaimableBytes = m_breakdown.reclaimableBytes;
 
-    if (readings.disk && readings.disk->totalBytes > 0 && readings.disk->availableBytes >= 0) {
+    auto usable = [](const std::optional<SystemStatistics::Disk> &disk) {
+        return disk && disk->totalBytes > 0 && disk->availableBytes >= 0;
+    };
+    const std::optional<SystemStatistics::Disk> disk = usable(readings.disk) ? readings.disk : readings.diskFallback;
+    if (usable(disk)) {
         m_unavailable.remove(SystemResourceSnapshot::diskMetric);
-        snapshot.diskTotalBytes = readings.disk->totalBytes;
-        snapshot.diskFreeBytes = readings.disk->availableBytes;
+        snapshot.diskTotalBytes = disk->totalBytes;
+        snapshot.diskFreeBytes = disk->availableBytes;
         snapshot.diskUsedBytes = std::max<qint64>(snapshot.diskTotalBytes - snapshot.diskFreeBytes, 0);
         snapshot.diskUsageRatio = clampedRatio(double(snapshot.diskUsedBytes) / double(snapshot.diskTotalBytes));
     } else {
@@ -99,6 +195,28 @@ SystemResourceSnapshot SystemResourceSampler::sample(const Readings &readings)
             m_lastOutBytes = totals.sentBytes;
         }
     }
+
+    append(m_downloadHistory, snapshot.downloadBytesPerSec);
+    append(m_uploadHistory, snapshot.uploadBytesPerSec);
+    snapshot.downloadSpeedHistory = m_downloadHistory;
+    snapshot.uploadSpeedHistory = m_uploadHistory;
+
+    // The LAN address and a label for the interface carrying it.
+    if (!readings.addresses) {
+        snapshot.primaryInterface = QStringLiteral("以太网 / Wi-Fi");
+    } else if (const auto chosen = SystemStatistics::chooseLocalInterface(*readings.addresses)) {
+        snapshot.localIP = chosen->address;
+        const QString name = chosen->interfaceName;
+        snapshot.primaryInterface = readings.wirelessInterfaces.contains(name)
+                                        ? QStringLiteral("Wi-Fi 无线网络 (%1)").arg(name)
+                                        : QStringLiteral("以太网接口 (%1)").arg(name);
+    } else {
+        snapshot.primaryInterface = QStringLiteral("Wi-Fi (en0)");
+    }
+
+    snapshot.uptimeString = AppLocalization::string(QStringLiteral("health.observation.current"));
+    snapshot.thermalLevel = thermalLevel(readings.thermal);
+    snapshot.thermalStateText = AppLocalization::string(ThermalPressure::localizationKey(snapshot.thermalLevel));
 
     snapshot.unavailableMetrics = m_unavailable;
     return snapshot;

@@ -1,0 +1,255 @@
+#include "features/organization/systemmonitor/MonitorCommands.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include <pwd.h>
+#include <sys/statvfs.h>
+
+#include "core/services/MacShellRunner.h"
+#include "platform/system/SystemStatistics.h"
+
+ListeningPortInfo::ListeningPortInfo(int port, qint32 pid, QString processName, QString user, QString address,
+                                     bool isProtected)
+    : id(QStringLiteral("%1-%2-%3").arg(pid).arg(port).arg(address))
+    , port(port)
+    , pid(pid)
+    , processName(std::move(processName))
+    , user(std::move(user))
+    , address(std::move(address))
+    , isProtected(isProtected)
+{
+}
+
+double MountedVolumeInfo::usageRatio() const
+{
+    return totalBytes <= 0 ? 0 : std::clamp(double(usedBytes()) / double(totalBytes), 0.0, 1.0);
+}
+
+namespace MonitorCommands {
+
+namespace {
+
+constexpr uid_t firstUserId = 1000;
+
+// Kernel and virtual file systems: never volumes.
+const QSet<QByteArray> &pseudoFileSystems()
+{
+    static const QSet<QByteArray> types = {
+        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "cgroup", "cgroup2", "securityfs", "pstore", "bpf",
+        "debugfs", "tracefs", "configfs", "fusectl", "mqueue", "hugetlbfs", "autofs", "binfmt_misc", "efivarfs",
+        "ramfs", "rpc_pipefs", "nsfs", "overlay", "squashfs", "fuse.portal", "fuse.gvfsd-fuse", "selinuxfs"};
+    return types;
+}
+
+bool isNetworkFileSystem(const QString &type)
+{
+    return type.startsWith(QLatin1String("nfs")) || type == QLatin1String("cifs") || type == QLatin1String("smb3")
+           || type == QLatin1String("9p") || type.startsWith(QLatin1String("fuse.sshfs"));
+}
+
+// Octal escapes of mountinfo ("\040" for a space).
+QString unescaped(const QByteArray &field)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            bool ok = false;
+            const int value = field.mid(i + 1, 3).toInt(&ok, 8);
+            if (ok) {
+                out += char(value);
+                i += 3;
+                continue;
+            }
+        }
+        out += field[i];
+    }
+    return QString::fromUtf8(out);
+}
+
+std::pair<qint64, qint64> statvfsCapacity(const QString &path)
+{
+    struct statvfs info = {};
+    if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
+        return {0, 0};
+    const qint64 unit = qint64(info.f_frsize ? info.f_frsize : info.f_bsize);
+    return {qint64(info.f_blocks) * unit, qint64(info.f_bavail) * unit};
+}
+
+// A dead network server can block statvfs for minutes; wait a little, then give up on it.
+std::pair<qint64, qint64> boundedCapacity(const QString &path)
+{
+    auto task = std::make_shared<std::packaged_task<std::pair<qint64, qint64>()>>([path] { return statvfsCapacity(path); });
+    std::future<std::pair<qint64, qint64>> result = task->get_future();
+    std::thread([task] { (*task)(); }).detach();
+    if (result.wait_for(std::chrono::seconds(2)) != std::future_status::ready)
+        return {0, 0};
+    return result.get();
+}
+
+bool removableDevice(const QString &sysRoot, const QString &device)
+{
+    const QString base = sysRoot + QStringLiteral("/dev/block/") + device;
+    // A partition's flag is on its whole disk, one level up.
+    for (const QString &file : {base + QStringLiteral("/removable"), base + QStringLiteral("/../removable")}) {
+        const QByteArray flag = SystemStatistics::readSmallFile(file).trimmed();
+        if (!flag.isEmpty())
+            return flag == "1";
+    }
+    return false;
+}
+
+} // namespace
+
+bool isSystemAccount(const QString &user)
+{
+    if (user == QLatin1String("root"))
+        return true;
+    bool numeric = false;
+    const uint uid = user.toUInt(&numeric);
+    if (numeric)
+        return uid < firstUserId;
+    const passwd *entry = ::getpwnam(user.toLocal8Bit().constData());
+    return entry && entry->pw_uid < firstUserId;
+}
+
+QList<ListeningPortInfo> parseListeningPorts(const QString &text, qint32 ownPid)
+{
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\\r\\n]")), Qt::SkipEmptyParts);
+    QList<ListeningPortInfo> ports;
+    QSet<QString> seen;
+    static const QRegularExpression blanks(QStringLiteral("[ \\t]+"));
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(blanks, Qt::SkipEmptyParts);
+        if (fields.size() < 9)
+            continue;
+        bool ok = false;
+        const qint32 pid = fields[1].toInt(&ok);
+        if (!ok || pid < 1)
+            continue;
+        const QString address = fields.last() == QLatin1String("(LISTEN)") && fields.size() > 9
+                                    ? fields[fields.size() - 2]
+                                    : fields.last();
+        const int colon = address.lastIndexOf(QLatin1Char(':'));
+        const int port = colon < 0 ? 0 : address.mid(colon + 1).toInt(&ok);
+        if (colon < 0 || !ok || port < 1 || port > 65535)
+            continue;
+        const QString user = fields[2];
+        ListeningPortInfo info(port, pid, QString(fields[0]).replace(QLatin1String("\\x20"), QLatin1String(" ")), user,
+                               address, pid == 1 || pid == ownPid || isSystemAccount(user));
+        if (seen.contains(info.id))
+            continue;
+        seen.insert(info.id);
+        ports.append(info);
+    }
+    std::stable_sort(ports.begin(), ports.end(), [](const ListeningPortInfo &l, const ListeningPortInfo &r) {
+        return l.port != r.port ? l.port < r.port : l.pid < r.pid;
+    });
+    return ports;
+}
+
+QList<ListeningPortInfo> fetchListeningPorts()
+{
+    const MacShellRunner::Result result = MacShellRunner::runBlocking(
+        QStringLiteral("/usr/bin/lsof"),
+        {QStringLiteral("-iTCP"), QStringLiteral("-sTCP:LISTEN"), QStringLiteral("-n"), QStringLiteral("-P")},
+        commandTimeout);
+    if (result.output.isEmpty())
+        return {};
+    return parseListeningPorts(result.output, qint32(::getpid()));
+}
+
+QList<MountEntry> parseMountInfo(const QByteArray &text)
+{
+    QList<MountEntry> entries;
+    for (const QByteArray &line : text.split('\n')) {
+        // id parent major:minor root mount-point options [optional...] - type source super-options
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf("-");
+        if (fields.size() < 5 || separator < 6 || separator + 1 >= fields.size())
+            continue;
+        entries.append({unescaped(fields[4]), QString::fromUtf8(fields[separator + 1]), QString::fromLatin1(fields[2])});
+    }
+    return entries;
+}
+
+QList<MountedVolumeInfo> fetchMountedVolumes(const QString &procRoot, const QString &sysRoot,
+                                             const std::function<std::pair<qint64, qint64>(const MountEntry &)> &capacity)
+{
+    QList<MountedVolumeInfo> volumes;
+    QSet<QString> seen;
+    for (const MountEntry &entry : parseMountInfo(SystemStatistics::readSmallFile(procRoot + QStringLiteral("/self/mountinfo")))) {
+        const bool startup = entry.mountPoint == QLatin1String("/");
+        if ((!startup && pseudoFileSystems().contains(entry.fileSystem.toUtf8())) || seen.contains(entry.mountPoint))
+            continue;
+        const auto [total, available] = capacity ? capacity(entry)
+                                        : isNetworkFileSystem(entry.fileSystem) ? boundedCapacity(entry.mountPoint)
+                                                                                : statvfsCapacity(entry.mountPoint);
+        if (total <= 0)
+            continue;
+        seen.insert(entry.mountPoint);
+        MountedVolumeInfo volume;
+        volume.id = entry.mountPoint;
+        volume.path = entry.mountPoint;
+        volume.name = entry.mountPoint == QLatin1String("/") ? QStringLiteral("/") : QFileInfo(entry.mountPoint).fileName();
+        volume.totalBytes = total;
+        volume.availableBytes = std::max<qint64>(available, 0);
+        if (entry.mountPoint != QLatin1String("/")) {
+            const bool removable = removableDevice(sysRoot, entry.device);
+            const bool userMount = entry.mountPoint.startsWith(QLatin1String("/media/"))
+                                   || entry.mountPoint.startsWith(QLatin1String("/run/media/"))
+                                   || entry.mountPoint.startsWith(QLatin1String("/mnt/"));
+            volume.isExternal = removable || userMount;
+            volume.isEjectable = removable || volume.isExternal;
+        }
+        volumes.append(volume);
+    }
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(volumes.begin(), volumes.end(), [&](const MountedVolumeInfo &l, const MountedVolumeInfo &r) {
+        const bool lRoot = l.path == QLatin1String("/");
+        const bool rRoot = r.path == QLatin1String("/");
+        if (lRoot != rRoot)
+            return lRoot;
+        return collator.compare(l.name, r.name) < 0;
+    });
+    return volumes;
+}
+
+std::pair<bool, QString> ejectVolume(const QString &path)
+{
+    if (QDir::cleanPath(path) == QLatin1String("/"))
+        return {false, QStringLiteral("系统主卷不可推出")};
+    return ejectOutcome(path, MacShellRunner::runBlocking(QStringLiteral("gio"),
+                                                          {QStringLiteral("mount"), QStringLiteral("-e"), path},
+                                                          commandTimeout));
+}
+
+std::pair<bool, QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result)
+{
+    if (result.succeeded)
+        return {true, QStringLiteral("已安全推出「%1」").arg(QFileInfo(QDir::cleanPath(path)).fileName())};
+    const QString message = result.errorOutput.trimmed();
+    return {false, message.isEmpty() ? QStringLiteral("无法推出该卷，可能有文件正在占用。") : message};
+}
+
+bool flushDNSCache(const QString &resolvedSocket)
+{
+    if (!QFileInfo::exists(resolvedSocket))
+        return false;
+    return MacShellRunner::runBlocking(QStringLiteral("resolvectl"), {QStringLiteral("flush-caches")}, commandTimeout)
+        .succeeded;
+}
+
+} // namespace MonitorCommands

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+
+#include <functional>
+#include <utility>
+
+#include "core/services/MacShellRunner.h"
+
+// One TCP endpoint a process listens on.
+struct ListeningPortInfo
+{
+    ListeningPortInfo() = default;
+    ListeningPortInfo(int port, qint32 pid, QString processName, QString user, QString address, bool isProtected);
+
+    QString id; // pid-port-address
+    int port = 0;
+    qint32 pid = 0;
+    QString processName;
+    QString user;
+    QString address;
+    bool isProtected = false;
+    bool operator==(const ListeningPortInfo &) const = default;
+};
+
+// One mounted file system the user would recognise as a volume.
+struct MountedVolumeInfo
+{
+    QString id; // the mount point
+    QString name;
+    QString path;
+    qint64 totalBytes = 0;
+    qint64 availableBytes = 0;
+    bool isExternal = false;
+    bool isEjectable = false;
+
+    qint64 usedBytes() const { return std::max<qint64>(totalBytes - availableBytes, 0); }
+    double usageRatio() const;
+    bool operator==(const MountedVolumeInfo &) const = default;
+};
+
+// The monitor's ports, volumes and DNS cache. Each command stops after 10 seconds;
+// a missing or failing one gives an empty list or false.
+namespace MonitorCommands {
+
+inline constexpr double commandTimeout = 10;
+
+// Root and the service accounts below uid 1000; a name that no account has is not protected.
+bool isSystemAccount(const QString &user);
+
+QList<ListeningPortInfo> parseListeningPorts(const QString &text, qint32 ownPid);
+QList<ListeningPortInfo> fetchListeningPorts();
+
+struct MountEntry
+{
+    QString mountPoint;
+    QString fileSystem;
+    QString device; // major:minor
+};
+QList<MountEntry> parseMountInfo(const QByteArray &text);
+// `capacity` measures a mount point: {total, available}, or {0, 0} when unknown.
+QList<MountedVolumeInfo> fetchMountedVolumes(
+    const QString &procRoot = QStringLiteral("/proc"), const QString &sysRoot = QStringLiteral("/sys"),
+    const std::function<std::pair<qint64, qint64>(const MountEntry &)> &capacity = {});
+
+// (success, message for the user).
+std::pair<bool, QString> ejectVolume(const QString &path);
+// What the user is told after the eject command ran.
+std::pair<bool, QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result);
+bool flushDNSCache(const QString &resolvedSocket = QStringLiteral("/run/systemd/resolve/io.systemd.Resolve"));
+
+} // namespace MonitorCommands

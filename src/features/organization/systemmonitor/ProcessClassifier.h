@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "features/organization/systemmonitor/ProcessMemoryInfo.h"
+
+// Names, icons, categories and advice for known programs; a pure function of its arguments.
+namespace ProcessClassifier {
+
+struct Metadata
+{
+    QString displayName;
+    QString iconSystemImage;
+    ProcessCategory category = ProcessCategory::backgroundService;
+    std::optional<QString> associatedCachePath;
+    QString aiInsight;
+};
+
+// "512 MB", "1.5 GB".
+QString memoryText(qint64 bytes);
+
+Metadata analyzeProcessMetadata(const QString &rawName, const QString &bundleId, qint64 memory, bool isRegular,
+                                int processCount, const QString &home);
+
+} // namespace ProcessClassifier

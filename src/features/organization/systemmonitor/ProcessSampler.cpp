@@ -1,0 +1,280 @@
+#include "features/organization/systemmonitor/ProcessSampler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+
+#include <csignal>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include "platform/system/RunningProcesses.h"
+#include "platform/system/SystemStatistics.h"
+
+namespace {
+
+QString desktopEntryName(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QSettings entry(path, QSettings::IniFormat);
+    entry.beginGroup(QStringLiteral("Desktop Entry"));
+    const QString localized = entry.value(QStringLiteral("Name[%1]").arg(QLocale().name())).toString();
+    return localized.isEmpty() ? entry.value(QStringLiteral("Name")).toString() : localized;
+}
+
+void addTo(ProcessSampler::RawRecord &aggregate, int &count, const ProcessSampler::RawRecord &record)
+{
+    aggregate.resident += record.resident;
+    aggregate.cpuPercent += record.cpuPercent;
+    ++count;
+}
+
+} // namespace
+
+ProcessSampler::ProcessSampler(QString procRoot)
+    : coreCount(std::max(1, QThread::idealThreadCount()))
+    , home(QDir::homePath())
+    , m_procRoot(std::move(procRoot))
+{
+}
+
+std::optional<ProcessSampler::Stat> ProcessSampler::parseStat(const QByteArray &text)
+{
+    const int open = text.indexOf('(');
+    const int close = text.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return std::nullopt;
+    // Fields after the name start at the state, field 3.
+    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
+    if (fields.size() < 20)
+        return std::nullopt;
+    bool userOk = false, systemOk = false, startOk = false;
+    Stat stat;
+    stat.comm = QString::fromUtf8(text.mid(open + 1, close - open - 1));
+    stat.cpuTicks = fields[11].toULongLong(&userOk) + fields[12].toULongLong(&systemOk);
+    stat.startTime = fields[19].toULongLong(&startOk);
+    if (!userOk || !systemOk || !startOk)
+        return std::nullopt;
+    return stat;
+}
+
+std::optional<ProcessSampler::Stat> ProcessSampler::readStat(qint32 pid, const QString &procRoot)
+{
+    return parseStat(SystemStatistics::readSmallFile(procRoot + QStringLiteral("/%1/stat").arg(pid)));
+}
+
+QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDateTime &now)
+{
+    if (m_cached && m_cached->second.msecsTo(now) < qint64(processListTTL * 1000))
+        return m_cached->first;
+
+    // Desktop applications of this user: launched into an application scope or from an entry.
+    QHash<QString, RunningProcesses::Process> applications;
+    for (const RunningProcesses::Process &process : RunningProcesses::ofUser(::getuid(), m_procRoot)) {
+        if (!process.applicationId.isEmpty())
+            applications.insert(QString::fromLatin1(process.pid), process);
+    }
+
+    QList<Entry> list;
+    const QStringList names = QDir(m_procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    for (const QString &name : names) {
+        bool ok = false;
+        const qint32 pid = name.toInt(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        const std::optional<Stat> stat = readStat(pid, m_procRoot);
+        if (!stat || stat->comm.isEmpty())
+            continue;
+        Entry entry{pid, stat->comm, {}, false};
+        // The kernel cuts names at 15 characters; the program's file name is whole.
+        if (entry.name.size() >= 15) {
+            const QString exe = QFileInfo(m_procRoot + QLatin1Char('/') + name + QStringLiteral("/exe")).symLinkTarget();
+            const QString base = QFileInfo(exe.endsWith(QLatin1String(" (deleted)")) ? exe.chopped(10) : exe).fileName();
+            if (base.startsWith(entry.name))
+                entry.name = base;
+        }
+        const auto application = applications.constFind(name);
+        if (application != applications.cend()) {
+            entry.bundleId = application->applicationId;
+            entry.isRegular = true;
+            const QString shown = desktopEntryName(application->desktopEntryPath);
+            if (!shown.isEmpty())
+                entry.name = shown;
+        }
+        list.append(entry);
+    }
+    m_cached = std::make_pair(list, now);
+    return list;
+}
+
+QList<ProcessMemoryInfo> ProcessSampler::getTopProcesses(const QDateTime &now)
+{
+    const QList<Entry> entries = collectRunningProcesses(now);
+    const long ticksPerSecond = std::max(1L, ::sysconf(_SC_CLK_TCK));
+    QHash<qint32, CpuTime> current;
+    QList<RawRecord> records;
+    for (const Entry &entry : entries) {
+        const std::optional<Stat> stat = readStat(entry.pid, m_procRoot);
+        const std::optional<quint64> resident = SystemStatistics::readResidentBytes(entry.pid, m_procRoot);
+        if (!stat || !resident)
+            continue;
+        current.insert(entry.pid, CpuTime{stat->cpuTicks, stat->startTime, now});
+        double share = 0;
+        const auto before = m_previous.constFind(entry.pid);
+        // A process started anew under the same id is not compared with its predecessor.
+        if (before != m_previous.cend() && before->startTime == stat->startTime) {
+            const double interval = double(before->timestamp.msecsTo(now)) / 1000.0;
+            if (interval > 0.2 && interval <= maxValidSampleInterval && stat->cpuTicks >= before->ticks)
+                share = double(stat->cpuTicks - before->ticks) / double(ticksPerSecond) / interval * 100;
+        }
+        records.append({entry.pid, entry.name, entry.bundleId, entry.isRegular, *resident, share});
+    }
+    m_hasBaseline = !m_previous.isEmpty();
+    m_previous = current;
+    return buildRows(records, coreCount, home);
+}
+
+QList<ProcessMemoryInfo> ProcessSampler::buildRows(const QList<RawRecord> &records, int coreCount, const QString &home)
+{
+    QList<QString> order;
+    QHash<QString, RawRecord> aggregates;
+    QHash<QString, int> counts;
+    auto store = [&](const QString &key, const RawRecord &record) {
+        if (!aggregates.contains(key))
+            order.append(key);
+        aggregates.insert(key, record);
+        counts.insert(key, 1);
+    };
+
+    for (const RawRecord &record : records) {
+        if (record.isRegular)
+            store(record.bundleId.isEmpty() ? record.rawName : record.bundleId, record);
+    }
+    QHash<QString, QString> prefixOwner, nameOwner;
+    for (const QString &key : std::as_const(order)) {
+        const QStringList pieces = key.split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        for (qsizetype n = pieces.size() - 1; n >= 1 && pieces.size() >= 2; --n)
+            prefixOwner.insert(pieces.mid(0, n).join(QLatin1Char('.')), key);
+        if (!aggregates[key].rawName.isEmpty())
+            nameOwner.insert(aggregates[key].rawName, key);
+    }
+
+    for (const RawRecord &record : records) {
+        if (record.isRegular)
+            continue;
+        std::optional<QString> owner;
+        const QStringList pieces = record.bundleId.split(QLatin1Char('.'));
+        const bool dotted = pieces.size() >= 2 && !pieces.contains(QString());
+        if (dotted) {
+            for (qsizetype n = pieces.size() - 1; n >= 1 && !owner; --n) {
+                const auto found = prefixOwner.constFind(pieces.mid(0, n).join(QLatin1Char('.')));
+                if (found != prefixOwner.cend() && *found != record.bundleId)
+                    owner = *found;
+            }
+        } else if (record.rawName.size() >= 4) {
+            QString name = record.rawName;
+            while (!owner) {
+                if (nameOwner.contains(name)) {
+                    owner = nameOwner.value(name);
+                    break;
+                }
+                const int space = name.lastIndexOf(QLatin1Char(' '));
+                if (space < 0 || space < 4)
+                    break;
+                name = name.left(space);
+            }
+        }
+        if (owner && aggregates.contains(*owner)) {
+            addTo(aggregates[*owner], counts[*owner], record);
+            continue;
+        }
+        const QString key = !record.bundleId.isEmpty() ? record.bundleId
+                            : !record.rawName.isEmpty() ? record.rawName
+                                                        : QStringLiteral("pid_%1").arg(record.pid);
+        if (aggregates.contains(key))
+            addTo(aggregates[key], counts[key], record);
+        else
+            store(key, record);
+    }
+
+    const double ceiling = double(coreCount) * 100;
+    QList<ProcessMemoryInfo> rows;
+    for (const QString &key : std::as_const(order)) {
+        const RawRecord &a = aggregates[key];
+        if (!(qint64(a.resident) > memoryThreshold || a.cpuPercent > 1.0))
+            continue;
+        const ProcessClassifier::Metadata m = ProcessClassifier::analyzeProcessMetadata(
+            a.rawName, a.bundleId, qint64(a.resident), a.isRegular, counts[key], home);
+        ProcessMemoryInfo row;
+        row.id = a.pid;
+        row.name = a.rawName;
+        row.displayName = m.displayName;
+        row.residentBytes = qint64(a.resident);
+        row.cpuPercent = std::round(std::clamp(a.cpuPercent, 0.0, ceiling) * 10) / 10;
+        row.iconSystemImage = m.iconSystemImage;
+        row.category = m.category;
+        row.associatedCachePath = m.associatedCachePath;
+        row.aiInsight = m.aiInsight;
+        row.isRegularApp = a.isRegular;
+        rows.append(row);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ProcessMemoryInfo &l, const ProcessMemoryInfo &r) { return l.residentBytes > r.residentBytes; });
+    if (rows.size() > maxRows)
+        rows.resize(maxRows);
+    return rows;
+}
+
+bool ProcessSampler::canTerminateProcess(qint32 pid, ProcessCategory category)
+{
+    return pid >= 2 && pid != qint32(::getpid()) && !isProtectedCategory(category);
+}
+
+bool ProcessSampler::terminateProcess(qint32 pid, ProcessCategory category, bool force)
+{
+    if (!canTerminateProcess(pid, category))
+        return false;
+    std::optional<quint64> startTime;
+    const auto known = m_previous.constFind(pid);
+    if (known != m_previous.cend())
+        startTime = known->startTime;
+    else if (const std::optional<Stat> stat = readStat(pid, m_procRoot))
+        startTime = stat->startTime;
+    if (!startTime || !signalIfStartedAt(pid, *startTime, force ? SIGKILL : SIGTERM, m_procRoot))
+        return false;
+    m_cached.reset();
+    return true;
+}
+
+bool ProcessSampler::signalIfStartedAt(qint32 pid, quint64 startTime, int signal, const QString &procRoot)
+{
+    if (pid < 2)
+        return false;
+    const int descriptor = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (descriptor < 0)
+        return false;
+    // Checked after the descriptor is held: if the pid was taken by a newer process in
+    // between, the descriptor names the old, ended one and the signal goes nowhere.
+    const std::optional<Stat> stat = readStat(pid, procRoot);
+    const bool same = stat && stat->startTime == startTime;
+    const bool sent = same && ::syscall(SYS_pidfd_send_signal, descriptor, signal, nullptr, 0) == 0;
+    ::close(descriptor);
+    return sent;
+}
+
+QString ProcessSampler::executableOrAppURL(qint32 pid, const QString &procRoot)
+{
+    if (pid <= 0)
+        return {};
+    QString path = QFileInfo(procRoot + QStringLiteral("/%1/exe").arg(pid)).symLinkTarget();
+    if (path.endsWith(QLatin1String(" (deleted)")))
+        path.chop(10);
+    return path;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+#include "features/organization/systemmonitor/ProcessClassifier.h"
+#include "features/organization/systemmonitor/ProcessMemoryInfo.h"
+
+// Enumerates the processes under a /proc tree, measures their memory and
+// processor share, groups helpers under their application and classifies the
+// groups. Not thread-safe: one owner at a time.
+class ProcessSampler final
+{
+public:
+    struct Entry
+    {
+        qint32 pid = 0;
+        QString name;
+        QString bundleId; // desktop application id; empty for other processes
+        bool isRegular = false;
+    };
+
+    struct RawRecord
+    {
+        qint32 pid = 0;
+        QString rawName;
+        QString bundleId;
+        bool isRegular = false;
+        quint64 resident = 0;
+        double cpuPercent = 0;
+    };
+
+    // What /proc/<pid>/stat says about one process.
+    struct Stat
+    {
+        QString comm;
+        quint64 cpuTicks = 0; // user + system
+        quint64 startTime = 0; // clock ticks after boot
+    };
+
+    static constexpr double processListTTL = 5;
+    static constexpr double maxValidSampleInterval = 10;
+    static constexpr qsizetype maxRows = 35;
+    static constexpr qint64 memoryThreshold = 3'145'728;
+
+    explicit ProcessSampler(QString procRoot = QStringLiteral("/proc"));
+
+    QList<ProcessMemoryInfo> getTopProcesses(const QDateTime &now);
+    bool isProcessCpuMeasurementReady() const { return m_hasBaseline; }
+    void clearCache() { m_cached.reset(); }
+
+    // False for pids below 2, this process and the protected categories.
+    static bool canTerminateProcess(qint32 pid, ProcessCategory category);
+    // Signals the process seen at the last listing (or, when it was not listed, the one
+    // running now) through a process descriptor, so a reused pid is never signalled.
+    // SIGKILL when `force`, else SIGTERM. Clears the listing cache on success.
+    bool terminateProcess(qint32 pid, ProcessCategory category, bool force);
+    // Signals `pid` only while it is still the process started at `startTime`.
+    static bool signalIfStartedAt(qint32 pid, quint64 startTime, int signal, const QString &procRoot);
+    // The program of a process, without the kernel's " (deleted)" mark; empty when unknown.
+    static QString executableOrAppURL(qint32 pid, const QString &procRoot = QStringLiteral("/proc"));
+
+    // Groups, filters, classifies and sorts; `coreCount` bounds the shares.
+    static QList<ProcessMemoryInfo> buildRows(const QList<RawRecord> &records, int coreCount, const QString &home);
+    static std::optional<Stat> parseStat(const QByteArray &text);
+    static std::optional<Stat> readStat(qint32 pid, const QString &procRoot);
+
+    int coreCount;
+    QString home;
+
+private:
+    QList<Entry> collectRunningProcesses(const QDateTime &now);
+
+    struct CpuTime
+    {
+        quint64 ticks = 0;
+        quint64 startTime = 0;
+        QDateTime timestamp;
+    };
+    QString m_procRoot;
+    QHash<qint32, CpuTime> m_previous;
+    std::optional<std::pair<QList<Entry>, QDateTime>> m_cached;
+    bool m_hasBaseline = false;
+};
