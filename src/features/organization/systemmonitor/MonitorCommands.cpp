@@ -19,15 +19,15 @@
 #include "core/services/MacShellRunner.h"
 #include "platform/system/SystemStatistics.h"
 
-ListeningPortInfo::ListeningPortInfo(int port, qint32 pid, QString processName, QString user, QString address,
-                                     bool isProtected)
-    : id(QStringLiteral("%1-%2-%3").arg(pid).arg(port).arg(address))
-    , port(port)
-    , pid(pid)
-    , processName(std::move(processName))
-    , user(std::move(user))
-    , address(std::move(address))
-    , isProtected(isProtected)
+ListeningPortInfo::ListeningPortInfo(int portNumber, qint32 processID, QString name, QString userName,
+    QString listeningAddress, bool protectedPort)
+    : id(QStringLiteral("%1-%2-%3").arg(processID).arg(portNumber).arg(listeningAddress))
+    , port(portNumber)
+    , pid(processID)
+    , processName(std::move(name))
+    , user(std::move(userName))
+    , address(std::move(listeningAddress))
+    , isProtected(protectedPort)
 {
 }
 
