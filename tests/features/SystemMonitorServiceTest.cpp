@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -731,4 +732,48 @@ TEST(ProcessCategories, RawValuesKeysAndTints)
     EXPECT_EQ(ProcessCategories::tintGroup(ProcessCategory::systemCore), ProcessTintGroup::system);
     EXPECT_EQ(ThermalPressure::fromRawValue(u"serious"_s), ThermalPressureLevel::serious);
     EXPECT_FALSE(ThermalPressure::fromRawValue(u"hot"_s));
+}
+
+TEST(ProcessSampler, ARunningProgramOfAVisibleDesktopEntryIsThatApplication)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(u"org.example.Sleeper.desktop"_s,
+        "[Desktop Entry]\nType=Application\nName=Sleeper\nName[zz]=Dormeur\nExec=env LANG=C \"sleep\" %U\n"
+        "[Desktop Action extra]\nExec=true\n");
+    write(u"hidden.desktop"_s, "[Desktop Entry]\nType=Application\nName=Hidden\nNoDisplay=true\nExec=true\n");
+    write(u"link.desktop"_s, "[Desktop Entry]\nType=Link\nName=Link\nExec=cat\n");
+
+    const QHash<QString, ProcessSampler::DesktopProgram> programs = ProcessSampler::desktopPrograms({ folder.path() });
+    const QString sleepProgram = QFileInfo(QStandardPaths::findExecutable(u"sleep"_s)).canonicalFilePath();
+    ASSERT_EQ(programs.size(), 1);
+    ASSERT_TRUE(programs.contains(sleepProgram));
+    EXPECT_EQ(programs.value(sleepProgram).id, u"org.example.Sleeper"_s);
+    EXPECT_EQ(programs.value(sleepProgram).name, u"Sleeper"_s);
+
+    QProcess child;
+    child.start(u"sleep"_s, { u"60"_s });
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const qint32 pid = qint32(child.processId());
+    ProcessSampler sampler;
+    sampler.setApplicationFolders({ folder.path() });
+    const QList<ProcessSampler::Entry> entries = sampler.collectRunningProcesses(QDateTime::currentDateTimeUtc());
+    const auto found = std::find_if(
+        entries.begin(), entries.end(), [pid](const ProcessSampler::Entry &e) { return e.pid == pid; });
+    ASSERT_NE(found, entries.end());
+    EXPECT_TRUE(found->isRegular);
+    EXPECT_EQ(found->bundleId, u"org.example.Sleeper"_s);
+    EXPECT_EQ(found->name, u"Sleeper"_s);
+    // Our own process runs no entry's program and stays as it is.
+    const auto self = std::find_if(entries.begin(), entries.end(),
+        [](const ProcessSampler::Entry &e) { return e.pid == qint32(::getpid()); });
+    ASSERT_NE(self, entries.end());
+    EXPECT_FALSE(self->isRegular);
+    child.kill();
+    child.waitForFinished(5000);
 }

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QLocale>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <csignal>
 
@@ -19,14 +21,73 @@
 
 namespace {
 
+// The keys of a desktop entry's "[Desktop Entry]" group.
+QHash<QString, QString> desktopEntryKeys(const QString &path)
+{
+    QHash<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return keys;
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inGroup = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (inGroup && equals > 0 && !line.startsWith(QLatin1Char('#')))
+            keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return keys;
+}
+
+QString localizedName(const QHash<QString, QString> &keys)
+{
+    const QString locale = QLocale().name();
+    for (const QString &key : { QStringLiteral("Name[%1]").arg(locale),
+             QStringLiteral("Name[%1]").arg(locale.section(QLatin1Char('_'), 0, 0)), QStringLiteral("Name") }) {
+        const QString value = keys.value(key);
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
 QString desktopEntryName(const QString &path)
 {
-    if (path.isEmpty())
+    return path.isEmpty() ? QString() : localizedName(desktopEntryKeys(path));
+}
+
+// The canonical path of the program an Exec line starts: its first word, after an "env" and
+// its assignments, found on PATH when it names no folder.
+QString execProgram(const QString &exec)
+{
+    QStringList words;
+    QString word;
+    bool quoted = false;
+    for (const QChar c : exec) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (c.isSpace() && !quoted) {
+            if (!word.isEmpty())
+                words << std::exchange(word, {});
+        } else
+            word += c;
+    }
+    if (!word.isEmpty())
+        words << word;
+    qsizetype first = 0;
+    if (first < words.size() && words[first] == QLatin1String("env")) {
+        ++first;
+        while (first < words.size() && words[first].contains(QLatin1Char('=')))
+            ++first;
+    }
+    if (first >= words.size())
         return {};
-    QSettings entry(path, QSettings::IniFormat);
-    entry.beginGroup(QStringLiteral("Desktop Entry"));
-    const QString localized = entry.value(QStringLiteral("Name[%1]").arg(QLocale().name())).toString();
-    return localized.isEmpty() ? entry.value(QStringLiteral("Name")).toString() : localized;
+    const QString program = words[first].contains(QLatin1Char('/')) ? words[first]
+                                                                     : QStandardPaths::findExecutable(words[first]);
+    return program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
 }
 
 void addTo(ProcessSampler::RawRecord &aggregate, int &count, const ProcessSampler::RawRecord &record)
@@ -70,6 +131,24 @@ std::optional<ProcessSampler::Stat> ProcessSampler::readStat(qint32 pid, const Q
     return parseStat(SystemStatistics::readSmallFile(procRoot + QStringLiteral("/%1/stat").arg(pid)));
 }
 
+QHash<QString, ProcessSampler::DesktopProgram> ProcessSampler::desktopPrograms(const QStringList &folders)
+{
+    QHash<QString, DesktopProgram> programs;
+    for (const QString &folder : folders) {
+        const QFileInfoList entries = QDir(folder).entryInfoList({ QStringLiteral("*.desktop") }, QDir::Files);
+        for (const QFileInfo &entry : entries) {
+            const QHash<QString, QString> keys = desktopEntryKeys(entry.filePath());
+            const bool visible = keys.value(QStringLiteral("NoDisplay")) != QLatin1String("true")
+                && keys.value(QStringLiteral("Hidden")) != QLatin1String("true")
+                && keys.value(QStringLiteral("Type"), QStringLiteral("Application")) == QLatin1String("Application");
+            const QString program = execProgram(keys.value(QStringLiteral("Exec")));
+            if (visible && !program.isEmpty() && !programs.contains(program))
+                programs.insert(program, DesktopProgram { entry.completeBaseName(), localizedName(keys) });
+        }
+    }
+    return programs;
+}
+
 QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDateTime &now)
 {
     if (m_cached && m_cached->second.msecsTo(now) < qint64(processListTTL * 1000))
@@ -81,6 +160,11 @@ QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDate
         if (!process.applicationId.isEmpty())
             applications.insert(QString::fromLatin1(process.pid), process);
     }
+
+    // Other processes running the program of a visible desktop entry count as that application.
+    const QHash<QString, DesktopProgram> programs = desktopPrograms(m_applicationFolders.isEmpty()
+            ? QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)
+            : m_applicationFolders);
 
     QList<Entry> list;
     const QStringList names = QDir(m_procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
@@ -107,6 +191,15 @@ QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDate
             const QString shown = desktopEntryName(application->desktopEntryPath);
             if (!shown.isEmpty())
                 entry.name = shown;
+        } else if (!programs.isEmpty()) {
+            const QString exe = executableOrAppURL(pid, m_procRoot);
+            const auto program = exe.isEmpty() ? programs.cend() : programs.constFind(QFileInfo(exe).canonicalFilePath());
+            if (program != programs.cend()) {
+                entry.bundleId = program->id;
+                entry.isRegular = true;
+                if (!program->name.isEmpty())
+                    entry.name = program->name;
+            }
         }
         list.append(entry);
     }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -47,7 +48,24 @@ public:
     static constexpr qsizetype maxRows = 35;
     static constexpr qint64 memoryThreshold = 3'145'728;
 
+    // A desktop application as its visible entry describes it.
+    struct DesktopProgram
+    {
+        QString id; // the entry's file name without ".desktop"
+        QString name; // Name[locale], else Name
+    };
+
     explicit ProcessSampler(QString procRoot = QStringLiteral("/proc"));
+
+    // The folders whose ".desktop" entries name desktop applications (the XDG applications
+    // folders unless set).
+    void setApplicationFolders(const QStringList &folders) { m_applicationFolders = folders; }
+    // The programs the visible entries of `folders` start, by canonical path; a later folder
+    // does not replace an entry of an earlier one.
+    static QHash<QString, DesktopProgram> desktopPrograms(const QStringList &folders);
+    // The processes under the /proc tree; desktop applications carry their id, are regular and
+    // take their entry's name. Cached for `processListTTL`.
+    QList<Entry> collectRunningProcesses(const QDateTime &now);
 
     QList<ProcessMemoryInfo> getTopProcesses(const QDateTime &now);
     bool isProcessCpuMeasurementReady() const { return m_hasBaseline; }
@@ -73,7 +91,6 @@ public:
     QString home;
 
 private:
-    QList<Entry> collectRunningProcesses(const QDateTime &now);
 
     struct CpuTime
     {
@@ -82,6 +99,7 @@ private:
         QDateTime timestamp;
     };
     QString m_procRoot;
+    QStringList m_applicationFolders;
     QHash<qint32, CpuTime> m_previous;
     std::optional<std::pair<QList<Entry>, QDateTime>> m_cached;
     bool m_hasBaseline = false;
