@@ -19,6 +19,7 @@
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
+#include "features/enhancement/imageresize/CropPresetsGuideSheet.h"
 #include "features/enhancement/imageresize/CropRatioChips.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
 #include "features/enhancement/imageresize/ImageFullScreenCropView.h"
@@ -291,7 +292,14 @@ void ImageResizeView::buildEditor()
     rotation->addWidget(m_resetRotation);
     column->addLayout(rotation);
 
-    column->addWidget(new QLabel(text("预设比例与规格"), m_editor));
+    auto *presetsHeader = new QHBoxLayout;
+    presetsHeader->addWidget(new QLabel(text("预设比例与规格"), m_editor));
+    presetsHeader->addStretch(1);
+    auto *guide = new QPushButton(SystemSymbols::icon(QStringLiteral("aspectratio")), text("规格指南"), m_editor);
+    guide->setObjectName(QStringLiteral("image-resize-guide-button"));
+    connect(guide, &QPushButton::clicked, this, [this] { openGuideSheet(); });
+    presetsHeader->addWidget(guide);
+    column->addLayout(presetsHeader);
     auto *grid = new QGridLayout;
     grid->setSpacing(8);
     int index = 0;
@@ -313,8 +321,17 @@ void ImageResizeView::buildEditor()
         ++index;
     }
     column->addLayout(grid);
+    auto *footer = new QHBoxLayout;
     m_footerTip = mutedLabel(QString(), m_editor);
-    column->addWidget(m_footerTip);
+    footer->addWidget(m_footerTip, 1);
+    auto *guideLink = new QPushButton(text("深度解析 ↗"), m_editor);
+    guideLink->setObjectName(QStringLiteral("image-resize-guide-link"));
+    guideLink->setFlat(true);
+    guideLink->setCursor(Qt::PointingHandCursor);
+    guideLink->setStyleSheet(QStringLiteral("color: rgb(51, 145, 224);"));
+    connect(guideLink, &QPushButton::clicked, this, [this] { openGuideSheet(); });
+    footer->addWidget(guideLink);
+    column->addLayout(footer);
     m_printCaption = mutedLabel(QString(), m_editor);
     m_printCaption->setObjectName(QStringLiteral("image-resize-print-caption"));
     column->addWidget(m_printCaption);
@@ -470,6 +487,14 @@ ImageFullScreenCropView *ImageResizeView::openFullScreenEditor()
     connect(editor, &QDialog::accepted, this, [this, editor] { fullScreenEditorCommitted(*editor); });
     editor->showFullScreen();
     return editor;
+}
+
+CropPresetsGuideSheet *ImageResizeView::openGuideSheet()
+{
+    auto *sheet = new CropPresetsGuideSheet([this](SocialCropPreset preset) { applySocialPreset(preset); }, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
 }
 
 void ImageResizeView::fullScreenEditorCommitted(const ImageFullScreenCropView &editor)

@@ -10,6 +10,7 @@
 
 #include "features/enhancement/imageresize/CropGeometry.h"
 
+class CropPresetsGuideSheet;
 class ImageCropCanvas;
 class ImageFullScreenCropView;
 class ImageResizeRun;
@@ -49,6 +50,8 @@ public:
     void setSizeTexts(const QString &width, const QString &height);
     // Opens the full-screen editor over the window; its "完成" writes back into this screen.
     ImageFullScreenCropView *openFullScreenEditor();
+    // Opens the presets guide; a card's "应用此比例" applies its preset here.
+    CropPresetsGuideSheet *openGuideSheet();
 
     const CropGeometry &geometry() const { return m_geometry; }
     const std::optional<QString> &inputPath() const { return m_inputPath; }

@@ -16,6 +16,7 @@
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/imageresize/CropPresetsGuideSheet.h"
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/ImageFullScreenCropView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
@@ -189,4 +190,41 @@ TEST_F(ImageResizeScreen, FullScreenEditorWritesBackOnlyOnDone)
     CropMouse::send(inlineCanvas, QEvent::MouseMove, QPointF(4, 3));
     EXPECT_EQ(after.panOffset, committed + QPointF(1, 0));
     CropMouse::send(inlineCanvas, QEvent::MouseButtonRelease, QPointF(4, 3));
+}
+
+TEST_F(ImageResizeScreen, GuideAppliesItsPresetToTheScreenAndDoneChangesNothing)
+{
+    m_view->prepareUITestingImage({ImageResizeView::uiTestingArgument});
+    for (const char *entry : {"image-resize-guide-button", "image-resize-guide-link"}) {
+        auto *button = m_view->findChild<QPushButton *>(QLatin1String(entry));
+        ASSERT_TRUE(button) << entry;
+        button->click();
+        QPointer<CropPresetsGuideSheet> sheet = m_view->window()->findChild<CropPresetsGuideSheet *>();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        sheet->findChild<QPushButton *>(QStringLiteral("image-resize-guide-done"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+    }
+    EXPECT_EQ(m_view->geometry().width, QStringLiteral("800"));
+
+    QPointer<CropPresetsGuideSheet> sheet = m_view->openGuideSheet();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->findChild<QWidget *>(QStringLiteral("image-resize-guide-card-largeOneInch"))
+        ->findChild<QPushButton *>(QStringLiteral("apply"))
+        ->click();
+    const CropGeometry applied = m_view->geometry();
+    EXPECT_EQ(applied.socialPreset, SocialCropPreset::largeOneInch);
+    EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-width"))->text(), QStringLiteral("390"));
+    EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-height"))->text(), QStringLiteral("567"));
+    EXPECT_TRUE(applied.keepsAspectRatio);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+
+    sheet = m_view->openGuideSheet();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->findChild<QPushButton *>(QStringLiteral("image-resize-guide-done"))->click();
+    EXPECT_EQ(m_view->geometry().socialPreset, applied.socialPreset);
+    EXPECT_EQ(m_view->geometry().width, applied.width);
+    EXPECT_EQ(m_view->geometry().height, applied.height);
+    EXPECT_EQ(m_view->geometry().cropNormalizedOrigin, applied.cropNormalizedOrigin);
+    EXPECT_EQ(m_view->geometry().cropNormalizedSize, applied.cropNormalizedSize);
 }
