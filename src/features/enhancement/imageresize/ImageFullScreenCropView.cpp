@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -21,6 +22,15 @@ const QString kAccentCss = QStringLiteral("rgb(51, 145, 224)");
 QString text(const char *key)
 {
     return AppLocalization::string(QString::fromUtf8(key));
+}
+
+// White on the dark editor, gray when disabled.
+QIcon darkIcon(const QString &symbol)
+{
+    QIcon icon;
+    icon.addPixmap(SystemSymbols::tinted(symbol, 16, Qt::white), QIcon::Normal);
+    icon.addPixmap(SystemSymbols::tinted(symbol, 16, Qt::gray), QIcon::Disabled);
+    return icon;
 }
 
 } // namespace
@@ -126,12 +136,12 @@ QWidget *ImageFullScreenCropView::buildZoomControls()
                                           " QLabel { color: white; }"));
     auto *row = new QHBoxLayout(capsule);
     row->setContentsMargins(10, 4, 10, 4);
-    m_zoomOut = new QPushButton(SystemSymbols::icon(QStringLiteral("minus")), QString(), capsule);
+    m_zoomOut = new QPushButton(darkIcon(QStringLiteral("minus")), QString(), capsule);
     m_zoomOut->setObjectName(QStringLiteral("image-resize-full-screen-zoom-out"));
     m_zoomLabel = new QLabel(capsule);
     m_zoomLabel->setMinimumWidth(36);
     m_zoomLabel->setAlignment(Qt::AlignCenter);
-    m_zoomIn = new QPushButton(SystemSymbols::icon(QStringLiteral("plus")), QString(), capsule);
+    m_zoomIn = new QPushButton(darkIcon(QStringLiteral("plus")), QString(), capsule);
     m_zoomIn->setObjectName(QStringLiteral("image-resize-full-screen-zoom-in"));
     auto *divider = new QFrame(capsule);
     divider->setFrameShape(QFrame::VLine);
@@ -164,7 +174,9 @@ QWidget *ImageFullScreenCropView::buildZoomControls()
 QWidget *ImageFullScreenCropView::buildBottomControls()
 {
     auto *section = new QWidget(this);
-    section->setStyleSheet(QStringLiteral("QPushButton { color: white; }"));
+    section->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 24);"
+                                          " border: 1px solid rgba(255, 255, 255, 90); border-radius: 8px;"
+                                          " padding: 6px 12px; }"));
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(16, 10, 16, 16);
     column->setSpacing(10);
@@ -183,6 +195,10 @@ QWidget *ImageFullScreenCropView::buildBottomControls()
                                            " border-radius: 13px; padding: 5px 12px; }"
                                            " QPushButton:checked { background: %1; font-weight: bold; }")
                                 .arg(kAccentCss));
+        // Room for the bold title of the selected state.
+        QFont bold = chip->font();
+        bold.setBold(true);
+        chip->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + 30);
         connect(chip, &QPushButton::clicked, this, [this, act] {
             act();
             edited();
@@ -198,10 +214,10 @@ QWidget *ImageFullScreenCropView::buildBottomControls()
     column->addWidget(scroll);
 
     auto *actions = new QHBoxLayout;
-    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), text("旋转 90°"), section);
+    auto *rotate = new QPushButton(darkIcon(QStringLiteral("rotate.right")), text("旋转 90°"), section);
     rotate->setObjectName(QStringLiteral("image-resize-full-screen-rotate"));
     connect(rotate, &QPushButton::clicked, this, &ImageFullScreenCropView::rotateClockwise);
-    auto *centre = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")), text("恢复居中"), section);
+    auto *centre = new QPushButton(darkIcon(QStringLiteral("arrow.counterclockwise")), text("恢复居中"), section);
     centre->setObjectName(QStringLiteral("image-resize-full-screen-centre"));
     connect(centre, &QPushButton::clicked, this, [this] {
         m_working.refit();

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -485,6 +486,9 @@ ImageFullScreenCropView *ImageResizeView::openFullScreenEditor()
     auto *editor = new ImageFullScreenCropView(m_preview, m_geometry, window());
     editor->setAttribute(Qt::WA_DeleteOnClose);
     connect(editor, &QDialog::accepted, this, [this, editor] { fullScreenEditorCommitted(*editor); });
+    // Covers the screen even where no window manager honours the full-screen state.
+    if (QScreen *screen = window()->screen())
+        editor->setGeometry(screen->geometry());
     editor->showFullScreen();
     return editor;
 }
