@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -222,4 +223,46 @@ TEST_F(FullScreenEditor, EscapeCancels)
     QTest::keyClick(m_editor.get(), Qt::Key_Escape);
     EXPECT_EQ(m_editor->result(), QDialog::Rejected);
     EXPECT_FALSE(m_editor->isVisible());
+}
+
+TEST_F(FullScreenEditor, PinchAndDoubleClickZoomTheCanvas)
+{
+    open({1600, 1200});
+    const auto gesture = [this](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(5, 5), QPointF(5, 5),
+            QPointF(5, 5), value, QPointF());
+        QApplication::sendEvent(m_canvas, &event);
+    };
+    const std::tuple<double, double> pinches[] = {{9.0, 4.0}, {0.04, 1.0}, {0.05, 1.05}, {0.5, 1.5}};
+    for (const auto &[step, settled] : pinches) {
+        QPushButton *reset = button(QStringLiteral("zoom-reset"));
+        reset->click();
+        gesture(Qt::BeginNativeGesture, 0);
+        gesture(Qt::ZoomNativeGesture, step);
+        gesture(Qt::EndNativeGesture, 0);
+        EXPECT_NEAR(working().zoomScale, settled, 1e-9) << step;
+        if (settled == 1.0)
+            EXPECT_TRUE(working().panOffset.isNull());
+    }
+
+    // Double-click at exactly 1.2 zooms to 2; above 1.2 it returns to 1 and centres.
+    button(QStringLiteral("zoom-reset"))->click();
+    gesture(Qt::BeginNativeGesture, 0);
+    gesture(Qt::ZoomNativeGesture, 0.2);
+    gesture(Qt::EndNativeGesture, 0);
+    ASSERT_NEAR(working().zoomScale, 1.2, 1e-12);
+    CropMouse::send(m_canvas, QEvent::MouseButtonDblClick, QPointF(5, 5));
+    EXPECT_EQ(working().zoomScale, 2);
+    CropMouse::send(m_canvas, QEvent::MouseButtonDblClick, QPointF(5, 5));
+    EXPECT_EQ(working().zoomScale, 1);
+    EXPECT_TRUE(working().panOffset.isNull());
+}
+
+TEST(CropSizeBadge, SitsBelowTheBoxOrAboveItNearTheBottom)
+{
+    const QSizeF canvas(800, 600);
+    EXPECT_EQ(ImageCropCanvas::badgeCentre(QRectF(100, 100, 200, 466), canvas), QPointF(200, 584));
+    EXPECT_EQ(ImageCropCanvas::badgeCentre(QRectF(100, 100, 200, 467), canvas), QPointF(200, 82));
+    EXPECT_EQ(ImageCropCanvas::badgeCentre(QRectF(0, 20, 40, 570), canvas), QPointF(52, 18));
+    EXPECT_EQ(ImageCropCanvas::badgeCentre(QRectF(760, 30, 40, 570), canvas), QPointF(748, 18));
 }
