@@ -266,3 +266,29 @@ TEST(CropSizeBadge, SitsBelowTheBoxOrAboveItNearTheBottom)
     EXPECT_EQ(ImageCropCanvas::badgeCentre(QRectF(0, 20, 40, 570), canvas), QPointF(52, 18));
     EXPECT_EQ(ImageCropCanvas::badgeCentre(QRectF(760, 30, 40, 570), canvas), QPointF(748, 18));
 }
+
+TEST_F(FullScreenEditor, LockedCornerDragKeepsThreeByFourOrSnapsBack)
+{
+    open({1600, 1200});
+    button(QStringLiteral("chip-threeByFour"))->click();
+    const auto pixelRatio = [this] {
+        return working().cropNormalizedSize.width() * 1600 / (working().cropNormalizedSize.height() * 1200);
+    };
+    // Outwards the box grows at 3:4 until it meets the right or bottom edge.
+    QRectF rect = box();
+    CropMouse::drag(m_canvas, rect.bottomRight(), rect.bottomRight() + QPointF(900, 900));
+    EXPECT_NEAR(pixelRatio(), 0.75, 1e-9);
+    const double right = working().cropNormalizedOrigin.x() + working().cropNormalizedSize.width();
+    const double bottom = working().cropNormalizedOrigin.y() + working().cropNormalizedSize.height();
+    EXPECT_TRUE(std::abs(right - 1) < 1e-9 || std::abs(bottom - 1) < 1e-9) << right << " " << bottom;
+    EXPECT_LE(right, 1 + 1e-9);
+    EXPECT_LE(bottom, 1 + 1e-9);
+
+    // Inwards below a side of 0.08 it returns to its shape at the drag's start.
+    const QPointF origin = working().cropNormalizedOrigin;
+    const QSizeF size = working().cropNormalizedSize;
+    rect = box();
+    CropMouse::drag(m_canvas, rect.bottomRight(), rect.topLeft() - QPointF(5, 5));
+    EXPECT_EQ(working().cropNormalizedOrigin, origin);
+    EXPECT_EQ(working().cropNormalizedSize, size);
+}
