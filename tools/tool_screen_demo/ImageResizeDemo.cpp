@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "features/enhancement/imageresize/ImageFullScreenCropView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/ui/PhotoPickerDialog.h"
@@ -68,7 +69,7 @@ QImage lakeScene(int width, int height)
 
 } // namespace
 
-int openImageResizeDemo(QMainWindow &window, const QStringList &)
+int openImageResizeDemo(QMainWindow &window, const QStringList &arguments)
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     const QString photo = QDir(folder).filePath(QStringLiteral("lake-demo.jpg"));
@@ -80,7 +81,7 @@ int openImageResizeDemo(QMainWindow &window, const QStringList &)
     auto *timer = new QTimer(&window);
     timer->setInterval(150);
     auto step = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, step] {
+    QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, step, arguments] {
         auto *screen = window.findChild<ImageResizeView *>();
         if (!screen || !screen->isVisible())
             return;
@@ -96,6 +97,15 @@ int openImageResizeDemo(QMainWindow &window, const QStringList &)
         screen->applySocialPreset(SocialCropPreset::threeByFour);
         if (auto *scroll = screen->findChild<QScrollArea *>())
             scroll->verticalScrollBar()->setValue(200);
+        if (arguments.contains(QStringLiteral("editor"))) {
+            ImageFullScreenCropView *editor = screen->openFullScreenEditor();
+            for (const char *name : {"zoom-in", "chip-fourByFive"})
+                if (auto *button = editor->findChild<QAbstractButton *>(
+                        QStringLiteral("image-resize-full-screen-") + QLatin1String(name)))
+                    button->click();
+        } else if (arguments.contains(QStringLiteral("guide"))) {
+            screen->openGuideSheet();
+        }
         timer->stop();
     });
     timer->start();

@@ -139,7 +139,7 @@ int main(int argc, char *argv[])
     const bool cropEditor = toolID == QLatin1String("crop-editor");
     const bool smartErase = toolID == QLatin1String("smart-erase-demo");
     const bool imageResize = toolID == QLatin1String("image-resize-demo");
-    const QStringList editorArguments = cropEditor || smartErase ? arguments : QStringList();
+    const QStringList editorArguments = cropEditor || smartErase || imageResize ? arguments : QStringList();
     if (cropEditor || smartErase || imageResize)
         arguments.clear();
     QList<Step> steps;

@@ -192,6 +192,16 @@ const QHash<QString, QString> &table()
         {QStringLiteral("archivebox.fill"), QStringLiteral("archive-insert")},
         {QStringLiteral("arrow.down.doc"), QStringLiteral("archive-extract")},
         {QStringLiteral("folder.fill"), QStringLiteral("folder")},
+        // image crop and resize
+        {QStringLiteral("minus"), QStringLiteral("list-remove")},
+        {QStringLiteral("plus"), QStringLiteral("list-add")},
+        {QStringLiteral("aspectratio"), QStringLiteral("transform-scale")},
+        {QStringLiteral("square"), QStringLiteral("draw-rectangle")},
+        {QStringLiteral("rectangle.portrait"), QStringLiteral("draw-rectangle")},
+        {QStringLiteral("rectangle.portrait.inset.filled"), QStringLiteral("zoom-fit-best")},
+        {QStringLiteral("iphone"), QStringLiteral("smartphone")},
+        {QStringLiteral("rectangle.inset.filled"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("camera"), QStringLiteral("camera-photo")},
         // image compression
         {QStringLiteral("arrow.left.and.right"), QStringLiteral("transform-move-horizontal")},
         {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},

@@ -60,6 +60,13 @@ std::optional<CropCornerHandle> ImageCropCanvas::handleAt(const QPointF &point) 
     return std::nullopt;
 }
 
+QPointF ImageCropCanvas::badgeCentre(const QRectF &box, const QSizeF &canvas)
+{
+    const double x = std::min(std::max(box.center().x(), 52.0), std::max(canvas.width() - 52.0, 52.0));
+    const double y = canvas.height() - box.bottom() >= 34 ? box.bottom() + 18 : std::max(box.top() - 18, 18.0);
+    return {x, y};
+}
+
 void ImageCropCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -88,8 +95,9 @@ void ImageCropCanvas::paintEvent(QPaintEvent *)
     if (m_geometry.isInteractingWithCropBox) {
         const QSize pixels = m_geometry.boxPixelSize(pictureSize());
         const QString badge = QStringLiteral("%1 × %2 px").arg(pixels.width()).arg(pixels.height());
-        const double x = std::min(std::max(box.center().x(), 52.0), std::max(width() - 52.0, 52.0));
-        const double y = height() - box.bottom() >= 34 ? box.bottom() + 18 : std::max(box.top() - 18, 18.0);
+        const QPointF centre = badgeCentre(box, size());
+        const double x = centre.x();
+        const double y = centre.y();
         QFont font = painter.font();
         font.setBold(true);
         painter.setFont(font);

@@ -18,6 +18,8 @@ public:
 
     void setPicture(const QImage &picture);
     QSize sizeHint() const override;
+    // Centre of the crop size badge: below the box when 34 points are left under it, else above.
+    static QPointF badgeCentre(const QRectF &box, const QSizeF &canvas);
 
 signals:
     // The box, zoom or pan changed; `fieldsWritten` when the size fields were rewritten.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -19,7 +20,10 @@
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
+#include "features/enhancement/imageresize/CropPresetsGuideSheet.h"
+#include "features/enhancement/imageresize/CropRatioChips.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
+#include "features/enhancement/imageresize/ImageFullScreenCropView.h"
 #include "features/enhancement/imageresize/ImageResizeRun.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageFormats.h"
@@ -254,6 +258,11 @@ void ImageResizeView::buildEditor()
     auto *header = new QHBoxLayout;
     header->addWidget(new QLabel(text("实时裁切预览"), m_editor));
     header->addStretch(1);
+    auto *fullScreen = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.up.left.and.arrow.down.right")),
+        text("全屏专业裁切"), m_editor);
+    fullScreen->setObjectName(QStringLiteral("image-resize-open-full-screen"));
+    connect(fullScreen, &QPushButton::clicked, this, [this] { openFullScreenEditor(); });
+    header->addWidget(fullScreen);
     auto *centre = new QPushButton(text("恢复居中"), m_editor);
     connect(centre, &QPushButton::clicked, this, [this] {
         m_geometry.refit();
@@ -284,7 +293,14 @@ void ImageResizeView::buildEditor()
     rotation->addWidget(m_resetRotation);
     column->addLayout(rotation);
 
-    column->addWidget(new QLabel(text("预设比例与规格"), m_editor));
+    auto *presetsHeader = new QHBoxLayout;
+    presetsHeader->addWidget(new QLabel(text("预设比例与规格"), m_editor));
+    presetsHeader->addStretch(1);
+    auto *guide = new QPushButton(SystemSymbols::icon(QStringLiteral("aspectratio")), text("规格指南"), m_editor);
+    guide->setObjectName(QStringLiteral("image-resize-guide-button"));
+    connect(guide, &QPushButton::clicked, this, [this] { openGuideSheet(); });
+    presetsHeader->addWidget(guide);
+    column->addLayout(presetsHeader);
     auto *grid = new QGridLayout;
     grid->setSpacing(8);
     int index = 0;
@@ -306,8 +322,17 @@ void ImageResizeView::buildEditor()
         ++index;
     }
     column->addLayout(grid);
+    auto *footer = new QHBoxLayout;
     m_footerTip = mutedLabel(QString(), m_editor);
-    column->addWidget(m_footerTip);
+    footer->addWidget(m_footerTip, 1);
+    auto *guideLink = new QPushButton(text("深度解析 ↗"), m_editor);
+    guideLink->setObjectName(QStringLiteral("image-resize-guide-link"));
+    guideLink->setFlat(true);
+    guideLink->setCursor(Qt::PointingHandCursor);
+    guideLink->setStyleSheet(QStringLiteral("color: rgb(51, 145, 224);"));
+    connect(guideLink, &QPushButton::clicked, this, [this] { openGuideSheet(); });
+    footer->addWidget(guideLink);
+    column->addLayout(footer);
     m_printCaption = mutedLabel(QString(), m_editor);
     m_printCaption->setObjectName(QStringLiteral("image-resize-print-caption"));
     column->addWidget(m_printCaption);
@@ -380,35 +405,10 @@ void ImageResizeView::addQuickRatioBar(QVBoxLayout *column)
         row->addWidget(chip);
         m_chips.append({chip, std::move(selected)});
     };
-    CropGeometry &g = m_geometry;
-    addChip(text("自由比例"), [&g] { return !g.keepsAspectRatio; }, [&g] { g.keepsAspectRatio = false; });
-    addChip(text("原图比例"), [&g] { return g.keepsAspectRatio && g.isOriginalRatio(); },
-        [&g] { g.applyOriginalRatio(); });
-    addChip(text("1:1 方形"),
-        [&g] { return g.keepsAspectRatio && g.width == QLatin1String("800") && g.height == QLatin1String("800"); },
-        [&g] { g.applyFixedSize(800, 800); });
-    const std::pair<SocialCropPreset, const char *> chips[] = {{SocialCropPreset::threeByFour, "3:4 小红书"},
-        {SocialCropPreset::fourByFive, "4:5 社群"}, {SocialCropPreset::nineBySixteen, "9:16 全屏"},
-        {SocialCropPreset::sixteenByNine, "16:9 宽屏"}, {SocialCropPreset::twoByThree, "2:3 冲印"},
-        {SocialCropPreset::fourByThree, "4:3 相机"}, {SocialCropPreset::smallOneInch, nullptr},
-        {SocialCropPreset::oneInch, nullptr}, {SocialCropPreset::largeOneInch, nullptr},
-        {SocialCropPreset::twoInch, nullptr}};
-    for (const auto &[preset, title] : chips) {
-        addChip(title ? text(title) : SocialCropPresets::title(preset),
-            [&g, preset = preset] {
-                return g.keepsAspectRatio && g.socialPreset == preset
-                    && g.width == QString::number(SocialCropPresets::outputSize(preset).width());
-            },
-            [&g, preset = preset] { g.applySocialPreset(preset); });
-    }
+    for (CropRatioChip &chip : cropRatioChips(m_geometry, false))
+        addChip(chip.title, std::move(chip.isSelected), std::move(chip.apply));
     row->addStretch(1);
-    auto *scroll = new QScrollArea(m_editor);
-    scroll->setWidget(bar);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(bar->sizeHint().height() + 4);
+    QScrollArea *scroll = chipScrollArea(bar, m_editor);
     column->addWidget(scroll);
 }
 
@@ -477,6 +477,48 @@ void ImageResizeView::setSizeTexts(const QString &width, const QString &height)
         m_geometry.height = height;
         fieldEdited(false);
     }
+}
+
+ImageFullScreenCropView *ImageResizeView::openFullScreenEditor()
+{
+    if (m_preview.isNull())
+        return nullptr;
+    auto *editor = new ImageFullScreenCropView(m_preview, m_geometry, window());
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    connect(editor, &QDialog::accepted, this, [this, editor] { fullScreenEditorCommitted(*editor); });
+    // Covers the screen even where no window manager honours the full-screen state.
+    if (QScreen *screen = window()->screen())
+        editor->setGeometry(screen->geometry());
+    editor->showFullScreen();
+    return editor;
+}
+
+CropPresetsGuideSheet *ImageResizeView::openGuideSheet()
+{
+    auto *sheet = new CropPresetsGuideSheet([this](SocialCropPreset preset) { applySocialPreset(preset); }, window());
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
+
+void ImageResizeView::fullScreenEditorCommitted(const ImageFullScreenCropView &editor)
+{
+    const int turns = m_geometry.rotationTurns;
+    const QString width = m_geometry.width;
+    const QString height = m_geometry.height;
+    const QPointF origin = m_geometry.cropNormalizedOrigin;
+    const QSizeF size = m_geometry.cropNormalizedSize;
+    // The size fields must not answer the written texts by refitting the framed box.
+    m_geometry.isUpdatingDimensionsFromCrop = true;
+    editor.commitChanges(m_geometry);
+    refreshFields();
+    finishGuardedUpdate();
+    if (turns != m_geometry.rotationTurns && m_canvas)
+        m_canvas->setPicture(ImageCropHelpers::makeRotatedImage(m_preview, m_geometry.rotationTurns));
+    if (turns != m_geometry.rotationTurns || width != m_geometry.width || height != m_geometry.height
+        || origin != m_geometry.cropNormalizedOrigin || size != m_geometry.cropNormalizedSize)
+        clearResult();
+    refresh();
 }
 
 void ImageResizeView::applySocialPreset(SocialCropPreset preset)

@@ -10,7 +10,9 @@
 
 #include "features/enhancement/imageresize/CropGeometry.h"
 
+class CropPresetsGuideSheet;
 class ImageCropCanvas;
+class ImageFullScreenCropView;
 class ImageResizeRun;
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;
@@ -46,6 +48,10 @@ public:
     void rotateClockwise();
     void resetRotation();
     void setSizeTexts(const QString &width, const QString &height);
+    // Opens the full-screen editor over the window; its "完成" writes back into this screen.
+    ImageFullScreenCropView *openFullScreenEditor();
+    // Opens the presets guide; a card's "应用此比例" applies its preset here.
+    CropPresetsGuideSheet *openGuideSheet();
 
     const CropGeometry &geometry() const { return m_geometry; }
     const std::optional<QString> &inputPath() const { return m_inputPath; }
@@ -77,6 +83,7 @@ private:
     void showError(const QString &message);
     void fieldEdited(bool widthField);
     void finishGuardedUpdate();
+    void fullScreenEditorCommitted(const ImageFullScreenCropView &editor);
 
     ProcessingHistoryStore &m_history;
     std::unique_ptr<QTemporaryDir> m_temporary;

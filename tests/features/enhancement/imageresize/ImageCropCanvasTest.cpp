@@ -1,23 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "CropMouse.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
 
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
-
-namespace {
-
-// Sent straight to the canvas, so no press is ever taken for half of a double-click.
-void send(QWidget *widget, QEvent::Type type, const QPointF &at)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, widget->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-        held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-} // namespace
 
 TEST(ImageCropCanvasTest, MouseDragsMoveAndResizeTheBoxAndDoubleClickZooms)
 {
@@ -36,21 +25,21 @@ TEST(ImageCropCanvasTest, MouseDragsMoveAndResizeTheBoxAndDoubleClickZooms)
 
     // The picture is drawn 373.33 x 280 in the middle; the box's bottom-right corner is dragged off the picture.
     const QRectF box = geometry.cropBoxRect({400, 300}, canvas.size());
-    send(&canvas, QEvent::MouseButtonPress, box.bottomRight());
-    send(&canvas, QEvent::MouseMove, QPointF(700, 500));
+    CropMouse::send(&canvas, QEvent::MouseButtonPress, box.bottomRight());
+    CropMouse::send(&canvas, QEvent::MouseMove, QPointF(700, 500));
     EXPECT_TRUE(geometry.isInteractingWithCropBox);
-    send(&canvas, QEvent::MouseButtonRelease, QPointF(700, 500));
+    CropMouse::send(&canvas, QEvent::MouseButtonRelease, QPointF(700, 500));
     EXPECT_FALSE(geometry.isInteractingWithCropBox);
     EXPECT_NEAR(geometry.cropNormalizedSize.width(), 0.75, 1e-9);
     EXPECT_NEAR(geometry.cropNormalizedSize.height(), 0.75, 1e-9);
     EXPECT_EQ(geometry.width, QStringLiteral("300"));
 
     const QPointF inside = geometry.cropBoxRect({400, 300}, canvas.size()).center();
-    send(&canvas, QEvent::MouseButtonPress, inside);
-    send(&canvas, QEvent::MouseMove, inside - QPointF(400, 400));
-    send(&canvas, QEvent::MouseButtonRelease, inside - QPointF(400, 400));
+    CropMouse::send(&canvas, QEvent::MouseButtonPress, inside);
+    CropMouse::send(&canvas, QEvent::MouseMove, inside - QPointF(400, 400));
+    CropMouse::send(&canvas, QEvent::MouseButtonRelease, inside - QPointF(400, 400));
     EXPECT_EQ(geometry.cropNormalizedOrigin, QPointF(0, 0));
 
-    send(&canvas, QEvent::MouseButtonDblClick, QPointF(10, 10));
+    CropMouse::send(&canvas, QEvent::MouseButtonDblClick, QPointF(10, 10));
     EXPECT_EQ(geometry.zoomScale, 2);
 }

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "CropMouse.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -11,6 +16,9 @@
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/imageresize/CropPresetsGuideSheet.h"
+#include "features/enhancement/imageresize/ImageCropCanvas.h"
+#include "features/enhancement/imageresize/ImageFullScreenCropView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
@@ -108,4 +116,115 @@ TEST_F(ImageResizeScreen, TestImagePresetAndRunWriteAJpegAndARow)
     m_view->rotateClockwise();
     EXPECT_EQ(m_view->geometry().rotationTurns, 1);
     EXPECT_EQ(m_view->geometry().displayedSize, QSizeF(600, 800));
+}
+
+namespace {
+
+QPushButton *editorButton(ImageFullScreenCropView *editor, const char *name)
+{
+    return editor->findChild<QPushButton *>(QStringLiteral("image-resize-full-screen-") + QLatin1String(name));
+}
+
+} // namespace
+
+TEST_F(ImageResizeScreen, FullScreenEditorWritesBackOnlyOnDone)
+{
+    m_view->prepareUITestingImage({ImageResizeView::uiTestingArgument});
+    m_view->startResize();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_view->resultPath().has_value(); }, 20000));
+    const CropGeometry before = m_view->geometry();
+
+    // Cancel after edits of every kind leaves the screen and its result alone.
+    auto *opener = m_view->findChild<QPushButton *>(QStringLiteral("image-resize-open-full-screen"));
+    ASSERT_TRUE(opener);
+    opener->click();
+    ImageFullScreenCropView *editor = m_view->window()->findChild<ImageFullScreenCropView *>();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+    editorButton(editor, "chip-nineBySixteen")->click();
+    editorButton(editor, "rotate")->click();
+    editorButton(editor, "zoom-in")->click();
+    editorButton(editor, "cancel")->click();
+    const CropGeometry &after = m_view->geometry();
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.rotationTurns, before.rotationTurns);
+    EXPECT_EQ(after.zoomScale, before.zoomScale);
+    EXPECT_EQ(after.keepsAspectRatio, before.keepsAspectRatio);
+    EXPECT_EQ(after.socialPreset, before.socialPreset);
+    EXPECT_EQ(after.cropNormalizedOrigin, before.cropNormalizedOrigin);
+    EXPECT_EQ(after.cropNormalizedSize, before.cropNormalizedSize);
+    EXPECT_TRUE(m_view->resultPath().has_value());
+
+    // Done after only a move writes the new origin, keeps the rest and clears the result.
+    QPointer<ImageFullScreenCropView> moved = m_view->openFullScreenEditor();
+    ASSERT_TRUE(moved);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(moved));
+    auto *canvas = moved->findChild<ImageCropCanvas *>();
+    const QRectF box = moved->working().cropBoxRect(moved->working().displayedSize, canvas->size());
+    CropMouse::drag(canvas, box.center(), box.center() + QPointF(-3000, -3000));
+    editorButton(moved, "done")->click();
+    EXPECT_EQ(after.cropNormalizedOrigin, QPointF(0, 0));
+    EXPECT_EQ(after.cropNormalizedSize, before.cropNormalizedSize);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_FALSE(m_view->resultPath().has_value());
+    EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-width"))->text(), before.width);
+
+    // A pan committed from the editor is where the next inline pan starts.
+    QPointer<ImageFullScreenCropView> panned = m_view->openFullScreenEditor();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panned));
+    editorButton(panned, "chip-nineBySixteen")->click();
+    editorButton(panned, "zoom-in")->click();
+    editorButton(panned, "zoom-in")->click();
+    auto *editorCanvas = panned->findChild<ImageCropCanvas *>();
+    CropMouse::drag(editorCanvas, QPointF(3, 3), QPointF(13, 8));
+    const QPointF committed = panned->working().panOffset;
+    ASSERT_FALSE(committed.isNull());
+    editorButton(panned, "done")->click();
+    EXPECT_EQ(after.panOffset, committed);
+    EXPECT_EQ(after.lastPanOffset, committed);
+    auto *inlineCanvas = m_view->findChild<ImageCropCanvas *>(QStringLiteral("image-resize-canvas"));
+    ASSERT_TRUE(inlineCanvas);
+    CropMouse::send(inlineCanvas, QEvent::MouseButtonPress, QPointF(3, 3));
+    CropMouse::send(inlineCanvas, QEvent::MouseMove, QPointF(4, 3));
+    EXPECT_EQ(after.panOffset, committed + QPointF(1, 0));
+    CropMouse::send(inlineCanvas, QEvent::MouseButtonRelease, QPointF(4, 3));
+}
+
+TEST_F(ImageResizeScreen, GuideAppliesItsPresetToTheScreenAndDoneChangesNothing)
+{
+    m_view->prepareUITestingImage({ImageResizeView::uiTestingArgument});
+    for (const char *entry : {"image-resize-guide-button", "image-resize-guide-link"}) {
+        auto *button = m_view->findChild<QPushButton *>(QLatin1String(entry));
+        ASSERT_TRUE(button) << entry;
+        button->click();
+        QPointer<CropPresetsGuideSheet> sheet = m_view->window()->findChild<CropPresetsGuideSheet *>();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        sheet->findChild<QPushButton *>(QStringLiteral("image-resize-guide-done"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+    }
+    EXPECT_EQ(m_view->geometry().width, QStringLiteral("800"));
+
+    QPointer<CropPresetsGuideSheet> sheet = m_view->openGuideSheet();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->findChild<QWidget *>(QStringLiteral("image-resize-guide-card-largeOneInch"))
+        ->findChild<QPushButton *>(QStringLiteral("apply"))
+        ->click();
+    const CropGeometry applied = m_view->geometry();
+    EXPECT_EQ(applied.socialPreset, SocialCropPreset::largeOneInch);
+    EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-width"))->text(), QStringLiteral("390"));
+    EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-height"))->text(), QStringLiteral("567"));
+    EXPECT_TRUE(applied.keepsAspectRatio);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+
+    sheet = m_view->openGuideSheet();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->findChild<QPushButton *>(QStringLiteral("image-resize-guide-done"))->click();
+    EXPECT_EQ(m_view->geometry().socialPreset, applied.socialPreset);
+    EXPECT_EQ(m_view->geometry().width, applied.width);
+    EXPECT_EQ(m_view->geometry().height, applied.height);
+    EXPECT_EQ(m_view->geometry().cropNormalizedOrigin, applied.cropNormalizedOrigin);
+    EXPECT_EQ(m_view->geometry().cropNormalizedSize, applied.cropNormalizedSize);
 }

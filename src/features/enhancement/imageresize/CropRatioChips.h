@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QScrollArea;
+class QWidget;
+
+#include "features/enhancement/imageresize/CropGeometry.h"
+
+// The ratio chips shared by the inline preview and the full-screen editor.
+struct CropRatioChip
+{
+    QString title;
+    // Stable name for object names: "free", "original", "avatar" or the preset's raw value.
+    QString name;
+    std::function<bool()> isSelected;
+    std::function<void()> apply;
+};
+
+// Free, original, 1:1 and the ten preset chips, acting on `geometry`. The ID-photo chips are
+// selected by the width alone, or by both fields when `idChipsCompareBothFields`.
+QList<CropRatioChip> cropRatioChips(CropGeometry &geometry, bool idChipsCompareBothFields);
+
+// A frameless, indicator-free horizontal scroll area around a row of chips.
+QScrollArea *chipScrollArea(QWidget *bar, QWidget *parent);
