@@ -241,8 +241,9 @@ TEST_F(FullScreenEditor, PinchAndDoubleClickZoomTheCanvas)
         gesture(Qt::ZoomNativeGesture, step);
         gesture(Qt::EndNativeGesture, 0);
         EXPECT_NEAR(working().zoomScale, settled, 1e-9) << step;
-        if (settled == 1.0)
+        if (settled == 1.0) {
             EXPECT_TRUE(working().panOffset.isNull());
+        }
     }
 
     // Double-click at exactly 1.2 zooms to 2; above 1.2 it returns to 1 and centres.
