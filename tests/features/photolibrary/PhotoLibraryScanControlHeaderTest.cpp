@@ -25,6 +25,8 @@ PhotoLibraryScanProgress progress(qint64 processed, qint64 total, std::optional<
     return out;
 }
 
+const QSet<QString> two { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") };
+
 QString labelText(QWidget *view, const QString &name)
 {
     auto *label = view->findChild<QLabel *>(name);
@@ -35,7 +37,6 @@ QString labelText(QWidget *view, const QString &name)
 
 TEST(PhotoLibraryScanControlHeader, ChoosesTheFirstStateThatHolds)
 {
-    const QSet<QString> two { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") };
     struct Case
     {
         const char *name;
@@ -63,7 +64,6 @@ TEST(PhotoLibraryScanControlHeader, ChoosesTheFirstStateThatHolds)
 
 TEST(PhotoLibraryScanControlHeader, ShowsTheStateTextsAndFiresItsActions)
 {
-    const QSet<QString> two { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") };
     struct Case
     {
         const char *name;

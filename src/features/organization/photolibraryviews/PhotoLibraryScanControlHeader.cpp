@@ -1,4 +1,5 @@
 #include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
+#include "features/organization/photolibraryviews/PhotoLibraryViewText.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -21,13 +22,8 @@ const QColor warningOrange(0xF0, 0x8C, 0x00);
 
 QLabel *textLine(const QString &text, QWidget *parent, int pointSize, bool semibold, const QColor &colour)
 {
-    auto *out = new QLabel(text, parent);
-    QFont font = out->font();
-    font.setPointSize(pointSize);
-    font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
-    out->setFont(font);
+    auto *out = photoLibraryTextLine(text, parent, pointSize, semibold, colour);
     out->setWordWrap(true);
-    out->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "features/organization/photolibraryviews/PhotoLibraryViewText.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -29,13 +30,8 @@ const QColor safeGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
 
 QLabel *label(const QString &objectName, QWidget *parent, int pointSize, bool semibold, const QColor &colour)
 {
-    auto *out = new QLabel(parent);
+    auto *out = photoLibraryTextLine({}, parent, pointSize, semibold, colour);
     out->setObjectName(objectName);
-    QFont font = out->font();
-    font.setPointSize(pointSize);
-    font.setWeight(semibold ? QFont::DemiBold : QFont::Normal);
-    out->setFont(font);
-    out->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     return out;
 }
 
