@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/models/ToolCategory.h"
+#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
+#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "core/models/ToolDefinition.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/ui/SystemSymbols.h"
@@ -87,6 +89,48 @@ QWidget *sampleScreen(const QColor &tint)
     return screen;
 }
 
+// The photo library's review views with sample values, one of each header state.
+QWidget *photoLibraryControls()
+{
+    auto *screen = new QWidget;
+    auto *outer = new QHBoxLayout(screen);
+    outer->setContentsMargins(28, 24, 28, 24);
+    outer->setSpacing(28);
+    const auto progress = [](qint64 processed, qint64 total, std::optional<bool> started,
+                              std::optional<QSet<QString>> unreadable = std::nullopt) {
+        PhotoLibraryScanProgress out;
+        out.processedCount = processed;
+        out.totalCount = total;
+        out.started = started;
+        out.unreadable = unreadable;
+        return out;
+    };
+    const auto header = [&](bool scanning, const PhotoLibraryScanProgress &value, qint64 current) {
+        return new PhotoLibraryScanControlHeader({ scanning, value, current, QStringLiteral("智能优选"),
+            QStringLiteral("sparkles"), QStringLiteral("photo.analysis.review-required"), [] {}, [] {}, [] {} });
+    };
+    auto *left = new QVBoxLayout;
+    left->setSpacing(18);
+    left->addWidget(header(true, progress(312, 1240, true), 1240));
+    left->addWidget(header(false, progress(312, 1240, true), 1240));
+    left->addWidget(header(false, progress(0, 1240, std::nullopt), 1240));
+    left->addWidget(header(false, progress(1240, 1240, true), 1266));
+    left->addWidget(header(false, progress(1240, 1240, true), 1240));
+    left->addStretch(1);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(18);
+    right->addWidget(header(false, progress(1240, 1240, true, QSet<QString> { QStringLiteral("a.jpg"), QStringLiteral("b.heic") }), 1240));
+    right->addWidget(new PhotoLibraryBulkSelectionControls(
+        { QStringLiteral("recent.select-all"), false, 24, [] {}, [] {}, [] {} }));
+    right->addWidget(new PhotoLibrarySmartSelectionControls({ false, false, [] {}, [] {}, [] {} }));
+    right->addWidget(new PhotoLibrarySafeDeleteBanner({ 24, 86'400'000, QString(), [] {} }));
+    right->addStretch(1);
+    right->addWidget(new PhotoLibraryFloatingDeleteBar({ 24, 86'400'000, false, [] {} }));
+    outer->addLayout(left, 1);
+    outer->addLayout(right, 1);
+    return screen;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,6 +142,9 @@ int main(int argc, char **argv)
     const QCommandLineOption noWait(
         QStringLiteral("no-wait"), QStringLiteral("Show the screen without the wait overlay."));
     parser.addOption(noWait);
+    const QCommandLineOption photoControls(
+        QStringLiteral("photo-library-controls"), QStringLiteral("Show the photo library's review views."));
+    parser.addOption(photoControls);
     parser.process(app);
 
     SharedImageProcessingContext::configureDecoding();
@@ -105,6 +152,14 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(AppTheme::lightPalette());
 
+    if (parser.isSet(photoControls)) {
+        QWidget *controls = photoLibraryControls();
+        controls->setWindowTitle(QStringLiteral("Photo library views"));
+        controls->move(0, 0);
+        controls->resize(1400, 900);
+        controls->show();
+        return QApplication::exec();
+    }
     const QColor tint = AppTheme::accent(ToolCategory::enhancement);
     ToolWaitHost host(sampleScreen(tint));
     host.setWindowTitle(QStringLiteral("Tool screen kit"));
