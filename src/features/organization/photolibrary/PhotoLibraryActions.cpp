@@ -36,48 +36,55 @@ void restore(const std::vector<std::pair<QString, QString>> &moved)
 
 namespace PhotoLibraryActions {
 
-int deleteAssets(const QSet<QString> &ids, PhotoLibraryIndex &index, const ConfirmDeletion &confirm,
-    const QString &trashRoot)
+PhotoLibraryDeletePlan plan(const QSet<QString> &ids, PhotoLibraryIndex &index)
 {
-    if (ids.isEmpty())
-        return 0;
     QStringList sorted(ids.begin(), ids.end());
     std::sort(sorted.begin(), sorted.end());
-
-    int found = 0;
-    qint64 bytes = 0;
-    QStringList paths;
+    PhotoLibraryDeletePlan out;
     const auto take = [&](const PhotoLibraryAsset &asset) {
         const QString path = index.resolve(asset.identifier);
-        if (path.isEmpty() || paths.contains(path))
+        if (path.isEmpty() || out.paths.contains(path))
             return false;
-        paths.append(path);
-        bytes += asset.size;
+        out.paths.append(path);
+        out.bytes += asset.size;
         return true;
     };
-    for (const QString &identifier : sorted) {
+    for (const QString &identifier : std::as_const(sorted)) {
         const auto asset = index.asset(identifier);
         if (!asset || !take(*asset))
             continue;
-        ++found;
+        ++out.found;
         if (asset->livePairIdentifier)
             if (const auto video = index.asset(*asset->livePairIdentifier))
                 take(*video);
     }
-    if (found == 0)
-        return 0;
-    if (!confirm || !confirm(paths.size(), bytes))
-        throw PhotoLibraryDeleteDeclined();
+    return out;
+}
 
+int trash(const PhotoLibraryDeletePlan &plan, const QString &trashRoot)
+{
     std::vector<std::pair<QString, QString>> moved;
     try {
-        for (const QString &path : std::as_const(paths))
+        for (const QString &path : plan.paths)
             moved.emplace_back(path, FreedesktopTrash::moveToTrash(path, trashRoot));
     } catch (...) {
         restore(moved);
         throw;
     }
-    return found;
+    return plan.found;
+}
+
+int deleteAssets(const QSet<QString> &ids, PhotoLibraryIndex &index, const ConfirmDeletion &confirm,
+    const QString &trashRoot)
+{
+    if (ids.isEmpty())
+        return 0;
+    const PhotoLibraryDeletePlan planned = plan(ids, index);
+    if (planned.found == 0)
+        return 0;
+    if (!confirm || !confirm(int(planned.paths.size()), planned.bytes))
+        throw PhotoLibraryDeleteDeclined();
+    return trash(planned, trashRoot);
 }
 
 } // namespace PhotoLibraryActions

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <exception>
@@ -36,7 +37,22 @@ public:
     const char *what() const noexcept override { return "deletion declined"; }
 };
 
+// The files one deletion moves, resolved through the index before anything is asked.
+struct PhotoLibraryDeletePlan
+{
+    int found = 0;     // identifiers of the request found in the library
+    QStringList paths; // their files, with the video of each Live pair
+    qint64 bytes = 0;
+};
+
 namespace PhotoLibraryActions {
+
+// Resolves `ids` through the index only; unknown, absolute and escaping identifiers are skipped.
+PhotoLibraryDeletePlan plan(const QSet<QString> &ids, PhotoLibraryIndex &index);
+
+// Moves the planned files to the trash and returns `plan.found`. A failed move puts the already
+// trashed files back, drops their .trashinfo and throws FileOperationError.
+int trash(const PhotoLibraryDeletePlan &plan, const QString &trashRoot);
 
 // Asked once before anything moves, with the number of assets and the bytes they hold;
 // false declines.
