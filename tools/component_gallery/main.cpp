@@ -1,6 +1,10 @@
 // Shows a sample tool screen made of the shared components: header, two surface cards, the
 // primary button and, unless started with --no-wait, the wait overlay over it all.
 #include <QApplication>
+#include <QDir>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QCommandLineParser>
 #include <QHBoxLayout>
@@ -11,6 +15,10 @@
 #include <QVBoxLayout>
 
 #include "core/models/ToolCategory.h"
+#include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
+#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "core/models/ToolDefinition.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/ui/SystemSymbols.h"
@@ -87,6 +95,68 @@ QWidget *sampleScreen(const QColor &tint)
     return screen;
 }
 
+// The photo library's review views with sample values, one of each header state.
+QWidget *photoLibraryControls()
+{
+    auto *screen = new QWidget;
+    auto *outer = new QHBoxLayout(screen);
+    outer->setContentsMargins(28, 24, 28, 24);
+    outer->setSpacing(28);
+    const auto progress = [](qint64 processed, qint64 total, std::optional<bool> started,
+                              std::optional<QSet<QString>> unreadable = std::nullopt) {
+        PhotoLibraryScanProgress out;
+        out.processedCount = processed;
+        out.totalCount = total;
+        out.started = started;
+        out.unreadable = unreadable;
+        return out;
+    };
+    const auto header = [&](bool scanning, const PhotoLibraryScanProgress &value, qint64 current) {
+        return new PhotoLibraryScanControlHeader({ scanning, value, current, QStringLiteral("智能优选"),
+            QStringLiteral("sparkles"), QStringLiteral("photo.analysis.review-required"), [] {}, [] {}, [] {} });
+    };
+    auto *left = new QVBoxLayout;
+    left->setSpacing(18);
+    left->addWidget(header(true, progress(312, 1240, true), 1240));
+    left->addWidget(header(false, progress(312, 1240, true), 1240));
+    left->addWidget(header(false, progress(0, 1240, std::nullopt), 1240));
+    left->addWidget(header(false, progress(1240, 1240, true), 1266));
+    left->addWidget(header(false, progress(1240, 1240, true), 1240));
+    left->addStretch(1);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(18);
+    right->addWidget(header(false, progress(1240, 1240, true, QSet<QString> { QStringLiteral("a.jpg"), QStringLiteral("b.heic") }), 1240));
+    right->addWidget(new PhotoLibraryBulkSelectionControls(
+        { QStringLiteral("recent.select-all"), false, 24, [] {}, [] {}, [] {} }));
+    right->addWidget(new PhotoLibrarySmartSelectionControls({ false, false, [] {}, [] {}, [] {} }));
+    right->addWidget(new PhotoLibrarySafeDeleteBanner({ 24, 86'400'000, QString(), [] {} }));
+    right->addStretch(1);
+    right->addWidget(new PhotoLibraryFloatingDeleteBar({ 24, 86'400'000, false, [] {} }));
+    outer->addLayout(left, 1);
+    outer->addLayout(right, 1);
+    return screen;
+}
+
+// A few generated pictures in `folder`, for the preview.
+void writeSampleLibrary(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QColor colours[][2] = { { QColor(0x1E, 0x88, 0xE5), QColor(0xFD, 0xD8, 0x35) },
+        { QColor(0x43, 0xA0, 0x47), QColor(0x00, 0x60, 0x64) }, { QColor(0xE5, 0x39, 0x35), QColor(0x8E, 0x24, 0xAA) } };
+    for (int i = 0; i < 3; ++i) {
+        QImage image(1200, 800, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient gradient(0, 0, 1200, 800);
+        gradient.setColorAt(0, colours[i][0]);
+        gradient.setColorAt(1, colours[i][1]);
+        painter.fillRect(image.rect(), gradient);
+        painter.setBrush(QColor(255, 255, 255, 200));
+        painter.drawEllipse(QPoint(400 + 200 * i, 400), 160, 160);
+        painter.end();
+        image.save(folder + QStringLiteral("/sample-%1.jpg").arg(i + 1));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,6 +168,12 @@ int main(int argc, char **argv)
     const QCommandLineOption noWait(
         QStringLiteral("no-wait"), QStringLiteral("Show the screen without the wait overlay."));
     parser.addOption(noWait);
+    const QCommandLineOption photoControls(
+        QStringLiteral("photo-library-controls"), QStringLiteral("Show the photo library's review views."));
+    parser.addOption(photoControls);
+    const QCommandLineOption photoPreview(
+        QStringLiteral("photo-preview"), QStringLiteral("Show the asset preview over a generated library."));
+    parser.addOption(photoPreview);
     parser.process(app);
 
     SharedImageProcessingContext::configureDecoding();
@@ -105,6 +181,29 @@ int main(int argc, char **argv)
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(AppTheme::lightPalette());
 
+    if (parser.isSet(photoControls)) {
+        QWidget *controls = photoLibraryControls();
+        controls->setWindowTitle(QStringLiteral("Photo library views"));
+        controls->move(0, 0);
+        controls->resize(1400, 900);
+        controls->show();
+        return QApplication::exec();
+    }
+    if (parser.isSet(photoPreview)) {
+        QTemporaryDir folder;
+        writeSampleLibrary(folder.filePath(QStringLiteral("library")));
+        PhotoLibraryIndex index(folder.filePath(QStringLiteral("library")), folder.filePath(QStringLiteral("index.sqlite")));
+        index.refresh();
+        QSet<QString> selection { QStringLiteral("sample-2.jpg") };
+        PhotoLibraryAssetPreview preview(index,
+            { QStringLiteral("sample-2.jpg"),
+                { QStringLiteral("sample-1.jpg"), QStringLiteral("sample-2.jpg"), QStringLiteral("sample-3.jpg") } },
+            &selection);
+        preview.move(0, 0);
+        preview.resize(1400, 900);
+        preview.show();
+        return QApplication::exec();
+    }
     const QColor tint = AppTheme::accent(ToolCategory::enhancement);
     ToolWaitHost host(sampleScreen(tint));
     host.setWindowTitle(QStringLiteral("Tool screen kit"));

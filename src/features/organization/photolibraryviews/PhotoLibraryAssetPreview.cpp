@@ -1,0 +1,163 @@
+#include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/photolibraryviews/ZoomablePhotoLibraryAsset.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/ui/SystemSymbols.h"
+
+namespace {
+
+PhotoLibraryMediaAssetView::Kind kindOf(PhotoLibraryIndex &index, const QString &identifier)
+{
+    const auto asset = index.asset(identifier);
+    if (asset && asset->kind == PhotoLibraryAsset::Kind::video)
+        return PhotoLibraryMediaAssetView::Kind::video;
+    if (asset && asset->livePairIdentifier)
+        return PhotoLibraryMediaAssetView::Kind::livePhoto;
+    return PhotoLibraryMediaAssetView::Kind::photo;
+}
+
+} // namespace
+
+PhotoLibraryMediaAssetView::PhotoLibraryMediaAssetView(PhotoLibraryIndex &index, const QString &identifier, QWidget *parent)
+    : QWidget(parent)
+    , m_identifier(identifier)
+    , m_kind(kindOf(index, identifier))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Every kind shows its still for now.
+    layout->addWidget(new ZoomablePhotoLibraryAsset(index, identifier, this));
+}
+
+PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
+    PhotoLibraryIndex &index, const PhotoLibraryPreviewItem &item, QSet<QString> *selectedIDs, QWidget *parent)
+    : QDialog(parent)
+    , m_index(index)
+    , m_identifiers(item.allIdentifiers)
+    , m_currentIndex(std::max<qsizetype>(0, item.allIdentifiers.indexOf(item.identifier)))
+    , m_selectedIDs(selectedIDs)
+    , m_pages(new QStackedWidget(this))
+    , m_title(new QLabel(this))
+    , m_toggle(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("photo-asset-preview"));
+    setStyleSheet(QStringLiteral("#photo-asset-preview { background: black; } QLabel { color: white; }"));
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 12);
+    auto *bar = new QHBoxLayout;
+    m_toggle->setObjectName(QStringLiteral("photo-mark-toggle"));
+    m_toggle->setCursor(Qt::PointingHandCursor);
+    m_title->setObjectName(QStringLiteral("photo-preview-title"));
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setWeight(QFont::DemiBold);
+    m_title->setFont(titleFont);
+    auto *close = new QPushButton(AppLocalization::string(QStringLiteral("common.close")), this);
+    close->setObjectName(QStringLiteral("photo-preview-close"));
+    close->setFlat(true);
+    close->setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; padding: 4px 8px; }"));
+    bar->addWidget(m_toggle, 0, Qt::AlignLeft);
+    bar->addWidget(m_title, 1);
+    bar->addWidget(close, 0, Qt::AlignRight);
+    column->addLayout(bar);
+    column->addWidget(m_pages, 1);
+    for (const QString &identifier : std::as_const(m_identifiers))
+        m_pages->addWidget(new PhotoLibraryMediaAssetView(index, identifier, m_pages));
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_toggle, &QPushButton::clicked, this, &PhotoLibraryAssetPreview::toggleMark);
+    refresh();
+}
+
+void PhotoLibraryAssetPreview::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= m_identifiers.size() || index == m_currentIndex)
+        return;
+    m_currentIndex = index;
+    refresh();
+}
+
+QString PhotoLibraryAssetPreview::currentID() const
+{
+    if (m_identifiers.isEmpty())
+        return {};
+    return m_currentIndex >= 0 && m_currentIndex < m_identifiers.size() ? m_identifiers[m_currentIndex]
+                                                                       : m_identifiers.first();
+}
+
+QString PhotoLibraryAssetPreview::currentMediaTypeTitle() const
+{
+    const QString id = currentID();
+    if (id.isEmpty() || !m_index.asset(id))
+        return {};
+    switch (kindOf(m_index, id)) {
+    case PhotoLibraryMediaAssetView::Kind::video:
+        return AppLocalization::string(QStringLiteral("photo.video-preview.title"));
+    case PhotoLibraryMediaAssetView::Kind::livePhoto:
+        return AppLocalization::string(QStringLiteral("photo.live-photo.title"));
+    case PhotoLibraryMediaAssetView::Kind::photo:
+        break;
+    }
+    return AppLocalization::string(QStringLiteral("photo.preview.title"));
+}
+
+QString PhotoLibraryAssetPreview::title() const
+{
+    if (m_identifiers.size() < 2)
+        return currentMediaTypeTitle();
+    return QStringLiteral("%1 / %2").arg(m_currentIndex + 1).arg(m_identifiers.size());
+}
+
+bool PhotoLibraryAssetPreview::hasMarkToggle() const
+{
+    return m_selectedIDs && !currentID().isEmpty();
+}
+
+void PhotoLibraryAssetPreview::refresh()
+{
+    if (m_currentIndex < m_pages->count())
+        m_pages->setCurrentIndex(m_currentIndex);
+    m_title->setText(title());
+    setWindowTitle(title());
+    m_toggle->setVisible(hasMarkToggle());
+    if (!hasMarkToggle())
+        return;
+    const bool marked = m_selectedIDs->contains(currentID());
+    const QColor ink = marked ? QColor(0xFF, 0x45, 0x3A) : QColor(Qt::white);
+    m_toggle->setText(AppLocalization::string(marked ? QStringLiteral("photo.marked-for-cleanup") : QStringLiteral("photo.mark-cleanup")));
+    m_toggle->setAccessibleName(AppLocalization::string(marked ? QStringLiteral("已选待清理") : QStringLiteral("标记清理")));
+    m_toggle->setIcon(QIcon(SystemSymbols::tinted(
+        marked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 15, ink, devicePixelRatioF())));
+    m_toggle->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
+                                           " padding: 5px 12px; font-weight: 600; }")
+                                .arg(ink.name(), QStringLiteral("rgba(%1, %2, %3, %4)")
+                                                      .arg(ink.red()).arg(ink.green()).arg(ink.blue())
+                                                      .arg(marked ? 0.2 : 0.18)));
+}
+
+void PhotoLibraryAssetPreview::toggleMark()
+{
+    if (!hasMarkToggle())
+        return;
+    const QString id = currentID();
+    if (!m_selectedIDs->remove(id))
+        m_selectedIDs->insert(id);
+    refresh();
+    emit selectionEdited();
+}
+
+void PhotoLibraryAssetPreview::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Left)
+        setCurrentIndex(m_currentIndex - 1);
+    else if (event->key() == Qt::Key_Right)
+        setCurrentIndex(m_currentIndex + 1);
+    else
+        QDialog::keyPressEvent(event);
+}

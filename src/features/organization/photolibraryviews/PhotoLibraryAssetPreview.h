@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDialog>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+class PhotoLibraryIndex;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+// What opens the preview: the asset shown first and the ones the user can page through.
+struct PhotoLibraryPreviewItem
+{
+    QString identifier;
+    QStringList allIdentifiers;
+    const QString &id() const { return identifier; }
+};
+
+// One page of the preview: the asset's kind decides its view; an unknown identifier shows the
+// zoomable still with its placeholder.
+class PhotoLibraryMediaAssetView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Kind { photo, video, livePhoto };
+
+    PhotoLibraryMediaAssetView(PhotoLibraryIndex &index, const QString &identifier, QWidget *parent = nullptr);
+    Kind kind() const { return m_kind; }
+    const QString &identifier() const { return m_identifier; }
+
+private:
+    QString m_identifier;
+    Kind m_kind = Kind::photo;
+};
+
+// The full-window preview of library assets: one page per identifier (arrow keys page), the
+// position or the asset's kind as title, a close button and, when the caller gives its
+// selection, a toggle that marks the asset on screen in that very set.
+class PhotoLibraryAssetPreview final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `selectedIDs` (optional) is the caller's set, edited in place; it must outlive the preview.
+    PhotoLibraryAssetPreview(PhotoLibraryIndex &index, const PhotoLibraryPreviewItem &item,
+        QSet<QString> *selectedIDs = nullptr, QWidget *parent = nullptr);
+
+    int currentIndex() const { return m_currentIndex; }
+    void setCurrentIndex(int index);
+    // The asset on screen; empty without identifiers.
+    QString currentID() const;
+    QString title() const;
+    bool hasMarkToggle() const;
+
+signals:
+    // The caller's set was changed by the toggle.
+    void selectionEdited();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refresh();
+    void toggleMark();
+    QString currentMediaTypeTitle() const;
+
+    PhotoLibraryIndex &m_index;
+    QStringList m_identifiers;
+    int m_currentIndex = 0;
+    QSet<QString> *m_selectedIDs;
+    QStackedWidget *m_pages;
+    QLabel *m_title;
+    QPushButton *m_toggle;
+};

@@ -1,0 +1,154 @@
+// The delete action and its targets, on a folder library and a trash made by the test.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include "PhotoLibraryFixture.h"
+#include "features/organization/photolibrary/PhotoLibraryActions.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+
+using PhotoLibraryFixture::writeImage;
+
+namespace {
+
+QSet<QString> set(std::initializer_list<const char *> names)
+{
+    QSet<QString> out;
+    for (const char *name : names)
+        out.insert(QString::fromUtf8(name));
+    return out;
+}
+
+class PhotoLibraryActionsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root = dir.filePath(QStringLiteral("library"));
+        trash = dir.filePath(QStringLiteral("data/Trash"));
+        for (const char *name : { "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg" })
+            writeImage(root + QLatin1Char('/') + QString::fromUtf8(name));
+        writeImage(dir.filePath(QStringLiteral("x.jpg")));
+        index = std::make_unique<PhotoLibraryIndex>(root, dir.filePath(QStringLiteral("cache/index.sqlite")));
+        index->refresh();
+    }
+
+    bool inLibrary(const QString &name) const { return QFileInfo::exists(root + QLatin1Char('/') + name); }
+    QStringList trashInfos() const
+    {
+        return QDir(trash + QStringLiteral("/info")).entryList(QDir::Files, QDir::Name);
+    }
+    // Deletes with a dialog that answers `answer` and counts how often it was asked.
+    int remove(const QSet<QString> &ids, bool answer = true)
+    {
+        return PhotoLibraryActions::deleteAssets(
+            ids, *index,
+            [&](int count, qint64 bytes) {
+                ++asked;
+                lastCount = count;
+                EXPECT_GT(bytes, 0);
+                return answer;
+            },
+            trash);
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    QString trash;
+    std::unique_ptr<PhotoLibraryIndex> index;
+    int asked = 0;
+    int lastCount = 0;
+};
+
+} // namespace
+
+TEST(PhotoLibraryDeleteTarget, IdsCountMembersWhileEqualityComparesThem)
+{
+    QSet<QString> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.insert(QString::number(i));
+    EXPECT_EQ(PhotoLibraryDeleteTarget::all(twelve).id(), QStringLiteral("all-12"));
+    EXPECT_EQ(PhotoLibraryDeleteTarget::group(QStringLiteral("March"), set({ "1", "2", "3", "4", "5" })).id(),
+        QStringLiteral("group-March-5"));
+    EXPECT_EQ(PhotoLibraryDeleteTarget::group(QStringLiteral("A-B"), set({ "1", "2" })).id(),
+        QStringLiteral("group-A-B-2"));
+
+    const auto first = PhotoLibraryDeleteTarget::all(set({ "a", "b" }));
+    const auto second = PhotoLibraryDeleteTarget::all(set({ "c", "d" }));
+    EXPECT_EQ(first.id(), second.id());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first, PhotoLibraryDeleteTarget::all(set({ "b", "a" })));
+    const auto march = PhotoLibraryDeleteTarget::group(QStringLiteral("March"), set({ "a" }));
+    const auto april = PhotoLibraryDeleteTarget::group(QStringLiteral("April"), set({ "a" }));
+    EXPECT_NE(march.id(), april.id());
+    EXPECT_NE(march, april);
+    EXPECT_NE(PhotoLibraryDeleteTarget::all(set({ "a" })), PhotoLibraryDeleteTarget::group(QString(), set({ "a" })));
+}
+
+TEST_F(PhotoLibraryActionsTest, NothingToDeleteNeverAsksNorMoves)
+{
+    EXPECT_EQ(remove({}), 0);
+    EXPECT_EQ(remove(set({ "gone.jpg", "../x.jpg", "/etc/hostname" })), 0);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("x.jpg"))));
+    EXPECT_FALSE(QFileInfo::exists(trash));
+}
+
+TEST_F(PhotoLibraryActionsTest, TrashesTheFoundAssetsWithRestorableEntries)
+{
+    QFile::remove(root + QStringLiteral("/d.jpg"));
+    QFile::remove(root + QStringLiteral("/e.jpg"));
+    index->refresh();
+
+    EXPECT_EQ(remove(set({ "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "../x.jpg" })), 3);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(lastCount, 3);
+    EXPECT_FALSE(inLibrary(QStringLiteral("a.jpg")) || inLibrary(QStringLiteral("b.jpg")) || inLibrary(QStringLiteral("c.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("x.jpg"))));
+    ASSERT_EQ(trashInfos(), QStringList({ QStringLiteral("a.jpg.trashinfo"), QStringLiteral("b.jpg.trashinfo"), QStringLiteral("c.jpg.trashinfo") }));
+    for (const char *name : { "a.jpg", "b.jpg", "c.jpg" }) {
+        QFile info(trash + QStringLiteral("/info/") + QString::fromUtf8(name) + QStringLiteral(".trashinfo"));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        const QString original = QDir(root).canonicalPath() + QLatin1Char('/') + QString::fromUtf8(name);
+        EXPECT_TRUE(info.readAll().contains("Path=" + QUrl::toPercentEncoding(original, "/") + "\n")) << name;
+        EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/") + QString::fromUtf8(name)));
+    }
+}
+
+TEST_F(PhotoLibraryActionsTest, ADeclineThrowsAndMovesNothing)
+{
+    EXPECT_THROW(remove(set({ "a.jpg", "b.jpg" }), false), PhotoLibraryDeleteDeclined);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(inLibrary(QStringLiteral("a.jpg")) && inLibrary(QStringLiteral("b.jpg")));
+    EXPECT_TRUE(trashInfos().isEmpty());
+}
+
+TEST_F(PhotoLibraryActionsTest, AFailedMovePutsTheTrashedFilesBack)
+{
+    // The third file vanishes after the dialog, so its move fails after two have gone.
+    const auto vanishThird = [&](int, qint64) { return QFile::remove(root + QStringLiteral("/c.jpg")); };
+    EXPECT_THROW(PhotoLibraryActions::deleteAssets(set({ "a.jpg", "b.jpg", "c.jpg", "d.jpg" }), *index, vanishThird, trash),
+        FileOperationError);
+    EXPECT_TRUE(inLibrary(QStringLiteral("a.jpg")) && inLibrary(QStringLiteral("b.jpg")) && inLibrary(QStringLiteral("d.jpg")));
+    EXPECT_TRUE(trashInfos().isEmpty());
+    EXPECT_TRUE(QDir(trash + QStringLiteral("/files")).isEmpty());
+}
+
+TEST_F(PhotoLibraryActionsTest, ALivePairGoesTogether)
+{
+    writeImage(root + QStringLiteral("/live.jpg"));
+    PhotoLibraryFixture::writeVideo(root + QStringLiteral("/live.mov"), 1);
+    index->refresh();
+    ASSERT_EQ(index->asset(QStringLiteral("live.jpg"))->livePairIdentifier, QStringLiteral("live.mov"));
+
+    EXPECT_EQ(remove(set({ "live.jpg" })), 1);
+    EXPECT_EQ(lastCount, 2);
+    EXPECT_FALSE(inLibrary(QStringLiteral("live.jpg")) || inLibrary(QStringLiteral("live.mov")));
+    EXPECT_EQ(trashInfos(), QStringList({ QStringLiteral("live.jpg.trashinfo"), QStringLiteral("live.mov.trashinfo") }));
+}

@@ -1,0 +1,93 @@
+// The asset preview: where it opens, its titles, paging and the mark toggle.
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "PhotoLibraryFixture.h"
+#include "core/localization/AppLocalization.h"
+#include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+
+namespace {
+
+class PhotoLibraryAssetPreviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        const QString root = dir.filePath(QStringLiteral("library"));
+        for (const char *name : { "a.jpg", "b.jpg", "c.jpg", "live.jpg" })
+            PhotoLibraryFixture::writeImage(root + QLatin1Char('/') + QString::fromUtf8(name));
+        PhotoLibraryFixture::writeVideo(root + QStringLiteral("/live.mov"), 1);
+        PhotoLibraryFixture::writeVideo(root + QStringLiteral("/clip.mp4"), 1);
+        index = std::make_unique<PhotoLibraryIndex>(root, dir.filePath(QStringLiteral("index.sqlite")));
+        index->refresh();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<PhotoLibraryIndex> index;
+    const QStringList three { QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg") };
+};
+
+} // namespace
+
+TEST_F(PhotoLibraryAssetPreviewTest, OpensOnTheItemAndTitlesByPosition)
+{
+    PhotoLibraryAssetPreview preview(*index, { QStringLiteral("b.jpg"), three });
+    EXPECT_EQ(preview.title(), QStringLiteral("2 / 3"));
+    EXPECT_EQ(preview.currentID(), QStringLiteral("b.jpg"));
+    preview.show();
+    QTest::keyClick(&preview, Qt::Key_Right);
+    EXPECT_EQ(preview.title(), QStringLiteral("3 / 3"));
+    QTest::keyClick(&preview, Qt::Key_Right);
+    EXPECT_EQ(preview.currentIndex(), 2);
+
+    PhotoLibraryAssetPreview missing(*index, { QStringLiteral("gone.jpg"), three });
+    EXPECT_EQ(missing.title(), QStringLiteral("1 / 3"));
+}
+
+TEST_F(PhotoLibraryAssetPreviewTest, TitlesASingleAssetByItsKind)
+{
+    const std::pair<const char *, QString> cases[] = {
+        { "clip.mp4", AppLocalization::string(QStringLiteral("photo.video-preview.title")) },
+        { "live.jpg", AppLocalization::string(QStringLiteral("photo.live-photo.title")) },
+        { "a.jpg", AppLocalization::string(QStringLiteral("photo.preview.title")) },
+        { "gone.jpg", QString() },
+    };
+    for (const auto &[id, title] : cases) {
+        const QString identifier = QString::fromUtf8(id);
+        PhotoLibraryAssetPreview preview(*index, { identifier, { identifier } });
+        EXPECT_EQ(preview.title(), title) << id;
+    }
+    PhotoLibraryAssetPreview empty(*index, { QStringLiteral("a.jpg"), {} });
+    EXPECT_EQ(empty.title(), QString());
+    QSet<QString> selection;
+    PhotoLibraryAssetPreview emptyWithSelection(*index, { QStringLiteral("a.jpg"), {} }, &selection);
+    EXPECT_FALSE(emptyWithSelection.hasMarkToggle());
+}
+
+TEST_F(PhotoLibraryAssetPreviewTest, TheToggleEditsTheCallersSet)
+{
+    QSet<QString> selection { QStringLiteral("c.jpg") };
+    PhotoLibraryAssetPreview preview(*index, { QStringLiteral("b.jpg"), three }, &selection);
+    QSignalSpy edits(&preview, &PhotoLibraryAssetPreview::selectionEdited);
+    preview.show();
+    auto *toggle = preview.findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"));
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->text(), AppLocalization::string(QStringLiteral("photo.mark-cleanup")));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(selection, (QSet<QString> { QStringLiteral("b.jpg"), QStringLiteral("c.jpg") }));
+    EXPECT_EQ(toggle->text(), AppLocalization::string(QStringLiteral("photo.marked-for-cleanup")));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(selection, QSet<QString> { QStringLiteral("c.jpg") });
+    EXPECT_EQ(edits.count(), 2);
+
+    PhotoLibraryAssetPreview unbound(*index, { QStringLiteral("b.jpg"), three });
+    unbound.show();
+    EXPECT_FALSE(unbound.hasMarkToggle());
+    EXPECT_FALSE(unbound.findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"))->isVisible());
+}
