@@ -59,11 +59,13 @@ TEST(PhotoLibraryBulkSelectionControls, ShowsOnlyTheButtonsTheSelectionAllows)
         EXPECT_EQ(button(&view, "photo-select-all")->text(), tr("recent.select-all"));
         EXPECT_EQ(button(&view, "photo-clear")->isVisible(), c.clearShown);
         EXPECT_EQ(button(&view, "photo-delete")->isVisible(), c.deleteShown);
-        if (c.deleteShown)
+        if (c.deleteShown) {
             EXPECT_EQ(button(&view, "photo-delete")->text(), c.deleteText);
-        for (const char *name : { "photo-select-all", "photo-clear", "photo-delete" })
+        }
+        for (const char *name : { "photo-select-all", "photo-clear", "photo-delete" }) {
             if (button(&view, name)->isVisible())
                 QTest::mouseClick(button(&view, name), Qt::LeftButton);
+        }
         QStringList expected { QStringLiteral("all") };
         if (c.clearShown)
             expected << QStringLiteral("clear");

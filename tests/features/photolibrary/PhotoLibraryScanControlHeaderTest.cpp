@@ -112,7 +112,10 @@ TEST(PhotoLibraryScanControlHeader, ShowsTheStateTextsAndFiresItsActions)
         EXPECT_EQ(fired, QStringList { c.fired }) << c.name;
     }
 
-    PhotoLibraryScanControlHeader scanning({ true, progress(0, 0), 0 });
+    PhotoLibraryScanControlHeader::Values scanningValues;
+    scanningValues.isScanning = true;
+    scanningValues.scanProgress = progress(0, 0);
+    PhotoLibraryScanControlHeader scanning(scanningValues);
     auto *bar = scanning.findChild<QProgressBar *>(QStringLiteral("photo-analysis-progress"));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->maximum(), 1);
