@@ -68,8 +68,8 @@ DocumentScannerView::DocumentScannerView(
     column->setSpacing(22);
     column->addStretch(1);
     auto *symbol = new QLabel(this);
-    symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("doc.text.viewfinder"), 52, AppTheme::teal(),
-        devicePixelRatioF()));
+    symbol->setPixmap(SystemSymbols::tinted(QStringLiteral("doc.text.viewfinder"), 52, AppTheme::teal())
+                          .scaled(52, 52, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     symbol->setAlignment(Qt::AlignCenter);
     column->addWidget(symbol);
 
@@ -96,7 +96,7 @@ DocumentScannerView::DocumentScannerView(
     m_pickButton = new PrimaryToolActionButton(QStringLiteral("scan.mac.pick-file"),
         QStringLiteral("folder.badge.plus"), AppTheme::teal(), [this] { pickFiles(); }, this);
     m_pickButton->setObjectName(QStringLiteral("scan-import-pick"));
-    m_pickButton->setMaximumWidth(280);
+    m_pickButton->setFixedWidth(280);
     column->addWidget(m_pickButton, 0, Qt::AlignHCenter);
     m_cancelButton = new QPushButton(AppLocalization::string(QStringLiteral("common.cancel")), this);
     m_cancelButton->setObjectName(QStringLiteral("scan-import-cancel"));
