@@ -39,7 +39,20 @@ std::optional<IDLayoutDocumentKind> fromRawValue(const QString &value)
 
 QString title(IDLayoutDocumentKind kind)
 {
-    return AppLocalization::string(QStringLiteral("scan.id.kind.") + rawValue(kind));
+    // "scan.id.kind." and the raw value, spelled out whole.
+    switch (kind) {
+    case IDLayoutDocumentKind::estimate:
+        return AppLocalization::string(QStringLiteral("scan.id.kind.estimate"));
+    case IDLayoutDocumentKind::identityCard:
+        return AppLocalization::string(QStringLiteral("scan.id.kind.identityCard"));
+    case IDLayoutDocumentKind::passport:
+        return AppLocalization::string(QStringLiteral("scan.id.kind.passport"));
+    case IDLayoutDocumentKind::household:
+        return AppLocalization::string(QStringLiteral("scan.id.kind.household"));
+    case IDLayoutDocumentKind::custom:
+        return AppLocalization::string(QStringLiteral("scan.id.kind.custom"));
+    }
+    return {};
 }
 
 } // namespace IDLayoutDocumentKinds
