@@ -43,7 +43,8 @@ class ToolWaitHost;
 
 // The scan and OCR screen. In document mode photos picked from the photo library become
 // pages, their text is recognized page by page and shown in an editable panel, and the text
-// is exported as a UTF-8 file recorded in the history. ID-document mode shows its own header.
+// is exported as a UTF-8 file recorded in the history. In ID-document mode cards imported from
+// images or PDFs are laid out on an A4 sheet, watermarked and exported as a JPEG or a PDF.
 // All state lives on the GUI thread; decoding and recognition run on pools and hand back.
 class ScanAndOCRToolView final : public QWidget
 {
@@ -159,6 +160,9 @@ public:
     static bool retriesResult(const QString &path);
 
     QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Starts a run over all pages; a later run supersedes it.

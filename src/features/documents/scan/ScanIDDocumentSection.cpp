@@ -288,6 +288,12 @@ void ScanAndOCRToolView::buildIDSection(QVBoxLayout *column, QWidget *content)
     column->addWidget(m_idPanels);
 }
 
+void ScanAndOCRToolView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    refreshIDSection();
+}
+
 void ScanAndOCRToolView::openScanner()
 {
     if (m_scannerSheet)
