@@ -16,6 +16,8 @@
 #include "core/models/ToolCategory.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/scan/DocumentScannerView.h"
+#include "features/documents/scan/IDSheetPreview.h"
 #include "features/documents/scan/ScanPageOutput.h"
 #include "features/documents/scan/ScanPageReviewDialog.h"
 #include "features/documents/scan/ScanPageStrip.h"
@@ -118,6 +120,9 @@ ScanAndOCRToolView::ScanAndOCRToolView(
     connect(m_strip, &ScanPageStrip::deleteRequested, this, &ScanAndOCRToolView::deletePage);
     connect(m_strip, &ScanPageStrip::pageTapped, this, &ScanAndOCRToolView::inspectPage);
     column->addWidget(m_strip);
+
+    if (m_mode == IDScanMode::idDocument)
+        buildIDSection(column, content);
 
     m_progressLine
         = plainTextLabel(QString(), ComponentFont::subheadline(QFont::Medium), AppTheme::mutedInk(), content);
@@ -406,6 +411,7 @@ void ScanAndOCRToolView::refresh()
         m_imagesCard->setPaths(*m_imageOutputPaths);
     m_imagesCard->setVisible(m_imageOutputPaths.has_value());
     refreshResultCard();
+    refreshIDSection();
     m_waitHost->toolWaiting(isBusy());
 }
 
@@ -442,7 +448,9 @@ bool ScanAndOCRToolView::retriesResult(const QString &path)
 
 void ScanAndOCRToolView::retryResult()
 {
-    if (m_resultKind == ResultKind::pdf)
+    if (m_resultKind == ResultKind::idSheet)
+        generateIDOutput();
+    else if (m_resultKind == ResultKind::pdf)
         generatePDF();
     else
         exportText();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,8 @@
 #include <utility>
 
 #include "core/services/ProcessingError.h"
+#include "features/documents/scan/DocumentScannerView.h"
+#include "features/documents/scan/IDDocumentLayout.h"
 #include "features/documents/scan/IDScanMode.h"
 #include "features/documents/scan/OCRProgress.h"
 #include "features/documents/scan/OCRService.h"
@@ -20,7 +23,12 @@
 #include "features/documents/scanner/ScannedDocumentPage.h"
 #include "platform/ui/HapticFeedback.h"
 
+class IDSheetPreview;
+class IDWatermarkPreview;
 class PhotoPickerCard;
+class QComboBox;
+class QLineEdit;
+class QSlider;
 class PrimaryToolActionButton;
 class QPushButton;
 class ProcessingErrorView;
@@ -35,7 +43,8 @@ class ToolWaitHost;
 
 // The scan and OCR screen. In document mode photos picked from the photo library become
 // pages, their text is recognized page by page and shown in an editable panel, and the text
-// is exported as a UTF-8 file recorded in the history. ID-document mode shows its own header.
+// is exported as a UTF-8 file recorded in the history. In ID-document mode cards imported from
+// images or PDFs are laid out on an A4 sheet, watermarked and exported as a JPEG or a PDF.
 // All state lives on the GUI thread; decoding and recognition run on pools and hand back.
 class ScanAndOCRToolView final : public QWidget
 {
@@ -109,10 +118,51 @@ public:
     // Every page as a JPEG in the export folder, recorded; nothing once exported or while running.
     void exportPageImages();
 
+    // ID-document mode.
+    DocumentScannerView *scannerSheet() const { return m_scannerSheet; }
+    // Presents the import sheet; its pages are appended.
+    void openScanner();
+    IDScanOutput output() const { return m_output; }
+    void setOutput(IDScanOutput output);
+    const QString &watermark() const { return m_watermark; }
+    void setWatermark(const QString &watermark);
+    const IDWatermarkSettings &idWatermarkSettings() const { return m_idWatermarkSettings; }
+    void setIDWatermarkSettings(const IDWatermarkSettings &settings);
+    // Puts the text at the horizontal middle and the given height.
+    void applyWatermarkPreset(double vertical);
+    void resetWatermarkSettings();
+    // The card of page `index` on the sheet; preview and export both use it.
+    QRectF idRect(int index) const;
+    bool idLayoutExceedsPage() const;
+    bool idLayoutOverlaps() const;
+    // A drag of card `index` by `translation` (sheet fractions) since it began.
+    void dragIDCard(int index, QPointF translation);
+    void endIDDrag();
+    IDLayoutDocumentKind idKind(const QUuid &page) const;
+    double idCustomLongSide(const QUuid &page) const;
+    double idScale(const QUuid &page) const;
+    std::optional<QPointF> idPosition(const QUuid &page) const;
+    // The selected card's settings.
+    void setIDKind(IDLayoutDocumentKind kind);
+    void setIDCustomLongSide(double millimetres);
+    void setIDScale(double scale);
+    void selectIDPage(int index);
+    void resetIDLayout();
+    // Lays out the cards and writes the sheet, recorded; nothing while running or too large.
+    void generateIDOutput();
+
+    // "<n>°" for the angle, "<n>%" of value × 100 otherwise, rounded halves away from zero.
+    static QString watermarkReadOut(const QString &identifier, double value);
+    // The scale as a whole percentage, truncated.
+    static QString scaleLabel(double scale);
+
     // Whether the completion card offers retry for the result at `path`: not for xlsx or docx.
     static bool retriesResult(const QString &path);
 
     QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Starts a run over all pages; a later run supersedes it.
@@ -133,6 +183,10 @@ private:
     bool recordOutputs(const QStringList &paths);
     QList<QImage> pageImages() const;
     void clearError();
+    void buildIDSection(class QVBoxLayout *column, QWidget *content);
+    void refreshIDSection();
+    QList<IDLayoutCard> idLayoutCards() const;
+    void idLayoutChanged();
 
     IDScanMode m_mode;
     ProcessingHistoryStore &m_history;
@@ -145,7 +199,7 @@ private:
     QString m_text;
     std::optional<QString> m_resultPath;
     // What made `m_resultPath`, for retry.
-    enum class ResultKind { text, pdf };
+    enum class ResultKind { text, pdf, idSheet };
     ResultKind m_resultKind = ResultKind::text;
     std::optional<InspectingScanImageItem> m_inspectingItem;
     std::optional<InspectingScanImageItem> m_croppingItem;
@@ -160,7 +214,36 @@ private:
     // The pages the strip shows, by id and image.
     QList<std::pair<QUuid, qint64>> m_stripPages;
 
+    IDScanOutput m_output = IDScanOutput::onePagePDF;
+    QString m_watermark;
+    IDWatermarkSettings m_idWatermarkSettings;
+    QHash<QUuid, QPointF> m_idPositions;
+    QHash<QUuid, double> m_idSizes;
+    QHash<QUuid, IDLayoutDocumentKind> m_idKinds;
+    QHash<QUuid, double> m_idCustomLongSides;
+    std::optional<QPointF> m_idDragOrigin;
+    QPointer<DocumentScannerView> m_scannerSheet;
+
     ToolScreenHero *m_hero = nullptr;
+    PrimaryToolActionButton *m_idImportButton = nullptr;
+    QWidget *m_idPanels = nullptr;
+    IDSheetPreview *m_sheetPreview = nullptr;
+    QLabel *m_idWarning = nullptr;
+    QWidget *m_idCardControls = nullptr;
+    QComboBox *m_idKindPicker = nullptr;
+    QWidget *m_idCustomRow = nullptr;
+    QLineEdit *m_idCustomField = nullptr;
+    QLabel *m_idSizeLine = nullptr;
+    QList<QPushButton *> m_idScalePresets;
+    QLabel *m_idScaleLabel = nullptr;
+    QSlider *m_idScaleSlider = nullptr;
+    QLabel *m_idSelectPrompt = nullptr;
+    QComboBox *m_outputPicker = nullptr;
+    QLineEdit *m_watermarkField = nullptr;
+    QWidget *m_watermarkSection = nullptr;
+    IDWatermarkPreview *m_watermarkPreview = nullptr;
+    QList<std::pair<QSlider *, QLabel *>> m_watermarkSliders;
+    PrimaryToolActionButton *m_idExportButton = nullptr;
     PhotoPickerCard *m_pickerCard = nullptr;
     ScanPageStrip *m_strip = nullptr;
     QLabel *m_progressLine = nullptr;

@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QSlider>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/scan/IDDocumentScanService.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/documents/scan/ScanPageOutput.h"
 #include "features/documents/scan/ScanRecognitionPanel.h"
@@ -38,6 +40,7 @@
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/ProcessingResultCard.h"
@@ -871,6 +874,204 @@ TEST_F(ScanAndOCRToolViewTest, RefusedRecordingRemovesThePDFAndKeepsTheResult)
     EXPECT_EQ(view.resultPath(), before);
     EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files),
         QStringList { QFileInfo(*before).fileName() });
+}
+
+// ID-document mode.
+
+// A card photographed on a table, written as a JPEG file.
+QString cardPhoto(const QString &path, const QColor &colour, quint32 seed)
+{
+    QImage card(856, 540, QImage::Format_RGB32);
+    card.fill(colour);
+    QPainter(&card).fillRect(40, 40, 220, 280, QColor(40, 40, 40));
+    SyntheticPagePhoto::Options options;
+    options.size = QSize(1600, 1200);
+    options.page = card;
+    options.corners = { { { 0.2, 0.24 }, { 0.8, 0.22 }, { 0.81, 0.76 }, { 0.19, 0.77 } } };
+    EXPECT_TRUE(SyntheticPagePhoto::make(seed, options).image.save(path, "JPEG", 92));
+    return path;
+}
+
+int reddishPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > 150 && c.green() < 150 && c.blue() < 150 && c.red() - c.green() > 60;
+        }
+    return count;
+}
+
+TEST_F(ScanAndOCRToolViewTest, IDModeImportsCardPhotosAndExportsARecordedSheet)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::idDocument);
+    EXPECT_TRUE(shown(QStringLiteral("scan-id-mac-import")));
+    EXPECT_FALSE(shown(QStringLiteral("scan-id-panels")));
+    EXPECT_FALSE(shown(QStringLiteral("scan-id-export")));
+
+    FileDialogs::queueFilesAnswer({ cardPhoto(m_folder.filePath(QStringLiteral("front.jpg")), QColor(40, 90, 200), 3),
+        cardPhoto(m_folder.filePath(QStringLiteral("back.jpg")), QColor(40, 170, 90), 4) });
+    button(QStringLiteral("scan-id-mac-import"))->click();
+    ASSERT_TRUE(view.scannerSheet());
+    view.scannerSheet()->pickFiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.scannedPages().size() == 2; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.scannerSheet(); }));
+    EXPECT_TRUE(shown(QStringLiteral("scan-id-panels")));
+    EXPECT_EQ(view.selectedIDPage(), view.scannedPages().first().id);
+    // Straightened cards, not whole photos.
+    const QSize card = view.scannedPages().first().processedImage.size();
+    EXPECT_NEAR(double(card.width()) / card.height(), 856.0 / 540.0, 0.15);
+
+    EXPECT_FALSE(shown(QStringLiteral("scan-id-watermark-settings")));
+    view.setWatermark(QStringLiteral("  \n"));
+    EXPECT_FALSE(shown(QStringLiteral("scan-id-watermark-settings")));
+    view.setWatermark(QStringLiteral("仅供办理签证使用"));
+    EXPECT_TRUE(shown(QStringLiteral("scan-id-watermark-settings")));
+    IDWatermarkSettings strong;
+    strong.opacity = 1;
+    view.setIDWatermarkSettings(strong);
+    view.setOutput(IDScanOutput::image);
+    const QList<QRectF> rects { view.idRect(0), view.idRect(1) };
+    button(QStringLiteral("scan-id-export"))->click();
+    // Edited during the run: the file keeps the text taken at its start.
+    view.setWatermark(QString());
+    waitIdle();
+    ASSERT_FALSE(view.error());
+    ASSERT_TRUE(view.resultPath());
+    const QString jpeg = *view.resultPath();
+    EXPECT_TRUE(QFileInfo(jpeg).fileName().startsWith(QStringLiteral("id-document-")));
+    EXPECT_TRUE(jpeg.endsWith(QStringLiteral(".jpg")));
+    const QImage sheet(jpeg);
+    ASSERT_EQ(sheet.size(), QSize(1654, 2339));
+    EXPECT_GT(reddishPixels(sheet), 50);
+    for (const QRectF &r : rects) {
+        // Just inside the card's top-left corner lies its dark patch.
+        const QPoint inside(int(r.x() * 1654) + 12, int(r.y() * IDDocumentScanService::sheetUnitHeight) + 12);
+        EXPECT_LT(sheet.pixelColor(inside).lightness(), 120);
+        const QPoint outside(int(r.x() * 1654) - 6, int(r.y() * IDDocumentScanService::sheetUnitHeight) - 6);
+        EXPECT_GT(sheet.pixelColor(outside).lightness(), 240);
+    }
+    ASSERT_EQ(m_history->items().size(), 1);
+    EXPECT_EQ(m_history->items().first().toolID, QStringLiteral("scan-ocr"));
+
+    // A new format clears the result; the next export is a one-page PDF, a second file.
+    view.setOutput(IDScanOutput::onePagePDF);
+    EXPECT_FALSE(view.resultPath());
+    view.generateIDOutput();
+    waitIdle();
+    ASSERT_TRUE(view.resultPath());
+    EXPECT_TRUE(QFileInfo(*view.resultPath()).fileName().startsWith(QStringLiteral("id-document-combined-")));
+    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(m_history->items().size(), 2);
+}
+
+TEST_F(ScanAndOCRToolViewTest, IDLayoutDragsScalesResetsAndBlocksOversizedCards)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::idDocument);
+    view.handleScanPages({ colouredPage(Qt::red, QSize(856, 540)), colouredPage(Qt::blue, QSize(856, 540)) });
+    EXPECT_FALSE(view.idLayoutOverlaps());
+    EXPECT_EQ(view.idRect(0).center(), IDSheetLayout::defaultCentre(0, 2));
+
+    // Past the right edge: drawn flush, and the next drag starts from there.
+    view.dragIDCard(1, QPointF(0.9, 0));
+    view.endIDDrag();
+    const QUuid second = view.scannedPages().at(1).id;
+    EXPECT_EQ(view.selectedIDPage(), second);
+    EXPECT_DOUBLE_EQ(view.idRect(1).right(), 1.0);
+    EXPECT_GT(view.idPosition(second)->x(), 1.0);
+    const QPointF drawn = view.idRect(1).center();
+    view.dragIDCard(1, QPointF(-0.1, 0));
+    view.endIDDrag();
+    EXPECT_NEAR(view.idRect(1).center().x(), drawn.x() - 0.1, 1e-12);
+
+    view.setIDKind(IDLayoutDocumentKind::custom);
+    EXPECT_TRUE(shown(QStringLiteral("scan-id-custom-mm")));
+    view.setIDCustomLongSide(5);
+    EXPECT_EQ(view.idCustomLongSide(second), 10);
+    view.setIDCustomLongSide(5000);
+    EXPECT_EQ(view.idCustomLongSide(second), 1000);
+    EXPECT_TRUE(view.idLayoutExceedsPage());
+    EXPECT_TRUE(shown(QStringLiteral("scan-id-warning")));
+    EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("scan-id-warning"))->text(),
+        AppLocalization::string(QStringLiteral("scan.id.physical.too-large")));
+    EXPECT_EQ(view.idRect(1).center(), QPointF(0.5, 0.5));
+    view.generateIDOutput();
+    EXPECT_FALSE(view.isBusy());
+    EXPECT_TRUE(m_history->items().isEmpty());
+
+    // A turned page keeps its settings and swaps its size.
+    view.setIDCustomLongSide(100);
+    view.setIDScale(1.25);
+    const QRectF before = view.idRect(1);
+    view.rotatePage(1);
+    EXPECT_EQ(view.idKind(second), IDLayoutDocumentKind::custom);
+    EXPECT_NEAR(view.idRect(1).width() * 210, before.height() * 297, 1e-9);
+
+    view.resetIDLayout();
+    EXPECT_EQ(view.idKind(second), IDLayoutDocumentKind::custom);
+    EXPECT_EQ(view.idCustomLongSide(second), 100);
+    EXPECT_EQ(view.idScale(second), 1.0);
+    EXPECT_FALSE(view.idPosition(second));
+    EXPECT_EQ(view.selectedIDPage(), second);
+
+    const std::pair<double, const char *> labels[] = { { 0.85, "85%" }, { 1.0, "100%" }, { 1.1499999, "114%" },
+        { 1.5, "150%" } };
+    for (const auto &[scale, text] : labels)
+        EXPECT_EQ(ScanAndOCRToolView::scaleLabel(scale), QString::fromLatin1(text));
+}
+
+TEST_F(ScanAndOCRToolViewTest, IDWatermarkControlsEditTheSharedSettings)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::idDocument);
+    view.handleScanPages({ colouredPage(Qt::red, QSize(800, 500)), colouredPage(Qt::blue, QSize(400, 800)) });
+    view.setWatermark(QStringLiteral("COPY"));
+    view.selectIDPage(1);
+    auto *preview = view.findChild<QWidget *>(QStringLiteral("scan-id-watermark-preview"));
+    ASSERT_TRUE(preview);
+    EXPECT_LT(preview->width(), preview->height());
+    view.deletePage(1);
+    EXPECT_GT(preview->width(), preview->height());
+
+    IDWatermarkSettings moved;
+    moved.position = QPointF(0.1, 0.5);
+    moved.angleDegrees = 12;
+    view.setIDWatermarkSettings(moved);
+    button(QStringLiteral("scan-id-watermark-position-80"))->click();
+    EXPECT_EQ(view.idWatermarkSettings().position, QPointF(0.5, 0.8));
+    EXPECT_EQ(view.idWatermarkSettings().angleDegrees, 12);
+    button(QStringLiteral("scan-id-watermark-reset"))->click();
+    EXPECT_EQ(view.idWatermarkSettings(), IDWatermarkSettings());
+
+    auto *font = view.findChild<QSlider *>(QStringLiteral("scan-id-watermark-font"));
+    ASSERT_TRUE(font);
+    font->setValue(font->minimum() - 100);
+    EXPECT_NEAR(view.idWatermarkSettings().fontScale, 0.04, 1e-9);
+    auto *opacity = view.findChild<QSlider *>(QStringLiteral("scan-id-watermark-opacity"));
+    opacity->setValue(0);
+    EXPECT_NEAR(view.idWatermarkSettings().opacity, 0.1, 1e-9);
+
+    const std::tuple<const char *, double, QString> readOuts[] = {
+        { "scan-id-watermark-font", 0.11, QStringLiteral("11%") },
+        { "scan-id-watermark-opacity", 0.35, QStringLiteral("35%") },
+        { "scan-id-watermark-angle", -30, QStringLiteral("-30°") },
+        { "scan-id-watermark-x", 0.125, QStringLiteral("13%") },
+    };
+    for (const auto &[identifier, value, text] : readOuts)
+        EXPECT_EQ(ScanAndOCRToolView::watermarkReadOut(QString::fromLatin1(identifier), value), text);
+}
+
+TEST_F(ScanAndOCRToolViewTest, ARefusedHistorySaveRemovesTheIDSheet)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::idDocument);
+    view.handleScanPages({ colouredPage(Qt::red, QSize(856, 540)) });
+    refuseHistoryWrites();
+    view.generateIDOutput();
+    waitIdle();
+    ASSERT_TRUE(view.error());
+    EXPECT_EQ(view.error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_FALSE(view.resultPath());
+    EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files).isEmpty());
 }
 
 } // namespace
