@@ -199,14 +199,14 @@ TEST(VideoReframing, FillsTheFrameAndCutsTheOverflowEqually)
     {
         double width;
         double height;
-        VideoSlimmingAspectRatio ratio;
+        VideoSlimmingFrameShape ratio;
         VideoReframing expected;
     };
     const Case cases[] = {
-        {1920, 1080, VideoSlimmingAspectRatio::square, {1080, 1080, 1.0, -420, 0}},
-        {1920, 1080, VideoSlimmingAspectRatio::portrait, {1080, 1920, 1920.0 / 1080, (1080 - 1920 * (1920.0 / 1080)) / 2, 0}},
-        {3840, 2160, VideoSlimmingAspectRatio::landscape, {1080, 608, 608.0 / 2160, (1080 - 3840 * (608.0 / 2160)) / 2, 0}},
-        {160, 120, VideoSlimmingAspectRatio::square, {160, 160, 160.0 / 120, (160 - 160 * (160.0 / 120)) / 2, 0}},
+        {1920, 1080, VideoSlimmingFrameShape::square, {1080, 1080, 1.0, -420, 0}},
+        {1920, 1080, VideoSlimmingFrameShape::portrait, {1080, 1920, 1920.0 / 1080, (1080 - 1920 * (1920.0 / 1080)) / 2, 0}},
+        {3840, 2160, VideoSlimmingFrameShape::landscape, {1080, 608, 608.0 / 2160, (1080 - 3840 * (608.0 / 2160)) / 2, 0}},
+        {160, 120, VideoSlimmingFrameShape::square, {160, 160, 160.0 / 120, (160 - 160 * (160.0 / 120)) / 2, 0}},
     };
     for (const Case &c : cases) {
         const auto reframing = VideoReframing::make(c.width, c.height, c.ratio);
@@ -216,8 +216,8 @@ TEST(VideoReframing, FillsTheFrameAndCutsTheOverflowEqually)
         EXPECT_DOUBLE_EQ(reframing->scale, c.expected.scale);
         EXPECT_DOUBLE_EQ(reframing->offsetX, c.expected.offsetX);
     }
-    EXPECT_FALSE(VideoReframing::make(1920, 1080, VideoSlimmingAspectRatio::unchanged).has_value());
-    EXPECT_THROW(VideoReframing::make(0, 1080, VideoSlimmingAspectRatio::square), ProcessingError);
+    EXPECT_FALSE(VideoReframing::make(1920, 1080, VideoSlimmingFrameShape::unchanged).has_value());
+    EXPECT_THROW(VideoReframing::make(0, 1080, VideoSlimmingFrameShape::square), ProcessingError);
 }
 
 TEST_F(VideoSlimming, SizesFollowTheLevelTheShapeAndTheTurn)
@@ -229,19 +229,19 @@ TEST_F(VideoSlimming, SizesFollowTheLevelTheShapeAndTheTurn)
     {
         QString source;
         VideoSlimmingQuality quality;
-        VideoSlimmingAspectRatio ratio;
+        VideoSlimmingFrameShape ratio;
         int width;
         int height;
     };
     const Case cases[] = {
-        {wide, VideoSlimmingQuality::compact, VideoSlimmingAspectRatio::unchanged, 640, 360},
-        {wide, VideoSlimmingQuality::standard, VideoSlimmingAspectRatio::unchanged, 960, 540},
-        {wide, VideoSlimmingQuality::high, VideoSlimmingAspectRatio::unchanged, 1280, 720},
-        {wide, VideoSlimmingQuality::standard, VideoSlimmingAspectRatio::square, 1080, 1080},
-        {small, VideoSlimmingQuality::compact, VideoSlimmingAspectRatio::unchanged, 160, 120},
-        {small, VideoSlimmingQuality::high, VideoSlimmingAspectRatio::landscape, 160, 90},
-        {turned, VideoSlimmingQuality::compact, VideoSlimmingAspectRatio::unchanged, 120, 160},
-        {turned, VideoSlimmingQuality::high, VideoSlimmingAspectRatio::portrait, 120, 212},
+        {wide, VideoSlimmingQuality::compact, VideoSlimmingFrameShape::unchanged, 640, 360},
+        {wide, VideoSlimmingQuality::standard, VideoSlimmingFrameShape::unchanged, 960, 540},
+        {wide, VideoSlimmingQuality::high, VideoSlimmingFrameShape::unchanged, 1280, 720},
+        {wide, VideoSlimmingQuality::standard, VideoSlimmingFrameShape::square, 1080, 1080},
+        {small, VideoSlimmingQuality::compact, VideoSlimmingFrameShape::unchanged, 160, 120},
+        {small, VideoSlimmingQuality::high, VideoSlimmingFrameShape::landscape, 160, 90},
+        {turned, VideoSlimmingQuality::compact, VideoSlimmingFrameShape::unchanged, 120, 160},
+        {turned, VideoSlimmingQuality::high, VideoSlimmingFrameShape::portrait, 120, 212},
     };
     for (const Case &c : cases) {
         VideoSlimmingOptions options = whole(c.source, c.quality);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/services/VideoSlimmingAspectRatio.h"
+#include "core/services/VideoSlimmingFrameShape.h"
 #include "core/services/VideoSlimmingQuality.h"
 
 // What one export cuts and how it encodes.
@@ -9,6 +9,6 @@ struct VideoSlimmingOptions
     double start = 0;    // seconds from the beginning of the source
     double duration = 0; // seconds
     VideoSlimmingQuality quality = VideoSlimmingQuality::standard;
-    VideoSlimmingAspectRatio aspectRatio = VideoSlimmingAspectRatio::unchanged;
+    VideoSlimmingFrameShape aspectRatio = VideoSlimmingFrameShape::unchanged;
     bool isMuted = false;
 };

@@ -188,7 +188,7 @@ QString MacVideoTaskModel::performExport(const QString &path, VideoSlimmingQuali
     options.start = 0;
     options.duration = seconds;
     options.quality = quality;
-    options.aspectRatio = VideoSlimmingAspectRatio::unchanged;
+    options.aspectRatio = VideoSlimmingFrameShape::unchanged;
     options.isMuted = isMuted;
     return service.exportVideo(path, options, token, onProgress);
 }

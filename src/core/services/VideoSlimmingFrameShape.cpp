@@ -1,26 +1,26 @@
-#include "core/services/VideoSlimmingAspectRatio.h"
+#include "core/services/VideoSlimmingFrameShape.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/services/ProcessingError.h"
 
-std::optional<double> VideoReframing::ratio(VideoSlimmingAspectRatio aspectRatio)
+std::optional<double> VideoReframing::ratio(VideoSlimmingFrameShape aspectRatio)
 {
     switch (aspectRatio) {
-    case VideoSlimmingAspectRatio::unchanged:
+    case VideoSlimmingFrameShape::unchanged:
         return std::nullopt;
-    case VideoSlimmingAspectRatio::square:
+    case VideoSlimmingFrameShape::square:
         return 1.0;
-    case VideoSlimmingAspectRatio::portrait:
+    case VideoSlimmingFrameShape::portrait:
         return 0.5625;
-    case VideoSlimmingAspectRatio::landscape:
+    case VideoSlimmingFrameShape::landscape:
         return 16.0 / 9.0;
     }
     return std::nullopt;
 }
 
-std::optional<VideoReframing> VideoReframing::make(double width, double height, VideoSlimmingAspectRatio aspectRatio)
+std::optional<VideoReframing> VideoReframing::make(double width, double height, VideoSlimmingFrameShape aspectRatio)
 {
     const std::optional<double> r = ratio(aspectRatio);
     if (!r)

@@ -3,7 +3,7 @@
 #include <optional>
 
 // The frame shape of a slimmed video; `unchanged` keeps the source's.
-enum class VideoSlimmingAspectRatio { unchanged, square, portrait, landscape };
+enum class VideoSlimmingFrameShape { unchanged, square, portrait, landscape };
 
 // How a picture of width w and height h (as shown, turned upright) fills a reframed frame:
 // scaled by `scale` and moved by the offsets, so the overflow is cut equally on both sides.
@@ -18,7 +18,7 @@ struct VideoReframing
     bool operator==(const VideoReframing &) const = default;
 
     // Width over height of the frame; nothing for `unchanged`.
-    static std::optional<double> ratio(VideoSlimmingAspectRatio aspectRatio);
+    static std::optional<double> ratio(VideoSlimmingFrameShape aspectRatio);
     // Nothing for `unchanged`; throws ProcessingError(unableToWrite) for an empty picture.
-    static std::optional<VideoReframing> make(double width, double height, VideoSlimmingAspectRatio aspectRatio);
+    static std::optional<VideoReframing> make(double width, double height, VideoSlimmingFrameShape aspectRatio);
 };
