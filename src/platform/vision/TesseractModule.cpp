@@ -73,16 +73,22 @@ tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height,
-    int bytesPerLine, const char *languages, const char *dataPath, char **text)
+namespace {
+
+// Recognizes the image with the thread's engine and hands each line's text (ends trimmed) to
+// `take` while the iterator stands on it. False with a message in *text on failure; true with
+// what `take` built otherwise.
+template<typename Take>
+int recognizedLines(const unsigned char *grey, int width, int height, int bytesPerLine, const char *languages,
+    const char *dataPath, bool dictionariesOff, tesseract::PageSegMode mode, char **text, Take take)
 {
     runParallelRegionsAlone();
-    tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages);
+    tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages, dictionariesOff);
     if (!engine) {
         *text = copied(std::string("no recognition data for ") + languages);
         return 0;
     }
-    engine->SetPageSegMode(tesseract::PSM_AUTO);
+    engine->SetPageSegMode(mode);
     engine->SetImage(grey, width, height, 1, bytesPerLine);
     if (engine->Recognize(nullptr) != 0) {
         engine->Clear();
@@ -99,9 +105,7 @@ extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, i
             std::string value(line.get());
             while (!value.empty() && (value.back() == '\n' || value.back() == '\r'))
                 value.pop_back();
-            // A line of nothing but spaces is an empty one.
-            if (value.find_first_not_of(' ') != std::string::npos)
-                lines += value + '\n';
+            take(*iterator, value, lines);
         } while (iterator->Next(tesseract::RIL_TEXTLINE));
     }
     engine->Clear();
@@ -109,45 +113,42 @@ extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, i
     return 1;
 }
 
+bool isBlank(const std::string &value)
+{
+    return value.find_first_not_of(' ') == std::string::npos;
+}
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT int orvanta_text_recognize(const unsigned char *grey, int width, int height,
+    int bytesPerLine, const char *languages, const char *dataPath, char **text)
+{
+    return recognizedLines(grey, width, height, bytesPerLine, languages, dataPath, false, tesseract::PSM_AUTO, text,
+        [](tesseract::ResultIterator &, const std::string &value, std::string &lines) {
+            // A line of nothing but spaces is an empty one.
+            if (!isBlank(value))
+                lines += value + '\n';
+        });
+}
+
 extern "C" Q_DECL_EXPORT int orvanta_text_recognize_lines(const unsigned char *grey, int width, int height,
     int bytesPerLine, const char *languages, const char *dataPath, int dictionariesOff, char **text)
 {
-    runParallelRegionsAlone();
-    tesseract::TessBaseAPI *engine = cachedEngine(dataPath, languages, dictionariesOff != 0);
-    if (!engine) {
-        *text = copied(std::string("no recognition data for ") + languages);
-        return 0;
-    }
     // Scattered labels and numbers, as on a device, rather than a page of prose.
-    engine->SetPageSegMode(tesseract::PSM_SPARSE_TEXT);
-    engine->SetImage(grey, width, height, 1, bytesPerLine);
-    if (engine->Recognize(nullptr) != 0) {
-        engine->Clear();
-        *text = copied("recognition failed");
-        return 0;
-    }
-    std::string lines;
-    std::unique_ptr<tesseract::ResultIterator> iterator(engine->GetIterator());
-    if (iterator) {
-        do {
-            std::unique_ptr<char[]> line(iterator->GetUTF8Text(tesseract::RIL_TEXTLINE));
+    return recognizedLines(grey, width, height, bytesPerLine, languages, dataPath, dictionariesOff != 0,
+        tesseract::PSM_SPARSE_TEXT, text, [](tesseract::ResultIterator &iterator, std::string value, std::string &lines) {
             int left = 0, top = 0, right = 0, bottom = 0;
-            if (!line || !iterator->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-                continue;
-            std::string value(line.get());
+            if (!iterator.BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+                return;
             for (char &character : value) {
                 if (character == '\n' || character == '\r' || character == '\t')
                     character = ' ';
             }
-            if (value.find_first_not_of(' ') == std::string::npos)
-                continue;
+            if (isBlank(value))
+                return;
             lines += std::to_string(left) + ' ' + std::to_string(top) + ' ' + std::to_string(right - left) + ' '
                 + std::to_string(bottom - top) + '\t' + value + '\n';
-        } while (iterator->Next(tesseract::RIL_TEXTLINE));
-    }
-    engine->Clear();
-    *text = copied(lines);
-    return 1;
+        });
 }
 
 extern "C" Q_DECL_EXPORT int orvanta_text_languages(const char *dataPath, char **list)
