@@ -19,4 +19,13 @@ QWidget *create(const QString &path, bool showsVideo, const MediaPlayerTexts &te
     return label;
 }
 
+std::unique_ptr<VideoPlayback> createVideoPlayback(const QString &path, VideoPlayback::Events events, QWidget *parent)
+{
+    const auto make = ModuleLibrary::function<OrvantaCreateVideoPlayback>(QStringLiteral("liborvanta-player.so"),
+                                                                           orvantaCreateVideoPlaybackSymbol);
+    if (!make)
+        return nullptr;
+    return std::unique_ptr<VideoPlayback>(make(path, std::move(events), parent));
+}
+
 } // namespace MediaPlayers

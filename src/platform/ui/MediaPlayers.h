@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 #include "platform/ui/MediaPlayerTexts.h"
+#include "platform/ui/VideoPlayback.h"
 
 class QWidget;
 
@@ -15,6 +18,10 @@ namespace MediaPlayers {
 // the file's name stands in.
 QWidget *create(const QString &path, bool showsVideo, const MediaPlayerTexts &texts, QWidget *parent = nullptr);
 
+// A playback of the video at `path`, its picture a child of `parent`; loading starts at once.
+// Null when the module is missing.
+std::unique_ptr<VideoPlayback> createVideoPlayback(const QString &path, VideoPlayback::Events events, QWidget *parent);
+
 } // namespace MediaPlayers
 
 extern "C" {
@@ -22,5 +29,8 @@ extern "C" {
 using OrvantaCreateMediaPlayer = QWidget *(*)(const QString &path, bool showsVideo, const MediaPlayerTexts &texts,
                                               QWidget *parent);
 inline constexpr char orvantaCreateMediaPlayerSymbol[] = "orvanta_create_media_player";
+
+using OrvantaCreateVideoPlayback = VideoPlayback *(*)(const QString &path, VideoPlayback::Events &&events, QWidget *parent);
+inline constexpr char orvantaCreateVideoPlaybackSymbol[] = "orvanta_create_video_playback";
 
 } // extern "C"

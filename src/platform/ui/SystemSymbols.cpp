@@ -163,6 +163,9 @@ const QHash<QString, QString> &table()
         {QStringLiteral("circle.lefthalf.striped.horizontal"), QStringLiteral("color-picker-grey")},
         {QStringLiteral("rotate.right"), QStringLiteral("object-rotate-right")},
         {QStringLiteral("arrow.counterclockwise"), QStringLiteral("edit-undo")},
+        // video preview
+        {QStringLiteral("speaker.slash.fill"), QStringLiteral("audio-volume-muted")},
+        {QStringLiteral("speaker.wave.2.fill"), QStringLiteral("audio-volume-high")},
         {QStringLiteral("line.diagonal"), QStringLiteral("draw-line")},
         {QStringLiteral("xmark.circle"), QStringLiteral("dialog-cancel")},
         // PDF compression
