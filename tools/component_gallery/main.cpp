@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QCheckBox>
 #include <QCommandLineParser>
@@ -137,7 +138,21 @@ QWidget *photoLibraryControls()
     return screen;
 }
 
-// A few generated pictures in `folder`, for the preview.
+// A movie drawn by ffmpeg's test source, with a tone.
+void writeSampleMovie(const QString &path, int seconds, const QString &size)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(size).arg(seconds),
+            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-pix_fmt"),
+            QStringLiteral("yuv420p"), QStringLiteral("-shortest"), path });
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        qWarning("ffmpeg could not write %s", qPrintable(path));
+}
+
+// A few generated pictures in `folder`, a movie and a Live pair, for the preview.
 void writeSampleLibrary(const QString &folder)
 {
     QDir().mkpath(folder);
@@ -154,7 +169,11 @@ void writeSampleLibrary(const QString &folder)
         painter.drawEllipse(QPoint(400 + 200 * i, 400), 160, 160);
         painter.end();
         image.save(folder + QStringLiteral("/sample-%1.jpg").arg(i + 1));
+        if (i == 2)
+            image.save(folder + QStringLiteral("/sample-live.jpg"));
     }
+    writeSampleMovie(folder + QStringLiteral("/sample-movie.mp4"), 8, QStringLiteral("1280x720"));
+    writeSampleMovie(folder + QStringLiteral("/sample-live.mov"), 2, QStringLiteral("960x640"));
 }
 
 } // namespace
@@ -174,6 +193,10 @@ int main(int argc, char **argv)
     const QCommandLineOption photoPreview(
         QStringLiteral("photo-preview"), QStringLiteral("Show the asset preview over a generated library."));
     parser.addOption(photoPreview);
+    const QCommandLineOption previewStart(QStringLiteral("preview-start"),
+        QStringLiteral("The asset the preview opens on (sample-2.jpg unless given)."), QStringLiteral("identifier"),
+        QStringLiteral("sample-2.jpg"));
+    parser.addOption(previewStart);
     parser.process(app);
 
     SharedImageProcessingContext::configureDecoding();
@@ -196,8 +219,9 @@ int main(int argc, char **argv)
         index.refresh();
         QSet<QString> selection { QStringLiteral("sample-2.jpg") };
         PhotoLibraryAssetPreview preview(index,
-            { QStringLiteral("sample-2.jpg"),
-                { QStringLiteral("sample-1.jpg"), QStringLiteral("sample-2.jpg"), QStringLiteral("sample-3.jpg") } },
+            { parser.value(previewStart),
+                { QStringLiteral("sample-1.jpg"), QStringLiteral("sample-2.jpg"), QStringLiteral("sample-3.jpg"),
+                    QStringLiteral("sample-movie.mp4"), QStringLiteral("sample-live.jpg") } },
             &selection);
         preview.move(0, 0);
         preview.resize(1400, 900);

@@ -9,6 +9,9 @@
 #include "PhotoLibraryFixture.h"
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
+#include "features/organization/photolibraryviews/PhotoLibraryLivePhotoPreviewView.h"
+#include "features/organization/photolibraryviews/PhotoLibraryVideoPreviewView.h"
+#include "features/organization/photolibraryviews/ZoomablePhotoLibraryAsset.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 
 namespace {
@@ -85,9 +88,33 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheToggleEditsTheCallersSet)
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_EQ(selection, QSet<QString> { QStringLiteral("c.jpg") });
     EXPECT_EQ(edits.count(), 2);
+    EXPECT_EQ(preview.haptics().count(HapticFeedback::Event::medium), 2);
 
     PhotoLibraryAssetPreview unbound(*index, { QStringLiteral("b.jpg"), three });
     unbound.show();
     EXPECT_FALSE(unbound.hasMarkToggle());
     EXPECT_FALSE(unbound.findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"))->isVisible());
+}
+
+TEST_F(PhotoLibraryAssetPreviewTest, EachKindGetsItsPageAndPagingAwayPausesAVideo)
+{
+    PhotoLibraryAssetPreview preview(*index,
+        { QStringLiteral("clip.mp4"), { QStringLiteral("a.jpg"), QStringLiteral("clip.mp4"), QStringLiteral("live.jpg") } });
+    EXPECT_NE(qobject_cast<ZoomablePhotoLibraryAsset *>(preview.page(0)->content()), nullptr);
+    EXPECT_NE(qobject_cast<PhotoLibraryLivePhotoPreviewView *>(preview.page(2)->content()), nullptr);
+    auto *video = qobject_cast<PhotoLibraryVideoPreviewView *>(preview.page(1)->content());
+    ASSERT_NE(video, nullptr);
+    preview.resize(800, 600);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 15000));
+
+    QTest::keyClick(&preview, Qt::Key_Right);
+    EXPECT_FALSE(video->isActive());
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_TRUE(video->player() == nullptr || !video->player()->isPlaying());
+
+    // Back on its page it loads again and plays by itself.
+    QTest::keyClick(&preview, Qt::Key_Left);
+    EXPECT_TRUE(video->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 15000));
 }

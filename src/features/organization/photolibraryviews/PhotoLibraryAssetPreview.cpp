@@ -7,6 +7,8 @@
 #include <QStackedWidget>
 
 #include "core/localization/AppLocalization.h"
+#include "features/organization/photolibraryviews/PhotoLibraryLivePhotoPreviewView.h"
+#include "features/organization/photolibraryviews/PhotoLibraryVideoPreviewView.h"
 #include "features/organization/photolibraryviews/ZoomablePhotoLibraryAsset.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/SystemSymbols.h"
@@ -25,15 +27,32 @@ PhotoLibraryMediaAssetView::Kind kindOf(PhotoLibraryIndex &index, const QString 
 
 } // namespace
 
-PhotoLibraryMediaAssetView::PhotoLibraryMediaAssetView(PhotoLibraryIndex &index, const QString &identifier, QWidget *parent)
+PhotoLibraryMediaAssetView::PhotoLibraryMediaAssetView(
+    PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent)
     : QWidget(parent)
     , m_identifier(identifier)
     , m_kind(kindOf(index, identifier))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // Every kind shows its still for now.
-    layout->addWidget(new ZoomablePhotoLibraryAsset(index, identifier, this));
+    switch (m_kind) {
+    case Kind::video:
+        m_content = m_video = new PhotoLibraryVideoPreviewView(index, identifier, isActive, this);
+        break;
+    case Kind::livePhoto:
+        m_content = new PhotoLibraryLivePhotoPreviewView(index, identifier, this);
+        break;
+    case Kind::photo:
+        m_content = new ZoomablePhotoLibraryAsset(index, identifier, this);
+        break;
+    }
+    layout->addWidget(m_content);
+}
+
+void PhotoLibraryMediaAssetView::setActive(bool active)
+{
+    if (m_video)
+        m_video->setActive(active);
 }
 
 PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
@@ -68,8 +87,8 @@ PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
     bar->addWidget(close, 0, Qt::AlignRight);
     column->addLayout(bar);
     column->addWidget(m_pages, 1);
-    for (const QString &identifier : std::as_const(m_identifiers))
-        m_pages->addWidget(new PhotoLibraryMediaAssetView(index, identifier, m_pages));
+    for (int i = 0; i < m_identifiers.size(); ++i)
+        m_pages->addWidget(new PhotoLibraryMediaAssetView(index, m_identifiers[i], i == m_currentIndex, m_pages));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_toggle, &QPushButton::clicked, this, &PhotoLibraryAssetPreview::toggleMark);
     refresh();
@@ -119,8 +138,16 @@ bool PhotoLibraryAssetPreview::hasMarkToggle() const
     return m_selectedIDs && !currentID().isEmpty();
 }
 
+PhotoLibraryMediaAssetView *PhotoLibraryAssetPreview::page(int index) const
+{
+    return qobject_cast<PhotoLibraryMediaAssetView *>(m_pages->widget(index));
+}
+
 void PhotoLibraryAssetPreview::refresh()
 {
+    // Pages learn whether they are current before the new one comes on screen.
+    for (int i = 0; i < m_pages->count(); ++i)
+        page(i)->setActive(i == m_currentIndex);
     if (m_currentIndex < m_pages->count())
         m_pages->setCurrentIndex(m_currentIndex);
     m_title->setText(title());
@@ -148,6 +175,7 @@ void PhotoLibraryAssetPreview::toggleMark()
     const QString id = currentID();
     if (!m_selectedIDs->remove(id))
         m_selectedIDs->insert(id);
+    m_haptics.play(HapticFeedback::Event::medium);
     refresh();
     emit selectionEdited();
 }

@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/ui/HapticFeedback.h"
+
 class PhotoLibraryIndex;
+class PhotoLibraryVideoPreviewView;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -18,8 +21,8 @@ struct PhotoLibraryPreviewItem
     const QString &id() const { return identifier; }
 };
 
-// One page of the preview: the asset's kind decides its view; an unknown identifier shows the
-// zoomable still with its placeholder.
+// One page of the preview: the asset's kind decides its view (the zoomable still, the video
+// player or the Live Photo); an unknown identifier shows the still with its placeholder.
 class PhotoLibraryMediaAssetView final : public QWidget
 {
     Q_OBJECT
@@ -27,13 +30,18 @@ class PhotoLibraryMediaAssetView final : public QWidget
 public:
     enum class Kind { photo, video, livePhoto };
 
-    PhotoLibraryMediaAssetView(PhotoLibraryIndex &index, const QString &identifier, QWidget *parent = nullptr);
+    PhotoLibraryMediaAssetView(PhotoLibraryIndex &index, const QString &identifier, bool isActive, QWidget *parent = nullptr);
     Kind kind() const { return m_kind; }
     const QString &identifier() const { return m_identifier; }
+    QWidget *content() const { return m_content; }
+    // Only a video cares: leaving the current page pauses it.
+    void setActive(bool active);
 
 private:
     QString m_identifier;
     Kind m_kind = Kind::photo;
+    QWidget *m_content = nullptr;
+    PhotoLibraryVideoPreviewView *m_video = nullptr;
 };
 
 // The full-window preview of library assets: one page per identifier (arrow keys page), the
@@ -54,6 +62,8 @@ public:
     QString currentID() const;
     QString title() const;
     bool hasMarkToggle() const;
+    PhotoLibraryMediaAssetView *page(int index) const;
+    const HapticFeedback &haptics() const { return m_haptics; }
 
 signals:
     // The caller's set was changed by the toggle.
@@ -74,4 +84,5 @@ private:
     QStackedWidget *m_pages;
     QLabel *m_title;
     QPushButton *m_toggle;
+    HapticFeedback m_haptics;
 };
