@@ -161,8 +161,8 @@ void PhotoLibraryAssetPreview::refresh()
     m_toggle->setAccessibleName(AppLocalization::string(marked ? QStringLiteral("已选待清理") : QStringLiteral("标记清理")));
     m_toggle->setIcon(QIcon(SystemSymbols::tinted(
         marked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 15, ink, devicePixelRatioF())));
-    m_toggle->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
-                                           " padding: 5px 12px; font-weight: 600; }")
+    m_toggle->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 13px; min-height: 26px;"
+                                           " padding: 0px 12px; font-weight: 600; }")
                                 .arg(ink.name(), QStringLiteral("rgba(%1, %2, %3, %4)")
                                                       .arg(ink.red()).arg(ink.green()).arg(ink.blue())
                                                       .arg(marked ? 0.2 : 0.18)));
