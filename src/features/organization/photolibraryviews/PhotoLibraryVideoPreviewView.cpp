@@ -488,7 +488,7 @@ void PhotoLibraryVideoPreviewView::readTime()
     if (!std::isfinite(seconds) || seconds == m_currentTime)
         return;
     m_currentTime = seconds;
-    refresh();
+    refreshTime();
 }
 
 void PhotoLibraryVideoPreviewView::resizeEvent(QResizeEvent *event)
@@ -539,10 +539,14 @@ void PhotoLibraryVideoPreviewView::refresh()
     const QString mute = m_isMuted ? QStringLiteral("speaker.slash.fill") : QStringLiteral("speaker.wave.2.fill");
     m_mute->setIcon(QIcon(SystemSymbols::tinted(mute, 14, Qt::white, ratio)));
     m_mute->setAccessibleName(mute);
+    m_total->setText(VideoPlaybackProgressHelper::formatTime(m_duration));
+    refreshTime();
+    place();
+}
+
+void PhotoLibraryVideoPreviewView::refreshTime()
+{
     const double shown = m_isScrubbing ? m_scrubTime : m_currentTime;
     m_elapsed->setText(VideoPlaybackProgressHelper::formatTime(shown));
-    m_total->setText(VideoPlaybackProgressHelper::formatTime(m_duration));
     m_track->setProgress(VideoPlaybackProgressHelper::trackFraction(shown, m_duration), m_isScrubbing);
-    place();
-    emit stateChanged();
 }

@@ -56,10 +56,6 @@ public:
     void handleScrubEnd(double x, double trackWidth);
     void toggleMute();
 
-signals:
-    // The view's state changed (for the controls and for tests).
-    void stateChanged();
-
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -77,6 +73,7 @@ private:
     void readTime();
     void place();
     void refresh();
+    void refreshTime();
 
     PhotoLibraryIndex &m_index;
     QString m_identifier;
