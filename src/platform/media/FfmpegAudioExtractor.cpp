@@ -10,40 +10,23 @@ extern "C" {
 }
 
 #include "platform/media/FfmpegFilter.h"
-#include "platform/media/FfmpegMp4Writer.h"
-#include "platform/media/FfmpegSupport.h"
+#include "platform/media/FfmpegOperation.h"
 
 using namespace Ffmpeg;
 
 namespace {
 
-class AudioExtraction final
+class AudioExtraction final : public Operation<OrvantaAudioRequest>
 {
 public:
-    AudioExtraction(const OrvantaAudioRequest &request, std::string &error)
-        : m_request(request)
-        , m_error(error)
-        , m_writer(&request.callbacks)
-        , m_packet(av_packet_alloc())
-        , m_decoded(av_frame_alloc())
-        , m_filtered(av_frame_alloc())
-    {
-    }
+    using Operation::Operation;
 
     int run()
     {
-        int openError = 0;
-        const Input input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
-        if (!input) {
-            m_error = openError ? errorText(openError) : "not a movie";
-            return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-        }
-        const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        if (index < 0) {
-            m_error = "no audio stream";
-            return orvantaMediaNoAudio;
-        }
-        const AVStream *stream = input->streams[index];
+        int index = -1;
+        if (const int opened = openInput(AVMEDIA_TYPE_AUDIO, index, orvantaMediaNoAudio); opened != orvantaMediaDone)
+            return opened;
+        const AVStream *stream = m_input->streams[index];
         m_decoder = openDecoder(stream, 1);
         if (!m_decoder || m_decoder->sample_rate <= 0) {
             m_error = "no audio decoder";
@@ -51,29 +34,17 @@ public:
         }
         if (!setUp())
             return orvantaMediaFailed;
-        for (;;) {
-            if (cancelled())
-                return orvantaMediaCancelled;
-            const int read = av_read_frame(input.get(), m_packet.get());
-            if (read == AVERROR_EOF)
-                break;
-            if (read < 0) {
-                m_error = errorText(read);
-                return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-            }
-            bool decoded = true;
-            if (m_packet->stream_index == index) {
-                const double total = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
-                if (m_request.callbacks.progress && total > 0 && m_packet->pts != AV_NOPTS_VALUE)
-                    m_request.callbacks.progress(m_request.callbacks.opaque,
-                                                 std::clamp(double(m_packet->pts) * av_q2d(stream->time_base) / total,
-                                                            0.0, 1.0));
-                decoded = decode(m_packet.get(), stream);
-            }
-            av_packet_unref(m_packet.get());
-            if (!decoded)
-                return orvantaMediaFailed;
-        }
+        const int read = readPackets([] { return true; }, [this, index, stream](AVPacket *packet) {
+            if (packet->stream_index != index)
+                return orvantaMediaDone;
+            const double total = m_input->duration > 0 ? double(m_input->duration) / AV_TIME_BASE : 0;
+            if (m_request.callbacks.progress && total > 0 && packet->pts != AV_NOPTS_VALUE)
+                m_request.callbacks.progress(m_request.callbacks.opaque,
+                                             std::clamp(double(packet->pts) * av_q2d(stream->time_base) / total, 0.0, 1.0));
+            return decode(packet, stream) ? orvantaMediaDone : orvantaMediaFailed;
+        });
+        if (read != orvantaMediaDone)
+            return read;
         if (!decode(nullptr, stream))
             return orvantaMediaFailed;
         const int flushed = av_buffersrc_add_frame(m_filters.source, nullptr);
@@ -92,9 +63,6 @@ public:
     }
 
 private:
-    OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }
-    bool cancelled() const { return interruptRequested(callbacks()) != 0; }
-
     bool setUp()
     {
         const bool wav = m_request.format == orvantaAudioWav;
@@ -155,36 +123,22 @@ private:
 
     bool drain()
     {
-        for (;;) {
-            const int got = av_buffersink_get_frame(m_filters.sink, m_filtered.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-                return true;
-            if (got < 0) {
-                m_error = errorText(got);
-                return false;
-            }
-            if (m_filtered->pts != AV_NOPTS_VALUE)
-                m_filtered->pts = av_rescale_q(m_filtered->pts, m_filterTimeBase, m_encoder->time_base);
-            const bool encoded = m_writer.encode(m_output, m_filtered.get(), m_error);
-            av_frame_unref(m_filtered.get());
-            if (!encoded)
+        return drainFilters(m_filters.sink, [this](AVFrame *sound) {
+            if (sound->pts != AV_NOPTS_VALUE)
+                sound->pts = av_rescale_q(sound->pts, m_filterTimeBase, m_encoder->time_base);
+            if (!m_writer.encode(m_output, sound, m_error))
                 return false;
             m_written = true;
-        }
+            return true;
+        });
     }
 
-    const OrvantaAudioRequest &m_request;
-    std::string &m_error;
-    Mp4Writer m_writer;
     Codec m_decoder;
     FilterChain m_filters;
     AVCodecContext *m_encoder = nullptr;
     AVRational m_filterTimeBase {1, 1};
     int m_output = -1;
     bool m_written = false;
-    Packet m_packet;
-    Frame m_decoded;
-    Frame m_filtered;
 };
 
 } // namespace
@@ -192,10 +146,7 @@ private:
 extern "C" Q_DECL_EXPORT int orvanta_media_extract_audio(const OrvantaAudioRequest *request, char *message,
                                                          int messageSize)
 {
-    return guardedRun(message, messageSize, [request](std::string &error) {
-        AudioExtraction extraction(*request, error);
-        return extraction.run();
-    });
+    return runOperation<AudioExtraction>(request, message, messageSize);
 }
 
 extern "C" Q_DECL_EXPORT int orvanta_media_audio_facts(const char *path, OrvantaAudioFacts *facts)

@@ -10,8 +10,7 @@ extern "C" {
 }
 
 #include "platform/media/FfmpegFilter.h"
-#include "platform/media/FfmpegMp4Writer.h"
-#include "platform/media/FfmpegSupport.h"
+#include "platform/media/FfmpegOperation.h"
 
 using namespace Ffmpeg;
 
@@ -20,19 +19,10 @@ namespace {
 // A picture decoded within this much past a requested time still counts as at it.
 constexpr double timeSlack = 1e-6;
 
-class FrameExport final
+class FrameExport final : public Operation<OrvantaFramesRequest>
 {
 public:
-    FrameExport(const OrvantaFramesRequest &request, std::string &error)
-        : m_request(request)
-        , m_error(error)
-        , m_writer(&request.callbacks)
-        , m_packet(av_packet_alloc())
-        , m_decoded(av_frame_alloc())
-        , m_held(av_frame_alloc())
-        , m_filtered(av_frame_alloc())
-    {
-    }
+    using Operation::Operation;
 
     int run()
     {
@@ -40,17 +30,8 @@ public:
             m_error = "nothing asked";
             return orvantaMediaFailed;
         }
-        int openError = 0;
-        m_input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
-        if (!m_input) {
-            m_error = openError ? errorText(openError) : "not a movie";
-            return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-        }
-        m_index = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (m_index < 0) {
-            m_error = "no video stream";
-            return orvantaMediaUnreadable;
-        }
+        if (const int opened = openInput(AVMEDIA_TYPE_VIDEO, m_index); opened != orvantaMediaDone)
+            return opened;
         m_stream = m_input->streams[m_index];
         m_decoder = openDecoder(m_stream, 2);
         if (!m_decoder) {
@@ -59,23 +40,11 @@ public:
         }
         const int64_t startTime = m_input->start_time == AV_NOPTS_VALUE ? 0 : m_input->start_time;
         av_seek_frame(m_input.get(), -1, startTime + int64_t(m_request.times[0] * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-        while (m_next < m_request.count) {
-            if (cancelled())
-                return orvantaMediaCancelled;
-            const int read = av_read_frame(m_input.get(), m_packet.get());
-            if (read == AVERROR_EOF)
-                break;
-            if (read < 0) {
-                m_error = errorText(read);
-                return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-            }
-            bool fine = true;
-            if (m_packet->stream_index == m_index)
-                fine = decode(m_packet.get());
-            av_packet_unref(m_packet.get());
-            if (!fine)
-                return failed();
-        }
+        const int read = readPackets([this] { return m_next < m_request.count; }, [this](AVPacket *packet) {
+            return packet->stream_index != m_index || decode(packet) ? orvantaMediaDone : failed();
+        });
+        if (read != orvantaMediaDone)
+            return read;
         if (m_next < m_request.count && !decode(nullptr))
             return failed();
         // What remains asks for times past the last picture: that picture.
@@ -95,10 +64,6 @@ public:
     }
 
 private:
-    OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }
-    bool cancelled() const { return interruptRequested(callbacks()) != 0; }
-    int failed() const { return cancelled() ? orvantaMediaCancelled : orvantaMediaFailed; }
-
     double secondsOf(int64_t pts) const
     {
         const int64_t start = m_stream->start_time == AV_NOPTS_VALUE ? 0 : m_stream->start_time;
@@ -241,25 +206,12 @@ private:
 
     bool drain()
     {
-        for (;;) {
-            const int got = av_buffersink_get_frame(m_filters.sink, m_filtered.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-                return true;
-            if (got < 0) {
-                m_error = errorText(got);
-                return false;
-            }
-            bool fine = true;
-            if (m_request.gifPath) {
-                fine = m_writer.encode(m_output, m_filtered.get(), m_error);
-            } else {
-                m_request.sink(m_request.opaque, m_filtered->data[0], m_filtered->width, m_filtered->height,
-                               m_filtered->linesize[0]);
-            }
-            av_frame_unref(m_filtered.get());
-            if (!fine)
-                return false;
-        }
+        return drainFilters(m_filters.sink, [this](AVFrame *picture) {
+            if (m_request.gifPath)
+                return m_writer.encode(m_output, picture, m_error);
+            m_request.sink(m_request.opaque, picture->data[0], picture->width, picture->height, picture->linesize[0]);
+            return true;
+        });
     }
 
     bool finishGif()
@@ -273,10 +225,6 @@ private:
         return m_writer.finish(m_error);
     }
 
-    const OrvantaFramesRequest &m_request;
-    std::string &m_error;
-    Mp4Writer m_writer;
-    Input m_input;
     int m_index = -1;
     AVStream *m_stream = nullptr;
     Codec m_decoder;
@@ -286,10 +234,7 @@ private:
     int m_next = 0;
     bool m_hasHeld = false;
     double m_heldSeconds = 0;
-    Packet m_packet;
-    Frame m_decoded;
-    Frame m_held;
-    Frame m_filtered;
+    Frame m_held {av_frame_alloc()};
 };
 
 } // namespace
@@ -297,8 +242,5 @@ private:
 extern "C" Q_DECL_EXPORT int orvanta_media_export_frames(const OrvantaFramesRequest *request, char *message,
                                                          int messageSize)
 {
-    return guardedRun(message, messageSize, [request](std::string &error) {
-        FrameExport exporter(*request, error);
-        return exporter.run();
-    });
+    return runOperation<FrameExport>(request, message, messageSize);
 }

@@ -12,8 +12,7 @@ extern "C" {
 }
 
 #include "platform/media/FfmpegFilter.h"
-#include "platform/media/FfmpegMp4Writer.h"
-#include "platform/media/FfmpegSupport.h"
+#include "platform/media/FfmpegOperation.h"
 
 using namespace Ffmpeg;
 
@@ -41,32 +40,15 @@ struct Lane
     int written = 0;
 };
 
-class Transcode final
+class Transcode final : public Operation<OrvantaTranscodeRequest>
 {
 public:
-    Transcode(const OrvantaTranscodeRequest &request, std::string &error)
-        : m_request(request)
-        , m_error(error)
-        , m_writer(&request.callbacks)
-        , m_packet(av_packet_alloc())
-        , m_decoded(av_frame_alloc())
-        , m_filtered(av_frame_alloc())
-    {
-    }
+    using Operation::Operation;
 
     int run()
     {
-        int openError = 0;
-        m_input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
-        if (!m_input) {
-            m_error = openError ? errorText(openError) : "not a movie";
-            return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-        }
-        m_video.inputIndex = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (m_video.inputIndex < 0) {
-            m_error = "no video stream";
-            return orvantaMediaUnreadable;
-        }
+        if (const int opened = openInput(AVMEDIA_TYPE_VIDEO, m_video.inputIndex); opened != orvantaMediaDone)
+            return opened;
         if (!m_request.muted)
             m_audio.inputIndex = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         for (Lane *lane : {&m_video, &m_audio}) {
@@ -93,26 +75,18 @@ public:
 
         if (m_request.start > 0)
             av_seek_frame(m_input.get(), -1, int64_t(m_request.start * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-        while (!(m_video.done && (m_audio.done || !m_audio.encoder))) {
-            if (cancelled())
-                return orvantaMediaCancelled;
-            const int read = av_read_frame(m_input.get(), m_packet.get());
-            if (read == AVERROR_EOF)
-                break;
-            if (read < 0) {
-                if (cancelled())
-                    return orvantaMediaCancelled;
-                // A damaged tail ends the clip where the readable part ends.
-                break;
-            }
-            Lane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
-                : m_packet->stream_index == m_audio.inputIndex && m_audio.encoder ? &m_audio
-                : nullptr;
-            const bool fed = !lane || lane->done || decode(*lane, m_packet.get());
-            av_packet_unref(m_packet.get());
-            if (!fed)
-                return failed();
-        }
+        // A damaged tail ends the clip where the readable part ends.
+        const int read = readPackets(
+            [this] { return !(m_video.done && (m_audio.done || !m_audio.encoder)); },
+            [this](AVPacket *packet) {
+                Lane *lane = packet->stream_index == m_video.inputIndex ? &m_video
+                    : packet->stream_index == m_audio.inputIndex && m_audio.encoder ? &m_audio
+                    : nullptr;
+                return !lane || lane->done || decode(*lane, packet) ? orvantaMediaDone : failed();
+            },
+            true);
+        if (read != orvantaMediaDone)
+            return read;
         for (Lane *lane : {&m_video, &m_audio}) {
             if (lane->encoder && !flush(*lane))
                 return failed();
@@ -129,10 +103,6 @@ public:
     }
 
 private:
-    OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }
-    bool cancelled() const { return interruptRequested(callbacks()) != 0; }
-    int failed() const { return cancelled() ? orvantaMediaCancelled : orvantaMediaFailed; }
-
     // The written time over the clip's length; 1 is left for the caller, once the file is in place.
     void reportProgress(const Mp4Writer &writer) const
     {
@@ -271,25 +241,15 @@ private:
 
     bool drain(Lane &lane)
     {
-        for (;;) {
-            const int got = av_buffersink_get_frame(lane.filters.sink, m_filtered.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-                return true;
-            if (got < 0) {
-                m_error = errorText(got);
-                return false;
-            }
-            m_filtered->pts = av_rescale_q(m_filtered->pts, lane.filterTimeBase, lane.encoder->time_base);
-            m_filtered->pict_type = AV_PICTURE_TYPE_NONE;
-            const bool encoded = m_writer.encode(lane.outputIndex, m_filtered.get(), m_error);
-            av_frame_unref(m_filtered.get());
-            if (!encoded)
+        return drainFilters(lane.filters.sink, [this, &lane](AVFrame *frame) {
+            frame->pts = av_rescale_q(frame->pts, lane.filterTimeBase, lane.encoder->time_base);
+            frame->pict_type = AV_PICTURE_TYPE_NONE;
+            if (!m_writer.encode(lane.outputIndex, frame, m_error))
                 return false;
             ++lane.written;
             reportProgress(m_writer);
-            if (cancelled())
-                return false;
-        }
+            return !cancelled();
+        });
     }
 
     bool flush(Lane &lane)
@@ -343,13 +303,6 @@ private:
         return writer.finish(m_error) ? orvantaMediaDone : failed();
     }
 
-    const OrvantaTranscodeRequest &m_request;
-    std::string &m_error;
-    Input m_input;
-    Mp4Writer m_writer;
-    Packet m_packet;
-    Frame m_decoded;
-    Frame m_filtered;
     Lane m_video;
     Lane m_audio;
 };
@@ -359,8 +312,5 @@ private:
 extern "C" Q_DECL_EXPORT int orvanta_media_transcode(const OrvantaTranscodeRequest *request, char *message,
                                                      int messageSize)
 {
-    return guardedRun(message, messageSize, [request](std::string &error) {
-        Transcode transcode(*request, error);
-        return transcode.run();
-    });
+    return runOperation<Transcode>(request, message, messageSize);
 }
