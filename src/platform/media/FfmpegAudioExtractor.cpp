@@ -23,31 +23,30 @@ public:
 
     int run()
     {
-        int index = -1;
-        if (const int opened = openInput(AVMEDIA_TYPE_AUDIO, index, orvantaMediaNoAudio); opened != orvantaMediaDone)
+        if (const int opened = openInput(AVMEDIA_TYPE_AUDIO, m_audio, orvantaMediaNoAudio); opened != orvantaMediaDone)
             return opened;
-        const AVStream *stream = m_input->streams[index];
-        m_decoder = openDecoder(stream, 1);
-        if (!m_decoder || m_decoder->sample_rate <= 0) {
+        m_audio.decoder = openDecoder(m_audio.stream, 1);
+        if (!m_audio.decoder || m_audio.decoder->sample_rate <= 0) {
             m_error = "no audio decoder";
             return orvantaMediaUnreadable;
         }
         if (!setUp())
             return orvantaMediaFailed;
-        const int read = readPackets([] { return true; }, [this, index, stream](AVPacket *packet) {
-            if (packet->stream_index != index)
+        const int read = readPackets([] { return true; }, [this](AVPacket *packet) {
+            if (packet->stream_index != m_audio.inputIndex)
                 return orvantaMediaDone;
             const double total = m_input->duration > 0 ? double(m_input->duration) / AV_TIME_BASE : 0;
             if (m_request.callbacks.progress && total > 0 && packet->pts != AV_NOPTS_VALUE)
-                m_request.callbacks.progress(m_request.callbacks.opaque,
-                                             std::clamp(double(packet->pts) * av_q2d(stream->time_base) / total, 0.0, 1.0));
-            return decode(packet, stream) ? orvantaMediaDone : orvantaMediaFailed;
+                m_request.callbacks.progress(
+                    m_request.callbacks.opaque,
+                    std::clamp(double(packet->pts) * av_q2d(m_audio.stream->time_base) / total, 0.0, 1.0));
+            return decode(packet) ? orvantaMediaDone : orvantaMediaFailed;
         });
         if (read != orvantaMediaDone)
             return read;
-        if (!decode(nullptr, stream))
+        if (!decode(nullptr))
             return orvantaMediaFailed;
-        const int flushed = av_buffersrc_add_frame(m_filters.source, nullptr);
+        const int flushed = av_buffersrc_add_frame(m_audio.filters.source, nullptr);
         if (flushed < 0 || !drain()) {
             if (m_error.empty())
                 m_error = errorText(flushed);
@@ -68,7 +67,7 @@ private:
         const bool wav = m_request.format == orvantaAudioWav;
         if (!m_writer.open(m_request.outputPath, m_error, wav ? "wav" : "ipod"))
             return false;
-        const AudioSource sound = audioSourceOf(m_decoder.get());
+        const AudioSource sound = audioSourceOf(m_audio.decoder.get());
         if (sound.arguments.empty()) {
             m_error = "unknown sample format";
             return false;
@@ -77,40 +76,32 @@ private:
             AVChannelLayout layout {};
             if (av_channel_layout_from_string(&layout, sound.layoutName.c_str()) < 0)
                 av_channel_layout_default(&layout, sound.channels);
-            m_encoder = m_writer.addPcm(sound.sampleRate, layout, m_error);
+            m_audio.encoder = m_writer.addPcm(sound.sampleRate, layout, m_error);
             av_channel_layout_uninit(&layout);
         } else {
-            m_encoder = m_writer.addAudio(sound.aacSampleRate(), std::min(2, sound.channels),
-                                          std::max(64000, m_request.bitRate), m_error);
+            m_audio.encoder = m_writer.addAudio(sound.aacSampleRate(), std::min(2, sound.channels),
+                                                std::max(64000, m_request.bitRate), m_error);
         }
         const std::string chain
             = wav ? "aformat=sample_fmts=s16:channel_layouts=" + sound.layoutName : sound.aacChain();
-        if (!m_encoder || !m_filters.build(false, sound.arguments, chain, 1, m_error))
+        if (!m_audio.encoder || !m_audio.filters.build(false, sound.arguments, chain, 1, m_error))
             return false;
-        if (m_encoder->frame_size > 0)
-            av_buffersink_set_frame_size(m_filters.sink, unsigned(m_encoder->frame_size));
-        m_filterTimeBase = av_buffersink_get_time_base(m_filters.sink);
-        m_output = m_writer.streamOf(m_encoder);
+        m_audio.connectSound(m_writer);
         return m_writer.start(false, m_error);
     }
 
-    bool decode(AVPacket *packet, const AVStream *stream)
+    bool decode(AVPacket *packet)
     {
-        // Damaged packets are skipped; what decodes is kept.
-        if (avcodec_send_packet(m_decoder.get(), packet) < 0 && packet)
+        const AVStream *stream = m_audio.stream;
+        if (!sendPacket(m_audio.decoder.get(), packet))
             return true;
-        for (;;) {
-            const int received = avcodec_receive_frame(m_decoder.get(), m_decoded.get());
-            if (received < 0)
-                return true;
-            int64_t pts = m_decoded->best_effort_timestamp;
-            if (pts == AV_NOPTS_VALUE)
-                pts = m_decoded->pts;
+        int64_t pts = AV_NOPTS_VALUE;
+        while (receiveFrame(m_audio.decoder.get(), pts)) {
             m_decoded->pts = pts == AV_NOPTS_VALUE
                 ? AV_NOPTS_VALUE
                 : av_rescale_q(pts - std::max<int64_t>(0, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time),
                                stream->time_base, {1, m_decoded->sample_rate});
-            const int added = av_buffersrc_add_frame(m_filters.source, m_decoded.get());
+            const int added = av_buffersrc_add_frame(m_audio.filters.source, m_decoded.get());
             av_frame_unref(m_decoded.get());
             if (added < 0) {
                 m_error = errorText(added);
@@ -119,25 +110,22 @@ private:
             if (!drain())
                 return false;
         }
+        return true;
     }
 
     bool drain()
     {
-        return drainFilters(m_filters.sink, [this](AVFrame *sound) {
+        return drainFilters(m_audio.filters.sink, [this](AVFrame *sound) {
             if (sound->pts != AV_NOPTS_VALUE)
-                sound->pts = av_rescale_q(sound->pts, m_filterTimeBase, m_encoder->time_base);
-            if (!m_writer.encode(m_output, sound, m_error))
+                sound->pts = av_rescale_q(sound->pts, m_audio.filterTimeBase, m_audio.encoder->time_base);
+            if (!m_writer.encode(m_audio.outputIndex, sound, m_error))
                 return false;
             m_written = true;
             return true;
         });
     }
 
-    Codec m_decoder;
-    FilterChain m_filters;
-    AVCodecContext *m_encoder = nullptr;
-    AVRational m_filterTimeBase {1, 1};
-    int m_output = -1;
+    Lane m_audio;
     bool m_written = false;
 };
 

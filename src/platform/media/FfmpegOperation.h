@@ -6,6 +6,7 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 }
 
+#include "platform/media/FfmpegLane.h"
 #include "platform/media/FfmpegMp4Writer.h"
 #include "platform/media/FfmpegSupport.h"
 
@@ -33,9 +34,9 @@ protected:
     int failed() const { return cancelled() ? orvantaMediaCancelled : orvantaMediaFailed; }
     int unreadable() const { return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable; }
 
-    // Opens the input as a movie and picks its best stream of `type` into `index`: orvantaMediaDone,
+    // Opens the input as a movie and picks its best stream of `type` for `lane`: orvantaMediaDone,
     // else the status to end with (`missing` without such a stream) and the reason in m_error.
-    int openInput(AVMediaType type, int &index, int missing = orvantaMediaUnreadable)
+    int openInput(AVMediaType type, Lane &lane, int missing = orvantaMediaUnreadable)
     {
         int openError = 0;
         m_input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
@@ -43,12 +44,32 @@ protected:
             m_error = openError ? errorText(openError) : "not a movie";
             return unreadable();
         }
-        index = av_find_best_stream(m_input.get(), type, -1, -1, nullptr, 0);
-        if (index < 0) {
+        lane.inputIndex = av_find_best_stream(m_input.get(), type, -1, -1, nullptr, 0);
+        if (lane.inputIndex < 0) {
             m_error = std::string("no ") + av_get_media_type_string(type) + " stream";
             return missing;
         }
+        lane.stream = m_input->streams[lane.inputIndex];
         return orvantaMediaDone;
+    }
+
+    // Sends `packet` (null: the end) to `decoder`; false when it is damaged and skipped (what
+    // decodes is kept).
+    static bool sendPacket(AVCodecContext *decoder, const AVPacket *packet)
+    {
+        return avcodec_send_packet(decoder, packet) >= 0 || !packet;
+    }
+
+    // The decoder's next frame into m_decoded, its time (AV_NOPTS_VALUE when unknown) in `pts`;
+    // false when none is ready.
+    bool receiveFrame(AVCodecContext *decoder, int64_t &pts)
+    {
+        if (avcodec_receive_frame(decoder, m_decoded.get()) < 0)
+            return false;
+        pts = m_decoded->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE)
+            pts = m_decoded->pts;
+        return true;
     }
 
     // Reads packets while `more()` holds and hands each to `use`, which answers orvantaMediaDone to

@@ -24,18 +24,11 @@ int even(double value)
     return std::max(2, rounded - rounded % 2);
 }
 
-// One decoded stream of the clip: decoder, filters and the encoder it feeds.
-struct Lane
+// One decoded stream of the clip and how far it has come.
+struct ClipLane : Lane
 {
-    int inputIndex = -1;
-    AVStream *stream = nullptr;
-    Codec decoder;
-    FilterChain filters;
-    AVCodecContext *encoder = nullptr;
-    int outputIndex = -1;
     int64_t startPts = 0; // the clip's start and end in the stream's time base
     int64_t endPts = 0;
-    AVRational filterTimeBase {1, 1};
     bool done = false;
     int written = 0;
 };
@@ -47,11 +40,11 @@ public:
 
     int run()
     {
-        if (const int opened = openInput(AVMEDIA_TYPE_VIDEO, m_video.inputIndex); opened != orvantaMediaDone)
+        if (const int opened = openInput(AVMEDIA_TYPE_VIDEO, m_video); opened != orvantaMediaDone)
             return opened;
         if (!m_request.muted)
             m_audio.inputIndex = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        for (Lane *lane : {&m_video, &m_audio}) {
+        for (ClipLane *lane : {&m_video, &m_audio}) {
             if (lane->inputIndex < 0)
                 continue;
             lane->stream = m_input->streams[lane->inputIndex];
@@ -79,7 +72,7 @@ public:
         const int read = readPackets(
             [this] { return !(m_video.done && (m_audio.done || !m_audio.encoder)); },
             [this](AVPacket *packet) {
-                Lane *lane = packet->stream_index == m_video.inputIndex ? &m_video
+                ClipLane *lane = packet->stream_index == m_video.inputIndex ? &m_video
                     : packet->stream_index == m_audio.inputIndex && m_audio.encoder ? &m_audio
                     : nullptr;
                 return !lane || lane->done || decode(*lane, packet) ? orvantaMediaDone : failed();
@@ -87,7 +80,7 @@ public:
             true);
         if (read != orvantaMediaDone)
             return read;
-        for (Lane *lane : {&m_video, &m_audio}) {
+        for (ClipLane *lane : {&m_video, &m_audio}) {
             if (lane->encoder && !flush(*lane))
                 return failed();
         }
@@ -191,31 +184,15 @@ private:
         m_audio.encoder = m_writer.addAudio(rate, channels, m_request.audioBitRate, ignored);
         if (!m_audio.encoder)
             return;
-        if (m_audio.encoder->frame_size > 0)
-            av_buffersink_set_frame_size(m_audio.filters.sink, unsigned(m_audio.encoder->frame_size));
-        m_audio.filterTimeBase = av_buffersink_get_time_base(m_audio.filters.sink);
-        m_audio.outputIndex = m_writer.streamOf(m_audio.encoder);
+        m_audio.connectSound(m_writer);
     }
 
-    bool decode(Lane &lane, AVPacket *packet)
+    bool decode(ClipLane &lane, AVPacket *packet)
     {
-        // Damaged packets are skipped; what decodes is kept.
-        if (avcodec_send_packet(lane.decoder.get(), packet) < 0 && packet)
+        if (!sendPacket(lane.decoder.get(), packet))
             return true;
-        return receive(lane);
-    }
-
-    bool receive(Lane &lane)
-    {
-        for (;;) {
-            const int received = avcodec_receive_frame(lane.decoder.get(), m_decoded.get());
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-                return true;
-            if (received < 0)
-                return true;
-            int64_t pts = m_decoded->best_effort_timestamp;
-            if (pts == AV_NOPTS_VALUE)
-                pts = m_decoded->pts;
+        int64_t pts = AV_NOPTS_VALUE;
+        while (receiveFrame(lane.decoder.get(), pts)) {
             if (pts != AV_NOPTS_VALUE && pts >= lane.endPts) {
                 lane.done = true;
                 av_frame_unref(m_decoded.get());
@@ -237,9 +214,10 @@ private:
             if (!drain(lane))
                 return false;
         }
+        return true;
     }
 
-    bool drain(Lane &lane)
+    bool drain(ClipLane &lane)
     {
         return drainFilters(lane.filters.sink, [this, &lane](AVFrame *frame) {
             frame->pts = av_rescale_q(frame->pts, lane.filterTimeBase, lane.encoder->time_base);
@@ -252,13 +230,10 @@ private:
         });
     }
 
-    bool flush(Lane &lane)
+    bool flush(ClipLane &lane)
     {
-        if (!lane.done) {
-            avcodec_send_packet(lane.decoder.get(), nullptr);
-            if (!receive(lane))
-                return false;
-        }
+        if (!lane.done && !decode(lane, nullptr))
+            return false;
         if (av_buffersrc_add_frame(lane.filters.source, nullptr) < 0)
             return false;
         return drain(lane);
@@ -285,7 +260,7 @@ private:
         while (av_read_frame(m_input.get(), m_packet.get()) >= 0) {
             if (cancelled())
                 return orvantaMediaCancelled;
-            Lane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
+            ClipLane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
                 : m_packet->stream_index == m_audio.inputIndex && audio >= 0 ? &m_audio
                 : nullptr;
             const int64_t pts = m_packet->pts;
@@ -303,8 +278,8 @@ private:
         return writer.finish(m_error) ? orvantaMediaDone : failed();
     }
 
-    Lane m_video;
-    Lane m_audio;
+    ClipLane m_video;
+    ClipLane m_audio;
 };
 
 } // namespace
