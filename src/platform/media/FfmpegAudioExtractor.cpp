@@ -10,73 +10,43 @@ extern "C" {
 }
 
 #include "platform/media/FfmpegFilter.h"
-#include "platform/media/FfmpegMp4Writer.h"
-#include "platform/media/FfmpegSupport.h"
+#include "platform/media/FfmpegOperation.h"
 
 using namespace Ffmpeg;
 
 namespace {
 
-class AudioExtraction final
+class AudioExtraction final : public Operation<OrvantaAudioRequest>
 {
 public:
-    AudioExtraction(const OrvantaAudioRequest &request, std::string &error)
-        : m_request(request)
-        , m_error(error)
-        , m_writer(&request.callbacks)
-        , m_packet(av_packet_alloc())
-        , m_decoded(av_frame_alloc())
-        , m_filtered(av_frame_alloc())
-    {
-    }
+    using Operation::Operation;
 
     int run()
     {
-        int openError = 0;
-        const Input input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
-        if (!input) {
-            m_error = openError ? errorText(openError) : "not a movie";
-            return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-        }
-        const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        if (index < 0) {
-            m_error = "no audio stream";
-            return orvantaMediaNoAudio;
-        }
-        const AVStream *stream = input->streams[index];
-        m_decoder = openDecoder(stream, 1);
-        if (!m_decoder || m_decoder->sample_rate <= 0) {
+        if (const int opened = openInput(AVMEDIA_TYPE_AUDIO, m_audio, orvantaMediaNoAudio); opened != orvantaMediaDone)
+            return opened;
+        m_audio.decoder = openDecoder(m_audio.stream, 1);
+        if (!m_audio.decoder || m_audio.decoder->sample_rate <= 0) {
             m_error = "no audio decoder";
             return orvantaMediaUnreadable;
         }
         if (!setUp())
             return orvantaMediaFailed;
-        for (;;) {
-            if (cancelled())
-                return orvantaMediaCancelled;
-            const int read = av_read_frame(input.get(), m_packet.get());
-            if (read == AVERROR_EOF)
-                break;
-            if (read < 0) {
-                m_error = errorText(read);
-                return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-            }
-            bool decoded = true;
-            if (m_packet->stream_index == index) {
-                const double total = input->duration > 0 ? double(input->duration) / AV_TIME_BASE : 0;
-                if (m_request.callbacks.progress && total > 0 && m_packet->pts != AV_NOPTS_VALUE)
-                    m_request.callbacks.progress(m_request.callbacks.opaque,
-                                                 std::clamp(double(m_packet->pts) * av_q2d(stream->time_base) / total,
-                                                            0.0, 1.0));
-                decoded = decode(m_packet.get(), stream);
-            }
-            av_packet_unref(m_packet.get());
-            if (!decoded)
-                return orvantaMediaFailed;
-        }
-        if (!decode(nullptr, stream))
+        const int read = readPackets([] { return true; }, [this](AVPacket *packet) {
+            if (packet->stream_index != m_audio.inputIndex)
+                return orvantaMediaDone;
+            const double total = m_input->duration > 0 ? double(m_input->duration) / AV_TIME_BASE : 0;
+            if (m_request.callbacks.progress && total > 0 && packet->pts != AV_NOPTS_VALUE)
+                m_request.callbacks.progress(
+                    m_request.callbacks.opaque,
+                    std::clamp(double(packet->pts) * av_q2d(m_audio.stream->time_base) / total, 0.0, 1.0));
+            return decode(packet) ? orvantaMediaDone : orvantaMediaFailed;
+        });
+        if (read != orvantaMediaDone)
+            return read;
+        if (!decode(nullptr))
             return orvantaMediaFailed;
-        const int flushed = av_buffersrc_add_frame(m_filters.source, nullptr);
+        const int flushed = av_buffersrc_add_frame(m_audio.filters.source, nullptr);
         if (flushed < 0 || !drain()) {
             if (m_error.empty())
                 m_error = errorText(flushed);
@@ -92,15 +62,12 @@ public:
     }
 
 private:
-    OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }
-    bool cancelled() const { return interruptRequested(callbacks()) != 0; }
-
     bool setUp()
     {
         const bool wav = m_request.format == orvantaAudioWav;
         if (!m_writer.open(m_request.outputPath, m_error, wav ? "wav" : "ipod"))
             return false;
-        const AudioSource sound = audioSourceOf(m_decoder.get());
+        const AudioSource sound = audioSourceOf(m_audio.decoder.get());
         if (sound.arguments.empty()) {
             m_error = "unknown sample format";
             return false;
@@ -109,40 +76,32 @@ private:
             AVChannelLayout layout {};
             if (av_channel_layout_from_string(&layout, sound.layoutName.c_str()) < 0)
                 av_channel_layout_default(&layout, sound.channels);
-            m_encoder = m_writer.addPcm(sound.sampleRate, layout, m_error);
+            m_audio.encoder = m_writer.addPcm(sound.sampleRate, layout, m_error);
             av_channel_layout_uninit(&layout);
         } else {
-            m_encoder = m_writer.addAudio(sound.aacSampleRate(), std::min(2, sound.channels),
-                                          std::max(64000, m_request.bitRate), m_error);
+            m_audio.encoder = m_writer.addAudio(sound.aacSampleRate(), std::min(2, sound.channels),
+                                                std::max(64000, m_request.bitRate), m_error);
         }
         const std::string chain
             = wav ? "aformat=sample_fmts=s16:channel_layouts=" + sound.layoutName : sound.aacChain();
-        if (!m_encoder || !m_filters.build(false, sound.arguments, chain, 1, m_error))
+        if (!m_audio.encoder || !m_audio.filters.build(false, sound.arguments, chain, 1, m_error))
             return false;
-        if (m_encoder->frame_size > 0)
-            av_buffersink_set_frame_size(m_filters.sink, unsigned(m_encoder->frame_size));
-        m_filterTimeBase = av_buffersink_get_time_base(m_filters.sink);
-        m_output = m_writer.streamOf(m_encoder);
+        m_audio.connectSound(m_writer);
         return m_writer.start(false, m_error);
     }
 
-    bool decode(AVPacket *packet, const AVStream *stream)
+    bool decode(AVPacket *packet)
     {
-        // Damaged packets are skipped; what decodes is kept.
-        if (avcodec_send_packet(m_decoder.get(), packet) < 0 && packet)
+        const AVStream *stream = m_audio.stream;
+        if (!sendPacket(m_audio.decoder.get(), packet))
             return true;
-        for (;;) {
-            const int received = avcodec_receive_frame(m_decoder.get(), m_decoded.get());
-            if (received < 0)
-                return true;
-            int64_t pts = m_decoded->best_effort_timestamp;
-            if (pts == AV_NOPTS_VALUE)
-                pts = m_decoded->pts;
+        int64_t pts = AV_NOPTS_VALUE;
+        while (receiveFrame(m_audio.decoder.get(), pts)) {
             m_decoded->pts = pts == AV_NOPTS_VALUE
                 ? AV_NOPTS_VALUE
                 : av_rescale_q(pts - std::max<int64_t>(0, stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time),
                                stream->time_base, {1, m_decoded->sample_rate});
-            const int added = av_buffersrc_add_frame(m_filters.source, m_decoded.get());
+            const int added = av_buffersrc_add_frame(m_audio.filters.source, m_decoded.get());
             av_frame_unref(m_decoded.get());
             if (added < 0) {
                 m_error = errorText(added);
@@ -151,40 +110,23 @@ private:
             if (!drain())
                 return false;
         }
+        return true;
     }
 
     bool drain()
     {
-        for (;;) {
-            const int got = av_buffersink_get_frame(m_filters.sink, m_filtered.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-                return true;
-            if (got < 0) {
-                m_error = errorText(got);
-                return false;
-            }
-            if (m_filtered->pts != AV_NOPTS_VALUE)
-                m_filtered->pts = av_rescale_q(m_filtered->pts, m_filterTimeBase, m_encoder->time_base);
-            const bool encoded = m_writer.encode(m_output, m_filtered.get(), m_error);
-            av_frame_unref(m_filtered.get());
-            if (!encoded)
+        return drainFilters(m_audio.filters.sink, [this](AVFrame *sound) {
+            if (sound->pts != AV_NOPTS_VALUE)
+                sound->pts = av_rescale_q(sound->pts, m_audio.filterTimeBase, m_audio.encoder->time_base);
+            if (!m_writer.encode(m_audio.outputIndex, sound, m_error))
                 return false;
             m_written = true;
-        }
+            return true;
+        });
     }
 
-    const OrvantaAudioRequest &m_request;
-    std::string &m_error;
-    Mp4Writer m_writer;
-    Codec m_decoder;
-    FilterChain m_filters;
-    AVCodecContext *m_encoder = nullptr;
-    AVRational m_filterTimeBase {1, 1};
-    int m_output = -1;
+    Lane m_audio;
     bool m_written = false;
-    Packet m_packet;
-    Frame m_decoded;
-    Frame m_filtered;
 };
 
 } // namespace
@@ -192,10 +134,7 @@ private:
 extern "C" Q_DECL_EXPORT int orvanta_media_extract_audio(const OrvantaAudioRequest *request, char *message,
                                                          int messageSize)
 {
-    return guardedRun(message, messageSize, [request](std::string &error) {
-        AudioExtraction extraction(*request, error);
-        return extraction.run();
-    });
+    return runOperation<AudioExtraction>(request, message, messageSize);
 }
 
 extern "C" Q_DECL_EXPORT int orvanta_media_audio_facts(const char *path, OrvantaAudioFacts *facts)

@@ -10,8 +10,7 @@ extern "C" {
 }
 
 #include "platform/media/FfmpegFilter.h"
-#include "platform/media/FfmpegMp4Writer.h"
-#include "platform/media/FfmpegSupport.h"
+#include "platform/media/FfmpegOperation.h"
 
 using namespace Ffmpeg;
 
@@ -20,19 +19,10 @@ namespace {
 // A picture decoded within this much past a requested time still counts as at it.
 constexpr double timeSlack = 1e-6;
 
-class FrameExport final
+class FrameExport final : public Operation<OrvantaFramesRequest>
 {
 public:
-    FrameExport(const OrvantaFramesRequest &request, std::string &error)
-        : m_request(request)
-        , m_error(error)
-        , m_writer(&request.callbacks)
-        , m_packet(av_packet_alloc())
-        , m_decoded(av_frame_alloc())
-        , m_held(av_frame_alloc())
-        , m_filtered(av_frame_alloc())
-    {
-    }
+    using Operation::Operation;
 
     int run()
     {
@@ -40,42 +30,20 @@ public:
             m_error = "nothing asked";
             return orvantaMediaFailed;
         }
-        int openError = 0;
-        m_input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
-        if (!m_input) {
-            m_error = openError ? errorText(openError) : "not a movie";
-            return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-        }
-        m_index = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (m_index < 0) {
-            m_error = "no video stream";
-            return orvantaMediaUnreadable;
-        }
-        m_stream = m_input->streams[m_index];
-        m_decoder = openDecoder(m_stream, 2);
-        if (!m_decoder) {
+        if (const int opened = openInput(AVMEDIA_TYPE_VIDEO, m_video); opened != orvantaMediaDone)
+            return opened;
+        m_video.decoder = openDecoder(m_video.stream, 2);
+        if (!m_video.decoder) {
             m_error = "no video decoder";
             return orvantaMediaUnreadable;
         }
         const int64_t startTime = m_input->start_time == AV_NOPTS_VALUE ? 0 : m_input->start_time;
         av_seek_frame(m_input.get(), -1, startTime + int64_t(m_request.times[0] * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-        while (m_next < m_request.count) {
-            if (cancelled())
-                return orvantaMediaCancelled;
-            const int read = av_read_frame(m_input.get(), m_packet.get());
-            if (read == AVERROR_EOF)
-                break;
-            if (read < 0) {
-                m_error = errorText(read);
-                return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-            }
-            bool fine = true;
-            if (m_packet->stream_index == m_index)
-                fine = decode(m_packet.get());
-            av_packet_unref(m_packet.get());
-            if (!fine)
-                return failed();
-        }
+        const int read = readPackets([this] { return m_next < m_request.count; }, [this](AVPacket *packet) {
+            return packet->stream_index != m_video.inputIndex || decode(packet) ? orvantaMediaDone : failed();
+        });
+        if (read != orvantaMediaDone)
+            return read;
         if (m_next < m_request.count && !decode(nullptr))
             return failed();
         // What remains asks for times past the last picture: that picture.
@@ -95,28 +63,18 @@ public:
     }
 
 private:
-    OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }
-    bool cancelled() const { return interruptRequested(callbacks()) != 0; }
-    int failed() const { return cancelled() ? orvantaMediaCancelled : orvantaMediaFailed; }
-
     double secondsOf(int64_t pts) const
     {
-        const int64_t start = m_stream->start_time == AV_NOPTS_VALUE ? 0 : m_stream->start_time;
-        return double(pts - start) * av_q2d(m_stream->time_base);
+        const int64_t start = m_video.stream->start_time == AV_NOPTS_VALUE ? 0 : m_video.stream->start_time;
+        return double(pts - start) * av_q2d(m_video.stream->time_base);
     }
 
     bool decode(AVPacket *packet)
     {
-        // Damaged packets are skipped; what decodes is kept.
-        if (avcodec_send_packet(m_decoder.get(), packet) < 0 && packet)
+        if (!sendPacket(m_video.decoder.get(), packet))
             return true;
-        for (;;) {
-            const int received = avcodec_receive_frame(m_decoder.get(), m_decoded.get());
-            if (received < 0)
-                return true;
-            int64_t pts = m_decoded->best_effort_timestamp;
-            if (pts == AV_NOPTS_VALUE)
-                pts = m_decoded->pts;
+        int64_t pts = AV_NOPTS_VALUE;
+        while (receiveFrame(m_video.decoder.get(), pts)) {
             const double seconds = pts == AV_NOPTS_VALUE ? m_heldSeconds : secondsOf(pts);
             // The held picture serves every time before this one; the first picture serves
             // times before it too.
@@ -130,6 +88,7 @@ private:
             if (m_next >= m_request.count)
                 return true;
         }
+        return true;
     }
 
     void hold(double seconds)
@@ -145,7 +104,7 @@ private:
     // Sends the held picture through the filters as the next requested picture.
     bool deliver()
     {
-        if (!m_filters.graph && !setUpFilters())
+        if (!m_video.filters.graph && !setUpFilters())
             return false;
         Frame copy(av_frame_clone(m_held.get()));
         if (!copy) {
@@ -154,7 +113,7 @@ private:
         }
         copy->pts = centiseconds(m_next);
         copy->pict_type = AV_PICTURE_TYPE_NONE;
-        const int added = av_buffersrc_add_frame(m_filters.source, copy.get());
+        const int added = av_buffersrc_add_frame(m_video.filters.source, copy.get());
         if (added < 0 || !drain()) {
             if (m_error.empty())
                 m_error = errorText(added);
@@ -186,7 +145,7 @@ private:
             + ":pix_fmt=" + format + ":time_base=1/100:pixel_aspect=" + std::to_string(aspect.num) + "/"
             + std::to_string(aspect.den);
         std::string chain;
-        switch (clockwiseRotation(m_stream)) {
+        switch (clockwiseRotation(m_video.stream)) {
         case 90:
             chain = "transpose=clock,";
             break;
@@ -208,7 +167,7 @@ private:
             chain += "split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1";
         else
             chain += "format=rgba";
-        if (!m_filters.build(true, source, chain, 1, m_error))
+        if (!m_video.filters.build(true, source, chain, 1, m_error))
             return false;
         return !m_request.gifPath || setUpGif();
     }
@@ -223,14 +182,14 @@ private:
             m_error = "no GIF encoder";
             return false;
         }
-        encoder->width = av_buffersink_get_w(m_filters.sink);
-        encoder->height = av_buffersink_get_h(m_filters.sink);
+        encoder->width = av_buffersink_get_w(m_video.filters.sink);
+        encoder->height = av_buffersink_get_h(m_video.filters.sink);
         encoder->pix_fmt = AV_PIX_FMT_PAL8;
         encoder->time_base = {1, 100};
-        m_encoder = m_writer.addEncoder(encoder, codec, m_error);
-        if (!m_encoder)
+        m_video.encoder = m_writer.addEncoder(encoder, codec, m_error);
+        if (!m_video.encoder)
             return false;
-        m_output = m_writer.streamOf(m_encoder);
+        m_video.outputIndex = m_writer.streamOf(m_video.encoder);
         // The GIF muxer's "loop": 0 endless, else the number of repeats.
         m_writer.setMuxerOption("loop", std::to_string(std::max(0, m_request.loopCount)).c_str());
         const int64_t total = centiseconds(m_request.count);
@@ -241,30 +200,17 @@ private:
 
     bool drain()
     {
-        for (;;) {
-            const int got = av_buffersink_get_frame(m_filters.sink, m_filtered.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-                return true;
-            if (got < 0) {
-                m_error = errorText(got);
-                return false;
-            }
-            bool fine = true;
-            if (m_request.gifPath) {
-                fine = m_writer.encode(m_output, m_filtered.get(), m_error);
-            } else {
-                m_request.sink(m_request.opaque, m_filtered->data[0], m_filtered->width, m_filtered->height,
-                               m_filtered->linesize[0]);
-            }
-            av_frame_unref(m_filtered.get());
-            if (!fine)
-                return false;
-        }
+        return drainFilters(m_video.filters.sink, [this](AVFrame *picture) {
+            if (m_request.gifPath)
+                return m_writer.encode(m_video.outputIndex, picture, m_error);
+            m_request.sink(m_request.opaque, picture->data[0], picture->width, picture->height, picture->linesize[0]);
+            return true;
+        });
     }
 
     bool finishGif()
     {
-        const int flushed = av_buffersrc_add_frame(m_filters.source, nullptr);
+        const int flushed = av_buffersrc_add_frame(m_video.filters.source, nullptr);
         if (flushed < 0 || !drain()) {
             if (m_error.empty())
                 m_error = errorText(flushed);
@@ -273,23 +219,11 @@ private:
         return m_writer.finish(m_error);
     }
 
-    const OrvantaFramesRequest &m_request;
-    std::string &m_error;
-    Mp4Writer m_writer;
-    Input m_input;
-    int m_index = -1;
-    AVStream *m_stream = nullptr;
-    Codec m_decoder;
-    FilterChain m_filters;
-    AVCodecContext *m_encoder = nullptr;
-    int m_output = -1;
+    Lane m_video;
     int m_next = 0;
     bool m_hasHeld = false;
     double m_heldSeconds = 0;
-    Packet m_packet;
-    Frame m_decoded;
-    Frame m_held;
-    Frame m_filtered;
+    Frame m_held {av_frame_alloc()};
 };
 
 } // namespace
@@ -297,8 +231,5 @@ private:
 extern "C" Q_DECL_EXPORT int orvanta_media_export_frames(const OrvantaFramesRequest *request, char *message,
                                                          int messageSize)
 {
-    return guardedRun(message, messageSize, [request](std::string &error) {
-        FrameExport exporter(*request, error);
-        return exporter.run();
-    });
+    return runOperation<FrameExport>(request, message, messageSize);
 }

@@ -2,16 +2,14 @@
 // codec libraries it pulls in are loaded when a file is first probed, not at start-up.
 #include "platform/media/MediaModuleInterface.h"
 
-#include <QByteArray>
-
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <optional>
+#include <string>
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
-#include <libavutil/log.h>
 #include <libavutil/parseutils.h>
 #include <libavcodec/avcodec.h>
 #include <libswscale/swscale.h>
@@ -19,19 +17,9 @@ extern "C" {
 
 #include "platform/media/FfmpegSupport.h"
 
-using Ffmpeg::InputCloser;
-using Ffmpeg::silenceLibraryLog;
+using namespace Ffmpeg;
 
 namespace {
-
-// Still pictures open as one-frame "videos"; they have no playing time.
-bool isStillPictureFormat(const AVInputFormat *format)
-{
-    if (!format || !format->name)
-        return false;
-    const QByteArray name(format->name);
-    return name == "image2" || name.endsWith("_pipe");
-}
 
 bool isMediaStream(const AVStream *stream)
 {
@@ -41,16 +29,12 @@ bool isMediaStream(const AVStream *stream)
     return type == AVMEDIA_TYPE_VIDEO && !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
+// Movies and the sound files the tools write or show (M4A, WAVE, MP3), from the file system only.
 std::optional<double> probeDuration(const char *path)
 {
-    silenceLibraryLog();
-    // The "file:" prefix keeps a name with a colon from being read as another protocol.
-    const QByteArray url = "file:" + QByteArray(path);
-    AVFormatContext *raw = nullptr;
-    if (avformat_open_input(&raw, url.constData(), nullptr, nullptr) < 0)
-        return std::nullopt;
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0 || isStillPictureFormat(context->iformat))
+    const std::string formats = std::string(movieFormats) + ",wav,mp3";
+    const Input context = openMovie(path, {}, nullptr, formats.c_str());
+    if (!context)
         return std::nullopt;
 
     bool hasMedia = false;
@@ -72,24 +56,11 @@ std::optional<double> probeDuration(const char *path)
     return std::nullopt;
 }
 
-// A library video: only the MP4 family's demuxer and the file protocol, so a playlist or any
-// other format named .mp4 opens nothing.
-std::unique_ptr<AVFormatContext, InputCloser> openLibraryVideo(const char *path)
+// A library video: read by the MP4 family's demuxer without probing, from the file system only,
+// so a playlist or any other format named .mp4 opens nothing.
+Input openLibraryVideo(const char *path)
 {
-    silenceLibraryLog();
-    const QByteArray url = "file:" + QByteArray(path);
-    AVDictionary *options = nullptr;
-    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext *raw = nullptr;
-    const int opened = avformat_open_input(&raw, url.constData(), av_find_input_format("mov"), &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return nullptr;
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0)
-        return nullptr;
-    return context;
+    return openMovie(path, {}, nullptr, movieFormats, av_find_input_format("mov"));
 }
 
 int probeLibraryVideo(const char *path, double *seconds, long long *creationMicroseconds)
@@ -112,19 +83,6 @@ int probeLibraryVideo(const char *path, double *seconds, long long *creationMicr
     return 1 + hasDate;
 }
 
-struct CodecFreer
-{
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer
-{
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer
-{
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
-
 // The first picture of the library video at `path`, scaled to fit `maxSide`, written as 32-bit
 // xRGB into the buffer `allocate` hands out.
 int decodeFirstFrame(const char *path, int maxSide, OrvantaMediaFrameAllocator allocate, void *context)
@@ -136,12 +94,11 @@ int decodeFirstFrame(const char *path, int maxSide, OrvantaMediaFrameAllocator a
     const int stream = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream < 0 || !codec)
         return 0;
-    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), input->streams[stream]->codecpar) < 0
-        || avcodec_open2(decoder.get(), codec, nullptr) < 0)
+    const Codec decoder = openDecoder(input->streams[stream], 1);
+    if (!decoder)
         return 0;
-    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+    const Packet packet(av_packet_alloc());
+    const Frame frame(av_frame_alloc());
     bool decoded = false;
     bool flushing = false;
     while (!decoded) {

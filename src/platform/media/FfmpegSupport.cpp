@@ -33,7 +33,8 @@ void copyMessage(const std::string &text, char *message, int size)
     message[length] = '\0';
 }
 
-Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error, const char *formats)
+Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error, const char *formats,
+                const AVInputFormat *format)
 {
     silenceLibraryLog();
     AVFormatContext *raw = avformat_alloc_context();
@@ -45,7 +46,7 @@ Input openMovie(const char *path, AVIOInterruptCB interrupt, int *error, const c
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     // The "file:" prefix keeps a name with a colon from being read as another protocol.
     const std::string url = std::string("file:") + path;
-    const int opened = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    const int opened = avformat_open_input(&raw, url.c_str(), format, &options);
     av_dict_free(&options);
     if (opened < 0) {
         if (error)

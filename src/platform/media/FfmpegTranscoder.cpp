@@ -12,8 +12,7 @@ extern "C" {
 }
 
 #include "platform/media/FfmpegFilter.h"
-#include "platform/media/FfmpegMp4Writer.h"
-#include "platform/media/FfmpegSupport.h"
+#include "platform/media/FfmpegOperation.h"
 
 using namespace Ffmpeg;
 
@@ -25,51 +24,27 @@ int even(double value)
     return std::max(2, rounded - rounded % 2);
 }
 
-// One decoded stream of the clip: decoder, filters and the encoder it feeds.
-struct Lane
+// One decoded stream of the clip and how far it has come.
+struct ClipLane : Lane
 {
-    int inputIndex = -1;
-    AVStream *stream = nullptr;
-    Codec decoder;
-    FilterChain filters;
-    AVCodecContext *encoder = nullptr;
-    int outputIndex = -1;
     int64_t startPts = 0; // the clip's start and end in the stream's time base
     int64_t endPts = 0;
-    AVRational filterTimeBase {1, 1};
     bool done = false;
     int written = 0;
 };
 
-class Transcode final
+class Transcode final : public Operation<OrvantaTranscodeRequest>
 {
 public:
-    Transcode(const OrvantaTranscodeRequest &request, std::string &error)
-        : m_request(request)
-        , m_error(error)
-        , m_writer(&request.callbacks)
-        , m_packet(av_packet_alloc())
-        , m_decoded(av_frame_alloc())
-        , m_filtered(av_frame_alloc())
-    {
-    }
+    using Operation::Operation;
 
     int run()
     {
-        int openError = 0;
-        m_input = openMovie(m_request.inputPath, {interruptRequested, callbacks()}, &openError);
-        if (!m_input) {
-            m_error = openError ? errorText(openError) : "not a movie";
-            return cancelled() ? orvantaMediaCancelled : orvantaMediaUnreadable;
-        }
-        m_video.inputIndex = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (m_video.inputIndex < 0) {
-            m_error = "no video stream";
-            return orvantaMediaUnreadable;
-        }
+        if (const int opened = openInput(AVMEDIA_TYPE_VIDEO, m_video); opened != orvantaMediaDone)
+            return opened;
         if (!m_request.muted)
             m_audio.inputIndex = av_find_best_stream(m_input.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        for (Lane *lane : {&m_video, &m_audio}) {
+        for (ClipLane *lane : {&m_video, &m_audio}) {
             if (lane->inputIndex < 0)
                 continue;
             lane->stream = m_input->streams[lane->inputIndex];
@@ -93,27 +68,19 @@ public:
 
         if (m_request.start > 0)
             av_seek_frame(m_input.get(), -1, int64_t(m_request.start * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-        while (!(m_video.done && (m_audio.done || !m_audio.encoder))) {
-            if (cancelled())
-                return orvantaMediaCancelled;
-            const int read = av_read_frame(m_input.get(), m_packet.get());
-            if (read == AVERROR_EOF)
-                break;
-            if (read < 0) {
-                if (cancelled())
-                    return orvantaMediaCancelled;
-                // A damaged tail ends the clip where the readable part ends.
-                break;
-            }
-            Lane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
-                : m_packet->stream_index == m_audio.inputIndex && m_audio.encoder ? &m_audio
-                : nullptr;
-            const bool fed = !lane || lane->done || decode(*lane, m_packet.get());
-            av_packet_unref(m_packet.get());
-            if (!fed)
-                return failed();
-        }
-        for (Lane *lane : {&m_video, &m_audio}) {
+        // A damaged tail ends the clip where the readable part ends.
+        const int read = readPackets(
+            [this] { return !(m_video.done && (m_audio.done || !m_audio.encoder)); },
+            [this](AVPacket *packet) {
+                ClipLane *lane = packet->stream_index == m_video.inputIndex ? &m_video
+                    : packet->stream_index == m_audio.inputIndex && m_audio.encoder ? &m_audio
+                    : nullptr;
+                return !lane || lane->done || decode(*lane, packet) ? orvantaMediaDone : failed();
+            },
+            true);
+        if (read != orvantaMediaDone)
+            return read;
+        for (ClipLane *lane : {&m_video, &m_audio}) {
             if (lane->encoder && !flush(*lane))
                 return failed();
         }
@@ -129,10 +96,6 @@ public:
     }
 
 private:
-    OrvantaMediaCallbacks *callbacks() const { return const_cast<OrvantaMediaCallbacks *>(&m_request.callbacks); }
-    bool cancelled() const { return interruptRequested(callbacks()) != 0; }
-    int failed() const { return cancelled() ? orvantaMediaCancelled : orvantaMediaFailed; }
-
     // The written time over the clip's length; 1 is left for the caller, once the file is in place.
     void reportProgress(const Mp4Writer &writer) const
     {
@@ -221,31 +184,15 @@ private:
         m_audio.encoder = m_writer.addAudio(rate, channels, m_request.audioBitRate, ignored);
         if (!m_audio.encoder)
             return;
-        if (m_audio.encoder->frame_size > 0)
-            av_buffersink_set_frame_size(m_audio.filters.sink, unsigned(m_audio.encoder->frame_size));
-        m_audio.filterTimeBase = av_buffersink_get_time_base(m_audio.filters.sink);
-        m_audio.outputIndex = m_writer.streamOf(m_audio.encoder);
+        m_audio.connectSound(m_writer);
     }
 
-    bool decode(Lane &lane, AVPacket *packet)
+    bool decode(ClipLane &lane, AVPacket *packet)
     {
-        // Damaged packets are skipped; what decodes is kept.
-        if (avcodec_send_packet(lane.decoder.get(), packet) < 0 && packet)
+        if (!sendPacket(lane.decoder.get(), packet))
             return true;
-        return receive(lane);
-    }
-
-    bool receive(Lane &lane)
-    {
-        for (;;) {
-            const int received = avcodec_receive_frame(lane.decoder.get(), m_decoded.get());
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-                return true;
-            if (received < 0)
-                return true;
-            int64_t pts = m_decoded->best_effort_timestamp;
-            if (pts == AV_NOPTS_VALUE)
-                pts = m_decoded->pts;
+        int64_t pts = AV_NOPTS_VALUE;
+        while (receiveFrame(lane.decoder.get(), pts)) {
             if (pts != AV_NOPTS_VALUE && pts >= lane.endPts) {
                 lane.done = true;
                 av_frame_unref(m_decoded.get());
@@ -267,38 +214,26 @@ private:
             if (!drain(lane))
                 return false;
         }
+        return true;
     }
 
-    bool drain(Lane &lane)
+    bool drain(ClipLane &lane)
     {
-        for (;;) {
-            const int got = av_buffersink_get_frame(lane.filters.sink, m_filtered.get());
-            if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-                return true;
-            if (got < 0) {
-                m_error = errorText(got);
-                return false;
-            }
-            m_filtered->pts = av_rescale_q(m_filtered->pts, lane.filterTimeBase, lane.encoder->time_base);
-            m_filtered->pict_type = AV_PICTURE_TYPE_NONE;
-            const bool encoded = m_writer.encode(lane.outputIndex, m_filtered.get(), m_error);
-            av_frame_unref(m_filtered.get());
-            if (!encoded)
+        return drainFilters(lane.filters.sink, [this, &lane](AVFrame *frame) {
+            frame->pts = av_rescale_q(frame->pts, lane.filterTimeBase, lane.encoder->time_base);
+            frame->pict_type = AV_PICTURE_TYPE_NONE;
+            if (!m_writer.encode(lane.outputIndex, frame, m_error))
                 return false;
             ++lane.written;
             reportProgress(m_writer);
-            if (cancelled())
-                return false;
-        }
+            return !cancelled();
+        });
     }
 
-    bool flush(Lane &lane)
+    bool flush(ClipLane &lane)
     {
-        if (!lane.done) {
-            avcodec_send_packet(lane.decoder.get(), nullptr);
-            if (!receive(lane))
-                return false;
-        }
+        if (!lane.done && !decode(lane, nullptr))
+            return false;
         if (av_buffersrc_add_frame(lane.filters.source, nullptr) < 0)
             return false;
         return drain(lane);
@@ -325,7 +260,7 @@ private:
         while (av_read_frame(m_input.get(), m_packet.get()) >= 0) {
             if (cancelled())
                 return orvantaMediaCancelled;
-            Lane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
+            ClipLane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
                 : m_packet->stream_index == m_audio.inputIndex && audio >= 0 ? &m_audio
                 : nullptr;
             const int64_t pts = m_packet->pts;
@@ -343,15 +278,8 @@ private:
         return writer.finish(m_error) ? orvantaMediaDone : failed();
     }
 
-    const OrvantaTranscodeRequest &m_request;
-    std::string &m_error;
-    Input m_input;
-    Mp4Writer m_writer;
-    Packet m_packet;
-    Frame m_decoded;
-    Frame m_filtered;
-    Lane m_video;
-    Lane m_audio;
+    ClipLane m_video;
+    ClipLane m_audio;
 };
 
 } // namespace
@@ -359,8 +287,5 @@ private:
 extern "C" Q_DECL_EXPORT int orvanta_media_transcode(const OrvantaTranscodeRequest *request, char *message,
                                                      int messageSize)
 {
-    return guardedRun(message, messageSize, [request](std::string &error) {
-        Transcode transcode(*request, error);
-        return transcode.run();
-    });
+    return runOperation<Transcode>(request, message, messageSize);
 }

@@ -6,7 +6,8 @@
 // file system's encoding (QFile::encodeName).
 extern "C" {
 
-// 1 and the playing time in seconds in *seconds, or 0 when the file has none to tell.
+// 1 and the playing time in seconds in *seconds, or 0 when the file has none to tell. The file
+// is opened only as an MP4/QuickTime movie, M4A, WAVE or MP3, and only from the file system.
 using OrvantaMediaDurationFunction = int (*)(const char *path, double *seconds);
 inline constexpr char orvantaMediaDurationSymbol[] = "orvanta_media_duration_seconds";
 

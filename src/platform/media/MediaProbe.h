@@ -9,7 +9,9 @@
 namespace MediaProbe {
 
 // The playing time of the audio or video file at `path`, in seconds; nothing when the file
-// is missing, no audio or video, or its container does not tell. Callable from any thread.
+// is missing, no audio or video, or its container does not tell. Only MP4/QuickTime movies,
+// M4A, WAVE and MP3 files are read, and only from the file system (a playlist reaches nothing
+// else). Callable from any thread.
 std::optional<double> durationSeconds(const QString &path);
 
 // A photo library video, opened only as MP4/QuickTime from a plain file.
