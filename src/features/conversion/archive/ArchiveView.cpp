@@ -104,29 +104,19 @@ ArchiveView::ArchiveView(ProcessingHistoryStore &history, QWidget *parent)
 {
     setObjectName(QStringLiteral("zip-tool-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("ZIP 工具")));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("zip-tool-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(20);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20, QStringLiteral("zip-tool-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("ZIP 压缩与解压"),
         QStringLiteral("只处理你主动选择的文件，并生成新的 ZIP 或结果文件夹。"), QStringLiteral("archivebox"),
         ToolCategory::conversion, std::nullopt, content));
     column->addWidget(buildModePicker(content));
     m_sectionsHost = new QWidget(content);
-    m_sections = new QVBoxLayout(m_sectionsHost);
-    m_sections->setContentsMargins(0, 0, 0, 0);
-    m_sections->setSpacing(20);
+    m_sections = ToolScreenCanvas::section(m_sectionsHost, 20);
     column->addWidget(m_sectionsHost);
     column->addStretch(1);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
         if (!paths.isEmpty())
@@ -449,9 +439,7 @@ QWidget *ArchiveView::buildResult()
 {
     auto *block = new QWidget(m_sectionsHost);
     block->setObjectName(QStringLiteral("zip-tool-result"));
-    auto *layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = ToolScreenCanvas::section(block, 8);
     const QString title = m_mode == Mode::zip ? QStringLiteral("archive.zip-created") : QStringLiteral("archive.extracted");
     layout->addWidget(new ProcessingResultCard({*m_resultPath}, title, std::nullopt, [this] { process(); }, {}, block));
     auto *description = plainTextLabel(resultDescription(), ComponentFont::footnote(), AppTheme::mutedInk(), block);

@@ -168,9 +168,7 @@ QLineEdit *field(const char *placeholder, const QString &objectName, QWidget *pa
 
 QVBoxLayout *sectionLayout(QWidget *section)
 {
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = ToolScreenCanvas::section(section, 10);
     return layout;
 }
 
@@ -195,13 +193,8 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
 {
     setObjectName(QStringLiteral("batch-rename-screen"));
     setWindowTitle(localized("批量重命名"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("batch-rename-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 120);
-    column->setSpacing(20);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20, QStringLiteral("batch-rename-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("文件批量重命名"), QStringLiteral("batch-rename.safety"),
                                          QStringLiteral("pencil.line"), ToolCategory::conversion, std::nullopt, content));
 
@@ -237,9 +230,7 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
+    ToolScreenCanvas::fill(this, m_scroll);
 
     m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
         if (!paths.isEmpty())

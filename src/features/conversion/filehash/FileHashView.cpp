@@ -94,13 +94,8 @@ FileHashView::FileHashView(QWidget *parent)
 {
     setObjectName(QStringLiteral("file-hash-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("file-tools.文件哈希校验")));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("file-hash-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(16);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16, QStringLiteral("file-hash-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("file-tools.文件哈希校验"),
         QStringLiteral("file-tools.计算文件的 MD5、SHA-1、SHA-256 与 SHA-512，并智能比对校验码防篡改。"),
         QStringLiteral("checkmark.shield"), ToolCategory::conversion, std::nullopt, content));
@@ -111,17 +106,12 @@ FileHashView::FileHashView(QWidget *parent)
     column->addWidget(m_chooseButton);
 
     m_sectionsHost = new QWidget(content);
-    m_sections = new QVBoxLayout(m_sectionsHost);
-    m_sections->setContentsMargins(0, 0, 0, 0);
-    m_sections->setSpacing(16);
+    m_sections = ToolScreenCanvas::section(m_sectionsHost, 16);
     column->addWidget(m_sectionsHost);
     column->addStretch(1);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
         if (!paths.isEmpty())

@@ -125,13 +125,8 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     , m_history(history)
 {
     setObjectName(QStringLiteral("pdf-password-screen"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pdf-password-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(16);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16, QStringLiteral("pdf-password-content"));
 
     column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("给 PDF 设置或解除打开密码")),
         AppLocalization::string(QStringLiteral("密码只用于当前处理，不会上传或保存在应用内。")),
@@ -146,9 +141,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     column->addWidget(recent);
 
     m_loadedSection = new QWidget(content);
-    auto *loaded = new QVBoxLayout(m_loadedSection);
-    loaded->setContentsMargins(0, 0, 0, 0);
-    loaded->setSpacing(16);
+    auto *loaded = ToolScreenCanvas::section(m_loadedSection, 16);
     auto *fileSurface = new ToolSurfaceCard(AppTheme::accent(ToolCategory::documents), m_loadedSection);
     m_fileLayout = fileSurface->contentLayout();
     loaded->addWidget(fileSurface);
@@ -184,10 +177,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setObjectName(QStringLiteral("pdf-password-scroll"));
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     connect(m_fields, &PDFPasswordFields::edited, this, &PDFPasswordView::clearOutcome);
     m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {

@@ -60,13 +60,8 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     , m_history(history)
 {
     setObjectName(QStringLiteral("pdf-to-images"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pdf-to-images-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(20);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20, QStringLiteral("pdf-to-images-content"));
 
     column->addWidget(new ToolScreenHero(QStringLiteral("pdf-to-images.hero-title"),
         QStringLiteral("pdf-to-images.hero-subtitle"), QStringLiteral("photo.on.rectangle.angled"),
@@ -131,10 +126,7 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
     scroll->setObjectName(QStringLiteral("pdf-to-images-scroll"));
 
-    m_waitHost = new ToolWaitHost(scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
 
     m_inbox = new MacFileImportInboxConsumer(
         toolID(),

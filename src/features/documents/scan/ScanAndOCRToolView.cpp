@@ -87,12 +87,7 @@ ScanAndOCRToolView::ScanAndOCRToolView(
 {
     setObjectName(QStringLiteral("scan-ocr"));
     setWindowTitle(screenTitle());
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(20);
+    const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20);
 
     if (m_mode == IDScanMode::idDocument) {
         m_hero = new ToolScreenHero(screenTitle(), QStringLiteral("scan.id.mac.subtitle"),
@@ -163,11 +158,8 @@ ScanAndOCRToolView::ScanAndOCRToolView(
 
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_waitHost = new ToolWaitHost(scroll, this);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
     m_strip->setPages(m_pages);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
     refresh();
 }
 

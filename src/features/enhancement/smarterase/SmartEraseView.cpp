@@ -119,12 +119,8 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     setObjectName(QStringLiteral("smart-erase-screen"));
     setProperty("analyticsToolID", toolID);
     setWindowTitle(text("智能消除"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(20, 20, 20, 120);
-    m_column->setSpacing(20);
+    const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
+    m_column = column;
 
     m_jumpButton = new QPushButton(text("editor.jump-controls"), content);
     m_jumpButton->setObjectName(QStringLiteral("smart-erase-jump"));
@@ -143,24 +139,17 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     m_column->addLayout(m_pickerSlot);
 
     m_editor = new QWidget(content);
-    m_editorSlot = new QVBoxLayout(m_editor);
-    m_editorSlot->setContentsMargins(0, 0, 0, 0);
-    m_editorSlot->setSpacing(20);
+    m_editorSlot = ToolScreenCanvas::section(m_editor, 20);
     m_column->addWidget(m_editor);
 
     m_result = new QWidget(content);
-    m_resultSlot = new QVBoxLayout(m_result);
-    m_resultSlot->setContentsMargins(0, 0, 0, 0);
-    m_resultSlot->setSpacing(20);
+    m_resultSlot = ToolScreenCanvas::section(m_result, 20);
     m_column->addWidget(m_result);
     m_column->addStretch(1);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     rebuildPicker();
     rebuildEditor();
