@@ -28,7 +28,6 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ShareSheet.h"
@@ -527,13 +526,10 @@ void ArchiveView::share(const QString &path, QWidget *anchor)
 
 void ArchiveView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("zip-tool-error"), this,
-                                               [this] { clearError(); });
+    m_error.show(error);
 }
 
 void ArchiveView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

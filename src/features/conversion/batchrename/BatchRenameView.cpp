@@ -30,7 +30,6 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -889,13 +888,10 @@ void BatchRenameView::refreshResult()
 
 void BatchRenameView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("batch-rename-error"), this,
-                                               [this] { clearError(); });
+    m_error.show(error);
 }
 
 void BatchRenameView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

@@ -37,7 +37,6 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ResultActionButton.h"
 #include "shared/components/ShareSheet.h"
 #include "shared/components/ToolProgressBar.h"
@@ -517,12 +516,10 @@ void FileHashView::share()
 
 void FileHashView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("file-hash-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void FileHashView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

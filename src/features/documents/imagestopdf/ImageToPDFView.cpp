@@ -17,7 +17,6 @@
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolArtworkResolver.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -194,12 +193,10 @@ void ImageToPDFView::finishRun(const ImageToPDFOutcome &outcome)
 
 void ImageToPDFView::showError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("image-to-pdf-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void ImageToPDFView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

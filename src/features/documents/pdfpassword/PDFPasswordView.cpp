@@ -32,7 +32,6 @@
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/PlainTextLabel.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/RecentFilesImportSheet.h"
 #include "shared/components/SegmentedChoice.h"
@@ -387,14 +386,12 @@ void PDFPasswordView::setResultPath(const std::optional<QString> &path)
 
 void PDFPasswordView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("pdf-password-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void PDFPasswordView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }
 
 void PDFPasswordView::refreshActionButtons()

@@ -25,7 +25,6 @@
 #include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/LineLimitedLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/RecentFilesImportSheet.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -294,8 +293,7 @@ void PDFToImagesView::setDPI(PDFToImagesOutputDPI dpi)
 
 void PDFToImagesView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }
 
 void PDFToImagesView::pickPDF()
@@ -337,8 +335,7 @@ void PDFToImagesView::setProcessing(bool processing)
 
 void PDFToImagesView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("pdf-to-images-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void PDFToImagesView::refresh()

@@ -32,7 +32,6 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
@@ -570,13 +569,10 @@ void ScanAndOCRToolView::closeCropEditor()
 
 void ScanAndOCRToolView::showError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(
-        m_errorView, error, QStringLiteral("scan-ocr-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void ScanAndOCRToolView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

@@ -31,7 +31,6 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
@@ -596,13 +595,10 @@ void PrivacyRedactionView::refresh()
 
 void PrivacyRedactionView::showError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(
-        m_errorView, error, QStringLiteral("privacy-redaction-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void PrivacyRedactionView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }
