@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -119,20 +118,9 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
 
 ImageResizeView::~ImageResizeView() = default;
 
-QString ImageResizeView::ensureTemporaryFolder()
-{
-    if (!m_temporary) {
-        const std::optional<QString> root = ScratchSpace::userRoot();
-        if (!root)
-            return {};
-        m_temporary = std::make_unique<QTemporaryDir>(QDir(*root).filePath(QStringLiteral("image-resize-XXXXXX")));
-    }
-    return m_temporary->isValid() ? m_temporary->path() : QString();
-}
-
 QString ImageResizeView::temporaryFolder() const
 {
-    return m_temporary ? m_temporary->path() : QString();
+    return m_temporary.path();
 }
 
 void ImageResizeView::showEvent(QShowEvent *event)
@@ -172,7 +160,7 @@ void ImageResizeView::load(const QString &path)
     QByteArray bytes;
     if (source.open(QIODevice::ReadOnly))
         bytes = source.readAll();
-    const QString folder = ensureTemporaryFolder();
+    const QString folder = m_temporary.ensure();
     const QString copy = folder.isEmpty() ? QString()
         : QDir(folder).filePath(QStringLiteral("resize-input-%1.jpg").arg(ScratchSpace::newUUIDString()));
     if (bytes.isEmpty()) {
@@ -212,7 +200,7 @@ void ImageResizeView::prepareUITestingImage(const QStringList &arguments)
 {
     if (!arguments.contains(uiTestingArgument) || !m_preview.isNull())
         return;
-    const QString folder = ensureTemporaryFolder();
+    const QString folder = m_temporary.ensure();
     if (folder.isEmpty())
         return;
     QImage image(800, 600, QImage::Format_RGB32);

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -163,20 +162,9 @@ SmartEraseView::~SmartEraseView()
     m_cancel.cancel();
 }
 
-QString SmartEraseView::ensureTemporaryFolder()
-{
-    if (!m_temporary) {
-        const std::optional<QString> root = ScratchSpace::userRoot();
-        if (!root)
-            return {};
-        m_temporary = std::make_unique<QTemporaryDir>(QDir(*root).filePath(QStringLiteral("smart-erase-XXXXXX")));
-    }
-    return m_temporary->isValid() ? m_temporary->path() : QString();
-}
-
 QString SmartEraseView::temporaryFolder() const
 {
-    return m_temporary ? m_temporary->path() : QString();
+    return m_temporary.path();
 }
 
 bool SmartEraseView::isBusy() const
@@ -251,7 +239,7 @@ SmartEraseView::LoadedPhoto SmartEraseView::copyPickedPhoto(const QString &sourc
 
 void SmartEraseView::load(const QString &path)
 {
-    const QString folder = ensureTemporaryFolder();
+    const QString folder = m_temporary.ensure();
     ++m_pendingInputLoads;
     refresh();
     struct Outcome
@@ -441,7 +429,7 @@ void SmartEraseView::prepareUITestingPhoto(const QStringList &arguments)
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "JPEG", 100))
         return;
-    const QString folder = ensureTemporaryFolder();
+    const QString folder = m_temporary.ensure();
     if (folder.isEmpty())
         return;
     const QString path = QDir(folder).filePath(QStringLiteral("smart-erase-ui-test.jpg"));
