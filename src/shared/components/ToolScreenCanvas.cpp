@@ -53,6 +53,15 @@ QVBoxLayout *section(QWidget *host, int spacing)
     return layout;
 }
 
+QVBoxLayout *addSections(QVBoxLayout *column, int spacing)
+{
+    auto *host = new QWidget(column->parentWidget());
+    QVBoxLayout *sections = section(host, spacing);
+    column->addWidget(host);
+    column->addStretch(1);
+    return sections;
+}
+
 void fill(QWidget *screen, QWidget *ground)
 {
     auto *layout = new QVBoxLayout(screen);

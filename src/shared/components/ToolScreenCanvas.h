@@ -29,6 +29,10 @@ Content content(QWidget *screen, const QMargins &margins, int spacing, const QSt
 // A vertical layout without margins on `host`, a section of a screen's column.
 QVBoxLayout *section(QWidget *host, int spacing);
 
+// Adds to `column` the host of the sections a screen rebuilds, and the column's stretch below it;
+// returns the sections' layout, whose parent widget is the host.
+QVBoxLayout *addSections(QVBoxLayout *column, int spacing);
+
 // Lays `ground`, the screen's scroll area or what wraps it, over the whole of `screen`.
 void fill(QWidget *screen, QWidget *ground);
 

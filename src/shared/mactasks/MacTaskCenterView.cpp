@@ -91,10 +91,7 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
     ink.setColor(QPalette::WindowText, AppTheme::ink());
     title->setPalette(ink);
     layout->addWidget(title);
-    auto *sections = new QWidget(page);
-    m_sections = ToolScreenCanvas::section(sections, 16);
-    layout->addWidget(sections);
-    layout->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(layout, 16);
 
     for (MacBatchTaskModel *model : {static_cast<MacBatchTaskModel *>(&coordinator.video()),
                                      static_cast<MacBatchTaskModel *>(&coordinator.correction()),

@@ -54,12 +54,6 @@ struct ArchiveView::RunOutcome
 
 namespace {
 
-const QString &tool()
-{
-    static const QString id = QString::fromLatin1(ArchiveView::toolID);
-    return id;
-}
-
 QColor accent()
 {
     return AppTheme::accent(ToolCategory::conversion);
@@ -109,15 +103,13 @@ ArchiveView::ArchiveView(ProcessingHistoryStore &history, QWidget *parent)
         QStringLiteral("只处理你主动选择的文件，并生成新的 ZIP 或结果文件夹。"), QStringLiteral("archivebox"),
         ToolCategory::conversion, std::nullopt, content));
     column->addWidget(buildModePicker(content));
-    m_sectionsHost = new QWidget(content);
-    m_sections = ToolScreenCanvas::section(m_sectionsHost, 20);
-    column->addWidget(m_sectionsHost);
-    column->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(column, 20);
+    m_sectionsHost = m_sections->parentWidget();
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             handOver(paths);
     }, MacFileImportInbox::shared(), this);
@@ -161,7 +153,7 @@ QWidget *ArchiveView::buildModePicker(QWidget *parent)
 void ArchiveView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
         handOver(*handed);
     m_inbox->setActive(true);
 }
@@ -304,7 +296,7 @@ void ArchiveView::finishRun(Mode mode, const RunOutcome &outcome)
     refreshWaiting();
     if (outcome.resultPath) {
         try {
-            m_history.record({*outcome.resultPath}, tool());
+            m_history.record({*outcome.resultPath}, toolID);
         } catch (const std::exception &) {
             // The result stands without its history row.
         }
@@ -519,9 +511,7 @@ void ArchiveView::preview(const QString &path)
 
 void ArchiveView::share(const QString &path, QWidget *anchor)
 {
-    auto *menu = new ShareSheet({path}, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    ShareSheet::popUnder({path}, anchor, this);
 }
 
 void ArchiveView::setError(const ProcessingError &error)

@@ -30,7 +30,7 @@ class ArchiveView final : public QWidget
 
 public:
     using Mode = ArchiveViewMode;
-    static constexpr char toolID[] = "zip-tool";
+    static inline const QString toolID = QStringLiteral("zip-tool");
 
     explicit ArchiveView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~ArchiveView() override;

@@ -108,12 +108,6 @@ private:
 
 namespace {
 
-const QString &tool()
-{
-    static const QString id = QString::fromLatin1(BatchRenameView::toolID);
-    return id;
-}
-
 QColor accent()
 {
     return AppTheme::accent(ToolCategory::conversion);
@@ -231,7 +225,7 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ToolScreenCanvas::fill(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             setFiles(paths);
     }, MacFileImportInbox::shared(), this);
@@ -247,7 +241,7 @@ BatchRenameView::~BatchRenameView()
 void BatchRenameView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
         setFiles(*handed);
     m_inbox->setActive(true);
     refreshPreview();
@@ -437,7 +431,7 @@ void BatchRenameView::finishRename(const QStringList &taken, bool inPlace, const
             m_urls = *outcome.paths;
         } else {
             try {
-                m_history.record(*outcome.paths, tool(), QDateTime::currentDateTimeUtc());
+                m_history.record(*outcome.paths, toolID, QDateTime::currentDateTimeUtc());
             } catch (const std::exception &) {
                 // The copies stand without their history rows.
             }

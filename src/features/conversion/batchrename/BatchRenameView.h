@@ -38,7 +38,7 @@ class BatchRenameView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "batch-rename";
+    static inline const QString toolID = QStringLiteral("batch-rename");
 
     explicit BatchRenameView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~BatchRenameView() override;

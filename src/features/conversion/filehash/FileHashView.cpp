@@ -55,12 +55,6 @@ struct FileHashView::Outcome
 
 namespace {
 
-const QString &tool()
-{
-    static const QString id = QString::fromLatin1(FileHashView::toolID);
-    return id;
-}
-
 QColor accent()
 {
     return AppTheme::accent(ToolCategory::conversion);
@@ -104,15 +98,13 @@ FileHashView::FileHashView(QWidget *parent)
     m_chooseButton->setObjectName(QStringLiteral("file-hash-choose"));
     column->addWidget(m_chooseButton);
 
-    m_sectionsHost = new QWidget(content);
-    m_sections = ToolScreenCanvas::section(m_sectionsHost, 16);
-    column->addWidget(m_sectionsHost);
-    column->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(column, 16);
+    m_sectionsHost = m_sections->parentWidget();
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             selectFile(paths.first());
     }, MacFileImportInbox::shared(), this);
@@ -124,7 +116,7 @@ FileHashView::~FileHashView() = default;
 void FileHashView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
         selectFile(handed->first());
     m_inbox->setActive(true);
 }
@@ -509,9 +501,7 @@ void FileHashView::share()
 {
     if (!m_reportPath)
         return;
-    auto *menu = new ShareSheet({*m_reportPath}, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_shareButton->mapToGlobal(QPoint(0, m_shareButton->height())));
+    ShareSheet::popUnder({*m_reportPath}, m_shareButton, this);
 }
 
 void FileHashView::setError(const ProcessingError &error)

@@ -28,7 +28,7 @@ class FileHashView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "file-hash";
+    static inline const QString toolID = QStringLiteral("file-hash");
     // How long a row shows that its digest was copied.
     static constexpr int copiedMarkMs = 2000;
 

@@ -554,9 +554,7 @@ void LocalTransferView::preview(const QString &url)
 
 void LocalTransferView::share(const QString &url, QWidget *anchor)
 {
-    auto *menu = new ShareSheet({url}, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    ShareSheet::popUnder({url}, anchor, this);
 }
 
 void LocalTransferView::showAlert()

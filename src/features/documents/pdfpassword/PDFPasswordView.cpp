@@ -60,12 +60,6 @@ struct PDFPasswordView::RunOutcome
 
 namespace {
 
-const QString &tool()
-{
-    static const QString id = QString::fromLatin1(PDFPasswordView::toolID);
-    return id;
-}
-
 // A symbol followed by a wrapped text, for the inline message and the note.
 QWidget *symbolRow(const QString &symbol, QLabel *label, const QColor &color, QWidget *parent)
 {
@@ -129,7 +123,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
 
     column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("给 PDF 设置或解除打开密码")),
         AppLocalization::string(QStringLiteral("密码只用于当前处理，不会上传或保存在应用内。")),
-        QStringLiteral("lock.document.fill"), ToolCategory::documents, ToolArtworkResolver::artworkOf(tool()), content));
+        QStringLiteral("lock.document.fill"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID), content));
     column->addWidget(buildModePicker(content));
 
     m_importLayout = new QVBoxLayout;
@@ -179,7 +173,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     connect(m_fields, &PDFPasswordFields::edited, this, &PDFPasswordView::clearOutcome);
-    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             importPDF(paths.first());
     }, MacFileImportInbox::shared(), this);
@@ -237,7 +231,7 @@ void PDFPasswordView::setMode(PDFPasswordMode mode)
 void PDFPasswordView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
         importPDF(handed->first());
     m_inbox->setActive(true);
 }
@@ -327,7 +321,7 @@ void PDFPasswordView::finishRun(const RunOutcome &outcome)
     RunOutcome result = outcome;
     if (result.outputPath) {
         try {
-            m_history.record({*result.outputPath}, tool());
+            m_history.record({*result.outputPath}, toolID);
         } catch (const std::exception &) {
             // The new file stays in the export folder, unlisted; the run counts as failed.
             result.outputPath.reset();

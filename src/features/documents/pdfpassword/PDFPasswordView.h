@@ -32,7 +32,7 @@ class PDFPasswordView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "pdf-password";
+    static inline const QString toolID = QStringLiteral("pdf-password");
 
     explicit PDFPasswordView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~PDFPasswordView() override;

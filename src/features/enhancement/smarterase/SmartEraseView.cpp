@@ -574,11 +574,8 @@ void SmartEraseView::rebuildResult()
     share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     share->setAutoRaise(true);
     const QString resultPath = *m_resultPath;
-    connect(share, &QToolButton::clicked, this, [share, resultPath] {
-        auto *menu = new ShareSheet({ resultPath }, share);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(share->mapToGlobal(QPoint(0, share->height())));
-    });
+    connect(share, &QToolButton::clicked, this,
+        [share, resultPath] { ShareSheet::popUnder({ resultPath }, share, share); });
     shareCard->contentLayout()->addWidget(share, 0, Qt::AlignLeft);
     m_resultSlot->addWidget(shareCard);
 

@@ -158,10 +158,8 @@ MacJunkCleanerView::MacJunkCleanerView(JunkEnvironment environment, QWidget *par
     column->addWidget(new ToolScreenHero(QStringLiteral("tool.mac-junk-cleaner.title"),
         QStringLiteral("tool.mac-junk-cleaner.subtitle"), QStringLiteral("trash.circle.fill"),
         ToolCategory::organization, std::nullopt, content));
-    m_sectionsHost = new QWidget(content);
-    m_sections = ToolScreenCanvas::section(m_sectionsHost, 20);
-    column->addWidget(m_sectionsHost);
-    column->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(column, 20);
+    m_sectionsHost = m_sections->parentWidget();
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     ToolScreenCanvas::fill(this, m_scroll);

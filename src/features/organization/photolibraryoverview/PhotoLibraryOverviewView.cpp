@@ -93,10 +93,7 @@ PhotoLibraryOverviewView::PhotoLibraryOverviewView(PhotoLibraryOverviewEnvironme
     column->addWidget(new ToolScreenHero(QStringLiteral("了解你的相册空间"),
         QStringLiteral("仅在你授权后读取本机相册的数量与时间信息。"), QStringLiteral("photo.stack.fill"),
         ToolCategory::organization, std::nullopt, content));
-    auto *sections = new QWidget(content);
-    m_sections = ToolScreenCanvas::section(sections, 12);
-    column->addWidget(sections);
-    column->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(column, 12);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
