@@ -9,7 +9,8 @@ class QVBoxLayout;
 class QWidget;
 class ToolWaitHost;
 
-// The ground every tool screen stands on: the canvas colour behind one vertical scroll area.
+// The ground every tool screen stands on: the canvas colour behind one vertical scroll area, and the
+// column of sections laid out in it.
 namespace ToolScreenCanvas {
 
 // Fills `screen` with the canvas colour.

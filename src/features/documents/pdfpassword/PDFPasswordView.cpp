@@ -123,7 +123,8 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
 
     column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("给 PDF 设置或解除打开密码")),
         AppLocalization::string(QStringLiteral("密码只用于当前处理，不会上传或保存在应用内。")),
-        QStringLiteral("lock.document.fill"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID), content));
+        QStringLiteral("lock.document.fill"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID),
+        content));
     column->addWidget(buildModePicker(content));
 
     m_importLayout = new QVBoxLayout;
