@@ -35,6 +35,7 @@
 #include "shared/components/ToolArtworkView.h"
 #include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolRefreshButton.h"
+#include "shared/components/ToolScreenError.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitGuidance.h"
@@ -369,6 +370,29 @@ TEST(ErrorView, ATakenDownViewDoesNotCallItsHostBack)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alert) << "the alert goes with its view";
     EXPECT_EQ(screen->dismissals, dismissals);
+}
+
+TEST(ScreenError, ANewErrorReplacesTheViewAndClosingItsAlertForgetsTheError)
+{
+    QWidget screen;
+    screen.resize(500, 400);
+    ToolScreenError error(&screen, QStringLiteral("test-screen-error"));
+    showActive(screen);
+    error.show(ProcessingError(ProcessingError::Kind::noInput));
+    const QPointer<ProcessingErrorView> first = error.view();
+    ASSERT_TRUE(first);
+    error.show(ProcessingError(ProcessingError::Kind::unableToWrite));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first) << "the earlier view goes";
+    const auto views = screen.findChildren<ProcessingErrorView *>(QStringLiteral("test-screen-error"));
+    ASSERT_EQ(views.size(), 1);
+    EXPECT_EQ(error.error(), ProcessingError(ProcessingError::Kind::unableToWrite));
+    ASSERT_NE(views.first()->alert(), nullptr);
+    views.first()->alert()->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(error.error());
+    EXPECT_EQ(error.view(), nullptr);
+    EXPECT_TRUE(screen.findChildren<ProcessingErrorView *>().isEmpty());
 }
 
 // --- import feedback banner --------------------------------------------------------------

@@ -32,7 +32,6 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/PlatformTexts.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolWaitHost.h"
@@ -458,14 +457,12 @@ void RecentItemsView::resizeEvent(QResizeEvent *event)
 
 void RecentItemsView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("recent-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void RecentItemsView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }
 
 void RecentItemsView::share(const QStringList &paths, QWidget *anchor)

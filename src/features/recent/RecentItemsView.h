@@ -12,9 +12,9 @@
 #include "core/models/ProcessedItem.h"
 #include "core/services/ProcessingError.h"
 #include "features/recent/RecentStorageBreakdown.h"
+#include "shared/components/ToolScreenError.h"
 
 class FileThumbnailCache;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class QLabel;
 class QPushButton;
@@ -69,7 +69,7 @@ public:
 
     void showToast(const QString &message);
     const std::optional<QString> &toastMessage() const { return m_toastMessage; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
     void clearError();
     const std::optional<QString> &activeQuickToolID() const { return m_activeQuickToolID; }
     QWidget *detailPage() const { return m_detail; }
@@ -113,7 +113,7 @@ private:
     QSet<QString> m_pendingDeletion;
     ProcessedFileCategory m_filter = ProcessedFileCategory::all;
     std::optional<QString> m_toastMessage;
-    std::optional<ProcessingError> m_error;
+    ToolScreenError m_error {this, QStringLiteral("recent-error")};
     std::optional<QString> m_activeQuickToolID;
 
     FileThumbnailCache *m_thumbnails;
@@ -130,5 +130,4 @@ private:
     QPointer<QWidget> m_detail;
     QPointer<QWidget> m_toolPage;
     QLabel *m_toast = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
 };

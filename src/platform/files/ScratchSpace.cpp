@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cerrno>
@@ -68,6 +69,29 @@ FolderRemover::FolderRemover(QString path)
 FolderRemover::~FolderRemover()
 {
     QDir(m_path).removeRecursively();
+}
+
+LazyFolder::LazyFolder(QString prefix)
+    : m_prefix(std::move(prefix))
+{
+}
+
+LazyFolder::~LazyFolder() = default;
+
+QString LazyFolder::ensure()
+{
+    if (!m_folder) {
+        const std::optional<QString> root = userRoot();
+        if (!root)
+            return {};
+        m_folder = std::make_unique<QTemporaryDir>(QDir(*root).filePath(m_prefix + QStringLiteral("XXXXXX")));
+    }
+    return m_folder->isValid() ? m_folder->path() : QString();
+}
+
+QString LazyFolder::path() const
+{
+    return m_folder ? m_folder->path() : QString();
 }
 
 } // namespace ScratchSpace

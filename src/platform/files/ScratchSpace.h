@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QTemporaryDir;
 
 // Scratch folders live under one per-user root in the temporary folder,
 // mode 0700 and owned by the user, since that folder is shared on Linux.
@@ -32,6 +35,24 @@ public:
 
 private:
     QString m_path;
+};
+
+// A private folder `<root>/<prefix>XXXXXX` made on first use and removed with this object, for
+// the temporary copies of one screen.
+class LazyFolder final
+{
+public:
+    explicit LazyFolder(QString prefix);
+    ~LazyFolder();
+
+    // The folder, made on the first call; empty when it cannot be made.
+    QString ensure();
+    // The folder once made, else empty.
+    QString path() const;
+
+private:
+    QString m_prefix;
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 } // namespace ScratchSpace

@@ -8,11 +8,7 @@ ProcessingResultCard::ProcessingResultCard(const QStringList &paths, const QStri
     const std::optional<QString> &inputPath, std::function<void()> onRetry, std::function<void()> onExportImages,
     QWidget *parent)
     : QWidget(parent)
-    , m_paths(paths)
-    , m_title(title)
-    , m_inputPath(inputPath)
-    , m_onRetry(std::move(onRetry))
-    , m_onExportImages(std::move(onExportImages))
+    , m_input {paths, title, inputPath, std::move(onRetry), std::move(onExportImages)}
 {
     setObjectName(QStringLiteral("processing-result-card-host"));
     auto *layout = new QVBoxLayout(this);
@@ -22,15 +18,15 @@ ProcessingResultCard::ProcessingResultCard(const QStringList &paths, const QStri
 
 void ProcessingResultCard::setPaths(const QStringList &paths)
 {
-    if (paths == m_paths)
+    if (paths == m_input.paths)
         return;
-    m_paths = paths;
+    m_input.paths = paths;
     rebuild();
 }
 
 void ProcessingResultCard::setTitle(const QString &title)
 {
-    m_title = title;
+    m_input.title = title;
     m_content->setTitle(title);
 }
 
@@ -42,6 +38,6 @@ void ProcessingResultCard::rebuild()
         // Later: the host may replace the outputs from inside one of the content's actions.
         m_content->deleteLater();
     }
-    m_content = new ProcessingResultCardContent(m_paths, m_title, m_inputPath, m_onRetry, m_onExportImages, this);
+    m_content = new ProcessingResultCardContent(m_input, this);
     layout()->addWidget(m_content);
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "shared/components/ProcessingResultCardInput.h"
+
 class ProcessingResultCardContent;
 
 // The card in which a tool screen shows what a run produced: the outputs previewed (one in
@@ -24,7 +26,7 @@ public:
         const std::optional<QString> &inputPath = std::nullopt, std::function<void()> onRetry = {},
         std::function<void()> onExportImages = {}, QWidget *parent = nullptr);
 
-    const QStringList &paths() const { return m_paths; }
+    const QStringList &paths() const { return m_input.paths; }
     // A list that differs from the current one, element by element, rebuilds the content.
     void setPaths(const QStringList &paths);
     // Changes the heading and keeps the state.
@@ -35,10 +37,6 @@ public:
 private:
     void rebuild();
 
-    QStringList m_paths;
-    QString m_title;
-    std::optional<QString> m_inputPath;
-    std::function<void()> m_onRetry;
-    std::function<void()> m_onExportImages;
+    ProcessingResultCardInput m_input;
     ProcessingResultCardContent *m_content = nullptr;
 };

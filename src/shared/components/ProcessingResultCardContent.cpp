@@ -44,15 +44,9 @@ QColor savedGreen()
 
 } // namespace
 
-ProcessingResultCardContent::ProcessingResultCardContent(const QStringList &paths, const QString &title,
-    const std::optional<QString> &inputPath, std::function<void()> onRetry, std::function<void()> onExportImages,
-    QWidget *parent)
+ProcessingResultCardContent::ProcessingResultCardContent(ProcessingResultCardInput input, QWidget *parent)
     : QWidget(parent)
-    , m_paths(paths)
-    , m_title(title)
-    , m_inputPath(inputPath)
-    , m_onRetry(std::move(onRetry))
-    , m_onExportImages(std::move(onExportImages))
+    , m_input(std::move(input))
 {
     setObjectName(QStringLiteral("processing-result-card"));
     auto *layout = new QVBoxLayout(this);
@@ -80,7 +74,7 @@ ProcessingResultCardContent::ProcessingResultCardContent(const QStringList &path
     status->setWordWrap(true);
     layout->addWidget(status);
 
-    if (ProcessingResultLayout::showsCompareSwitch(m_paths, m_inputPath)) {
+    if (ProcessingResultLayout::showsCompareSwitch(m_input.paths, m_input.inputPath)) {
         m_compare = new ResultCompareSwitch(m_showsOriginal, this);
         connect(m_compare, &ResultCompareSwitch::showsOriginalChanged, this,
             [this](bool showsOriginal) { setShowsOriginal(showsOriginal); });
@@ -97,7 +91,7 @@ ProcessingResultCardContent::ProcessingResultCardContent(const QStringList &path
     quickLook->setObjectName(QStringLiteral("result-quicklook"));
     quickLook->setMinimumHeight(34);
     quickLook->setShrinksTitle(false);
-    quickLook->setEnabled(!m_paths.isEmpty());
+    quickLook->setEnabled(!m_input.paths.isEmpty());
     connect(quickLook, &QAbstractButton::clicked, this, &ProcessingResultCardContent::showQuickLook);
     layout->addWidget(quickLook);
 
@@ -142,28 +136,29 @@ void ProcessingResultCardContent::buildActions(QVBoxLayout *layout)
     connect(m_save, &QAbstractButton::clicked, this, &ProcessingResultCardContent::saveToDisk);
     row->addWidget(m_save, 1);
 
-    m_share = new ResultActionButton(
-        QStringLiteral("square.and.arrow.up"), ProcessingResultLayout::shareTitleKey(m_paths), AppTheme::teal(), this);
+    m_share = new ResultActionButton(QStringLiteral("square.and.arrow.up"),
+        ProcessingResultLayout::shareTitleKey(m_input.paths), AppTheme::teal(), this);
     m_share->setObjectName(QStringLiteral("result-share"));
     m_share->setProminent(false);
     connect(m_share, &QAbstractButton::clicked, this, &ProcessingResultCardContent::share);
     row->addWidget(m_share, 1);
 
-    if (m_onRetry) {
+    if (m_input.onRetry) {
         auto *retry = new ResultActionButton(
             QStringLiteral("arrow.clockwise"), QStringLiteral("result.retry"), AppTheme::mutedInk(), this);
         retry->setObjectName(QStringLiteral("result-retry"));
-        connect(retry, &QAbstractButton::clicked, this, [retryAction = m_onRetry] { retryAction(); });
+        connect(retry, &QAbstractButton::clicked, this, [retryAction = m_input.onRetry] { retryAction(); });
         row->addWidget(retry, 1);
     }
     actions->addLayout(row);
 
     const bool documents = hasDocumentResult();
-    if (m_onExportImages && documents) {
+    if (m_input.onExportImages && documents) {
         auto *exportImages = new ResultActionButton(
             QStringLiteral("photo.stack"), QStringLiteral("result.export-as-images"), AppTheme::teal(), this);
         exportImages->setObjectName(QStringLiteral("result-export-images"));
-        connect(exportImages, &QAbstractButton::clicked, this, [exportAction = m_onExportImages] { exportAction(); });
+        connect(exportImages, &QAbstractButton::clicked, this,
+            [exportAction = m_input.onExportImages] { exportAction(); });
         actions->addWidget(exportImages);
     }
     if (documents) {
@@ -184,18 +179,18 @@ void ProcessingResultCardContent::buildActions(QVBoxLayout *layout)
 
 void ProcessingResultCardContent::setTitle(const QString &title)
 {
-    m_title = title;
+    m_input.title = title;
     m_titleLabel->setText(titleText());
 }
 
 QString ProcessingResultCardContent::titleText() const
 {
-    return AppLocalization::string(m_title);
+    return AppLocalization::string(m_input.title);
 }
 
 bool ProcessingResultCardContent::hasDocumentResult() const
 {
-    return ProcessingResultLayout::hasDocumentResult(m_paths);
+    return ProcessingResultLayout::hasDocumentResult(m_input.paths);
 }
 
 QString ProcessingResultCardContent::fileSize(const QString &path)
@@ -220,18 +215,19 @@ void ProcessingResultCardContent::rebuildPreview()
         m_preview->deleteLater();
     }
     const auto openPDF = [this](const QString &path) { this->openPDF(path); };
-    if (const auto single = ProcessingResultLayout::singlePreviewPath(m_paths, m_inputPath, m_showsOriginal))
+    if (const auto single
+        = ProcessingResultLayout::singlePreviewPath(m_input.paths, m_input.inputPath, m_showsOriginal))
         m_preview = new ResultSinglePreview(*single, openPDF, this);
     else
-        m_preview = new ResultGridView(m_paths, openPDF, this);
+        m_preview = new ResultGridView(m_input.paths, openPDF, this);
     m_previewSlot->addWidget(m_preview);
 }
 
 void ProcessingResultCardContent::showQuickLook()
 {
-    if (m_paths.isEmpty() || m_quickLook)
+    if (m_input.paths.isEmpty() || m_quickLook)
         return;
-    auto *sheet = new MacResultQuickLookSheet(m_paths, window());
+    auto *sheet = new MacResultQuickLookSheet(m_input.paths, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     m_quickLook = sheet;
     sheet->open();
@@ -244,7 +240,7 @@ void ProcessingResultCardContent::saveToDisk()
     m_isShowingExportPicker = true;
     m_save->setEnabled(false);
     auto *sheet = new DocumentExportSheet(
-        m_paths, [this](DocumentExportOutcome outcome) { exportFinished(outcome); }, this);
+        m_input.paths, [this](DocumentExportOutcome outcome) { exportFinished(outcome); }, this);
     sheet->present();
 }
 
@@ -298,7 +294,7 @@ void ProcessingResultCardContent::share()
 {
     if (m_shareMenu)
         m_shareMenu->close();
-    auto *menu = new ShareSheet(m_paths, this);
+    auto *menu = new ShareSheet(m_input.paths, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     m_shareMenu = menu;
     menu->popup(m_share->mapToGlobal(QPoint(0, m_share->height())));
@@ -306,8 +302,8 @@ void ProcessingResultCardContent::share()
 
 void ProcessingResultCardContent::revealInFinder()
 {
-    if (!m_paths.isEmpty())
-        MacFinderHelper::revealInFinder(m_paths.constFirst());
+    if (!m_input.paths.isEmpty())
+        MacFinderHelper::revealInFinder(m_input.paths.constFirst());
 }
 
 void ProcessingResultCardContent::openPDF(const QString &path)

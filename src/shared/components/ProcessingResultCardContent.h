@@ -10,6 +10,7 @@
 #include "shared/components/DocumentExportSheet.h"
 #include "shared/components/MacResultQuickLookSheet.h"
 #include "shared/components/PDFPreviewSheetItem.h"
+#include "shared/components/ProcessingResultCardInput.h"
 #include "shared/components/ResultPDFSheet.h"
 #include "shared/components/ShareSheet.h"
 
@@ -26,13 +27,12 @@ class ProcessingResultCardContent final : public QWidget
     Q_OBJECT
 
 public:
-    ProcessingResultCardContent(const QStringList &paths, const QString &title, const std::optional<QString> &inputPath,
-        std::function<void()> onRetry, std::function<void()> onExportImages, QWidget *parent = nullptr);
+    explicit ProcessingResultCardContent(ProcessingResultCardInput input, QWidget *parent = nullptr);
     // Closes the sheets and the menu this content opened.
     ~ProcessingResultCardContent() override;
 
-    const QStringList &paths() const { return m_paths; }
-    const std::optional<QString> &inputPath() const { return m_inputPath; }
+    const QStringList &paths() const { return m_input.paths; }
+    const std::optional<QString> &inputPath() const { return m_input.inputPath; }
     // `title` is a localization key or a ready text.
     void setTitle(const QString &title);
     QString titleText() const;
@@ -75,11 +75,7 @@ private:
     void exportFinished(DocumentExportOutcome outcome);
     void showMessage(const QString &message, bool saved);
 
-    QStringList m_paths;
-    QString m_title;
-    std::optional<QString> m_inputPath;
-    std::function<void()> m_onRetry;
-    std::function<void()> m_onExportImages;
+    ProcessingResultCardInput m_input;
 
     QPointer<MacResultQuickLookSheet> m_quickLook;
     bool m_isSaved = false;

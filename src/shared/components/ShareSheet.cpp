@@ -7,3 +7,10 @@ ShareSheet::ShareSheet(const QStringList &items, QWidget *parent)
 {
     setObjectName(QStringLiteral("share-sheet"));
 }
+
+void ShareSheet::popUnder(const QStringList &items, QWidget *anchor, QWidget *parent)
+{
+    auto *menu = new ShareSheet(items, parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}

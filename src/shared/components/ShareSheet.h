@@ -12,4 +12,7 @@ class ShareSheet final : public DesktopShareMenu
 
 public:
     explicit ShareSheet(const QStringList &items, QWidget *parent = nullptr);
+
+    // Opens a menu for `items` below `anchor`; it deletes itself once closed.
+    static void popUnder(const QStringList &items, QWidget *anchor, QWidget *parent);
 };

@@ -5,10 +5,12 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
 #include "shared/AppTheme.h"
+#include "shared/components/ToolWaitHost.h"
 
 namespace ToolScreenCanvas {
 
@@ -29,6 +31,49 @@ void paint(QWidget *screen)
     QPalette canvas = screen->palette();
     canvas.setColor(QPalette::Window, AppTheme::canvas());
     screen->setPalette(canvas);
+}
+
+Content content(QWidget *screen, const QMargins &margins, int spacing, const QString &objectName)
+{
+    paint(screen);
+    auto *widget = new QWidget;
+    if (!objectName.isEmpty())
+        widget->setObjectName(objectName);
+    auto *column = new QVBoxLayout(widget);
+    column->setContentsMargins(margins);
+    column->setSpacing(spacing);
+    return { widget, column };
+}
+
+QVBoxLayout *section(QWidget *host, int spacing)
+{
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QVBoxLayout *addSections(QVBoxLayout *column, int spacing)
+{
+    auto *host = new QWidget(column->parentWidget());
+    QVBoxLayout *sections = section(host, spacing);
+    column->addWidget(host);
+    column->addStretch(1);
+    return sections;
+}
+
+void fill(QWidget *screen, QWidget *ground)
+{
+    auto *layout = new QVBoxLayout(screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(ground);
+}
+
+ToolWaitHost *fillWaiting(QWidget *screen, QWidget *scroll)
+{
+    auto *host = new ToolWaitHost(scroll, screen);
+    fill(screen, host);
+    return host;
 }
 
 QScrollArea *scrollArea(QWidget *content, QWidget *parent)

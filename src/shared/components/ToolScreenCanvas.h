@@ -1,14 +1,44 @@
 #pragma once
 
+#include <QMargins>
+#include <QString>
+
 class QLayout;
 class QScrollArea;
+class QVBoxLayout;
 class QWidget;
+class ToolWaitHost;
 
-// The ground every tool screen stands on: the canvas colour behind one vertical scroll area.
+// The ground every tool screen stands on: the canvas colour behind one vertical scroll area, and the
+// column of sections laid out in it.
 namespace ToolScreenCanvas {
 
 // Fills `screen` with the canvas colour.
 void paint(QWidget *screen);
+
+// What a screen's scroll area shows: the widget and the one column laid out in it.
+struct Content
+{
+    QWidget *widget;
+    QVBoxLayout *column;
+};
+
+// Paints `screen` and makes its content: a widget named `objectName` (when given) whose column has
+// these margins and spacing.
+Content content(QWidget *screen, const QMargins &margins, int spacing, const QString &objectName = {});
+
+// A vertical layout without margins on `host`, a section of a screen's column.
+QVBoxLayout *section(QWidget *host, int spacing);
+
+// Adds to `column` the host of the sections a screen rebuilds, and the column's stretch below it;
+// returns the sections' layout, whose parent widget is the host.
+QVBoxLayout *addSections(QVBoxLayout *column, int spacing);
+
+// Lays `ground`, the screen's scroll area or what wraps it, over the whole of `screen`.
+void fill(QWidget *screen, QWidget *ground);
+
+// Wraps `scroll` in a wait host laid over the whole of `screen`.
+ToolWaitHost *fillWaiting(QWidget *screen, QWidget *scroll);
 
 // A frameless scroll area that scrolls `content` vertically only. Both are transparent, so the
 // canvas of the screen behind them shows through.

@@ -80,14 +80,8 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
     , m_history(history)
 {
     setObjectName(QStringLiteral("mac-task-center"));
-    ToolScreenCanvas::paint(this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *page = new QWidget;
-    outer->addWidget(ToolScreenCanvas::scrollArea(page, this));
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(28, 20, 28, 28);
-    layout->setSpacing(16);
+    const auto [page, layout] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16);
+    ToolScreenCanvas::fill(this, ToolScreenCanvas::scrollArea(page, this));
     auto *title = plainLabel(AppLocalization::string(QStringLiteral("mac-tasks.title")), page);
     title->setObjectName(QStringLiteral("mac-tasks.title"));
     QFont titleFont = ComponentFont::title3(QFont::Bold);
@@ -97,12 +91,7 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
     ink.setColor(QPalette::WindowText, AppTheme::ink());
     title->setPalette(ink);
     layout->addWidget(title);
-    auto *sections = new QWidget(page);
-    m_sections = new QVBoxLayout(sections);
-    m_sections->setContentsMargins(0, 0, 0, 0);
-    m_sections->setSpacing(16);
-    layout->addWidget(sections);
-    layout->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(layout, 16);
 
     for (MacBatchTaskModel *model : {static_cast<MacBatchTaskModel *>(&coordinator.video()),
                                      static_cast<MacBatchTaskModel *>(&coordinator.correction()),

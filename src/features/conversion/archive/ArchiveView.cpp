@@ -28,7 +28,6 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ShareSheet.h"
@@ -54,12 +53,6 @@ struct ArchiveView::RunOutcome
 };
 
 namespace {
-
-const QString &tool()
-{
-    static const QString id = QString::fromLatin1(ArchiveView::toolID);
-    return id;
-}
 
 QColor accent()
 {
@@ -104,31 +97,19 @@ ArchiveView::ArchiveView(ProcessingHistoryStore &history, QWidget *parent)
 {
     setObjectName(QStringLiteral("zip-tool-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("ZIP 工具")));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("zip-tool-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(20);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20, QStringLiteral("zip-tool-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("ZIP 压缩与解压"),
         QStringLiteral("只处理你主动选择的文件，并生成新的 ZIP 或结果文件夹。"), QStringLiteral("archivebox"),
         ToolCategory::conversion, std::nullopt, content));
     column->addWidget(buildModePicker(content));
-    m_sectionsHost = new QWidget(content);
-    m_sections = new QVBoxLayout(m_sectionsHost);
-    m_sections->setContentsMargins(0, 0, 0, 0);
-    m_sections->setSpacing(20);
-    column->addWidget(m_sectionsHost);
-    column->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(column, 20);
+    m_sectionsHost = m_sections->parentWidget();
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             handOver(paths);
     }, MacFileImportInbox::shared(), this);
@@ -172,7 +153,7 @@ QWidget *ArchiveView::buildModePicker(QWidget *parent)
 void ArchiveView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
         handOver(*handed);
     m_inbox->setActive(true);
 }
@@ -315,7 +296,7 @@ void ArchiveView::finishRun(Mode mode, const RunOutcome &outcome)
     refreshWaiting();
     if (outcome.resultPath) {
         try {
-            m_history.record({*outcome.resultPath}, tool());
+            m_history.record({*outcome.resultPath}, toolID);
         } catch (const std::exception &) {
             // The result stands without its history row.
         }
@@ -449,9 +430,7 @@ QWidget *ArchiveView::buildResult()
 {
     auto *block = new QWidget(m_sectionsHost);
     block->setObjectName(QStringLiteral("zip-tool-result"));
-    auto *layout = new QVBoxLayout(block);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto *layout = ToolScreenCanvas::section(block, 8);
     const QString title = m_mode == Mode::zip ? QStringLiteral("archive.zip-created") : QStringLiteral("archive.extracted");
     layout->addWidget(new ProcessingResultCard({*m_resultPath}, title, std::nullopt, [this] { process(); }, {}, block));
     auto *description = plainTextLabel(resultDescription(), ComponentFont::footnote(), AppTheme::mutedInk(), block);
@@ -532,20 +511,15 @@ void ArchiveView::preview(const QString &path)
 
 void ArchiveView::share(const QString &path, QWidget *anchor)
 {
-    auto *menu = new ShareSheet({path}, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    ShareSheet::popUnder({path}, anchor, this);
 }
 
 void ArchiveView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("zip-tool-error"), this,
-                                               [this] { clearError(); });
+    m_error.show(error);
 }
 
 void ArchiveView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -10,10 +9,10 @@
 #include "core/services/ArchiveResultSummary.h"
 #include "core/services/ProcessingError.h"
 #include "features/conversion/archive/ArchiveViewMode.h"
+#include "shared/components/ToolScreenError.h"
 
 class MacFileImportInboxConsumer;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class QAbstractButton;
 class QLineEdit;
@@ -31,7 +30,7 @@ class ArchiveView final : public QWidget
 
 public:
     using Mode = ArchiveViewMode;
-    static constexpr char toolID[] = "zip-tool";
+    static inline const QString toolID = QStringLiteral("zip-tool");
 
     explicit ArchiveView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~ArchiveView() override;
@@ -52,7 +51,7 @@ public:
     const QStringList &inputs() const { return m_inputs; }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
     const std::optional<ArchiveResultSummary> &extractedSummary() const { return m_extractedSummary; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
     const QString &archiveName() const { return m_archiveName; }
     bool isProcessing() const { return m_isProcessing; }
     bool isImporting() const { return m_isImporting; }
@@ -89,7 +88,7 @@ private:
     Mode m_mode = Mode::zip;
     QStringList m_inputs;
     std::optional<QString> m_resultPath;
-    std::optional<ProcessingError> m_error;
+    ToolScreenError m_error {this, QStringLiteral("zip-tool-error")};
     bool m_isProcessing = false;
     bool m_isImporting = false;
     QString m_archiveName = QStringLiteral("压缩包");
@@ -103,6 +102,5 @@ private:
     QWidget *m_sectionsHost = nullptr;
     PrimaryToolActionButton *m_runButton = nullptr;
     QWidget *m_resultBlock = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
     MacFileImportInboxConsumer *m_inbox = nullptr;
 };

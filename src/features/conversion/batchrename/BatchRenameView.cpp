@@ -30,7 +30,6 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -109,12 +108,6 @@ private:
 
 namespace {
 
-const QString &tool()
-{
-    static const QString id = QString::fromLatin1(BatchRenameView::toolID);
-    return id;
-}
-
 QColor accent()
 {
     return AppTheme::accent(ToolCategory::conversion);
@@ -168,9 +161,7 @@ QLineEdit *field(const char *placeholder, const QString &objectName, QWidget *pa
 
 QVBoxLayout *sectionLayout(QWidget *section)
 {
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = ToolScreenCanvas::section(section, 10);
     return layout;
 }
 
@@ -195,13 +186,8 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
 {
     setObjectName(QStringLiteral("batch-rename-screen"));
     setWindowTitle(localized("批量重命名"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("batch-rename-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 120);
-    column->setSpacing(20);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20, QStringLiteral("batch-rename-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("文件批量重命名"), QStringLiteral("batch-rename.safety"),
                                          QStringLiteral("pencil.line"), ToolCategory::conversion, std::nullopt, content));
 
@@ -237,11 +223,9 @@ BatchRenameView::BatchRenameView(ProcessingHistoryStore &history, QWidget *paren
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
+    ToolScreenCanvas::fill(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             setFiles(paths);
     }, MacFileImportInbox::shared(), this);
@@ -257,7 +241,7 @@ BatchRenameView::~BatchRenameView()
 void BatchRenameView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
         setFiles(*handed);
     m_inbox->setActive(true);
     refreshPreview();
@@ -447,7 +431,7 @@ void BatchRenameView::finishRename(const QStringList &taken, bool inPlace, const
             m_urls = *outcome.paths;
         } else {
             try {
-                m_history.record(*outcome.paths, tool(), QDateTime::currentDateTimeUtc());
+                m_history.record(*outcome.paths, toolID, QDateTime::currentDateTimeUtc());
             } catch (const std::exception &) {
                 // The copies stand without their history rows.
             }
@@ -898,13 +882,10 @@ void BatchRenameView::refreshResult()
 
 void BatchRenameView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("batch-rename-error"), this,
-                                               [this] { clearError(); });
+    m_error.show(error);
 }
 
 void BatchRenameView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

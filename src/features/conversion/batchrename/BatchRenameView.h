@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -13,11 +12,11 @@
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
 #include "features/conversion/batchrename/BatchRenameFileSnapshot.h"
 #include "features/conversion/batchrename/BatchRenameService.h"
+#include "shared/components/ToolScreenError.h"
 
 class BatchRenamePreviewModel;
 class MacFileImportInboxConsumer;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class QAbstractButton;
 class QCheckBox;
@@ -39,7 +38,7 @@ class BatchRenameView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "batch-rename";
+    static inline const QString toolID = QStringLiteral("batch-rename");
 
     explicit BatchRenameView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~BatchRenameView() override;
@@ -70,7 +69,7 @@ public:
     bool isProcessing() const { return m_isProcessing; }
     bool isUndoing() const { return m_isUndoing; }
     const QStringList &results() const { return m_results; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
     const QStringList &undoRenamed() const { return m_undoRenamed; }
     const QStringList &namePreview() const { return m_namePreview; }
     const std::optional<QString> &previewError() const { return m_previewError; }
@@ -121,7 +120,7 @@ private:
     bool m_isProcessing = false;
     bool m_isUndoing = false;
     QStringList m_results;
-    std::optional<ProcessingError> m_error;
+    ToolScreenError m_error {this, QStringLiteral("batch-rename-error")};
     std::optional<CancellationToken> m_work;
     QStringList m_undoOriginals;
     QStringList m_undoRenamed;
@@ -166,6 +165,5 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QPushButton *m_undoButton = nullptr;
     QVBoxLayout *m_resultHost = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
     MacFileImportInboxConsumer *m_inbox = nullptr;
 };

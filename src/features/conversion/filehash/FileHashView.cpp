@@ -37,7 +37,6 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ResultActionButton.h"
 #include "shared/components/ShareSheet.h"
 #include "shared/components/ToolProgressBar.h"
@@ -55,12 +54,6 @@ struct FileHashView::Outcome
 };
 
 namespace {
-
-const QString &tool()
-{
-    static const QString id = QString::fromLatin1(FileHashView::toolID);
-    return id;
-}
 
 QColor accent()
 {
@@ -94,13 +87,8 @@ FileHashView::FileHashView(QWidget *parent)
 {
     setObjectName(QStringLiteral("file-hash-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("file-tools.文件哈希校验")));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("file-hash-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(16);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16, QStringLiteral("file-hash-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("file-tools.文件哈希校验"),
         QStringLiteral("file-tools.计算文件的 MD5、SHA-1、SHA-256 与 SHA-512，并智能比对校验码防篡改。"),
         QStringLiteral("checkmark.shield"), ToolCategory::conversion, std::nullopt, content));
@@ -110,20 +98,13 @@ FileHashView::FileHashView(QWidget *parent)
     m_chooseButton->setObjectName(QStringLiteral("file-hash-choose"));
     column->addWidget(m_chooseButton);
 
-    m_sectionsHost = new QWidget(content);
-    m_sections = new QVBoxLayout(m_sectionsHost);
-    m_sections->setContentsMargins(0, 0, 0, 0);
-    m_sections->setSpacing(16);
-    column->addWidget(m_sectionsHost);
-    column->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(column, 16);
+    m_sectionsHost = m_sections->parentWidget();
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
-    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             selectFile(paths.first());
     }, MacFileImportInbox::shared(), this);
@@ -135,7 +116,7 @@ FileHashView::~FileHashView() = default;
 void FileHashView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
         selectFile(handed->first());
     m_inbox->setActive(true);
 }
@@ -520,19 +501,15 @@ void FileHashView::share()
 {
     if (!m_reportPath)
         return;
-    auto *menu = new ShareSheet({*m_reportPath}, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_shareButton->mapToGlobal(QPoint(0, m_shareButton->height())));
+    ShareSheet::popUnder({*m_reportPath}, m_shareButton, this);
 }
 
 void FileHashView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("file-hash-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void FileHashView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -8,11 +7,11 @@
 
 #include "core/services/ProcessingError.h"
 #include "features/conversion/filehash/FileHashResult.h"
+#include "shared/components/ToolScreenError.h"
 
 class FileHashDigestRow;
 class MacFileImportInboxConsumer;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -29,7 +28,7 @@ class FileHashView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "file-hash";
+    static inline const QString toolID = QStringLiteral("file-hash");
     // How long a row shows that its digest was copied.
     static constexpr int copiedMarkMs = 2000;
 
@@ -54,7 +53,7 @@ public:
     const QString &compareText() const { return m_compareText; }
     const std::optional<HashAlgorithm> &copiedAlgorithm() const { return m_copiedAlgorithm; }
     const std::optional<QString> &reportPath() const { return m_reportPath; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
 
     // Where reports are written: a folder of this user alone (mode 0700) in the temporary
     // folder; nothing when it cannot be made safe.
@@ -92,7 +91,7 @@ private:
     qint64 m_readBytes = 0;
     qint64 m_totalBytes = 0;
     QString m_compareText;
-    std::optional<ProcessingError> m_error;
+    ToolScreenError m_error {this, QStringLiteral("file-hash-error")};
     std::optional<HashAlgorithm> m_copiedAlgorithm;
     std::optional<QString> m_reportPath;
     // Counts selections: only the run of the latest one may apply its outcome.
@@ -110,6 +109,5 @@ private:
     QWidget *m_verdict = nullptr;
     QList<FileHashDigestRow *> m_rows;
     ResultActionButton *m_shareButton = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
     MacFileImportInboxConsumer *m_inbox = nullptr;
 };

@@ -88,13 +88,8 @@ ImageCompressionView::ImageCompressionView(ProcessingHistoryStore &history, QWid
 {
     setObjectName(QStringLiteral("image-compression-view"));
     setWindowTitle(AppLocalization::string(QStringLiteral("图片压缩")));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("image-compression-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(20);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20, QStringLiteral("image-compression-content"));
 
     auto *hero = new ToolScreenHero(AppLocalization::string(QStringLiteral("减小图片体积，保留可用画质")),
         AppLocalization::string(QStringLiteral("支持批量压缩多张照片，适合邮件发送、表单上传和节省存储空间。")), runSymbol,
@@ -117,9 +112,7 @@ ImageCompressionView::ImageCompressionView(ProcessingHistoryStore &history, QWid
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(20);
     m_leftColumn = new QWidget(m_workspace);
-    m_leftLayout = new QVBoxLayout(m_leftColumn);
-    m_leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_leftLayout->setSpacing(20);
+    m_leftLayout = ToolScreenCanvas::section(m_leftColumn, 20);
     m_rightColumn = new QWidget(m_workspace);
     m_rightColumn->setFixedWidth(controlsWidth);
     m_rightLayout = new QVBoxLayout(m_rightColumn);
@@ -137,10 +130,7 @@ ImageCompressionView::ImageCompressionView(ProcessingHistoryStore &history, QWid
     resultLayout->setContentsMargins(0, 0, 0, 0);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     connect(m_state, &ImageCompressionState::changed, this, &ImageCompressionView::refresh);
     connect(m_state, &ImageCompressionState::resultsChanged, this, &ImageCompressionView::rebuildResultOverview);
@@ -182,9 +172,7 @@ QWidget *ImageCompressionView::buildProcessingControls()
 {
     auto *controls = new QWidget(m_workspace);
     controls->setObjectName(QStringLiteral("image-compression-controls"));
-    auto *layout = new QVBoxLayout(controls);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    auto *layout = ToolScreenCanvas::section(controls, 14);
     m_settings = buildCompressionLevelPicker();
     m_settings->setParent(controls);
     layout->addWidget(m_settings);

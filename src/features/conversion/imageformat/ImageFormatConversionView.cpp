@@ -53,12 +53,8 @@ ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &his
 {
     setObjectName(QStringLiteral("image-format"));
     setWindowTitle(AppLocalization::string(QStringLiteral("图片格式转换")));
-    ToolScreenCanvas::paint(this);
-
-    auto *page = new QWidget;
-    m_pageLayout = new QVBoxLayout(page);
-    m_pageLayout->setContentsMargins(20, 20, 20, 120);
-    m_pageLayout->setSpacing(20);
+    const auto [page, pageLayout] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
+    m_pageLayout = pageLayout;
 
     m_pageLayout->addWidget(new ToolScreenHero(QStringLiteral("批量转换图片格式"),
                                                QStringLiteral("转换过程完全在设备本地完成。"),
@@ -81,9 +77,7 @@ ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &his
     m_workspaceLayout = new QBoxLayout(QBoxLayout::TopToBottom, m_workspace);
     m_workspaceLayout->setContentsMargins(0, 0, 0, 0);
     m_leftColumn = new QWidget(m_workspace);
-    m_leftLayout = new QVBoxLayout(m_leftColumn);
-    m_leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_leftLayout->setSpacing(20);
+    m_leftLayout = ToolScreenCanvas::section(m_leftColumn, 20);
     m_controls = new ImageFormatProcessingControls(m_format, m_workspace);
     connect(m_controls, &ImageFormatProcessingControls::formatChosen, this, &ImageFormatConversionView::setFormat);
     connect(m_controls, &ImageFormatProcessingControls::convertRequested, this, &ImageFormatConversionView::convert);
@@ -91,10 +85,7 @@ ImageFormatConversionView::ImageFormatConversionView(ProcessingHistoryStore &his
     m_pageLayout->addStretch(1);
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(page);
 
-    m_waitHost = new ToolWaitHost(scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
 
     arrangeWorkspace();
     updateBusy();

@@ -214,15 +214,11 @@ LocalTransferView::LocalTransferView(const FileExportService &exporter, LocalTra
 {
     setObjectName(QStringLiteral("local-transfer-screen"));
     setWindowTitle(localized("transfer.title"));
-    ToolScreenCanvas::paint(this);
     m_service = new LocalTransferService(exporter, std::move(options), this);
     m_scenePhase = new WindowScenePhase(this);
 
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("local-transfer-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 120);
-    column->setSpacing(20);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20, QStringLiteral("local-transfer-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("transfer.title"), QStringLiteral("transfer.subtitle"),
                                          QStringLiteral("wifi.circle"), ToolCategory::conversion, std::nullopt, content));
     column->addWidget(serviceControlCard());
@@ -234,10 +230,7 @@ LocalTransferView::LocalTransferView(const FileExportService &exporter, LocalTra
 
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_waitHost = new ToolWaitHost(scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
 
     connect(m_service, &LocalTransferService::stateChanged, this, [this] { render(); });
     connect(m_service, &LocalTransferService::receivedFilesChanged, this, [this] { refreshShareBox(); });
@@ -561,9 +554,7 @@ void LocalTransferView::preview(const QString &url)
 
 void LocalTransferView::share(const QString &url, QWidget *anchor)
 {
-    auto *menu = new ShareSheet({url}, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    ShareSheet::popUnder({url}, anchor, this);
 }
 
 void LocalTransferView::showAlert()
@@ -691,9 +682,7 @@ QWidget *LocalTransferView::accessInfoCard()
 QWidget *LocalTransferView::fileNameColumn(const QString &url, QWidget *parent)
 {
     auto *column = new QWidget(parent);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    auto *layout = ToolScreenCanvas::section(column, 2);
     QLabel *name = plainTextLabel(QFileInfo(url).fileName(), ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), column);
     name->setObjectName(QStringLiteral("transfer-file-name"));
     layout->addWidget(name);

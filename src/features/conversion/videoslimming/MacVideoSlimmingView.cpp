@@ -100,9 +100,7 @@ MacVideoSlimmingView::MacVideoSlimmingView(MacVideoTaskModel &model, ProcessingH
     centring->setContentsMargins(28, 20, 28, 28);
     auto *columnHost = new QWidget(content);
     columnHost->setMaximumWidth(900);
-    auto *column = new QVBoxLayout(columnHost);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
+    auto *column = ToolScreenCanvas::section(columnHost, 20);
     column->addWidget(makeHero());
     column->addWidget(makeControlCard());
     column->addWidget(makeQueueCard());
@@ -113,11 +111,9 @@ MacVideoSlimmingView::MacVideoSlimmingView(MacVideoTaskModel &model, ProcessingH
     centring->addWidget(columnHost, 1);
     centring->addStretch(0);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(content, this);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    outer->addWidget(scroll);
+    ToolScreenCanvas::fill(this, scroll);
 
     connect(&m_model, &MacBatchTaskModel::queueChanged, this, &MacVideoSlimmingView::refresh);
     connect(&m_model, &MacBatchTaskModel::runningChanged, this, &MacVideoSlimmingView::refresh);
@@ -129,9 +125,7 @@ QWidget *MacVideoSlimmingView::makeHero()
 {
     auto *hero = new QWidget(this);
     hero->setObjectName(QStringLiteral("mac-videoslim.hero"));
-    auto *layout = new QVBoxLayout(hero);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    auto *layout = ToolScreenCanvas::section(hero, 6);
     QFont titleFont = ComponentFont::title3(QFont::Bold);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     QLabel *title = plainLabel(QStringLiteral("mac-videoslim.hero.title"), titleFont, AppTheme::ink(), hero);
@@ -248,9 +242,7 @@ QWidget *MacVideoSlimmingView::makeActionArea()
 
     m_runningArea = new QWidget(area);
     m_runningArea->setObjectName(QStringLiteral("mac-videoslim.running-area"));
-    auto *running = new QVBoxLayout(m_runningArea);
-    running->setContentsMargins(0, 0, 0, 0);
-    running->setSpacing(12);
+    auto *running = ToolScreenCanvas::section(m_runningArea, 12);
     running->addWidget(new ToolWaitGuidance(false, false, m_runningArea));
     auto *indicator = new QHBoxLayout;
     QProgressBar *spinner = thinProgressBar(m_runningArea);

@@ -82,12 +82,7 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
 {
     setObjectName(QStringLiteral("video-to-audio-view"));
     setWindowTitle(text("file-tools.视频提取音频"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(16);
+    const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16);
     column->addWidget(new ToolScreenHero(text("file-tools.视频提取音频"),
                                          text("file-tools.提取视频中的纯音频轨道，导出为高清 M4A 或无损 WAV 文件。"),
                                          QStringLiteral("waveform.badge.plus"), ToolCategory::conversion, std::nullopt,
@@ -118,9 +113,7 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     column->addLayout(inputRow);
 
     m_videoSection = new QWidget(content);
-    auto *section = new QVBoxLayout(m_videoSection);
-    section->setContentsMargins(0, 0, 0, 0);
-    section->setSpacing(16);
+    auto *section = ToolScreenCanvas::section(m_videoSection, 16);
 
     auto *videoCard = new ToolSurfaceCard(accentBlue(), m_videoSection);
     videoCard->setObjectName(QStringLiteral("video-to-audio-selected"));
@@ -180,10 +173,7 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     column->addLayout(m_resultLayout);
     column->addStretch(1);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    m_waitHost = new ToolWaitHost(ToolScreenCanvas::scrollArea(content), this);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
     refresh();
 }
 

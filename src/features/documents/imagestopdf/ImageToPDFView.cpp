@@ -17,7 +17,6 @@
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolArtworkResolver.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -29,12 +28,7 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     , m_runner(new ImageToPDFRunner(history, this))
 {
     setObjectName(QStringLiteral("image-to-pdf"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(20);
+    const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20);
 
     // The header's title is not the catalogue's, so the tool's picture is named here.
     column->addWidget(new ToolScreenHero(QStringLiteral("把图片变成一份文件"),
@@ -102,10 +96,7 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     column->addStretch(1);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     connect(m_runner, &ImageToPDFRunner::finished, this, &ImageToPDFView::finishRun);
     refresh();
@@ -202,12 +193,10 @@ void ImageToPDFView::finishRun(const ImageToPDFOutcome &outcome)
 
 void ImageToPDFView::showError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("image-to-pdf-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void ImageToPDFView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -10,6 +9,7 @@
 #include "core/services/ImagePDFLayout.h"
 #include "core/services/ProcessingError.h"
 #include "features/documents/imagestopdf/ImageToPDFPageList.h"
+#include "shared/components/ToolScreenError.h"
 
 class DesktopImageImportSession;
 class ImageToPDFOptionsCard;
@@ -17,7 +17,6 @@ class ImageToPDFPageListCard;
 class MacFileImportInbox;
 class MacImageImportCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QLabel;
@@ -45,7 +44,7 @@ public:
     const ImageToPDFPageList &pageList() const { return m_pages; }
     ImagePDFLayout layout() const;
     const std::optional<QString> &resultPath() const { return m_resultPath; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
     bool isProcessing() const;
     bool isBusy() const;
 
@@ -68,7 +67,7 @@ private:
 
     ImageToPDFPageList m_pages;
     std::optional<QString> m_resultPath;
-    std::optional<ProcessingError> m_error;
+    ToolScreenError m_error {this, QStringLiteral("image-to-pdf-error")};
 
     ImageToPDFRunner *m_runner = nullptr;
     QScrollArea *m_scroll = nullptr;
@@ -79,5 +78,4 @@ private:
     ImageToPDFOptionsCard *m_optionsCard = nullptr;
     PrimaryToolActionButton *m_generateButton = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
 };

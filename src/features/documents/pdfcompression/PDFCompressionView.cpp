@@ -78,12 +78,7 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
 {
     setObjectName(QStringLiteral("pdf-compression-view"));
     setWindowTitle(AppLocalization::string(QStringLiteral("PDF 压缩")));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(16);
+    const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16);
 
     column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("缩小 PDF 体积")),
                                          AppLocalization::string(QStringLiteral("仅在本机重新渲染页面，方便分享与存储。")),
@@ -98,9 +93,7 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
     column->addWidget(recent);
 
     m_inputSection = new QWidget(content);
-    auto *input = new QVBoxLayout(m_inputSection);
-    input->setContentsMargins(0, 0, 0, 0);
-    input->setSpacing(16);
+    auto *input = ToolScreenCanvas::section(m_inputSection, 16);
     input->addWidget(buildFileCard(m_inputSection));
     m_options = new PDFCompressionOptionsCard(m_level, m_inputSection);
     connect(m_options, &PDFCompressionOptionsCard::levelChosen, this, &PDFCompressionView::levelChosen);
@@ -121,12 +114,9 @@ PDFCompressionView::PDFCompressionView(ProcessingHistoryStore &history, QWidget 
     column->addLayout(m_resultLayout);
     column->addStretch(1);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setObjectName(QStringLiteral("pdf-compression-scroll"));
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     m_inboxConsumer = new MacFileImportInboxConsumer(
         QString::fromLatin1(toolID),
@@ -421,9 +411,7 @@ void PDFCompressionView::rebuildResultSection()
         = PDFCompressionSavings::of(result.originalSize, result.outputSize);
     auto *section = new QWidget(m_inputSection->parentWidget());
     section->setObjectName(QStringLiteral("pdf-compression-result"));
-    auto *layout = new QVBoxLayout(section);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    auto *layout = ToolScreenCanvas::section(section, 12);
 
     const QString title = savings ? AppLocalization::string(QStringLiteral("pdf-compression.result-title"))
                                   : AppLocalization::string(QStringLiteral("pdf-compression.no-smaller-copy"));

@@ -32,7 +32,6 @@
 #include "shared/components/DocumentImportActionButton.h"
 #include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/PlainTextLabel.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/RecentFilesImportSheet.h"
 #include "shared/components/SegmentedChoice.h"
@@ -60,12 +59,6 @@ struct PDFPasswordView::RunOutcome
 };
 
 namespace {
-
-const QString &tool()
-{
-    static const QString id = QString::fromLatin1(PDFPasswordView::toolID);
-    return id;
-}
 
 // A symbol followed by a wrapped text, for the inline message and the note.
 QWidget *symbolRow(const QString &symbol, QLabel *label, const QColor &color, QWidget *parent)
@@ -125,17 +118,13 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     , m_history(history)
 {
     setObjectName(QStringLiteral("pdf-password-screen"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pdf-password-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(16);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 16, QStringLiteral("pdf-password-content"));
 
     column->addWidget(new ToolScreenHero(AppLocalization::string(QStringLiteral("给 PDF 设置或解除打开密码")),
         AppLocalization::string(QStringLiteral("密码只用于当前处理，不会上传或保存在应用内。")),
-        QStringLiteral("lock.document.fill"), ToolCategory::documents, ToolArtworkResolver::artworkOf(tool()), content));
+        QStringLiteral("lock.document.fill"), ToolCategory::documents, ToolArtworkResolver::artworkOf(toolID),
+        content));
     column->addWidget(buildModePicker(content));
 
     m_importLayout = new QVBoxLayout;
@@ -146,9 +135,7 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
     column->addWidget(recent);
 
     m_loadedSection = new QWidget(content);
-    auto *loaded = new QVBoxLayout(m_loadedSection);
-    loaded->setContentsMargins(0, 0, 0, 0);
-    loaded->setSpacing(16);
+    auto *loaded = ToolScreenCanvas::section(m_loadedSection, 16);
     auto *fileSurface = new ToolSurfaceCard(AppTheme::accent(ToolCategory::documents), m_loadedSection);
     m_fileLayout = fileSurface->contentLayout();
     loaded->addWidget(fileSurface);
@@ -184,13 +171,10 @@ PDFPasswordView::PDFPasswordView(ProcessingHistoryStore &history, QWidget *paren
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setObjectName(QStringLiteral("pdf-password-scroll"));
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     connect(m_fields, &PDFPasswordFields::edited, this, &PDFPasswordView::clearOutcome);
-    m_inbox = new MacFileImportInboxConsumer(tool(), [this](const QStringList &paths) {
+    m_inbox = new MacFileImportInboxConsumer(toolID, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             importPDF(paths.first());
     }, MacFileImportInbox::shared(), this);
@@ -248,7 +232,7 @@ void PDFPasswordView::setMode(PDFPasswordMode mode)
 void PDFPasswordView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (const auto handed = ToolInputHandoff::shared().consumeInput(tool()); handed && !handed->isEmpty())
+    if (const auto handed = ToolInputHandoff::shared().consumeInput(toolID); handed && !handed->isEmpty())
         importPDF(handed->first());
     m_inbox->setActive(true);
 }
@@ -338,7 +322,7 @@ void PDFPasswordView::finishRun(const RunOutcome &outcome)
     RunOutcome result = outcome;
     if (result.outputPath) {
         try {
-            m_history.record({*result.outputPath}, tool());
+            m_history.record({*result.outputPath}, toolID);
         } catch (const std::exception &) {
             // The new file stays in the export folder, unlisted; the run counts as failed.
             result.outputPath.reset();
@@ -397,14 +381,12 @@ void PDFPasswordView::setResultPath(const std::optional<QString> &path)
 
 void PDFPasswordView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("pdf-password-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void PDFPasswordView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }
 
 void PDFPasswordView::refreshActionButtons()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -10,12 +9,12 @@
 #include "core/services/ProcessingError.h"
 #include "features/documents/pdfpassword/PDFPasswordMode.h"
 #include "shared/components/PDFResultSummary.h"
+#include "shared/components/ToolScreenError.h"
 
 class MacFileImportInboxConsumer;
 class PDFPasswordFields;
 class PDFPasswordFileCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QAbstractButton;
@@ -33,7 +32,7 @@ class PDFPasswordView final : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr char toolID[] = "pdf-password";
+    static inline const QString toolID = QStringLiteral("pdf-password");
 
     explicit PDFPasswordView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
     ~PDFPasswordView() override;
@@ -50,7 +49,7 @@ public:
     const std::optional<QString> &inputPath() const { return m_inputPath; }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
     const std::optional<QString> &validationMessage() const { return m_validationMessage; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
     bool isProcessing() const { return m_isProcessing; }
 
     // A comfortable column for a form; hosts that centre a screen give it this width.
@@ -85,7 +84,7 @@ private:
     std::optional<QString> m_inputPath;
     std::optional<QString> m_resultPath;
     std::optional<QString> m_validationMessage;
-    std::optional<ProcessingError> m_error;
+    ToolScreenError m_error {this, QStringLiteral("pdf-password-error")};
     bool m_isProcessing = false;
 
     ToolWaitHost *m_waitHost = nullptr;
@@ -103,6 +102,5 @@ private:
     PrimaryToolActionButton *m_actionButton = nullptr;
     QVBoxLayout *m_resultLayout = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
     MacFileImportInboxConsumer *m_inbox = nullptr;
 };

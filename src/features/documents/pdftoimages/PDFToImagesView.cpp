@@ -25,7 +25,6 @@
 #include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/LineLimitedLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/RecentFilesImportSheet.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -60,13 +59,8 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     , m_history(history)
 {
     setObjectName(QStringLiteral("pdf-to-images"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pdf-to-images-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(20);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20, QStringLiteral("pdf-to-images-content"));
 
     column->addWidget(new ToolScreenHero(QStringLiteral("pdf-to-images.hero-title"),
         QStringLiteral("pdf-to-images.hero-subtitle"), QStringLiteral("photo.on.rectangle.angled"),
@@ -131,10 +125,7 @@ PDFToImagesView::PDFToImagesView(ProcessingHistoryStore &history, QWidget *paren
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
     scroll->setObjectName(QStringLiteral("pdf-to-images-scroll"));
 
-    m_waitHost = new ToolWaitHost(scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
 
     m_inbox = new MacFileImportInboxConsumer(
         toolID(),
@@ -302,8 +293,7 @@ void PDFToImagesView::setDPI(PDFToImagesOutputDPI dpi)
 
 void PDFToImagesView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }
 
 void PDFToImagesView::pickPDF()
@@ -345,8 +335,7 @@ void PDFToImagesView::setProcessing(bool processing)
 
 void PDFToImagesView::setError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(m_errorView, error, QStringLiteral("pdf-to-images-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void PDFToImagesView::refresh()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +10,7 @@
 #include "core/services/PDFToImagesOutputDPI.h"
 #include "core/services/PDFToImagesOutputFormat.h"
 #include "core/services/ProcessingError.h"
+#include "shared/components/ToolScreenError.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 
 class LineLimitedLabel;
@@ -18,7 +18,6 @@ class MacFileImportInbox;
 class MacFileImportInboxConsumer;
 class PDFToImagesOptionsCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QLabel;
@@ -60,7 +59,7 @@ public:
     bool isImporting() const { return m_importGeneration != m_appliedImportGeneration; }
     bool isProcessing() const { return m_isProcessing; }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
     void clearError();
     ToolWaitHost *waitHost() const { return m_waitHost; }
 
@@ -96,7 +95,7 @@ private:
     PDFToImagesOutputDPI m_dpi = PDFToImagesOutputDPI::standard;
     bool m_isProcessing = false;
     std::optional<QString> m_resultPath;
-    std::optional<ProcessingError> m_error;
+    ToolScreenError m_error {this, QStringLiteral("pdf-to-images-error")};
     quint64 m_importGeneration = 0;
     quint64 m_appliedImportGeneration = 0;
     std::optional<CancellationToken> m_cancellation;
@@ -111,5 +110,4 @@ private:
     PDFToImagesOptionsCard *m_options = nullptr;
     PrimaryToolActionButton *m_startButton = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
 };

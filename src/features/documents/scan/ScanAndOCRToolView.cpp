@@ -32,7 +32,6 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
@@ -87,12 +86,7 @@ ScanAndOCRToolView::ScanAndOCRToolView(
 {
     setObjectName(QStringLiteral("scan-ocr"));
     setWindowTitle(screenTitle());
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 20, 28, 28);
-    column->setSpacing(20);
+    const auto [content, column] = ToolScreenCanvas::content(this, {28, 20, 28, 28}, 20);
 
     if (m_mode == IDScanMode::idDocument) {
         m_hero = new ToolScreenHero(screenTitle(), QStringLiteral("scan.id.mac.subtitle"),
@@ -163,11 +157,8 @@ ScanAndOCRToolView::ScanAndOCRToolView(
 
     QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_waitHost = new ToolWaitHost(scroll, this);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, scroll);
     m_strip->setPages(m_pages);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
     refresh();
 }
 
@@ -578,13 +569,10 @@ void ScanAndOCRToolView::closeCropEditor()
 
 void ScanAndOCRToolView::showError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(
-        m_errorView, error, QStringLiteral("scan-ocr-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void ScanAndOCRToolView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

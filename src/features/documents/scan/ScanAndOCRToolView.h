@@ -22,6 +22,7 @@
 #include "features/documents/scanner/QuadCropView.h"
 #include "features/documents/scanner/ScannedDocumentPage.h"
 #include "platform/ui/HapticFeedback.h"
+#include "shared/components/ToolScreenError.h"
 
 class IDSheetPreview;
 class IDWatermarkPreview;
@@ -31,7 +32,6 @@ class QLineEdit;
 class QSlider;
 class PrimaryToolActionButton;
 class QPushButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QLabel;
@@ -80,7 +80,7 @@ public:
     const QList<ScannedDocumentPage> &scannedPages() const { return m_pages; }
     const QString &text() const { return m_text; }
     const std::optional<OCRProgress> &ocrProgress() const { return m_ocrProgress; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
     const std::optional<QStringList> &imageOutputPaths() const { return m_imageOutputPaths; }
     const std::optional<InspectingScanImageItem> &inspectingItem() const { return m_inspectingItem; }
@@ -204,7 +204,7 @@ private:
     std::optional<InspectingScanImageItem> m_inspectingItem;
     std::optional<InspectingScanImageItem> m_croppingItem;
     std::optional<QStringList> m_imageOutputPaths;
-    std::optional<ProcessingError> m_error;
+    ToolScreenError m_error {this, QStringLiteral("scan-ocr-error")};
     std::optional<OCRProgress> m_ocrProgress;
     bool m_isProcessing = false;
     bool m_isExportingImages = false;
@@ -258,5 +258,4 @@ private:
     QPointer<ScanPageReviewDialog> m_inspectionSheet;
     QPointer<QuadCropView> m_cropEditor;
     ToolWaitHost *m_waitHost = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
 };

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -75,14 +74,11 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
     setObjectName(QStringLiteral("image-resize-screen"));
     setProperty("analyticsToolID", toolID);
     setWindowTitle(text("图片裁剪与尺寸"));
-    ToolScreenCanvas::paint(this);
     m_geometry.keepsAspectRatio = false;
     m_geometry.width = m_geometry.height = QStringLiteral("1000");
 
-    auto *content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(20, 20, 20, 120);
-    m_column->setSpacing(20);
+    const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
+    m_column = column;
     m_column->addWidget(new ToolScreenHero(text("裁剪并调整图片尺寸"),
         text("支持旋转校正、自由交互裁切框与社交常用预设，本地高效导出。"), QStringLiteral("crop"),
         ToolCategory::enhancement, std::nullopt, content));
@@ -101,10 +97,7 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
     m_column->addStretch(1);
     buildEditor();
 
-    m_waitHost = new ToolWaitHost(ToolScreenCanvas::scrollArea(content), this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
 
     connect(m_run.get(), &ImageResizeRun::processingChanged, this, [this] { refresh(); });
     connect(m_run.get(), &ImageResizeRun::succeeded, this, [this](const QString &path) {
@@ -125,20 +118,9 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
 
 ImageResizeView::~ImageResizeView() = default;
 
-QString ImageResizeView::ensureTemporaryFolder()
-{
-    if (!m_temporary) {
-        const std::optional<QString> root = ScratchSpace::userRoot();
-        if (!root)
-            return {};
-        m_temporary = std::make_unique<QTemporaryDir>(QDir(*root).filePath(QStringLiteral("image-resize-XXXXXX")));
-    }
-    return m_temporary->isValid() ? m_temporary->path() : QString();
-}
-
 QString ImageResizeView::temporaryFolder() const
 {
-    return m_temporary ? m_temporary->path() : QString();
+    return m_temporary.path();
 }
 
 void ImageResizeView::showEvent(QShowEvent *event)
@@ -178,7 +160,7 @@ void ImageResizeView::load(const QString &path)
     QByteArray bytes;
     if (source.open(QIODevice::ReadOnly))
         bytes = source.readAll();
-    const QString folder = ensureTemporaryFolder();
+    const QString folder = m_temporary.ensure();
     const QString copy = folder.isEmpty() ? QString()
         : QDir(folder).filePath(QStringLiteral("resize-input-%1.jpg").arg(ScratchSpace::newUUIDString()));
     if (bytes.isEmpty()) {
@@ -218,7 +200,7 @@ void ImageResizeView::prepareUITestingImage(const QStringList &arguments)
 {
     if (!arguments.contains(uiTestingArgument) || !m_preview.isNull())
         return;
-    const QString folder = ensureTemporaryFolder();
+    const QString folder = m_temporary.ensure();
     if (folder.isEmpty())
         return;
     QImage image(800, 600, QImage::Format_RGB32);
@@ -246,9 +228,7 @@ void ImageResizeView::buildEditor()
     m_chips.clear();
     m_zoomOut = m_zoomIn = m_zoomReset = nullptr;
     m_zoomLabel = m_hint = m_footerTip = nullptr;
-    auto *column = new QVBoxLayout(m_editor);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto *column = ToolScreenCanvas::section(m_editor, 14);
     if (!m_inputPath || m_preview.isNull()) {
         m_editor->hide();
         return;

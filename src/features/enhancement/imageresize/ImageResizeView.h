@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "features/enhancement/imageresize/CropGeometry.h"
+#include "platform/files/ScratchSpace.h"
 
 class CropPresetsGuideSheet;
 class ImageCropCanvas;
@@ -21,7 +22,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTemporaryDir;
 class QVBoxLayout;
 class ToolWaitHost;
 
@@ -71,7 +71,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QString ensureTemporaryFolder();
     void choosePhoto();
     void buildEditor();
     void addQuickRatioBar(QVBoxLayout *column);
@@ -86,7 +85,7 @@ private:
     void fullScreenEditorCommitted(const ImageFullScreenCropView &editor);
 
     ProcessingHistoryStore &m_history;
-    std::unique_ptr<QTemporaryDir> m_temporary;
+    ScratchSpace::LazyFolder m_temporary {QStringLiteral("image-resize-")};
     std::unique_ptr<ImageResizeRun> m_run;
     CropGeometry m_geometry;
     quint64 m_loadGeneration = 0;

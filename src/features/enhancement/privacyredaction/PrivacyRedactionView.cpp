@@ -31,7 +31,6 @@
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
@@ -134,16 +133,12 @@ PrivacyRedactionView::PrivacyRedactionView(
 {
     setObjectName(toolID);
     setWindowTitle(text("截图隐私打码"));
-    ToolScreenCanvas::paint(this);
     if (m_inputPath) {
         m_previewImage = uprightThumbnail(*m_inputPath, thumbnailSide);
         m_sourceSize = uprightSize(*m_inputPath);
     }
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 120);
-    column->setSpacing(20);
+    const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
 
     auto *hero = new ToolScreenHero(text("截图隐私打码"),
         text("自动识别敏感文字、号码与人脸，支持马赛克、高斯模糊与黑色遮盖条。"), QStringLiteral("eye.slash"),
@@ -158,16 +153,12 @@ PrivacyRedactionView::PrivacyRedactionView(
     column->addWidget(m_pickerCard);
 
     m_editor = new QWidget(content);
-    auto *editor = new QVBoxLayout(m_editor);
-    editor->setContentsMargins(0, 0, 0, 0);
-    editor->setSpacing(20);
+    auto *editor = ToolScreenCanvas::section(m_editor, 20);
     column->addWidget(m_editor);
 
     // The live canvas.
     m_canvasSection = new QWidget(m_editor);
-    auto *canvasColumn = new QVBoxLayout(m_canvasSection);
-    canvasColumn->setContentsMargins(0, 0, 0, 0);
-    canvasColumn->setSpacing(8);
+    auto *canvasColumn = ToolScreenCanvas::section(m_canvasSection, 8);
     auto *canvasHeader = new QHBoxLayout;
     QLabel *canvasTitle = plainTextLabel(text("打码实时预览（拖动圆点调节大小，拖动方框调整位置）"),
         ComponentFont::sized(11, QFont::DemiBold), sectionAccent, m_canvasSection);
@@ -275,10 +266,7 @@ PrivacyRedactionView::PrivacyRedactionView(
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     m_canvas->setImageSize(m_sourceSize.isEmpty() ? m_previewImage.size() : m_sourceSize);
     rebuildList();
@@ -607,13 +595,10 @@ void PrivacyRedactionView::refresh()
 
 void PrivacyRedactionView::showError(const ProcessingError &error)
 {
-    m_error = error;
-    m_errorView = ProcessingErrorView::replace(
-        m_errorView, error, QStringLiteral("privacy-redaction-error"), this, [this] { clearError(); });
+    m_error.show(error);
 }
 
 void PrivacyRedactionView::clearError()
 {
-    m_error.reset();
-    ProcessingErrorView::remove(m_errorView);
+    m_error.clear();
 }

@@ -2,7 +2,6 @@
 
 #include <QImage>
 #include <QPointF>
-#include <QPointer>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -18,10 +17,10 @@
 #include "features/enhancement/privacyredaction/RedactionCandidate.h"
 #include "features/enhancement/privacyredaction/RedactionKind.h"
 #include "features/enhancement/privacyredaction/RedactionStyle.h"
+#include "shared/components/ToolScreenError.h"
 
 class PhotoPickerCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QAbstractButton;
@@ -59,7 +58,7 @@ public:
     const std::vector<RedactionCandidate> &candidates() const { return m_candidates; }
     RedactionStyle style() const { return m_style; }
     const std::optional<QString> &resultPath() const { return m_resultPath; }
-    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<ProcessingError> &error() const { return m_error.error(); }
     bool isDetecting() const { return m_isDetecting; }
     bool isExporting() const { return m_isExporting; }
     int pendingInputLoads() const { return m_pendingInputLoads; }
@@ -110,7 +109,7 @@ private:
     std::vector<RedactionCandidate> m_candidates;
     RedactionStyle m_style = RedactionStyle::mosaic;
     std::optional<QString> m_resultPath;
-    std::optional<ProcessingError> m_error;
+    ToolScreenError m_error {this, QStringLiteral("privacy-redaction-error")};
     bool m_isDetecting = false;
     bool m_isExporting = false;
     bool m_wasShown = false;
@@ -136,5 +135,4 @@ private:
     QLabel *m_exportHint = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
 };

@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -119,12 +118,8 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     setObjectName(QStringLiteral("smart-erase-screen"));
     setProperty("analyticsToolID", toolID);
     setWindowTitle(text("智能消除"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(20, 20, 20, 120);
-    m_column->setSpacing(20);
+    const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
+    m_column = column;
 
     m_jumpButton = new QPushButton(text("editor.jump-controls"), content);
     m_jumpButton->setObjectName(QStringLiteral("smart-erase-jump"));
@@ -143,24 +138,17 @@ SmartEraseView::SmartEraseView(ProcessingHistoryStore &history, QWidget *parent)
     m_column->addLayout(m_pickerSlot);
 
     m_editor = new QWidget(content);
-    m_editorSlot = new QVBoxLayout(m_editor);
-    m_editorSlot->setContentsMargins(0, 0, 0, 0);
-    m_editorSlot->setSpacing(20);
+    m_editorSlot = ToolScreenCanvas::section(m_editor, 20);
     m_column->addWidget(m_editor);
 
     m_result = new QWidget(content);
-    m_resultSlot = new QVBoxLayout(m_result);
-    m_resultSlot->setContentsMargins(0, 0, 0, 0);
-    m_resultSlot->setSpacing(20);
+    m_resultSlot = ToolScreenCanvas::section(m_result, 20);
     m_column->addWidget(m_result);
     m_column->addStretch(1);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_waitHost = new ToolWaitHost(m_scroll, this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_waitHost);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
 
     rebuildPicker();
     rebuildEditor();
@@ -174,20 +162,9 @@ SmartEraseView::~SmartEraseView()
     m_cancel.cancel();
 }
 
-QString SmartEraseView::ensureTemporaryFolder()
-{
-    if (!m_temporary) {
-        const std::optional<QString> root = ScratchSpace::userRoot();
-        if (!root)
-            return {};
-        m_temporary = std::make_unique<QTemporaryDir>(QDir(*root).filePath(QStringLiteral("smart-erase-XXXXXX")));
-    }
-    return m_temporary->isValid() ? m_temporary->path() : QString();
-}
-
 QString SmartEraseView::temporaryFolder() const
 {
-    return m_temporary ? m_temporary->path() : QString();
+    return m_temporary.path();
 }
 
 bool SmartEraseView::isBusy() const
@@ -262,7 +239,7 @@ SmartEraseView::LoadedPhoto SmartEraseView::copyPickedPhoto(const QString &sourc
 
 void SmartEraseView::load(const QString &path)
 {
-    const QString folder = ensureTemporaryFolder();
+    const QString folder = m_temporary.ensure();
     ++m_pendingInputLoads;
     refresh();
     struct Outcome
@@ -452,7 +429,7 @@ void SmartEraseView::prepareUITestingPhoto(const QStringList &arguments)
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "JPEG", 100))
         return;
-    const QString folder = ensureTemporaryFolder();
+    const QString folder = m_temporary.ensure();
     if (folder.isEmpty())
         return;
     const QString path = QDir(folder).filePath(QStringLiteral("smart-erase-ui-test.jpg"));
@@ -597,11 +574,8 @@ void SmartEraseView::rebuildResult()
     share->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     share->setAutoRaise(true);
     const QString resultPath = *m_resultPath;
-    connect(share, &QToolButton::clicked, this, [share, resultPath] {
-        auto *menu = new ShareSheet({ resultPath }, share);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(share->mapToGlobal(QPoint(0, share->height())));
-    });
+    connect(share, &QToolButton::clicked, this,
+        [share, resultPath] { ShareSheet::popUnder({ resultPath }, share, share); });
     shareCard->contentLayout()->addWidget(share, 0, Qt::AlignLeft);
     m_resultSlot->addWidget(shareCard);
 

@@ -10,6 +10,7 @@
 
 #include "core/services/CancellationToken.h"
 #include "features/enhancement/smarterase/SmartEraseMask.h"
+#include "platform/files/ScratchSpace.h"
 
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;
@@ -18,7 +19,6 @@ class QButtonGroup;
 class QLabel;
 class QPushButton;
 class QScrollArea;
-class QTemporaryDir;
 class QVBoxLayout;
 class SmartEraseCanvas;
 class ToolScreenHero;
@@ -90,8 +90,6 @@ private:
     };
     static LoadedPhoto copyPickedPhoto(const QString &source, const QString &folder);
 
-    // This screen's private folder (mode 0700, removed with the screen), made on first use.
-    QString ensureTemporaryFolder();
     void choosePhoto();
     void setPhoto(const QString &path, const QImage &image);
     void finishRun(const std::optional<QString> &result, const QString &error);
@@ -103,7 +101,8 @@ private:
     void refreshComparisonImage();
 
     ProcessingHistoryStore &m_history;
-    std::unique_ptr<QTemporaryDir> m_temporary;
+    // This screen's private folder (mode 0700, removed with the screen), made on first use.
+    ScratchSpace::LazyFolder m_temporary {QStringLiteral("smart-erase-")};
 
     int m_pendingInputLoads = 0;
     std::optional<QString> m_inputPath;

@@ -129,9 +129,7 @@ QWidget *statBox(const QString &objectName, const QString &title, const QString 
 {
     auto *box = new QWidget(parent);
     box->setObjectName(objectName);
-    auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto *column = ToolScreenCanvas::section(box, 4);
     for (QLabel *line : {label(title, caption(), AppTheme::mutedInk(), box, true),
                          label(value, ComponentFont::title3(QFont::Bold), tint, box, true),
                          label(subtitle, caption2(), AppTheme::mutedInk(), box, true)}) {
@@ -155,27 +153,16 @@ MacJunkCleanerView::MacJunkCleanerView(JunkEnvironment environment, QWidget *par
 {
     setObjectName(QStringLiteral("junk-cleaner-screen"));
     setWindowTitle(AppLocalization::string(QStringLiteral("junk.nav.title")));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("junk-cleaner-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 100);
-    column->setSpacing(20);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {20, 20, 20, 100}, 20, QStringLiteral("junk-cleaner-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("tool.mac-junk-cleaner.title"),
         QStringLiteral("tool.mac-junk-cleaner.subtitle"), QStringLiteral("trash.circle.fill"),
         ToolCategory::organization, std::nullopt, content));
-    m_sectionsHost = new QWidget(content);
-    m_sections = new QVBoxLayout(m_sectionsHost);
-    m_sections->setContentsMargins(0, 0, 0, 0);
-    m_sections->setSpacing(20);
-    column->addWidget(m_sectionsHost);
-    column->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(column, 20);
+    m_sectionsHost = m_sections->parentWidget();
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_scroll);
+    ToolScreenCanvas::fill(this, m_scroll);
     rebuild();
 }
 
@@ -683,9 +670,7 @@ QWidget *MacJunkCleanerView::buildGroups(const JunkScanResult &result)
 {
     auto *list = new QWidget(m_sectionsHost);
     list->setObjectName(QStringLiteral("junk-groups"));
-    auto *column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto *column = ToolScreenCanvas::section(list, 12);
     if (result.groups.isEmpty()) {
         auto *card = new ToolSurfaceCard(green, list);
         card->setObjectName(QStringLiteral("junk-empty-state"));

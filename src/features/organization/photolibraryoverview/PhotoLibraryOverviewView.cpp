@@ -88,22 +88,12 @@ PhotoLibraryOverviewView::PhotoLibraryOverviewView(PhotoLibraryOverviewEnvironme
 {
     setObjectName(QStringLiteral("photo-library-overview-screen"));
     setWindowTitle(text("相册概览"));
-    ToolScreenCanvas::paint(this);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("photo-library-overview-content"));
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 20, 20, 40);
-    column->setSpacing(16);
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {20, 20, 20, 40}, 16, QStringLiteral("photo-library-overview-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("了解你的相册空间"),
         QStringLiteral("仅在你授权后读取本机相册的数量与时间信息。"), QStringLiteral("photo.stack.fill"),
         ToolCategory::organization, std::nullopt, content));
-    auto *sections = new QWidget(content);
-    m_sections = new QVBoxLayout(sections);
-    m_sections->setContentsMargins(0, 0, 0, 0);
-    m_sections->setSpacing(12);
-    column->addWidget(sections);
-    column->addStretch(1);
+    m_sections = ToolScreenCanvas::addSections(column, 12);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -117,9 +107,7 @@ PhotoLibraryOverviewView::PhotoLibraryOverviewView(PhotoLibraryOverviewEnvironme
     });
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_waitHost);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(m_stack);
+    ToolScreenCanvas::fill(this, m_stack);
     rebuild();
 }
 
@@ -407,9 +395,7 @@ QWidget *PhotoLibraryOverviewView::buildAccessRequest()
 {
     auto *box = new QWidget;
     box->setObjectName(QStringLiteral("photo-library-access"));
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
+    auto *layout = ToolScreenCanvas::section(box, 10);
     auto *allow = new PrimaryToolActionButton(
         text("允许访问相册"), QStringLiteral("photo.on.rectangle"), accent(), [this] { requestAccess(); }, box);
     allow->setObjectName(QStringLiteral("photo-library-allow"));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// What a result card is built from: the outputs, the heading (a localization key or a ready
+// text), the original to compare a single output with, and the actions the host adds (none, no
+// button).
+struct ProcessingResultCardInput
+{
+    QStringList paths;
+    QString title;
+    std::optional<QString> inputPath;
+    std::function<void()> onRetry;
+    std::function<void()> onExportImages;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+#include "core/services/ProcessingError.h"
+#include "shared/components/ProcessingErrorView.h"
+
+class QWidget;
+
+// The error a screen shows and the view presenting it. `show` keeps the error and puts up a new
+// view named `objectName` inside `host` in place of any earlier one; closing its alert, or
+// `clear`, forgets both. Lives as long as `host` (a member of it).
+class ToolScreenError final
+{
+public:
+    ToolScreenError(QWidget *host, QString objectName);
+    ToolScreenError(const ToolScreenError &) = delete;
+    ToolScreenError &operator=(const ToolScreenError &) = delete;
+
+    void show(const ProcessingError &error);
+    void clear();
+
+    const std::optional<ProcessingError> &error() const { return m_error; }
+    ProcessingErrorView *view() const { return m_view; }
+
+private:
+    QWidget *m_host;
+    QString m_objectName;
+    std::optional<ProcessingError> m_error;
+    QPointer<ProcessingErrorView> m_view;
+};
