@@ -182,6 +182,13 @@ TEST(MacSystemMonitorService, SamplesThisMachine)
     EXPECT_FALSE(late);
 }
 
+TEST(MacSystemMonitorService, SharedInstanceEndsWithTheApplication)
+{
+    // Its destructor waits for the fetch under way. As a static it ran after main returned, while
+    // the statics that fetch reads were being destroyed; the application object ends it before that.
+    EXPECT_EQ(MacSystemMonitorService::shared().parent(), QCoreApplication::instance());
+}
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &text)

@@ -1,5 +1,6 @@
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QSysInfo>
@@ -25,8 +26,10 @@ void deliver(QObject *service, const QPointer<QObject> &guard, const std::functi
 
 MacSystemMonitorService &MacSystemMonitorService::shared()
 {
-    static MacSystemMonitorService instance;
-    return instance;
+    // Owned by the application object, so the fetch under way is waited for while the static data it
+    // reads still exists, not among the static destructors that run after main returns.
+    static MacSystemMonitorService *instance = new MacSystemMonitorService(QCoreApplication::instance());
+    return *instance;
 }
 
 MacSystemMonitorService::MacSystemMonitorService(QObject *parent)

@@ -21,6 +21,7 @@ class MacSystemMonitorService final : public QObject
     Q_OBJECT
 
 public:
+    // The application's instance, a child of the application object (which must exist first).
     static MacSystemMonitorService &shared();
 
     explicit MacSystemMonitorService(QObject *parent = nullptr);
