@@ -10,6 +10,7 @@
 #include "app/TerminationSignals.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "shared/integration/MacNativeIntegration.h"
 #include "shared/integration/MacTerminationController.h"
 
 int main(int argc, char *argv[])
@@ -32,11 +33,16 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // SIGTERM and SIGINT leave the event loop like a quit, so the history store closes cleanly.
+    // SIGTERM and SIGINT leave the event loop like a confirmed quit, so the history store closes
+    // cleanly: work under way is cancelled first, and the exit does not wait for it to finish.
     TerminationSignals terminationSignals;
     QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [] {
-        if (MacTerminationController *termination = MacTerminationController::find())
-            termination->terminateWithoutAsking();
+        MacNativeIntegration::cancelAllTasks(
+            [] {
+                if (MacTerminationController *termination = MacTerminationController::find())
+                    termination->terminateWithoutAsking();
+            },
+            MacNativeIntegration::defaultCancelWaitLimit);
     });
 
     // The history is the one thing the application cannot run without.
