@@ -1,5 +1,7 @@
 // The Tesseract recognizer on pages drawn by the test: lines, languages and its failures.
+#include <QFile>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -74,11 +76,22 @@ TEST(TextRecognizerTest, BlankPageGivesEmptyText)
 TEST(TextRecognizerTest, FailsWithoutRecognitionData)
 {
     QTemporaryDir empty;
+    const QImage page = RenderedText::page({ QStringLiteral("Hello") }, RenderedText::latinFamily, 30);
     EXPECT_TRUE(TextRecognizer::installedLanguages(empty.path()).isEmpty());
-    EXPECT_THROW(
-        TextRecognizer::recognize(RenderedText::page({ QStringLiteral("Hello") }, RenderedText::latinFamily, 30),
-            { QStringLiteral("eng") }, empty.path()),
-        TextRecognitionError);
+    EXPECT_THROW(TextRecognizer::recognize(page, { QStringLiteral("eng") }, empty.path()), TextRecognitionError);
+
+    // The engine's own folder is the one TESSDATA_PREFIX names at each call: an engine this
+    // thread started before does not stand in for it.
+    EXPECT_NO_THROW(TextRecognizer::recognize(page, { QStringLiteral("eng") }));
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    const auto restore = qScopeGuard([&] {
+        if (saved.isNull())
+            qunsetenv("TESSDATA_PREFIX");
+        else
+            qputenv("TESSDATA_PREFIX", saved);
+    });
+    qputenv("TESSDATA_PREFIX", QFile::encodeName(empty.path() + QLatin1Char('/')));
+    EXPECT_THROW(TextRecognizer::recognize(page, { QStringLiteral("eng") }), TextRecognitionError);
 }
 
 TEST(TextRecognizerTest, ListsAndMapsInstalledLanguages)

@@ -60,7 +60,10 @@ void runParallelRegionsAlone()
 tesseract::TessBaseAPI *cachedEngine(const char *dataPath, const char *languages, bool dictionariesOff = false)
 {
     thread_local std::map<std::string, std::unique_ptr<tesseract::TessBaseAPI>> engines;
-    const std::string key = std::string(dataPath ? dataPath : "") + '\n' + languages + (dictionariesOff ? "\n-" : "");
+    // Without a path the engine takes its folder from TESSDATA_PREFIX as it starts, so the key
+    // holds the folder it would read now.
+    const char *folder = dataPath ? dataPath : std::getenv("TESSDATA_PREFIX");
+    const std::string key = std::string(folder ? folder : "") + '\n' + languages + (dictionariesOff ? "\n-" : "");
     auto found = engines.find(key);
     if (found == engines.end()) {
         auto engine = startedEngine(dataPath, languages, dictionariesOff);

@@ -1,13 +1,18 @@
 // The helper's texts, state, menu, services and command handling, with test tables,
 // injected readings and a fake clock.
 #include <QAction>
+#include <QFutureWatcher>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
+#include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -301,22 +306,42 @@ TEST_F(MenuBarHelperTest, EmptyingNeverRemindsAndOnlyTheNewestScanPublishes)
         ++fake.alerts;
         return automatic ? MenuBarSources::TrashAlertChoice::later : MenuBarSources::TrashAlertChoice::empty;
     };
-    // The first scan is slow and sees the full trash; later scans are quick.
-    std::atomic<int> calls = 0;
-    sources.scanTrash = [this, &calls] {
-        if (calls++ == 0) {
-            QThread::msleep(500);
+    // The first scan sees the full trash and ends only once the rescan after the emptying has
+    // begun, so its stale result always lands after a newer scan was started.
+    struct Scans
+    {
+        std::atomic<int> calls = 0;
+        QSemaphore rescanBegun;
+    };
+    const auto scans = std::make_shared<Scans>();
+    sources.scanTrash = [this, scans] {
+        if (scans->calls++ == 0) {
+            scans->rescanBegun.acquire();
             return std::optional(SystemStats::TrashSnapshot { 2 * GiB, 4, SystemStats::TrashScanStatus::ready });
         }
+        scans->rescanBegun.release();
         return std::optional(fake.trash);
     };
+    // The held scan takes a worker; the emptying and the rescan need another.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(std::max(threads, 2));
+    const auto restore = qScopeGuard([&] {
+        scans->rescanBegun.release();
+        pool.waitForDone();
+        pool.setMaxThreadCount(threads);
+    });
+
     MenuBarViewModel model(std::move(sources));
+    QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
     model.refreshTrash(true);
     model.trashItemCount = 4;
     model.requestEmptyTrashConfirmation();
     EXPECT_EQ(fake.alerts, 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 2 && !model.isEmptyingTrash; }, 5000));
-    QTest::qWait(800);
+    // Both scans and the emptying have landed once the model holds no work in flight.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.findChildren<QFutureWatcherBase *>().isEmpty(); }, 30000));
+    EXPECT_EQ(scans->calls, 2);
+    EXPECT_EQ(scanned.count(), 1) << "the first scan is never published";
     EXPECT_EQ(model.trashBytes, 0u);
     EXPECT_EQ(model.trashMenuTitle(), QStringLiteral("废纸篓: 已清空"));
     EXPECT_EQ(fake.alerts, 1);
