@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 
 #include "core/localization/AppLocalization.h"
@@ -47,6 +48,8 @@ PhotoLibraryMediaAssetView::PhotoLibraryMediaAssetView(
         break;
     }
     layout->addWidget(m_content);
+    // Focus given to the page goes to its content: Space plays a video or replays a Live Photo.
+    setFocusProxy(m_content);
 }
 
 void PhotoLibraryMediaAssetView::setActive(bool active)
@@ -91,7 +94,14 @@ PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
         m_pages->addWidget(new PhotoLibraryMediaAssetView(index, m_identifiers[i], i == m_currentIndex, m_pages));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_toggle, &QPushButton::clicked, this, &PhotoLibraryAssetPreview::toggleMark);
+    // Shortcuts rather than key presses: a focused button would take the arrows to move the focus.
+    connect(new QShortcut(QKeySequence(Qt::Key_Left), this), &QShortcut::activated, this,
+            [this] { setCurrentIndex(m_currentIndex - 1); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Right), this), &QShortcut::activated, this,
+            [this] { setCurrentIndex(m_currentIndex + 1); });
     refresh();
+    if (m_pages->currentWidget())
+        m_pages->currentWidget()->setFocus();
 }
 
 void PhotoLibraryAssetPreview::setCurrentIndex(int index)
@@ -178,14 +188,4 @@ void PhotoLibraryAssetPreview::toggleMark()
     m_haptics.play(HapticFeedback::Event::medium);
     refresh();
     emit selectionEdited();
-}
-
-void PhotoLibraryAssetPreview::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Left)
-        setCurrentIndex(m_currentIndex - 1);
-    else if (event->key() == Qt::Key_Right)
-        setCurrentIndex(m_currentIndex + 1);
-    else
-        QDialog::keyPressEvent(event);
 }

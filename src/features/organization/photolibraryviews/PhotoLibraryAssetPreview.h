@@ -69,9 +69,6 @@ signals:
     // The caller's set was changed by the toggle.
     void selectionEdited();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void refresh();
     void toggleMark();
