@@ -314,6 +314,8 @@ void PhotoLibraryVideoPreviewView::dropPlayer()
 {
     m_player.reset();
     m_isPlaying = false;
+    // A scrub ends with its player, whose seek would have ended it.
+    m_isScrubbing = false;
 }
 
 void PhotoLibraryVideoPreviewView::loadVideo()
