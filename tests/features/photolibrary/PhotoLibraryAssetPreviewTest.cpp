@@ -57,6 +57,29 @@ TEST_F(PhotoLibraryAssetPreviewTest, OpensOnTheItemAndTitlesByPosition)
     EXPECT_EQ(missing.title(), QStringLiteral("1 / 3"));
 }
 
+TEST_F(PhotoLibraryAssetPreviewTest, TheDotsShowThePositionAndAClickBesideThemPages)
+{
+    PhotoLibraryAssetPreview preview(*index, { QStringLiteral("b.jpg"), three });
+    preview.resize(800, 600);
+    preview.show();
+    PhotoLibraryPageIndicator *dots = preview.pageIndicator();
+    ASSERT_TRUE(dots->isVisible());
+    EXPECT_EQ(dots->count(), 3);
+    EXPECT_EQ(dots->current(), 1);
+    const QPoint step(PhotoLibraryPageIndicator::pitch, 0);
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->currentDotCentre() + step);
+    EXPECT_EQ(preview.currentIndex(), 2);
+    EXPECT_EQ(dots->current(), 2);
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->currentDotCentre());
+    EXPECT_EQ(preview.currentIndex(), 2);
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->currentDotCentre() - step);
+    EXPECT_EQ(preview.title(), QStringLiteral("2 / 3"));
+
+    PhotoLibraryAssetPreview single(*index, { QStringLiteral("a.jpg"), { QStringLiteral("a.jpg") } });
+    single.show();
+    EXPECT_FALSE(single.pageIndicator()->isVisible());
+}
+
 TEST_F(PhotoLibraryAssetPreviewTest, TitlesASingleAssetByItsKind)
 {
     const std::pair<const char *, QString> cases[] = {
