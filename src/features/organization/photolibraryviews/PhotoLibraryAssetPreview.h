@@ -54,7 +54,7 @@ public:
     static constexpr int dot = 7;
     static constexpr int pitch = 16;
 
-    PhotoLibraryPageIndicator(std::function<void(int step)> page, QWidget *parent = nullptr);
+    explicit PhotoLibraryPageIndicator(std::function<void(int step)> page, QWidget *parent = nullptr);
     void setPages(int count, int current);
     int count() const { return m_count; }
     int current() const { return m_current; }
@@ -74,10 +74,9 @@ private:
     int m_current = 0;
 };
 
-// The full-window preview of library assets: one page per identifier (arrow keys and the dots
-// page), the
-// position or the asset's kind as title, a close button and, when the caller gives its
-// selection, a toggle that marks the asset on screen in that very set.
+// The full-window preview of library assets: one page per identifier (the arrow keys and the
+// dots page), the position or the asset's kind as title, a close button and, when the caller
+// gives its selection, a toggle that marks the asset on screen in that very set.
 class PhotoLibraryAssetPreview final : public QDialog
 {
     Q_OBJECT
