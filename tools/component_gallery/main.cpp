@@ -2,6 +2,7 @@
 // primary button and, unless started with --no-wait, the wait overlay over it all.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcess>
@@ -138,21 +139,33 @@ QWidget *photoLibraryControls()
     return screen;
 }
 
-// A movie drawn by ffmpeg's test source, with a tone.
-void writeSampleMovie(const QString &path, int seconds, const QString &size)
+// A movie drawn by ffmpeg's test source, with a tone; a `rotation` of 90 stores it as a phone
+// does a portrait clip: landscape frames and a display matrix that turns them upright.
+void writeSampleMovie(const QString &path, int seconds, const QString &size, int rotation = 0)
 {
+    const QString drawn = rotation ? path + QStringLiteral(".drawn.mp4") : path;
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
         { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
             QStringLiteral("-i"), QStringLiteral("testsrc2=size=%1:rate=30:duration=%2").arg(size).arg(seconds),
             QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
             QStringLiteral("sine=frequency=440:duration=%1").arg(seconds), QStringLiteral("-pix_fmt"),
-            QStringLiteral("yuv420p"), QStringLiteral("-shortest"), path });
+            QStringLiteral("yuv420p"), QStringLiteral("-shortest"), drawn });
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
         qWarning("ffmpeg could not write %s", qPrintable(path));
+    if (!rotation)
+        return;
+    // The display matrix is written when the stream is copied.
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"), drawn,
+            QStringLiteral("-c"), QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
+            QStringLiteral("rotate=%1").arg(rotation), path });
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        qWarning("ffmpeg could not turn %s", qPrintable(path));
+    QFile::remove(drawn);
 }
 
-// A few generated pictures in `folder`, a movie and a Live pair, for the preview.
+// A few generated pictures in `folder`, a movie, a portrait movie and a Live pair, for the preview.
 void writeSampleLibrary(const QString &folder)
 {
     QDir().mkpath(folder);
@@ -174,6 +187,7 @@ void writeSampleLibrary(const QString &folder)
     }
     writeSampleMovie(folder + QStringLiteral("/sample-movie.mp4"), 8, QStringLiteral("1280x720"));
     writeSampleMovie(folder + QStringLiteral("/sample-live.mov"), 2, QStringLiteral("960x640"));
+    writeSampleMovie(folder + QStringLiteral("/sample-portrait.mp4"), 4, QStringLiteral("1280x720"), 90);
 }
 
 } // namespace
@@ -221,7 +235,8 @@ int main(int argc, char **argv)
         PhotoLibraryAssetPreview preview(index,
             { parser.value(previewStart),
                 { QStringLiteral("sample-1.jpg"), QStringLiteral("sample-2.jpg"), QStringLiteral("sample-3.jpg"),
-                    QStringLiteral("sample-movie.mp4"), QStringLiteral("sample-live.jpg") } },
+                    QStringLiteral("sample-movie.mp4"), QStringLiteral("sample-live.jpg"),
+                    QStringLiteral("sample-portrait.mp4") } },
             &selection);
         preview.move(0, 0);
         preview.resize(1400, 900);

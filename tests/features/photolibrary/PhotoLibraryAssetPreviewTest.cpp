@@ -1,4 +1,6 @@
 // The asset preview: where it opens, its titles, paging and the mark toggle.
+#include <QApplication>
+#include <QAbstractButton>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -26,7 +28,7 @@ protected:
         for (const char *name : { "a.jpg", "b.jpg", "c.jpg", "live.jpg" })
             PhotoLibraryFixture::writeImage(root + QLatin1Char('/') + QString::fromUtf8(name));
         PhotoLibraryFixture::writeVideo(root + QStringLiteral("/live.mov"), 1);
-        PhotoLibraryFixture::writeVideo(root + QStringLiteral("/clip.mp4"), 1);
+        PhotoLibraryFixture::writeVideo(root + QStringLiteral("/clip.mp4"), 8);
         index = std::make_unique<PhotoLibraryIndex>(root, dir.filePath(QStringLiteral("index.sqlite")));
         index->refresh();
     }
@@ -44,6 +46,8 @@ TEST_F(PhotoLibraryAssetPreviewTest, OpensOnTheItemAndTitlesByPosition)
     EXPECT_EQ(preview.title(), QStringLiteral("2 / 3"));
     EXPECT_EQ(preview.currentID(), QStringLiteral("b.jpg"));
     preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
     QTest::keyClick(&preview, Qt::Key_Right);
     EXPECT_EQ(preview.title(), QStringLiteral("3 / 3"));
     QTest::keyClick(&preview, Qt::Key_Right);
@@ -51,6 +55,29 @@ TEST_F(PhotoLibraryAssetPreviewTest, OpensOnTheItemAndTitlesByPosition)
 
     PhotoLibraryAssetPreview missing(*index, { QStringLiteral("gone.jpg"), three });
     EXPECT_EQ(missing.title(), QStringLiteral("1 / 3"));
+}
+
+TEST_F(PhotoLibraryAssetPreviewTest, TheDotsShowThePositionAndAClickBesideThemPages)
+{
+    PhotoLibraryAssetPreview preview(*index, { QStringLiteral("b.jpg"), three });
+    preview.resize(800, 600);
+    preview.show();
+    PhotoLibraryPageIndicator *dots = preview.pageIndicator();
+    ASSERT_TRUE(dots->isVisible());
+    EXPECT_EQ(dots->count(), 3);
+    EXPECT_EQ(dots->current(), 1);
+    const QPoint step(PhotoLibraryPageIndicator::pitch, 0);
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->currentDotCentre() + step);
+    EXPECT_EQ(preview.currentIndex(), 2);
+    EXPECT_EQ(dots->current(), 2);
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->currentDotCentre());
+    EXPECT_EQ(preview.currentIndex(), 2);
+    QTest::mouseClick(dots, Qt::LeftButton, {}, dots->currentDotCentre() - step);
+    EXPECT_EQ(preview.title(), QStringLiteral("2 / 3"));
+
+    PhotoLibraryAssetPreview single(*index, { QStringLiteral("a.jpg"), { QStringLiteral("a.jpg") } });
+    single.show();
+    EXPECT_FALSE(single.pageIndicator()->isVisible());
 }
 
 TEST_F(PhotoLibraryAssetPreviewTest, TitlesASingleAssetByItsKind)
@@ -117,4 +144,54 @@ TEST_F(PhotoLibraryAssetPreviewTest, EachKindGetsItsPageAndPagingAwayPausesAVide
     QTest::keyClick(&preview, Qt::Key_Left);
     EXPECT_TRUE(video->isActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 15000));
+}
+
+TEST_F(PhotoLibraryAssetPreviewTest, TheKeyboardPagesWhateverHasTheFocusAndSpacePlays)
+{
+    QSet<QString> selection;
+    PhotoLibraryAssetPreview preview(*index,
+        { QStringLiteral("clip.mp4"), { QStringLiteral("a.jpg"), QStringLiteral("clip.mp4"), QStringLiteral("live.jpg") } },
+        &selection);
+    auto *video = qobject_cast<PhotoLibraryVideoPreviewView *>(preview.page(1)->content());
+    auto *live = qobject_cast<PhotoLibraryLivePhotoPreviewView *>(preview.page(2)->content());
+    ASSERT_NE(video, nullptr);
+    ASSERT_NE(live, nullptr);
+    preview.resize(800, 600);
+    preview.show();
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto focusIn = [&](QWidget *page) { return focused() == page || page->isAncestorOf(focused()); };
+
+    // The page on screen has the focus: Space pauses and plays, and marks nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 15000));
+    EXPECT_TRUE(focusIn(video));
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_FALSE(video->isPlaying());
+    EXPECT_TRUE(selection.isEmpty());
+
+    // Played from the centre button, the controls hide and leave the focus on the page.
+    auto *centre = video->findChild<QAbstractButton *>(QStringLiteral("video-centre-button"));
+    ASSERT_NE(centre, nullptr);
+    QTest::mouseClick(centre, Qt::LeftButton);
+    ASSERT_TRUE(video->isPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !video->showControls(); }, 6000));
+    EXPECT_TRUE(focusIn(video));
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_FALSE(video->isPlaying());
+
+    // With the toggle focused, the arrows still page; on the Live Photo, Space replays.
+    auto *toggle = preview.findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"));
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_EQ(focused(), toggle);
+    QTest::keyClick(focused(), Qt::Key_Right);
+    EXPECT_EQ(preview.currentIndex(), 2);
+    EXPECT_EQ(selection, QSet<QString> { QStringLiteral("clip.mp4") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->livePhoto().has_value(); }, 15000));
+    live->setFocus();
+    QTest::keyClick(focused(), Qt::Key_Space);
+    EXPECT_EQ(live->playbackTrigger(), 2);
+    QTest::keyClick(focused(), Qt::Key_Left);
+    EXPECT_EQ(preview.currentIndex(), 1);
+    EXPECT_TRUE(focusIn(video));
 }

@@ -167,6 +167,23 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, ScrubbingSeeksAndResumesOnlyWhatWasPlay
     EXPECT_FALSE(view->isScrubbing());
 }
 
+TEST_F(PhotoLibraryVideoPreviewViewTest, AScrubEndsWithThePlayerItSeeks)
+{
+    auto view = shown(QStringLiteral("ten.mp4"), true);
+    ASSERT_TRUE(view->isPlaying());
+    // Let go, then hidden before the seek completes: the next visit is not left scrubbing.
+    view->handleScrubChange(50, 200);
+    view->handleScrubEnd(100, 200);
+    view->hide();
+    EXPECT_FALSE(view->isScrubbing());
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isPlaying(); }, loadWait));
+    const double shownAt = view->currentTime();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentTime() > shownAt + 0.3; }, 3000))
+        << "the elapsed time follows the playback";
+    EXPECT_FALSE(view->isScrubbing());
+}
+
 TEST_F(PhotoLibraryVideoPreviewViewTest, OnlyTheCurrentPagePlaysAndNeverResumesByItself)
 {
     auto idle = shown(QStringLiteral("short.mp4"), false);

@@ -1,10 +1,15 @@
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 
 #include <QBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
+
+#include <algorithm>
+#include <cmath>
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryviews/PhotoLibraryLivePhotoPreviewView.h"
@@ -47,12 +52,66 @@ PhotoLibraryMediaAssetView::PhotoLibraryMediaAssetView(
         break;
     }
     layout->addWidget(m_content);
+    // Focus given to the page goes to its content: Space plays a video or replays a Live Photo.
+    setFocusProxy(m_content);
 }
 
 void PhotoLibraryMediaAssetView::setActive(bool active)
 {
     if (m_video)
         m_video->setActive(active);
+}
+
+PhotoLibraryPageIndicator::PhotoLibraryPageIndicator(std::function<void(int step)> page, QWidget *parent)
+    : QWidget(parent)
+    , m_page(std::move(page))
+{
+    setObjectName(QStringLiteral("photo-page-indicator"));
+    setFixedHeight(26);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PhotoLibraryPageIndicator::setPages(int count, int current)
+{
+    m_count = count;
+    m_current = current;
+    update();
+}
+
+int PhotoLibraryPageIndicator::shownCount() const
+{
+    return std::clamp(width() / pitch, 1, std::max(1, m_count));
+}
+
+int PhotoLibraryPageIndicator::firstShown() const
+{
+    return std::clamp(m_current - shownCount() / 2, 0, std::max(0, m_count - shownCount()));
+}
+
+QPoint PhotoLibraryPageIndicator::currentDotCentre() const
+{
+    const int left = (width() - shownCount() * pitch) / 2;
+    return QPoint(left + (m_current - firstShown()) * pitch + pitch / 2, height() / 2);
+}
+
+void PhotoLibraryPageIndicator::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const int left = (width() - shownCount() * pitch) / 2;
+    for (int i = 0; i < shownCount(); ++i) {
+        painter.setBrush(firstShown() + i == m_current ? QColor(Qt::white) : QColor(255, 255, 255, 90));
+        painter.drawEllipse(QPointF(left + i * pitch + pitch / 2.0, height() / 2.0), dot / 2.0, dot / 2.0);
+    }
+}
+
+void PhotoLibraryPageIndicator::mouseReleaseEvent(QMouseEvent *event)
+{
+    const double x = event->position().x();
+    if (event->button() == Qt::LeftButton && std::abs(x - currentDotCentre().x()) > pitch / 2.0 && m_page)
+        m_page(x < currentDotCentre().x() ? -1 : 1);
+    QWidget::mouseReleaseEvent(event);
 }
 
 PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
@@ -63,6 +122,7 @@ PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
     , m_currentIndex(std::max<qsizetype>(0, item.allIdentifiers.indexOf(item.identifier)))
     , m_selectedIDs(selectedIDs)
     , m_pages(new QStackedWidget(this))
+    , m_indicator(new PhotoLibraryPageIndicator([this](int step) { setCurrentIndex(m_currentIndex + step); }, this))
     , m_title(new QLabel(this))
     , m_toggle(new QPushButton(this))
 {
@@ -87,11 +147,20 @@ PhotoLibraryAssetPreview::PhotoLibraryAssetPreview(
     bar->addWidget(close, 0, Qt::AlignRight);
     column->addLayout(bar);
     column->addWidget(m_pages, 1);
+    column->addWidget(m_indicator);
+    m_indicator->setVisible(m_identifiers.size() >= 2);
     for (int i = 0; i < m_identifiers.size(); ++i)
         m_pages->addWidget(new PhotoLibraryMediaAssetView(index, m_identifiers[i], i == m_currentIndex, m_pages));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_toggle, &QPushButton::clicked, this, &PhotoLibraryAssetPreview::toggleMark);
+    // Shortcuts rather than key presses: a focused button would take the arrows to move the focus.
+    connect(new QShortcut(QKeySequence(Qt::Key_Left), this), &QShortcut::activated, this,
+            [this] { setCurrentIndex(m_currentIndex - 1); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Right), this), &QShortcut::activated, this,
+            [this] { setCurrentIndex(m_currentIndex + 1); });
     refresh();
+    if (m_pages->currentWidget())
+        m_pages->currentWidget()->setFocus();
 }
 
 void PhotoLibraryAssetPreview::setCurrentIndex(int index)
@@ -150,6 +219,7 @@ void PhotoLibraryAssetPreview::refresh()
         page(i)->setActive(i == m_currentIndex);
     if (m_currentIndex < m_pages->count())
         m_pages->setCurrentIndex(m_currentIndex);
+    m_indicator->setPages(int(m_identifiers.size()), m_currentIndex);
     m_title->setText(title());
     setWindowTitle(title());
     m_toggle->setVisible(hasMarkToggle());
@@ -178,14 +248,4 @@ void PhotoLibraryAssetPreview::toggleMark()
     m_haptics.play(HapticFeedback::Event::medium);
     refresh();
     emit selectionEdited();
-}
-
-void PhotoLibraryAssetPreview::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Left)
-        setCurrentIndex(m_currentIndex - 1);
-    else if (event->key() == Qt::Key_Right)
-        setCurrentIndex(m_currentIndex + 1);
-    else
-        QDialog::keyPressEvent(event);
 }

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include "platform/ui/HapticFeedback.h"
 
 class PhotoLibraryIndex;
@@ -44,9 +46,37 @@ private:
     PhotoLibraryVideoPreviewView *m_video = nullptr;
 };
 
-// The full-window preview of library assets: one page per identifier (arrow keys page), the
-// position or the asset's kind as title, a close button and, when the caller gives its
-// selection, a toggle that marks the asset on screen in that very set.
+// The pager's dots under the pages, the current one bright; a click left or right of it asks for
+// the page before or after. With more pages than fit, the dots around the current one show.
+class PhotoLibraryPageIndicator final : public QWidget
+{
+public:
+    static constexpr int dot = 7;
+    static constexpr int pitch = 16;
+
+    explicit PhotoLibraryPageIndicator(std::function<void(int step)> page, QWidget *parent = nullptr);
+    void setPages(int count, int current);
+    int count() const { return m_count; }
+    int current() const { return m_current; }
+    // The centre of the current page's dot.
+    QPoint currentDotCentre() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int shownCount() const;
+    int firstShown() const;
+
+    std::function<void(int step)> m_page;
+    int m_count = 0;
+    int m_current = 0;
+};
+
+// The full-window preview of library assets: one page per identifier (the arrow keys and the
+// dots page), the position or the asset's kind as title, a close button and, when the caller
+// gives its selection, a toggle that marks the asset on screen in that very set.
 class PhotoLibraryAssetPreview final : public QDialog
 {
     Q_OBJECT
@@ -63,14 +93,12 @@ public:
     QString title() const;
     bool hasMarkToggle() const;
     PhotoLibraryMediaAssetView *page(int index) const;
+    PhotoLibraryPageIndicator *pageIndicator() const { return m_indicator; }
     const HapticFeedback &haptics() const { return m_haptics; }
 
 signals:
     // The caller's set was changed by the toggle.
     void selectionEdited();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void refresh();
@@ -82,6 +110,7 @@ private:
     int m_currentIndex = 0;
     QSet<QString> *m_selectedIDs;
     QStackedWidget *m_pages;
+    PhotoLibraryPageIndicator *m_indicator;
     QLabel *m_title;
     QPushButton *m_toggle;
     HapticFeedback m_haptics;

@@ -1,5 +1,6 @@
 #include "features/organization/photolibraryviews/PhotoLibraryLivePhotoPreviewView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -112,6 +113,7 @@ PhotoLibraryLivePhotoPreviewView::PhotoLibraryLivePhotoPreviewView(
     , m_badge(new QPushButton(tr("LIVE"), this))
 {
     setObjectName(QStringLiteral("photo-live-preview"));
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#photo-live-preview { background: black; }"));
     m_badge->setObjectName(QStringLiteral("live-badge"));
@@ -134,6 +136,14 @@ void PhotoLibraryLivePhotoPreviewView::replay()
     ++m_playbackTrigger;
     if (m_liveView)
         m_liveView->setPlaybackTrigger(m_playbackTrigger);
+}
+
+void PhotoLibraryLivePhotoPreviewView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space)
+        replay();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 void PhotoLibraryLivePhotoPreviewView::showEvent(QShowEvent *event)

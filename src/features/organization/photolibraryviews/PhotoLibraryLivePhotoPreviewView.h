@@ -58,8 +58,9 @@ private:
 };
 
 // One Live Photo on a page of the asset preview: the zoomable still until the Live Photo has
-// loaded, then the Live Photo, played once on arrival and again on each tap on it or on the
-// "LIVE" badge. Loading starts when the view is shown and is cancelled when it is hidden.
+// loaded, then the Live Photo, played once on arrival and again on each tap on it, on the
+// "LIVE" badge or on Space. Loading starts when the view is shown and is cancelled when it is
+// hidden.
 class PhotoLibraryLivePhotoPreviewView final : public QWidget
 {
     Q_OBJECT
@@ -93,6 +94,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     using State = PhotoRequestState<LivePhoto>;

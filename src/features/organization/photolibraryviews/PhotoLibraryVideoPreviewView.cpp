@@ -1,9 +1,11 @@
 #include "features/organization/photolibraryviews/PhotoLibraryVideoPreviewView.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -187,6 +189,7 @@ PhotoLibraryVideoPreviewView::PhotoLibraryVideoPreviewView(
     , m_mute(barButton(m_bar, QStringLiteral("video-mute")))
 {
     setObjectName(QStringLiteral("photo-video-preview"));
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#photo-video-preview { background: black; }"));
     if (const auto asset = index.asset(identifier))
@@ -311,6 +314,8 @@ void PhotoLibraryVideoPreviewView::dropPlayer()
 {
     m_player.reset();
     m_isPlaying = false;
+    // A scrub ends with its player, whose seek would have ended it.
+    m_isScrubbing = false;
 }
 
 void PhotoLibraryVideoPreviewView::loadVideo()
@@ -504,6 +509,14 @@ void PhotoLibraryVideoPreviewView::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void PhotoLibraryVideoPreviewView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space && m_player)
+        togglePlayPause();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 void PhotoLibraryVideoPreviewView::place()
 {
     m_still->setGeometry(rect());
@@ -520,6 +533,7 @@ void PhotoLibraryVideoPreviewView::place()
 
 void PhotoLibraryVideoPreviewView::refresh()
 {
+    const bool hadFocus = hasFocus() || isAncestorOf(QApplication::focusWidget());
     const bool hasPlayer = m_player != nullptr;
     m_still->setVisible(!hasPlayer && m_isLoading);
     m_loadingCard->setVisible(!hasPlayer && m_isLoading);
@@ -540,6 +554,9 @@ void PhotoLibraryVideoPreviewView::refresh()
     m_mute->setIcon(QIcon(SystemSymbols::tinted(mute, 14, Qt::white, ratio)));
     m_mute->setAccessibleName(mute);
     m_total->setText(VideoPlaybackProgressHelper::formatTime(m_duration));
+    // A control that hid with the focus leaves it here, not on the sheet's buttons.
+    if (hadFocus && isVisible() && !hasFocus() && !isAncestorOf(QApplication::focusWidget()))
+        setFocus();
     refreshTime();
     place();
 }

@@ -19,7 +19,7 @@ class VideoScrubTrack;
 // One library video on a page of the asset preview: a loading card over its dimmed still, an
 // error card with retry, and once loaded the picture with a centre button and a bar of play,
 // times, scrub track and mute. Loading starts when the view is shown; playing starts by itself
-// only when the page is current. Hiding the view drops the player.
+// only when the page is current; Space plays and pauses. Hiding the view drops the player.
 class PhotoLibraryVideoPreviewView final : public QWidget
 {
     Q_OBJECT
@@ -61,6 +61,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void releasePlayerResources();
