@@ -12,6 +12,8 @@
 #include "platform/image/ImageMetadata.h"
 #include "platform/photos/PhotoImageManager.h"
 #include "platform/photos/PhotoRequestState.h"
+#include "platform/photos/PhotoThumbnails.h"
+#include "support/TestClips.h"
 
 namespace {
 
@@ -169,4 +171,27 @@ TEST(PhotoImageManagerTest, OpportunisticRequestAnswersTheEmbeddedThumbnailFirst
     QTest::qWait(50);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].second);
+}
+
+TEST(PhotoThumbnails, AMovieStoredTurnedGivesItsUprightFirstPicture)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Where the clip's red top-left quarter lands once the picture is upright (-1: bottom right).
+    const struct
+    {
+        int turn;
+        int redQuarter;
+    } cases[] = { { 0, 0 }, { 90, 1 }, { 180, -1 }, { 270, 2 } };
+    for (const auto &c : cases) {
+        const QString path = TestClips::clip(dir.path(), QStringLiteral("turn-%1.mov").arg(c.turn),
+            { .clockwiseRotation = c.turn, .tone = false });
+        ASSERT_FALSE(path.isEmpty()) << c.turn;
+        const QImage picture = PhotoThumbnails::aspectFill(path, QSize(400, 400));
+        const bool sideways = c.turn == 90 || c.turn == 270;
+        EXPECT_EQ(picture.size(), sideways ? QSize(120, 160) : QSize(160, 120)) << c.turn;
+        for (int quarter = 0; quarter < 3; ++quarter)
+            EXPECT_EQ(TestClips::isReddish(TestClips::quarterColour(picture, quarter)), quarter == c.redQuarter)
+                << "turn " << c.turn << ", quarter " << quarter;
+    }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -83,8 +84,8 @@ int probeLibraryVideo(const char *path, double *seconds, long long *creationMicr
     return 1 + hasDate;
 }
 
-// The first picture of the library video at `path`, scaled to fit `maxSide`, written as 32-bit
-// xRGB into the buffer `allocate` hands out.
+// The first picture of the library video at `path`, upright and scaled to fit `maxSide`, written
+// as 32-bit xRGB into the buffer `allocate` hands out.
 int decodeFirstFrame(const char *path, int maxSide, OrvantaMediaFrameAllocator allocate, void *context)
 {
     const auto input = openLibraryVideo(path);
@@ -128,18 +129,40 @@ int decodeFirstFrame(const char *path, int maxSide, OrvantaMediaFrameAllocator a
     const double factor = maxSide > 0 ? std::min(1.0, double(maxSide) / std::max(width, height)) : 1.0;
     const int outWidth = std::max(1, int(std::lround(width * factor)));
     const int outHeight = std::max(1, int(std::lround(height * factor)));
-    int stride = 0;
-    unsigned char *target = allocate(context, outWidth, outHeight, &stride);
-    if (!target)
-        return 0;
     SwsContext *scaler = sws_getContext(width, height, AVPixelFormat(frame->format), outWidth, outHeight,
         AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!scaler)
         return 0;
-    uint8_t *planes[4] = { target, nullptr, nullptr, nullptr };
-    int strides[4] = { stride, 0, 0, 0 };
+    std::vector<uint32_t> scaled(size_t(outWidth) * size_t(outHeight));
+    uint8_t *planes[4] = { reinterpret_cast<uint8_t *>(scaled.data()), nullptr, nullptr, nullptr };
+    int strides[4] = { outWidth * 4, 0, 0, 0 };
     sws_scale(scaler, frame->data, frame->linesize, 0, height, planes, strides);
     sws_freeContext(scaler);
+
+    // Phones store portrait movies as turned frames with a display matrix: hand out the upright picture.
+    const int turn = clockwiseRotation(input->streams[stream]);
+    const bool sideways = turn == 90 || turn == 270;
+    int stride = 0;
+    unsigned char *target = allocate(context, sideways ? outHeight : outWidth, sideways ? outWidth : outHeight, &stride);
+    if (!target)
+        return 0;
+    for (int y = 0; y < outHeight; ++y) {
+        for (int x = 0; x < outWidth; ++x) {
+            int toX = x;
+            int toY = y;
+            if (turn == 90) {
+                toX = outHeight - 1 - y;
+                toY = x;
+            } else if (turn == 180) {
+                toX = outWidth - 1 - x;
+                toY = outHeight - 1 - y;
+            } else if (turn == 270) {
+                toX = y;
+                toY = outWidth - 1 - x;
+            }
+            reinterpret_cast<uint32_t *>(target + ptrdiff_t(toY) * stride)[toX] = scaled[size_t(y) * outWidth + x];
+        }
+    }
     return 1;
 }
 

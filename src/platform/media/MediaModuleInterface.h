@@ -89,8 +89,8 @@ inline constexpr char orvantaMediaLibraryVideoSymbol[] = "orvanta_media_library_
 // Hands out a buffer for a picture of width × height, 32 bits a pixel, and its row length in
 // bytes in *stride; nullptr to give up.
 using OrvantaMediaFrameAllocator = unsigned char *(*)(void *context, int width, int height, int *stride);
-// 1 when the first picture of a library video (opened as for the function above), scaled to
-// fit `maxSide`, was written through `allocate`; else 0.
+// 1 when the first picture of a library video (opened as for the function above), upright and
+// scaled to fit `maxSide`, was written through `allocate`; else 0.
 using OrvantaMediaFirstFrameFunction
     = int (*)(const char *path, int maxSide, OrvantaMediaFrameAllocator allocate, void *context);
 inline constexpr char orvantaMediaFirstFrameSymbol[] = "orvanta_media_first_frame";
