@@ -165,7 +165,8 @@ void writeSampleMovie(const QString &path, int seconds, const QString &size, int
     QFile::remove(drawn);
 }
 
-// A few generated pictures in `folder`, a movie, a portrait movie and a Live pair, for the preview.
+// A few generated pictures in `folder`, a movie, a portrait movie, a damaged movie and a Live pair,
+// for the preview.
 void writeSampleLibrary(const QString &folder)
 {
     QDir().mkpath(folder);
@@ -188,6 +189,11 @@ void writeSampleLibrary(const QString &folder)
     writeSampleMovie(folder + QStringLiteral("/sample-movie.mp4"), 8, QStringLiteral("1280x720"));
     writeSampleMovie(folder + QStringLiteral("/sample-live.mov"), 2, QStringLiteral("960x640"));
     writeSampleMovie(folder + QStringLiteral("/sample-portrait.mp4"), 4, QStringLiteral("1280x720"), 90);
+    // A movie cut short before its index: the player's error card.
+    QFile damaged(folder + QStringLiteral("/sample-damaged.mp4"));
+    QFile whole(folder + QStringLiteral("/sample-movie.mp4"));
+    if (whole.open(QIODevice::ReadOnly) && damaged.open(QIODevice::WriteOnly))
+        damaged.write(whole.read(2048));
 }
 
 } // namespace
@@ -236,7 +242,7 @@ int main(int argc, char **argv)
             { parser.value(previewStart),
                 { QStringLiteral("sample-1.jpg"), QStringLiteral("sample-2.jpg"), QStringLiteral("sample-3.jpg"),
                     QStringLiteral("sample-movie.mp4"), QStringLiteral("sample-live.jpg"),
-                    QStringLiteral("sample-portrait.mp4") } },
+                    QStringLiteral("sample-portrait.mp4"), QStringLiteral("sample-damaged.mp4") } },
             &selection);
         preview.move(0, 0);
         preview.resize(1400, 900);

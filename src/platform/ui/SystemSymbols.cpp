@@ -171,7 +171,8 @@ const QHash<QString, QString> &table()
         // PDF compression
         {QStringLiteral("doc.badge.plus"), QStringLiteral("document-new")},
         {QStringLiteral("doc.fill"), QStringLiteral("view-pages-single")},
-        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
+        // The theme's dialog-warning is a speech bubble, which a tint turns into a plain bubble.
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("emblem-warning")},
         {QStringLiteral("doc.text.magnifyingglass"), QStringLiteral("document-preview")},
         {QStringLiteral("bolt.fill"), QStringLiteral("speedometer")},
         {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
