@@ -308,15 +308,22 @@ TEST_F(ArchiveServiceTest, NoStagingFolderRemainsAfterSuccessOrFailure)
     }
     // Only the first archive: no staging folder, no second archive.
     EXPECT_EQ(namesIn(exportFolder), QStringList { QFileInfo(archive).fileName() });
+}
 
-    // The writer fails: a name longer than the file system allows.
-    try {
-        service.zip({ workspace.path(QStringLiteral("in/a.txt")) }, QString(300, QLatin1Char('n')));
-        FAIL() << "expected a writer error";
-    } catch (const ArchiveError &error) {
-        EXPECT_EQ(error.kind(), ArchiveError::Kind::ioFailure) << error.what();
+TEST_F(ArchiveServiceTest, ALongNameIsShortenedToFitTheFileSystem)
+{
+    writeFile(workspace.path(QStringLiteral("in/a.txt")), "a");
+    // 300 bytes of UTF-8 either way; the three-byte characters must not be split.
+    for (const QString &named : { QString(300, QLatin1Char('n')), QString(100, QChar(0x957F)) }) {
+        const QString archive = service.zip({ workspace.path(QStringLiteral("in/a.txt")) }, named);
+        const QString name = QFileInfo(archive).fileName();
+        EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1+-%2\\.zip$").arg(QString(named.at(0)), uuidPattern))
+                        .match(name)
+                        .hasMatch())
+            << name.toStdString();
+        EXPECT_EQ(readerNames(archive), QStringList { QStringLiteral("a.txt") });
     }
-    EXPECT_EQ(namesIn(exportFolder), QStringList { QFileInfo(archive).fileName() });
 }
 
 TEST_F(ArchiveServiceTest, ZippingAParentOfTheExportFolderLeavesTheStagingFolderOut)

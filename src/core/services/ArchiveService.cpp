@@ -10,6 +10,7 @@
 #include "platform/archive/ZipError.h"
 #include "platform/archive/ZipReader.h"
 #include "platform/archive/ZipWriter.h"
+#include "platform/files/FileNameBytes.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
@@ -158,8 +159,10 @@ QString ArchiveService::zip(const QStringList &paths, const QString &named) cons
     if (archiveName.isEmpty())
         archiveName = QStringLiteral("archive");
     archiveName.replace(QLatin1Char('/'), QLatin1Char('-'));
-    archiveName += QLatin1Char('-') + ScratchSpace::newUUIDString();
-    const QString archivePath = folder.filePath(archiveName + QStringLiteral(".zip"));
+    // A long name is shortened so that the file system can hold the archive's name.
+    const QString suffix = QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".zip");
+    archiveName = FileNameBytes::prefixWithin(archiveName, ZipWriter::maximumArchiveNameBytes - suffix.toUtf8().size());
+    const QString archivePath = folder.filePath(archiveName + suffix);
 
     try {
         ZipWriter::zipFolderContents(stagingPath, archivePath);

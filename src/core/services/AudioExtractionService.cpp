@@ -6,29 +6,8 @@
 #include <QUuid>
 
 #include "core/services/ProcessingError.h"
+#include "platform/files/FileNameBytes.h"
 #include "platform/media/VideoTranscoder.h"
-
-namespace {
-
-constexpr qsizetype maximumNameBytes = 255;
-
-// The longest prefix of `text` within `bytes` bytes of UTF-8, never splitting a character.
-QString trimmedToUtf8Bytes(const QString &text, qsizetype bytes)
-{
-    qsizetype used = 0;
-    qsizetype end = 0;
-    while (end < text.size()) {
-        const qsizetype length = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
-        const qsizetype size = text.mid(end, length).toUtf8().size();
-        if (used + size > bytes)
-            break;
-        used += size;
-        end += length;
-    }
-    return text.left(end);
-}
-
-} // namespace
 
 AudioExtractionService::AudioExtractionService(FileExportService exporter)
     : m_exporter(std::move(exporter))
@@ -41,7 +20,7 @@ QString AudioExtractionService::outputName(const QString &path, AudioExportForma
         + QLatin1Char('.') + AudioExportFormats::fileExtension(format);
     QString stem = QFileInfo(path).completeBaseName();
     stem.replace(QLatin1Char('/'), QLatin1Char('-'));
-    return trimmedToUtf8Bytes(stem, maximumNameBytes - suffix.toUtf8().size()) + suffix;
+    return FileNameBytes::prefixWithin(stem, FileNameBytes::maximum - suffix.toUtf8().size()) + suffix;
 }
 
 QString AudioExtractionService::extractAudio(const QString &path, AudioExportFormat format) const

@@ -23,4 +23,8 @@ public:
     // or stored. The archive must not exist yet; it is complete when the call
     // returns, and nothing is left at `archivePath` when it throws ZipError.
     static Result zipFolderContents(const QString &sourceFolder, const QString &archivePath);
+
+    // The longest archive name in UTF-8 bytes: the archive is first written under a hidden
+    // temporary name ("." + name + ".XXXXXX") that must fit in 255 bytes too.
+    static constexpr qsizetype maximumArchiveNameBytes = 255 - 8;
 };

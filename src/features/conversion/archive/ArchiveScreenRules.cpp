@@ -8,6 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/ProcessingError.h"
+#include "platform/files/FileNameBytes.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
 
@@ -51,10 +52,13 @@ QString importedCopyName(const QString &fileName, const QString &uuid)
     const QString extension = pathExtension(fileName);
     QString stem = extension.isEmpty() ? fileName : fileName.left(fileName.size() - extension.size() - 1);
     stem.replace(QLatin1Char('/'), QLatin1Char('-'));
-    QString name = QStringLiteral("archive-input-") + stem + QLatin1Char('-') + uuid;
+    const QString prefix = QStringLiteral("archive-input-");
+    QString suffix = QLatin1Char('-') + uuid;
     if (!extension.isEmpty())
-        name += QLatin1Char('.') + extension;
-    return name;
+        suffix += QLatin1Char('.') + extension;
+    // A long stem is shortened so that the copy's name still fits the file system.
+    const qsizetype room = FileNameBytes::maximum - prefix.toUtf8().size() - suffix.toUtf8().size();
+    return prefix + FileNameBytes::prefixWithin(stem, room) + suffix;
 }
 
 QStringList importFiles(const QStringList &paths, const QString &folder)

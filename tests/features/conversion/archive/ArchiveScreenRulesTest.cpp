@@ -7,6 +7,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/archive/ArchiveScreenRules.h"
+#include "platform/files/ScratchSpace.h"
 #include "platform/settings/Settings.h"
 
 namespace {
@@ -61,6 +62,18 @@ TEST_F(ArchiveScreenRulesTest, CopiesKeepTheStemAndExtensionAroundAUuid)
     };
     for (const auto &[name, expected] : cases)
         EXPECT_EQ(ArchiveScreenRules::importedCopyName(QString::fromUtf8(name), uuid), QString::fromUtf8(expected));
+}
+
+TEST_F(ArchiveScreenRulesTest, CopiesOfLongNamesStillFitTheFileSystem)
+{
+    const QString uuid = ScratchSpace::newUUIDString();
+    // 240 and 248 bytes: valid names whose copies would pass 255 bytes.
+    for (const QString &stem : { QString(80, QChar(0x957F)), QString(248, QLatin1Char('n')) }) {
+        const QString copy = ArchiveScreenRules::importedCopyName(stem + QStringLiteral(".txt"), uuid);
+        EXPECT_LE(copy.toUtf8().size(), 255) << copy.toStdString();
+        EXPECT_TRUE(copy.startsWith(QStringLiteral("archive-input-") + stem.at(0))) << copy.toStdString();
+        EXPECT_TRUE(copy.endsWith(QLatin1Char('-') + uuid + QStringLiteral(".txt"))) << copy.toStdString();
+    }
 }
 
 TEST_F(ArchiveScreenRulesTest, FileIconsFollowTheLowerCasedExtension)
