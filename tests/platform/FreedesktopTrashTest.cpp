@@ -52,6 +52,28 @@ TEST(FreedesktopTrash, MovesEntriesInWithTheirInfoUnderFreeNames)
     EXPECT_EQ(FreedesktopTrash::infoPathFor(trash + QStringLiteral("/files/project/main.c")), QString());
 }
 
+TEST(FreedesktopTrash, EntriesWithLongNamesGetShortenedNamesThatLeaveRoomForTheInfo)
+{
+    QTemporaryDir dir;
+    const QString trash = dir.filePath(QStringLiteral("data/Trash"));
+    // 252 bytes: a valid name, but with ".trashinfo" it would pass 255 bytes.
+    const QString name = QString(82, QChar(0x957F)) + QStringLiteral("n.iso");
+    const QString first = write(dir.filePath(QStringLiteral("a/") + name));
+    const QString second = write(dir.filePath(QStringLiteral("b/") + name), "other");
+
+    for (const QString &original : {first, second}) {
+        const QString entry = FreedesktopTrash::moveToTrash(original, trash);
+        EXPECT_FALSE(QFileInfo::exists(original));
+        EXPECT_TRUE(QFileInfo(entry).isFile());
+        EXPECT_TRUE(name.startsWith(QFileInfo(entry).fileName().section(QLatin1Char('.'), 0, 0)));
+        const QString info = FreedesktopTrash::infoPathFor(entry);
+        EXPECT_LE(QFileInfo(info).fileName().toUtf8().size(), 255);
+        QFile file(info);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << info.toStdString();
+        EXPECT_TRUE(file.readAll().contains("Path=" + QUrl::toPercentEncoding(original, "/") + '\n'));
+    }
+}
+
 TEST(FileOperationsRemoveTree, RemovesFoldersAndLinksButNothingALinkPointsTo)
 {
     QTemporaryDir dir;

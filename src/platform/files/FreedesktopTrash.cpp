@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/FileNameBytes.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 
@@ -77,9 +78,13 @@ QString moveToTrash(const QString &path, const QString &trashRoot)
         + '\n';
     const QFileInfo facts(original);
     const QString base = facts.fileName();
+    const QString infoSuffix = QStringLiteral(".trashinfo");
     for (int attempt = 1; attempt < 10000; ++attempt) {
-        const QString name = attempt == 1 ? base : QStringLiteral("%1.%2").arg(base).arg(attempt);
-        const QString infoPath = info + QLatin1Char('/') + name + QStringLiteral(".trashinfo");
+        const QString counter = attempt == 1 ? QString() : QStringLiteral(".%1").arg(attempt);
+        // The info file's name must fit too: a long name is shortened to leave room for its suffix.
+        const QString name
+            = FileNameBytes::prefixWithin(base, FileNameBytes::maximum - infoSuffix.size() - counter.size()) + counter;
+        const QString infoPath = info + QLatin1Char('/') + name + infoSuffix;
         const QString target = files + QLatin1Char('/') + name;
         if (FileOperations::exists(target) || !writeInfo(infoPath, text))
             continue;
