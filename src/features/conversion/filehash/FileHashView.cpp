@@ -28,6 +28,7 @@
 #include "core/services/ToolInputHandoff.h"
 #include "features/conversion/filehash/FileHashDigestRow.h"
 #include "features/conversion/filehash/FileHashService.h"
+#include "platform/files/FileNameBytes.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/format/DateFormatter.h"
@@ -473,6 +474,13 @@ void FileHashView::exportReport()
         {name, sizeText(m_hashResult->fileSize), date, m_hashResult->md5, m_hashResult->sha1, m_hashResult->sha256,
          m_hashResult->sha512});
     QString reportName = AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {name});
+    // A long name is shortened so that the report's name, and the ".XXXXXX" temporary name the
+    // save goes through, fit the file system.
+    const qsizetype excess = reportName.toUtf8().size() - (FileNameBytes::maximum - 7);
+    if (excess > 0) {
+        const QString shortened = FileNameBytes::prefixWithin(name, name.toUtf8().size() - excess);
+        reportName = AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {shortened});
+    }
     reportName.replace(QLatin1Char('/'), QLatin1Char('-'));
 
     bool written = false;

@@ -242,6 +242,22 @@ TEST_F(FileHashScreen, ExportingTwiceKeepsOneReportAndItsShareLink)
     QFile::remove(report);
 }
 
+TEST_F(FileHashScreen, AFileWithALongNameStillGetsItsReport)
+{
+    // 252 bytes: a valid name that leaves no room for the report's own words.
+    const QString name = QString(82, QChar(0x957F)) + QStringLiteral("n.txt");
+    hash(write(name, "abc"));
+    view->exportReport();
+    EXPECT_FALSE(view->error().has_value());
+    ASSERT_TRUE(view->reportPath().has_value());
+    EXPECT_LE(QFileInfo(*view->reportPath()).fileName().toUtf8().size(), 255);
+    EXPECT_TRUE(QFileInfo(*view->reportPath()).fileName().startsWith(name.left(10)));
+    QFile file(*view->reportPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(name));
+    QFile::remove(*view->reportPath());
+}
+
 TEST_F(FileHashScreen, AFailedReportWriteShowsTheErrorAndNoShareLink)
 {
     hash(write(QStringLiteral("blocked.txt"), "abc"));
