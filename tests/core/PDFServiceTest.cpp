@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "PdfTestSupport.h"
+#include "PdfToolsTestSupport.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ImageFileRenderer.h"
 #include "core/services/PDFPageRangeParser.h"
@@ -24,6 +25,7 @@
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;
+using namespace PdfToolsTestSupport;
 
 namespace {
 
@@ -219,6 +221,24 @@ std::vector<OrientationCase> orientationCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(AllOrientations, PDFServiceOrientationTest, ::testing::ValuesIn(orientationCases()));
+
+TEST_F(PDFServiceTest, AFullDiskFailsTheRunAndLeavesNoFile)
+{
+    const QString first = writeImage(QStringLiteral("first.jpg"), noisyPhoto(QSize(1200, 900), 5), "jpeg", 95);
+    const QString second = writeImage(QStringLiteral("second.jpg"), noisyPhoto(QSize(1200, 900), 6), "jpeg", 95);
+    const qint64 largest = std::max(QFileInfo(first).size(), QFileInfo(second).size());
+    {
+        // Each picture still fits on the disk, the PDF holding both does not.
+        const FileSizeLimit limit(rlim_t(largest + 65536));
+        try {
+            m_service.makePDF({ first, second }, ImagePDFLayout { ImagePDFLayout::Paper::original, 0, ImagePDFQuality::original });
+            ADD_FAILURE() << "a PDF was written past the limit";
+        } catch (const ProcessingError &error) {
+            EXPECT_EQ(error.kind(), ProcessingError::Kind::unableToWrite);
+        }
+    }
+    EXPECT_EQ(entriesIn(exportFolder()), QStringList());
+}
 
 TEST_F(PDFServiceTest, NoCommentOfAnInputReachesThePDF)
 {

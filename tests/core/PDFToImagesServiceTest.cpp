@@ -192,6 +192,29 @@ TEST(PDFToImagesSizeTest, NamesComeFromTheInputStem)
         QStringLiteral("a.b-050.png"));
 }
 
+TEST_F(PDFToImagesServiceTest, ALongFileNameIsShortenedToFit)
+{
+    // 240 bytes of stem: the file itself is allowed, "<stem>-<UUID>.jpg" would not be.
+    const QString longStem = QString(80, QChar(0x62A5));
+    const QByteArray onePage = sizedPagesPdf({ { 200, 100 } });
+    const QByteArray twoPages = sizedPagesPdf({ { 200, 100 }, { 100, 200 } });
+    for (const QString &name : { longStem, QString(100, u'a') + QString::fromUtf16(u"\U0001F4C4").repeated(30) }) {
+        const QString stem = PDFToImagesService::stem(name + QStringLiteral(".pdf"));
+        EXPECT_LE(QFile::encodeName(stem).size(), PDFToImagesService::maximumStemBytes);
+        EXPECT_GT(QFile::encodeName(stem).size(), PDFToImagesService::maximumStemBytes - 4);
+        EXPECT_TRUE(name.startsWith(stem));
+        EXPECT_FALSE(stem.back().isHighSurrogate());
+    }
+    const QString stem = PDFToImagesService::stem(longStem + QStringLiteral(".pdf"));
+    const QString single = service().render(input(longStem + QStringLiteral(".pdf"), onePage),
+        PDFToImagesOutputFormat::png, 150);
+    EXPECT_TRUE(matches(stem + QStringLiteral("-") + uuidPattern + QStringLiteral("\\.png"), QFileInfo(single).fileName()));
+    const QString archive = service().render(input(longStem + QStringLiteral("-2.pdf"), twoPages),
+        PDFToImagesOutputFormat::jpg, 150);
+    EXPECT_TRUE(matches(stem + QStringLiteral("-") + uuidPattern + QStringLiteral("\\.zip"), QFileInfo(archive).fileName()));
+    EXPECT_EQ(zipEntries(archive), (QStringList { stem + QStringLiteral("-001.jpg"), stem + QStringLiteral("-002.jpg") }));
+}
+
 TEST_F(PDFToImagesServiceTest, RenderedPagesHaveTheWorkedSizes)
 {
     QList<QSizeF> sizes;

@@ -101,7 +101,14 @@ QString PDFToImagesService::stem(const QString &inputPath)
 {
     const QString name = QFileInfo(inputPath).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot > 0 ? name.left(dot) : name;
+    QString result = dot > 0 ? name.left(dot) : name;
+    // Whole characters are dropped from the end until the stem fits.
+    while (QFile::encodeName(result).size() > maximumStemBytes) {
+        result.chop(1);
+        if (!result.isEmpty() && result.back().isHighSurrogate())
+            result.chop(1);
+    }
+    return result;
 }
 
 QString PDFToImagesService::pageImageName(const QString &stem, int pageIndex, PDFToImagesOutputFormat format)

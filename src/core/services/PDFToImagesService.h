@@ -28,6 +28,9 @@ public:
     static constexpr int maximumPageCount = 50;
     static constexpr int maximumPixelSide = 4096;
     static constexpr double pointsPerInch = 72;
+    // The longest stem, in bytes of the file name encoding, that leaves room in a
+    // 255-byte file name for "-<UUID>.<ext>" and the hidden ".partial" copy around it.
+    static constexpr int maximumStemBytes = 205;
     static constexpr int jpegQuality = 92;
 
     // Writes into the "Processed Files" folder (FileExportService::live()),
@@ -59,6 +62,7 @@ public:
     static QSize pixelSize(const QSizeF &pageSize, int dpi);
 
     // The input's file name without its extension: "report.final.pdf" gives "report.final".
+    // A longer stem than maximumStemBytes is cut at a character boundary to fit.
     static QString stem(const QString &inputPath);
 
     // "<stem>-<page index + 1, three digits>.<ext>".

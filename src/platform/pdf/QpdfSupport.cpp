@@ -57,9 +57,12 @@ void write(QPDF &pdf, PdfOutputFile &output, const std::function<void(QPDFWriter
     } catch (...) {
         throw failure(QStringLiteral("unknown error"));
     }
-    // The writer has flushed; closing reports what the disk said last.
-    if (std::fclose(file) != 0) {
-        const int error = errno;
+    // qpdf ignores a failed flush, so a full disk may show only in the stream's error flag;
+    // closing reports what the disk said last.
+    const bool flushed = std::fflush(file) == 0 && std::ferror(file) == 0;
+    const int flushError = errno;
+    if (std::fclose(file) != 0 || !flushed) {
+        const int error = flushed ? errno : flushError;
         output.discard();
         throw PdfError(PdfError::Kind::writeFailed, QString::fromLocal8Bit(std::strerror(error)));
     }
