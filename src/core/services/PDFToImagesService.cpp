@@ -12,6 +12,7 @@
 #include "core/services/ArchiveError.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/ProcessingError.h"
+#include "platform/files/FileNameBytes.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
@@ -101,14 +102,7 @@ QString PDFToImagesService::stem(const QString &inputPath)
 {
     const QString name = QFileInfo(inputPath).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    QString result = dot > 0 ? name.left(dot) : name;
-    // Whole characters are dropped from the end until the stem fits.
-    while (QFile::encodeName(result).size() > maximumStemBytes) {
-        result.chop(1);
-        if (!result.isEmpty() && result.back().isHighSurrogate())
-            result.chop(1);
-    }
-    return result;
+    return FileNameBytes::prefixWithin(dot > 0 ? name.left(dot) : name, maximumStemBytes);
 }
 
 QString PDFToImagesService::pageImageName(const QString &stem, int pageIndex, PDFToImagesOutputFormat format)
