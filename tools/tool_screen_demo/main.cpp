@@ -2,11 +2,12 @@
 // controls by object name, one step at a time, for screenshots of a screen after a run.
 // Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME | --trigger NAME
 //                              | --print NAME]...
-//                        [--folder-answer PATH] [--files-answer PATH[,PATH...]] [--confirm yes|no] [FILE...]
+//                        [--folder-answer PATH] [--files-answer PATH[,PATH...]] [--photos-answer PATH[,PATH...]]
+//                        [--confirm yes|no] [FILE...]
 // Each step waits (up to 60 s) until a visible, enabled widget (for --trigger: an enabled menu
 // action) of that name exists; --show then scrolls its scroll area until it is in view.
-// --folder-answer, --files-answer and --confirm answer the next folder dialog, file dialog and
-// confirmation without showing them ("~/" starts a path in the home folder). --print writes the
+// --folder-answer, --files-answer, --photos-answer and --confirm answer the next folder dialog,
+// file dialog, photo picker and confirmation without showing them ("~/" starts a path in the home folder). --print writes the
 // text of a label to standard output, so a script can act on what the screen shows.
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
 // (see CropEditorDemo.h);
@@ -39,6 +40,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/PromptDialogs.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -147,7 +149,7 @@ int main(int argc, char *argv[])
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
         if (argument == QLatin1String("--folder-answer") || argument == QLatin1String("--confirm")
-            || argument == QLatin1String("--files-answer")) {
+            || argument == QLatin1String("--files-answer") || argument == QLatin1String("--photos-answer")) {
             if (arguments.isEmpty()) {
                 std::fprintf(stderr, "%s needs a value\n", qPrintable(argument));
                 return 2;
@@ -155,6 +157,11 @@ int main(int argc, char *argv[])
             const QString value = arguments.takeFirst();
             if (argument == QLatin1String("--confirm")) {
                 PromptDialogs::queueConfirmAnswer(value == QLatin1String("yes"));
+            } else if (argument == QLatin1String("--photos-answer")) {
+                QStringList answer;
+                for (const QString &path : value.split(QLatin1Char(',')))
+                    answer.append(QFileInfo(path).absoluteFilePath());
+                PhotoPickerDialog::queueAnswer(answer);
             } else if (argument == QLatin1String("--files-answer")) {
                 QStringList answer;
                 for (const QString &path : value.split(QLatin1Char(',')))

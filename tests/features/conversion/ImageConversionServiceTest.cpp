@@ -524,6 +524,22 @@ TEST_F(ImageConversion, TargetSizeOutputIsNeverLargerThanTheInput)
     expectNoSourceMetadata(output);
 }
 
+TEST_F(ImageConversion, TargetSizeInputSmallerThanAnyJpegStillGetsAnOutputWithinTheTarget)
+{
+    // A flat icon whose PNG, at the strongest compression, is smaller than the smallest JPEG of it.
+    QImage icon(64, 64, QImage::Format_RGB32);
+    icon.fill(QColor(0x33, 0x66, 0xcc));
+    const QString source = save(icon, input(QStringLiteral("icon.png")), "png", 0);
+    const qint64 inputSize = QFileInfo(source).size();
+    ASSERT_LT(inputSize, ImageConversionService::encodeJpeg(icon, 0.05).size());
+
+    const qint64 target = 100'000;
+    const QString output = service.compress(source, target);
+    EXPECT_LE(QFileInfo(output).size(), target);
+    EXPECT_EQ(decode(output).size(), QSize(64, 64));
+    EXPECT_EQ(entriesIn(outputs).size(), 1);
+}
+
 TEST_F(ImageConversion, TargetSizesThatCannotWorkFailWithoutWriting)
 {
     const QString source = cameraJpeg(1);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -220,6 +221,29 @@ TEST_F(SmartEraseServiceTest, AlphaAndDamagedInputs)
     damaged.close();
     EXPECT_EQ(
         outcome(service(), damaged.fileName(), maskOf({ m_dot })), QStringLiteral("processing:error.unreadable-file"));
+}
+
+TEST_F(SmartEraseServiceTest, WideGamutPhotoKeepsItsColours)
+{
+    // Display P3 numbers mean other colours than the same numbers in sRGB.
+    QImage photo(300, 200, QImage::Format_RGB32);
+    photo.fill(QColor(230, 60, 40));
+    photo.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QString png = m_folder.filePath(QStringLiteral("p3.png"));
+    ASSERT_TRUE(photo.save(png));
+    ASSERT_EQ(QImage(png).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+
+    const QString result = outcome(service(), png, maskOf({ m_dot }));
+    QImage written(result);
+    ASSERT_FALSE(written.isNull()) << result.toStdString();
+    if (written.colorSpace().isValid())
+        written.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const QColor expected = photo.convertedToColorSpace(QColorSpace(QColorSpace::SRgb)).pixelColor(0, 0);
+    const QColor corner = written.pixelColor(5, 5);
+    EXPECT_LE(std::abs(corner.red() - expected.red()) + std::abs(corner.green() - expected.green())
+            + std::abs(corner.blue() - expected.blue()),
+        6)
+        << "written " << qPrintable(corner.name()) << ", shown in sRGB as " << qPrintable(expected.name());
 }
 
 TEST_F(SmartEraseServiceTest, CancelledRunLeavesNoFile)

@@ -1,4 +1,5 @@
 // Detection on screenshots drawn here, the covers' pixels and the exported file.
+#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -271,3 +272,26 @@ TEST(PrivacyRedactionServiceTest, ExportIsUprightWithoutTheSourceMetadata)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(file.readAll().contains("Exif"));
 }
+
+TEST(PrivacyRedactionServiceTest, ExportKeepsTheColoursOfAWideGamutScreenshot)
+{
+    QTemporaryDir folder;
+    // A Display P3 screenshot: its numbers mean other colours than the same numbers in sRGB.
+    QImage shot(200, 100, QImage::Format_RGB32);
+    shot.fill(QColor(230, 60, 40));
+    shot.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QString input = saved(shot, folder, QStringLiteral("shot.png"));
+    ASSERT_EQ(QImage(input).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+
+    const QString output = service(folder).exportRedacted(input, { box(0.5, 0, 0.5, 1) }, RedactionStyle::blackBar);
+    QImage written(output);
+    ASSERT_FALSE(written.isNull());
+    if (written.colorSpace().isValid())
+        written.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    const QRgb expected = shot.convertedToColorSpace(QColorSpace(QColorSpace::SRgb)).pixel(0, 0);
+    EXPECT_LT(difference(written.pixel(50, 50), expected), 12)
+        << "written " << qPrintable(QColor(written.pixel(50, 50)).name()) << ", shown in sRGB as "
+        << qPrintable(QColor(expected).name());
+    EXPECT_LT(qGray(written.pixel(150, 50)), 20);
+}
+

@@ -86,6 +86,8 @@ QWidget *ConversionOutputTile::makePreview()
         fill->setContentsMargins(0, 0, 0, 0);
         auto *image = new TappableImagePreview(m_path, ResultImagePreview::ContentMode::fill, backdrop);
         image->setCornerRadius(cornerRadius);
+        // A button keeps its hinted height in a layout, which for the picture is none.
+        image->setFixedHeight(previewHeight);
         fill->addWidget(image);
         return backdrop;
     }

@@ -390,9 +390,14 @@ QString ImageConversionService::compress(const QString &path, qint64 targetByteC
     ImageFormats::ensureRegistered();
     const QImage prepared = preparedImage(ImageFileRenderer::normalizedImage(path));
     QByteArray bytes = searchJpeg(prepared, targetByteCount);
-    // Never larger than the input: when it would be, the same search runs with the input's size as target.
-    if (const qint64 inputSize = QFileInfo(path).size(); inputSize > 0 && bytes.size() > inputSize)
-        bytes = searchJpeg(prepared, inputSize);
+    // Never larger than the input: when it would be, the same search runs with the input's size as
+    // target. An input smaller than any JPEG of it keeps the result that fits the target.
+    if (const qint64 inputSize = QFileInfo(path).size(); inputSize > 0 && bytes.size() > inputSize) {
+        try {
+            bytes = searchJpeg(prepared, inputSize);
+        } catch (const ProcessingError &) {
+        }
+    }
     const QString output = outputPath(QStringLiteral("compressed"), QStringLiteral("jpg"));
     writeNewFile(output, bytes);
     return output;

@@ -69,8 +69,9 @@ public:
     QString convert(const QString &path, ImageOutputFormat format) const;
 
     // A JPEG (stem "compressed") of at most `targetByteCount` bytes, found by searchJpeg, and
-    // never larger than the file at `path`: when the search at the target gives more bytes
-    // than the input has, it runs again with the input's size as the target.
+    // never larger than the file at `path` where a JPEG can be: when the search at the target
+    // gives more bytes than the input has, it runs again with the input's size as the target,
+    // keeping the first result when nothing fits the input's size.
     // Throws ProcessingError: invalidImageDimensions for a target of 0 or less (before
     // the file is read), unreadableFile(path), unableToWrite when nothing fits or the
     // file cannot be written.

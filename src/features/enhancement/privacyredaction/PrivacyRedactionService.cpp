@@ -1,5 +1,6 @@
 #include "features/enhancement/privacyredaction/PrivacyRedactionService.h"
 
+#include <QColorSpace>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -185,7 +186,11 @@ QString PrivacyRedactionService::exportRedacted(
     if (confirmed.empty())
         throw ProcessingError(ProcessingError::Kind::noInput);
     const QImage image = ImageFileRenderer::normalizedImage(path);
-    const QImage rendered = render(image, confirmed, style).convertToFormat(QImage::Format_RGB32);
+    QImage rendered = render(image, confirmed, style).convertToFormat(QImage::Format_RGB32);
+    // The JPEG carries no colour profile, so its pixels must be sRGB.
+    const QColorSpace colorSpace = rendered.colorSpace();
+    if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb))
+        rendered.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
     const QByteArray bytes = ImageEncoder::jpeg(rendered, { jpegQuality, true, false });
     if (bytes.isEmpty())
         throw ProcessingError(ProcessingError::Kind::unableToWrite);

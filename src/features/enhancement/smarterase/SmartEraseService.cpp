@@ -1,5 +1,6 @@
 #include "features/enhancement/smarterase/SmartEraseService.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QPainter>
 #include <QPainterPath>
@@ -57,6 +58,10 @@ QString SmartEraseService::renderSynchronously(
     SmartEraseRenderWorker::Job job;
     try {
         job.image = ImageFileRenderer::normalizedImage(inputPath);
+        // The PNG is written without a colour profile, so its pixels must be sRGB.
+        const QColorSpace colorSpace = job.image.colorSpace();
+        if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb))
+            job.image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
         job.mask = maskImage(job.image.size(), mask);
         if (!hasSelection(job.mask))
             throw SmartEraseError::emptyMask();

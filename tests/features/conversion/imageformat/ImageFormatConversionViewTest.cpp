@@ -22,6 +22,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/imageformat/AdaptiveTileGrid.h"
 #include "features/conversion/imageformat/ConversionOutputTile.h"
+#include "shared/components/TappableImagePreview.h"
 #include "features/conversion/imageformat/ImageFormatConversionResults.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/conversion/imageformat/ImageFormatProcessingControls.h"
@@ -241,6 +242,13 @@ TEST_F(ImageFormatScreen, ARunRecordsEveryOutputAndShowsTheResults)
             EXPECT_EQ(tile->badgeText(), QString::fromUtf8(c.badge));
             EXPECT_EQ(tile->previewKind(), c.kind);
             EXPECT_TRUE(tile->isVisible());
+            if (c.kind == ConversionOutputTile::PreviewKind::image) {
+                const auto *preview = tile->findChild<TappableImagePreview *>();
+                ASSERT_NE(preview, nullptr);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return preview->hasPicture(); }, waitLimitMs))
+                    << "the tile shows its picture";
+                EXPECT_EQ(preview->height(), preview->parentWidget()->height()) << "the picture fills its backdrop";
+            }
         }
         ASSERT_EQ(section->failureLines().size(), 1);
         EXPECT_EQ(section->failureLines().first()->text(),
