@@ -144,20 +144,7 @@ private:
         const std::string source = "video_size=" + std::to_string(frame->width) + "x" + std::to_string(frame->height)
             + ":pix_fmt=" + format + ":time_base=1/100:pixel_aspect=" + std::to_string(aspect.num) + "/"
             + std::to_string(aspect.den);
-        std::string chain;
-        switch (clockwiseRotation(m_video.stream)) {
-        case 90:
-            chain = "transpose=clock,";
-            break;
-        case 180:
-            chain = "hflip,vflip,";
-            break;
-        case 270:
-            chain = "transpose=cclock,";
-            break;
-        default:
-            break;
-        }
+        std::string chain = uprightFilters(clockwiseRotation(m_video.stream));
         if (m_request.maxPixel > 0) {
             const std::string side = std::to_string(m_request.maxPixel);
             chain += "scale=w='min(" + side + ",iw)':h='min(" + side

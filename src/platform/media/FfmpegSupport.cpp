@@ -93,6 +93,20 @@ int clockwiseRotation(const AVStream *stream)
     return ((turn + 45) / 90 % 4) * 90;
 }
 
+std::string uprightFilters(int clockwiseRotation)
+{
+    switch (clockwiseRotation) {
+    case 90:
+        return "transpose=clock,";
+    case 180:
+        return "hflip,vflip,";
+    case 270:
+        return "transpose=cclock,";
+    default:
+        return {};
+    }
+}
+
 int interruptRequested(void *callbacks)
 {
     const auto *given = static_cast<const OrvantaMediaCallbacks *>(callbacks);

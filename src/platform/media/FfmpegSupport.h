@@ -78,6 +78,9 @@ Codec openDecoder(const AVStream *stream, int threads);
 
 // The clockwise turn (0, 90, 180, 270) that shows the stream's picture upright.
 int clockwiseRotation(const AVStream *stream);
+// The filters that turn a picture stored with `clockwiseRotation` upright, each followed by a
+// comma; empty for no turn.
+std::string uprightFilters(int clockwiseRotation);
 
 // Interrupt callback over the request's cancel callback.
 int interruptRequested(void *callbacks);

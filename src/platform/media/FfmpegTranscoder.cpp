@@ -125,14 +125,8 @@ private:
             + ":pixel_aspect=" + std::to_string(aspect.num) + "/" + std::to_string(aspect.den) + ":frame_rate="
             + std::to_string(rate.num) + "/" + std::to_string(rate.den);
 
-        std::string chain;
         const int rotation = clockwiseRotation(m_video.stream);
-        if (rotation == 90)
-            chain = "transpose=clock,";
-        else if (rotation == 270)
-            chain = "transpose=cclock,";
-        else if (rotation == 180)
-            chain = "hflip,vflip,";
+        std::string chain = uprightFilters(rotation);
         double width = double(parameters->width) * aspect.num / aspect.den;
         double height = parameters->height;
         if (rotation == 90 || rotation == 270)

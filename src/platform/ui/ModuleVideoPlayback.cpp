@@ -3,6 +3,7 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QPainter>
+#include <QStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
@@ -58,8 +59,9 @@ void VideoFrameView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize drawn = m_image.size().scaled(size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn), m_image);
+    painter.drawImage(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, m_image.size().scaled(size(), Qt::KeepAspectRatio), rect()),
+        m_image);
 }
 
 ModuleVideoPlayback::ModuleVideoPlayback(const QString &path, Events events, QWidget *parent)

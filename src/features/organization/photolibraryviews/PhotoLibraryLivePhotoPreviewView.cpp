@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QPointer>
 #include <QPushButton>
 
@@ -60,8 +61,8 @@ void LivePhotoRepresentableView::paintEvent(QPaintEvent *)
     if (m_livePhoto.still.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize drawn = m_livePhoto.still.size().scaled(size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(QPoint((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn),
+    painter.drawImage(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                          m_livePhoto.still.size().scaled(size(), Qt::KeepAspectRatio), rect()),
                       m_livePhoto.still);
 }
 

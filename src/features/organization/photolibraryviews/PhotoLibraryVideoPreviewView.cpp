@@ -325,7 +325,7 @@ void PhotoLibraryVideoPreviewView::loadVideo()
     dropPlayer();
     m_isLoading = true;
     m_loadError.reset();
-    const QString path = m_index.asset(m_identifier) ? m_index.resolve(m_identifier) : QString();
+    const QString path = m_index.resolve(m_identifier);
     const int token = m_loadToken;
     if (!path.isEmpty()) {
         m_pending = MediaPlayers::createVideoPlayback(path,
