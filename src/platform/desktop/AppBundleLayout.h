@@ -27,6 +27,8 @@ inline const QString menuBarHelperFileName = QStringLiteral("pexilon-menubar-hel
 inline const QString programPath = QStringLiteral("bin/orvanta");
 inline const QString menuBarHelperProgramPath = QStringLiteral("bin/pexilon-menubar-helper");
 inline const QString plugInPath = QStringLiteral("lib/orvanta/plugins/libhalvicor.so");
+// Swaps the install folder with a new one in one step when the application updates itself.
+inline const QString exchangeProgramPath = QStringLiteral("lib/orvanta/libexec/orvanta-exchange");
 // Written by the install step; marks a folder the application may replace when it updates itself.
 inline const QString installMarkerPath = QStringLiteral("lib/orvanta/install.json");
 
