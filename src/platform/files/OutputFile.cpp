@@ -83,33 +83,68 @@ void OutputFile::write(const QByteArray &bytes)
     }
 }
 
-void OutputFile::commit()
+void OutputFile::synchronize() const
 {
-    if (m_committed)
-        return;
-    try {
-        // The bytes reach the disk before the name does, so a crash never leaves a final
-        // name over missing data.
-        const int fd = ::open(QFile::encodeName(m_temporaryPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            fail(m_temporaryPath, errno);
-        const int synced = ::fsync(fd);
-        const int error = errno;
-        ::close(fd);
-        if (synced != 0)
-            fail(m_temporaryPath, error);
-        FileOperations::moveNoReplace(m_temporaryPath, m_finalPath);
-    } catch (...) {
-        discard();
-        throw;
-    }
-    m_committed = true;
+    // The bytes reach the disk before the name does, so a crash never leaves a final name
+    // over missing data.
+    const int fd = ::open(QFile::encodeName(m_temporaryPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        fail(m_temporaryPath, errno);
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (synced != 0)
+        fail(m_temporaryPath, error);
+}
+
+void OutputFile::synchronizeFolder() const
+{
     // And the name itself, as far as the folder can be synced.
     const int folder = ::open(QFile::encodeName(QFileInfo(m_finalPath).absolutePath()).constData(),
         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
+    }
+}
+
+void OutputFile::commit()
+{
+    if (m_committed)
+        return;
+    try {
+        synchronize();
+        FileOperations::moveNoReplace(m_temporaryPath, m_finalPath);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    m_committed = true;
+    synchronizeFolder();
+}
+
+QString OutputFile::commitUnderFreeName(const std::function<QString(int attempt)> &candidate, int attempts)
+{
+    try {
+        synchronize();
+        for (int attempt = 1; attempt <= attempts; ++attempt) {
+            const QString target = candidate(attempt);
+            try {
+                FileOperations::moveNoReplace(m_temporaryPath, target);
+            } catch (const FileOperationError &error) {
+                if (error.errorNumber() != EEXIST)
+                    throw;
+                continue;
+            }
+            m_finalPath = target;
+            m_committed = true;
+            synchronizeFolder();
+            return target;
+        }
+        fail(m_finalPath, EEXIST);
+    } catch (...) {
+        discard();
+        throw;
     }
 }
 

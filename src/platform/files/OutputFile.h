@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 // A new file written under a hidden temporary name beside its final name. commit() syncs it
 // and moves it into place without ever replacing an existing file; an output that is not
@@ -34,6 +35,11 @@ public:
     // file is then removed.
     void commit();
 
+    // The same, at the first of `candidate(1)`, `candidate(2)`, ... up to `attempts` that is
+    // free, for an output that takes the next free name rather than failing. Returns where
+    // the file went; throws FileOperationError (EEXIST when every name is taken).
+    QString commitUnderFreeName(const std::function<QString(int attempt)> &candidate, int attempts);
+
     // Removes the temporary file, if any, so the next writer can start afresh.
     void discard();
 
@@ -45,6 +51,9 @@ public:
     static int removeStale(const QString &folder, std::chrono::seconds age = std::chrono::hours(24));
 
 private:
+    void synchronize() const;
+    void synchronizeFolder() const;
+
     QString m_finalPath;
     QString m_temporaryPath;
     bool m_committed = false;
