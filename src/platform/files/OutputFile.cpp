@@ -83,6 +83,13 @@ void OutputFile::write(const QByteArray &bytes)
     }
 }
 
+void OutputFile::create(const QString &finalPath, const QByteArray &bytes)
+{
+    OutputFile file(finalPath);
+    file.write(bytes);
+    file.commit();
+}
+
 void OutputFile::synchronize() const
 {
     // The bytes reach the disk before the name does, so a crash never leaves a final name

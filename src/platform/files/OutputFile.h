@@ -43,6 +43,9 @@ public:
     // Removes the temporary file, if any, so the next writer can start afresh.
     void discard();
 
+    // A new file at `finalPath` holding `bytes`, written, synced and committed as above.
+    static void create(const QString &finalPath, const QByteArray &bytes);
+
     // Whether `fileName` is the temporary name of an output.
     static bool isTemporaryName(const QString &fileName);
 

@@ -66,9 +66,7 @@ QByteArray encode(const QImage &image, const char *format, std::optional<int> qu
 void writeNewFile(const QString &finalPath, const QByteArray &bytes)
 {
     try {
-        OutputFile file(finalPath);
-        file.write(bytes);
-        file.commit();
+        OutputFile::create(finalPath, bytes);
     } catch (const FileOperationError &) {
         throw unableToWrite();
     }
