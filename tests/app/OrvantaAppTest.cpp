@@ -4,11 +4,13 @@
 #include <QMainWindow>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/OrvantaApp.h"
 #include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "platform/settings/Settings.h"
@@ -79,4 +81,25 @@ TEST(OrvantaApp, ABatchRenameCutShortIsUndoneAtStartAndToldOnce)
     EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 1);
     MessageBoxes::show(nullptr, QMessageBox::Information, {}, {});
     MessageBoxes::takeAnsweredBoxes();
+}
+
+TEST(OrvantaApp, StalePartialOutputsAreSweptAtStart)
+{
+    const QString outputs = FileExportService::liveDirectoryPath();
+    ASSERT_TRUE(QDir().mkpath(outputs));
+    const QString stale = QDir(outputs).filePath(QStringLiteral(".video-1.mp4.00112233445566778899aabbccddeeff.part"));
+    const QString fresh = QDir(outputs).filePath(QStringLiteral(".video-2.mp4.ffeeddccbbaa99887766554433221100.part"));
+    for (const QString &path : {stale, fresh})
+        QFile(path).open(QIODevice::WriteOnly);
+    const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+    QFile old(stale);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime));
+    old.close();
+
+    ProcessingHistoryStore history(ProcessingHistoryStore::defaultDatabasePath());
+    OrvantaApp app(*qApp, history);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(stale); }, 10'000));
+    EXPECT_TRUE(QFileInfo::exists(fresh)) << "a partial of a run under way is kept";
+    QFile::remove(fresh);
 }
