@@ -15,6 +15,7 @@
 //   <prefix>/bin/orvanta
 //   <prefix>/bin/pexilon-menubar-helper
 //   <prefix>/lib/orvanta/plugins/libhalvicor.so
+//   <prefix>/lib/orvanta/libexec/orvanta-exchange
 //   <prefix>/lib/orvanta/install.json    (installed trees only: {"id", "version"})
 // Header-only, so the plug-in can share it without linking the application.
 namespace AppBundleLayout {
