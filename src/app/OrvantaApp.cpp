@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,12 +15,16 @@
 
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "features/home/MacDesktopRootView.h"
 #include "features/home/MacSponsorSheet.h"
+#include "platform/files/OutputFile.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppInterfaceTextSize.h"
 #include "shared/AppTheme.h"
@@ -72,6 +77,7 @@ OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &histor
             api->requestTermination();
     };
     QTimer::singleShot(0, this, [this] { runStartupTasks(); });
+    recoverInterruptedWork();
     // Health reminders are shown while the application runs, by whichever process holds the firing lock.
     UserNotificationCenter::current().startFiring();
 
@@ -178,6 +184,19 @@ void OrvantaApp::buildMenus(QMainWindow &window)
     QAction *standard = sizes->addAction(AppLocalization::string(QStringLiteral("settings.text-size.standard")));
     standard->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     QObject::connect(standard, &QAction::triggered, this, [store] { store(AppInterfaceTextSize::standard); });
+}
+
+void OrvantaApp::recoverInterruptedWork()
+{
+    // Before any screen can start a new batch.
+    const BatchRenameJournal::Recovery renames = BatchRenameJournal::rollBackUnfinished();
+    if (renames.restored + renames.left > 0) {
+        QTimer::singleShot(0, this, [this] {
+            MessageBoxes::show(m_window.get(), QMessageBox::Information, AppLocalization::string(QStringLiteral("Tandrel")),
+                               AppLocalization::string(QStringLiteral("batch-rename.recovered")));
+        });
+    }
+    QThreadPool::globalInstance()->start([] { OutputFile::removeStale(FileExportService::liveDirectoryPath()); });
 }
 
 void OrvantaApp::runStartupTasks()

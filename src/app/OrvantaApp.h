@@ -34,6 +34,9 @@ private:
     void buildWindow();
     void buildMenus(QMainWindow &window);
     void runStartupTasks();
+    // Once per start: repairs what a crash of the last run left (an unfinished batch rename,
+    // partial outputs) and tells the user what was undone.
+    void recoverInterruptedWork();
 
     QApplication &m_application;
     ProcessingHistoryStore &m_history;

@@ -1,6 +1,11 @@
 #include "plugin/Halvicor.h"
 
+#include <dlfcn.h>
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThreadPool>
@@ -18,6 +23,18 @@ namespace {
 // From the answer to the termination request.
 constexpr int updateQuitDelayMs = 350;
 constexpr int helperQuitTimeoutMs = 1000;
+
+// The exchange program of the install this plug-in was loaded from:
+// <prefix>/lib/orvanta/libexec beside <prefix>/lib/orvanta/plugins.
+QString exchangeProgramBesidePlugIn()
+{
+    static const char anchor = 0;
+    Dl_info info {};
+    if (::dladdr(&anchor, &info) == 0 || !info.dli_fname)
+        return {};
+    return QDir::cleanPath(QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath()
+        + QStringLiteral("/../libexec/") + QFileInfo(AppBundleLayout::exchangeProgramPath).fileName());
+}
 
 } // namespace
 
@@ -37,6 +54,13 @@ void Halvicor::installWithActiveTasks(ActiveTasks activeTasks, CancelTasks cance
     m_cancelTasks = std::move(cancelTasks);
     m_labels = labels;
     takeOverController();
+    if (!std::exchange(m_sweptUpdateWork, true)) {
+        // What a crash in the middle of an earlier update left beside the install.
+        const QString install = m_updateInstallFolder.isEmpty()
+            ? UpdateInstaller::installFolderOf(QCoreApplication::applicationFilePath())
+            : m_updateInstallFolder;
+        QThreadPool::globalInstance()->start([install] { UpdateInstaller::removeStaleWork(install); });
+    }
 }
 
 QObject *Halvicor::findController()
@@ -203,6 +227,7 @@ void Halvicor::installUpdateFromDMG(
     request.installFolder = m_updateInstallFolder.isEmpty()
         ? UpdateInstaller::installFolderOf(QCoreApplication::applicationFilePath())
         : m_updateInstallFolder;
+    request.exchangeProgram = exchangeProgramBesidePlugIn();
 
     QPointer<Halvicor> self(this);
     QThreadPool::globalInstance()->start([request, self, completion = std::move(completion)]() mutable {

@@ -59,6 +59,7 @@ private:
     quint64 m_pendingGeneration = 0;
     int m_terminationWaitLimitMs = 15'000;
     QString m_updateInstallFolder;
+    bool m_sweptUpdateWork = false;
     // Installed when the application ends.
     std::shared_ptr<StagedUpdate> m_stagedUpdate;
 };

@@ -1,5 +1,6 @@
 #include "plugin/UpdateInstaller.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,8 @@
 #include "platform/archive/ZipError.h"
 #include "platform/archive/ZipReader.h"
 #include "platform/desktop/AppBundleLayout.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
 #include "plugin/UpdateInstallError.h"
 
 extern char **environ;
@@ -149,7 +153,57 @@ bool ownedByPackageManager(const QString &installFolder)
     return query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0;
 }
 
+// Whether the work folder at `path` is in use: its lock is held, or it has none yet and is
+// new (an update being prepared right now).
+bool workInUse(const QString &path)
+{
+    const UniqueFd fd(::open(encoded(join(path, lockFileName)).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isValid())
+        return QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) < 3600;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK;
+    ::flock(fd.get(), LOCK_UN);
+    return false;
+}
+
+// Whether a running program was started from below `folder`.
+bool aProgramRunsFrom(const QString &folder)
+{
+    const QString prefix = folder + QLatin1Char('/');
+    const QStringList pids = QDir(QStringLiteral("/proc")).entryList({ QStringLiteral("[0-9]*") }, QDir::Dirs);
+    return std::any_of(pids.cbegin(), pids.cend(), [&](const QString &pid) {
+        return QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid)).startsWith(prefix);
+    });
+}
+
 } // namespace
+
+int removeStaleWork(const QString &installFolder)
+{
+    const QString install = installFolder.isEmpty() ? QString() : QFileInfo(installFolder).canonicalFilePath();
+    if (install.isEmpty() || !readInstallMarker(install))
+        return 0;
+    static const QRegularExpression workName(QStringLiteral(
+        "^PexilonUpdate-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+    const QRegularExpression backupName(
+        QStringLiteral("^") + QRegularExpression::escape(QFileInfo(install).fileName()) + QStringLiteral("\\.old\\.[0-9]+$"));
+    const QDir parent(QFileInfo(install).absolutePath());
+    int removed = 0;
+    for (const QString &name : parent.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const bool work = workName.match(name).hasMatch();
+        if (!work && !backupName.match(name).hasMatch())
+            continue;
+        const QString path = parent.filePath(name);
+        if ((work && workInUse(path)) || aProgramRunsFrom(path))
+            continue;
+        try {
+            FileOperations::removeTree(path);
+            ++removed;
+        } catch (const FileOperationError &) {
+        }
+    }
+    return removed;
+}
 
 QString installFolderOf(const QString &programPath)
 {
@@ -271,6 +325,15 @@ std::unique_ptr<StagedUpdate> prepare(const Request &request)
 
         update->scriptPath = join(update->workFolder, scriptFileName);
         writeScript(update->scriptPath);
+        // A copy of its own, so the swap never runs a program from either tree.
+        const QString exchange = request.exchangeProgram.isEmpty()
+            ? join(AppBundleLayout::installPrefix(), AppBundleLayout::exchangeProgramPath)
+            : request.exchangeProgram;
+        try {
+            FileOperations::copyFile(exchange, join(update->workFolder, exchangeFileName), S_IRWXU);
+        } catch (const FileOperationError &error) {
+            throw UpdateInstallError(scriptKey, error.reason());
+        }
         if (::access(encoded(request.shell).constData(), X_OK) != 0)
             throw UpdateInstallError(startKey, systemError(errno));
     } catch (...) {
@@ -350,8 +413,12 @@ QByteArray swapScript()
                              "TARGET=\"$2\"\n"
                              "STAGED=\"$3\"\n"
                              "WORKDIR=\"$4\"\n"
-                             "# The old application holds the lock until it has exited.\n"
-                             "if /usr/bin/flock -x -w 60 \"$LOCK\" /bin/true 2>/dev/null; then\n"
+                             "stop_at() { if [ \"${ORVANTA_UPDATE_STOP_AT:-}\" = \"$1\" ]; then kill -STOP $$; fi; }\n"
+                             "# The old application holds the lock until it has exited; from then on the\n"
+                             "# script holds it, so no start-up sweep takes the work folder for stale.\n"
+                             "exec 9<\"$LOCK\"\n"
+                             "if /usr/bin/flock -x -w 60 9 2>/dev/null; then\n"
+                             "  stop_at locked\n"
                              "  # Whatever still runs from the old install (the menu-bar helper) ends now.\n"
                              "  for p in /proc/[0-9]*; do\n"
                              "    case \"$(/bin/readlink \"$p/exe\" 2>/dev/null)\" in\n"
@@ -359,14 +426,15 @@ QByteArray swapScript()
                              "    esac\n"
                              "  done\n"
                              "  /bin/sleep 0.2\n"
-                             "  BACKUP=\"${TARGET}.old.$$\"\n"
-                             "  if /bin/mv -T -- \"$TARGET\" \"$BACKUP\" 2>/dev/null; then\n"
-                             "    if /bin/mv -T -- \"$STAGED\" \"$TARGET\" 2>/dev/null; then\n"
-                             "      /bin/rm -rf --one-file-system -- \"$BACKUP\" \"$WORKDIR\"\n"
-                             "      /usr/bin/setsid \"$TARGET/bin/orvanta\" </dev/null >/dev/null 2>&1 &\n"
-                             "      exit 0\n"
-                             "    fi\n"
-                             "    /bin/mv -T -- \"$BACKUP\" \"$TARGET\" 2>/dev/null || true\n"
+                             "  stop_at stopped\n"
+                             "  # One step: the new tree takes the install's name, the old one the staged name.\n"
+                             "  if \"$WORKDIR/exchange\" \"$STAGED\" \"$TARGET\" 2>/dev/null; then\n"
+                             "    stop_at swapped\n"
+                             "    /bin/rm -rf --one-file-system -- \"$WORKDIR\"\n"
+                             "    stop_at cleaned\n"
+                             "    exec 9<&-\n"
+                             "    /usr/bin/setsid \"$TARGET/bin/orvanta\" </dev/null >/dev/null 2>&1 &\n"
+                             "    exit 0\n"
                              "  fi\n"
                              "fi\n"
                              "/bin/rm -rf --one-file-system -- \"$WORKDIR\"");

@@ -14,8 +14,11 @@
 // folder (bin/orvanta, bin/pexilon-menubar-helper, lib/orvanta/plugins/libhalvicor.so
 // and the install marker). The archive is unpacked beside the install folder, so
 // every later move is a rename on one file system; a script started when the
-// application ends swaps the folders once the old process is gone, and starts
-// the new version. Failures throw UpdateInstallError with one of the keys below.
+// application ends swaps the folders in one step (renameat2 with RENAME_EXCHANGE,
+// through a copy of the exchange program in the work folder) once the old process
+// is gone, removes the old tree and starts the new version. A kill at any moment
+// leaves the old or the new install whole; removeStaleWork() sweeps what it leaves.
+// Failures throw UpdateInstallError with one of the keys below.
 namespace UpdateInstaller {
 
 // Keys of the texts the user reads (the source texts themselves).
@@ -34,6 +37,10 @@ inline const QString workFolderPrefix = QStringLiteral("PexilonUpdate-");
 inline const QString scriptFileName = QStringLiteral("apply-update.sh");
 inline const QString lockFileName = QStringLiteral("lock");
 inline const QString unpackFolderName = QStringLiteral("unpacked");
+inline const QString exchangeFileName = QStringLiteral("exchange");
+// The swap script stops itself (SIGSTOP) at the step this variable names, so a test can kill
+// it there: "locked", "stopped", "swapped", "cleaned".
+inline const char *const stopAtVariable = "ORVANTA_UPDATE_STOP_AT";
 inline const QString defaultShell = QStringLiteral("/bin/sh");
 
 struct InstallMarker
@@ -52,6 +59,8 @@ struct Request
     // Whether the current user may replace `installFolder`; installFolderWritable by default.
     std::function<bool(const QString &installFolder)> folderWritable;
     QString shell = defaultShell;
+    // The exchange program; the one of the running install when empty.
+    QString exchangeProgram;
 };
 
 // The install folder of a program at <folder>/bin/orvanta; empty for any other path.
@@ -79,6 +88,12 @@ void launch(StagedUpdate &update, const QString &shell = defaultShell);
 // staged folder and the work folder as "$1" to "$4". It waits at most 60 s for
 // the lock and then gives up without swapping.
 QByteArray swapScript();
+
+// Removes, beside the install folder, the work folders of updates and the backup
+// trees ("<install>.old.<n>", left by earlier versions) that no live process holds:
+// a work folder whose lock nobody holds, a tree no running program was started from.
+// Only beside a folder with the install marker. Returns how many; never throws.
+int removeStaleWork(const QString &installFolder);
 
 // The lower-case hexadecimal SHA-256 of a file; empty when it cannot be read.
 QString fileSha256(const QString &path);

@@ -1,12 +1,20 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMainWindow>
 #include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "app/OrvantaApp.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/MessageBoxes.h"
 
 TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
 {
@@ -36,4 +44,62 @@ TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
     EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Tandrel"));
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
     settings.remove(QStringLiteral("app.language"));
+}
+
+TEST(OrvantaApp, ABatchRenameCutShortIsUndoneAtStartAndToldOnce)
+{
+    // A batch that moved one file of two before the process died.
+    QTemporaryDir folder;
+    const QStringList from{folder.filePath(QStringLiteral("a.txt")), folder.filePath(QStringLiteral("b.txt"))};
+    const QStringList to{folder.filePath(QStringLiteral("R-a.txt")), folder.filePath(QStringLiteral("R-b.txt"))};
+    for (const QString &path : from)
+        QFile(path).open(QIODevice::WriteOnly);
+    BatchRenameJournal().write(BatchRenameJournal::movesOf(from, to));
+    ASSERT_TRUE(QFile::rename(from.first(), to.first()));
+
+    ProcessingHistoryStore history(ProcessingHistoryStore::defaultDatabasePath());
+    MessageBoxes::takeAnsweredBoxes();
+    for (const int start : {1, 2}) {
+        SCOPED_TRACE(start);
+        MessageBoxes::queueAnswer(QMessageBox::Ok);
+        {
+            OrvantaApp app(*qApp, history);
+            QCoreApplication::processEvents();
+        }
+        const QList<MessageBoxes::Shown> shown = MessageBoxes::takeAnsweredBoxes();
+        if (start == 1) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown.first().text, AppLocalization::string(QStringLiteral("batch-rename.recovered")));
+        } else {
+            EXPECT_TRUE(shown.isEmpty()) << "told once";
+        }
+        QStringList names = QDir(folder.path()).entryList(QDir::Files);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    }
+    // The answer queued for the second start was left unused.
+    EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 1);
+    MessageBoxes::show(nullptr, QMessageBox::Information, {}, {});
+    MessageBoxes::takeAnsweredBoxes();
+}
+
+TEST(OrvantaApp, StalePartialOutputsAreSweptAtStart)
+{
+    const QString outputs = FileExportService::liveDirectoryPath();
+    ASSERT_TRUE(QDir().mkpath(outputs));
+    const QString stale = QDir(outputs).filePath(QStringLiteral(".video-1.mp4.00112233445566778899aabbccddeeff.part"));
+    const QString fresh = QDir(outputs).filePath(QStringLiteral(".video-2.mp4.ffeeddccbbaa99887766554433221100.part"));
+    for (const QString &path : {stale, fresh})
+        QFile(path).open(QIODevice::WriteOnly);
+    const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
+    QFile old(stale);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime));
+    old.close();
+
+    ProcessingHistoryStore history(ProcessingHistoryStore::defaultDatabasePath());
+    OrvantaApp app(*qApp, history);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(stale); }, 10'000));
+    EXPECT_TRUE(QFileInfo::exists(fresh)) << "a partial of a run under way is kept";
+    QFile::remove(fresh);
 }

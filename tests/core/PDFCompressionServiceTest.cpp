@@ -62,7 +62,7 @@ protected:
         EXPECT_EQ(qtPdfPageCount(result.outputPath), pages);
         EXPECT_EQ(qpdfCheckProblems(result.outputPath), QString());
         // Only the output itself is left behind.
-        EXPECT_EQ(entriesIn(exportFolder()).filter(QStringLiteral(".partial")), QStringList());
+        EXPECT_EQ(entriesIn(exportFolder()).filter(QStringLiteral(".part")), QStringList());
     }
 
     QTemporaryDir m_inputs { TestEnvironment::rootPath() + QStringLiteral("/compress-inputs-XXXXXX") };

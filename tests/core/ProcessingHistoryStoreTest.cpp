@@ -558,3 +558,78 @@ TEST(HistoryStoreOpening, AFirstVersionHistoryIsUpgradedInPlace)
               QStringLiteral("renamed.pdf"));
     EXPECT_EQ(SqliteDatabase(path).scalar(QStringLiteral("PRAGMA user_version")).toInt(), 2);
 }
+
+namespace {
+
+// Opens the store at `dbPath` (stopping after its first read of the schema version until a
+// byte arrives on `resumeFd`, when that is open), records `count` results and exits 0.
+[[noreturn]] void recordInChild(const QString &dbPath, int count, int pausedFd, int resumeFd)
+{
+    try {
+        ProcessingHistoryStore::Hooks hooks;
+        if (resumeFd >= 0) {
+            hooks.afterSchemaVersionRead = [&] {
+                char byte = 0;
+                if (::write(pausedFd, "p", 1) != 1 || ::read(resumeFd, &byte, 1) != 1)
+                    ::_exit(2);
+            };
+        }
+        ProcessingHistoryStore store(dbPath, hooks);
+        QStringList paths;
+        for (int i = 0; i < count; ++i)
+            paths << QStringLiteral("/outputs/%1-%2.pdf").arg(::getpid()).arg(i);
+        store.record(paths, QStringLiteral("pdf-compress"), QDateTime::currentDateTimeUtc(), false);
+        ::_exit(0);
+    } catch (...) {
+        ::_exit(3);
+    }
+}
+
+int exitCodeOf(pid_t child)
+{
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+TEST(HistoryStoreOpening, TwoProcessesCreatingOneNewFileBothRecord)
+{
+    // Both processes have read "no schema yet"; then either the second creates the file and
+    // records while the first waits, or both go on at once.
+    for (const bool secondWaitsToo : {false, true}) {
+        SCOPED_TRACE(secondWaitsToo ? "both go on at once" : "the second runs while the first waits");
+        QTemporaryDir dir;
+        const QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
+        int paused[2];
+        int resume[2];
+        ASSERT_EQ(::pipe(paused), 0);
+        ASSERT_EQ(::pipe(resume), 0);
+        const pid_t first = ::fork();
+        ASSERT_GE(first, 0);
+        if (first == 0)
+            recordInChild(dbPath, 300, paused[1], resume[0]);
+        char byte = 0;
+        ASSERT_EQ(::read(paused[0], &byte, 1), 1);
+        const pid_t second = ::fork();
+        ASSERT_GE(second, 0);
+        if (second == 0)
+            recordInChild(dbPath, 300, paused[1], secondWaitsToo ? resume[0] : -1);
+        if (secondWaitsToo) {
+            ASSERT_EQ(::read(paused[0], &byte, 1), 1);
+            ASSERT_EQ(::write(resume[1], "rr", 2), 2);
+            EXPECT_EQ(exitCodeOf(second), 0);
+        } else {
+            EXPECT_EQ(exitCodeOf(second), 0);
+            ASSERT_EQ(::write(resume[1], "r", 1), 1);
+        }
+        EXPECT_EQ(exitCodeOf(first), 0) << "the first process could not open the file";
+        for (const int fd : {paused[0], paused[1], resume[0], resume[1]})
+            ::close(fd);
+
+        ProcessingHistoryStore store(dbPath);
+        EXPECT_EQ(store.items().size(), 600);
+    }
+}

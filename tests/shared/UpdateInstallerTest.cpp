@@ -1,7 +1,9 @@
 // The in-place update: release archives and install folders made by the test,
 // the swap script run for real, and the whole path through the real plug-in in
 // a stand-in application process.
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -506,4 +508,94 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return entriesOf(workspace.home()) == QStringList { QStringLiteral("Orvanta") }; }, 10'000))
         << entriesOf(workspace.home()).join(QLatin1Char(' ')).toStdString();
+}
+
+namespace {
+
+// Runs the staged update's swap script as a child that stops itself at `step`; returns its pid.
+pid_t startScriptStoppingAt(const StagedUpdate &update, const char *step)
+{
+    const QByteArray script = QFile::encodeName(update.scriptPath);
+    const QByteArray lock = QFile::encodeName(update.lockPath);
+    const QByteArray install = QFile::encodeName(update.installFolder);
+    const QByteArray staged = QFile::encodeName(update.stagedFolder);
+    const QByteArray work = QFile::encodeName(update.workFolder);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv(UpdateInstaller::stopAtVariable, step, 1);
+        ::execl("/bin/sh", "sh", script.constData(), lock.constData(), install.constData(), staged.constData(),
+            work.constData(), static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    return child;
+}
+
+} // namespace
+
+TEST(UpdateInstaller, ASwapKilledAtAnyStepLeavesAWholeInstallAndTheSweepTheRest)
+{
+    struct StepCase
+    {
+        const char *step;
+        bool newInstalled;
+    };
+    for (const StepCase &c : { StepCase { "locked", false }, StepCase { "stopped", false },
+             StepCase { "swapped", true }, StepCase { "cleaned", true } }) {
+        SCOPED_TRACE(c.step);
+        UpdateWorkspace workspace;
+        workspace.installOld();
+        workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
+        const QByteArray oldTree = TreeHash::of(workspace.install());
+        std::unique_ptr<StagedUpdate> update;
+        ASSERT_EQ(failureKey(workspace.request(), &update), QString());
+        const QByteArray newTree = TreeHash::of(update->stagedFolder);
+        ASSERT_NE(oldTree, newTree);
+        // The old application has ended; the script is killed where the test chose.
+        update->lock.reset();
+        update->handedOver = true;
+        const pid_t script = startScriptStoppingAt(*update, c.step);
+        ASSERT_GT(script, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(script, &status, WUNTRACED), script);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the script ended by itself: " << status;
+        ::kill(script, SIGKILL);
+        ASSERT_EQ(::waitpid(script, &status, 0), script);
+
+        const QByteArray afterKill = TreeHash::of(workspace.install());
+        EXPECT_EQ(afterKill, c.newInstalled ? newTree : oldTree) << "a whole install, old or new";
+        EXPECT_EQ(UpdateInstaller::removeStaleWork(workspace.install()), QStringLiteral("cleaned") == QLatin1String(c.step) ? 0 : 1);
+        EXPECT_EQ(entriesOf(workspace.home()), QStringList { QStringLiteral("Orvanta") }) << "no copy is left behind";
+        EXPECT_EQ(TreeHash::of(workspace.install()), afterKill);
+    }
+}
+
+TEST(UpdateInstaller, TheSweepKeepsWhatALiveProcessHolds)
+{
+    UpdateWorkspace workspace;
+    workspace.installOld();
+    workspace.writeArchive(releaseEntries("Orvanta-2", "new"));
+    std::unique_ptr<StagedUpdate> update;
+    ASSERT_EQ(failureKey(workspace.request(), &update), QString()); // its lock is held by this process
+    // A backup of an earlier swap with a program still running from it, and one nobody uses.
+    const QString running = workspace.home() + QStringLiteral("/Orvanta.old.100");
+    const QString stale = workspace.home() + QStringLiteral("/Orvanta.old.101");
+    writeTree(running, releaseEntries("old", "old"));
+    writeTree(stale, releaseEntries("old", "old"));
+    const QString program = running + QStringLiteral("/bin/sleeper");
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QProcess sleeper;
+    sleeper.start(program, { QStringLiteral("300") });
+    ASSERT_TRUE(sleeper.waitForStarted());
+    // Something else that only looks alike.
+    QDir().mkpath(workspace.home() + QStringLiteral("/Other.old.102"));
+
+    EXPECT_EQ(UpdateInstaller::removeStaleWork(workspace.install()), 1);
+    QStringList expected { QStringLiteral("Orvanta"), QStringLiteral("Orvanta.old.100"), QStringLiteral("Other.old.102"),
+        QFileInfo(update->workFolder).fileName() };
+    expected.sort();
+    QStringList left = entriesOf(workspace.home());
+    left.sort();
+    EXPECT_EQ(left, expected);
+    sleeper.kill();
+    sleeper.waitForFinished();
 }

@@ -7,6 +7,8 @@
 
 #include "core/services/ProcessingError.h"
 #include "platform/files/FileNameBytes.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/OutputFile.h"
 #include "platform/media/VideoTranscoder.h"
 
 AudioExtractionService::AudioExtractionService(FileExportService exporter)
@@ -27,29 +29,23 @@ QString AudioExtractionService::extractAudio(const QString &path, AudioExportFor
 {
     const QDir folder(m_exporter.directoryPath());
     const QString output = folder.filePath(outputName(path, format));
-    const QString partial = folder.filePath(QLatin1Char('.') + QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                            + QStringLiteral(".part"));
-    const auto discard = [&] {
-        QFile::remove(partial);
-        QFile::remove(output);
-    };
+    OutputFile partial(output);
     VideoTranscoder::Outcome outcome;
     try {
-        outcome = VideoTranscoder::extractAudio(path, partial, format == AudioExportFormat::wav);
+        outcome = VideoTranscoder::extractAudio(path, partial.temporaryPath(), format == AudioExportFormat::wav);
     } catch (...) {
-        discard();
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
     if (outcome.status != VideoTranscoder::Status::done) {
-        discard();
         if (outcome.status == VideoTranscoder::Status::noAudio)
             throw ProcessingError(ProcessingError::Kind::invalidVideoRange);
         if (outcome.status == VideoTranscoder::Status::unreadable)
             throw ProcessingError::unreadableFile(path);
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
-    if (!QFile::rename(partial, output)) {
-        discard();
+    try {
+        partial.commit();
+    } catch (const FileOperationError &) {
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
     return output;

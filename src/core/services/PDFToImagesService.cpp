@@ -15,6 +15,7 @@
 #include "platform/files/FileNameBytes.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
@@ -61,13 +62,11 @@ void writeImage(const QImage &image, const QString &path, PDFToImagesOutputForma
 // never replacing anything.
 void publish(const QString &source, const QString &destination)
 {
-    const QFileInfo target(destination);
-    const QString partial = target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".partial"));
     try {
-        FileOperations::copyFile(source, partial, 0666);
-        FileOperations::moveNoReplace(partial, destination);
+        OutputFile partial(destination);
+        FileOperations::copyFile(source, partial.temporaryPath(), 0666);
+        partial.commit();
     } catch (const FileOperationError &) {
-        QFile::remove(partial);
         throwUnableToWrite();
     }
 }

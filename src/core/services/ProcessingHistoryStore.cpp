@@ -13,6 +13,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ReviewRequestService.h"
+#include "platform/files/FileNameGuard.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int schemaVersion = 2;
 const QString asidePrefix = QStringLiteral(".history-delete-");
 
-const QString createRenameJournal = QStringLiteral("CREATE TABLE rename_journal ("
+const QString createRenameJournal = QStringLiteral("CREATE TABLE IF NOT EXISTS rename_journal ("
                                                    "id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                                    "old_path TEXT NOT NULL, "
                                                    "new_path TEXT NOT NULL)");
@@ -78,12 +79,6 @@ ProcessingError rollbackFailed(const QStringList &leftoverPaths)
     return ProcessingError::invalidOperation(text);
 }
 
-bool isControlCharacter(char32_t c)
-{
-    const QChar::Category category = QChar::category(c);
-    return category == QChar::Other_Control || category == QChar::Other_Format;
-}
-
 } // namespace
 
 QString ProcessingHistoryStore::defaultDatabasePath()
@@ -93,39 +88,57 @@ QString ProcessingHistoryStore::defaultDatabasePath()
 }
 
 ProcessingHistoryStore::ProcessingHistoryStore(const QString &databasePath, QObject *parent)
+    : ProcessingHistoryStore(databasePath, Hooks{}, parent)
+{
+}
+
+ProcessingHistoryStore::ProcessingHistoryStore(const QString &databasePath, const Hooks &hooks, QObject *parent)
     : QObject(parent)
 {
     const QString folder = QFileInfo(databasePath).absolutePath();
     if (!QDir().mkpath(folder))
         throw PersistenceError(QStringLiteral("cannot create the folder %1").arg(folder));
     m_db = std::make_unique<SqliteDatabase>(databasePath);
-    createOrCheckSchema();
+    createOrCheckSchema(hooks);
     recoverInterruptedDeletes();
     recoverInterruptedRenames();
 }
 
 ProcessingHistoryStore::~ProcessingHistoryStore() = default;
 
-void ProcessingHistoryStore::createOrCheckSchema()
+void ProcessingHistoryStore::createOrCheckSchema(const Hooks &hooks)
 {
     // Everything is checked by reading before anything is written, so a file
     // that is refused is left exactly as it was.
-    const int version = m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    if (version == 0) {
-        const int tables = m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt();
-        if (tables != 0)
+    const auto readVersion = [this] { return m_db->scalar(QStringLiteral("PRAGMA user_version")).toInt(); };
+    const auto checkEmpty = [this] {
+        if (m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master")).toInt() != 0)
             throw PersistenceError(QStringLiteral("the file holds another database"));
+    };
+    int version = readVersion();
+    if (version == 0)
+        checkEmpty();
+    if (hooks.afterSchemaVersionRead)
+        hooks.afterSchemaVersionRead();
+    if (version == 0) {
         m_db->useWriteAheadLog();
-        m_db->transaction([this] {
-            m_db->exec(QStringLiteral("CREATE TABLE processed_items ("
+        // Another process may be creating the same file: the write lock is taken first and
+        // the version read again under it, so only one of them creates the tables.
+        m_db->immediateTransaction([&] {
+            version = readVersion();
+            if (version != 0)
+                return;
+            checkEmpty();
+            m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS processed_items ("
                                       "id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                       "file_name TEXT NOT NULL, "
                                       "file_path TEXT NOT NULL, "
                                       "tool_id TEXT NOT NULL, "
                                       "created_at INTEGER NOT NULL, "
                                       "stored_file_size INTEGER NOT NULL DEFAULT 0)"));
-            m_db->exec(QStringLiteral("CREATE INDEX processed_items_created_at ON processed_items (created_at)"));
-            m_db->exec(QStringLiteral("CREATE TABLE delete_journal ("
+            m_db->exec(
+                QStringLiteral("CREATE INDEX IF NOT EXISTS processed_items_created_at ON processed_items (created_at)"));
+            m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS delete_journal ("
                                       "id INTEGER PRIMARY KEY AUTOINCREMENT, "
                                       "original_path TEXT NOT NULL, "
                                       "aside_path TEXT NOT NULL, "
@@ -133,7 +146,8 @@ void ProcessingHistoryStore::createOrCheckSchema()
             m_db->exec(createRenameJournal);
             m_db->exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
         });
-        return;
+        if (version == 0)
+            return;
     }
     if (version != 1 && version != schemaVersion)
         throw PersistenceError(QStringLiteral("unsupported history version %1").arg(version));
@@ -150,7 +164,9 @@ void ProcessingHistoryStore::createOrCheckSchema()
         throw PersistenceError(QStringLiteral("the history tables are not as expected"));
     m_db->useWriteAheadLog();
     if (version == 1) {
-        m_db->transaction([this] {
+        m_db->immediateTransaction([&] {
+            if (readVersion() != 1)
+                return;
             m_db->exec(createRenameJournal);
             m_db->exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion));
         });
@@ -453,8 +469,7 @@ std::optional<QString> ProcessingHistoryStore::finalName(const QString &currentP
     if (trimmed.isEmpty() || trimmed == QLatin1String(".") || trimmed == QLatin1String("..")
         || trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\')))
         return std::nullopt;
-    const QList<uint> codePoints = trimmed.toUcs4();
-    if (std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) { return isControlCharacter(c); }))
+    if (FileNameGuard::hasHiddenCharacter(trimmed))
         return std::nullopt;
     const QString extension = QFileInfo(currentPath).suffix();
     if (extension.isEmpty())

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,9 +32,19 @@ public:
     // "history.sqlite" in the application's data folder.
     static QString defaultDatabasePath();
 
+    // A seam for races that real processes lose only by chance.
+    struct Hooks
+    {
+        // After the schema version was first read (and an unversioned file found empty),
+        // before anything is written.
+        std::function<void()> afterSchemaVersionRead;
+    };
+
     // Opens or creates the store and checks it. Throws PersistenceError when
-    // the file cannot be opened, is damaged or holds an unknown schema.
+    // the file cannot be opened, is damaged or holds an unknown schema. Several
+    // processes may create the same new file at once.
     explicit ProcessingHistoryStore(const QString &databasePath, QObject *parent = nullptr);
+    ProcessingHistoryStore(const QString &databasePath, const Hooks &hooks, QObject *parent = nullptr);
     ~ProcessingHistoryStore() override;
 
     // One record per path, all with the same tool and date, saved at once.
@@ -62,7 +73,7 @@ Q_SIGNALS:
     void itemsChanged();
 
 private:
-    void createOrCheckSchema();
+    void createOrCheckSchema(const Hooks &hooks);
     void recoverInterruptedDeletes();
     void recoverInterruptedRenames();
     // The records whose path is `path` (compared cleaned).

@@ -11,6 +11,8 @@
 
 #include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/OutputFile.h"
 #include "platform/media/VideoTranscoder.h"
 
 namespace {
@@ -98,7 +100,7 @@ QString VideoMediaExportService::exportFrame(const QString &path, const VideoFra
     if (isCancelled())
         throw CancellationError();
     const QString output = newOutputPath(QStringLiteral("video-frame"), QStringLiteral("jpg"));
-    const QString partial = output + QStringLiteral(".part");
+    OutputFile partial(output);
     try {
         VideoTranscoder::FramesRequest frames;
         frames.inputPath = path;
@@ -110,16 +112,15 @@ QString VideoMediaExportService::exportFrame(const QString &path, const VideoFra
             throw CancellationError();
         if (outcome.status != VideoTranscoder::Status::done || picture.isNull())
             throw ProcessingError::unreadableFile(path);
-        QImageWriter writer(partial, "jpeg");
+        QImageWriter writer(partial.temporaryPath(), "jpeg");
         writer.setQuality(92);
-        if (!writer.write(picture.convertToFormat(QImage::Format_RGB888)) || !QFile::rename(partial, output))
+        if (!writer.write(picture.convertToFormat(QImage::Format_RGB888)))
             throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        partial.commit();
         report(onProgress, 1.0, true);
         return output;
-    } catch (...) {
-        QFile::remove(partial);
-        QFile::remove(output);
-        throw;
+    } catch (const FileOperationError &) {
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
 }
 
@@ -133,7 +134,7 @@ QString VideoMediaExportService::exportGIF(const QString &path, const VideoGIFOp
     if (isCancelled())
         throw CancellationError();
     const QString output = newOutputPath(QStringLiteral("video-gif"), QStringLiteral("gif"));
-    const QString partial = output + QStringLiteral(".part");
+    OutputFile partial(output);
     try {
         VideoTranscoder::FramesRequest frames;
         frames.inputPath = path;
@@ -142,7 +143,7 @@ QString VideoMediaExportService::exportGIF(const QString &path, const VideoGIFOp
         for (int index = 0; index < count; ++index)
             frames.times.push_back(mediaTime(start + index * (1.0 / options.fps)));
         frames.maxPixel = options.maxPixel;
-        frames.gifPath = partial;
+        frames.gifPath = partial.temporaryPath();
         frames.framesPerSecond = options.fps;
         frames.loopCount = options.loopCount;
         const VideoTranscoder::Outcome outcome = VideoTranscoder::exportFrames(
@@ -152,12 +153,11 @@ QString VideoMediaExportService::exportGIF(const QString &path, const VideoGIFOp
             throw CancellationError();
         if (outcome.status == VideoTranscoder::Status::unreadable)
             throw ProcessingError::unreadableFile(path);
-        if (outcome.status != VideoTranscoder::Status::done || !QFile::rename(partial, output))
+        if (outcome.status != VideoTranscoder::Status::done)
             throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        partial.commit();
         return output;
-    } catch (...) {
-        QFile::remove(partial);
-        QFile::remove(output);
-        throw;
+    } catch (const FileOperationError &) {
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
 }

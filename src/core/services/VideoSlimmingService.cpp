@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "core/services/ProcessingError.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/OutputFile.h"
 #include "platform/media/VideoTranscoder.h"
 
 VideoSlimmingService::VideoSlimmingService(FileExportService exporter, int threads)
@@ -89,11 +91,11 @@ QString VideoSlimmingService::performExport(const QString &path, const VideoSlim
     const QString name = QStringLiteral("video-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()
         + QStringLiteral(".mp4");
     const QString output = QDir(m_exporter.directoryPath()).filePath(name);
-    const QString partial = QDir(m_exporter.directoryPath()).filePath(QLatin1Char('.') + name + QStringLiteral(".part"));
+    OutputFile partial(output);
 
     VideoTranscoder::Request request;
     request.inputPath = path;
-    request.outputPath = partial;
+    request.outputPath = partial.temporaryPath();
     request.start = start;
     request.duration = length;
     request.maxLongSide = preset.maxLongSide;
@@ -113,7 +115,7 @@ QString VideoSlimmingService::performExport(const QString &path, const VideoSlim
     const VideoTranscoder::Outcome outcome = VideoTranscoder::transcode(
         request, [&] { return isStopped(token); }, onProgress);
     const auto discard = [&] {
-        QFile::remove(partial);
+        partial.discard();
         QFile::remove(output);
     };
     if (outcome.status != VideoTranscoder::Status::done || isStopped(token)) {
@@ -124,8 +126,9 @@ QString VideoSlimmingService::performExport(const QString &path, const VideoSlim
             throw ProcessingError::unreadableFile(path);
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
-    if (!QFile::rename(partial, output)) {
-        discard();
+    try {
+        partial.commit();
+    } catch (const FileOperationError &) {
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
     if (onProgress)

@@ -28,6 +28,7 @@
 #include "platform/archive/NoFollowPath.h"
 #include "platform/archive/UniqueFd.h"
 #include "platform/archive/ZipError.h"
+#include "platform/files/FileOperations.h"
 
 namespace {
 
@@ -299,29 +300,6 @@ qint64 freeBytes(int folderFd)
         : qint64(bytes);
 }
 
-// Renames within one folder without ever replacing what is at `to`.
-int renameWithoutReplacing(int folderFd, const char *from, const char *to)
-{
-    if (::renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return -1;
-    // File systems without RENAME_NOREPLACE: a hard link never replaces either.
-    if (::linkat(folderFd, from, folderFd, to, 0) == 0) {
-        ::unlinkat(folderFd, from, 0);
-        return 0;
-    }
-    if (errno == EEXIST)
-        return -1;
-    // Nor hard links (FAT and the like): look, then rename.
-    struct stat existing {};
-    if (::fstatat(folderFd, to, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat(folderFd, from, folderFd, to);
-}
-
 bool writeAll(int fd, const char *data, qint64 length)
 {
     while (length > 0) {
@@ -451,7 +429,7 @@ void extractFile(zip_t *archive, int parent, const PlannedFile &file, char *buff
     }
     if (::close(out.release()) != 0)
         throw systemError(QStringLiteral("cannot write file"), errno, file.name);
-    if (renameWithoutReplacing(parent, temporary.last().constData(), file.parts.last().constData()) != 0)
+    if (FileOperations::moveNoReplaceAt(parent, temporary.last().constData(), parent, file.parts.last().constData()) != 0)
         throw systemError(QStringLiteral("cannot put file in place"), errno, file.name);
     journal.temporaryGone();
     journal.fileCreated(file.parts);

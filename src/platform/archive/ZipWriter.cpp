@@ -21,6 +21,7 @@
 #include "platform/archive/NoFollowPath.h"
 #include "platform/archive/UniqueFd.h"
 #include "platform/archive/ZipError.h"
+#include "platform/files/FileOperations.h"
 
 namespace {
 
@@ -317,7 +318,7 @@ struct ArchiveTarget
             ::unlink(temporaryPath.constData());
             return fail(ZIP_ER_WRITE, code);
         }
-        if (::renameat2(AT_FDCWD, temporaryPath.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) != 0) {
+        if (FileOperations::moveNoReplaceAt(AT_FDCWD, temporaryPath.constData(), AT_FDCWD, path.constData()) != 0) {
             const int code = errno;
             ::unlink(temporaryPath.constData());
             return fail(code == EEXIST ? ZIP_ER_EXISTS : ZIP_ER_RENAME, code);

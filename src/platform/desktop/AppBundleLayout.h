@@ -15,6 +15,7 @@
 //   <prefix>/bin/orvanta
 //   <prefix>/bin/pexilon-menubar-helper
 //   <prefix>/lib/orvanta/plugins/libhalvicor.so
+//   <prefix>/lib/orvanta/libexec/orvanta-exchange
 //   <prefix>/lib/orvanta/install.json    (installed trees only: {"id", "version"})
 // Header-only, so the plug-in can share it without linking the application.
 namespace AppBundleLayout {
@@ -27,6 +28,8 @@ inline const QString menuBarHelperFileName = QStringLiteral("pexilon-menubar-hel
 inline const QString programPath = QStringLiteral("bin/orvanta");
 inline const QString menuBarHelperProgramPath = QStringLiteral("bin/pexilon-menubar-helper");
 inline const QString plugInPath = QStringLiteral("lib/orvanta/plugins/libhalvicor.so");
+// Swaps the install folder with a new one in one step when the application updates itself.
+inline const QString exchangeProgramPath = QStringLiteral("lib/orvanta/libexec/orvanta-exchange");
 // Written by the install step; marks a folder the application may replace when it updates itself.
 inline const QString installMarkerPath = QStringLiteral("lib/orvanta/install.json");
 

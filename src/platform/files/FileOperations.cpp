@@ -121,22 +121,39 @@ std::optional<qint64> fileSize(const QString &path)
     return qint64(info.st_size);
 }
 
+int moveNoReplaceAt(int fromFolder, const char *from, int toFolder, const char *to) noexcept
+{
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return -1;
+    // File systems without the flag: a hard link never replaces either.
+    if (::linkat(fromFolder, from, toFolder, to, 0) == 0) {
+        if (::unlinkat(fromFolder, from, 0) == 0)
+            return 0;
+        const int error = errno;
+        ::unlinkat(toFolder, to, 0);
+        errno = error;
+        return -1;
+    }
+    if (errno == EEXIST || errno == ENOENT || errno == EXDEV)
+        return -1;
+    // Nor hard links (FAT and the like): look, then rename.
+    struct stat existing {};
+    if (::fstatat(toFolder, to, &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+
 void moveNoReplace(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return;
-    const int error = errno;
-    if (error != EINVAL && error != ENOSYS)
+    if (moveNoReplaceAt(AT_FDCWD, source.constData(), AT_FDCWD, target.constData()) != 0) {
+        const int error = errno;
         fail(error == EEXIST ? to : from, error);
-    // File systems without the flag: link then unlink never replaces either.
-    if (::link(source.constData(), target.constData()) != 0)
-        fail(errno == EEXIST ? to : from, errno);
-    if (::unlink(source.constData()) != 0) {
-        const int unlinkError = errno;
-        ::unlink(target.constData());
-        fail(from, unlinkError);
     }
 }
 

@@ -18,6 +18,12 @@ std::optional<qint64> fileSize(const QString &path);
 // Renames `from` to `to` without ever replacing something at `to`.
 void moveNoReplace(const QString &from, const QString &to);
 
+// The same on names relative to folder descriptors (AT_FDCWD for the current folder), for
+// callers that walk by descriptor: 0, or -1 with errno set (EEXIST when `to` is taken).
+// File systems without the no-replace flag get a hard link and an unlink, and those without
+// hard links a look then a rename.
+int moveNoReplaceAt(int fromFolder, const char *from, int toFolder, const char *to) noexcept;
+
 // The bytes an unprivileged user may still write on the file system holding `path`
 // (f_bavail × f_frsize).
 qint64 availableBytes(const QString &path);

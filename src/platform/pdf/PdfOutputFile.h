@@ -2,33 +2,28 @@
 
 #include <QString>
 
-// A new file being written under a hidden temporary name beside its final
-// name. commit() moves it into place without ever replacing an existing file;
-// an output that is not committed is removed, so a failed run leaves nothing.
+#include "platform/files/OutputFile.h"
+
+// A new PDF written through OutputFile; commit() throws PdfError(writeFailed) instead.
 class PdfOutputFile final
 {
 public:
     explicit PdfOutputFile(const QString &finalPath);
-    ~PdfOutputFile();
-    PdfOutputFile(const PdfOutputFile &) = delete;
-    PdfOutputFile &operator=(const PdfOutputFile &) = delete;
 
-    const QString &finalPath() const { return m_finalPath; }
+    const QString &finalPath() const { return m_file.finalPath(); }
     // Where writers put the bytes; they create it exclusively.
-    const QString &temporaryPath() const { return m_temporaryPath; }
+    const QString &temporaryPath() const { return m_file.temporaryPath(); }
 
     // The size of the file written so far; -1 when there is none.
-    qint64 size() const;
+    qint64 size() const { return m_file.size(); }
 
-    // Renames the temporary file to the final path. Throws PdfError(writeFailed)
+    // Syncs and renames the temporary file to the final path. Throws PdfError(writeFailed)
     // when that fails or something is already there.
     void commit();
 
     // Removes the temporary file, if any, so the next writer can start afresh.
-    void discard();
+    void discard() { m_file.discard(); }
 
 private:
-    QString m_finalPath;
-    QString m_temporaryPath;
-    bool m_committed = false;
+    OutputFile m_file;
 };

@@ -18,6 +18,36 @@ QString describe(const QSqlError &error)
     return text;
 }
 
+bool isBusy(const QSqlError &error)
+{
+    // The driver reports SQLite's result code; its low byte is the primary code.
+    constexpr int sqliteBusy = 5;
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xff) == sqliteBusy;
+}
+
+PersistenceError errorOf(const QSqlError &error)
+{
+    return PersistenceError(describe(error), isBusy(error));
+}
+
+// Runs `step` again while it fails as busy, up to a bound.
+template <typename Step>
+void retryingWhileBusy(Step step)
+{
+    constexpr int attempts = 20;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            step();
+            return;
+        } catch (const PersistenceError &error) {
+            if (!error.isBusy() || attempt == attempts)
+                throw;
+        }
+    }
+}
+
 } // namespace
 
 SqliteDatabase::SqliteDatabase(const QString &path)
@@ -52,7 +82,8 @@ SqliteDatabase::SqliteDatabase(const QString &path)
 
 void SqliteDatabase::useWriteAheadLog()
 {
-    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // Another connection switching the same new file at once can hold it briefly.
+    retryingWhileBusy([this] { exec(QStringLiteral("PRAGMA journal_mode=WAL")); });
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
 
@@ -70,11 +101,11 @@ QSqlQuery SqliteDatabase::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     if (!query.prepare(sql))
-        throw PersistenceError(describe(query.lastError()));
+        throw errorOf(query.lastError());
     for (const QVariant &value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw PersistenceError(describe(query.lastError()));
+        throw errorOf(query.lastError());
     return query;
 }
 
@@ -99,5 +130,20 @@ void SqliteDatabase::transaction(const std::function<void()> &work)
         const QString message = describe(db.lastError());
         db.rollback();
         throw PersistenceError(message);
+    }
+}
+
+void SqliteDatabase::immediateTransaction(const std::function<void()> &work)
+{
+    retryingWhileBusy([this] { exec(QStringLiteral("BEGIN IMMEDIATE")); });
+    try {
+        work();
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            exec(QStringLiteral("ROLLBACK"));
+        } catch (const PersistenceError &) {
+        }
+        throw;
     }
 }

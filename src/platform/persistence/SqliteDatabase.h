@@ -15,17 +15,21 @@
 class PersistenceError final : public std::exception
 {
 public:
-    explicit PersistenceError(QString message)
+    explicit PersistenceError(QString message, bool busy = false)
         : m_message(std::move(message))
         , m_utf8(m_message.toStdString())
+        , m_busy(busy)
     {
     }
     const QString &message() const { return m_message; }
+    // Another connection held the lock longer than the busy timeout (SQLITE_BUSY).
+    bool isBusy() const { return m_busy; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
 
 private:
     QString m_message;
     std::string m_utf8;
+    bool m_busy = false;
 };
 
 // One connection to an SQLite file through Qt Sql, used from the thread that
@@ -55,6 +59,10 @@ public:
     // Runs `work` in a transaction: committed when it returns, rolled back when
     // it throws (the exception is passed on). Throws when the commit fails.
     void transaction(const std::function<void()> &work);
+    // The same, begun with BEGIN IMMEDIATE: the write lock is taken before `work` reads
+    // anything, so two connections never both act on what they read. A begin refused as
+    // busy is tried again.
+    void immediateTransaction(const std::function<void()> &work);
 
 private:
     QString m_path;

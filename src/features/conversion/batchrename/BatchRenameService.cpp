@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -18,7 +20,9 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
+#include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "platform/files/AttributeCarryingCopy.h"
+#include "platform/files/FileNameGuard.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/text/BoundedRegex.h"
@@ -59,36 +63,48 @@ std::pair<QString, QString> stemAndExtension(const QString &path)
 
 bool isValidName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.startsWith(QLatin1Char('.'))
-        || name.toUtf8().size() > 255)
-        return false;
-    for (const QChar ch : name) {
-        if (ch == QLatin1Char('/') || ch == QLatin1Char('\\') || ch == QLatin1Char(':')
-            || ch.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
+    return FileNameGuard::isAcceptable(name) && !name.contains(QLatin1Char(':'));
 }
 
-// The comparison keys of a folder's entries, hidden ones included.
-QSet<QString> entryKeys(const QString &folder)
+// Whether `folder` takes names differing only in case as one name: an entry's name with its
+// case changed leads to the entry itself. Without such an entry, as Linux file systems do by
+// default, it does not.
+bool ignoresCase(const QString &folder, const QStringList &names)
+{
+    const QDir dir(folder);
+    for (const QString &name : names) {
+        const QString variant = name.toUpper() != name ? name.toUpper() : name.toLower();
+        if (variant == name)
+            continue;
+        struct stat own {};
+        struct stat other {};
+        if (::lstat(QFile::encodeName(dir.filePath(name)).constData(), &own) != 0)
+            continue;
+        return ::lstat(QFile::encodeName(dir.filePath(variant)).constData(), &other) == 0
+            && other.st_dev == own.st_dev && other.st_ino == own.st_ino;
+    }
+    return false;
+}
+
+// The names of a folder's entries, hidden ones included.
+QStringList entryNames(const QString &folder)
 {
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         throw FileOperationError(folder, errno, QString::fromLocal8Bit(std::strerror(errno)));
-    QSet<QString> keys;
+    QStringList names;
     errno = 0;
     while (const dirent *entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
         if (name != QLatin1String(".") && name != QLatin1String(".."))
-            keys.insert(FileNameKey::of(name));
+            names.append(name);
         errno = 0;
     }
     const int error = errno;
     ::closedir(dir);
     if (error != 0)
         throw FileOperationError(folder, error, QString::fromLocal8Bit(std::strerror(error)));
-    return keys;
+    return names;
 }
 
 QStringList destinations(const QStringList &paths, const QStringList &names)
@@ -168,6 +184,10 @@ QStringList BatchRenameService::previewNames(const QStringList &paths, const Bat
         check(checkCancellation);
         if (!isValidName(name))
             refuse(QStringLiteral("batch-rename.error.name"));
+        // Copies all land in one new folder, whose file system may ignore case; in place,
+        // the preflight compares names as each folder does.
+        if (config.inPlace)
+            continue;
         const QString key = FileNameKey::of(name);
         if (seen.contains(key))
             refuse(QStringLiteral("batch-rename.error.conflict"), name);
@@ -211,20 +231,40 @@ void BatchRenameService::preflightMoves(const QStringList &from, const QStringLi
             refuse(QStringLiteral("batch-rename.error.name"));
         sources.insert(clean);
     }
-    QHash<QString, QSet<QString>> folders;
+    // Per folder: whether it ignores case, and its names (other than the moving file's own)
+    // and the batch's new names under the key it compares them by.
+    struct Folder
+    {
+        bool foldsCase = false;
+        QHash<QString, QStringList> names;
+        QSet<QString> incoming;
+    };
+    QHash<QString, Folder> folders;
     for (qsizetype i = 0; i < std::min(from.size(), to.size()); ++i) {
         check(checkCancellation);
         if (!FileOperations::exists(from.at(i)))
             throw ProcessingError::unreadableFile(from.at(i));
+        const QString source = standardized(from.at(i));
         const QString destination = standardized(to.at(i));
-        if (standardized(from.at(i)) == destination)
-            continue;
         const QFileInfo target(destination);
-        const QString folder = target.absolutePath();
-        auto keys = folders.find(folder);
-        if (keys == folders.end())
-            keys = folders.insert(folder, entryKeys(folder));
-        if (keys->contains(FileNameKey::of(target.fileName())))
+        const QString folderPath = target.absolutePath();
+        auto folder = folders.find(folderPath);
+        if (folder == folders.end()) {
+            const QStringList names = entryNames(folderPath);
+            folder = folders.insert(folderPath, Folder{ignoresCase(folderPath, names), {}, {}});
+            for (const QString &name : names)
+                folder->names[folder->foldsCase ? FileNameKey::of(name) : name].append(name);
+        }
+        const QString key = folder->foldsCase ? FileNameKey::of(target.fileName()) : target.fileName();
+        if (folder->incoming.contains(key))
+            refuse(QStringLiteral("batch-rename.error.conflict"), target.fileName());
+        folder->incoming.insert(key);
+        if (source == destination)
+            continue;
+        // The file's own name is no conflict: a rename that changes only the case is allowed.
+        const QString ownName = QFileInfo(source).absolutePath() == folderPath ? QFileInfo(source).fileName() : QString();
+        const QStringList taken = folder->names.value(key);
+        if (std::any_of(taken.cbegin(), taken.cend(), [&](const QString &name) { return name != ownName; }))
             refuse(QStringLiteral("batch-rename.error.conflict"), target.fileName());
     }
 }
@@ -248,7 +288,7 @@ QStringList BatchRenameService::rename(const QStringList &paths, const BatchRena
         preflightMoves(paths, targets, checkCancellation);
         if (m_hooks.afterPreflight)
             m_hooks.afterPreflight();
-        moveTransaction(paths, targets, checkCancellation);
+        journaledMoves(paths, targets, checkCancellation);
         return targets;
     }
 
@@ -279,7 +319,7 @@ QStringList BatchRenameService::rename(const QStringList &paths, const BatchRena
 }
 
 void BatchRenameService::moveTransaction(const QStringList &from, const QStringList &to,
-                                         const CancellationCheck &checkCancellation) const
+                                         const CancellationCheck &checkCancellation, BatchRenameJournal *journal) const
 {
     QList<std::pair<QString, QString>> done;
     try {
@@ -300,10 +340,25 @@ void BatchRenameService::moveTransaction(const QStringList &from, const QStringL
                 stranded.append(pair->second);
             }
         }
+        // Wholly undone: nothing is left for the next start. Stranded files keep the journal,
+        // so the next start tries again.
         if (!stranded.isEmpty())
             refuse(QStringLiteral("batch-rename.error.rollback"), stranded.join(QLatin1Char('\n')));
+        if (journal)
+            journal->finish();
         throw;
     }
+}
+
+void BatchRenameService::journaledMoves(const QStringList &from, const QStringList &to,
+                                        const CancellationCheck &checkCancellation) const
+{
+    BatchRenameJournal journal;
+    journal.write(BatchRenameJournal::movesOf(from, to));
+    if (m_hooks.afterJournal)
+        m_hooks.afterJournal();
+    moveTransaction(from, to, checkCancellation, &journal);
+    journal.finish();
 }
 
 void BatchRenameService::moveWithoutOverwrite(const QString &from, const QString &to) const
@@ -356,5 +411,5 @@ void BatchRenameService::undo(const QStringList &originals, const QStringList &r
     if (snapshots(renamed) != expected)
         refuse(QStringLiteral("batch-rename.error.undo-changed"));
     preflightMoves(renamed, originals, checkCancellation);
-    moveTransaction(renamed, originals, {});
+    journaledMoves(renamed, originals, {});
 }

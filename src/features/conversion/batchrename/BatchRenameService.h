@@ -11,10 +11,12 @@
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
 #include "features/conversion/batchrename/BatchRenameFileSnapshot.h"
 
+class BatchRenameJournal;
 class BoundedRegex;
 
 // Computes and checks new names for a list of files and applies them: in place, as one
-// all-or-nothing transaction of exclusive renames, or as renamed copies in a new "renamed-"
+// all-or-nothing transaction of exclusive renames (journalled, so a batch cut short by a
+// crash is undone at the next start), or as renamed copies in a new "renamed-"
 // folder of the export folder. Nothing existing is ever overwritten. Synchronous, stateless,
 // callable from any thread. Failures: ProcessingError for the batch's own refusals,
 // FileOperationError for the system's, CancellationError when the check says so.
@@ -29,6 +31,8 @@ public:
     {
         // In place: after the run's last preflight, just before the first move.
         std::function<void()> afterPreflight;
+        // In place and in undo: after the journal of the moves is on disk.
+        std::function<void()> afterJournal;
         // Before every exclusive move (moves back included) and every copy; may throw.
         std::function<void(const QString &from, const QString &to)> beforeFileStep;
         // Free bytes of the volume holding a folder; FileOperations::availableBytes by default.
@@ -58,7 +62,9 @@ public:
 
 private:
     void preflightMoves(const QStringList &from, const QStringList &to, const CancellationCheck &check) const;
-    void moveTransaction(const QStringList &from, const QStringList &to, const CancellationCheck &check) const;
+    void moveTransaction(const QStringList &from, const QStringList &to, const CancellationCheck &check,
+                         BatchRenameJournal *journal) const;
+    void journaledMoves(const QStringList &from, const QStringList &to, const CancellationCheck &check) const;
     void copyFile(const QString &from, const QString &to, const CancellationCheck &check) const;
     void moveWithoutOverwrite(const QString &from, const QString &to) const;
     static QString replaceRegex(const BoundedRegex &regex, const QString &subject, const QString &replacementTemplate,

@@ -22,6 +22,7 @@
 #include "core/services/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/ImageFormats.h"
@@ -64,21 +65,9 @@ QByteArray encode(const QImage &image, const char *format, std::optional<int> qu
 // synced, then renamed without replacing anything. Nothing is left behind on failure.
 void writeNewFile(const QString &finalPath, const QByteArray &bytes)
 {
-    const QFileInfo info(finalPath);
-    const QString temporaryPath = info.dir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".partial"));
-    QFile file(temporaryPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw unableToWrite();
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        QFile::remove(temporaryPath);
-        throw unableToWrite();
-    }
     try {
-        FileOperations::moveNoReplace(temporaryPath, finalPath);
+        OutputFile::create(finalPath, bytes);
     } catch (const FileOperationError &) {
-        QFile::remove(temporaryPath);
         throw unableToWrite();
     }
 }

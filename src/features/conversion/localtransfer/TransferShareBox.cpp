@@ -16,7 +16,9 @@
 #include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "features/conversion/localtransfer/TransferError.h"
+#include "platform/files/FileNameGuard.h"
 #include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
 
 namespace {
@@ -116,12 +118,6 @@ void writeFully(int fd, const char *data, qint64 count, const QString &path)
     }
 }
 
-bool isControlOrFormat(char32_t scalar)
-{
-    const auto category = QChar::category(scalar);
-    return category == QChar::Other_Control || category == QChar::Other_Format;
-}
-
 } // namespace
 
 TransferShareBox::TransferShareBox(QString path)
@@ -138,14 +134,7 @@ TransferShareBox::~TransferShareBox()
 
 bool TransferShareBox::isAcceptableName(const QString &name)
 {
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        return false;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
-        return false;
-    if (name.toUtf8().size() > maximumNameBytes)
-        return false;
-    const auto scalars = name.toUcs4();
-    return std::none_of(scalars.cbegin(), scalars.cend(), isControlOrFormat);
+    return FileNameGuard::isAcceptable(name);
 }
 
 std::optional<QString> TransferShareBox::safeFileURL(const QString &name) const
@@ -240,17 +229,9 @@ QString TransferShareBox::moveIntoPlace(const QString &stagingName, const QStrin
     for (int n = 0;; ++n) {
         const QString candidate = freeName(wanted, n);
         const QByteArray target = QFile::encodeName(candidate);
-        if (::renameat2(m_descriptor, staging.constData(), m_descriptor, target.constData(), RENAME_NOREPLACE) == 0)
+        if (FileOperations::moveNoReplaceAt(m_descriptor, staging.constData(), m_descriptor, target.constData()) == 0)
             return candidate;
-        int error = errno;
-        if (error == EINVAL || error == ENOSYS) {
-            // File systems without the flag: a hard link never replaces either.
-            if (::linkat(m_descriptor, staging.constData(), m_descriptor, target.constData(), 0) == 0) {
-                ::unlinkat(m_descriptor, staging.constData(), 0);
-                return candidate;
-            }
-            error = errno;
-        }
+        const int error = errno;
         if (error != EEXIST)
             fail(m_path + QLatin1Char('/') + candidate, error);
     }
@@ -400,7 +381,7 @@ QString TransferShareBox::placeFile(const QString &outsidePath, const QString &w
     for (int n = 0;; ++n) {
         const QString candidate = freeName(wanted, n);
         const QByteArray target = QFile::encodeName(candidate);
-        if (::renameat2(AT_FDCWD, from.constData(), m_descriptor, target.constData(), RENAME_NOREPLACE) == 0)
+        if (FileOperations::moveNoReplaceAt(AT_FDCWD, from.constData(), m_descriptor, target.constData()) == 0)
             return m_path + QLatin1Char('/') + candidate;
         const int error = errno;
         if (error == EEXIST)

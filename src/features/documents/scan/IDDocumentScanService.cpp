@@ -5,9 +5,10 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include "core/services/ProcessingError.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfImageComposer.h"
@@ -63,9 +64,11 @@ QString IDDocumentScanService::exportLayout(const QList<QImage> &images, const Q
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     if (output == IDScanOutput::image) {
         const QString path = outputPath(QStringLiteral("id-document"), QStringLiteral("jpg"));
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size() || !file.commit())
+        try {
+            OutputFile::create(path, jpeg);
+        } catch (const FileOperationError &) {
             throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        }
         return path;
     }
     const QString path = outputPath(QStringLiteral("id-document-combined"), QStringLiteral("pdf"));

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -23,6 +22,7 @@
 #include "features/documents/scan/ScanPageStrip.h"
 #include "features/documents/scanner/QuadCropView.h"
 #include "features/documents/scan/ScanRecognitionPanel.h"
+#include "platform/files/OutputFile.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/threading/BackgroundCall.h"
@@ -344,10 +344,7 @@ void ScanAndOCRToolView::exportText()
         const QString name = textFileStem + QLatin1Char('-')
             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".txt");
         const QString path = QDir(exporter.directoryPath()).filePath(name);
-        // Written under a temporary name and renamed into place.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(m_text.toUtf8()) < 0 || !file.commit())
-            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        OutputFile::create(path, m_text.toUtf8());
         if (recordOutputs({ path })) {
             m_resultPath = path;
             m_resultKind = ResultKind::text;

@@ -3,12 +3,13 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 
 #include "core/services/ImageFileRenderer.h"
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageEncoder.h"
 
@@ -83,9 +84,10 @@ QString ImageResizeService::resize(
     const QString outputPath = QDir(m_exporter.directoryPath())
                                    .filePath(QStringLiteral("resized-") + ScratchSpace::newUUIDString()
                                              + QStringLiteral(".jpg"));
-    // Written under a temporary name and renamed, so no partial file is left behind.
-    QSaveFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    try {
+        OutputFile::create(outputPath, bytes);
+    } catch (const FileOperationError &) {
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
     return outputPath;
 }

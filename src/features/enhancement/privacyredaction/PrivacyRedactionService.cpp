@@ -3,13 +3,14 @@
 #include <QColorSpace>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cmath>
 #include <utility>
 
 #include "core/services/ImageFileRenderer.h"
 #include "core/services/ProcessingError.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/OutputFile.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/vision/BarcodeDetector.h"
 #include "platform/vision/FaceRectangleDetector.h"
@@ -198,9 +199,10 @@ QString PrivacyRedactionService::exportRedacted(
     const QString stem = QStringLiteral("redacted").replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString output = m_exporter.directoryPath() + QLatin1Char('/') + stem + QLatin1Char('-')
         + QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".jpg");
-    // Written under a temporary name and renamed, so no partial file is ever seen.
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    try {
+        OutputFile::create(output, bytes);
+    } catch (const FileOperationError &) {
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
     return output;
 }

@@ -9,6 +9,7 @@
 #include "features/enhancement/smarterase/CoreMLInpaintingAdapter.h"
 #include "features/enhancement/smarterase/SmartEraseError.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/ml/InpaintingModel.h"
@@ -97,17 +98,10 @@ QString SmartEraseRenderWorker::run(const Job &job)
     const QImage erased = CoreMLInpaintingAdapter::render(job.image, job.mask, *model, job.cancel);
     job.cancel.throwIfCancelled();
 
-    const QFileInfo output(job.outputPath);
-    const QString partial = output.dir().filePath(
-        QStringLiteral(".%1-%2.part").arg(output.completeBaseName(), ScratchSpace::newUUIDString()));
-    if (!ImageEncoder::writePng(erased, partial))
+    OutputFile partial(job.outputPath);
+    if (!ImageEncoder::writePng(erased, partial.temporaryPath()))
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    try {
-        job.cancel.throwIfCancelled();
-        FileOperations::moveNoReplace(partial, job.outputPath);
-    } catch (...) {
-        QFile::remove(partial);
-        throw;
-    }
+    job.cancel.throwIfCancelled();
+    partial.commit();
     return job.outputPath;
 }

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <optional>
 
@@ -22,6 +23,7 @@
 #include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
+#include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "features/conversion/batchrename/BatchRenameService.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/text/BoundedRegex.h"
@@ -187,6 +189,10 @@ TEST_F(BatchRenameEngine, NamesFollowEachModeAndRefuseBadOrClashingNames)
         {"slash", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("/")), {{}, badName}},
         {"colon", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral(":")), {{}, badName}},
         {"control character", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("\t")), {{}, badName}},
+        {"right-to-left override", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("\u202e")),
+         {{}, badName}},
+        {"zero-width space", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("\u200b")),
+         {{}, badName}},
         {"86 CJK characters, 258 bytes", {QStringLiteral("a")}, replace(QStringLiteral("a"), QString(86, QChar(0x6C49))),
          {{}, badName}},
         {"85 CJK characters, 255 bytes", {QStringLiteral("a")}, replace(QStringLiteral("a"), QString(85, QChar(0x6C49))),
@@ -255,6 +261,7 @@ struct MoveCase
     QStringList batch;    // the batch, in order
     std::function<void(BatchRenameConfiguration &)> configure;
     QString error;        // empty when accepted
+    QStringList after = present; // the folder afterwards
 };
 
 TEST_F(BatchRenameEngine, InPlacePreflightRefusesTakenNamesChainsAndSwaps)
@@ -269,8 +276,10 @@ TEST_F(BatchRenameEngine, InPlacePreflightRefusesTakenNamesChainsAndSwaps)
         };
     };
     const QList<MoveCase> cases {
-        {"case only", {QStringLiteral("a.txt")}, {QStringLiteral("a.txt")}, replaceA(QStringLiteral("A")),
-         conflictText(QStringLiteral("A.txt"))},
+        {"case only, on a file system that keeps case", {QStringLiteral("a.txt")}, {QStringLiteral("a.txt")},
+         replaceA(QStringLiteral("A")), {}, {QStringLiteral("A.txt")}},
+        {"onto a name differing only in case", {QStringLiteral("a"), QStringLiteral("B")}, {QStringLiteral("a")},
+         replaceA(QStringLiteral("b")), {}, {QStringLiteral("B"), QStringLiteral("b")}},
         {"onto an existing file", {QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("a")},
          replaceA(QStringLiteral("b")), conflictText(QStringLiteral("b"))},
         {"onto a file leaving in the same batch", {QStringLiteral("x"), QStringLiteral("文件-0001")},
@@ -297,13 +306,15 @@ TEST_F(BatchRenameEngine, InPlacePreflightRefusesTakenNamesChainsAndSwaps)
         QStringList result;
         EXPECT_EQ(errorOf([&] { result = service().rename(paths, config); }), entry.error);
         if (entry.error.isEmpty()) {
-            EXPECT_EQ(result, paths);
+            ASSERT_EQ(result.size(), paths.size());
+            for (const QString &path : std::as_const(result))
+                EXPECT_TRUE(entry.after.contains(QFileInfo(path).fileName())) << path.toStdString();
         }
         QStringList after = QDir(folder.path()).entryList(QDir::Files);
-        QStringList before = entry.present;
+        QStringList expected = entry.after;
         after.sort();
-        before.sort();
-        EXPECT_EQ(after, before) << "nothing moved";
+        expected.sort();
+        EXPECT_EQ(after, expected);
     }
 }
 
@@ -613,3 +624,98 @@ TEST_F(BatchRenameEngine, ACopierWhoMayNotKeepTheOwnerStillCopiesWithoutSetIdBit
 }
 
 } // namespace
+
+TEST_F(BatchRenameEngine, ABatchKilledMidRunIsUndoneAtTheNextStart)
+{
+    QStringList names;
+    for (int i = 0; i < 6; ++i)
+        names << QStringLiteral("photo %1.jpg").arg(i);
+    // Killed after the journal and before the first move, in the middle, and before the last move.
+    for (const int movesDone : {0, 3, 5}) {
+        SCOPED_TRACE(movesDone);
+        QTemporaryDir folder;
+        QStringList paths;
+        for (const QString &name : names) {
+            paths << folder.filePath(name);
+            QFile file(paths.last());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(name.toUtf8());
+        }
+        const QString other = folder.filePath(QStringLiteral("R-unrelated.jpg"));
+        QFile(other).open(QIODevice::WriteOnly);
+
+        int stopped[2];
+        ASSERT_EQ(::pipe(stopped), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int moves = 0;
+            BatchRenameService::Hooks hooks;
+            hooks.beforeFileStep = [&](const QString &, const QString &) {
+                if (moves++ == movesDone) {
+                    if (::write(stopped[1], "s", 1) != 1)
+                        ::_exit(2);
+                    for (;;)
+                        ::pause();
+                }
+            };
+            BatchRenameConfiguration config = startingConfig();
+            config.inPlace = true;
+            config.mode = BatchRenameMode::prefixSuffix;
+            config.prefixText = QStringLiteral("R-");
+            try {
+                service(hooks).rename(paths, config);
+            } catch (...) {
+                ::_exit(3);
+            }
+            ::_exit(4);
+        }
+        char byte = 0;
+        ASSERT_EQ(::read(stopped[0], &byte, 1), 1);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ::close(stopped[0]);
+        ::close(stopped[1]);
+        QStringList expected = names;
+        expected << QStringLiteral("R-unrelated.jpg");
+        expected.sort();
+        QStringList after = QDir(folder.path()).entryList(QDir::Files);
+        after.sort();
+        ASSERT_EQ(after.filter(QStringLiteral("R-photo")).size(), movesDone) << "the kill fell where chosen";
+
+        const BatchRenameJournal::Recovery recovery = BatchRenameJournal::rollBackUnfinished();
+        EXPECT_EQ(recovery.restored, movesDone);
+        EXPECT_EQ(recovery.left, 0);
+        after = QDir(folder.path()).entryList(QDir::Files);
+        after.sort();
+        EXPECT_EQ(after, expected) << "every name is back; a file the batch never moved is left alone";
+        for (const QString &path : std::as_const(paths)) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QFileInfo(path).fileName().toUtf8());
+        }
+        const BatchRenameJournal::Recovery again = BatchRenameJournal::rollBackUnfinished();
+        EXPECT_EQ(again.restored + again.left, 0) << "undone, and told, once";
+    }
+}
+
+TEST_F(BatchRenameEngine, ACompletedOrUndoneBatchLeavesNoJournal)
+{
+    const QStringList paths = writeAll({QStringLiteral("a.txt"), QStringLiteral("b.txt")});
+    BatchRenameConfiguration config = startingConfig();
+    config.inPlace = true;
+    config.mode = BatchRenameMode::prefixSuffix;
+    config.prefixText = QStringLiteral("x-");
+    QStringList journalsDuringRun;
+    BatchRenameService::Hooks hooks;
+    hooks.afterJournal = [&] {
+        journalsDuringRun = QDir(BatchRenameJournal::defaultFolder()).entryList({QStringLiteral("*.journal")}, QDir::Files);
+    };
+    const QStringList renamed = service(hooks).rename(paths, config);
+    EXPECT_EQ(journalsDuringRun.size(), 1);
+    service().undo(paths, renamed, service().snapshots(renamed));
+    EXPECT_EQ(listing(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_EQ(QDir(BatchRenameJournal::defaultFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}

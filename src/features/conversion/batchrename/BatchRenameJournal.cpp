@@ -1,0 +1,131 @@
+#include "features/conversion/batchrename/BatchRenameJournal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
+#include "platform/files/OutputFile.h"
+
+namespace {
+
+const QString journalSuffix = QStringLiteral(".journal");
+
+std::optional<struct stat> identityOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+BatchRenameJournal::Recovery rollBack(const QString &journalPath)
+{
+    BatchRenameJournal::Recovery recovery;
+    QFile file(journalPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return recovery;
+    const QJsonArray moves = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("moves")).toArray();
+    for (qsizetype index = moves.size() - 1; index >= 0; --index) {
+        const QJsonObject move = moves.at(index).toObject();
+        const QString from = move.value(QStringLiteral("from")).toString();
+        const QString to = move.value(QStringLiteral("to")).toString();
+        const quint64 device = move.value(QStringLiteral("device")).toString().toULongLong();
+        const quint64 inode = move.value(QStringLiteral("inode")).toString().toULongLong();
+        if (from.isEmpty() || to.isEmpty())
+            continue;
+        const std::optional<struct stat> atNew = identityOf(to);
+        const bool movedHere = atNew && quint64(atNew->st_dev) == device && quint64(atNew->st_ino) == inode;
+        if (!movedHere) {
+            // Not moved yet (still at its old name), or changed since: left alone.
+            const std::optional<struct stat> atOld = identityOf(from);
+            if (!atOld || quint64(atOld->st_dev) != device || quint64(atOld->st_ino) != inode)
+                ++recovery.left;
+            continue;
+        }
+        try {
+            FileOperations::moveNoReplace(to, from);
+            ++recovery.restored;
+        } catch (const FileOperationError &) {
+            ++recovery.left;
+        }
+    }
+    return recovery;
+}
+
+} // namespace
+
+QString BatchRenameJournal::defaultFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("rename-journals"));
+}
+
+BatchRenameJournal::BatchRenameJournal(QString folder)
+    : m_folder(std::move(folder))
+{
+}
+
+QList<BatchRenameJournal::Move> BatchRenameJournal::movesOf(const QStringList &from, const QStringList &to)
+{
+    QList<Move> moves;
+    for (qsizetype i = 0; i < std::min(from.size(), to.size()); ++i) {
+        const std::optional<struct stat> info = identityOf(from.at(i));
+        if (!info)
+            throw FileOperationError(from.at(i), errno, QString::fromLocal8Bit(std::strerror(errno)));
+        moves.append({from.at(i), to.at(i), quint64(info->st_dev), quint64(info->st_ino)});
+    }
+    return moves;
+}
+
+void BatchRenameJournal::write(const QList<Move> &moves)
+{
+    if (!QDir().mkpath(m_folder))
+        throw FileOperationError(m_folder, EACCES, QStringLiteral("cannot create the folder"));
+    QJsonArray entries;
+    for (const Move &move : moves) {
+        entries.append(QJsonObject{{QStringLiteral("from"), move.from},
+                                   {QStringLiteral("to"), move.to},
+                                   {QStringLiteral("device"), QString::number(move.device)},
+                                   {QStringLiteral("inode"), QString::number(move.inode)}});
+    }
+    const QString path = QDir(m_folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + journalSuffix);
+    OutputFile file(path);
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("moves"), entries}}).toJson(QJsonDocument::Compact));
+    file.commit();
+    m_path = path;
+}
+
+void BatchRenameJournal::finish()
+{
+    if (!m_path.isEmpty())
+        ::unlink(QFile::encodeName(m_path).constData());
+    m_path.clear();
+}
+
+BatchRenameJournal::Recovery BatchRenameJournal::rollBackUnfinished(const QString &folder)
+{
+    Recovery total;
+    const QStringList journals
+        = QDir(folder).entryList({QStringLiteral("*") + journalSuffix}, QDir::Files, QDir::Time | QDir::Reversed);
+    for (const QString &name : journals) {
+        const QString path = QDir(folder).filePath(name);
+        const Recovery recovery = rollBack(path);
+        total.restored += recovery.restored;
+        total.left += recovery.left;
+        ::unlink(QFile::encodeName(path).constData());
+    }
+    return total;
+}

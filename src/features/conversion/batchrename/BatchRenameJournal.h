@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The moves of one in-place batch, written to a synced file before the first move and
+// removed after the last, so a batch cut short by a crash or a kill can be undone at the
+// next start: every file that is still where the batch put it goes back to its old name.
+class BatchRenameJournal final
+{
+public:
+    struct Move
+    {
+        QString from;
+        QString to;
+        // The file's identity, so only the file the batch moved is ever moved back.
+        quint64 device = 0;
+        quint64 inode = 0;
+    };
+
+    struct Recovery
+    {
+        int restored = 0; // files given their old names back
+        int left = 0; // files not where the batch left them, or that could not be moved
+    };
+
+    // "rename-journals" in the application's data folder.
+    static QString defaultFolder();
+
+    explicit BatchRenameJournal(QString folder = defaultFolder());
+    ~BatchRenameJournal() = default;
+    BatchRenameJournal(const BatchRenameJournal &) = delete;
+    BatchRenameJournal &operator=(const BatchRenameJournal &) = delete;
+
+    // The moves of `from` to `to`, with each source's identity; throws FileOperationError
+    // when one cannot be read.
+    static QList<Move> movesOf(const QStringList &from, const QStringList &to);
+
+    // Writes the journal and syncs it to the disk. Throws FileOperationError.
+    void write(const QList<Move> &moves);
+    // Removes the journal: the batch is complete, or wholly undone.
+    void finish();
+
+    // Undoes every unfinished batch journalled in `folder`, last move first, and removes
+    // the journals. Never throws.
+    static Recovery rollBackUnfinished(const QString &folder = defaultFolder());
+
+private:
+    QString m_folder;
+    QString m_path;
+};
