@@ -5,11 +5,17 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <functional>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "support/SecondFileSystem.h"
 
 namespace {
 
@@ -71,6 +77,68 @@ TEST(FreedesktopTrash, EntriesWithLongNamesGetShortenedNamesThatLeaveRoomForTheI
         QFile file(info);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << info.toStdString();
         EXPECT_TRUE(file.readAll().contains("Path=" + QUrl::toPercentEncoding(original, "/") + '\n'));
+    }
+}
+
+TEST(FreedesktopTrash, EntriesOnAnotherMountGoToThatMountsOwnTrash)
+{
+    QTemporaryDir dir;
+    const QString top = dir.filePath(QStringLiteral("mount"));
+    ASSERT_TRUE(QDir().mkpath(top));
+    const SecondFileSystem mount(top);
+    if (!mount.isMounted())
+        GTEST_SKIP() << mount.reason().toStdString();
+    const QString home = dir.filePath(QStringLiteral("data/Trash"));
+    const QString uid = QString::number(::getuid());
+    const QString sharedTrash = top + QStringLiteral("/.Trash");
+    const QString userTrash = top + QStringLiteral("/.Trash-") + uid;
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> prepare;
+        QString trash;
+    };
+    const Case cases[] = {
+        {"no shared trash", [] {}, userTrash},
+        {"a sticky shared trash", [&] {
+             ASSERT_TRUE(QDir().mkpath(sharedTrash));
+             ASSERT_EQ(::chmod(QFile::encodeName(sharedTrash).constData(), 01777), 0);
+         }, sharedTrash + QLatin1Char('/') + uid},
+        {"a shared trash without the sticky bit", [&] {
+             ASSERT_TRUE(QDir().mkpath(sharedTrash));
+             ASSERT_EQ(::chmod(QFile::encodeName(sharedTrash).constData(), 0777), 0);
+         }, userTrash},
+        {"a shared trash that is a link to a sticky folder", [&] {
+             const QString elsewhere = top + QStringLiteral("/elsewhere");
+             ASSERT_TRUE(QDir().mkpath(elsewhere));
+             ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 01777), 0);
+             ASSERT_TRUE(QFile::link(elsewhere, sharedTrash));
+         }, userTrash},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        test.prepare();
+        const QString original = write(top + QStringLiteral("/photos/2024/a b.jpg"));
+        const QString entry = FreedesktopTrash::moveToTrash(original, home);
+        EXPECT_EQ(entry, test.trash + QStringLiteral("/files/a b.jpg"));
+        EXPECT_FALSE(QFileInfo::exists(original));
+        EXPECT_TRUE(QFileInfo(entry).isFile());
+        struct stat folder {};
+        ASSERT_EQ(::lstat(QFile::encodeName(test.trash).constData(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 07777, 0700u);
+        EXPECT_EQ(folder.st_uid, ::getuid());
+        QFile info(FreedesktopTrash::infoPathFor(entry));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        // Relative to the mount, as a mount's trash records it.
+        EXPECT_TRUE(info.readAll().startsWith("[Trash Info]\nPath=photos/2024/a%20b.jpg\nDeletionDate="));
+        EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/files/a b.jpg")));
+        for (const QString &name : QDir(top).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (QFileInfo(top + QLatin1Char('/') + name).isSymLink())
+                QFile::remove(top + QLatin1Char('/') + name);
+            else
+                QDir(top + QLatin1Char('/') + name).removeRecursively();
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/files/FileOperationError.h"
+#include "platform/files/FolderHandle.h"
 
 namespace FileOperations {
 
@@ -47,57 +48,6 @@ public:
 private:
     int m_fd;
 };
-
-// Empties the folder open as `fd` (on device `device`), then closes it.
-void emptyFolder(int fd, dev_t device, const QString &path)
-{
-    DIR *folder = ::fdopendir(fd);
-    if (!folder) {
-        const int error = errno;
-        ::close(fd);
-        fail(path, error);
-    }
-    struct Closer
-    {
-        DIR *folder;
-        ~Closer() { ::closedir(folder); }
-    } closer {folder};
-    while (true) {
-        errno = 0;
-        const dirent *entry = ::readdir(folder);
-        if (!entry) {
-            if (errno != 0)
-                fail(path, errno);
-            return;
-        }
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        // Anything the listing says is not a folder is unlinked as it is, a link included.
-        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) {
-            if (::unlinkat(fd, name, 0) == 0)
-                continue;
-            if (errno != EISDIR && errno != EPERM)
-                fail(path + QLatin1Char('/') + QFile::decodeName(name), errno);
-        }
-        const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
-        struct stat info {};
-        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            fail(entryPath, errno);
-        if (S_ISDIR(info.st_mode)) {
-            if (info.st_dev != device)
-                fail(entryPath, EXDEV);
-            const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child < 0)
-                fail(entryPath, errno);
-            emptyFolder(child, device, entryPath);
-            if (::unlinkat(fd, name, AT_REMOVEDIR) != 0)
-                fail(entryPath, errno);
-        } else if (::unlinkat(fd, name, 0) != 0) {
-            fail(entryPath, errno);
-        }
-    }
-}
 
 } // namespace
 
@@ -196,7 +146,7 @@ void removeTree(const QString &path)
         ::close(fd);
         fail(path, ESTALE);
     }
-    emptyFolder(fd, opened.st_dev, path);
+    FolderHandle(fd, path).empty();
     if (::rmdir(native.constData()) != 0)
         fail(path, errno);
 }

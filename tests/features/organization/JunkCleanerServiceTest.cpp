@@ -1,11 +1,16 @@
 // The junk cleaner's scans, guard, cleaning and bookmark on homes made by the tests.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +20,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/settings/Settings.h"
+#include "support/SecondFileSystem.h"
 
 namespace {
 
@@ -57,6 +63,14 @@ JunkScanResult scan(const JunkTestHome &home, const std::optional<QString> &fold
         if (reports)
             reports->append({fraction, text});
     });
+}
+
+// The item as a scan from `root` finds it: with what is there now.
+JunkItem found(JunkItem item, const QString &root)
+{
+    item.origin = JunkItemOrigin::observe(root, QDir(root).relativeFilePath(item.path).split(QLatin1Char('/')));
+    EXPECT_TRUE(item.origin) << item.path.toStdString();
+    return item;
 }
 
 qint64 onDisk(const QString &path)
@@ -323,9 +337,10 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
     const RunningProbe probe(QStringLiteral("org.orvanta.cleanprobe"));
     const QString guarded = home.write(QStringLiteral(".cache/org.orvanta.cleanprobe"), 5000);
     const QString normal = home.write(QStringLiteral(".cache/normal.bin"), 5000);
+    const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        JunkItem(guarded, QStringLiteral("guarded"), 5000, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false),
-        JunkItem(normal, QStringLiteral("normal"), 4096, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false),
+        found(JunkItem(guarded, QStringLiteral("guarded"), 5000, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
+        found(JunkItem(normal, QStringLiteral("normal"), 4096, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
     };
     struct Step
     {
@@ -360,14 +375,18 @@ TEST(JunkCleaning, TrashesInstallersRemovesTrashEntriesWithTheirInfoAndCountsGon
     const QString installer = home.write(QStringLiteral("Downloads/Setup.dmg"), 5000);
     const QString trashed = home.write(QStringLiteral(".local/share/Trash/files/old.txt"), 5000);
     const QString trashInfo = home.write(QStringLiteral(".local/share/Trash/info/old.txt.trashinfo"));
-    const QString gone = home.path(QStringLiteral(".cache/gone"));
+    const QString gone = home.folder(QStringLiteral(".cache/gone"));
     const QString cache = home.write(QStringLiteral(".cache/app/data"), 5000);
+    const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        JunkItem(installer, QStringLiteral("Setup.dmg"), 8192, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
-        JunkItem(trashed, QStringLiteral("old.txt"), 8192, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
-        JunkItem(gone, QStringLiteral("gone"), 100, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true),
-        JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true),
+        found(JunkItem(installer, QStringLiteral("Setup.dmg"), 8192, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+              home.path(QStringLiteral("Downloads"))),
+        found(JunkItem(trashed, QStringLiteral("old.txt"), 8192, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+              home.path(QStringLiteral(".local/share/Trash"))),
+        found(JunkItem(gone, QStringLiteral("gone"), 100, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
+        found(JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
     };
+    ASSERT_TRUE(QDir(gone).removeRecursively());
     const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
     EXPECT_EQ(outcome, (Service::CleanOutcome {16384, 3, 1})) << "the trashed installer frees nothing";
 
@@ -390,10 +409,11 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
     home.folder(QStringLiteral(".cache/folder"));
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), link));
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), home.path(QStringLiteral(".cache/folder/inner"))));
+    const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        JunkItem(link, QStringLiteral("link"), 10, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false),
-        JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
-                 JunkSafetyLevel::safeToClean, std::nullopt, true),
+        found(JunkItem(link, QStringLiteral("link"), 10, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
+        found(JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
+                       JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
     };
     EXPECT_EQ(Service(home.environment()).cleanItemsNow(items, true, {}), (Service::CleanOutcome {20, 2, 0}));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
@@ -401,11 +421,154 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
     EXPECT_TRUE(QFile::exists(outside));
 
     // A link where the scan found a folder is not what was selected.
-    ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), home.path(QStringLiteral(".cache/swapped"))));
-    const JunkItem swapped(home.path(QStringLiteral(".cache/swapped")), QStringLiteral("swapped"), 10, JunkCategoryType::appCaches,
-                           JunkSafetyLevel::safeToClean, std::nullopt, true);
-    EXPECT_EQ(Service(home.environment()).cleanItemsNow({swapped}, true, {}), (Service::CleanOutcome {0, 0, 1}));
+    const QString swappedPath = home.folder(QStringLiteral(".cache/swapped"));
+    const JunkItem swapped = found(JunkItem(swappedPath, QStringLiteral("swapped"), 10, JunkCategoryType::appCaches,
+                                            JunkSafetyLevel::safeToClean, std::nullopt, true), caches);
+    ASSERT_TRUE(QDir().rmdir(swappedPath));
+    ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), swappedPath));
+    EXPECT_EQ(Service(home.environment()).cleanItemsNow({swapped}, true, {}), (Service::CleanOutcome {0, 0, 0, {swapped}}));
     EXPECT_TRUE(QFile::exists(outside));
+}
+
+namespace {
+
+QList<JunkItem> allItems(const JunkScanResult &result)
+{
+    QList<JunkItem> items;
+    for (const JunkGroup &group : result.groups)
+        items += group.items;
+    return items;
+}
+
+// Relative path and length of every file under `folder`.
+QMap<QString, qint64> filesUnder(const QString &folder)
+{
+    QMap<QString, qint64> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files.insert(QDir(folder).relativeFilePath(file), QFileInfo(file).size());
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(JunkCleaning, AFolderSwappedForALinkAfterTheScanLeavesEverythingBehindTheLinkAlone)
+{
+    struct Case
+    {
+        const char *swappedFolder;
+        int failed;
+    };
+    // The installer cannot go into a trash whose files/ folder is a link.
+    for (const Case &test : {Case {".cache", 0}, Case {"Downloads", 0}, Case {".local/state/app", 0},
+                             Case {".local/share/Trash/files", 1}}) {
+        const QString relative = QString::fromLatin1(test.swappedFolder);
+        SCOPED_TRACE(test.swappedFolder);
+        JunkTestHome home;
+        home.write(QStringLiteral(".cache/app-one/data"), 5000);
+        home.write(QStringLiteral(".cache/app-two/blob"), 5000);
+        home.write(QStringLiteral("Downloads/Setup.iso"), 5000);
+        home.write(QStringLiteral("Downloads/report.pdf.part"), 5000);
+        home.write(QStringLiteral(".local/state/app/run.log"), 3000);
+        home.write(QStringLiteral(".local/share/Trash/files/old.txt"), 3000);
+        const QList<JunkItem> items = allItems(scan(home));
+        ASSERT_EQ(items.size(), 6);
+
+        // The folder moves aside; a link to a copy of it outside the home takes its place.
+        const QString swapped = home.path(relative);
+        const QString outside = home.root() + QStringLiteral("/outside");
+        ASSERT_TRUE(QDir().rename(swapped, swapped + QStringLiteral(".scanned")));
+        const QMap<QString, qint64> copied = filesUnder(swapped + QStringLiteral(".scanned"));
+        for (auto it = copied.cbegin(); it != copied.cend(); ++it)
+            home.write(outside + QLatin1Char('/') + it.key(), it.value());
+        ASSERT_TRUE(QFile::link(outside, swapped));
+        const QMap<QString, qint64> outsideBefore = filesUnder(outside);
+        ASSERT_FALSE(outsideBefore.isEmpty());
+
+        const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
+        EXPECT_EQ(filesUnder(outside), outsideBefore);
+        QStringList changed;
+        for (const JunkItem &item : outcome.changedItems)
+            changed << item.path;
+        QStringList expected;
+        for (const JunkItem &item : items) {
+            if (item.path.startsWith(swapped + QLatin1Char('/')))
+                expected << item.path;
+        }
+        changed.sort();
+        expected.sort();
+        EXPECT_EQ(changed, expected);
+        EXPECT_EQ(outcome.successCount, items.size() - expected.size() - test.failed);
+        EXPECT_EQ(outcome.failedCount, test.failed);
+    }
+}
+
+TEST(JunkCleaning, AFileChangedAfterTheScanIsLeftAloneAndNamed)
+{
+    const qint64 scanned = 700 * 1024;
+    const auto replaceWith = [](const QString &file, qint64 length) {
+        QFile other(file + QStringLiteral(".new"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(QByteArray(length, 'n'));
+        other.close();
+        ASSERT_EQ(::rename(QFile::encodeName(other.fileName()).constData(), QFile::encodeName(file).constData()), 0);
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void(const QString &file)> change;
+        qint64 lengthAfter;
+    };
+    const Case cases[] = {
+        {"replaced by a larger file", [&](const QString &file) { replaceWith(file, 900 * 1024); }, 900 * 1024},
+        {"replaced by a file of the same length", [&](const QString &file) { replaceWith(file, scanned); }, scanned},
+        {"rewritten in place to another length", [](const QString &file) {
+             QFile same(file);
+             ASSERT_TRUE(same.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             same.write(QByteArray(900 * 1024, 'r'));
+         }, 900 * 1024},
+        {"rewritten in place, same length, later time", [](const QString &file) {
+             QFile same(file);
+             ASSERT_TRUE(same.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(same.setFileTime(same.fileTime(QFileDevice::FileModificationTime).addSecs(3600),
+                                          QFileDevice::FileModificationTime));
+         }, scanned},
+    };
+    for (const Case &test : cases) {
+        SCOPED_TRACE(test.what);
+        JunkTestHome home;
+        const QString file = home.write(QStringLiteral("Downloads/report.pdf.part"), scanned);
+        const QList<JunkItem> items = allItems(scan(home));
+        ASSERT_EQ(items.size(), 1);
+        test.change(file);
+
+        const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
+        EXPECT_EQ(outcome, (Service::CleanOutcome {0, 0, 0, items}));
+        EXPECT_EQ(QFileInfo(file).size(), test.lengthAfter);
+    }
+}
+
+TEST(JunkCleaning, AnInstallerOnAnotherMountGoesToThatMountsTrash)
+{
+    JunkTestHome home;
+    const QString downloads = home.folder(QStringLiteral("Downloads"));
+    const SecondFileSystem mount(downloads);
+    if (!mount.isMounted())
+        GTEST_SKIP() << mount.reason().toStdString();
+    const QString installer = home.write(QStringLiteral("Downloads/Setup.iso"), 5000);
+    home.write(QStringLiteral("Downloads/movie.mp4.part"), 5000);
+    const QList<JunkItem> items = allItems(scan(home));
+    ASSERT_EQ(items.size(), 2);
+
+    const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
+    EXPECT_EQ(outcome.successCount, 2);
+    EXPECT_EQ(outcome.failedCount, 0);
+    EXPECT_FALSE(QFileInfo::exists(installer));
+    EXPECT_TRUE(QFileInfo::exists(downloads + QStringLiteral("/.Trash-") + QString::number(::getuid())
+                                  + QStringLiteral("/files/Setup.iso")));
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral("Downloads/movie.mp4.part"))));
 }
 
 TEST(JunkBookmark, SavesLoadsRenewsAndForgetsNothingWhenTheFolderIsGone)

@@ -1,4 +1,5 @@
 // The junk cleaner screen over homes made by the tests and its real service.
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -193,6 +194,23 @@ TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextCountsFailur
     waitForScan();
     EXPECT_EQ(*view->feedbackMessage(), AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), 1,
                                                                  {1, sizeText(viewer.size), 1}));
+}
+
+TEST_F(JunkCleanerScreen, AnItemChangedAfterTheScanIsNamedInTheOutcome)
+{
+    open();
+    const qint64 caches = group(QStringLiteral("appCaches")).totalSize();
+    ASSERT_EQ(idsOf(QStringLiteral("logsAndDiagnostics")), QStringList {home.path(QStringLiteral(".local/state/app/run.log"))});
+    home.write(QStringLiteral(".local/state/app/run.log"), 4000);
+    PromptDialogs::queueConfirmAnswer(true);
+    view->requestClean();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, timeoutMs));
+    waitForScan();
+    EXPECT_EQ(*view->feedbackMessage(),
+              AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 2, {2, sizeText(caches)})
+                  + QLatin1Char(' ')
+                  + AppLocalization::plural(QStringLiteral("junk.clean.result.changed.format"), 1, {1, QStringLiteral("run.log")}));
+    EXPECT_TRUE(QFileInfo::exists(home.path(QStringLiteral(".local/state/app/run.log"))));
 }
 
 TEST_F(JunkCleanerScreen, AFailedScanShowsTheEarlierResultWithTheErrorCard)

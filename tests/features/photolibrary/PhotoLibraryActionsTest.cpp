@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "PhotoLibraryFixture.h"
 #include "features/organization/photolibrary/PhotoLibraryActions.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "support/SecondFileSystem.h"
 
 using PhotoLibraryFixture::writeImage;
 
@@ -151,4 +154,28 @@ TEST_F(PhotoLibraryActionsTest, ALivePairGoesTogether)
     EXPECT_EQ(lastCount, 2);
     EXPECT_FALSE(inLibrary(QStringLiteral("live.jpg")) || inLibrary(QStringLiteral("live.mov")));
     EXPECT_EQ(trashInfos(), QStringList({ QStringLiteral("live.jpg.trashinfo"), QStringLiteral("live.mov.trashinfo") }));
+}
+
+TEST(PhotoLibraryActionsOtherMount, AssetsOnAnotherFileSystemGoToThatMountsTrash)
+{
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const SecondFileSystem mount(disk);
+    if (!mount.isMounted())
+        GTEST_SKIP() << mount.reason().toStdString();
+    const QString root = disk + QStringLiteral("/library");
+    writeImage(root + QStringLiteral("/a.jpg"));
+    writeImage(root + QStringLiteral("/b.jpg"));
+    PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
+    index.refresh();
+    const QString homeTrash = dir.filePath(QStringLiteral("data/Trash"));
+
+    EXPECT_EQ(PhotoLibraryActions::deleteAssets(set({ "a.jpg", "b.jpg" }), index, [](int, qint64) { return true; }, homeTrash), 2);
+    const QString mountTrash = disk + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    EXPECT_EQ(QDir(mountTrash + QStringLiteral("/files")).entryList(QDir::Files, QDir::Name),
+        QStringList({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg") }));
+    EXPECT_EQ(QDir(mountTrash + QStringLiteral("/info")).entryList(QDir::Files).size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/a.jpg")));
+    EXPECT_TRUE(QDir(homeTrash + QStringLiteral("/files")).isEmpty());
 }

@@ -1,8 +1,14 @@
 // The deletion's confirmation box in front of the trash, answered by the test.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -14,16 +20,35 @@
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
 
-TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
+namespace {
+
+// A library of a.jpg and b.jpg, its index and a trash, in a folder of the test's own.
+struct TwoPhotoLibrary
 {
     QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("library"));
-    PhotoLibraryFixture::writeImage(root + QStringLiteral("/a.jpg"));
-    PhotoLibraryFixture::writeImage(root + QStringLiteral("/b.jpg"));
-    PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
-    index.refresh();
-    const QString trash = dir.filePath(QStringLiteral("Trash"));
+    QString root = dir.filePath(QStringLiteral("library"));
+    QString trash = dir.filePath(QStringLiteral("Trash"));
+    std::unique_ptr<PhotoLibraryIndex> index;
+
+    TwoPhotoLibrary()
+    {
+        PhotoLibraryFixture::writeImage(root + QStringLiteral("/a.jpg"));
+        PhotoLibraryFixture::writeImage(root + QStringLiteral("/b.jpg"));
+        index = std::make_unique<PhotoLibraryIndex>(root, dir.filePath(QStringLiteral("index.sqlite")));
+        index->refresh();
+    }
+};
+
+} // namespace
+
+TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
+{
+    TwoPhotoLibrary library;
+    const QString &root = library.root;
+    const QString &trash = library.trash;
+    PhotoLibraryIndex &index = *library.index;
     const QSet<QString> ids { QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("../x.jpg") };
+    QObject context;
 
     struct Result
     {
@@ -33,9 +58,8 @@ TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
     };
     const auto run = [&](const QSet<QString> &which) {
         Result result;
-        PhotoLibraryDeleteConfirmation::confirmAndDelete(nullptr, which, index, trash, [&](int deleted, std::exception_ptr error) {
-            result = { true, deleted, error };
-        });
+        PhotoLibraryDeleteConfirmation::confirmAndDelete(nullptr, which, index, trash, &context,
+            [&](int deleted, std::exception_ptr error) { result = { true, deleted, error }; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }));
         return result;
     };
@@ -63,4 +87,65 @@ TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
     EXPECT_EQ(none.deleted, 0);
     EXPECT_TRUE(MessageBoxes::takeAnsweredBoxes().isEmpty());
     EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 0);
+}
+
+TEST(PhotoLibraryDeleteConfirmation, TrashesOffTheGuiThreadAndAnswersOnlyAReceiverThatStillExists)
+{
+    TwoPhotoLibrary library;
+    const QString &root = library.root;
+    const QString &trash = library.trash;
+    PhotoLibraryIndex &index = *library.index;
+
+    // The pool's one thread is held, so the trashing waits for the test's word.
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore hold;
+    QSemaphore holding;
+    pool.start([&] {
+        holding.release();
+        hold.acquire();
+    });
+    holding.acquire();
+
+    for (const bool keepReceiver : { true, false }) {
+        SCOPED_TRACE(keepReceiver ? "receiver kept" : "receiver gone");
+        const QString name = keepReceiver ? QStringLiteral("a.jpg") : QStringLiteral("b.jpg");
+        auto context = std::make_unique<QObject>();
+        bool done = false;
+        int deleted = -1;
+        Qt::HANDLE answeredOn = nullptr;
+        MessageBoxes::queueAnswer(QMessageBox::Yes);
+        PhotoLibraryDeleteConfirmation::confirmAndDelete(nullptr, { name }, index, trash, context.get(),
+            [&](int count, std::exception_ptr) {
+                done = true;
+                deleted = count;
+                answeredOn = QThread::currentThreadId();
+            }, &pool);
+        // The answer is in: on the GUI thread nothing has moved yet.
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);
+        EXPECT_FALSE(done);
+        EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + name));
+
+        if (!keepReceiver)
+            context.reset();
+        hold.release();
+        if (keepReceiver) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 30000));
+            EXPECT_EQ(deleted, 1);
+            EXPECT_EQ(answeredOn, QThread::currentThreadId());
+            // Hold the pool again for the next round.
+            pool.start([&] {
+                holding.release();
+                hold.acquire();
+            });
+            holding.acquire();
+        } else {
+            ASSERT_TRUE(pool.waitForDone(30000));
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(done);
+        }
+        EXPECT_FALSE(QFileInfo::exists(root + QLatin1Char('/') + name));
+    }
 }

@@ -3,7 +3,8 @@
 #include <QDir>
 
 JunkItem::JunkItem(const QString &itemPath, QString itemName, qint64 itemSize, JunkCategoryType itemCategory,
-                   JunkSafetyLevel level, std::optional<QString> itemDetail, bool directory)
+                   JunkSafetyLevel level, std::optional<QString> itemDetail, bool directory,
+                   std::optional<JunkItemOrigin> itemOrigin)
     : id(QDir::cleanPath(itemPath))
     , path(id)
     , name(std::move(itemName))
@@ -12,5 +13,6 @@ JunkItem::JunkItem(const QString &itemPath, QString itemName, qint64 itemSize, J
     , safetyLevel(level)
     , detail(std::move(itemDetail))
     , isDirectory(directory)
+    , origin(std::move(itemOrigin))
 {
 }

@@ -25,57 +25,92 @@ struct Entry
     QString path;
     QString name;
     struct stat info;
+    // The walk's root, the names from it to the entry's folder and the facts of each folder.
+    const QString *root = nullptr;
+    const QStringList *steps = nullptr;
+    const QList<EntryFacts> *folders = nullptr;
+
+    JunkItemOrigin origin() const { return {*root, *steps + QStringList {name}, *folders, EntryFacts::of(info)}; }
 };
 
 // Returns whether to walk into a folder entry.
 using Visitor = std::function<bool(const Entry &entry)>;
 
-void walkOpen(int fd, const QString &path, dev_t device, bool includeHidden, bool sameDevice, const Visitor &visit)
+struct WalkState
 {
-    DIR *folder = ::fdopendir(fd);
+    QString root;
+    QStringList steps;
+    QList<EntryFacts> folders;
+    bool includeHidden = false;
+};
+
+// Visits the entries of the open folder `fd` (closed here), and those below as `visit` asks.
+void walkOpen(int fd, const QString &path, WalkState &state, const Visitor &visit)
+{
+    struct stat own {};
+    DIR *folder = ::fstat(fd, &own) == 0 ? ::fdopendir(fd) : nullptr;
     if (!folder) {
         ::close(fd);
         return;
     }
+    state.folders.append(EntryFacts::of(own));
     while (const dirent *item = ::readdir(folder)) {
         const char *name = item->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || (!includeHidden && name[0] == '.'))
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || (!state.includeHidden && name[0] == '.'))
             continue;
         Entry entry;
         if (::fstatat(fd, name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         entry.name = QFile::decodeName(name);
         entry.path = path + QLatin1Char('/') + entry.name;
+        entry.root = &state.root;
+        entry.steps = &state.steps;
+        entry.folders = &state.folders;
         const bool descend = visit(entry);
-        if (!descend || !S_ISDIR(entry.info.st_mode) || (sameDevice && entry.info.st_dev != device))
+        if (!descend || !S_ISDIR(entry.info.st_mode))
             continue;
         const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (child >= 0)
-            walkOpen(child, entry.path, device, includeHidden, sameDevice, visit);
+        if (child >= 0) {
+            state.steps.append(entry.name);
+            walkOpen(child, entry.path, state, visit);
+            state.steps.removeLast();
+        }
     }
     ::closedir(folder);
+    state.folders.removeLast();
 }
 
-// Walks everything under `folder` (deep when `visit` says so); links are never followed.
-// False when the folder cannot be opened.
-bool walk(const QString &folder, bool includeHidden, bool sameDevice, const Visitor &visit)
+// Walks everything under `root` + `below` (deep when `visit` says so); links are followed only
+// on the way to `root`. False when the folder cannot be opened.
+bool walk(const QString &root, const QStringList &below, bool includeHidden, const Visitor &visit)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    WalkState state {QDir::cleanPath(root), {}, {}, includeHidden};
+    QString path = state.root;
+    for (const QString &name : below) {
+        struct stat info {};
+        const int child = ::fstat(fd, &info) == 0
+            ? ::openat(fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)
+            : -1;
         ::close(fd);
-        return false;
+        if (child < 0)
+            return false;
+        state.folders.append(EntryFacts::of(info));
+        state.steps.append(name);
+        path += QLatin1Char('/') + name;
+        fd = child;
     }
-    walkOpen(fd, QDir::cleanPath(folder), info.st_dev, includeHidden, sameDevice, visit);
+    walkOpen(fd, path, state, visit);
     return true;
 }
 
-// The direct entries of `folder`.
-bool list(const QString &folder, bool includeHidden, const std::function<void(const Entry &)> &take)
+// The direct entries of `root` + `below`.
+bool list(const QString &root, const QStringList &below, bool includeHidden,
+          const std::function<void(const Entry &)> &take)
 {
-    return walk(folder, includeHidden, false, [&take](const Entry &entry) {
+    return walk(root, below, includeHidden, [&take](const Entry &entry) {
         take(entry);
         return false;
     });
@@ -137,7 +172,7 @@ struct Listing
             return items;
         const auto running = snapshot();
         const QString prefix = environment.applicationPrefix;
-        list(folder, false, [&](const Entry &entry) {
+        list(folder, {}, false, [&](const Entry &entry) {
             if (excluded.contains(entry.name))
                 return;
             if (!prefix.isEmpty() && prefix.startsWith(entry.path))
@@ -148,7 +183,8 @@ struct Listing
             const qint64 size = isFolder ? directorySize(entry.path) : sizeOnDisk(entry.info);
             if (size < 1024)
                 return;
-            items.append(JunkItem(entry.path, entry.name, size, category, level, formatAppFriendlyName(entry.name), isFolder));
+            items.append(JunkItem(entry.path, entry.name, size, category, level, formatAppFriendlyName(entry.name),
+                                  isFolder, entry.origin()));
         });
         sortLargestFirst(items);
         return items;
@@ -177,7 +213,7 @@ struct Listing
             return false;
         };
         if (recursive) {
-            walk(folder, false, false, [&](const Entry &entry) {
+            walk(folder, {}, false, [&](const Entry &entry) {
                 if (S_ISDIR(entry.info.st_mode))
                     return true;
                 if (!S_ISREG(entry.info.st_mode) || !wanted.contains(extensionOf(entry.name)))
@@ -186,40 +222,44 @@ struct Listing
                 if (size < 1 || !system.allows(parentOf(entry.path)) || isProtected(entry.path))
                     return false;
                 items.append(JunkItem(entry.path, entry.name, size, category, level,
-                                      parentOf(entry.path).section(QLatin1Char('/'), -1), false));
+                                      parentOf(entry.path).section(QLatin1Char('/'), -1), false, entry.origin()));
                 return false;
             });
         } else if (system.allows(folder)) {
-            list(folder, false, [&](const Entry &entry) {
+            list(folder, {}, false, [&](const Entry &entry) {
                 // Folders have no size values of their own.
                 if (S_ISDIR(entry.info.st_mode) || !wanted.contains(extensionOf(entry.name)))
                     return;
                 const qint64 size = sizeOnDisk(entry.info);
                 if (size <= 0 || isProtected(entry.path))
                     return;
-                items.append(JunkItem(entry.path, entry.name, size, category, level, std::nullopt, false));
+                items.append(
+                    JunkItem(entry.path, entry.name, size, category, level, std::nullopt, false, entry.origin()));
             });
         }
         sortLargestFirst(items);
         return items;
     }
 
-    QList<JunkItem> trash(const QString &filesFolder) const
+    // The entries of the trash's files/ folder.
+    QList<JunkItem> trash(const QString &trashFolder) const
     {
         QList<JunkItem> items;
-        list(filesFolder, true, [&](const Entry &entry) {
+        list(trashFolder, {QStringLiteral("files")}, true, [&](const Entry &entry) {
             if (entry.name == QLatin1String(".DS_Store"))
                 return;
             if (S_ISDIR(entry.info.st_mode)) {
                 const qint64 size = directorySize(entry.path);
                 if (size >= 1)
                     items.append(JunkItem(entry.path, entry.name, size, category, level,
-                                          AppLocalization::string(QStringLiteral("junk.item.folder")), true));
+                                          AppLocalization::string(QStringLiteral("junk.item.folder")), true,
+                                          entry.origin()));
                 return;
             }
             const qint64 size = sizeOnDisk(entry.info);
             if (size >= 1)
-                items.append(JunkItem(entry.path, entry.name, size, category, level, std::nullopt, false));
+                items.append(
+                    JunkItem(entry.path, entry.name, size, category, level, std::nullopt, false, entry.origin()));
         });
         sortLargestFirst(items);
         return items;
@@ -410,8 +450,7 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
     report(onProgress, 0.5, AppLocalization::string(QStringLiteral("junk.scanning.trash")));
     {
         const Listing listing {environment, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, false, {}};
-        addGroup(groups, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded,
-                 listing.trash(join(trash, QStringLiteral("files"))));
+        addGroup(groups, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, listing.trash(trash));
     }
 
     report(onProgress, 0.7, AppLocalization::string(QStringLiteral("junk.scanning.installers")));
@@ -427,13 +466,13 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
         QList<JunkItem> items;
         for (const ToolchainRow &row : toolchainRows) {
             const QString path = join(base, QString::fromUtf8(row.path));
-            struct stat info {};
-            if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+            const auto origin = JunkItemOrigin::observe(parentOf(path), {path.section(QLatin1Char('/'), -1)});
+            if (!origin || !origin->item.isDirectory())
                 continue;
             const qint64 size = directorySize(path);
             if (size > 0)
                 items.append(JunkItem(path, QString::fromUtf8(row.name), size, JunkCategoryType::developerCaches,
-                                      JunkSafetyLevel::reviewNeeded, QString::fromUtf8(row.detail), true));
+                                      JunkSafetyLevel::reviewNeeded, QString::fromUtf8(row.detail), true, origin));
         }
         sortLargestFirst(items);
         addGroup(groups, JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded, items);
@@ -469,7 +508,7 @@ JunkScanResult scanCustomFolder(const QString &targetFolder, const Progress &onP
     QList<JunkItem> builds;
     QList<JunkItem> installers;
     qint64 visited = 0;
-    const bool opened = walk(target, true, false, [&](const Entry &entry) {
+    const bool opened = walk(target, {}, true, [&](const Entry &entry) {
         ++visited;
         if (visited % 100 == 0)
             report(onProgress, std::min(double(visited) / 2000.0, 0.7) + 0.2,
@@ -481,25 +520,29 @@ JunkScanResult scanCustomFolder(const QString &targetFolder, const Progress &onP
             if (size > 102400)
                 builds.append(JunkItem(entry.path, parentOf(entry.path).section(QLatin1Char('/'), -1) + QLatin1Char('/') + entry.name,
                                        size, JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
-                                       QStringLiteral("项目构建衍生缓存"), true));
+                                       QStringLiteral("项目构建衍生缓存"), true, entry.origin()));
             return false;
         }
         const qint64 size = sizeOnDisk(entry.info);
         const QString extension = extensionOf(entry.name);
         if (entry.name == QLatin1String(".DS_Store")) {
             clutter.append(JunkItem(entry.path, entry.name, size > 0 ? size : 4096, JunkCategoryType::systemClutter,
-                                    JunkSafetyLevel::safeToClean, parentOf(entry.path).section(QLatin1Char('/'), -1), false));
+                                    JunkSafetyLevel::safeToClean, parentOf(entry.path).section(QLatin1Char('/'), -1),
+                                    false, entry.origin()));
         } else if (temporaryExtensions.contains(extension)) {
             clutter.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::systemClutter,
-                                    JunkSafetyLevel::safeToClean, QStringLiteral("临时或中断下载文件"), false));
+                                    JunkSafetyLevel::safeToClean, QStringLiteral("临时或中断下载文件"), false,
+                                    entry.origin()));
         } else if (logExtensions.contains(extension)) {
             if (size > 0)
                 logs.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::logsAndDiagnostics,
-                                     JunkSafetyLevel::safeToClean, QStringLiteral("运行日志"), false));
+                                     JunkSafetyLevel::safeToClean, QStringLiteral("运行日志"), false,
+                                     entry.origin()));
         } else if (installerExtensions.contains(extension)) {
             if (size > 0)
                 installers.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::leftoverInstallers,
-                                           JunkSafetyLevel::reviewNeeded, QStringLiteral("应用安装包镜像"), false));
+                                           JunkSafetyLevel::reviewNeeded, QStringLiteral("应用安装包镜像"), false,
+                                           entry.origin()));
         }
         return false;
     });

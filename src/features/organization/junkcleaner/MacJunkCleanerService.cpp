@@ -20,6 +20,7 @@
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/FolderHandle.h"
 #include "platform/files/FreedesktopTrash.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/RunningProcesses.h"
@@ -57,6 +58,74 @@ std::optional<BookmarkData> bookmarkOf(const QString &folder)
     if (folder.isEmpty() || ::stat(QFile::encodeName(folder).constData(), &info) != 0)
         return std::nullopt;
     return BookmarkData {cleaned(QFileInfo(folder).absoluteFilePath()), quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+enum class Cleaned { removed, trashed, changed, failed };
+
+// The folders from an item's scanned root down to its own folder, each opened by name without
+// following a link and each still the folder the scan saw; nothing when one differs.
+std::optional<std::vector<FolderHandle>> reach(const JunkItemOrigin &origin)
+{
+    std::vector<FolderHandle> folders;
+    folders.push_back(FolderHandle::open(origin.root));
+    for (qsizetype i = 0; i < origin.steps.size(); ++i) {
+        if (!folders.back().facts().sameFile(origin.folders.at(i)))
+            return std::nullopt;
+        if (i + 1 < origin.steps.size())
+            folders.push_back(folders.back().child(origin.steps.at(i)));
+    }
+    return folders;
+}
+
+// Removes or trashes one item by descriptor, never by its path.
+Cleaned clean(const JunkItem &item, bool useTrashForFiles, const QString &homeTrash)
+{
+    if (!item.origin || item.origin->steps.isEmpty() || item.origin->folders.size() != item.origin->steps.size()
+        || item.origin->item.isDirectory() != item.isDirectory)
+        return Cleaned::changed;
+    const JunkItemOrigin &origin = *item.origin;
+    const QString &name = origin.steps.last();
+    std::optional<std::vector<FolderHandle>> folders;
+    try {
+        folders = reach(origin);
+        if (!folders)
+            return Cleaned::changed;
+        const EntryFacts now = folders->back().entryFacts(name);
+        // A folder's own times change with its content; a file must be the very same.
+        if (item.isDirectory ? !(now.sameFile(origin.item) && now.isDirectory()) : !now.unchanged(origin.item))
+            return Cleaned::changed;
+    } catch (const FileOperationError &error) {
+        // A link or a file where the scan went through a folder is not the scan's item.
+        return error.errorNumber() == ELOOP || error.errorNumber() == ENOTDIR ? Cleaned::changed : Cleaned::failed;
+    }
+    const FolderHandle &parent = folders->back();
+    try {
+        if (item.category == JunkCategoryType::leftoverInstallers && useTrashForFiles) {
+            FreedesktopTrash::moveToTrash(parent, name, item.path, homeTrash);
+            return Cleaned::trashed;
+        }
+        if (item.isDirectory) {
+            const FolderHandle folder = parent.child(name);
+            if (!folder.facts().sameFile(origin.item))
+                return Cleaned::changed;
+            folder.empty();
+            parent.removeFolder(name);
+        } else {
+            parent.removeFile(name);
+        }
+    } catch (const FileOperationError &) {
+        return Cleaned::failed;
+    }
+    // An entry of a trash's files/ folder takes its .trashinfo along.
+    if (item.category == JunkCategoryType::trashBin && origin.steps.size() == 2
+        && origin.steps.first() == QLatin1String("files")) {
+        try {
+            folders->front().child(QStringLiteral("info")).removeFile(name + QStringLiteral(".trashinfo"));
+        } catch (const FileOperationError &) {
+            // No info to take along.
+        }
+    }
+    return Cleaned::removed;
 }
 
 } // namespace
@@ -195,29 +264,21 @@ MacJunkCleanerService::CleanOutcome MacJunkCleanerService::cleanItemsNow(const Q
         report(double(i) / count, item.name, outcome.cleanedBytes, i + 1, count);
         if (isProtectedByRunningApp(QFileInfo(item.path).fileName(), running))
             continue;
-        try {
-            // What is there now must still be what the scan found.
-            struct stat info {};
-            if (::lstat(QFile::encodeName(item.path).constData(), &info) != 0)
-                throw FileOperationError(item.path, errno, QString());
-            if (S_ISDIR(info.st_mode) != item.isDirectory)
-                throw FileOperationError(item.path, EEXIST, QString());
-            if (item.category == JunkCategoryType::leftoverInstallers && useTrashForFiles) {
-                // Moved, not freed.
-                FreedesktopTrash::moveToTrash(item.path, m_environment.homeTrash);
-                ++outcome.successCount;
-            } else {
-                FileOperations::removeTree(item.path);
-                if (item.category == JunkCategoryType::trashBin) {
-                    const QString trashInfo = FreedesktopTrash::infoPathFor(item.path);
-                    if (!trashInfo.isEmpty())
-                        ::unlink(QFile::encodeName(trashInfo).constData());
-                }
-                outcome.cleanedBytes += item.size;
-                ++outcome.successCount;
-            }
-        } catch (const FileOperationError &) {
+        switch (clean(item, useTrashForFiles, m_environment.homeTrash)) {
+        case Cleaned::removed:
+            outcome.cleanedBytes += item.size;
+            ++outcome.successCount;
+            break;
+        case Cleaned::trashed:
+            // Moved, not freed.
+            ++outcome.successCount;
+            break;
+        case Cleaned::changed:
+            outcome.changedItems.append(item);
+            break;
+        case Cleaned::failed:
             ++outcome.failedCount;
+            break;
         }
         report(double(i + 1) / count, item.name, outcome.cleanedBytes, i + 1, count);
     }

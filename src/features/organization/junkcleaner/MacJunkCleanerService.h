@@ -35,6 +35,9 @@ public:
         qint64 cleanedBytes = 0;
         int successCount = 0;
         int failedCount = 0;
+        // Items left alone because what is there is no longer what the scan found; counted in
+        // neither count.
+        QList<JunkItem> changedItems;
         bool operator==(const CleanOutcome &other) const = default;
     };
 
@@ -56,7 +59,9 @@ public:
     // Scans the real home folder (no folder), or the folder given: a home folder gets the full
     // scan from there, any other folder the custom scan.
     void scanJunk(const std::optional<QString> &customFolder, QObject *receiver, ScanProgress onProgress, ScanDone done);
-    // Removes `items` in order; installer images go to the trash when `useTrashForFiles`.
+    // Removes `items` in order; installer images go to the trash when `useTrashForFiles`. Each item
+    // is reached again from its scan's root folder by descriptor, and only removed while it and
+    // every folder on the way are still what the scan found.
     void cleanItems(const QList<JunkItem> &items, bool useTrashForFiles, QObject *receiver, CleanProgress onProgress,
                     CleanDone done);
     // Lets the work already asked for finish, then ends the thread and deletes the service.

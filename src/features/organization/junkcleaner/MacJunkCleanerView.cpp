@@ -304,11 +304,20 @@ void MacJunkCleanerView::executeCleaning()
                 rebuild();
                 return;
             }
-            const QString message = outcome->failedCount < 1
+            QString message = outcome->failedCount < 1
                 ? AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), outcome->successCount,
                                           {outcome->successCount, sizeText(outcome->cleanedBytes)})
                 : AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), outcome->successCount,
                                           {outcome->successCount, sizeText(outcome->cleanedBytes), outcome->failedCount});
+            if (!outcome->changedItems.isEmpty()) {
+                QStringList names;
+                for (const JunkItem &item : outcome->changedItems)
+                    names << item.name;
+                const qint64 changed = outcome->changedItems.size();
+                message += QLatin1Char(' ')
+                    + AppLocalization::plural(QStringLiteral("junk.clean.result.changed.format"), changed,
+                                              {changed, AppLocalization::selectedLocale().createSeparatedList(names)});
+            }
             m_selectedItemIDs.clear();
             startScan();
             m_feedbackMessage = message;

@@ -1,0 +1,183 @@
+#include "platform/files/FolderHandle.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+#include "platform/files/FileOperationError.h"
+
+namespace {
+
+[[noreturn]] void fail(const QString &path, int error)
+{
+    throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// Empties the folder open as `fd` (on device `device`), then closes it.
+void emptyFolder(int fd, dev_t device, const QString &path)
+{
+    DIR *folder = ::fdopendir(fd);
+    if (!folder) {
+        const int error = errno;
+        ::close(fd);
+        fail(path, error);
+    }
+    struct Closer
+    {
+        DIR *folder;
+        ~Closer() { ::closedir(folder); }
+    } closer {folder};
+    while (true) {
+        errno = 0;
+        const dirent *entry = ::readdir(folder);
+        if (!entry) {
+            if (errno != 0)
+                fail(path, errno);
+            return;
+        }
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        // Anything the listing says is not a folder is unlinked as it is, a link included.
+        if (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) {
+            if (::unlinkat(fd, name, 0) == 0)
+                continue;
+            if (errno != EISDIR && errno != EPERM)
+                fail(path + QLatin1Char('/') + QFile::decodeName(name), errno);
+        }
+        const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
+        struct stat info {};
+        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            fail(entryPath, errno);
+        if (S_ISDIR(info.st_mode)) {
+            if (info.st_dev != device)
+                fail(entryPath, EXDEV);
+            const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0)
+                fail(entryPath, errno);
+            emptyFolder(child, device, entryPath);
+            if (::unlinkat(fd, name, AT_REMOVEDIR) != 0)
+                fail(entryPath, errno);
+        } else if (::unlinkat(fd, name, 0) != 0) {
+            fail(entryPath, errno);
+        }
+    }
+}
+
+} // namespace
+
+FolderHandle FolderHandle::open(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        fail(path, errno);
+    return FolderHandle(fd, path);
+}
+
+FolderHandle::FolderHandle(int fd, QString path)
+    : m_fd(fd)
+    , m_path(std::move(path))
+{
+}
+
+FolderHandle::FolderHandle(FolderHandle &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_path(std::move(other.m_path))
+{
+}
+
+FolderHandle &FolderHandle::operator=(FolderHandle &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+FolderHandle::~FolderHandle()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QString FolderHandle::pathOf(const QString &name) const
+{
+    return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
+}
+
+FolderHandle FolderHandle::child(const QString &name) const
+{
+    const int fd = ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        fail(pathOf(name), errno);
+    return FolderHandle(fd, pathOf(name));
+}
+
+FolderHandle FolderHandle::childCreating(const QString &name, unsigned mode) const
+{
+    if (::mkdirat(m_fd, QFile::encodeName(name).constData(), mode_t(mode)) != 0 && errno != EEXIST)
+        fail(pathOf(name), errno);
+    return child(name);
+}
+
+EntryFacts FolderHandle::facts() const
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        fail(m_path, errno);
+    return EntryFacts::of(info);
+}
+
+EntryFacts FolderHandle::entryFacts(const QString &name) const
+{
+    struct stat info {};
+    if (::fstatat(m_fd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        fail(pathOf(name), errno);
+    return EntryFacts::of(info);
+}
+
+void FolderHandle::removeFile(const QString &name) const
+{
+    if (::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) != 0)
+        fail(pathOf(name), errno);
+}
+
+void FolderHandle::removeFolder(const QString &name) const
+{
+    if (::unlinkat(m_fd, QFile::encodeName(name).constData(), AT_REMOVEDIR) != 0)
+        fail(pathOf(name), errno);
+}
+
+void FolderHandle::empty() const
+{
+    // The listing gets a descriptor of its own, which it closes.
+    const int copy = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0)
+        fail(m_path, errno);
+    struct stat info {};
+    if (::fstat(copy, &info) != 0) {
+        const int error = errno;
+        ::close(copy);
+        fail(m_path, error);
+    }
+    emptyFolder(copy, info.st_dev, m_path);
+}
+
+QString FolderHandle::currentPath() const
+{
+    char buffer[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(m_fd);
+    const ssize_t length = ::readlink(link.constData(), buffer, sizeof buffer);
+    if (length <= 0 || size_t(length) >= sizeof buffer || buffer[0] != '/')
+        return {};
+    return QFile::decodeName(QByteArray(buffer, int(length)));
+}
