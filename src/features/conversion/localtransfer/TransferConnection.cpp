@@ -55,7 +55,13 @@ TransferConnection::TransferConnection(TcpStream *stream, quint64 id, const QHos
     });
     m_headDeadline.setSingleShot(true);
     connect(&m_headDeadline, &QTimer::timeout, this, [this] {
-        if (m_phase == Phase::head)
+        if (m_phase != Phase::head)
+            return;
+        // A connection that never sent a byte (a browser's spare one) is closed unanswered, so
+        // a request sent on it just then is retried by the browser rather than failed.
+        if (m_head.isEmpty())
+            cancel();
+        else
             fail(std::make_exception_ptr(TransferError()));
     });
     m_headDeadline.start(int(m_deadlines.unprovenHeadMs));

@@ -296,6 +296,13 @@ TEST_F(LocalTransferServerTest, UnprovenHeadsHaveTheShortDeadline)
     ASSERT_TRUE(unproven.waitForConnected(10'000));
     unproven.write("GET /");
     EXPECT_EQ(readUntilClosed(unproven).status, 400);
+    // One that sent nothing is closed without an answer.
+    QTcpSocket spare;
+    spare.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(spare.waitForConnected(10'000));
+    const Answer closed = readUntilClosed(spare);
+    EXPECT_EQ(spare.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(closed.raw.isEmpty()) << closed.raw.toStdString();
 
     // The proven head, older than the unproven one, is still waiting for its end.
     EXPECT_EQ(proven.bytesAvailable(), 0);
