@@ -3,6 +3,9 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <algorithm>
+#include <utility>
+
 #include "features/conversion/localtransfer/TransferError.h"
 
 TransferUpload::TransferUpload(std::shared_ptr<const TransferShareBox> box, const QString &contentType, qint64 length)
