@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
+#include <QNetworkAddressEntry>
 
 #include "platform/net/LocalNetworkAddress.h"
 #include "platform/power/PowerHold.h"
@@ -17,6 +18,60 @@ TEST(LocalNetworkAddress, ServesOnlyLocalPeers)
                  {"::ffff:8.8.8.8", false}, {"8.8.8.8", false}, {"100.64.0.1", false},  {"2001:db8::1", false}};
     for (const auto &c : cases)
         EXPECT_EQ(LocalNetworkAddress::isLocalPeer(QHostAddress(QString::fromLatin1(c.address))), c.local) << c.address;
+}
+
+TEST(LocalNetworkAddress, ServesTheShownSubnetAndNothingElseBeyondTheLocalRanges)
+{
+    // The shown address 192.0.2.2/24 lies outside the private ranges.
+    QNetworkAddressEntry shown;
+    shown.setIp(QHostAddress(QStringLiteral("192.0.2.2")));
+    shown.setNetmask(QHostAddress(QStringLiteral("255.255.255.0")));
+    const auto subnet = LocalNetworkAddress::servedSubnet(shown);
+    ASSERT_TRUE(subnet);
+    EXPECT_EQ(subnet->first, QHostAddress(QStringLiteral("192.0.2.0")));
+    EXPECT_EQ(subnet->second, 24);
+    const QList<LocalNetworkAddress::Subnet> own {*subnet};
+    const struct
+    {
+        const char *address;
+        bool withShown;
+        bool withoutShown;
+    } cases[] = {{"192.0.2.2", true, false},     {"192.0.2.77", true, false},  {"::ffff:192.0.2.9", true, false},
+                 {"192.0.3.1", false, false},    {"198.51.100.1", false, false}, {"8.8.8.8", false, false},
+                 {"2001:db8::1", false, false},  {"192.168.0.10", true, true},   {"127.0.0.1", true, true}};
+    for (const auto &c : cases) {
+        const QHostAddress peer(QString::fromLatin1(c.address));
+        EXPECT_EQ(LocalNetworkAddress::isLocalPeer(peer, own), c.withShown) << c.address;
+        EXPECT_EQ(LocalNetworkAddress::isLocalPeer(peer), c.withoutShown) << c.address;
+    }
+
+    // A netmask wider than /8, or an IPv6 entry, opens nothing.
+    QNetworkAddressEntry wide;
+    wide.setIp(QHostAddress(QStringLiteral("192.0.2.2")));
+    wide.setNetmask(QHostAddress(QStringLiteral("254.0.0.0")));
+    EXPECT_FALSE(LocalNetworkAddress::servedSubnet(wide));
+    QNetworkAddressEntry ipv6;
+    ipv6.setIp(QHostAddress(QStringLiteral("2001:db8::2")));
+    ipv6.setPrefixLength(64);
+    EXPECT_FALSE(LocalNetworkAddress::servedSubnet(ipv6));
+}
+
+TEST(LocalNetworkAddress, CountsClientsByAddressOrIPv6Prefix)
+{
+    const struct
+    {
+        const char *address;
+        const char *network;
+    } cases[] = {{"192.168.1.5", "192.168.1.5"},
+                 {"::ffff:192.168.1.5", "192.168.1.5"},
+                 {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::"},
+                 {"fe80::1234", "fe80::"},
+                 {"::1", "::"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(LocalNetworkAddress::clientNetwork(QHostAddress(QString::fromLatin1(c.address))),
+                  QHostAddress(QString::fromLatin1(c.network)))
+            << c.address;
+    }
 }
 
 TEST(LocalNetworkAddress, PicksTheDefaultRouteSkippingVirtualInterfaces)

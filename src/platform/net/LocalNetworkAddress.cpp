@@ -4,6 +4,8 @@
 #include <QNetworkInterface>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace LocalNetworkAddress {
 
 namespace {
@@ -41,7 +43,7 @@ std::optional<QString> defaultRouteInterface(const QString &routeTable)
     return std::nullopt;
 }
 
-std::optional<QString> defaultRouteIPv4()
+std::optional<QNetworkAddressEntry> defaultRouteIPv4Entry()
 {
     QFile table(QStringLiteral("/proc/net/route"));
     if (!table.open(QIODevice::ReadOnly))
@@ -56,12 +58,35 @@ std::optional<QString> defaultRouteIPv4()
     const QList<QNetworkAddressEntry> entries = interface.addressEntries();
     for (const QNetworkAddressEntry &entry : entries) {
         if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-            return entry.ip().toString();
+            return entry;
     }
     return std::nullopt;
 }
 
-bool isLocalPeer(const QHostAddress &address)
+std::optional<QString> defaultRouteIPv4()
+{
+    const auto entry = defaultRouteIPv4Entry();
+    return entry ? std::optional<QString>(entry->ip().toString()) : std::nullopt;
+}
+
+std::optional<Subnet> servedSubnet(const QNetworkAddressEntry &entry)
+{
+    constexpr int widestPrefix = 8;
+    const int prefix = entry.prefixLength();
+    if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol || prefix < widestPrefix || prefix > 32)
+        return std::nullopt;
+    const quint32 mask = ~quint32(0) << (32 - prefix);
+    return Subnet {QHostAddress(entry.ip().toIPv4Address() & mask), prefix};
+}
+
+QList<Subnet> shownSubnets()
+{
+    const auto entry = defaultRouteIPv4Entry();
+    const auto subnet = entry ? servedSubnet(*entry) : std::nullopt;
+    return subnet ? QList<Subnet> {*subnet} : QList<Subnet> {};
+}
+
+bool isLocalPeer(const QHostAddress &address, const QList<Subnet> &ownSubnets)
 {
     QHostAddress peer = address;
     bool mapped = false;
@@ -72,7 +97,7 @@ bool isLocalPeer(const QHostAddress &address)
         return false;
     if (peer.isLoopback())
         return true;
-    static const QList<QPair<QHostAddress, int>> ranges = {
+    static const QList<Subnet> ranges = {
         QHostAddress::parseSubnet(QStringLiteral("10.0.0.0/8")),
         QHostAddress::parseSubnet(QStringLiteral("172.16.0.0/12")),
         QHostAddress::parseSubnet(QStringLiteral("192.168.0.0/16")),
@@ -80,11 +105,23 @@ bool isLocalPeer(const QHostAddress &address)
         QHostAddress::parseSubnet(QStringLiteral("fe80::/10")),
         QHostAddress::parseSubnet(QStringLiteral("fc00::/7")),
     };
-    for (const auto &range : ranges) {
-        if (peer.isInSubnet(range))
-            return true;
-    }
-    return false;
+    const auto inRange = [&peer](const Subnet &range) { return peer.isInSubnet(range); };
+    return std::any_of(ranges.cbegin(), ranges.cend(), inRange)
+        || std::any_of(ownSubnets.cbegin(), ownSubnets.cend(), inRange);
+}
+
+QHostAddress clientNetwork(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    if (isIPv4)
+        return QHostAddress(ipv4);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return address;
+    Q_IPV6ADDR bytes = address.toIPv6Address();
+    for (int i = 8; i < 16; ++i)
+        bytes[i] = 0;
+    return QHostAddress(bytes);
 }
 
 } // namespace LocalNetworkAddress

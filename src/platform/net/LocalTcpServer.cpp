@@ -1,12 +1,10 @@
 #include "platform/net/LocalTcpServer.h"
 
-#include <QTcpSocket>
+#include "platform/net/TcpStream.h"
 
-#include "platform/net/LocalNetworkAddress.h"
-
-LocalTcpServer::LocalTcpServer(qint64 readBufferSize, QObject *parent)
+LocalTcpServer::LocalTcpServer(QList<LocalNetworkAddress::Subnet> ownSubnets, QObject *parent)
     : QTcpServer(parent)
-    , m_readBufferSize(readBufferSize)
+    , m_ownSubnets(std::move(ownSubnets))
 {
 }
 
@@ -22,18 +20,12 @@ QHostAddress LocalTcpServer::judgedPeerAddress(const QHostAddress &real) const
 
 void LocalTcpServer::incomingConnection(qintptr socketDescriptor)
 {
-    auto *socket = new QTcpSocket(this);
-    if (!socket->setSocketDescriptor(socketDescriptor)) {
-        delete socket;
-        return;
-    }
-    const QHostAddress peer = judgedPeerAddress(socket->peerAddress());
-    if (!LocalNetworkAddress::isLocalPeer(peer)) {
-        socket->abort();
-        delete socket;
+    auto *stream = new TcpStream(int(socketDescriptor), this);
+    const QHostAddress peer = judgedPeerAddress(stream->peerAddress());
+    if (!LocalNetworkAddress::isLocalPeer(peer, m_ownSubnets)) {
+        delete stream;
         Q_EMIT peerRefused(peer);
         return;
     }
-    socket->setReadBufferSize(m_readBufferSize);
-    addPendingConnection(socket);
+    Q_EMIT streamAccepted(stream, peer);
 }

@@ -1,12 +1,12 @@
 #include "features/conversion/localtransfer/TransferConnection.h"
 
 #include <QFile>
-#include <QTcpSocket>
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <sys/socket.h>
-#include <unistd.h>
+#include <cerrno>
+#include <optional>
+#include <stdexcept>
 
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/localtransfer/TransferError.h"
@@ -14,6 +14,9 @@
 #include "features/conversion/localtransfer/TransferPage.h"
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
+#include "features/conversion/localtransfer/TransferUpload.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/net/TcpStream.h"
 #include "platform/threading/BackgroundCall.h"
 
 namespace {
@@ -22,26 +25,29 @@ constexpr qint64 chunkSize = TransferShareBox::chunkSize;
 
 struct StoreResult
 {
-    bool ok = false;
-    bool badRequest = false;
-    QString finalName;
+    std::optional<QString> finalName;
+    std::exception_ptr error;
 };
 
 } // namespace
 
-TransferConnection::TransferConnection(QTcpSocket *socket, quint64 id, std::shared_ptr<TransferSessionAccess> access,
-                                       std::shared_ptr<const TransferShareBox> box, qint64 headDeadlineMs,
+TransferConnection::TransferConnection(TcpStream *stream, quint64 id, const QHostAddress &peer,
+                                       std::shared_ptr<TransferSessionAccess> access,
+                                       std::shared_ptr<const TransferShareBox> box, Deadlines deadlines,
                                        QObject *parent)
     : QObject(parent)
-    , m_socket(socket)
+    , m_stream(stream)
     , m_id(id)
+    , m_peer(peer)
     , m_access(std::move(access))
     , m_box(std::move(box))
+    , m_deadlines(deadlines)
 {
-    socket->setParent(this);
-    connect(socket, &QTcpSocket::readyRead, this, &TransferConnection::readAvailable);
-    connect(socket, &QTcpSocket::bytesWritten, this, &TransferConnection::written);
-    connect(socket, &QTcpSocket::disconnected, this, [this] {
+    stream->setParent(this);
+    connect(stream, &TcpStream::readyRead, this, &TransferConnection::readAvailable);
+    connect(stream, &TcpStream::bytesWritten, this, &TransferConnection::written);
+    connect(stream, &TcpStream::inputEnded, this, &TransferConnection::inputEnded);
+    connect(stream, &TcpStream::failed, this, [this] {
         if (m_phase == Phase::working)
             m_finishAfterWork = true;
         else
@@ -49,39 +55,27 @@ TransferConnection::TransferConnection(QTcpSocket *socket, quint64 id, std::shar
     });
     m_headDeadline.setSingleShot(true);
     connect(&m_headDeadline, &QTimer::timeout, this, [this] {
-        if (m_phase == Phase::head)
+        if (m_phase != Phase::head)
+            return;
+        // A connection that never sent a byte (a browser's spare one) is closed unanswered, so
+        // a request sent on it just then is retried by the browser rather than failed.
+        if (m_head.isEmpty())
+            cancel();
+        else
             fail(std::make_exception_ptr(TransferError()));
     });
-    m_headDeadline.start(int(headDeadlineMs));
+    m_headDeadline.start(int(m_deadlines.unprovenHeadMs));
     m_lingerDeadline.setSingleShot(true);
     connect(&m_lingerDeadline, &QTimer::timeout, this, &TransferConnection::finish);
     QMetaObject::invokeMethod(this, &TransferConnection::readAvailable, Qt::QueuedConnection);
 }
 
-TransferConnection::~TransferConnection()
-{
-    discardBody();
-}
-
-void TransferConnection::discardBody()
-{
-    if (m_bodyDescriptor >= 0) {
-        ::close(m_bodyDescriptor);
-        m_bodyDescriptor = -1;
-    }
-    if (!m_bodyName.isEmpty()) {
-        try {
-            m_box->removeEntry(m_bodyName);
-        } catch (const std::exception &) {
-        }
-        m_bodyName.clear();
-    }
-}
+TransferConnection::~TransferConnection() = default;
 
 void TransferConnection::cancel()
 {
-    if (m_socket)
-        m_socket->abort();
+    if (m_stream)
+        m_stream->abort();
     if (m_phase == Phase::working)
         m_finishAfterWork = true;
     else
@@ -90,10 +84,11 @@ void TransferConnection::cancel()
 
 void TransferConnection::readAvailable()
 {
-    if (!m_socket)
-        return;
-    while (m_socket && m_socket->bytesAvailable() > 0) {
-        const QByteArray chunk = m_socket->read(chunkSize);
+    while (m_stream && m_stream->isOpen()) {
+        // Bytes are taken only while they are wanted; the rest wait in the socket.
+        if (m_phase != Phase::head && m_phase != Phase::body && m_phase != Phase::lingering)
+            return;
+        const QByteArray chunk = m_stream->read(chunkSize);
         if (chunk.isEmpty())
             return;
         if (m_phase == Phase::lingering) {
@@ -104,8 +99,6 @@ void TransferConnection::readAvailable()
             }
             continue;
         }
-        if (m_phase != Phase::head && m_phase != Phase::body)
-            return;
         m_access->touch(m_id);
         try {
             feed(chunk);
@@ -116,13 +109,29 @@ void TransferConnection::readAvailable()
     }
 }
 
+void TransferConnection::inputEnded()
+{
+    // A peer that ends its input before its request is complete is told so; one that ends it
+    // after a complete request still gets the answer on its way.
+    if (m_phase == Phase::head || m_phase == Phase::body)
+        fail(std::make_exception_ptr(TransferError()));
+    else if (m_phase == Phase::lingering)
+        finish();
+}
+
 void TransferConnection::feed(const QByteArray &chunk)
 {
     if (m_phase == Phase::body) {
         receiveBody(chunk);
         return;
     }
+    const qsizetype oldSize = m_head.size();
     m_head.append(chunk);
+    if (!m_requestLineSeen) {
+        const qsizetype lineEnd = m_head.indexOf("\r\n", qMax<qsizetype>(0, oldSize - 1));
+        if (lineEnd >= 0 && !proveRequestLine(lineEnd))
+            return;
+    }
     const qsizetype end = TransferHttp::findHeadEnd(m_head, m_searchFrom);
     if (end < 0) {
         if (m_head.size() > TransferHttp::maximumHeadBytes)
@@ -139,6 +148,33 @@ void TransferConnection::feed(const QByteArray &chunk)
     handleHead(head, rest);
 }
 
+bool TransferConnection::proveRequestLine(qsizetype lineEnd)
+{
+    m_requestLineSeen = true;
+    std::optional<QString> code;
+    try {
+        code = TransferHttp::sessionValue(TransferHttp::parseRequestLine(m_head.left(lineEnd)).target);
+    } catch (const TransferError &) {
+        // A malformed line stays unproven; the whole head decides its answer.
+    }
+    if (!code || !m_access->matchesCurrentToken(*code) || m_access->isThrottled(m_peer))
+        return true;
+    return takeSlot(*code);
+}
+
+bool TransferConnection::takeSlot(const QString &code)
+{
+    if (m_proven)
+        return true;
+    if (!m_access->registerConnection(m_id, code, m_peer)) {
+        cancel();
+        return false;
+    }
+    m_proven = true;
+    m_headDeadline.start(int(m_deadlines.headMs));
+    return true;
+}
+
 void TransferConnection::handleHead(const QByteArray &head, const QByteArray &rest)
 {
     const TransferHttp::RequestLine line = TransferHttp::parseRequestLine(head);
@@ -150,10 +186,10 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
         respond(TransferHttp::expiredLinkResponse(false));
         return;
     }
-    const bool throttled = m_access->isThrottled();
+    const bool throttled = m_access->isThrottled(m_peer);
     if (!m_access->matchesCurrentToken(*code)) {
         if (!throttled)
-            m_access->recordDeniedAttempt();
+            m_access->recordDeniedAttempt(m_peer);
         respond(TransferHttp::expiredLinkResponse(throttled));
         return;
     }
@@ -161,6 +197,8 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
         respond(TransferHttp::expiredLinkResponse(true));
         return;
     }
+    if (!takeSlot(*code))
+        return;
     m_sessionToken = *code;
 
     const QHash<QString, QString> fields = TransferHttp::parseFields(line.fieldLines);
@@ -184,11 +222,12 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
     if (!length)
         throw TransferError();
     m_remaining = *length;
-    m_contentType = fields.value(QStringLiteral("content-type"));
-    const TransferShareBox::HiddenFile body = m_box->createHiddenFile(QStringLiteral(".body-"));
-    m_bodyName = body.name;
-    m_bodyDescriptor = body.descriptor;
     m_phase = Phase::body;
+    try {
+        m_upload = std::make_unique<TransferUpload>(m_box, fields.value(QStringLiteral("content-type")), *length);
+    } catch (...) {
+        m_bodyError = std::current_exception();
+    }
     receiveBody(rest);
 }
 
@@ -196,64 +235,56 @@ void TransferConnection::receiveBody(const QByteArray &bytes)
 {
     if (bytes.size() > m_remaining)
         throw TransferError();
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(m_bodyDescriptor, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throw std::runtime_error("body write failed");
-        done += n;
-    }
     m_remaining -= bytes.size();
+    // A refused upload is still read to its declared end, so the browser reads the answer
+    // instead of a connection cut while it sends.
+    if (m_upload) {
+        try {
+            m_upload->feed(bytes);
+        } catch (...) {
+            m_bodyError = std::current_exception();
+            m_upload.reset();
+        }
+    }
     if (m_remaining > 0)
         return;
-    const int descriptor = m_bodyDescriptor;
-    m_bodyDescriptor = -1;
-    if (::close(descriptor) != 0)
-        throw std::runtime_error("body close failed");
-    storeUpload();
+    if (m_bodyError)
+        fail(m_bodyError);
+    else
+        storeUpload();
 }
 
 void TransferConnection::storeUpload()
 {
     m_phase = Phase::working;
-    auto box = m_box;
-    auto access = m_access;
-    const quint64 id = m_id;
-    const QString bodyName = m_bodyName;
-    const QString contentType = m_contentType;
+    const std::shared_ptr<TransferUpload> upload = std::move(m_upload);
     BackgroundCall::run(
         this,
-        [box, access, id, bodyName, contentType]() -> StoreResult {
+        [upload]() -> StoreResult {
             try {
-                return {true, false, box->receiveUpload(bodyName, contentType, [&] { access->touch(id); })};
-            } catch (const TransferError &) {
-                return {false, true, {}};
-            } catch (const std::exception &) {
-                return {false, false, {}};
+                return {upload->finish(), nullptr};
+            } catch (...) {
+                return {std::nullopt, std::current_exception()};
             }
         },
         [this](const StoreResult &result) {
-            discardBody();
             StoreResult outcome = result;
-            if (outcome.ok && !m_access->matchesCurrentToken(m_sessionToken)) {
+            if (outcome.finalName && !m_access->matchesCurrentToken(m_sessionToken)) {
                 try {
-                    m_box->removeEntry(outcome.finalName);
+                    m_box->removeEntry(*outcome.finalName);
                 } catch (const std::exception &) {
                 }
-                outcome = {false, true, {}};
+                outcome = {std::nullopt, std::make_exception_ptr(TransferError())};
             }
-            if (outcome.ok)
-                Q_EMIT fileReceived(m_box->path() + QLatin1Char('/') + outcome.finalName, m_sessionToken);
+            if (outcome.finalName)
+                Q_EMIT fileReceived(m_box->path() + QLatin1Char('/') + *outcome.finalName, m_sessionToken);
             if (!canAnswerAfterWork())
                 return;
-            if (outcome.ok)
+            if (outcome.finalName)
                 respond(TransferHttp::plainResponse(QStringLiteral("200 OK"),
                                                     AppLocalization::string(QStringLiteral("transfer.upload-success"))));
             else
-                fail(outcome.badRequest ? std::make_exception_ptr(TransferError())
-                                        : std::make_exception_ptr(std::runtime_error("store failed")));
+                fail(outcome.error ? outcome.error : std::make_exception_ptr(std::runtime_error("store failed")));
         });
 }
 
@@ -281,7 +312,7 @@ void TransferConnection::sendPage()
 
 bool TransferConnection::canAnswerAfterWork()
 {
-    if (m_finishAfterWork || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
+    if (m_finishAfterWork || !m_stream || !m_stream->isOpen()) {
         finish();
         return false;
     }
@@ -292,25 +323,31 @@ bool TransferConnection::canAnswerAfterWork()
 void TransferConnection::fail(const std::exception_ptr &error)
 {
     QString status = QStringLiteral("500 Internal Server Error");
+    QString text = QStringLiteral("transfer.upload-failed");
     try {
         std::rethrow_exception(error);
     } catch (const TransferError &) {
         status = QStringLiteral("400 Bad Request");
+    } catch (const FileOperationError &failure) {
+        if (failure.errorNumber() == ENOSPC || failure.errorNumber() == EDQUOT) {
+            status = QStringLiteral("507 Insufficient Storage");
+            text = QStringLiteral("transfer.not-enough-space");
+        }
     } catch (...) {
     }
-    discardBody();
-    respond(TransferHttp::plainResponse(status, AppLocalization::string(QStringLiteral("transfer.upload-failed"))));
+    m_upload.reset();
+    respond(TransferHttp::plainResponse(status, AppLocalization::string(text)));
 }
 
 void TransferConnection::respond(const QByteArray &response)
 {
     m_headDeadline.stop();
-    if (!m_socket) {
+    if (!m_stream || !m_stream->isOpen()) {
         finish();
         return;
     }
     m_phase = Phase::responding;
-    m_socket->write(response);
+    m_stream->write(response);
 }
 
 void TransferConnection::startDownload(const QString &target)
@@ -333,7 +370,7 @@ void TransferConnection::startDownload(const QString &target)
                             "Content-Disposition: attachment; filename*=UTF-8''"
         + TransferPage::percentEncodedName(name).toLatin1() + "\r\nContent-Length: "
         + QByteArray::number(m_downloadRemaining) + "\r\nConnection: close\r\n\r\n";
-    m_socket->write(head);
+    m_stream->write(head);
 }
 
 void TransferConnection::sendNextChunk()
@@ -347,18 +384,18 @@ void TransferConnection::sendNextChunk()
     if (chunk.isEmpty()) {
         // The file shrank or cannot be read: cut the connection short of the announced length.
         m_download.reset();
-        m_socket->abort();
+        m_stream->abort();
         finish();
         return;
     }
     m_access->touch(m_id);
     m_downloadRemaining -= chunk.size();
-    m_socket->write(chunk);
+    m_stream->write(chunk);
 }
 
 void TransferConnection::written()
 {
-    if (!m_socket || m_socket->bytesToWrite() > 0)
+    if (!m_stream || m_stream->bytesToWrite() > 0)
         return;
     if (m_phase == Phase::downloading)
         sendNextChunk();
@@ -368,14 +405,15 @@ void TransferConnection::written()
 
 void TransferConnection::linger()
 {
-    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) {
+    // A peer that has ended its input has nothing left to drain: the close cannot reset.
+    if (!m_stream || !m_stream->isOpen() || m_stream->atEnd()) {
         finish();
         return;
     }
     m_phase = Phase::lingering;
     // A lingering close is bounded in time and bytes, so it no longer takes a slot.
     m_access->unregisterConnection(m_id);
-    ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+    m_stream->shutdownWrite();
     m_lingerDeadline.start(int(lingerMs));
     readAvailable();
 }
@@ -388,8 +426,8 @@ void TransferConnection::finish()
     m_headDeadline.stop();
     m_lingerDeadline.stop();
     m_download.reset();
-    discardBody();
-    if (m_socket)
-        m_socket->abort();
+    m_upload.reset();
+    if (m_stream)
+        m_stream->abort();
     Q_EMIT finished(m_id);
 }

@@ -1,21 +1,28 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include <exception>
 #include <memory>
 
 class QFile;
-class QTcpSocket;
+class TcpStream;
 class TransferSessionAccess;
 class TransferShareBox;
+class TransferUpload;
 
-// One admitted connection of the LAN transfer server: reads one request chunk by chunk,
+// One accepted connection of the LAN transfer server: reads one request chunk by chunk,
 // answers it and closes lingering (writing shut down, unread bytes drained for a bounded
-// time), so the peer gets the answer rather than a reset. Lives on the network thread.
+// time), so the peer gets the answer rather than a reset. A peer that ends its input after a
+// complete request is still answered. Lives on the network thread.
+//
+// Until its request line carries the right code the connection is an unproven head: it holds
+// no admitted slot and has a short deadline; proven, it takes a slot and the longer deadline.
 class TransferConnection final : public QObject
 {
     Q_OBJECT
@@ -24,12 +31,20 @@ public:
     static constexpr qint64 lingerMs = 2000;
     static constexpr qint64 lingerBytes = 4 * 1024 * 1024;
 
-    TransferConnection(QTcpSocket *socket, quint64 id, std::shared_ptr<TransferSessionAccess> access,
-                       std::shared_ptr<const TransferShareBox> box, qint64 headDeadlineMs, QObject *parent = nullptr);
+    struct Deadlines
+    {
+        qint64 unprovenHeadMs;
+        qint64 headMs;
+    };
+
+    TransferConnection(TcpStream *stream, quint64 id, const QHostAddress &peer,
+                       std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box,
+                       Deadlines deadlines, QObject *parent = nullptr);
     ~TransferConnection() override;
 
     quint64 id() const { return m_id; }
-    // Closes at once (stop, idle expiry); an upload being stored is finished first.
+    // Closes at once (stop, idle expiry, a head pushed out); an upload being stored is
+    // finished first.
     void cancel();
 
 Q_SIGNALS:
@@ -41,7 +56,13 @@ private:
     enum class Phase { head, body, working, responding, downloading, lingering, done };
 
     void readAvailable();
+    void inputEnded();
     void feed(const QByteArray &chunk);
+    // Takes an admitted slot for a request carrying the right code; drops the connection
+    // unanswered when none is free.
+    bool takeSlot(const QString &code);
+    // Once the request line is in: a right code proves the head.
+    bool proveRequestLine(qsizetype lineEnd);
     void handleHead(const QByteArray &head, const QByteArray &rest);
     void receiveBody(const QByteArray &bytes);
     void storeUpload();
@@ -55,22 +76,25 @@ private:
     void written();
     void linger();
     void finish();
-    void discardBody();
 
-    QPointer<QTcpSocket> m_socket;
+    QPointer<TcpStream> m_stream;
     quint64 m_id;
+    QHostAddress m_peer;
     std::shared_ptr<TransferSessionAccess> m_access;
     std::shared_ptr<const TransferShareBox> m_box;
+    Deadlines m_deadlines;
     Phase m_phase = Phase::head;
+    bool m_proven = false;
+    bool m_requestLineSeen = false;
     QTimer m_headDeadline {this};
     QTimer m_lingerDeadline {this};
     QByteArray m_head;
     qsizetype m_searchFrom = 0;
     QString m_sessionToken;
-    QString m_contentType;
     qint64 m_remaining = 0;
-    QString m_bodyName;
-    int m_bodyDescriptor = -1;
+    std::unique_ptr<TransferUpload> m_upload;
+    // Why the upload was refused while its body is still being read.
+    std::exception_ptr m_bodyError;
     std::unique_ptr<QFile> m_download;
     qint64 m_downloadRemaining = 0;
     qint64 m_drained = 0;

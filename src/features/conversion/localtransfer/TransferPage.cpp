@@ -132,7 +132,7 @@ function handleFiles(files) {
   request.addEventListener('load', function () {
     progressBar.style.display = 'none';
     progressInner.style.width = '0%';
-    if (request.status < 200 || request.status >= 300) { alert(%1); return; }
+    if (request.status < 200 || request.status >= 300) { alert(request.status === 507 ? %4 : %1); return; }
     const toast = document.getElementById('toast');
     toast.style.display = 'block';
     setTimeout(function () { toast.style.display = 'none'; location.reload(); }, 1200);
@@ -147,7 +147,8 @@ function handleFiles(files) {
 )JS")
                                .arg(jsonString(AppLocalization::string(QStringLiteral("transfer.upload-failed"))),
                                     jsonString(AppLocalization::string(QStringLiteral("transfer.network-failed"))),
-                                    sessionCode);
+                                    sessionCode,
+                                    jsonString(AppLocalization::string(QStringLiteral("transfer.not-enough-space"))));
 
     const QString title = text("transfer.title");
     QString page;

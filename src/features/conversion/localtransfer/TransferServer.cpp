@@ -1,11 +1,10 @@
 #include "features/conversion/localtransfer/TransferServer.h"
 
-#include <QTcpSocket>
-
 #include "features/conversion/localtransfer/TransferConnection.h"
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
 #include "platform/net/LocalTcpServer.h"
+#include "platform/net/TcpStream.h"
 
 TransferServer::TransferServer(std::shared_ptr<TransferSessionAccess> access,
                                std::shared_ptr<const TransferShareBox> box, Options options, QObject *parent)
@@ -28,7 +27,7 @@ void TransferServer::listen(const QUuid &generation, quint16 port, const QString
     close();
     m_generation = generation;
     m_token = token;
-    m_listener = new LocalTcpServer(TransferShareBox::chunkSize, this);
+    m_listener = new LocalTcpServer(m_options.shownSubnets.value_or(LocalNetworkAddress::shownSubnets()), this);
     if (m_options.peerAddressMap)
         m_listener->setPeerAddressMap(m_options.peerAddressMap);
     if (!m_listener->listen(QHostAddress::Any, port)) {
@@ -39,7 +38,7 @@ void TransferServer::listen(const QUuid &generation, quint16 port, const QString
         Q_EMIT listenerFailed(generation, inUse, description);
         return;
     }
-    connect(m_listener, &QTcpServer::newConnection, this, &TransferServer::acceptConnections);
+    connect(m_listener, &LocalTcpServer::streamAccepted, this, &TransferServer::acceptStream);
     m_idleTimer.start();
     Q_EMIT listenerReady(generation, m_listener->serverPort());
 }
@@ -68,24 +67,22 @@ void TransferServer::cancelConnections(const QList<quint64> &ids)
     }
 }
 
-void TransferServer::acceptConnections()
+void TransferServer::acceptStream(TcpStream *stream, const QHostAddress &peer)
 {
-    while (m_listener && m_listener->hasPendingConnections()) {
-        QTcpSocket *socket = m_listener->nextPendingConnection();
-        const quint64 id = ++m_nextId;
-        const QHostAddress peer = m_listener->judgedPeerAddress(socket->peerAddress());
-        if (!m_access->registerConnection(id, m_token, peer)) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        auto *connection = new TransferConnection(socket, id, m_access, m_box, m_options.headDeadlineMs, this);
-        m_connections.insert(id, connection);
-        connect(connection, &TransferConnection::fileReceived, this, &TransferServer::fileReceived);
-        connect(connection, &TransferConnection::finished, this, [this, connection](quint64 finishedId) {
-            m_access->unregisterConnection(finishedId);
-            m_connections.remove(finishedId);
-            connection->deleteLater();
-        });
+    const quint64 id = ++m_nextId;
+    const TransferSessionAccess::HeadAdmission admission = m_access->admitHead(id, m_token, peer);
+    cancelConnections(admission.evicted);
+    if (!admission.admitted) {
+        delete stream;
+        return;
     }
+    auto *connection = new TransferConnection(stream, id, peer, m_access, m_box,
+                                              {m_options.unprovenHeadDeadlineMs, m_options.headDeadlineMs}, this);
+    m_connections.insert(id, connection);
+    connect(connection, &TransferConnection::fileReceived, this, &TransferServer::fileReceived);
+    connect(connection, &TransferConnection::finished, this, [this, connection](quint64 finishedId) {
+        m_access->unregisterConnection(finishedId);
+        m_connections.remove(finishedId);
+        connection->deleteLater();
+    });
 }

@@ -9,8 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "platform/net/LocalNetworkAddress.h"
 
 class LocalTcpServer;
+class TcpStream;
 class TransferConnection;
 class TransferSessionAccess;
 class TransferShareBox;
@@ -24,10 +28,16 @@ class TransferServer final : public QObject
 public:
     struct Options
     {
+        // A head whose request line has not shown the right code by then is answered 400.
+        qint64 unprovenHeadDeadlineMs = 2'000;
+        // The rest of a proven head.
         qint64 headDeadlineMs = 15'000;
         int idleTickMs = 15'000;
         // For tests: the address a peer is judged by, given its real one.
         std::function<QHostAddress(const QHostAddress &)> peerAddressMap;
+        // For tests: the ranges of the address shown; nothing: those of the default-route
+        // interface (LocalNetworkAddress::shownSubnets).
+        std::optional<QList<LocalNetworkAddress::Subnet>> shownSubnets;
     };
 
     TransferServer(std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box,
@@ -47,7 +57,7 @@ Q_SIGNALS:
     void fileReceived(const QString &path, const QString &sessionToken);
 
 private:
-    void acceptConnections();
+    void acceptStream(TcpStream *stream, const QHostAddress &peer);
 
     std::shared_ptr<TransferSessionAccess> m_access;
     std::shared_ptr<const TransferShareBox> m_box;

@@ -4,6 +4,10 @@
 #include <QMutexLocker>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
+#include "platform/net/LocalNetworkAddress.h"
+
 TransferSessionAccess::TransferSessionAccess(Clock clock)
     : m_clock(std::move(clock))
 {
@@ -83,8 +87,11 @@ void TransferSessionAccess::suspend()
     QList<quint64> taken;
     {
         QMutexLocker locker(&m_lock);
-        for (const Entry &entry : std::as_const(m_connections))
-            taken.append(entry.id);
+        for (const QList<Entry> *list : {&m_heads, &m_connections}) {
+            for (const Entry &entry : *list)
+                taken.append(entry.id);
+        }
+        m_heads.clear();
         m_connections.clear();
     }
     cancel(taken);
@@ -109,26 +116,54 @@ bool TransferSessionAccess::matchesCurrentToken(const QString &token) const
     return !m_currentToken.isEmpty() && codesEqual(token, m_currentToken);
 }
 
-bool TransferSessionAccess::registerConnection(quint64 id, const QString &token, const QHostAddress &peer)
+namespace {
+
+template <typename List>
+qsizetype countOfNetwork(const List &entries, const QHostAddress &network)
+{
+    return std::count_if(entries.cbegin(), entries.cend(), [&](const auto &entry) { return entry.network == network; });
+}
+
+} // namespace
+
+TransferSessionAccess::HeadAdmission TransferSessionAccess::admitHead(quint64 id, const QString &listenerToken,
+                                                                      const QHostAddress &peer)
 {
     const qint64 time = now();
+    const QHostAddress network = LocalNetworkAddress::clientNetwork(peer);
+    HeadAdmission admission;
     QMutexLocker locker(&m_lock);
-    if (m_currentToken.isEmpty() || !codesEqual(token, m_currentToken))
+    if (m_currentToken.isEmpty() || !codesEqual(listenerToken, m_currentToken))
+        return admission;
+    if (countOfNetwork(m_heads, network) >= maximumHeadsPerPeer)
+        return admission;
+    while (m_heads.size() >= maximumHeads)
+        admission.evicted.append(m_heads.takeFirst().id);
+    m_heads.append({id, network, time});
+    admission.admitted = true;
+    return admission;
+}
+
+bool TransferSessionAccess::registerConnection(quint64 id, const QString &code, const QHostAddress &peer)
+{
+    const qint64 time = now();
+    const QHostAddress network = LocalNetworkAddress::clientNetwork(peer);
+    QMutexLocker locker(&m_lock);
+    m_heads.removeIf([id](const Entry &entry) { return entry.id == id; });
+    if (m_currentToken.isEmpty() || !codesEqual(code, m_currentToken))
         return false;
-    if (m_connections.size() >= maximumConnections)
+    if (m_connections.size() >= maximumConnections || countOfNetwork(m_connections, network) >= maximumConnectionsPerPeer)
         return false;
-    const auto samePeer = std::count_if(m_connections.cbegin(), m_connections.cend(),
-                                        [&](const Entry &entry) { return entry.peer.isEqual(peer); });
-    if (samePeer >= maximumConnectionsPerPeer)
-        return false;
-    m_connections.append({id, peer, time});
+    m_connections.append({id, network, time});
     return true;
 }
 
 void TransferSessionAccess::unregisterConnection(quint64 id)
 {
     QMutexLocker locker(&m_lock);
-    m_connections.removeIf([id](const Entry &entry) { return entry.id == id; });
+    const auto matches = [id](const Entry &entry) { return entry.id == id; };
+    m_heads.removeIf(matches);
+    m_connections.removeIf(matches);
 }
 
 void TransferSessionAccess::touch(quint64 id)
@@ -166,23 +201,34 @@ int TransferSessionAccess::connectionCount() const
     return int(m_connections.size());
 }
 
+int TransferSessionAccess::headCount() const
+{
+    QMutexLocker locker(&m_lock);
+    return int(m_heads.size());
+}
+
 void TransferSessionAccess::pruneDenied(qint64 cutoff)
 {
-    m_deniedAttempts.removeIf([cutoff](qint64 time) { return time < cutoff; });
+    for (auto it = m_deniedAttempts.begin(); it != m_deniedAttempts.end();) {
+        it->removeIf([cutoff](qint64 time) { return time < cutoff; });
+        it = it->isEmpty() ? m_deniedAttempts.erase(it) : std::next(it);
+    }
 }
 
-void TransferSessionAccess::recordDeniedAttempt()
+void TransferSessionAccess::recordDeniedAttempt(const QHostAddress &peer)
 {
     const qint64 time = now();
+    const QHostAddress network = LocalNetworkAddress::clientNetwork(peer);
     QMutexLocker locker(&m_lock);
-    m_deniedAttempts.append(time);
+    m_deniedAttempts[network].append(time);
     pruneDenied(time - deniedWindowMs);
 }
 
-bool TransferSessionAccess::isThrottled()
+bool TransferSessionAccess::isThrottled(const QHostAddress &peer)
 {
     const qint64 time = now();
+    const QHostAddress network = LocalNetworkAddress::clientNetwork(peer);
     QMutexLocker locker(&m_lock);
     pruneDenied(time - deniedWindowMs);
-    return m_deniedAttempts.size() >= throttleAttempts;
+    return m_deniedAttempts.value(network).size() >= throttleAttempts;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QMutex>
@@ -7,9 +8,15 @@
 
 #include <functional>
 
-// The session code every request must carry, the admitted connections with their last
-// activity, and the denied attempts that throttle guessing. Thread-safe; its lock is never
-// held while connections are cancelled. Times come from a monotonic clock in milliseconds.
+// The session code every request must carry, the connections whose head is still unproven,
+// the admitted connections with their last activity, and the denied attempts that throttle
+// guessing, per client network. Thread-safe; its lock is never held while connections are
+// cancelled. Times come from a monotonic clock in milliseconds.
+//
+// A new connection first waits among the unproven heads, a small pool of its own bounded per
+// client network; when the pool is full the oldest head makes room, so a burst of heads that
+// never end cannot keep anyone out. It takes one of the admitted slots only once its request
+// line carries the right code.
 class TransferSessionAccess final
 {
 public:
@@ -20,9 +27,19 @@ public:
     static constexpr int codeLength = 8;
     static constexpr int maximumConnections = 16;
     static constexpr int maximumConnectionsPerPeer = 4;
+    static constexpr int maximumHeads = 16;
+    static constexpr int maximumHeadsPerPeer = 4;
     static constexpr qint64 idleLimitMs = 60'000;
     static constexpr qint64 deniedWindowMs = 60'000;
     static constexpr int throttleAttempts = 20;
+
+    // Whether a new connection waits for its head, and the older heads it pushed out (to be
+    // cancelled by the caller).
+    struct HeadAdmission
+    {
+        bool admitted = false;
+        QList<quint64> evicted;
+    };
 
     explicit TransferSessionAccess(Clock clock = {});
 
@@ -35,7 +52,7 @@ public:
 
     // Cancels leftover connections and sets a code when there is none.
     void begin();
-    // Cancels every registered connection.
+    // Cancels every connection, proven or not.
     void suspend();
     // Forgets the code after suspending (the server is going away).
     void clear();
@@ -43,22 +60,29 @@ public:
     QString currentToken() const;
     bool matchesCurrentToken(const QString &token) const;
 
-    // Admission of a new connection accepted under `token`.
-    bool registerConnection(quint64 id, const QString &token, const QHostAddress &peer);
+    // A new connection accepted by a listener started under `listenerToken`: refused when that
+    // code is no longer current or the peer's network already has its share of heads.
+    HeadAdmission admitHead(quint64 id, const QString &listenerToken, const QHostAddress &peer);
+    // Admission of a connection whose request carries `code`: takes it out of the heads and
+    // into an admitted slot when the code is current and a slot is free for its network.
+    bool registerConnection(quint64 id, const QString &code, const QHostAddress &peer);
+    // Forgets a connection, proven or not.
     void unregisterConnection(quint64 id);
     void touch(quint64 id);
-    // Cancels connections idle for more than the limit; answers their ids.
+    // Cancels admitted connections idle for more than the limit; answers their ids.
     QList<quint64> expireIdleConnections();
     int connectionCount() const;
+    int headCount() const;
 
-    void recordDeniedAttempt();
-    bool isThrottled();
+    // Denied attempts are counted per client network (LocalNetworkAddress::clientNetwork).
+    void recordDeniedAttempt(const QHostAddress &peer);
+    bool isThrottled(const QHostAddress &peer);
 
 private:
     struct Entry
     {
         quint64 id;
-        QHostAddress peer;
+        QHostAddress network;
         qint64 activity;
     };
 
@@ -70,6 +94,7 @@ private:
     Canceller m_canceller;
     mutable QMutex m_lock;
     QString m_currentToken;
+    QList<Entry> m_heads;
     QList<Entry> m_connections;
-    QList<qint64> m_deniedAttempts;
+    QHash<QHostAddress, QList<qint64>> m_deniedAttempts;
 };

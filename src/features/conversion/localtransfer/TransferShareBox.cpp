@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +14,7 @@
 
 #include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
-#include "features/conversion/localtransfer/TransferError.h"
+#include "platform/files/FileNameBytes.h"
 #include "platform/files/FileNameGuard.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
@@ -52,58 +51,10 @@ public:
         m_fd = -1;
         return fd;
     }
-    // Closes now, reporting the error.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
 
 private:
     int m_fd;
 };
-
-// Removes a box entry on leaving unless disarmed.
-class EntryRemover final
-{
-public:
-    EntryRemover(const TransferShareBox &box, QString name)
-        : m_box(box)
-        , m_name(std::move(name))
-    {
-    }
-    ~EntryRemover()
-    {
-        if (m_name.isEmpty())
-            return;
-        try {
-            m_box.removeEntry(m_name);
-        } catch (const std::exception &) {
-        }
-    }
-    EntryRemover(const EntryRemover &) = delete;
-    EntryRemover &operator=(const EntryRemover &) = delete;
-    void disarm() { m_name.clear(); }
-
-private:
-    const TransferShareBox &m_box;
-    QString m_name;
-};
-
-bool readFully(int fd, char *data, qint64 count)
-{
-    qint64 done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(fd, data + done, size_t(count - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
 
 void writeFully(int fd, const char *data, qint64 count, const QString &path)
 {
@@ -160,9 +111,14 @@ QString TransferShareBox::freeName(const QString &wanted, int n)
         return wanted;
     const qsizetype dot = wanted.lastIndexOf(QLatin1Char('.'));
     const bool hasExtension = dot > 0 && dot < wanted.size() - 1;
-    const QString base = hasExtension ? wanted.left(dot) : wanted;
-    const QString suffix = hasExtension ? wanted.mid(dot) : QString();
-    return base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + suffix;
+    const QString counter = QStringLiteral(" (") + QString::number(n) + QLatin1Char(')');
+    // The stem gives way to the counter; an extension too long to keep counts as part of it.
+    qsizetype room = maximumNameBytes - counter.toUtf8().size();
+    if (hasExtension && room - wanted.mid(dot).toUtf8().size() > 0) {
+        room -= wanted.mid(dot).toUtf8().size();
+        return FileNameBytes::prefixWithin(wanted.left(dot), room) + counter + wanted.mid(dot);
+    }
+    return FileNameBytes::prefixWithin(wanted, room) + counter;
 }
 
 QList<TransferShareBox::Entry> TransferShareBox::listFiles() const
@@ -217,6 +173,45 @@ TransferShareBox::HiddenFile TransferShareBox::createHiddenFile(const QString &p
     return {name, fd};
 }
 
+std::unique_ptr<TransferShareBox::Staging> TransferShareBox::stage(const QString &prefix) const
+{
+    return std::make_unique<Staging>(*this, createHiddenFile(prefix));
+}
+
+TransferShareBox::Staging::Staging(const TransferShareBox &box, HiddenFile file)
+    : m_box(box)
+    , m_file(std::move(file))
+{
+}
+
+TransferShareBox::Staging::~Staging()
+{
+    if (m_file.descriptor >= 0)
+        ::close(m_file.descriptor);
+    if (m_placed)
+        return;
+    try {
+        m_box.removeEntry(m_file.name);
+    } catch (const std::exception &) {
+    }
+}
+
+void TransferShareBox::Staging::write(const char *data, qint64 count)
+{
+    writeFully(m_file.descriptor, data, count, m_box.path() + QLatin1Char('/') + m_file.name);
+}
+
+QString TransferShareBox::Staging::place(const QString &wanted)
+{
+    const int descriptor = m_file.descriptor;
+    m_file.descriptor = -1;
+    if (::close(descriptor) != 0)
+        fail(m_box.path() + QLatin1Char('/') + m_file.name, errno);
+    const QString finalName = m_box.moveIntoPlace(m_file.name, wanted);
+    m_placed = true;
+    return finalName;
+}
+
 void TransferShareBox::removeEntry(const QString &name) const
 {
     if (::unlinkat(m_descriptor, QFile::encodeName(name).constData(), 0) != 0 && errno != ENOENT)
@@ -235,106 +230,6 @@ QString TransferShareBox::moveIntoPlace(const QString &stagingName, const QStrin
         if (error != EEXIST)
             fail(m_path + QLatin1Char('/') + candidate, error);
     }
-}
-
-QString TransferShareBox::receiveUpload(const QString &bodyName, const QString &contentType,
-                                        const std::function<void()> &activity) const
-{
-    // Content type and boundary.
-    QStringList pieces = contentType.split(QLatin1Char(';'));
-    for (QString &piece : pieces)
-        piece = piece.trimmed();
-    if (pieces.isEmpty() || pieces.first().toLower() != QLatin1String("multipart/form-data"))
-        throw TransferError();
-    QString boundary;
-    bool found = false;
-    for (qsizetype i = 1; i < pieces.size() && !found; ++i) {
-        if (pieces[i].toLower().startsWith(QLatin1String("boundary="))) {
-            boundary = pieces[i].mid(9);
-            while (boundary.startsWith(QLatin1Char('"')))
-                boundary.remove(0, 1);
-            while (boundary.endsWith(QLatin1Char('"')))
-                boundary.chop(1);
-            found = true;
-        }
-    }
-    const QByteArray boundaryBytes = boundary.toUtf8();
-    if (!found || boundaryBytes.isEmpty() || boundaryBytes.size() > 200 || boundaryBytes.contains('\r')
-        || boundaryBytes.contains('\n'))
-        throw TransferError();
-
-    // The part head.
-    const QString bodyPath = m_path + QLatin1Char('/') + bodyName;
-    Descriptor body(::openat(m_descriptor, QFile::encodeName(bodyName).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (body.get() < 0)
-        fail(bodyPath, errno);
-    struct stat bodyInfo {};
-    if (::fstat(body.get(), &bodyInfo) != 0)
-        fail(bodyPath, errno);
-    const qint64 size = bodyInfo.st_size;
-    QByteArray head(qMin<qint64>(size, chunkSize), Qt::Uninitialized);
-    if (!readFully(body.get(), head.data(), head.size()))
-        fail(bodyPath, EIO);
-    if (!head.startsWith("--" + boundaryBytes + "\r\n"))
-        throw TransferError();
-    const qsizetype headEnd = head.indexOf("\r\n\r\n");
-    if (headEnd < 0)
-        throw TransferError();
-    const qint64 contentStart = headEnd + 4;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString headText = decoder.decode(head.left(headEnd));
-    if (decoder.hasError())
-        throw TransferError();
-    QString disposition;
-    const QStringList lines = headText.split(QStringLiteral("\r\n"));
-    for (const QString &line : lines) {
-        if (line.toLower().startsWith(QLatin1String("content-disposition:"))) {
-            disposition = line;
-            break;
-        }
-    }
-    const qsizetype nameStart = disposition.indexOf(QLatin1String("filename=\""));
-    if (nameStart < 0)
-        throw TransferError();
-    const qsizetype nameEnd = disposition.indexOf(QLatin1Char('"'), nameStart + 10);
-    if (nameEnd < 0)
-        throw TransferError();
-    const QString fileName = disposition.mid(nameStart + 10, nameEnd - nameStart - 10);
-    if (!safeFileURL(fileName))
-        throw TransferError();
-
-    // The closing delimiter must end the body.
-    const QByteArray delimiter = "\r\n--" + boundaryBytes + "--\r\n";
-    if (size < contentStart + delimiter.size())
-        throw TransferError();
-    QByteArray tail(delimiter.size(), Qt::Uninitialized);
-    if (::pread(body.get(), tail.data(), size_t(tail.size()), off_t(size - delimiter.size())) != tail.size())
-        fail(bodyPath, EIO);
-    if (tail != delimiter)
-        throw TransferError();
-
-    // Copy the content into a staging file, then move it into place.
-    const HiddenFile staging = createHiddenFile(QStringLiteral(".upload-"));
-    EntryRemover stagingRemover(*this, staging.name);
-    Descriptor out(staging.descriptor);
-    if (::lseek(body.get(), off_t(contentStart), SEEK_SET) < 0)
-        fail(bodyPath, errno);
-    qint64 left = size - contentStart - delimiter.size();
-    QByteArray chunk(chunkSize, Qt::Uninitialized);
-    while (left > 0) {
-        const qint64 count = qMin(left, chunkSize);
-        if (!readFully(body.get(), chunk.data(), count))
-            throw TransferError();
-        writeFully(out.get(), chunk.constData(), count, m_path + QLatin1Char('/') + staging.name);
-        left -= count;
-        if (activity)
-            activity();
-    }
-    if (out.close() != 0)
-        fail(m_path + QLatin1Char('/') + staging.name, errno);
-    const QString finalName = moveIntoPlace(staging.name, fileName);
-    stagingRemover.disarm();
-    return finalName;
 }
 
 QString TransferShareBox::copyIntoSession(const QString &sourcePath, const CancellationToken &cancellation) const
@@ -402,21 +297,14 @@ QString TransferShareBox::placeFile(const QString &outsidePath, const QString &w
 QString TransferShareBox::stageAndPlace(const QString &wanted, const CancellationToken &cancellation,
                                         const std::function<qint64(char *, qint64)> &readChunk) const
 {
-    const HiddenFile staging = createHiddenFile(QStringLiteral(".import-"));
-    EntryRemover stagingRemover(*this, staging.name);
-    Descriptor out(staging.descriptor);
-    const QString stagingPath = m_path + QLatin1Char('/') + staging.name;
+    const std::unique_ptr<Staging> staging = stage(QStringLiteral(".import-"));
     QByteArray chunk(chunkSize, Qt::Uninitialized);
     for (;;) {
         const qint64 n = readChunk(chunk.data(), chunk.size());
         if (n == 0)
             break;
-        writeFully(out.get(), chunk.constData(), n, stagingPath);
+        staging->write(chunk.constData(), n);
     }
-    if (out.close() != 0)
-        fail(stagingPath, errno);
     cancellation.throwIfCancelled();
-    const QString finalName = moveIntoPlace(staging.name, wanted);
-    stagingRemover.disarm();
-    return m_path + QLatin1Char('/') + finalName;
+    return m_path + QLatin1Char('/') + staging->place(wanted);
 }

@@ -40,6 +40,27 @@ public:
         int descriptor = -1;
     };
 
+    // A hidden file being written in the box; removed when dropped before it is placed.
+    class Staging final
+    {
+    public:
+        Staging(const TransferShareBox &box, HiddenFile file);
+        Staging(const Staging &) = delete;
+        Staging &operator=(const Staging &) = delete;
+        ~Staging();
+
+        // Appends bytes; a failure (ENOSPC on a full disk) throws FileOperationError.
+        void write(const char *data, qint64 count);
+        // Closes the file and moves it to `wanted`, or the first free name after it, never
+        // replacing; answers the name it landed at.
+        QString place(const QString &wanted);
+
+    private:
+        const TransferShareBox &m_box;
+        HiddenFile m_file;
+        bool m_placed = false;
+    };
+
     // Opens the folder at `path`; an unusable folder leaves the box invalid (every call fails).
     explicit TransferShareBox(QString path);
     TransferShareBox(const TransferShareBox &) = delete;
@@ -56,7 +77,8 @@ public:
     // place must point directly into the box.
     std::optional<QString> safeFileURL(const QString &name) const;
 
-    // "report.pdf" for n 0, "report (n).pdf" otherwise; "archive.tar (1).gz", "notes (1)".
+    // "report.pdf" for n 0, "report (n).pdf" otherwise; "archive.tar (1).gz", "notes (1)". A
+    // long stem is shortened so that the name still fits in 255 UTF-8 bytes.
     static QString freeName(const QString &wanted, int n);
 
     // The non-hidden regular files (links are not followed), in directory order.
@@ -67,14 +89,10 @@ public:
 
     // Creates "<prefix><UUID>" exclusively with mode 0600.
     HiddenFile createHiddenFile(const QString &prefix) const;
+    std::unique_ptr<Staging> stage(const QString &prefix) const;
     void removeEntry(const QString &name) const;
     // Moves a staging entry to `wanted`, or the first free name after it; never replaces.
     QString moveIntoPlace(const QString &stagingName, const QString &wanted) const;
-
-    // Takes the single file part of a multipart/form-data body held in the hidden file
-    // `bodyName` into the box; answers the name it landed at. `activity` runs per chunk.
-    QString receiveUpload(const QString &bodyName, const QString &contentType,
-                          const std::function<void()> &activity) const;
 
     // Copies a picked regular file into the box; answers the path it landed at. Throws
     // ProcessingError(unreadableFile) for a folder, a link or an unacceptable name, and

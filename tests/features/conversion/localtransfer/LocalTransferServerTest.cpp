@@ -232,46 +232,96 @@ TEST_F(LocalTransferServerTest, AnswersARefusedUploadRatherThanResetting)
     ::close(fd);
 }
 
-TEST_F(LocalTransferServerTest, AdmitsSixteenConnectionsAtOnce)
+TEST_F(LocalTransferServerTest, AdmitsSixteenProvenConnectionsAtOnce)
 {
     startService();
-    std::vector<std::unique_ptr<QTcpSocket>> silent;
+    // A request line with the right code takes a slot, even before the head is complete.
+    const QByteArray provenLine = "GET /?session=" + codeBytes() + " HTTP/1.1\r\n";
+    std::vector<std::unique_ptr<QTcpSocket>> proven;
     for (int i = 0; i < 16; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
         socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i / 4)));
         socket->connectToHost(QHostAddress::LocalHost, port());
         ASSERT_TRUE(socket->waitForConnected(10'000));
-        silent.push_back(std::move(socket));
+        socket->write(provenLine);
+        proven.push_back(std::move(socket));
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 16; }, 10'000));
+    EXPECT_EQ(m_service->access().headCount(), 0);
     const QByteArray request = getRequest("/?session=" + codeBytes());
     EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.20"))).status, 0);
-    silent.front()->abort();
+    proven.front()->abort();
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 15; }, 10'000));
     // A fifth connection from one address is refused; another address gets the free slot.
     EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.3"))).status, 0);
     EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.20"))).status, 200);
+    proven.back()->write("\r\n");
+    EXPECT_EQ(readUntilClosed(*proven.back()).status, 200);
 }
 
-TEST_F(LocalTransferServerTest, SilentClientsHoldTheirSlotsOnlyUntilTheHeadDeadline)
+TEST_F(LocalTransferServerTest, HalfSentHeadsDoNotLockOutTheOwner)
 {
-    TransferServer::Options server = quietServer();
-    server.headDeadlineMs = 1'000;
-    startService(server);
-    std::vector<std::unique_ptr<QTcpSocket>> silent;
-    for (int i = 0; i < 16; ++i) {
+    startService();
+    // Eight addresses keep as many half heads open as they can; none shows a code.
+    std::vector<std::unique_ptr<QTcpSocket>> halfHeads;
+    for (int i = 0; i < 8 * (TransferSessionAccess::maximumHeadsPerPeer + 1); ++i) {
         auto socket = std::make_unique<QTcpSocket>();
-        socket->bind(QHostAddress(QStringLiteral("127.0.1.%1").arg(2 + i / 4)));
+        socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i % 8)));
         socket->connectToHost(QHostAddress::LocalHost, port());
         ASSERT_TRUE(socket->waitForConnected(10'000));
         socket->write("GET /");
-        silent.push_back(std::move(socket));
+        halfHeads.push_back(std::move(socket));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 16; }, 10'000));
-    ASSERT_TRUE(waitForNoConnections());
-    EXPECT_EQ(exchange(port(), getRequest("/?session=" + codeBytes())).status, 200);
-    ASSERT_TRUE(silent.front()->bytesAvailable() > 0 || silent.front()->waitForReadyRead(5'000));
-    EXPECT_EQ(parse(silent.front()->readAll()).status, 400);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return m_service->access().headCount() == TransferSessionAccess::maximumHeads; }, 10'000));
+    EXPECT_EQ(m_service->access().connectionCount(), 0);
+    const QByteArray request = getRequest("/?session=" + codeBytes());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(exchange(port(), request).status, 200) << i;
+}
+
+TEST_F(LocalTransferServerTest, UnprovenHeadsHaveTheShortDeadline)
+{
+    TransferServer::Options server = quietServer();
+    server.unprovenHeadDeadlineMs = 100;
+    startService(server);
+    QTcpSocket proven;
+    proven.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(proven.waitForConnected(10'000));
+    proven.write("GET /?session=" + codeBytes() + " HTTP/1.1\r\nHost: test\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 1; }, 10'000));
+
+    QTcpSocket unproven;
+    unproven.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(unproven.waitForConnected(10'000));
+    unproven.write("GET /");
+    EXPECT_EQ(readUntilClosed(unproven).status, 400);
+    // One that sent nothing is closed without an answer.
+    QTcpSocket spare;
+    spare.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(spare.waitForConnected(10'000));
+    const Answer closed = readUntilClosed(spare);
+    EXPECT_EQ(spare.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(closed.raw.isEmpty()) << closed.raw.toStdString();
+
+    // The proven head, older than the unproven one, is still waiting for its end.
+    EXPECT_EQ(proven.bytesAvailable(), 0);
+    EXPECT_EQ(proven.state(), QAbstractSocket::ConnectedState);
+    proven.write("\r\n");
+    EXPECT_EQ(readUntilClosed(proven).status, 200);
+}
+
+TEST_F(LocalTransferServerTest, WrongCodesSlowOnlyTheAddressThatSentThem)
+{
+    startService();
+    const QHostAddress guesser(QStringLiteral("127.0.0.5"));
+    const QByteArray wrong = getRequest("/?session=WRONG000");
+    for (int i = 0; i < TransferSessionAccess::throttleAttempts; ++i)
+        ASSERT_EQ(exchange(port(), wrong, guesser).status, 403) << i;
+    const QByteArray right = getRequest("/?session=" + codeBytes());
+    EXPECT_EQ(exchange(port(), right, guesser).status, 429);
+    EXPECT_EQ(exchange(port(), right).status, 200);
+    EXPECT_EQ(exchange(port(), wrong, QHostAddress(QStringLiteral("127.0.0.6"))).status, 403);
 }
 
 TEST_F(LocalTransferServerTest, ClosesIdleConnectionsButNotMovingDownloads)
@@ -281,6 +331,7 @@ TEST_F(LocalTransferServerTest, ClosesIdleConnectionsButNotMovingDownloads)
     QTcpSocket idle;
     idle.connectToHost(QHostAddress::LocalHost, port());
     ASSERT_TRUE(idle.waitForConnected(10'000));
+    idle.write("GET /?session=" + codeBytes() + " HTTP/1.1\r\n");
     QTcpSocket download;
     download.setReadBufferSize(256 * 1024);
     download.bind(QHostAddress(QStringLiteral("127.0.0.9")));
@@ -307,17 +358,29 @@ TEST_F(LocalTransferServerTest, ClosesIdleConnectionsButNotMovingDownloads)
     EXPECT_GT(received, 48 * 1024 * 1024);
 }
 
-TEST_F(LocalTransferServerTest, RefusesPeersOutsideTheLocalNetwork)
+TEST_F(LocalTransferServerTest, ServesTheLocalRangesAndTheShownSubnetOnly)
 {
     TransferServer::Options server = quietServer();
+    // Each loopback source stands for a peer; the shown address is 192.0.2.2/24.
     server.peerAddressMap = [](const QHostAddress &real) {
-        return real.isEqual(QHostAddress(QStringLiteral("127.0.0.7"))) ? QHostAddress(QStringLiteral("203.0.113.5"))
-                                                                         : QHostAddress(QStringLiteral("192.168.4.2"));
+        const QHash<QString, QString> peers {{QStringLiteral("127.0.0.7"), QStringLiteral("203.0.113.5")},
+                                             {QStringLiteral("127.0.0.8"), QStringLiteral("192.168.4.2")},
+                                             {QStringLiteral("127.0.0.9"), QStringLiteral("192.0.2.77")},
+                                             {QStringLiteral("127.0.0.10"), QStringLiteral("192.0.3.77")}};
+        const QString source = QHostAddress(real.toIPv4Address()).toString();
+        return QHostAddress(peers.value(source, source));
     };
+    server.shownSubnets = QList<LocalNetworkAddress::Subnet> {
+        QHostAddress::parseSubnet(QStringLiteral("192.0.2.0/24"))};
     startService(server);
     const QByteArray request = getRequest("/?session=" + codeBytes());
-    EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.7"))).status, 0);
-    EXPECT_EQ(exchange(port(), request, QHostAddress(QStringLiteral("127.0.0.8"))).status, 200);
+    const struct
+    {
+        const char *from;
+        int status;
+    } cases[] = {{"127.0.0.7", 0}, {"127.0.0.8", 200}, {"127.0.0.9", 200}, {"127.0.0.10", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(exchange(port(), request, QHostAddress(QString::fromLatin1(c.from))).status, c.status) << c.from;
 }
 
 TEST_F(LocalTransferServerTest, UploadsThroughARealClientKeepTheirBytes)
@@ -359,12 +422,8 @@ TEST_F(LocalTransferServerTest, ParallelUploadsOfOneNameAreAllKept)
         socket->write(uploadRequest(code(), "photo.jpg", patterned(300'000, i)));
         clients.push_back(std::move(socket));
     }
-    for (auto &socket : clients) {
-        QByteArray raw;
-        while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(30'000))
-            raw += socket->readAll();
-        EXPECT_EQ(parse(raw + socket->readAll()).status, 200);
-    }
+    for (auto &socket : clients)
+        EXPECT_EQ(readUntilClosed(*socket).status, 200);
     QStringList expected {QStringLiteral("photo.jpg")};
     for (int n = 1; n < 10; ++n)
         expected << QStringLiteral("photo (%1).jpg").arg(n);
@@ -415,6 +474,52 @@ TEST_F(LocalTransferServerTest, RefusesBadMultipartBodies)
     EXPECT_EQ(QFileInfo(boxFile(QStringLiteral("empty.txt"))).size(), 0);
 }
 
+TEST_F(LocalTransferServerTest, AClientThatEndsItsInputAfterTheRequestIsAnswered)
+{
+    startService();
+    putFile(QStringLiteral("a.txt"), "abc");
+    const QByteArray session = "session=" + codeBytes();
+    const struct
+    {
+        const char *label;
+        QByteArray request;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"page", getRequest("/?" + session), 200, {}},
+        {"not found", getRequest("/nothing?" + session), 404, "404 Not Found"},
+        {"download", getRequest("/download?name=a.txt&" + session), 200, "abc"},
+        {"upload", uploadRequest(code(), "b.txt", "def"), 200, "Upload complete"},
+        {"no code", getRequest("/"), 403, {}},
+        {"head cut short", "GET /?" + session + " HTTP/1.1\r\nHost: test\r\n", 400, "Upload failed. Please try again."},
+    };
+    for (const auto &c : cases) {
+        const Answer answer = exchange(port(), c.request, {}, true);
+        EXPECT_EQ(answer.status, c.status) << c.label;
+        if (!c.body.isEmpty()) {
+            EXPECT_EQ(answer.body, c.body) << c.label;
+        }
+    }
+    EXPECT_EQ(fileBytes(boxFile(QStringLiteral("b.txt"))), "def");
+    EXPECT_TRUE(waitForNoConnections());
+}
+
+TEST_F(LocalTransferServerTest, LongNamesUploadedAgainAreShortenedToFit)
+{
+    startService();
+    const QString latin = QString(251, QLatin1Char('n')) + QStringLiteral(".txt");
+    const QString han = QString(85, QChar(0x4E2D));
+    for (const QString &name : {latin, han}) {
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ(exchange(port(), uploadRequest(code(), name.toUtf8(), "x")).status, 200) << i;
+    }
+    QStringList expected {latin, QString(247, QLatin1Char('n')) + QStringLiteral(" (1).txt"), han,
+                          QString(83, QChar(0x4E2D)) + QStringLiteral(" (1)")};
+    expected.sort();
+    EXPECT_TRUE(waitForNoConnections());
+    EXPECT_EQ(boxEntries(), expected);
+}
+
 TEST_F(LocalTransferServerTest, ADisconnectMidBodyLeavesNothing)
 {
     startService();
@@ -425,7 +530,7 @@ TEST_F(LocalTransferServerTest, ADisconnectMidBodyLeavesNothing)
     socket.write(full.left(full.size() / 2));
     ASSERT_TRUE(socket.waitForBytesWritten(10'000));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return boxEntries().size() == 1 && boxEntries().first().startsWith(QLatin1String(".body-")); }, 10'000));
+        [&] { return boxEntries().size() == 1 && boxEntries().first().startsWith(QLatin1String(".upload-")); }, 10'000));
     socket.abort();
     ASSERT_TRUE(waitForNoConnections());
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxEntries().isEmpty(); }, 10'000));

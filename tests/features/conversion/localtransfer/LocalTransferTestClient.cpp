@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace LocalTransferTestClient {
 
 QByteArray Answer::header(const QByteArray &name) const
@@ -28,7 +30,7 @@ Answer parse(const QByteArray &raw)
     return answer;
 }
 
-Answer exchange(quint16 port, const QByteArray &request, const QHostAddress &from)
+Answer exchange(quint16 port, const QByteArray &request, const QHostAddress &from, bool endInput)
 {
     QTcpSocket socket;
     if (!from.isNull())
@@ -38,6 +40,13 @@ Answer exchange(quint16 port, const QByteArray &request, const QHostAddress &fro
         return {};
     socket.write(request);
     socket.waitForBytesWritten(10'000);
+    if (endInput)
+        ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
+    return readUntilClosed(socket);
+}
+
+Answer readUntilClosed(QTcpSocket &socket)
+{
     QByteArray raw;
     while (socket.state() == QAbstractSocket::ConnectedState) {
         if (!socket.waitForReadyRead(30'000))

@@ -4,6 +4,8 @@
 #include <QHostAddress>
 #include <QString>
 
+class QTcpSocket;
+
 // A raw HTTP/1.1 client on loopback for the LAN transfer server's tests.
 namespace LocalTransferTestClient {
 
@@ -19,8 +21,11 @@ struct Answer
 
 Answer parse(const QByteArray &raw);
 
-// Sends `request` from `from` (any loopback address; null: the default) and reads until closed.
-Answer exchange(quint16 port, const QByteArray &request, const QHostAddress &from = {});
+// Sends `request` from `from` (any loopback address; null: the default) and reads until closed;
+// with `endInput` the client shuts down its sending side after the request (a half-close).
+Answer exchange(quint16 port, const QByteArray &request, const QHostAddress &from = {}, bool endInput = false);
+// Reads what a connected socket receives until the server closes it.
+Answer readUntilClosed(QTcpSocket &socket);
 
 // A multipart/form-data body with one file part.
 QByteArray multipartBody(const QByteArray &boundary, const QByteArray &fileName, const QByteArray &content,

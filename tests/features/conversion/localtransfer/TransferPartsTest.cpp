@@ -15,6 +15,7 @@
 #include "features/conversion/localtransfer/TransferPage.h"
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
+#include "features/conversion/localtransfer/TransferUpload.h"
 
 namespace {
 
@@ -96,6 +97,24 @@ TEST(TransferShareBox, FreeNamesKeepTheLastExtension)
     EXPECT_EQ(TransferShareBox::freeName(QStringLiteral("report.pdf"), 1), QStringLiteral("report (1).pdf"));
     EXPECT_EQ(TransferShareBox::freeName(QStringLiteral("archive.tar.gz"), 1), QStringLiteral("archive.tar (1).gz"));
     EXPECT_EQ(TransferShareBox::freeName(QStringLiteral("notes"), 2), QStringLiteral("notes (2)"));
+
+    // A name at the byte limit gives way in its stem; an over-long extension counts as stem.
+    const struct
+    {
+        QString wanted;
+        int n;
+        QString expected;
+    } longNames[] = {
+        {QString(251, QLatin1Char('n')) + QStringLiteral(".txt"), 1, QString(247, QLatin1Char('n')) + QStringLiteral(" (1).txt")},
+        {QString(85, QChar(0x4E2D)), 12, QString(83, QChar(0x4E2D)) + QStringLiteral(" (12)")},
+        {QStringLiteral("a.") + QString(253, QLatin1Char('e')), 1,
+         QStringLiteral("a.") + QString(249, QLatin1Char('e')) + QStringLiteral(" (1)")},
+    };
+    for (const auto &c : longNames) {
+        const QString name = TransferShareBox::freeName(c.wanted, c.n);
+        EXPECT_EQ(name, c.expected) << name.toStdString();
+        EXPECT_LE(name.toUtf8().size(), TransferShareBox::maximumNameBytes);
+    }
 }
 
 TEST(TransferShareBox, ListsOnlyVisibleRegularFiles)
@@ -135,6 +154,61 @@ TEST(TransferShareBox, CopyIntoSessionRefusesFoldersLinksAndCancelledCopies)
     cancelled.cancel();
     EXPECT_THROW(fixture.box->copyIntoSession(source, cancelled), CancellationError);
     EXPECT_EQ(fixture.allEntries(), (QStringList {QStringLiteral("notes (1).txt"), QStringLiteral("notes.txt")}));
+}
+
+TEST(TransferUpload, WritesThePartStraightIntoItsStagingFileWhateverTheChunks)
+{
+    auto fixture = std::make_shared<BoxFixture>();
+    const std::shared_ptr<const TransferShareBox> box(fixture, fixture->box.get());
+    QByteArray content;
+    for (int i = 0; i < 200'000; ++i)
+        content += char(i * 7 % 251);
+    content += "\r\n--b--"; // looks like the delimiter but is content
+    const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n"
+        + content + "\r\n--b--\r\n";
+    for (const qsizetype chunk : {qsizetype(1), qsizetype(7), qsizetype(65'536), body.size()}) {
+        TransferUpload upload(box, QStringLiteral("multipart/form-data; boundary=b"), body.size());
+        for (qsizetype at = 0; at < body.size(); at += chunk) {
+            upload.feed(body.mid(at, chunk));
+            // Only the staging file is on disk while the body arrives, never a second copy.
+            if (at == body.size() / 2) {
+                const QStringList entries = fixture->allEntries();
+                ASSERT_EQ(entries.size(), 1);
+                EXPECT_TRUE(entries.first().startsWith(QLatin1String(".upload-")));
+            }
+        }
+        const QString name = upload.finish();
+        QFile landed(fixture->boxPath + QLatin1Char('/') + name);
+        ASSERT_TRUE(landed.open(QIODevice::ReadOnly));
+        EXPECT_EQ(landed.readAll(), content) << chunk;
+        landed.remove();
+    }
+
+    // Refusals leave nothing behind.
+    const struct
+    {
+        const char *label;
+        QByteArray body;
+    } refused[] = {
+        {"wrong opening", "--c\r\nContent-Disposition: form-data; filename=\"f\"\r\n\r\nx\r\n--b--\r\n"},
+        {"no name", "--b\r\nContent-Disposition: form-data\r\n\r\nx\r\n--b--\r\n"},
+        {"hidden name", "--b\r\nContent-Disposition: form-data; filename=\".x\"\r\n\r\nx\r\n--b--\r\n"},
+        {"wrong end", "--b\r\nContent-Disposition: form-data; filename=\"f\"\r\n\r\nx\r\n--c--\r\n"},
+        {"no head end", "--b\r\nContent-Disposition: form-data; filename=\"f\"\r\n"},
+    };
+    for (const auto &c : refused) {
+        EXPECT_THROW(
+            {
+                TransferUpload upload(box, QStringLiteral("multipart/form-data; boundary=b"), c.body.size());
+                upload.feed(c.body);
+                upload.finish();
+            },
+            TransferError)
+            << c.label;
+    }
+    EXPECT_THROW(TransferUpload(box, QStringLiteral("multipart/form-data; boundary="), 10), TransferError);
+    EXPECT_THROW(TransferUpload(box, QStringLiteral("text/plain; boundary=b"), 10), TransferError);
+    EXPECT_TRUE(fixture->allEntries().isEmpty()) << fixture->allEntries().join(QLatin1Char(',')).toStdString();
 }
 
 TEST(TransferSessionAccess, CodesUseTheAlphabetOnly)
@@ -209,20 +283,65 @@ TEST(TransferSessionAccess, ExpiresOnlyConnectionsIdleForMoreThanAMinute)
     EXPECT_EQ(access.expireIdleConnections(), QList<quint64> {2});
 }
 
-TEST(TransferSessionAccess, ThrottlesAfterTwentyDenialsWithinAMinute)
+TEST(TransferSessionAccess, ThrottlesOnlyTheNetworkThatGuessed)
 {
     auto now = std::make_shared<std::atomic<qint64>>(0);
     TransferSessionAccess access([now] { return now->load(); });
+    const QHostAddress guesser(QStringLiteral("2001:db8:0:7::1"));
     for (int i = 0; i < 19; ++i) {
-        EXPECT_FALSE(access.isThrottled());
-        access.recordDeniedAttempt();
+        EXPECT_FALSE(access.isThrottled(guesser));
+        access.recordDeniedAttempt(guesser);
     }
     now->store(59'000);
-    EXPECT_FALSE(access.isThrottled());
-    access.recordDeniedAttempt();
-    EXPECT_TRUE(access.isThrottled());
+    EXPECT_FALSE(access.isThrottled(guesser));
+    // Another address of the same /64 counts as the same client.
+    access.recordDeniedAttempt(QHostAddress(QStringLiteral("2001:db8:0:7:ffff::2")));
+    EXPECT_TRUE(access.isThrottled(guesser));
+    for (const char *other : {"2001:db8:0:8::1", "192.168.1.20", "::1"})
+        EXPECT_FALSE(access.isThrottled(QHostAddress(QString::fromLatin1(other)))) << other;
     now->store(60'001);
-    EXPECT_FALSE(access.isThrottled());
+    EXPECT_FALSE(access.isThrottled(guesser));
+
+    const QHostAddress ipv4(QStringLiteral("192.168.1.7"));
+    for (int i = 0; i < 20; ++i)
+        access.recordDeniedAttempt(QHostAddress(QStringLiteral("::ffff:192.168.1.7")));
+    EXPECT_TRUE(access.isThrottled(ipv4));
+    EXPECT_FALSE(access.isThrottled(QHostAddress(QStringLiteral("192.168.1.8"))));
+}
+
+TEST(TransferSessionAccess, UnprovenHeadsWaitInAPoolOfTheirOwn)
+{
+    TransferSessionAccess access;
+    EXPECT_FALSE(access.admitHead(1, QString(), QHostAddress::LocalHost).admitted);
+    access.begin();
+    const QString code = access.currentToken();
+    EXPECT_FALSE(access.admitHead(1, QStringLiteral("WRONG000"), QHostAddress::LocalHost).admitted);
+
+    // Four heads per network; a /64 is one network.
+    quint64 id = 0;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(access.admitHead(++id, code, QHostAddress(QStringLiteral("fd00:1:2:3::%1").arg(i + 1))).admitted);
+    EXPECT_FALSE(access.admitHead(++id, code, QHostAddress(QStringLiteral("fd00:1:2:3::99"))).admitted);
+    for (int peer = 0; peer < 3; ++peer) {
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(access.admitHead(++id, code, QHostAddress(QStringLiteral("10.0.0.%1").arg(peer + 1))).admitted);
+    }
+    EXPECT_EQ(access.headCount(), TransferSessionAccess::maximumHeads);
+    EXPECT_EQ(access.connectionCount(), 0);
+
+    // A full pool makes room for a newcomer by pushing out the oldest head.
+    const TransferSessionAccess::HeadAdmission owner = access.admitHead(++id, code, QHostAddress::LocalHost);
+    EXPECT_TRUE(owner.admitted);
+    EXPECT_EQ(owner.evicted, QList<quint64> {1});
+    EXPECT_EQ(access.headCount(), TransferSessionAccess::maximumHeads);
+
+    // A proven head leaves the pool for an admitted slot; a wrong code leaves it for nothing.
+    EXPECT_TRUE(access.registerConnection(id, code, QHostAddress::LocalHost));
+    EXPECT_FALSE(access.registerConnection(2, QStringLiteral("WRONG000"), QHostAddress(QStringLiteral("fd00:1:2:3::2"))));
+    EXPECT_EQ(access.headCount(), TransferSessionAccess::maximumHeads - 2);
+    EXPECT_EQ(access.connectionCount(), 1);
+    access.unregisterConnection(3);
+    EXPECT_EQ(access.headCount(), TransferSessionAccess::maximumHeads - 3);
 }
 
 TEST(TransferHttp, FieldsAndLengths)
@@ -263,6 +382,7 @@ TEST(TransferPage, ListsEscapedNamesOrTheEmptyTip)
     EXPECT_EQ(empty.count(QStringLiteral("<li ")), 1);
     EXPECT_TRUE(empty.contains(QStringLiteral("<li class='empty-tip'>")));
     EXPECT_TRUE(empty.contains(QStringLiteral("'/upload?session=ABCD1234'")));
+    EXPECT_TRUE(empty.contains(QStringLiteral("request.status === 507 ? \"Not enough space on the computer for this file.\"")));
 
     const QString page = QString::fromUtf8(TransferPage::document({{QStringLiteral("a&<b>.txt"), 5}}, QStringLiteral("ABCD1234")));
     EXPECT_TRUE(page.contains(QStringLiteral("<span class=\"file-name\">a&amp;&lt;b&gt;.txt</span>")));

@@ -3,6 +3,7 @@
 # usage: curl_checks.sh LOCAL_TRANSFER_TESTHOST
 set -euo pipefail
 testhost=$1
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pid=
 cleanup() {
@@ -13,20 +14,12 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$here/testhost.sh"
 
 head -c 2000000 /dev/urandom > x
 printf '中文内容' > 中文.txt
 mkdir out
-mkfifo input
-"$testhost" --port 0 --folder "$work/out" --settings "$work/settings.ini" 中文.txt < input > host.out 2>&1 &
-pid=$!
-exec 3> input
-for _ in $(seq 100); do grep -q '^BOX ' host.out && break; sleep 0.1; done
-url=$(sed -n 's/^URL //p' host.out)
-box=$(sed -n 's/^BOX //p' host.out)
-[[ -n $url && -n $box ]] || fail "no address: $(cat host.out)"
-port=$(sed 's/.*:\([0-9]*\)\/.*/\1/' <<<"$url")
-code=${url##*=}
+start_testhost "$testhost" --folder "$work/out" 中文.txt
 base=http://127.0.0.1:$port
 
 curl -sD headers -o page.html "$base/?session=$code"
