@@ -131,7 +131,7 @@ TEST_F(AudioExtraction, FailuresLeaveNoFile)
     ASSERT_FALSE(voiced.isEmpty());
 
     for (const AudioExportFormat format : AudioExportFormats::allCases) {
-        EXPECT_EQ(failureOf(quiet, format), ProcessingError::Kind::invalidVideoRange);
+        EXPECT_EQ(failureOf(quiet, format), ProcessingError::Kind::noAudioTrack);
         EXPECT_EQ(failureOf(text, format), ProcessingError::Kind::unreadableFile);
         EXPECT_EQ(failureOf(QDir(m_sources.path()).filePath(QStringLiteral("missing.mov")), format),
                   ProcessingError::Kind::unreadableFile);

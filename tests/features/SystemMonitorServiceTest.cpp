@@ -613,12 +613,55 @@ TEST(ProcessSampler, EndsOnlyTheProcessItListed)
 
     ProcessSampler sampler;
     sampler.getTopProcesses(QDateTime::currentDateTimeUtc());
-    EXPECT_FALSE(sampler.terminateProcess(pid, ProcessCategory::systemCore, false));
+    EXPECT_FALSE(sampler.terminateProcess(pid, start, ProcessCategory::systemCore, false));
+    EXPECT_FALSE(sampler.terminateProcess(pid, 0, ProcessCategory::desktopApp, false)) << "unknown start";
     EXPECT_FALSE(child.waitForFinished(300));
-    EXPECT_TRUE(sampler.terminateProcess(pid, ProcessCategory::desktopApp, false));
+    EXPECT_TRUE(sampler.terminateProcess(pid, start, ProcessCategory::desktopApp, false));
     ASSERT_TRUE(child.waitForFinished(10000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
-    EXPECT_FALSE(sampler.terminateProcess(pid, ProcessCategory::desktopApp, true)) << "gone";
+    EXPECT_FALSE(sampler.terminateProcess(pid, start, ProcessCategory::desktopApp, true)) << "gone";
+}
+
+TEST(ProcessSampler, EndingARowNeverSignalsTheProcessThatTookItsPidSince)
+{
+    // A terminate request ends the child with code 3, a kill by the signal: the outcome tells
+    // which (if any) signal reached it.
+    QProcess child;
+    child.start(u"python3"_s, {u"-c"_s, u"import signal, sys, time\n"
+                                         "signal.signal(signal.SIGTERM, lambda *_: sys.exit(3))\n"
+                                         "time.sleep(60)\n"_s});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const qint32 pid = qint32(child.processId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, 5000));
+    const quint64 childStart = ProcessSampler::readStat(pid, u"/proc"_s)->startTime;
+
+    // A /proc tree of the test over the child's real pid: first an earlier process held the
+    // pid, then the child took it over while the row of the earlier one was still shown.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    auto listAt = [&](quint64 start) {
+        QByteArray stat = QByteArray::number(pid) + " (sleep) S";
+        for (int field = 4; field <= 22; ++field)
+            stat += ' ' + QByteArray::number(field == 22 ? start : 0);
+        writeFile(root.path() + u"/%1/stat"_s.arg(pid), stat + " 0 0\n");
+        writeFile(root.path() + u"/%1/statm"_s.arg(pid), "5000 2000 100 1 0 100 0\n");
+    };
+    ProcessSampler sampler(root.path());
+    listAt(childStart - 1);
+    const QList<ProcessMemoryInfo> clicked = sampler.getTopProcesses(QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(clicked.size(), 1);
+    EXPECT_EQ(clicked.first().startTime, childStart - 1);
+    listAt(childStart);
+    const QList<ProcessMemoryInfo> latest = sampler.getTopProcesses(QDateTime::currentDateTimeUtc().addSecs(6));
+    ASSERT_EQ(latest.size(), 1);
+
+    for (const bool force : {false, true})
+        EXPECT_FALSE(sampler.terminateProcess(pid, clicked.first().startTime, clicked.first().category, force));
+
+    // The row of the child itself ends it, by the kill: nothing reached it before.
+    EXPECT_TRUE(sampler.terminateProcess(pid, latest.first().startTime, latest.first().category, true));
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 }
 
 TEST(MonitorCommands, ParsesListeningPorts)
@@ -717,7 +760,7 @@ TEST(MacSystemMonitorService, ListsVolumesAndRefusesOnItsThread)
     std::optional<bool> ended;
     service.fetchMountedVolumes(&receiver, [&](const QList<MountedVolumeInfo> &v) { volumes = v; });
     service.ejectVolume(u"/"_s, &receiver, [&](const std::pair<bool, QString> &r) { eject = r; });
-    service.terminateProcess(qint32(::getpid()), ProcessCategory::desktopApp, true, &receiver,
+    service.terminateProcess(qint32(::getpid()), 1, ProcessCategory::desktopApp, true, &receiver,
                              [&](const bool &r) { ended = r; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return volumes && eject && ended; }, 10000));
     ASSERT_FALSE(volumes->isEmpty());

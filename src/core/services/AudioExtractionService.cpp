@@ -38,7 +38,7 @@ QString AudioExtractionService::extractAudio(const QString &path, AudioExportFor
     }
     if (outcome.status != VideoTranscoder::Status::done) {
         if (outcome.status == VideoTranscoder::Status::noAudio)
-            throw ProcessingError(ProcessingError::Kind::invalidVideoRange);
+            throw ProcessingError(ProcessingError::Kind::noAudioTrack);
         if (outcome.status == VideoTranscoder::Status::unreadable)
             throw ProcessingError::unreadableFile(path);
         throw ProcessingError(ProcessingError::Kind::unableToWrite);

@@ -55,6 +55,8 @@ QString ProcessingError::localizationKey() const
         return QStringLiteral("error.invalid-qr-code-content");
     case Kind::foregroundExtractionFailed:
         return QStringLiteral("error.foreground-extraction-failed");
+    case Kind::noAudioTrack:
+        return QStringLiteral("error.no-audio-track");
     case Kind::unableToWrite:
         return QStringLiteral("error.unable-to-write");
     }
@@ -93,6 +95,8 @@ const char *ProcessingError::what() const noexcept
         return "invalidQRCodeContent";
     case Kind::foregroundExtractionFailed:
         return "foregroundExtractionFailed";
+    case Kind::noAudioTrack:
+        return "noAudioTrack";
     case Kind::unableToWrite:
         return "unableToWrite";
     }

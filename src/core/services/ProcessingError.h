@@ -20,6 +20,8 @@ public:
         invalidVideoRange,
         invalidQRCodeContent,
         foregroundExtractionFailed,
+        // A video without a sound track given to the audio extraction.
+        noAudioTrack,
         unableToWrite,
     };
 

@@ -161,3 +161,49 @@ TEST_F(PhotoLibraryOverviewViewTest, LanguageChangeLeavesTheTitles)
     EXPECT_EQ(english[1], QStringLiteral("Find short videos of 5 seconds or less"));
     EXPECT_EQ(badge(view, AlbumSceneFilter::qrCodes)->text(), QStringLiteral("Tap to scan"));
 }
+
+TEST_F(PhotoLibraryOverviewViewTest, EachBadgeCountsWhatItsSceneShows)
+{
+    const QString scenes = dir.filePath(QStringLiteral("scenes"));
+    ASSERT_TRUE(QDir().mkpath(scenes));
+    for (const double seconds : { 5.0, 8.96, 20.0 })
+        PhotoLibraryFixture::writeVideo(scenes + QStringLiteral("/clip-%1.mp4").arg(seconds), seconds);
+    PhotoLibraryFixture::writeVideo(scenes + QStringLiteral("/Screen Recording 1.mp4"), 3);
+    const QString date = QStringLiteral("Exif.Photo.DateTimeOriginal");
+    const QString front = QStringLiteral("Exif.Photo.LensModel");
+    // The clock stands at 2026-01-31 12:00: screenshots from 2026-01-01 12:00 on are recent.
+    PhotoLibraryFixture::writeImage(
+        scenes + QStringLiteral("/Screenshot recent.jpg"), { { date, QStringLiteral("2026:01:20 09:00:00") } });
+    PhotoLibraryFixture::writeImage(scenes + QStringLiteral("/marked.jpg"),
+        { { date, QStringLiteral("2026:01:30 09:00:00") }, { QStringLiteral("Exif.Photo.UserComment"),
+                                                               QStringLiteral("charset=Ascii Screenshot") } });
+    PhotoLibraryFixture::writeImage(
+        scenes + QStringLiteral("/Screenshot old.jpg"), { { date, QStringLiteral("2025:11:01 09:00:00") } });
+    PhotoLibraryFixture::writeImage(scenes + QStringLiteral("/selfie.jpg"),
+        { { date, QStringLiteral("2019:06:01 10:00:00") }, { front, QStringLiteral("iPhone front camera") } });
+    PhotoLibraryFixture::writeImage(scenes + QStringLiteral("/landscape.jpg"), { { front, QStringLiteral("back camera") } });
+    environment.root = scenes;
+    environment.indexPath = dir.filePath(QStringLiteral("scenes.sqlite"));
+    PhotoLibraryAuthorization::storeAnswer(true);
+    PhotoLibraryOverviewView view(environment);
+    int refreshed = 0;
+    QObject::connect(&view, &PhotoLibraryOverviewView::countsRefreshed, [&] { ++refreshed; });
+    ASSERT_TRUE(view.refreshCounts());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed == 1; }, 60000));
+
+    const std::pair<AlbumSceneFilter, std::optional<int>> expected[] {
+        { AlbumSceneFilter::screenRecordings, 1 },
+        // 5.0 s and the 3 s recording; not 8.96 s nor 20 s.
+        { AlbumSceneFilter::shortVideos, 2 },
+        { AlbumSceneFilter::qrCodes, std::nullopt },
+        { AlbumSceneFilter::documents, std::nullopt },
+        { AlbumSceneFilter::selfies, 1 },
+        // By name and by comment; not the one from November.
+        { AlbumSceneFilter::recentScreenshots, 2 },
+    };
+    for (const auto &[filter, count] : expected) {
+        EXPECT_EQ(view.sceneCounts().at(filter), count) << AlbumSceneFilters::rawValue(filter).toStdString();
+        ASSERT_NE(badge(view, filter), nullptr);
+        EXPECT_EQ(badge(view, filter)->text(), PhotoLibraryOverviewView::badgeText(count));
+    }
+}

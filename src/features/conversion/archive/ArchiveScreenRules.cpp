@@ -8,7 +8,6 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ArchiveService.h"
 #include "core/services/ProcessingError.h"
-#include "platform/files/FileNameBytes.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
 
@@ -47,32 +46,39 @@ ArchiveViewMode handOverMode(const QStringList &paths)
     return ArchiveViewMode::zip;
 }
 
-QString importedCopyName(const QString &fileName, const QString &uuid)
-{
-    const QString extension = pathExtension(fileName);
-    QString stem = extension.isEmpty() ? fileName : fileName.left(fileName.size() - extension.size() - 1);
-    stem.replace(QLatin1Char('/'), QLatin1Char('-'));
-    const QString prefix = QStringLiteral("archive-input-");
-    QString suffix = QLatin1Char('-') + uuid;
-    if (!extension.isEmpty())
-        suffix += QLatin1Char('.') + extension;
-    // A long stem is shortened so that the copy's name still fits the file system.
-    const qsizetype room = FileNameBytes::maximum - prefix.toUtf8().size() - suffix.toUtf8().size();
-    return prefix + FileNameBytes::prefixWithin(stem, room) + suffix;
-}
-
 QStringList importFiles(const QStringList &paths, const QString &folder)
 {
     QStringList copies;
-    for (const QString &path : paths) {
-        if (!QFileInfo::exists(path))
-            throw ProcessingError::unreadableFile(path);
-        const QString copy = QDir(folder).filePath(
-            importedCopyName(QFileInfo(QDir::cleanPath(path)).fileName(), ScratchSpace::newUUIDString()));
-        ArchiveService::copyItem(path, copy);
-        copies.append(copy);
+    try {
+        for (const QString &path : paths) {
+            const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+            if (name.isEmpty() || !QFileInfo::exists(path))
+                throw ProcessingError::unreadableFile(path);
+            // A folder per copy keeps the user's name even when two picks share it. The folder
+            // is never created again once gone: the screen that owned it has closed.
+            const QString own = ScratchSpace::newUUIDString();
+            if (!QDir(folder).mkdir(own))
+                throw ProcessingError(ProcessingError::Kind::unableToWrite);
+            copies.append(QDir(folder).filePath(own + QLatin1Char('/') + name));
+            ArchiveService::copyItem(path, copies.last());
+        }
+    } catch (...) {
+        removeCopies(copies, folder);
+        throw;
     }
     return copies;
+}
+
+void removeCopies(const QStringList &copies, const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    for (const QString &copy : copies) {
+        const QString own = QFileInfo(QDir::cleanPath(copy)).absolutePath();
+        if (QFileInfo(own).absolutePath() == root)
+            QDir(own).removeRecursively();
+    }
 }
 
 qint64 fileSize(const QString &path)

@@ -21,12 +21,14 @@ QString pathExtension(const QString &fileName);
 // Unzip for exactly one path whose extension is "zip" in any letter case, else zip.
 ArchiveViewMode handOverMode(const QStringList &paths);
 
-// "archive-input-<stem, '/' as '-'>-<UUID>[.<extension>]".
-QString importedCopyName(const QString &fileName, const QString &uuid);
-
-// Copies each path (a file or a whole folder) into `folder` under importedCopyName and returns
-// the copies in order. Blocking. Throws ProcessingError; copies already made stay.
+// Copies each path (a file or a whole folder) into a folder of its own inside `folder`, under
+// the name the user gave it, and returns the copies in order. Blocking. Throws ProcessingError;
+// copies already made by the call are removed again.
 QStringList importFiles(const QStringList &paths, const QString &folder);
+
+// Removes copies made by importFiles into `folder`, each with the folder of its own; any
+// other path is left alone.
+void removeCopies(const QStringList &copies, const QString &folder);
 
 // The size of a regular file, 0 when it cannot be read.
 qint64 fileSize(const QString &path);

@@ -180,15 +180,28 @@ void ArchiveView::clearAll()
 
 void ArchiveView::clearSelection()
 {
-    m_inputs.clear();
+    setInputs({});
     m_resultPath.reset();
     m_extractedSummary.reset();
     rebuild();
 }
 
+void ArchiveView::setInputs(const QStringList &copies)
+{
+    QStringList dropped;
+    for (const QString &input : std::as_const(m_inputs)) {
+        if (!copies.contains(input))
+            dropped.append(input);
+    }
+    m_inputs = copies;
+    ArchiveScreenRules::removeCopies(dropped, m_copies.path());
+}
+
 void ArchiveView::removeInput(const QString &path)
 {
-    m_inputs.removeAll(path);
+    QStringList rest = m_inputs;
+    rest.removeAll(path);
+    setInputs(rest);
     if (m_inputs.isEmpty()) {
         m_resultPath.reset();
         m_extractedSummary.reset();
@@ -230,13 +243,18 @@ void ArchiveView::importFiles(const QStringList &paths)
 {
     if (m_isImporting || m_isProcessing)
         return;
+    const QString folder = m_copies.ensure();
+    if (folder.isEmpty()) {
+        setError(ProcessingError(ProcessingError::Kind::unableToWrite));
+        return;
+    }
     m_isImporting = true;
     refreshWaiting();
     RegisteredBackgroundCall::run(this,
-        [paths] {
+        [paths, folder] {
             Imported imported;
             try {
-                imported.copies = ArchiveScreenRules::importFiles(paths, FileExportService::live().directoryPath());
+                imported.copies = ArchiveScreenRules::importFiles(paths, folder);
             } catch (const ProcessingError &error) {
                 imported.error = error;
             } catch (...) {
@@ -255,7 +273,7 @@ void ArchiveView::applyImport(const QStringList &given, const Imported &imported
         setError(imported.error.value_or(ProcessingError::unreadableFile(given.value(0))));
         return;
     }
-    m_inputs = *imported.copies;
+    setInputs(*imported.copies);
     m_resultPath.reset();
     m_extractedSummary.reset();
     rebuild();

@@ -9,6 +9,7 @@
 #include "core/services/ArchiveResultSummary.h"
 #include "core/services/ProcessingError.h"
 #include "features/conversion/archive/ArchiveViewMode.h"
+#include "platform/files/ScratchSpace.h"
 #include "shared/components/ToolScreenError.h"
 
 class MacFileImportInboxConsumer;
@@ -22,8 +23,9 @@ class ToolWaitHost;
 
 // The screen of the "zip-tool" tool: packs the chosen files into one new ZIP archive with
 // stored entries, or unpacks one archive into a new folder and lists what it held. Chosen
-// files are first copied into the export folder and the tool works on the copies. Copying and
-// running happen off the GUI thread; a result reaches the screen only while it exists.
+// files are first copied, under their own names, into a private folder of the screen and the
+// tool works on the copies; a copy goes when the selection lets it go or the screen closes.
+// Copying and running happen off the GUI thread; a result reaches the screen only while it exists.
 class ArchiveView final : public QWidget
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ public:
 
     // A change clears the selection and the result; the error and the name stay.
     void setMode(Mode mode);
-    // Copies `paths` into the export folder and makes the copies the selection.
+    // Copies `paths` into the screen's private folder and makes the copies the selection.
     void importFiles(const QStringList &paths);
     // Files handed over from outside: one ZIP switches to unzip, anything else to zip.
     void handOver(const QStringList &paths);
@@ -72,6 +74,7 @@ private:
     void applyImport(const QStringList &given, const Imported &imported);
     void finishRun(Mode mode, const RunOutcome &outcome);
     void clearSelection();
+    void setInputs(const QStringList &copies);
     void refreshWaiting();
     void rebuild();
     QWidget *buildModePicker(QWidget *parent);
@@ -85,6 +88,7 @@ private:
     void clearError();
 
     ProcessingHistoryStore &m_history;
+    ScratchSpace::LazyFolder m_copies {QStringLiteral("zip-tool-")};
     Mode m_mode = Mode::zip;
     QStringList m_inputs;
     std::optional<QString> m_resultPath;

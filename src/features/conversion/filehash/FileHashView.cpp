@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include "core/services/ToolInputHandoff.h"
 #include "features/conversion/filehash/FileHashDigestRow.h"
 #include "features/conversion/filehash/FileHashService.h"
+#include "platform/files/ExportCopies.h"
 #include "platform/files/FileNameBytes.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
@@ -444,7 +446,7 @@ void FileHashView::copyAll()
     if (!m_hashResult)
         return;
     QGuiApplication::clipboard()->setText(AppLocalization::format(QStringLiteral("file-tools.hash.copy-report"),
-        {fileName(), m_hashResult->md5, m_hashResult->sha1, m_hashResult->sha256, m_hashResult->sha512}));
+        {visibleName(fileName()), m_hashResult->md5, m_hashResult->sha1, m_hashResult->sha256, m_hashResult->sha512}));
 }
 
 std::optional<QString> FileHashView::reportFolder()
@@ -463,34 +465,66 @@ std::optional<QString> FileHashView::reportFolder()
     return folder;
 }
 
+QString FileHashView::visibleName(const QString &fileName)
+{
+    QString shown;
+    for (const char32_t character : fileName.toUcs4()) {
+        if (character == U'\n') {
+            shown += QStringLiteral("\\n");
+        } else if (character == U'\r') {
+            shown += QStringLiteral("\\r");
+        } else if (character == U'\t') {
+            shown += QStringLiteral("\\t");
+        } else if (character < 0x20 || (character >= 0x7F && character <= 0x9F) || character == 0x2028
+                   || character == 0x2029 || character == 0x061C || character == 0x200E || character == 0x200F
+                   || (character >= 0x202A && character <= 0x202E) || (character >= 0x2066 && character <= 0x2069)) {
+            const QString digits = QString::number(uint(character), 16).toUpper();
+            shown += QStringLiteral("\\u{%1}").arg(digits.rightJustified(4, QLatin1Char('0')));
+        } else {
+            shown += QString::fromUcs4(&character, 1);
+        }
+    }
+    return shown;
+}
+
 void FileHashView::exportReport()
 {
     if (!m_hashResult)
         return;
-    const QString name = fileName();
+    const QString name = visibleName(fileName());
     const QString date = DateFormatter::numericDateStandardTime(QDateTime::currentDateTime(),
                                                                 AppLocalization::currentLanguageCode());
     const QString text = AppLocalization::format(QStringLiteral("file-tools.hash.report"),
         {name, sizeText(m_hashResult->fileSize), date, m_hashResult->md5, m_hashResult->sha1, m_hashResult->sha256,
          m_hashResult->sha512});
+    const QByteArray bytes = text.toUtf8();
     QString reportName = AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {name});
-    // A long name is shortened so that the report's name, and the ".XXXXXX" temporary name the
-    // save goes through, fit the file system.
-    const qsizetype excess = reportName.toUtf8().size() - (FileNameBytes::maximum - 7);
+    // A long name is shortened so that the report's name, and the hidden temporary and numbered
+    // names the save goes through, fit the file system.
+    constexpr qsizetype savingRoom = 20;
+    const qsizetype excess = reportName.toUtf8().size() - (FileNameBytes::maximum - savingRoom);
     if (excess > 0) {
         const QString shortened = FileNameBytes::prefixWithin(name, name.toUtf8().size() - excess);
         reportName = AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {shortened});
     }
     reportName.replace(QLatin1Char('/'), QLatin1Char('-'));
 
-    bool written = false;
-    QString destination;
-    if (const auto folder = reportFolder(); folder && !reportName.isEmpty() && reportName != QLatin1String("..")) {
-        destination = QDir(*folder).filePath(reportName);
-        QSaveFile file(destination);
-        if (file.open(QIODevice::WriteOnly)) {
-            const QByteArray bytes = text.toUtf8();
-            written = file.write(bytes) == bytes.size() && file.commit();
+    std::optional<QString> written;
+    const auto folder = reportFolder();
+    if (m_reportPath && folder) {
+        // The same result exported again: its own report is brought up to date.
+        QSaveFile file(*m_reportPath);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            written = m_reportPath;
+    } else if (folder && !reportName.isEmpty() && reportName != QLatin1String("..")) {
+        // A new report never replaces another: a taken name gets the next free number.
+        const QTemporaryDir staging(QDir(*folder).filePath(QStringLiteral(".staging-XXXXXX")));
+        QFile file(QDir(staging.path()).filePath(reportName));
+        if (staging.isValid() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()) {
+            file.close();
+            const ExportCopies::Result copied = ExportCopies::copyInto({file.fileName()}, *folder);
+            if (copied.succeeded)
+                written = copied.writtenPaths.value(0);
         }
     }
     if (!written) {
@@ -500,7 +534,7 @@ void FileHashView::exportReport()
         setError(ProcessingError(ProcessingError::Kind::unableToWrite));
         return;
     }
-    m_reportPath = destination;
+    m_reportPath = written;
     if (m_shareButton)
         m_shareButton->show();
 }

@@ -58,6 +58,9 @@ public:
     // Where reports are written: a folder of this user alone (mode 0700) in the temporary
     // folder; nothing when it cannot be made safe.
     static std::optional<QString> reportFolder();
+    // A file name as reports show it: control characters, line and paragraph separators and
+    // direction marks become visible escapes ("\n", "\u{202E}"), so a name cannot add lines.
+    static QString visibleName(const QString &fileName);
 
     QSize sizeHint() const override { return {760, 900}; }
 

@@ -180,6 +180,8 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
 VideoToAudioView::~VideoToAudioView()
 {
     clearScratch();
+    if (m_loadingFolder)
+        QDir(*m_loadingFolder).removeRecursively();
 }
 
 QString VideoToAudioView::libraryButtonText() const
@@ -213,24 +215,31 @@ void VideoToAudioView::chooseFromLibrary()
 
 void VideoToAudioView::importLibraryVideo(const QString &source)
 {
-    // The previous copy goes with a new pick.
-    clearScratch();
     ++m_pendingInputLoads;
     refresh();
-    m_scratchFolder = ScratchSpace::makeFolder(QStringLiteral("video-to-audio-"));
-    const std::optional<QString> folder = m_scratchFolder;
+    // The new copy gets a folder of its own; the current video stays until the copy is made.
+    const std::optional<QString> folder = ScratchSpace::makeFolder(QStringLiteral("video-to-audio-"));
+    m_loadingFolder = folder;
     BackgroundCall::run(
         this,
         [source, folder]() -> std::optional<QString> {
-            return folder ? copyIntoFolder(source, *folder) : std::nullopt;
+            if (!folder)
+                return std::nullopt;
+            std::optional<QString> copy = copyIntoFolder(source, *folder);
+            if (!copy)
+                QDir(*folder).removeRecursively();
+            return copy;
         },
-        [this](const std::optional<QString> &copy) {
+        [this, folder](const std::optional<QString> &copy) {
             --m_pendingInputLoads;
+            m_loadingFolder.reset();
             if (!copy) {
                 setError(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
                 refresh();
                 return;
             }
+            clearScratch();
+            m_scratchFolder = folder;
             useVideo(*copy);
         });
 }
@@ -252,6 +261,7 @@ void VideoToAudioView::chooseFile()
                 setError(ProcessingError::unreadableFile(QString()));
                 return;
             }
+            clearScratch();
             useVideo(info.absoluteFilePath());
         },
         [this] { setError(std::nullopt); });

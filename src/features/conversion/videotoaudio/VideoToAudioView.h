@@ -80,6 +80,8 @@ private:
     std::optional<QString> m_videoDuration;
     // The scratch folder holding the current library copy.
     std::optional<QString> m_scratchFolder;
+    // The scratch folder a library copy is being made in.
+    std::optional<QString> m_loadingFolder;
 
     ToolWaitHost *m_waitHost = nullptr;
     QPushButton *m_libraryButton = nullptr;

@@ -174,6 +174,29 @@ std::optional<int> PhotoLibraryAssetLoader::sceneAssetCount(AlbumSceneFilter fil
     return std::nullopt;
 }
 
+std::optional<int> PhotoLibraryAssetLoader::sceneMemberCount(AlbumSceneFilter filter, const QDateTime &now)
+{
+    if (filter == AlbumSceneFilter::qrCodes || filter == AlbumSceneFilter::documents)
+        return std::nullopt;
+    const auto assets = sceneSource(filter);
+    return int(std::count_if(assets.cbegin(), assets.cend(), [&](const PhotoLibraryAsset &asset) {
+        return AlbumSceneFilters::includes(filter, sceneAsset(filter, asset), now);
+    }));
+}
+
+AlbumSceneAsset PhotoLibraryAssetLoader::sceneAsset(AlbumSceneFilter filter, const PhotoLibraryAsset &asset)
+{
+    AlbumSceneAsset scene;
+    scene.id = asset.identifier;
+    scene.creationDate = asset.creationDate;
+    scene.mediaKind = asset.kind == PhotoLibraryAsset::Kind::video ? PhotoMediaKind::video : PhotoMediaKind::photo;
+    scene.duration = asset.duration;
+    scene.isScreenRecording = filter == AlbumSceneFilter::screenRecordings;
+    scene.isScreenshot = filter == AlbumSceneFilter::recentScreenshots;
+    scene.isSelfPortrait = filter == AlbumSceneFilter::selfies;
+    return scene;
+}
+
 PhotoAnalysisBatch<AlbumSceneAsset> PhotoLibraryAssetLoader::sceneAssets(
     AlbumSceneFilter filter, int startingAt, int limit, const ProgressSink &onProcessed, std::stop_token stop)
 {
@@ -197,16 +220,8 @@ PhotoAnalysisBatch<AlbumSceneAsset> PhotoLibraryAssetLoader::sceneAssets(
             break;
         const PhotoLibraryAsset &asset = assets[std::size_t(i)];
         ++batch.attemptedCount;
-        const bool isVideo = asset.kind == PhotoLibraryAsset::Kind::video;
-        AlbumSceneAsset scene;
-        scene.id = asset.identifier;
-        scene.creationDate = asset.creationDate;
-        scene.mediaKind = isVideo ? PhotoMediaKind::video : PhotoMediaKind::photo;
-        scene.duration = asset.duration;
-        scene.byteCount = isVideo ? resourceByteCount(asset) : 0;
-        scene.isScreenRecording = filter == AlbumSceneFilter::screenRecordings;
-        scene.isScreenshot = filter == AlbumSceneFilter::recentScreenshots;
-        scene.isSelfPortrait = filter == AlbumSceneFilter::selfies;
+        AlbumSceneAsset scene = sceneAsset(filter, asset);
+        scene.byteCount = asset.kind == PhotoLibraryAsset::Kind::video ? resourceByteCount(asset) : 0;
         if (AlbumSceneFilters::includes(filter, scene, now))
             batch.values.push_back(std::move(scene));
         if (onProcessed)

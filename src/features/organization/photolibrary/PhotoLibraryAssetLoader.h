@@ -61,6 +61,8 @@ public:
         const ProgressSink &onProcessed = {}, std::stop_token stop = {});
     // How many assets a scan of the scene walks; nothing for the vision scenes.
     std::optional<int> sceneAssetCount(AlbumSceneFilter filter);
+    // How many assets the scene would show, measured at `now`; nothing for the vision scenes.
+    std::optional<int> sceneMemberCount(AlbumSceneFilter filter, const QDateTime &now);
 
     // What vision found in one image.
     struct SceneSignals
@@ -92,6 +94,8 @@ public:
 
 private:
     std::vector<PhotoLibraryAsset> sceneSource(AlbumSceneFilter filter);
+    // An asset of a plain scene's source with the flags its album gives; no byte count.
+    static AlbumSceneAsset sceneAsset(AlbumSceneFilter filter, const PhotoLibraryAsset &asset);
     qint64 resourceByteCount(const PhotoLibraryAsset &asset);
     QImage thumbnail(const PhotoLibraryAsset &asset, int side);
 

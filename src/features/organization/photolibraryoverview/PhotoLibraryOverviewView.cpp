@@ -209,13 +209,14 @@ bool PhotoLibraryOverviewView::refreshCounts()
     m_isLoadingLibrary = true;
     rebuild();
     const PhotoLibraryOverviewEnvironment environment = m_environment;
-    const QDateTime cutoff = environment.now().addDays(-30);
+    const QDateTime now = environment.now();
+    const QDateTime cutoff = now.addDays(-30);
     auto *watcher = new QFutureWatcher<Counts>(this);
     connect(watcher, &QFutureWatcher<Counts>::finished, this, [this, watcher] {
         applyCounts(watcher->result());
         watcher->deleteLater();
     });
-    watcher->setFuture(QtConcurrent::run([environment, cutoff] {
+    watcher->setFuture(QtConcurrent::run([environment, now, cutoff] {
         Counts counts;
         for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases)
             counts.scenes[filter] = std::nullopt;
@@ -227,7 +228,7 @@ bool PhotoLibraryOverviewView::refreshCounts()
             counts.recent = index.countCreatedSince(cutoff);
             PhotoLibraryAssetLoader loader(index);
             for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases)
-                counts.scenes[filter] = loader.sceneAssetCount(filter);
+                counts.scenes[filter] = loader.sceneMemberCount(filter, now);
         } catch (const PersistenceError &) {
             // An index that cannot be opened counts nothing.
         }

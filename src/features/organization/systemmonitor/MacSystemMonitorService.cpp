@@ -86,10 +86,13 @@ void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function
     });
 }
 
-void MacSystemMonitorService::terminateProcess(qint32 pid, ProcessCategory category, bool force, QObject *receiver,
-                                               std::function<void(const bool &)> done)
+void MacSystemMonitorService::terminateProcess(qint32 pid, quint64 startTime, ProcessCategory category, bool force,
+                                               QObject *receiver, std::function<void(const bool &)> done)
 {
-    run<bool>(receiver, [this, pid, category, force] { return m_processes.terminateProcess(pid, category, force); },
+    run<bool>(receiver,
+              [this, pid, startTime, category, force] {
+                  return m_processes.terminateProcess(pid, startTime, category, force);
+              },
               std::move(done));
 }
 

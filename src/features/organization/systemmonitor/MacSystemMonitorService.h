@@ -30,8 +30,9 @@ public:
     void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done);
     void fetchHardwareInfo(QObject *receiver, std::function<void(const SystemHardwareInfo &)> done);
 
-    // Ends a process on the service's thread; `done` gets whether the signal was delivered.
-    void terminateProcess(qint32 pid, ProcessCategory category, bool force, QObject *receiver,
+    // Ends the process `pid` that started at `startTime` (the clicked row's) on the service's
+    // thread; `done` gets whether the signal was delivered.
+    void terminateProcess(qint32 pid, quint64 startTime, ProcessCategory category, bool force, QObject *receiver,
                           std::function<void(const bool &)> done);
 
     void fetchListeningPorts(QObject *receiver, std::function<void(const QList<ListeningPortInfo> &)> done);

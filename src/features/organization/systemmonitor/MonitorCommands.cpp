@@ -17,6 +17,7 @@
 #include <sys/statvfs.h>
 
 #include "core/services/MacShellRunner.h"
+#include "features/organization/systemmonitor/ProcessSampler.h"
 #include "platform/system/SystemStatistics.h"
 
 ListeningPortInfo::ListeningPortInfo(int portNumber, qint32 processID, QString name, QString userName,
@@ -166,7 +167,12 @@ QList<ListeningPortInfo> fetchListeningPorts()
         commandTimeout);
     if (result.output.isEmpty())
         return {};
-    return parseListeningPorts(result.output, qint32(::getpid()));
+    QList<ListeningPortInfo> ports = parseListeningPorts(result.output, qint32(::getpid()));
+    for (ListeningPortInfo &port : ports) {
+        if (const auto stat = ProcessSampler::readStat(port.pid, QStringLiteral("/proc")))
+            port.startTime = stat->startTime;
+    }
+    return ports;
 }
 
 QList<MountEntry> parseMountInfo(const QByteArray &text)

@@ -23,6 +23,9 @@ struct ListeningPortInfo
     QString user;
     QString address;
     bool isProtected = false;
+    // When the owner started, in clock ticks after boot (0 when unknown): ending the owner
+    // signals only that process.
+    quint64 startTime = 0;
     bool operator==(const ListeningPortInfo &) const = default;
 };
 

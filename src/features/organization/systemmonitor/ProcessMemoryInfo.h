@@ -44,6 +44,9 @@ inline bool isProtectedCategory(ProcessCategory category)
 struct ProcessMemoryInfo
 {
     qint32 id = 0;
+    // When process `id` started, in clock ticks after boot; 0 when unknown. Ending the row's
+    // process signals only the process that started then.
+    quint64 startTime = 0;
     QString name;
     QString displayName;
     qint64 residentBytes = 0;

@@ -227,7 +227,7 @@ QList<ProcessMemoryInfo> ProcessSampler::getTopProcesses(const QDateTime &now)
             if (interval > 0.2 && interval <= maxValidSampleInterval && stat->cpuTicks >= before->ticks)
                 share = double(stat->cpuTicks - before->ticks) / double(ticksPerSecond) / interval * 100;
         }
-        records.append({entry.pid, entry.name, entry.bundleId, entry.isRegular, *resident, share});
+        records.append({entry.pid, entry.name, entry.bundleId, entry.isRegular, *resident, share, stat->startTime});
     }
     m_hasBaseline = !m_previous.isEmpty();
     m_previous = current;
@@ -307,6 +307,7 @@ QList<ProcessMemoryInfo> ProcessSampler::buildRows(const QList<RawRecord> &recor
             a.rawName, a.bundleId, qint64(a.resident), a.isRegular, counts[key], home);
         ProcessMemoryInfo row;
         row.id = a.pid;
+        row.startTime = a.startTime;
         row.name = a.rawName;
         row.displayName = m.displayName;
         row.residentBytes = qint64(a.resident);
@@ -330,17 +331,11 @@ bool ProcessSampler::canTerminateProcess(qint32 pid, ProcessCategory category)
     return pid >= 2 && pid != qint32(::getpid()) && !isProtectedCategory(category);
 }
 
-bool ProcessSampler::terminateProcess(qint32 pid, ProcessCategory category, bool force)
+bool ProcessSampler::terminateProcess(qint32 pid, quint64 startTime, ProcessCategory category, bool force)
 {
-    if (!canTerminateProcess(pid, category))
+    if (!canTerminateProcess(pid, category) || startTime == 0)
         return false;
-    std::optional<quint64> startTime;
-    const auto known = m_previous.constFind(pid);
-    if (known != m_previous.cend())
-        startTime = known->startTime;
-    else if (const std::optional<Stat> stat = readStat(pid, m_procRoot))
-        startTime = stat->startTime;
-    if (!startTime || !signalIfStartedAt(pid, *startTime, force ? SIGKILL : SIGTERM, m_procRoot))
+    if (!signalIfStartedAt(pid, startTime, force ? SIGKILL : SIGTERM, m_procRoot))
         return false;
     m_cached.reset();
     return true;

@@ -33,6 +33,7 @@ public:
         bool isRegular = false;
         quint64 resident = 0;
         double cpuPercent = 0;
+        quint64 startTime = 0;
     };
 
     // What /proc/<pid>/stat says about one process.
@@ -73,10 +74,10 @@ public:
 
     // False for pids below 2, this process and the protected categories.
     static bool canTerminateProcess(qint32 pid, ProcessCategory category);
-    // Signals the process seen at the last listing (or, when it was not listed, the one
-    // running now) through a process descriptor, so a reused pid is never signalled.
-    // SIGKILL when `force`, else SIGTERM. Clears the listing cache on success.
-    bool terminateProcess(qint32 pid, ProcessCategory category, bool force);
+    // Signals the process `pid` that started at `startTime` (a row's, as listed) through a
+    // process descriptor, so a reused pid is never signalled; an unknown (0) start time is
+    // refused. SIGKILL when `force`, else SIGTERM. Clears the listing cache on success.
+    bool terminateProcess(qint32 pid, quint64 startTime, ProcessCategory category, bool force);
     // Signals `pid` only while it is still the process started at `startTime`.
     static bool signalIfStartedAt(qint32 pid, quint64 startTime, int signal, const QString &procRoot);
     // The program of a process, without the kernel's " (deleted)" mark; empty when unknown.

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingError.h"
 #include "features/conversion/archive/ArchiveScreenRules.h"
-#include "platform/files/ScratchSpace.h"
 #include "platform/settings/Settings.h"
 
 namespace {
@@ -50,30 +50,35 @@ TEST_F(ArchiveScreenRulesTest, OneZipInAnyLetterCaseUnzipsAndEverythingElseZips)
         EXPECT_EQ(ArchiveScreenRules::handOverMode(c.paths), c.expected) << c.paths.join(u',').toStdString();
 }
 
-TEST_F(ArchiveScreenRulesTest, CopiesKeepTheStemAndExtensionAroundAUuid)
+TEST_F(ArchiveScreenRulesTest, CopiesKeepTheGivenNamesAndAFailedImportLeavesNone)
 {
-    const QString uuid = QStringLiteral("0F8E");
-    const std::pair<const char *, const char *> cases[] {
-        {"photo.jpg", "archive-input-photo-0F8E.jpg"},
-        {"a.tar.gz", "archive-input-a.tar-0F8E.gz"},
-        {"README", "archive-input-README-0F8E"},
-        {".profile", "archive-input-.profile-0F8E"},
-        {"Photos 2024", "archive-input-Photos 2024-0F8E"},
-    };
-    for (const auto &[name, expected] : cases)
-        EXPECT_EQ(ArchiveScreenRules::importedCopyName(QString::fromUtf8(name), uuid), QString::fromUtf8(expected));
-}
-
-TEST_F(ArchiveScreenRulesTest, CopiesOfLongNamesStillFitTheFileSystem)
-{
-    const QString uuid = ScratchSpace::newUUIDString();
-    // 240 and 248 bytes: valid names whose copies would pass 255 bytes.
-    for (const QString &stem : { QString(80, QChar(0x957F)), QString(248, QLatin1Char('n')) }) {
-        const QString copy = ArchiveScreenRules::importedCopyName(stem + QStringLiteral(".txt"), uuid);
-        EXPECT_LE(copy.toUtf8().size(), 255) << copy.toStdString();
-        EXPECT_TRUE(copy.startsWith(QStringLiteral("archive-input-") + stem.at(0))) << copy.toStdString();
-        EXPECT_TRUE(copy.endsWith(QLatin1Char('-') + uuid + QStringLiteral(".txt"))) << copy.toStdString();
+    QTemporaryDir source;
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir().mkpath(source.filePath(QStringLiteral("other/album"))));
+    // 255 bytes: the longest name the file system holds, kept whole.
+    const QStringList names {QStringLiteral("photo.jpg"), QStringLiteral("README"), QString(85, QChar(0x957F)),
+                             QStringLiteral("other/photo.jpg"), QStringLiteral("other/album")};
+    QStringList given;
+    for (const QString &name : names)
+        given << (name.endsWith(QLatin1String("album")) ? source.filePath(name) : writeBytes(source, name, 3));
+    const QStringList copies = ArchiveScreenRules::importFiles(given, folder.path());
+    ASSERT_EQ(copies.size(), given.size());
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(QFileInfo(copies[i]).fileName(), QFileInfo(given[i]).fileName());
+        EXPECT_TRUE(QFileInfo::exists(copies[i])) << copies[i].toStdString();
     }
+    EXPECT_NE(copies[0], copies[3]);
+
+    // A missing file fails the import and takes the copies made before it along.
+    EXPECT_THROW(ArchiveScreenRules::importFiles({given[0], source.filePath(QStringLiteral("gone.txt"))}, folder.path()),
+                 ProcessingError);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), copies.size());
+
+    // Removal takes each copy's own folder and never anything outside.
+    ArchiveScreenRules::removeCopies({copies[0], given[1]}, folder.path());
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(copies[0]).absolutePath()));
+    EXPECT_TRUE(QFileInfo::exists(given[1]));
+    EXPECT_TRUE(QFileInfo::exists(copies[1]));
 }
 
 TEST_F(ArchiveScreenRulesTest, FileIconsFollowTheLowerCasedExtension)

@@ -2,7 +2,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -137,9 +139,9 @@ TEST_F(ArchiveScreen, OneHandedOverZipSwitchesToUnzipWithItsCopyAlone)
     handOver({archive});
     EXPECT_EQ(view->mode(), ArchiveView::Mode::unzip);
     ASSERT_EQ(view->inputs().size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^archive-input-Holiday-%1\\.ZIP$").arg(uuid)).match(copyNames().first()).hasMatch())
-        << copyNames().first().toStdString();
-    EXPECT_EQ(QFileInfo(view->inputs().first()).absolutePath(), QDir(exportFolder).absolutePath());
+    EXPECT_EQ(copyNames().first(), QStringLiteral("Holiday.ZIP"));
+    EXPECT_NE(view->inputs().first(), archive);
+    EXPECT_FALSE(view->inputs().first().startsWith(exportFolder));
 
     // A PDF, or two archives, go back to zip with everything selected.
     handOver({write(QStringLiteral("report.pdf"), "%PDF-1.4")});
@@ -171,8 +173,7 @@ TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
         EXPECT_TRUE(QRegularExpression(c.pattern.arg(uuid)).match(QFileInfo(archive).fileName()).hasMatch())
             << QFileInfo(archive).fileName().toStdString();
         const QStringList entries = entriesOf(archive);
-        ASSERT_EQ(entries.size(), 2);
-        EXPECT_TRUE(entries.first().startsWith(QStringLiteral("archive-input-")));
+        EXPECT_EQ(entries, (QStringList {QStringLiteral("notes.txt"), QStringLiteral("photo.jpg")}));
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive});
         ASSERT_TRUE(unzip.waitForFinished(timeoutMs));
@@ -193,6 +194,58 @@ TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
     EXPECT_FALSE(view->resultPath().has_value());
 }
 
+TEST_F(ArchiveScreen, EntriesAndTheListCarryTheUsersNamesAndTheCopiesLeaveNoTrace)
+{
+    const QString photo = QStringLiteral("scan photo 书页.jpg");
+    import({write(QStringLiteral("random.bin"), QByteArray(300, 'r')), write(photo, QByteArray(400, 'p')),
+            write(QStringLiteral("other/random.bin"), QByteArray(500, 'o'))});
+    EXPECT_EQ(copyNames(), (QStringList {QStringLiteral("random.bin"), photo, QStringLiteral("random.bin")}));
+    QStringList listed;
+    for (const QLabel *label : view->findChild<QWidget *>(QStringLiteral("zip-tool-selected"))->findChildren<QLabel *>()) {
+        if (!label->toolTip().isEmpty())
+            listed << label->toolTip();
+    }
+    EXPECT_EQ(listed, copyNames());
+    const QStringList copies = view->inputs();
+
+    run();
+    ASSERT_TRUE(view->resultPath().has_value());
+    QMap<QString, qint64> entries;
+    for (const ZipEntryInfo &entry : ZipReader(*view->resultPath()).entries()) {
+        EXPECT_TRUE(entry.stored) << entry.name.toStdString();
+        entries.insert(entry.name, entry.size);
+    }
+    const QMap<QString, qint64> expected {
+        {QStringLiteral("random.bin"), 300}, {photo, 400}, {QStringLiteral("random (1).bin"), 500}};
+    EXPECT_EQ(entries, expected);
+
+    // Only the archive reaches the output folder and the history.
+    QStringList written;
+    for (QDirIterator it(exportFolder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+         it.hasNext();)
+        written << it.next();
+    EXPECT_EQ(written, QStringList {*view->resultPath()});
+    ASSERT_EQ(history->items().size(), 1);
+    EXPECT_EQ(history->items().first().filePath, *view->resultPath());
+
+    // The copies go with the selection: a new pick, a removal, "Clear All", the closed screen.
+    import({write(QStringLiteral("a.txt"), "a"), write(QStringLiteral("b.txt"), "b"), write(QStringLiteral("c.txt"), "c")});
+    for (const QString &copy : copies)
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    const QStringList second = view->inputs();
+    view->removeInput(second.first());
+    EXPECT_FALSE(QFileInfo::exists(second.first()));
+    EXPECT_TRUE(QFileInfo::exists(second.last()));
+    view->clearAll();
+    for (const QString &copy : second)
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    import({write(QStringLiteral("d.txt"), "d")});
+    const QString folder = QFileInfo(QFileInfo(view->inputs().first()).absolutePath()).absolutePath();
+    view.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    view = std::make_unique<ArchiveView>(*history);
+}
+
 TEST_F(ArchiveScreen, FilesWithoutAnExtensionAndFoldersAreAccepted)
 {
     const QString plain = write(QStringLiteral("Makefile"), "all:\n");
@@ -201,7 +254,7 @@ TEST_F(ArchiveScreen, FilesWithoutAnExtensionAndFoldersAreAccepted)
     import({plain, files.filePath(QStringLiteral("album"))});
     ASSERT_EQ(view->inputs().size(), 2);
     EXPECT_FALSE(view->error().has_value());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^archive-input-Makefile-%1$").arg(uuid)).match(copyNames()[0]).hasMatch());
+    EXPECT_EQ(copyNames(), (QStringList {QStringLiteral("Makefile"), QStringLiteral("album")}));
     EXPECT_TRUE(QFileInfo(view->inputs()[1] + QStringLiteral("/deep/two.txt")).isFile());
 
     run();

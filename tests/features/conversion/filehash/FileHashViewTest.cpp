@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -242,6 +244,49 @@ TEST_F(FileHashScreen, ExportingTwiceKeepsOneReportAndItsShareLink)
     QFile::remove(report);
 }
 
+TEST_F(FileHashScreen, NamesCannotForgeReportLinesAndReportsOfOneNameAllStay)
+{
+    ASSERT_TRUE(QDir().mkpath(files.filePath(QStringLiteral("a"))));
+    ASSERT_TRUE(QDir().mkpath(files.filePath(QStringLiteral("b"))));
+    const QString forged = QStringLiteral("same.bin\nSHA-256: %1\r\u202E\u0085\u2028").arg(QString(64, QLatin1Char('0')));
+    const struct
+    {
+        QString path;
+        QString shown;
+    } cases[] {
+        {write(QStringLiteral("a/same.bin"), "first"), QStringLiteral("same.bin")},
+        {write(QStringLiteral("b/same.bin"), "second"), QStringLiteral("same.bin")},
+        {write(QStringLiteral("a/") + forged, "forged"),
+         QStringLiteral("same.bin\\nSHA-256: %1\\r\\u{202E}\\u{0085}\\u{2028}").arg(QString(64, QLatin1Char('0')))},
+    };
+    QStringList reports;
+    for (const auto &c : cases) {
+        hash(c.path);
+        view->exportReport();
+        ASSERT_TRUE(view->reportPath().has_value()) << c.shown.toStdString();
+        reports << *view->reportPath();
+        QFile file(reports.last());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.filter(QRegularExpression(QStringLiteral("^SHA-256:"))),
+                  QStringList {QStringLiteral("SHA-256: ") + view->hashResult()->sha256})
+            << c.shown.toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("File: ") + c.shown)) << lines.join(u'|').toStdString();
+        view->copyAll();
+        EXPECT_EQ(QGuiApplication::clipboard()->text().split(QLatin1Char('\n')).first(), QStringLiteral("File: ") + c.shown);
+    }
+    // Three reports, none replaced, each with its own file's digest.
+    EXPECT_EQ(QSet<QString>(reports.cbegin(), reports.cend()).size(), 3);
+    for (qsizetype i = 0; i < reports.size(); ++i) {
+        QFile file(reports[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(FileHashService().computeHashes(cases[i].path).sha256));
+        EXPECT_FALSE(QFileInfo(reports[i]).fileName().contains(QLatin1Char('\n')));
+    }
+    for (const QString &report : reports)
+        QFile::remove(report);
+}
+
 TEST_F(FileHashScreen, AFileWithALongNameStillGetsItsReport)
 {
     // 252 bytes: a valid name that leaves no room for the report's own words.
@@ -261,10 +306,11 @@ TEST_F(FileHashScreen, AFileWithALongNameStillGetsItsReport)
 TEST_F(FileHashScreen, AFailedReportWriteShowsTheErrorAndNoShareLink)
 {
     hash(write(QStringLiteral("blocked.txt"), "abc"));
-    // A folder where the report would go: the write cannot replace it.
-    const QString destination = QDir(*FileHashView::reportFolder())
-                                    .filePath(AppLocalization::format(QStringLiteral("file-tools.hash.filename"),
-                                                                      {QStringLiteral("blocked.txt")}));
+    view->exportReport();
+    ASSERT_TRUE(view->reportPath().has_value());
+    // A folder where the report is brought up to date: the write cannot replace it.
+    const QString destination = *view->reportPath();
+    ASSERT_TRUE(QFile::remove(destination));
     ASSERT_TRUE(QDir().mkpath(destination));
     view->exportReport();
     QDir(destination).removeRecursively();

@@ -19,6 +19,7 @@
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
+#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "support/TestClips.h"
 
@@ -212,8 +213,35 @@ TEST_F(VideoToAudioScreen, ASilentVideoShowsItsErrorAndNoCard)
     ASSERT_NO_FATAL_FAILURE(run());
     EXPECT_FALSE(view->resultPath());
     ASSERT_TRUE(view->error());
-    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::invalidVideoRange);
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::noAudioTrack);
+    EXPECT_EQ(view->errorView()->error().errorDescription(),
+              AppLocalization::string(QStringLiteral("error.no-audio-track")));
+    EXPECT_NE(view->error()->errorDescription(), AppLocalization::string(QStringLiteral("error.invalid-video-range")));
     EXPECT_TRUE(history->items().isEmpty());
+}
+
+TEST_F(VideoToAudioScreen, AFailedLibraryCopyKeepsTheVideoAlreadyChosen)
+{
+    PhotoPickerDialog::queueAnswer({clip(QStringLiteral("library.mp4"), 45)});
+    view->chooseFromLibrary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoDuration() && !view->isBusy(); }, runTimeoutMs));
+    const QString first = *view->videoPath();
+
+    // The picked file is gone before it can be copied.
+    PhotoPickerDialog::queueAnswer({inputs.filePath(QStringLiteral("vanished.mp4"))});
+    view->chooseFromLibrary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error() && !view->isBusy(); }, runTimeoutMs));
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
+    EXPECT_EQ(view->videoPath(), first);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_EQ(view->videoDuration(), std::optional<QString>(QStringLiteral("00:03")));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("video-to-audio-name"))->text(), QFileInfo(first).fileName());
+    ASSERT_NO_FATAL_FAILURE(run());
+    EXPECT_TRUE(view->resultPath());
+
+    // A file pick then takes the library copy's place, and the copy goes.
+    ASSERT_NO_FATAL_FAILURE(pickFile(clip(QStringLiteral("file.mov"))));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).absolutePath()));
 }
 
 } // namespace
