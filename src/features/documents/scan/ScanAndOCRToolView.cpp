@@ -248,8 +248,7 @@ void ScanAndOCRToolView::pagesChangedByStrip(bool removed)
     m_resultPath.reset();
     m_imageOutputPaths.reset();
     keepIDSelection();
-    if (m_mode == IDScanMode::document && !m_text.isEmpty() && !m_pages.isEmpty())
-        recognize();
+    recognizeChangedPages();
     if (removed && m_pages.isEmpty())
         setText(QString());
     refresh();
@@ -276,6 +275,21 @@ void ScanAndOCRToolView::keepIDSelection()
         m_selectedIDPage.reset();
     else
         m_selectedIDPage = m_pages.first().id;
+}
+
+void ScanAndOCRToolView::recognizeChangedPages()
+{
+    // Only where text was recognized before, or is being recognized: a run under way would
+    // otherwise finish with the text of the pages as they were.
+    if (m_mode != IDScanMode::document || (m_text.isEmpty() && !m_ocrProgress))
+        return;
+    if (!m_pages.isEmpty()) {
+        recognize();
+        return;
+    }
+    // No page left: a run under way ends without effect.
+    ++m_latestRun;
+    m_ocrProgress.reset();
 }
 
 void ScanAndOCRToolView::recognize()
@@ -551,6 +565,7 @@ void ScanAndOCRToolView::confirmCrop(const ScannedDocumentPage &page)
         *found = page;
         m_resultPath.reset();
         m_imageOutputPaths.reset();
+        recognizeChangedPages();
     }
     closeCropEditor();
     refresh();
