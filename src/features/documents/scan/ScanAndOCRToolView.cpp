@@ -31,6 +31,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -188,10 +189,8 @@ void ScanAndOCRToolView::openPhotoPicker()
 {
     if (isBusy())
         return;
-    const PhotoPickerDialog::Texts texts { AppLocalization::string(QStringLiteral("photo-picker.title")),
-        AppLocalization::string(QStringLiteral("photo-picker.add")),
-        AppLocalization::string(QStringLiteral("common.cancel")),
-        AppLocalization::string(QStringLiteral("photo-picker.empty")) };
+    const PhotoPickerDialog::Texts texts
+        = PlatformTexts::photoPicker(QStringLiteral("photo-picker.add"), QStringLiteral("common.cancel"));
     PhotoPickerDialog *dialog = PhotoPickerDialog::open(PhotoLibrary::folder(), pickerLimit, texts, this);
     connect(dialog, &PhotoPickerDialog::picked, this, &ScanAndOCRToolView::loadPickedPhotos);
 }
