@@ -304,20 +304,17 @@ TEST_F(VideoSlimming, RefusesWhatIsNoReadableMovie)
     EXPECT_TRUE(outputs().isEmpty());
 }
 
-TEST_F(VideoSlimming, ADamagedVideoFailsCleanlyOrKeepsWhatDecodes)
+// A movie that cannot be read to its end is never written as a shorter clip.
+TEST_F(VideoSlimming, ADamagedVideoFailsAndLeavesNothing)
 {
-    const QString damaged = TestClips::damaged(m_sources.path(), QStringLiteral("damaged.mp4"));
-    ASSERT_FALSE(damaged.isEmpty());
-    VideoSlimmingOptions options;
-    options.duration = 1;
-    try {
-        const QString output = m_service.exportVideo(damaged, options);
-        ASSERT_TRUE(VideoTranscoder::facts(output).has_value());
-        EXPECT_EQ(outputs().size(), 1);
-    } catch (const ProcessingError &error) {
-        EXPECT_TRUE(error.kind() == ProcessingError::Kind::unreadableFile
-                    || error.kind() == ProcessingError::Kind::unableToWrite);
+    const QString sources[] = {TestClips::damaged(m_sources.path(), QStringLiteral("damaged.mp4")),
+                               TestClips::truncated(m_sources.path(), QStringLiteral("truncated.mp4"))};
+    for (const QString &source : sources) {
+        ASSERT_FALSE(source.isEmpty());
+        SCOPED_TRACE(source.toStdString());
+        ASSERT_GT(duration(source), 1.9) << "the index still tells the whole length";
+        EXPECT_EQ(failure(m_service, source, whole(source)), ProcessingError::Kind::unableToWrite);
         EXPECT_TRUE(outputs().isEmpty());
+        EXPECT_FALSE(m_service.isExporting());
     }
-    EXPECT_FALSE(m_service.isExporting());
 }

@@ -1,10 +1,12 @@
 // The photo library's picker over a real folder: images only, newest first, thumbnails that
-// arrive from the pool, and a capped selection handed back in the order chosen.
+// arrive from the pool, a capped selection handed back in the order chosen, and another folder
+// made the library from the picker.
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,10 +14,28 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "support/TestEnvironment.h"
 
 namespace {
+
+PhotoPickerDialog::Texts texts()
+{
+    return { QStringLiteral("Photos"), QStringLiteral("Add"), QStringLiteral("Cancel"),
+        [](const QString &folder) { return QStringLiteral("None in ") + folder; },
+        [](const QString &folder) { return QStringLiteral("Folder: ") + folder; }, QStringLiteral("Choose Folder"),
+        QStringLiteral("Library Folder") };
+}
+
+void writePhoto(const QString &path)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(path));
+}
 
 TEST(PhotoPickerDialog, ListsImagesNewestFirstAndCapsTheSelection)
 {
@@ -40,8 +60,7 @@ TEST(PhotoPickerDialog, ListsImagesNewestFirstAndCapsTheSelection)
     notes.write("not a photo");
     notes.close();
 
-    PhotoPickerDialog picker(folder.path(), 2,
-        { QStringLiteral("Photos"), QStringLiteral("Add"), QStringLiteral("Cancel"), QStringLiteral("None") });
+    PhotoPickerDialog picker(folder.path(), 2, texts());
     picker.show();
     QStringList names;
     for (const QString &path : picker.paths())
@@ -62,6 +81,61 @@ TEST(PhotoPickerDialog, ListsImagesNewestFirstAndCapsTheSelection)
     add->click();
     ASSERT_EQ(picked.size(), 1);
     EXPECT_EQ(picked.first().first().toStringList(), (QStringList { picker.paths()[2], picker.paths()[0] }));
+}
+
+// The button asks for a folder (answered here as the folder dialog would), writes it as the
+// library's setting and lists that folder; an empty folder says where it looked.
+TEST(PhotoPickerDialog, ChoosingAnotherFolderMakesItTheLibrary)
+{
+    QTemporaryDir root(TestEnvironment::rootPath() + QStringLiteral("/picker-folders-XXXXXX"));
+    const QString empty = root.filePath(QStringLiteral("empty"));
+    const QString photos = root.filePath(QStringLiteral("photos"));
+    QDir().mkpath(empty);
+    QDir().mkpath(photos);
+    writePhoto(photos + QStringLiteral("/a.png"));
+    writePhoto(photos + QStringLiteral("/b.png"));
+    Settings::standard().setValue(PhotoLibrary::folderSettingKey, empty);
+
+    PhotoPickerDialog picker(PhotoLibrary::folder(), 5, texts());
+    picker.show();
+    EXPECT_TRUE(picker.paths().isEmpty());
+    auto *message = picker.findChild<QLabel *>(QStringLiteral("photo-picker-empty"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), QStringLiteral("None in ") + QDir::toNativeSeparators(empty));
+    const auto chooseButton
+        = [&] { return picker.findChild<QAbstractButton *>(QStringLiteral("photo-picker-folder-choose")); };
+    ASSERT_NE(chooseButton(), nullptr);
+    EXPECT_TRUE(chooseButton()->isVisible());
+
+    // Cancelled: nothing changes.
+    FileDialogs::queueFolderAnswer(std::nullopt);
+    chooseButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(FileDialogs::queuedFolderAnswerCount(), 0);
+    EXPECT_EQ(picker.libraryFolder(), empty);
+    EXPECT_EQ(PhotoLibrary::folder(), empty);
+
+    FileDialogs::queueFolderAnswer(photos);
+    chooseButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picker.paths().size() == 2; }, 10000));
+    EXPECT_EQ(Settings::standard().string(PhotoLibrary::folderSettingKey), photos);
+    EXPECT_EQ(PhotoLibrary::folder(), photos);
+    EXPECT_EQ(picker.libraryFolder(), photos);
+    EXPECT_EQ(picker.findChild<QLabel *>(QStringLiteral("photo-picker-empty")), nullptr);
+    auto *where = picker.findChild<QLabel *>(QStringLiteral("photo-picker-folder"));
+    ASSERT_NE(where, nullptr);
+    EXPECT_EQ(where->text(), QStringLiteral("Folder: ") + QDir::toNativeSeparators(photos));
+    ASSERT_NE(chooseButton(), nullptr);
+    EXPECT_TRUE(chooseButton()->isVisible());
+    auto *item = picker.findChild<QToolButton *>(QStringLiteral("photo-picker-item-1"));
+    ASSERT_NE(item, nullptr);
+    item->click();
+    QSignalSpy picked(&picker, &PhotoPickerDialog::picked);
+    picker.findChild<QAbstractButton *>(QStringLiteral("photo-picker-add"))->click();
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.first().first().toStringList(), QStringList { picker.paths()[1] });
+    EXPECT_TRUE(picker.paths()[1].startsWith(photos + QLatin1Char('/')));
+    Settings::standard().remove(PhotoLibrary::folderSettingKey);
 }
 
 } // namespace

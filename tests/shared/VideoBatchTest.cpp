@@ -411,6 +411,55 @@ TEST_F(VideoTaskModel, CancelShowsCancellingThenCancelledAndKeepsNoOutput)
     EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// Each file shows its own result when it ends, in queue order, and a cancel later on leaves
+// the failed ones as they are.
+TEST_F(VideoTaskModel, AMixedBatchShowsEachResultAsItEnds)
+{
+    MacVideoTaskModel model;
+    model.setModelContext(m_history.get());
+    model.setLaneCount(1);
+    model.setQuality(VideoSlimmingQuality::high);
+    const QString empty = emptyVideo(QStringLiteral("empty.mp4"));
+    const QString truncated = TestClips::truncated(m_folder.path(), QStringLiteral("truncated.mp4"));
+    const QString corrupted = TestClips::damaged(m_folder.path(), QStringLiteral("corrupted.mov"));
+    const QString good = clip(QStringLiteral("good.mp4"));
+    const QString running = clip(QStringLiteral("running.mp4"), {.width = 480, .height = 360, .frames = 150});
+    ASSERT_FALSE(truncated.isEmpty() || corrupted.isEmpty());
+    model.enqueue({empty, truncated, corrupted, good, running});
+    ASSERT_EQ(model.queue().size(), 5);
+    const QDir outputFolder(FileExportService::liveDirectoryPath());
+    const QStringList before = outputFolder.entryList(QDir::Files | QDir::Hidden);
+    model.startRun();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item(model, running).progress > 0; }, 60000));
+    const QString unwritable = ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
+    const auto failedAsTheyShould = [&] {
+        EXPECT_EQ(item(model, empty).status, ProcessingError::unreadableFile(empty).errorDescription());
+        for (const QString &path : {truncated, corrupted}) {
+            EXPECT_EQ(item(model, path).status, unwritable) << path.toStdString();
+            EXPECT_EQ(item(model, path).progress, 0.0);
+        }
+        for (const QString &path : {empty, truncated, corrupted})
+            EXPECT_FALSE(item(model, path).output.has_value());
+        ASSERT_TRUE(item(model, good).output.has_value());
+        EXPECT_EQ(item(model, good).status,
+                  ByteCountFormatter::string(QFileInfo(*item(model, good).output).size(), QLocale()));
+    };
+    failedAsTheyShould();
+    EXPECT_TRUE(model.isRunning());
+
+    model.cancelRun();
+    ASSERT_TRUE(finishes(model));
+    failedAsTheyShould();
+    EXPECT_EQ(item(model, running).status, AppLocalization::string(QStringLiteral("mac-tasks.cancelled")));
+    EXPECT_EQ(model.summaryText(),
+              AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"), 1, {1, 4}));
+    // Only the good file's output is left.
+    QStringList added = outputFolder.entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : before)
+        added.removeOne(name);
+    EXPECT_EQ(added, QStringList {QFileInfo(*item(model, good).output).fileName()});
+}
+
 TEST_F(VideoTaskModel, AHistoryThatRefusesTheSaveBecomesTheErrorMessage)
 {
     {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QtEndian>
 
 #include "platform/media/VideoTranscoder.h"
 
@@ -37,11 +38,44 @@ QString damaged(const QString &folder, const QString &name)
         return {};
     const qint64 size = file.size();
     QByteArray noise(int(size / 3), '\0');
+    QRandomGenerator random(52);
     for (char &byte : noise)
-        byte = char(QRandomGenerator::global()->bounded(256));
+        byte = char(random.bounded(256));
     file.seek(size / 3);
     file.write(noise);
     return path;
+}
+
+QString truncated(const QString &folder, const QString &name)
+{
+    const QString source = clip(folder, QStringLiteral("whole-") + name, {.frames = 30});
+    const auto facts = VideoTranscoder::facts(source);
+    if (source.isEmpty() || !facts || !facts->durationSeconds)
+        return {};
+    // The transcoder writes the index in front.
+    VideoTranscoder::Request request;
+    request.inputPath = source;
+    request.outputPath = QDir(folder).filePath(name);
+    request.duration = *facts->durationSeconds;
+    if (VideoTranscoder::transcode(request, {}, {}).status != VideoTranscoder::Status::done)
+        return {};
+    QFile::remove(source);
+    // The cut falls where a chunk of the first track begins, half-way through its chunk offsets
+    // ("stco": version and flags, a count, then 32-bit offsets, all big-endian): every packet
+    // before it is whole, and the reading simply ends early.
+    QFile file(request.outputPath);
+    if (!file.open(QIODevice::ReadWrite))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const qsizetype box = bytes.indexOf("stco");
+    if (box < 0 || box + 12 > bytes.size())
+        return {};
+    const auto word = [&](qsizetype at) { return qFromBigEndian<quint32>(bytes.constData() + at); };
+    const quint32 count = word(box + 8);
+    const qsizetype entry = box + 12 + qsizetype(count / 2) * 4;
+    if (count < 4 || entry + 4 > bytes.size() || !file.resize(word(entry)))
+        return {};
+    return request.outputPath;
 }
 
 QString playlist(const QString &folder, const QString &name, const QString &target)

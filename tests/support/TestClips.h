@@ -22,6 +22,9 @@ struct Options
 QString clip(const QString &folder, const QString &name, const Options &options = {});
 // A clip whose middle is overwritten with noise.
 QString damaged(const QString &folder, const QString &name);
+// A clip with its index in front, cut off half-way between two packets: it opens with its
+// whole length, but the pictures and sound of the second half are missing.
+QString truncated(const QString &folder, const QString &name);
 // An HLS playlist, named as the caller says, that points at another file.
 QString playlist(const QString &folder, const QString &name, const QString &target);
 

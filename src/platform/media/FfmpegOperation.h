@@ -73,9 +73,9 @@ protected:
     }
 
     // Reads packets while `more()` holds and hands each to `use`, which answers orvantaMediaDone to
-    // go on or the status to end with. A read error ends as unreadable, or with `damagedTailEnds`
-    // like the end of the input. orvantaMediaDone when the reading is over.
-    template <typename More, typename Use> int readPackets(More &&more, Use &&use, bool damagedTailEnds = false)
+    // go on or the status to end with. A read error ends as unreadable. orvantaMediaDone when the
+    // reading is over.
+    template <typename More, typename Use> int readPackets(More &&more, Use &&use)
     {
         while (more()) {
             if (cancelled())
@@ -84,13 +84,8 @@ protected:
             if (read == AVERROR_EOF)
                 break;
             if (read < 0) {
-                if (!damagedTailEnds) {
-                    m_error = errorText(read);
-                    return unreadable();
-                }
-                if (cancelled())
-                    return orvantaMediaCancelled;
-                break;
+                m_error = errorText(read);
+                return unreadable();
             }
             const int status = use(m_packet.get());
             av_packet_unref(m_packet.get());

@@ -31,6 +31,26 @@ struct ClipLane : Lane
     int64_t endPts = 0;
     bool done = false;
     int written = 0;
+    int64_t readEnd = AV_NOPTS_VALUE; // where the packets read so far end, in the stream's time base
+
+    void noteRead(const AVPacket *packet)
+    {
+        const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (time != AV_NOPTS_VALUE)
+            readEnd = std::max(readEnd, time + std::max<int64_t>(packet->duration, 0));
+    }
+
+    // Whether the input ran out before the clip's end (or the stream's own, when sooner): a
+    // movie cut off or damaged, never written as a shorter clip.
+    bool endedEarly() const
+    {
+        if (done || !stream || stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
+            return false;
+        const int64_t origin = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+        const int64_t end = std::min(endPts, origin + stream->duration);
+        const int64_t slack = av_rescale_q(AV_TIME_BASE / 10, AV_TIME_BASE_Q, stream->time_base);
+        return readEnd + slack < end;
+    }
 };
 
 class Transcode final : public Operation<OrvantaTranscodeRequest>
@@ -68,21 +88,28 @@ public:
 
         if (m_request.start > 0)
             av_seek_frame(m_input.get(), -1, int64_t(m_request.start * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-        // A damaged tail ends the clip where the readable part ends.
-        const int read = readPackets(
-            [this] { return !(m_video.done && (m_audio.done || !m_audio.encoder)); },
-            [this](AVPacket *packet) {
+        // A movie that cannot be read to the clip's end fails: what was written is not the clip.
+        const int read = readPackets([this] { return !(m_video.done && (m_audio.done || !m_audio.encoder)); },
+            [this](AVPacket *packet) -> int {
                 ClipLane *lane = packet->stream_index == m_video.inputIndex ? &m_video
                     : packet->stream_index == m_audio.inputIndex && m_audio.encoder ? &m_audio
                     : nullptr;
-                return !lane || lane->done || decode(*lane, packet) ? orvantaMediaDone : failed();
-            },
-            true);
+                if (!lane || lane->done)
+                    return orvantaMediaDone;
+                lane->noteRead(packet);
+                return decode(*lane, packet) ? orvantaMediaDone : failed();
+            });
+        if (read == orvantaMediaUnreadable)
+            return failed();
         if (read != orvantaMediaDone)
             return read;
         for (ClipLane *lane : {&m_video, &m_audio}) {
             if (lane->encoder && !flush(*lane))
                 return failed();
+        }
+        if (m_video.endedEarly() || (m_audio.encoder && m_audio.endedEarly())) {
+            m_error = "the movie ends before the clip does";
+            return failed();
         }
         if (cancelled())
             return orvantaMediaCancelled;
@@ -183,8 +210,10 @@ private:
 
     bool decode(ClipLane &lane, AVPacket *packet)
     {
-        if (!sendPacket(lane.decoder.get(), packet))
-            return true;
+        if (!sendPacket(lane.decoder.get(), packet)) {
+            m_error = "a damaged packet";
+            return false;
+        }
         int64_t pts = AV_NOPTS_VALUE;
         while (receiveFrame(lane.decoder.get(), pts)) {
             if (pts != AV_NOPTS_VALUE && pts >= lane.endPts) {
@@ -251,7 +280,8 @@ private:
             return failed();
         if (m_request.start > 0)
             av_seek_frame(m_input.get(), -1, int64_t(m_request.start * AV_TIME_BASE), AVSEEK_FLAG_BACKWARD);
-        while (av_read_frame(m_input.get(), m_packet.get()) >= 0) {
+        int read = 0;
+        while ((read = av_read_frame(m_input.get(), m_packet.get())) >= 0) {
             if (cancelled())
                 return orvantaMediaCancelled;
             ClipLane *lane = m_packet->stream_index == m_video.inputIndex ? &m_video
@@ -259,6 +289,7 @@ private:
                 : nullptr;
             const int64_t pts = m_packet->pts;
             if (lane && pts != AV_NOPTS_VALUE && pts >= lane->startPts && pts < lane->endPts) {
+                lane->noteRead(m_packet.get());
                 m_packet->pts -= lane->startPts;
                 if (m_packet->dts != AV_NOPTS_VALUE)
                     m_packet->dts -= lane->startPts;
@@ -268,6 +299,10 @@ private:
                 reportProgress(writer);
             }
             av_packet_unref(m_packet.get());
+        }
+        if (read != AVERROR_EOF || m_video.endedEarly() || (audio >= 0 && m_audio.endedEarly())) {
+            m_error = read != AVERROR_EOF ? errorText(read) : "the movie ends before the clip does";
+            return failed();
         }
         return writer.finish(m_error) ? orvantaMediaDone : failed();
     }

@@ -52,13 +52,14 @@ void openDialog(QFileDialog *dialog, std::function<void(const QStringList &)> do
 
 } // namespace
 
-void chooseFolder(QWidget *parent, const QString &title, FolderAnswer done)
+void chooseFolder(QWidget *parent, const QString &title, FolderAnswer done, const QString &directory)
 {
     if (!queuedFolders().isEmpty()) {
         answerLater(parent, queuedFolders().dequeue(), std::move(done));
         return;
     }
-    auto *dialog = new QFileDialog(parent, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    auto *dialog = new QFileDialog(parent, title,
+        directory.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : directory);
     dialog->setObjectName(QStringLiteral("folder-dialog"));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);

@@ -17,9 +17,10 @@ using FolderAnswer = std::function<void(const std::optional<QString> &folder)>;
 // The chosen files, absolute; empty when the user cancelled.
 using FilesAnswer = std::function<void(const QStringList &files)>;
 
-// Asks for an existing folder, window-modal over `parent`. `done` runs exactly once, from the
-// event loop, with the chosen folder or nothing when the user cancelled.
-void chooseFolder(QWidget *parent, const QString &title, FolderAnswer done);
+// Asks for an existing folder, window-modal over `parent`, starting in `directory` (empty: the
+// documents folder). `done` runs exactly once, from the event loop, with the chosen folder or
+// nothing when the user cancelled.
+void chooseFolder(QWidget *parent, const QString &title, FolderAnswer done, const QString &directory = {});
 
 struct FilesRequest
 {

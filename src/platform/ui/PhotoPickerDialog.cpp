@@ -1,8 +1,10 @@
 #include "platform/ui/PhotoPickerDialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMutex>
 #include <QPointer>
@@ -17,12 +19,15 @@
 
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/settings/Settings.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/ui/FileDialogs.h"
 
 namespace {
 
 constexpr int thumbnailSide = 132;
 constexpr int columns = 5;
+constexpr int folderLineWidth = 560;
 
 QMutex answersMutex;
 QList<QStringList> &queuedAnswers()
@@ -36,7 +41,9 @@ QList<QStringList> &queuedAnswers()
 PhotoPickerDialog::PhotoPickerDialog(
     const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent, bool includesVideos)
     : QDialog(parent)
-    , m_paths(PhotoLibrary::mediaPaths(libraryFolder, includesVideos))
+    , m_texts(texts)
+    , m_folder(QDir::cleanPath(libraryFolder))
+    , m_includesVideos(includesVideos)
     , m_limit(limit)
 {
     setObjectName(QStringLiteral("photo-picker"));
@@ -44,50 +51,9 @@ PhotoPickerDialog::PhotoPickerDialog(
     setWindowModality(Qt::WindowModal);
     resize(880, 620);
 
-    auto *grid = new QWidget;
-    auto *layout = new QGridLayout(grid);
-    layout->setSpacing(8);
-    for (qsizetype i = 0; i < m_paths.size(); ++i) {
-        auto *item = new QToolButton(grid);
-        item->setObjectName(QStringLiteral("photo-picker-item-%1").arg(i));
-        item->setCheckable(true);
-        item->setFixedSize(thumbnailSide + 16, thumbnailSide + 36);
-        item->setIconSize(QSize(thumbnailSide, thumbnailSide));
-        item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        const QString name = QFileInfo(m_paths[i]).fileName();
-        item->setText(item->fontMetrics().elidedText(name, Qt::ElideMiddle, thumbnailSide));
-        item->setToolTip(name);
-        item->setStyleSheet(QStringLiteral("QToolButton { border: 3px solid transparent; border-radius: 8px; }"
-                                           "QToolButton:checked { border-color: #14A3A3; }"));
-        connect(item, &QToolButton::toggled, this, [this, i](bool checked) { toggled(int(i), checked); });
-        layout->addWidget(item, int(i) / columns, int(i) % columns);
-        m_items.append(item);
-        // Thumbnails decode off the GUI thread and arrive as they are ready.
-        const QPointer<QToolButton> target(item);
-        BackgroundCall::run(
-            item,
-            [path = m_paths[i]] {
-                return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage());
-            },
-            [target](const QImage &image) {
-                if (target && !image.isNull())
-                    target->setIcon(QIcon(QPixmap::fromImage(image)));
-            });
-    }
-    layout->setRowStretch(layout->rowCount(), 1);
-
     auto *column = new QVBoxLayout(this);
-    if (m_paths.isEmpty()) {
-        auto *empty = new QLabel(texts.empty, this);
-        empty->setTextFormat(Qt::PlainText);
-        empty->setAlignment(Qt::AlignCenter);
-        column->addWidget(empty, 1);
-    } else {
-        auto *scroll = new QScrollArea(this);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(grid);
-        column->addWidget(scroll, 1);
-    }
+    m_body = new QWidget(this);
+    column->addWidget(m_body, 1);
     auto *buttons = new QDialogButtonBox(this);
     m_addButton = buttons->addButton(texts.add, QDialogButtonBox::AcceptRole);
     m_addButton->setObjectName(QStringLiteral("photo-picker-add"));
@@ -100,7 +66,117 @@ PhotoPickerDialog::PhotoPickerDialog(
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addWidget(buttons);
+    load();
+}
+
+void PhotoPickerDialog::setLibraryFolder(const QString &folder)
+{
+    m_folder = QDir::cleanPath(folder);
+    // The library and its index follow the setting.
+    Settings::standard().setValue(PhotoLibrary::folderSettingKey, m_folder);
+    load();
+}
+
+void PhotoPickerDialog::load()
+{
+    m_paths = PhotoLibrary::mediaPaths(m_folder, m_includesVideos);
+    m_items.clear();
+    m_order.clear();
+    const QString shownFolder = QDir::toNativeSeparators(m_folder);
+
+    auto *body = new QWidget(this);
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (m_paths.isEmpty()) {
+        auto *empty = new QLabel(m_texts.empty ? m_texts.empty(shownFolder) : QString(), body);
+        empty->setObjectName(QStringLiteral("photo-picker-empty"));
+        empty->setTextFormat(Qt::PlainText);
+        empty->setWordWrap(true);
+        empty->setAlignment(Qt::AlignCenter);
+        column->addStretch(1);
+        column->addWidget(empty);
+        column->addSpacing(8);
+        column->addWidget(chooseFolderButton(body), 0, Qt::AlignHCenter);
+        column->addStretch(1);
+    } else {
+        auto *header = new QHBoxLayout;
+        auto *where = new QLabel(body);
+        where->setObjectName(QStringLiteral("photo-picker-folder"));
+        where->setTextFormat(Qt::PlainText);
+        // A long path is shortened in the middle; the tooltip holds it whole.
+        where->setText(m_texts.folder
+                ? m_texts.folder(where->fontMetrics().elidedText(shownFolder, Qt::ElideMiddle, folderLineWidth))
+                : shownFolder);
+        where->setToolTip(shownFolder);
+        where->setAccessibleName(m_texts.folder ? m_texts.folder(shownFolder) : shownFolder);
+        header->addWidget(where, 1);
+        header->addWidget(chooseFolderButton(body));
+        column->addLayout(header);
+
+        auto *grid = new QWidget;
+        auto *layout = new QGridLayout(grid);
+        layout->setSpacing(8);
+        for (qsizetype i = 0; i < m_paths.size(); ++i) {
+            auto *item = new QToolButton(grid);
+            item->setObjectName(QStringLiteral("photo-picker-item-%1").arg(i));
+            item->setCheckable(true);
+            item->setFixedSize(thumbnailSide + 16, thumbnailSide + 36);
+            item->setIconSize(QSize(thumbnailSide, thumbnailSide));
+            item->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            const QString name = QFileInfo(m_paths[i]).fileName();
+            item->setText(item->fontMetrics().elidedText(name, Qt::ElideMiddle, thumbnailSide));
+            item->setToolTip(name);
+            item->setStyleSheet(QStringLiteral("QToolButton { border: 3px solid transparent; border-radius: 8px; }"
+                                               "QToolButton:checked { border-color: #14A3A3; }"));
+            connect(item, &QToolButton::toggled, this, [this, i](bool checked) { toggled(int(i), checked); });
+            layout->addWidget(item, int(i) / columns, int(i) % columns);
+            m_items.append(item);
+            // Thumbnails decode off the GUI thread and arrive as they are ready.
+            const QPointer<QToolButton> target(item);
+            BackgroundCall::run(
+                item,
+                [path = m_paths[i]] {
+                    return SharedImageProcessingContext::downsampledImage(path, thumbnailSide).value_or(QImage());
+                },
+                [target](const QImage &image) {
+                    if (target && !image.isNull())
+                        target->setIcon(QIcon(QPixmap::fromImage(image)));
+                });
+        }
+        layout->setRowStretch(layout->rowCount(), 1);
+        auto *scroll = new QScrollArea(body);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(grid);
+        column->addWidget(scroll, 1);
+    }
+
+    // The old body goes at once, out of reach of findChild, and is deleted later.
+    QWidget *old = m_body;
+    layout()->replaceWidget(old, body);
+    old->hide();
+    old->setParent(nullptr);
+    old->deleteLater();
+    m_body = body;
+    body->show();
     refreshState();
+}
+
+QPushButton *PhotoPickerDialog::chooseFolderButton(QWidget *parent)
+{
+    auto *button = new QPushButton(m_texts.chooseFolder, parent);
+    button->setObjectName(QStringLiteral("photo-picker-folder-choose"));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this] {
+        const QPointer<PhotoPickerDialog> guard(this);
+        FileDialogs::chooseFolder(
+            this, m_texts.chooseFolderTitle,
+            [guard](const std::optional<QString> &folder) {
+                if (guard && folder)
+                    guard->setLibraryFolder(*folder);
+            },
+            m_folder);
+    });
+    return button;
 }
 
 QStringList PhotoPickerDialog::selection() const

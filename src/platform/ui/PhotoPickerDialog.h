@@ -15,7 +15,8 @@ class QToolButton;
 // thumbnails decoded off the GUI thread. At most `limit` can be chosen; the others are disabled then.
 // Never blocks: `picked` carries the chosen paths, in the order they were chosen, when the
 // user confirms. Items are named "photo-picker-item-N" (N from 0), the confirm button
-// "photo-picker-add".
+// "photo-picker-add". The library folder is named above the grid, or in the empty message,
+// next to "photo-picker-folder-choose", which makes another folder the library.
 class PhotoPickerDialog final : public QDialog
 {
     Q_OBJECT
@@ -26,7 +27,12 @@ public:
         QString title;
         QString add;
         QString cancel;
-        QString empty;
+        // The message of a folder without photos, and the line naming the folder.
+        std::function<QString(const QString &folder)> empty;
+        std::function<QString(const QString &folder)> folder;
+        // The button that chooses another folder, and the title of its folder dialog.
+        QString chooseFolder;
+        QString chooseFolderTitle;
     };
 
     struct Request
@@ -45,6 +51,11 @@ public:
     const QStringList &paths() const { return m_paths; }
     QStringList selection() const;
     int limit() const { return m_limit; }
+    const QString &libraryFolder() const { return m_folder; }
+
+    // Makes `folder` the photo library (the setting the library reads) and lists its photos
+    // afresh; the selection starts over.
+    void setLibraryFolder(const QString &folder);
 
     // Opens a picker over `parent`, deleted once closed.
     static PhotoPickerDialog *open(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent);
@@ -58,12 +69,19 @@ Q_SIGNALS:
     void picked(const QStringList &paths);
 
 private:
+    // Lists the folder's photos in a new body.
+    void load();
+    QPushButton *chooseFolderButton(QWidget *parent);
     void toggled(int index, bool checked);
     void refreshState();
 
+    Texts m_texts;
+    QString m_folder;
+    bool m_includesVideos;
     QStringList m_paths;
     QList<QToolButton *> m_items;
     QList<int> m_order;
     int m_limit;
+    QWidget *m_body = nullptr;
     QPushButton *m_addButton = nullptr;
 };

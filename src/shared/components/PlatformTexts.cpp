@@ -32,4 +32,21 @@ DesktopShareMenu::Texts share()
     };
 }
 
+PhotoPickerDialog::Texts photoPicker(const QString &addKey, const QString &cancelKey)
+{
+    return {
+        AppLocalization::string(QStringLiteral("photo-picker.title")),
+        AppLocalization::string(addKey),
+        AppLocalization::string(cancelKey),
+        [](const QString &folder) {
+            return AppLocalization::string(QStringLiteral("photo-picker.empty")) + QLatin1Char('\n') + folder;
+        },
+        [](const QString &folder) {
+            return AppLocalization::format(QStringLiteral("photo-picker.folder.format"), { folder });
+        },
+        AppLocalization::string(QStringLiteral("photo-picker.folder.choose")),
+        AppLocalization::string(QStringLiteral("photo-picker.folder.choose.title")),
+    };
+}
+
 } // namespace PlatformTexts

@@ -68,9 +68,14 @@ QStringList filteredURLs(const QStringList &candidates, const QStringList &queue
 }
 
 QList<ItemResult> run(const QStringList &inputs, int laneCount, const CancellationToken &token, const Process &process,
-                      const ItemProgress &onItemProgress)
+                      const ItemProgress &onItemProgress, const ItemDone &onItemDone)
 {
-    const auto work = [&](const QString &input) {
+    const auto done = [&onItemDone](const ItemResult &result) {
+        if (onItemDone)
+            onItemDone(result);
+        return result;
+    };
+    const auto attempt = [&](const QString &input) {
         ItemResult result;
         result.input = input;
         result.inputSize = fileSize(input);
@@ -94,13 +99,14 @@ QList<ItemResult> run(const QStringList &inputs, int laneCount, const Cancellati
         }
         return result;
     };
+    const auto work = [&](const QString &input) { return done(attempt(input)); };
     // What escapes `work` (a failure while recording, say) is the file's error all the same.
-    const auto failure = [](const QString &input, const std::exception_ptr &caught) {
+    const auto failure = [&done](const QString &input, const std::exception_ptr &caught) {
         ItemResult result;
         result.input = input;
         result.inputSize = fileSize(input);
         result.errorMessage = describe(caught);
-        return result;
+        return done(result);
     };
     return MacLaneRunner::run(inputs, laneCount, token, work, failure);
 }

@@ -56,10 +56,12 @@ QStringList filteredURLs(const QStringList &candidates, const QStringList &queue
 
 using Process = std::function<QString(const QString &input, const ProgressSink &sink)>;
 using ItemProgress = std::function<void(const QString &input, double fraction)>;
+// Called from the file's lane as soon as its result is known.
+using ItemDone = std::function<void(const ItemResult &result)>;
 
 // Never throws: every failure becomes its file's `errorMessage`. Blocks until done.
 QList<ItemResult> run(const QStringList &inputs, int laneCount, const CancellationToken &token, const Process &process,
-                      const ItemProgress &onItemProgress);
+                      const ItemProgress &onItemProgress, const ItemDone &onItemDone = {});
 
 Summary summary(const QList<ItemResult> &results);
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <mutex>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
@@ -40,6 +41,10 @@ struct MacVideoTaskModel::Run
     std::unique_ptr<std::atomic<double>[]> fractions;
     std::vector<double> applied;
     CancellationToken token;
+    // Results handed over by the lanes and not yet shown; the slots already showing theirs.
+    std::mutex mutex;
+    QList<MacVideoBatchSlimmer::ItemResult> ended;
+    std::vector<bool> shown;
 };
 
 MacVideoTaskModel::MacVideoTaskModel(QObject *parent)
@@ -142,6 +147,7 @@ void MacVideoTaskModel::startRun()
     for (qsizetype index = 0; index < run->inputs.size(); ++index)
         run->fractions[size_t(index)] = -1;
     run->applied.assign(size_t(run->inputs.size()), -1);
+    run->shown.assign(size_t(run->inputs.size()), false);
     const VideoSlimmingQuality quality = m_quality;
     const bool muted = m_isMuted;
     const int lanes = m_laneCount;
@@ -165,8 +171,12 @@ void MacVideoTaskModel::startRun()
                 if (slot != run->slotOf.constEnd())
                     run->fractions[size_t(*slot)] = fraction;
             };
+            const auto ended = [&](const MacVideoBatchSlimmer::ItemResult &result) {
+                const std::lock_guard lock(run->mutex);
+                run->ended.append(result);
+            };
             QList<MacVideoBatchSlimmer::ItemResult> results
-                = MacVideoBatchSlimmer::run(run->inputs, lanes, run->token, process, progress);
+                = MacVideoBatchSlimmer::run(run->inputs, lanes, run->token, process, progress, ended);
             return results;
         },
         [this, id = run->id](const QList<MacVideoBatchSlimmer::ItemResult> &results) {
@@ -205,12 +215,24 @@ qsizetype MacVideoTaskModel::indexOf(const QString &path) const
 
 void MacVideoTaskModel::applyProgress()
 {
-    if (!isRunning() || !m_run || m_activeRunID != m_run->id || isCancellationRequested())
+    if (!isRunning() || !m_run || m_activeRunID != m_run->id)
         return;
     bool changed = false;
-    for (qsizetype slot = 0; slot < m_run->inputs.size(); ++slot) {
+    // A file's result shows as soon as it is known, also once cancelling.
+    QList<MacVideoBatchSlimmer::ItemResult> ended;
+    {
+        const std::lock_guard lock(m_run->mutex);
+        ended.swap(m_run->ended);
+    }
+    for (const MacVideoBatchSlimmer::ItemResult &result : std::as_const(ended)) {
+        const auto slot = m_run->slotOf.constFind(MacVideoBatchSlimmer::standardizedPath(result.input));
+        if (slot != m_run->slotOf.constEnd())
+            m_run->shown[size_t(*slot)] = true;
+        changed = applyResult(result) || changed;
+    }
+    for (qsizetype slot = 0; slot < m_run->inputs.size() && !isCancellationRequested(); ++slot) {
         const double fraction = m_run->fractions[size_t(slot)].load();
-        if (fraction < 0 || fraction == m_run->applied[size_t(slot)])
+        if (fraction < 0 || fraction == m_run->applied[size_t(slot)] || m_run->shown[size_t(slot)])
             continue;
         m_run->applied[size_t(slot)] = fraction;
         const qsizetype index = indexOf(m_run->inputs.at(slot));
@@ -228,26 +250,8 @@ void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &
 {
     m_progressTimer.stop();
     for (const MacVideoBatchSlimmer::ItemResult &result : results) {
-        const qsizetype index = indexOf(result.input);
-        if (index < 0)
-            continue;
-        MacBatchItem &item = m_queue[index];
-        if (!result.isSucceeded()) {
-            item.progress = 0;
-            if (result.errorMessage == MacVideoBatchSlimmer::cancelledMessage)
-                item.status = localized("mac-tasks.cancelled");
-            else if (result.errorMessage)
-                item.status = *result.errorMessage;
-            else
-                item.status = localized("mac-batch.status.failed");
-            continue;
-        }
-        item.output = result.output;
-        item.progress = 1;
-        item.status = byteText(result.outputSize);
-        item.savedText = AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
-                                                 {MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)});
-        if (!m_firstOutputURL)
+        applyResult(result);
+        if (result.isSucceeded() && !m_firstOutputURL)
             m_firstOutputURL = result.output;
     }
 
@@ -278,6 +282,30 @@ void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &
     Q_EMIT queueChanged();
     Q_EMIT stateChanged();
     endRun();
+}
+
+bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &result)
+{
+    const qsizetype index = indexOf(result.input);
+    if (index < 0)
+        return false;
+    MacBatchItem &item = m_queue[index];
+    if (!result.isSucceeded()) {
+        item.progress = 0;
+        if (result.errorMessage == MacVideoBatchSlimmer::cancelledMessage)
+            item.status = localized("mac-tasks.cancelled");
+        else if (result.errorMessage)
+            item.status = *result.errorMessage;
+        else
+            item.status = localized("mac-batch.status.failed");
+        return true;
+    }
+    item.output = result.output;
+    item.progress = 1;
+    item.status = byteText(result.outputSize);
+    item.savedText = AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
+                                             {MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)});
+    return true;
 }
 
 void MacVideoTaskModel::clear()

@@ -70,6 +70,8 @@ private:
 
     void applyProgress();
     void finalize(const QList<MacVideoBatchSlimmer::ItemResult> &results);
+    // Shows a file's result on its queue item; false when it is no longer queued.
+    bool applyResult(const MacVideoBatchSlimmer::ItemResult &result);
     qsizetype indexOf(const QString &path) const;
 
     VideoSlimmingQuality m_quality = VideoSlimmingQuality::standard;

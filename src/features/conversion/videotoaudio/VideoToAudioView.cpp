@@ -26,6 +26,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
@@ -204,8 +205,8 @@ void VideoToAudioView::chooseFromLibrary()
     if (isBusy())
         return;
     PhotoPickerDialog::Request request;
-    request.texts = {text("photo-picker.title"), text("photo-picker.choose"), text("photo-picker.cancel"),
-                     text("photo-picker.empty")};
+    request.texts
+        = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
     request.includesVideos = true;
     PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
         if (!paths.isEmpty())

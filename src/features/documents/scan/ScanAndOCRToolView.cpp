@@ -31,6 +31,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -188,10 +189,8 @@ void ScanAndOCRToolView::openPhotoPicker()
 {
     if (isBusy())
         return;
-    const PhotoPickerDialog::Texts texts { AppLocalization::string(QStringLiteral("photo-picker.title")),
-        AppLocalization::string(QStringLiteral("photo-picker.add")),
-        AppLocalization::string(QStringLiteral("common.cancel")),
-        AppLocalization::string(QStringLiteral("photo-picker.empty")) };
+    const PhotoPickerDialog::Texts texts
+        = PlatformTexts::photoPicker(QStringLiteral("photo-picker.add"), QStringLiteral("common.cancel"));
     PhotoPickerDialog *dialog = PhotoPickerDialog::open(PhotoLibrary::folder(), pickerLimit, texts, this);
     connect(dialog, &PhotoPickerDialog::picked, this, &ScanAndOCRToolView::loadPickedPhotos);
 }
@@ -248,8 +247,7 @@ void ScanAndOCRToolView::pagesChangedByStrip(bool removed)
     m_resultPath.reset();
     m_imageOutputPaths.reset();
     keepIDSelection();
-    if (m_mode == IDScanMode::document && !m_text.isEmpty() && !m_pages.isEmpty())
-        recognize();
+    recognizeChangedPages();
     if (removed && m_pages.isEmpty())
         setText(QString());
     refresh();
@@ -276,6 +274,21 @@ void ScanAndOCRToolView::keepIDSelection()
         m_selectedIDPage.reset();
     else
         m_selectedIDPage = m_pages.first().id;
+}
+
+void ScanAndOCRToolView::recognizeChangedPages()
+{
+    // Only where text was recognized before, or is being recognized: a run under way would
+    // otherwise finish with the text of the pages as they were.
+    if (m_mode != IDScanMode::document || (m_text.isEmpty() && !m_ocrProgress))
+        return;
+    if (!m_pages.isEmpty()) {
+        recognize();
+        return;
+    }
+    // No page left: a run under way ends without effect.
+    ++m_latestRun;
+    m_ocrProgress.reset();
 }
 
 void ScanAndOCRToolView::recognize()
@@ -548,6 +561,7 @@ void ScanAndOCRToolView::confirmCrop(const ScannedDocumentPage &page)
         *found = page;
         m_resultPath.reset();
         m_imageOutputPaths.reset();
+        recognizeChangedPages();
     }
     closeCropEditor();
     refresh();

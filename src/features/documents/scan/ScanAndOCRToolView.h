@@ -167,6 +167,8 @@ protected:
 private:
     // Starts a run over all pages; a later run supersedes it.
     void recognize();
+    // A new run after pages were moved, turned, removed or cropped, in document mode.
+    void recognizeChangedPages();
     void recognizePage(quint64 run, const QList<QImage> &images, int index, const QStringList &texts);
     // After the strip changed the pages.
     void pagesChangedByStrip(bool removed);

@@ -32,6 +32,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/PhotoPickerCard.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -132,8 +133,8 @@ void ImageResizeView::showEvent(QShowEvent *event)
 void ImageResizeView::choosePhoto()
 {
     PhotoPickerDialog::Request request;
-    request.texts = {text("photo-picker.title"), text("photo-picker.choose"), text("photo-picker.cancel"),
-        text("photo-picker.empty")};
+    request.texts
+        = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
     const quint64 generation = ++m_loadGeneration;
     PhotoPickerDialog::pick(this, request, [this, generation](const QStringList &paths) {
         if (!paths.isEmpty() && generation == m_loadGeneration)

@@ -30,6 +30,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -323,10 +324,8 @@ void PrivacyRedactionView::openPhotoPicker()
 {
     if (isBusy())
         return;
-    const PhotoPickerDialog::Texts texts { AppLocalization::string(QStringLiteral("photo-picker.title")),
-        AppLocalization::string(QStringLiteral("photo-picker.add")),
-        AppLocalization::string(QStringLiteral("common.cancel")),
-        AppLocalization::string(QStringLiteral("photo-picker.empty")) };
+    const PhotoPickerDialog::Texts texts
+        = PlatformTexts::photoPicker(QStringLiteral("photo-picker.add"), QStringLiteral("common.cancel"));
     PhotoPickerDialog *dialog = PhotoPickerDialog::open(PhotoLibrary::folder(), 1, texts, this);
     connect(dialog, &PhotoPickerDialog::picked, this, &PrivacyRedactionView::loadPicked);
 }

@@ -32,6 +32,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/PhotoPickerCard.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ShareSheet.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -193,8 +194,8 @@ void SmartEraseView::hideEvent(QHideEvent *event)
 void SmartEraseView::choosePhoto()
 {
     PhotoPickerDialog::Request request;
-    request.texts = { text("photo-picker.title"), text("photo-picker.choose"), text("photo-picker.cancel"),
-        text("photo-picker.empty") };
+    request.texts
+        = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
     PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
         if (!paths.isEmpty())
             load(paths.first());

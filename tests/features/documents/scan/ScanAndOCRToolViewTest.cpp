@@ -639,6 +639,8 @@ TEST_F(ScanAndOCRToolViewTest, CropCancelKeepsAndConfirmReplacesOnlyThatPage)
     view.exportPageImages();
     waitIdle();
     ASSERT_TRUE(view.resultPath() && view.imageOutputPaths());
+    // Without text the crop starts no recognition of the colour pages.
+    view.setText(QString());
     const QList<ScannedDocumentPage> before = view.scannedPages();
 
     openCropEditorOn(1);
@@ -662,7 +664,38 @@ TEST_F(ScanAndOCRToolViewTest, CropCancelKeepsAndConfirmReplacesOnlyThatPage)
     EXPECT_FALSE(view.resultPath());
     EXPECT_FALSE(view.imageOutputPaths());
     EXPECT_FALSE(shown(QStringLiteral("scan-ocr-result")));
-    EXPECT_EQ(view.text(), QStringLiteral("kept text"));
+    EXPECT_FALSE(view.ocrProgress());
+}
+
+// Moving the corners flattens the page anew and its text is recognized again.
+TEST_F(ScanAndOCRToolViewTest, RecropRecognizesThePageAgain)
+{
+    ScanAndOCRToolView &view = open(IDScanMode::document);
+    const QImage two = RenderedText::page(
+        { QStringLiteral("Alpha"), QStringLiteral("Bravo") }, RenderedText::latinFamily, 32, QSize(480, 220));
+    recognizeInjected({ ScannedDocumentPage(two) });
+    waitIdle();
+    ASSERT_EQ(view.text(), QStringLiteral("Alpha\nBravo"));
+
+    openCropEditorOn(0);
+    QuadCropState &crop = view.cropEditor()->state();
+    // The top edge goes down between the lines.
+    using Corner = QuadCropState::CornerPosition;
+    for (Corner corner : { Corner::topLeft, Corner::topRight })
+        crop.updateCorner(corner, QPointF(crop.pointForCorner(corner).x(), 0.55));
+    ASSERT_DOUBLE_EQ(crop.pointForCorner(Corner::topLeft).y(), 0.55);
+    view.cropEditor()->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.done"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, generousTimeout));
+    EXPECT_TRUE(view.ocrProgress().has_value());
+    waitIdle();
+    EXPECT_EQ(view.text(), QStringLiteral("Bravo"));
+    EXPECT_EQ(view.findChild<QPlainTextEdit *>(QStringLiteral("ocr-editor"))->toPlainText(), QStringLiteral("Bravo"));
+
+    button(QStringLiteral("ocr-export"))->click();
+    ASSERT_TRUE(view.resultPath().has_value());
+    QFile file(*view.resultPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArrayLiteral("Bravo"));
 }
 
 TEST_F(ScanAndOCRToolViewTest, CropOfAPageGoneMeanwhileChangesNothing)
