@@ -301,8 +301,12 @@ TEST(QuickLookPreview, ShowsEachKindAndFallsBackToNameAndSize)
     picture.fill(Qt::blue);
     const QString png = dir.filePath(QStringLiteral("blue.png"));
     ASSERT_TRUE(picture.save(png));
-    const QString text
-        = write(dir.filePath(QStringLiteral("long.txt")), QByteArray(int(QuickLookPreview::textByteLimit) + 500, 'x'));
+    // Short lines: the cut is the point here, and Qt lays out one unbroken line of this length
+    // in quadratic time.
+    QByteArray lines;
+    while (lines.size() < QuickLookPreview::textByteLimit + 500)
+        lines += QByteArray(79, 'x') + '\n';
+    const QString text = write(dir.filePath(QStringLiteral("long.txt")), lines);
     const QString broken = write(dir.filePath(QStringLiteral("broken.png")), "not a picture");
     const QString archive = write(dir.filePath(QStringLiteral("bundle.zip")), QByteArray(1500, 'z'));
 

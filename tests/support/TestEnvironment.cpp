@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "platform/settings/Settings.h"
+#include "platform/threading/WorkerThreads.h"
 
 namespace TestEnvironment {
 
@@ -41,6 +43,17 @@ void loadBuildVariables()
         if (equals != std::string::npos && equals > 0)
             qputenv(line.substr(0, equals).c_str(), QByteArray::fromStdString(line.substr(equals + 1)));
     }
+}
+
+void limitThreads()
+{
+    for (const char *name : { "OPENCV_FOR_THREADS_NUM", "OMP_THREAD_LIMIT", "OPENBLAS_NUM_THREADS" }) {
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "1");
+    }
+    constexpr int threads = 2;
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    WorkerThreads::setIdealCount(threads);
 }
 
 void setUp()

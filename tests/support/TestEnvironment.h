@@ -12,6 +12,12 @@ QString rootPath();
 // NAME=value a line), so a test program finds them however it is started.
 void loadBuildVariables();
 
+// CTest runs a program per processor side by side, so each one keeps to a thread or two of
+// work: OpenCV, OpenMP and OpenBLAS through their variables (read before their first parallel
+// region), Qt's global pool and the pools and encoders of ours. A test about threading sizes
+// its own pool.
+void limitThreads();
+
 // Called once by the test main: test paths for QStandardPaths and a fresh settings file.
 void setUp();
 

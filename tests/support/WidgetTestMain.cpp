@@ -10,6 +10,7 @@ int main(int argc, char **argv)
     TestEnvironment::loadBuildVariables();
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication app(argc, argv);
+    TestEnvironment::limitThreads();
     TestEnvironment::setUp();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

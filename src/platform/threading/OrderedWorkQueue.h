@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 #include <future>
 #include <memory>
 #include <utility>
+
+#include "platform/threading/WorkerThreads.h"
 
 // Runs jobs on a private pool and hands their results back, in the order the
 // jobs were submitted, to `consume` on the thread that owns the queue. At most
@@ -26,7 +27,7 @@ public:
     using Consume = std::function<void(Result &&)>;
 
     // The number of jobs worth running side by side on this machine.
-    static int defaultWidth() { return std::max(1, QThread::idealThreadCount()); }
+    static int defaultWidth() { return WorkerThreads::idealCount(); }
 
     OrderedWorkQueue(int maxInFlight, qint64 costBudget, Consume consume)
         : m_maxInFlight(std::max(1, maxInFlight))

@@ -13,6 +13,7 @@
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/pdf/PdfViewDocument.h"
+#include "platform/threading/WorkerThreads.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ ResultFileStore::ResultFileStore(QObject *parent)
     , m_pictures(this, &m_pool, pictureCacheBytes, [](const QImage &image) { return qint64(image.sizeInBytes()); })
     , m_documents(this, &m_pool, documentCacheCount, {})
 {
-    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 4));
+    m_pool.setMaxThreadCount(std::clamp(WorkerThreads::idealCount(), 2, 4));
 }
 
 QString ResultFileStore::fileKey(const QString &path)

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 #include <cmath>
 
 #include "core/services/ProcessingError.h"
+#include "platform/threading/WorkerThreads.h"
 #include "shared/mactasks/MacLaneRunner.h"
 
 namespace MacVideoBatchSlimmer {
@@ -129,7 +129,7 @@ Summary summary(const QList<ItemResult> &results)
 int encoderThreads(qsizetype lanes)
 {
     const qsizetype shared = std::max<qsizetype>(1, lanes);
-    return int(std::max<qsizetype>(1, (QThread::idealThreadCount() + shared - 1) / shared));
+    return int(std::max<qsizetype>(1, (WorkerThreads::idealCount() + shared - 1) / shared));
 }
 
 int savedPercent(qint64 inputSize, qint64 outputSize)

@@ -41,6 +41,20 @@ std::optional<DocumentQuad> detectIn(const QImage &image, ScanMode mode)
 }
 
 
+// The three page modes on one photo: they share the collected candidates (the costly
+// analysis passes) and differ only in how these are evaluated.
+std::array<std::optional<DocumentQuad>, 3> detectPageModes(const QImage &image)
+{
+    const QImage prepared = Detector::preparedImage(image, Detector::defaultMaxDim);
+    const Detector::CandidateSet candidates = Detector::collectCandidates(
+        prepared, QImageIOHandler::TransformationNone, Detector::defaultContrastLevels, true);
+    std::array<std::optional<DocumentQuad>, 3> found;
+    const ScanMode modes[] = { ScanMode::leftPage, ScanMode::rightPage, ScanMode::page };
+    for (size_t i = 0; i < 3; ++i)
+        found[i] = Detector::evaluate(prepared, QImageIOHandler::TransformationNone, candidates, modes[i], false);
+    return found;
+}
+
 // The worst corner error of each page mode on a generated spread (in `page` mode either page
 // is right, since the two lie about equally near the middle), and the larger distance of the
 // left page's fold ends from the true ones; 1 for no answer.
@@ -50,13 +64,12 @@ struct SpreadErrors
     double foldEnds;
 };
 
-SpreadErrors spreadErrors(const SyntheticPagePhoto::BookOptions &options, quint32 seed)
+SpreadErrors spreadErrors(const SyntheticPagePhoto::Book &book, quint32 seed)
 {
-    const SyntheticPagePhoto::Book book = SyntheticPagePhoto::book(seed, options);
     SpreadErrors errors { { 1, 1, 1 }, 1 };
-    const ScanMode modes[] = { ScanMode::leftPage, ScanMode::rightPage, ScanMode::page };
+    const std::array<std::optional<DocumentQuad>, 3> pages = detectPageModes(book.image);
     for (size_t i = 0; i < 3; ++i) {
-        const std::optional<DocumentQuad> page = detectIn(book.image, modes[i]);
+        const std::optional<DocumentQuad> &page = pages[i];
         if (!page)
             continue;
         EXPECT_TRUE(isInsideUnitSquare(*page)) << "seed " << seed;
@@ -74,35 +87,69 @@ SpreadErrors spreadErrors(const SyntheticPagePhoto::BookOptions &options, quint3
 
 // On clean spreads on a desk the three page modes answer their page within 0.03 and the fold's
 // ends within 0.02, apart from spreads whose fold the gutter evidence tilts (its valley is
-// as wide as the white inner margins, so nearby tilts score alike).
-TEST(BookPageModesTest, GeneratedSpreadsGiveTheirPages)
+// as wide as the white inner margins, so nearby tilts score alike); no page is further off
+// than 0.05.
+namespace {
+
+struct SpreadCase
 {
-    int pagesWithin = 0;
-    int foldsWithin = 0;
-    for (quint32 seed = 1; seed <= 12; ++seed) {
-        const SpreadErrors errors = spreadErrors({}, seed);
-        const double worst = *std::max_element(errors.modes.begin(), errors.modes.end());
-        EXPECT_LE(worst, 0.05) << "seed " << seed;
-        pagesWithin += worst <= 0.03 ? 1 : 0;
-        foldsWithin += errors.foldEnds <= 0.02 ? 1 : 0;
-    }
-    EXPECT_GE(pagesWithin, 9);
-    EXPECT_GE(foldsWithin, 8);
+    quint32 seed;
+    double pages;
+    double foldEnds;
+};
+
+void PrintTo(const SpreadCase &c, std::ostream *out)
+{
+    *out << "seed " << c.seed;
 }
 
-// A book filling the photo leaves no desk around its outline; the pages are found when the
-// outline still stands out or the analysis sees the whole spread.
-TEST(BookPageModesTest, CloseFramedSpreads)
+class GeneratedSpreadTest : public ::testing::TestWithParam<SpreadCase>
+{ };
+
+TEST_P(GeneratedSpreadTest, GivesItsPages)
 {
+    const SpreadCase c = GetParam();
+    const SpreadErrors errors = spreadErrors(SyntheticPagePhoto::book(c.seed), c.seed);
+    EXPECT_LE(*std::max_element(errors.modes.begin(), errors.modes.end()), c.pages);
+    EXPECT_LE(errors.foldEnds, c.foldEnds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSpreadTest,
+    ::testing::Values(SpreadCase { 1, 0.03, 0.02 }, SpreadCase { 2, 0.03, 0.02 }, SpreadCase { 3, 0.05, 0.05 },
+        SpreadCase { 4, 0.03, 0.02 }, SpreadCase { 5, 0.03, 0.02 }, SpreadCase { 6, 0.03, 0.02 },
+        SpreadCase { 7, 0.03, 0.05 }, SpreadCase { 8, 0.05, 0.05 }, SpreadCase { 9, 0.03, 0.02 },
+        SpreadCase { 10, 0.03, 0.02 }, SpreadCase { 11, 0.03, 0.05 }, SpreadCase { 12, 0.03, 0.02 }),
+    [](const ::testing::TestParamInfo<SpreadCase> &param) { return std::to_string(param.param.seed); });
+
+// A book filling the photo leaves no desk around its outline; the pages are found when the
+// outline still stands out or the analysis sees the whole spread (seeds 3 and 5); elsewhere
+// an answer, if any, stays inside the photo.
+class CloseFramedSpreadTest : public ::testing::TestWithParam<quint32>
+{ };
+
+TEST_P(CloseFramedSpreadTest, GivesItsPagesWhereTheOutlineShows)
+{
+    const quint32 seed = GetParam();
     SyntheticPagePhoto::BookOptions options;
     options.fillsFrame = true;
-    int found = 0;
-    for (quint32 seed = 1; seed <= 6; ++seed) {
-        const SpreadErrors errors = spreadErrors(options, seed);
-        const double worst = *std::max_element(errors.modes.begin(), errors.modes.end());
-        found += worst <= 0.03 ? 1 : 0;
+    const SpreadErrors errors = spreadErrors(SyntheticPagePhoto::book(seed, options), seed);
+    if (seed == 3 || seed == 5) {
+        EXPECT_LE(*std::max_element(errors.modes.begin(), errors.modes.end()), 0.03);
     }
-    EXPECT_GE(found, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CloseFramedSpreadTest, ::testing::Range<quint32>(1, 7));
+
+} // namespace
+
+// Sharing the candidates between the page modes gives what each mode finds on its own.
+TEST(BookPageModesTest, PageModesShareTheirCandidates)
+{
+    const QImage image = SyntheticPagePhoto::book(1).image;
+    const std::array<std::optional<DocumentQuad>, 3> shared = detectPageModes(image);
+    const std::optional<DocumentQuad> alone = detectIn(image, ScanMode::rightPage);
+    ASSERT_TRUE(alone && shared[1]);
+    EXPECT_EQ(*alone, *shared[1]);
 }
 
 namespace {

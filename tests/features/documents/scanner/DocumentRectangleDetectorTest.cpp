@@ -107,16 +107,18 @@ TEST(DocumentRectangleDetectorTest, TinyAndThinImagesGiveNothing)
     }
 }
 
-TEST(DocumentRectangleDetectorTest, FindsGeneratedPages)
+class GeneratedPageTest : public ::testing::TestWithParam<quint32>
+{ };
+
+TEST_P(GeneratedPageTest, IsFound)
 {
-    for (quint32 seed = 1; seed <= 12; ++seed) {
-        SCOPED_TRACE(seed);
-        const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(seed);
-        const std::optional<DocumentQuad> found = detectDocument(photo.image);
-        ASSERT_TRUE(found);
-        EXPECT_LE(cornerError(*found, *photo.corners, photo.image.size()), 0.02);
-    }
+    const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(GetParam());
+    const std::optional<DocumentQuad> found = detectDocument(photo.image);
+    ASSERT_TRUE(found);
+    EXPECT_LE(cornerError(*found, *photo.corners, photo.image.size()), 0.02);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPageTest, ::testing::Range<quint32>(1, 13));
 
 TEST(DocumentRectangleDetectorTest, FindsTextLinesOfAPageWithoutEdges)
 {
@@ -132,12 +134,15 @@ TEST(DocumentRectangleDetectorTest, FindsTextLinesOfAPageWithoutEdges)
     EXPECT_GT(found->areaRatio(), 0.15);
 }
 
-TEST(DocumentRectangleDetectorTest, NothingWithoutAPageOrForAPageHuggingThreeBorders)
+TEST(DocumentRectangleDetectorTest, NothingWithoutAPage)
 {
     SyntheticPagePhoto::Options table;
     table.drawsPage = false;
     EXPECT_FALSE(detectDocument(SyntheticPagePhoto::make(5, table).image));
+}
 
+TEST(DocumentRectangleDetectorTest, NothingForAPageHuggingThreeBorders)
+{
     SyntheticPagePhoto::Options hugging;
     hugging.drawsText = false;
     hugging.corners = { { { 0.004, 0.004 }, { 0.996, 0.004 }, { 0.996, 0.7 }, { 0.004, 0.7 } } };
@@ -187,42 +192,86 @@ TEST(DocumentRectangleDetectorTest, AsynchronousEntryAnswersItsLivingReceiver)
 
 namespace {
 
-std::optional<DocumentQuad> detectIn(const QImage &image, ScanMode mode)
+// The screen and object modes on one photo: neither runs the segmentation, so they share the
+// collected candidates and differ only in how these are evaluated.
+std::array<std::optional<DocumentQuad>, 2> detectScreenAndObject(const QImage &image)
 {
-    return DocumentRectangleDetector().detect(image, DocumentRectangleDetector::defaultMaxDim,
-        DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, mode, true);
+    using Detector = DocumentRectangleDetector;
+    const QImage prepared = Detector::preparedImage(image, Detector::defaultMaxDim);
+    const Detector::CandidateSet candidates = Detector::collectCandidates(
+        prepared, QImageIOHandler::TransformationNone, Detector::defaultContrastLevels, false);
+    std::array<std::optional<DocumentQuad>, 2> found;
+    const ScanMode modes[] = { ScanMode::screen, ScanMode::object };
+    for (size_t i = 0; i < 2; ++i)
+        found[i] = Detector::evaluate(prepared, QImageIOHandler::TransformationNone, candidates, modes[i], true);
+    return found;
 }
 
 } // namespace
 
-TEST(DocumentRectangleDetectorTest, GeneratedScreensAndFramedPictures)
+// Sharing the candidates gives what each mode finds on its own.
+TEST(DocumentRectangleDetectorTest, ScreenAndObjectShareTheirCandidates)
 {
-    for (const auto kind : { SyntheticPagePhoto::Framed::screen, SyntheticPagePhoto::Framed::picture }) {
-        for (quint32 seed = 1; seed <= 4; ++seed) {
-            SCOPED_TRACE(QStringLiteral("%1 seed %2").arg(int(kind)).arg(seed).toStdString());
-            const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::framed(seed, kind);
-            const std::optional<DocumentQuad> screen = detectIn(photo.image, ScanMode::screen);
-            ASSERT_TRUE(screen);
-            EXPECT_LE(cornerError(*screen, *photo.innerCorners, photo.image.size()), 0.02);
-            const std::optional<DocumentQuad> object = detectIn(photo.image, ScanMode::object);
-            ASSERT_TRUE(object);
-            EXPECT_LE(cornerError(*object, *photo.corners, photo.image.size()), 0.02);
+    const QImage image = SyntheticPagePhoto::framed(1, SyntheticPagePhoto::Framed::screen).image;
+    const std::array<std::optional<DocumentQuad>, 2> shared = detectScreenAndObject(image);
+    const ScanMode modes[] = { ScanMode::screen, ScanMode::object };
+    for (size_t i = 0; i < 2; ++i) {
+        const std::optional<DocumentQuad> alone = DocumentRectangleDetector().detect(image,
+            DocumentRectangleDetector::defaultMaxDim, DocumentRectangleDetector::defaultContrastLevels,
+            QImageIOHandler::TransformationNone, modes[i], true);
+        ASSERT_EQ(alone.has_value(), shared[i].has_value());
+        if (alone) {
+            EXPECT_EQ(*alone, *shared[i]);
         }
     }
 }
 
-TEST(DocumentRectangleDetectorTest, ALoneRectangleInBothModes)
+
+namespace SyntheticPagePhoto {
+
+void PrintTo(Framed kind, std::ostream *out)
 {
-    // A blank sheet: a printed block inside a page would pair with it as a frame.
+    *out << (kind == Framed::screen ? "screen" : "picture");
+}
+
+} // namespace SyntheticPagePhoto
+
+namespace {
+
+class FramedPhotoTest : public ::testing::TestWithParam<std::tuple<SyntheticPagePhoto::Framed, quint32>>
+{ };
+
+// The screen mode finds the inner outline, the object mode the outer one.
+TEST_P(FramedPhotoTest, ScreenAndObjectFindTheirOutlines)
+{
+    const auto [kind, seed] = GetParam();
+    const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::framed(seed, kind);
+    const auto [screen, object] = detectScreenAndObject(photo.image);
+    ASSERT_TRUE(screen);
+    EXPECT_LE(cornerError(*screen, *photo.innerCorners, photo.image.size()), 0.02);
+    ASSERT_TRUE(object);
+    EXPECT_LE(cornerError(*object, *photo.corners, photo.image.size()), 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreensAndPictures, FramedPhotoTest,
+    ::testing::Combine(::testing::Values(SyntheticPagePhoto::Framed::screen, SyntheticPagePhoto::Framed::picture),
+        ::testing::Range<quint32>(1, 5)));
+
+class LoneSheetTest : public ::testing::TestWithParam<quint32>
+{ };
+
+// A blank sheet in both modes: a printed block inside a page would pair with it as a frame.
+TEST_P(LoneSheetTest, IsFoundInBothModes)
+{
     SyntheticPagePhoto::Options blank;
     blank.drawsText = false;
-    for (quint32 seed = 1; seed <= 3; ++seed) {
-        SCOPED_TRACE(seed);
-        const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(seed, blank);
-        for (const ScanMode mode : { ScanMode::screen, ScanMode::object }) {
-            const std::optional<DocumentQuad> found = detectIn(photo.image, mode);
-            ASSERT_TRUE(found);
-            EXPECT_LE(cornerError(*found, *photo.corners, photo.image.size()), 0.02);
-        }
+    const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(GetParam(), blank);
+    for (const std::optional<DocumentQuad> &found : detectScreenAndObject(photo.image)) {
+        ASSERT_TRUE(found);
+        EXPECT_LE(cornerError(*found, *photo.corners, photo.image.size()), 0.02);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LoneSheetTest, ::testing::Range<quint32>(1, 4));
+
+} // namespace
