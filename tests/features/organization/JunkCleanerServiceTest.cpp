@@ -359,7 +359,7 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
     const QString done = AppLocalization::string(QStringLiteral("junk.clean.completed"));
     EXPECT_EQ(steps, (QList<Step> {{0.0, QStringLiteral("guarded"), 0, 1, 2}, {0.5, QStringLiteral("normal"), 0, 2, 2},
                                    {1.0, QStringLiteral("normal"), 4096, 2, 2}, {1.0, done, 4096, 2, 2}}));
-    EXPECT_EQ(outcome, (Service::CleanOutcome {4096, 1, 0}));
+    EXPECT_EQ(outcome, (Service::CleanOutcome {4096, 1, 0, {}}));
     EXPECT_TRUE(QFile::exists(guarded));
     EXPECT_FALSE(QFile::exists(normal));
 
@@ -388,7 +388,7 @@ TEST(JunkCleaning, TrashesInstallersRemovesTrashEntriesWithTheirInfoAndCountsGon
     };
     ASSERT_TRUE(QDir(gone).removeRecursively());
     const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
-    EXPECT_EQ(outcome, (Service::CleanOutcome {16384, 3, 1})) << "the trashed installer frees nothing";
+    EXPECT_EQ(outcome, (Service::CleanOutcome {16384, 3, 1, {}})) << "the trashed installer frees nothing";
 
     EXPECT_FALSE(QFile::exists(installer));
     const QString inTrash = home.path(QStringLiteral(".local/share/Trash/files/Setup.dmg"));
@@ -415,7 +415,7 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
         found(JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
                        JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
     };
-    EXPECT_EQ(Service(home.environment()).cleanItemsNow(items, true, {}), (Service::CleanOutcome {20, 2, 0}));
+    EXPECT_EQ(Service(home.environment()).cleanItemsNow(items, true, {}), (Service::CleanOutcome {20, 2, 0, {}}));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".cache/folder"))));
     EXPECT_TRUE(QFile::exists(outside));
