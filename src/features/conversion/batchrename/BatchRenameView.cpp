@@ -648,7 +648,7 @@ QWidget *BatchRenameView::buildSettingsCard(QWidget *parent)
     auto *group = new QButtonGroup(segments);
     for (const BatchRenameMode mode : BatchRenameModes::allCases()) {
         const int index = int(BatchRenameModes::allCases().indexOf(mode));
-        auto *segment = new QPushButton(BatchRenameModes::rawValue(mode), segments);
+        auto *segment = new QPushButton(AppLocalization::string(BatchRenameModes::rawValue(mode)), segments);
         segment->setObjectName(QStringLiteral("batch-rename-mode-%1").arg(index));
         segment->setAccessibleName(segment->text());
         segment->setCheckable(true);
