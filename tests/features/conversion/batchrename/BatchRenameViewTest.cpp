@@ -185,6 +185,8 @@ TEST_F(BatchRenameScreen, SwitchingModesKeepsTypedValuesAndTheSwitchShowsTheWarn
     for (int i = 0; i < modes.size(); ++i) {
         auto *segment = named<QAbstractButton>(QStringLiteral("batch-rename-mode-%1").arg(i));
         EXPECT_EQ(segment->accessibleName(), modes.at(i));
+        // "&" shows as itself, not as a mnemonic mark.
+        EXPECT_EQ(segment->text(), QString(modes.at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
     EXPECT_EQ(named<QLineEdit>(QStringLiteral("batch-rename-prefix"))->text(), QStringLiteral("File"));
     named<QAbstractButton>(QStringLiteral("batch-rename-mode-1"))->click();
