@@ -133,7 +133,8 @@ int main(int argc, char *argv[])
         break;
     }
 
-    PowerHold hold(QStringLiteral("Pexilon Menu Bar Keep Awake"), QStringLiteral("Pexilon Menu Bar Keep Awake"));
+    // The desktop lists the hold under the application's name and this reason.
+    PowerHold hold(QStringLiteral("Tandrel"), text(QStringLiteral("开启防休眠常亮 (Caffeine)")));
     MenuBarHelperApp helper(guiSources(mainProgram, hold));
     QObject::connect(&server, &HelperCommandServer::commandReceived, &helper,
         [&helper](const QString &url) { helper.handleURLs({ url }); });
