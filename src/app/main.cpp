@@ -18,6 +18,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication::setDesktopFileName(QStringLiteral("orvanta"));
     QApplication application(argc, argv);
+    // The name the desktop shows in window titles; "orvanta" stays the program's and its folders' name.
+    QApplication::setApplicationDisplayName(QStringLiteral("Tandrel"));
 
     // A running instance takes over what this launch was given.
     const QList<QUrl> urls = SingleInstance::urlsFromArguments(QApplication::arguments().mid(1), QDir::currentPath());

@@ -72,9 +72,9 @@ MenuBarSources guiSources(const QString &mainProgram, PowerHold &hold)
     sources.trashAlert = [](bool, const QString &message, const QString &details) {
         QMessageBox box(QMessageBox::Information, text(QStringLiteral("Tandrel")), message);
         box.setInformativeText(details);
-        QPushButton *empty = box.addButton(QStringLiteral("立即清空废纸篓"), QMessageBox::AcceptRole);
-        QPushButton *show = box.addButton(QStringLiteral("在访达中查看"), QMessageBox::ActionRole);
-        box.addButton(QStringLiteral("暂不清理"), QMessageBox::RejectRole);
+        QPushButton *empty = box.addButton(text(QStringLiteral("立即清空废纸篓")), QMessageBox::AcceptRole);
+        QPushButton *show = box.addButton(text(QStringLiteral("在访达中查看")), QMessageBox::ActionRole);
+        box.addButton(text(QStringLiteral("暂不清理")), QMessageBox::RejectRole);
         box.setDefaultButton(empty);
         box.exec();
         if (box.clickedButton() == empty)
@@ -86,8 +86,8 @@ MenuBarSources guiSources(const QString &mainProgram, PowerHold &hold)
         QMessageBox box(QMessageBox::Warning, text(QStringLiteral("Tandrel")), message);
         if (!details.isEmpty()) {
             box.setInformativeText(details);
-            QPushButton *show = box.addButton(QStringLiteral("在访达中查看"), QMessageBox::ActionRole);
-            box.addButton(QStringLiteral("知道了"), QMessageBox::AcceptRole);
+            QPushButton *show = box.addButton(text(QStringLiteral("在访达中查看")), QMessageBox::ActionRole);
+            box.addButton(text(QStringLiteral("知道了")), QMessageBox::AcceptRole);
             box.exec();
             return box.clickedButton() == show;
         }
@@ -105,6 +105,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("pexilon-menubar-helper"));
     QApplication::setDesktopFileName(QStringLiteral("pexilon-menubar-helper"));
     QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("Tandrel"));
     QApplication::setQuitOnLastWindowClosed(false);
     SystemSymbols::useBundledTheme();
     Settings::useFile(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/settings.ini"));
@@ -132,7 +133,8 @@ int main(int argc, char *argv[])
         break;
     }
 
-    PowerHold hold(QStringLiteral("Pexilon Menu Bar Keep Awake"), QStringLiteral("Pexilon Menu Bar Keep Awake"));
+    // The desktop lists the hold under the application's name and this reason.
+    PowerHold hold(QStringLiteral("Tandrel"), text(QStringLiteral("开启防休眠常亮 (Caffeine)")));
     MenuBarHelperApp helper(guiSources(mainProgram, hold));
     QObject::connect(&server, &HelperCommandServer::commandReceived, &helper,
         [&helper](const QString &url) { helper.handleURLs({ url }); });

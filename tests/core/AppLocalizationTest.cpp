@@ -31,7 +31,25 @@ TEST(AppLanguage, FifteenChoicesWithExactRawValues)
     EXPECT_EQ(AppLanguages::fromRawValue(QStringLiteral("zh-Hant")), AppLanguage::traditionalChinese);
     EXPECT_EQ(AppLanguages::fromRawValue(QStringLiteral("ZH-hant")), std::nullopt);
     EXPECT_EQ(AppLanguages::fromRawValue(QStringLiteral("xx")), std::nullopt);
-    EXPECT_EQ(AppLanguages::nativeDisplayName(AppLanguage::system), QStringLiteral("跟随系统 (System Default)"));
+}
+
+TEST_F(LanguageSetting, FollowingTheSystemReadsInTheInterfaceLanguageOtherLanguagesInTheirOwn)
+{
+    const struct
+    {
+        const char *code;
+        const char *system;
+    } cases[] = {
+        {"zh-Hans", "跟随系统 (System Default)"},
+        {"en", "System Default"},
+        {"de", "Systemstandard"},
+        {"zh-Hant", "跟隨系統 (System Default)"},
+    };
+    for (const auto &c : cases) {
+        choose(QString::fromLatin1(c.code));
+        EXPECT_EQ(AppLanguages::nativeDisplayName(AppLanguage::system), QString::fromUtf8(c.system)) << c.code;
+        EXPECT_EQ(AppLanguages::nativeDisplayName(AppLanguage::traditionalChinese), QStringLiteral("繁體中文 (Traditional Chinese)"));
+    }
 }
 
 TEST(AppLocalization, PreferredLanguageWalk)

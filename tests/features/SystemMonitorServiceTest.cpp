@@ -23,11 +23,19 @@
 #include "features/organization/systemmonitor/MonitorCommands.h"
 #include "features/organization/systemmonitor/ProcessSampler.h"
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
+#include "platform/settings/Settings.h"
 #include "platform/system/SystemStatistics.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The monitor's texts come from the tables; these cases read the Chinese ones.
+struct ChineseInterface
+{
+    ChineseInterface() { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans")); }
+    ~ChineseInterface() { Settings::standard().remove(AppLocalization::languageSettingKey); }
+};
 
 using Readings = SystemResourceSampler::Readings;
 
@@ -280,6 +288,7 @@ TEST(SystemResourceSampler, ReadsFakeTrees)
 
 TEST(SystemResourceSampler, DiskHistoriesAndAddresses)
 {
+    const ChineseInterface chinese;
     SystemResourceSampler sampler;
     Readings r = readings(ticks(1, 1, 1), 0, 0, 0);
     r.disk.reset();
@@ -369,6 +378,7 @@ TEST(BatteryReader, ParsesRegistryText)
 
 TEST(BatteryReader, ReadsPowerSupplyTree)
 {
+    const ChineseInterface chinese;
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString sys = root.path();
@@ -455,7 +465,8 @@ TEST(MacSystemMonitorService, ReadsHardwareFromTrees)
     QFile::remove(proc + QStringLiteral("/cpuinfo"));
     const SystemHardwareInfo bare = MacSystemMonitorService::readHardwareInfo(proc, sys);
     EXPECT_EQ(bare.modelName, u"Lenovo ThinkPad X1"_s);
-    EXPECT_EQ(bare.chipName, u"Intel Core 处理器"_s);
+    EXPECT_EQ(bare.chipName, AppLocalization::string(u"Intel Core 处理器"_s));
+    EXPECT_FALSE(bare.chipName.contains(u"处理器"_s));
 }
 
 namespace {
@@ -472,6 +483,7 @@ constexpr quint64 MiB = 1024 * 1024;
 
 TEST(ProcessSampler, GroupsClassifiesAndLimitsRows)
 {
+    const ChineseInterface chinese;
     const QString home = u"/home/ada"_s;
     const QList<ProcessMemoryInfo> rows = ProcessSampler::buildRows(
         {
@@ -707,6 +719,7 @@ TEST(MonitorCommands, ListsOurLoopbackListener)
 
 TEST(MonitorCommands, ListsAndEjectsVolumes)
 {
+    const ChineseInterface chinese;
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString proc = root.filePath(u"proc"_s);
@@ -748,6 +761,8 @@ TEST(MonitorCommands, ListsAndEjectsVolumes)
     MacShellRunner::Result done;
     done.succeeded = true;
     EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/ada/Stick"_s, done).second, u"已安全推出「Stick」"_s);
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    EXPECT_EQ(MonitorCommands::ejectOutcome(u"/media/ada/Stick"_s, done).second, u"“Stick” was ejected safely"_s);
     EXPECT_FALSE(MonitorCommands::flushDNSCache(root.filePath(u"no-socket"_s)));
 }
 

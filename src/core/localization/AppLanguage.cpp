@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/localization/AppLocalization.h"
+
 namespace AppLanguages {
 
 namespace {
@@ -65,7 +67,9 @@ std::optional<AppLanguage> fromRawValue(const QString &rawValue)
 
 QString nativeDisplayName(AppLanguage language)
 {
-    return QString::fromUtf16(row(language).nativeName);
+    // The languages are named in their own script; following the system reads in the interface's language.
+    const QString name = QString::fromUtf16(row(language).nativeName);
+    return language == AppLanguage::system ? AppLocalization::string(name) : name;
 }
 
 } // namespace AppLanguages

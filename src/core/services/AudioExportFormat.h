@@ -5,7 +5,7 @@
 #include <array>
 #include <optional>
 
-// The two audio outputs of the video-to-audio tool; the raw values are the picker's texts.
+// The two audio outputs of the video-to-audio tool; the raw values are the keys of the picker's texts.
 enum class AudioExportFormat { m4a, wav };
 
 namespace AudioExportFormats {

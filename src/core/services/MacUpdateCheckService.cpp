@@ -1,5 +1,6 @@
 #include "core/services/MacUpdateCheckService.h"
 
+#include "core/localization/AppLocalization.h"
 #include "core/config/AppSite.h"
 
 MacUpdateCheckService &MacUpdateCheckService::shared()
@@ -42,10 +43,11 @@ void MacUpdateCheckService::startInAppUpdate(const MacReleaseManifest &manifest)
     State next;
     next.phase = Phase::failed;
     if (!manifest.downloadURL.isValid() || !AppSite::isTrustedMacDownloadURL(manifest.downloadURL)) {
-        next.text = QStringLiteral("更新包下载地址未通过安全校验，已停止更新。");
+        next.text = AppLocalization::string(QStringLiteral("更新包下载地址未通过安全校验，已停止更新。"));
     } else {
         m_lastAvailable = manifest;
-        next.text = QStringLiteral("下载更新包失败：") + QStringLiteral("In-place updates are not available in this build.");
+        next.text = AppLocalization::format(QStringLiteral("下载更新包失败：%@"),
+                                           {AppLocalization::string(QStringLiteral("update.in-place-unavailable"))});
     }
     setState(next);
 }

@@ -79,13 +79,15 @@ QString HelperL10n::string(
         const Table *chosen = table(*localization);
         if (!chosen)
             continue;
-        const auto found = chosen->constFind(key);
-        if (found == chosen->constEnd())
-            return key;
-        if (!found->isEmpty())
-            return *found;
+        const QString found = chosen->value(key);
+        if (!found.isEmpty())
+            return found;
     }
-    return key;
+    // Like the application: English when no language of the list has the text, then the key.
+    const auto english = localizationFor(m_shipped, QStringLiteral("en"));
+    const Table *fallback = english ? table(*english) : nullptr;
+    const QString found = fallback ? fallback->value(key) : QString();
+    return found.isEmpty() ? key : found;
 }
 
 QString HelperL10n::string(const QString &key) const

@@ -9,7 +9,7 @@
 
 // The helper's texts, from the application's compiled tables under the helper's own rules:
 // the language the application last sent, else the system's languages; a language picks a
-// table only by matching the shipped list; no English fallback, the key is the last resort.
+// table only by matching the shipped list; then English, and the key as the last resort.
 class HelperL10n final
 {
 public:

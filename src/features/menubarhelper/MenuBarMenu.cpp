@@ -37,25 +37,25 @@ void populateTrash(QMenu &trash, MenuBarViewModel &model)
 {
     if (model.trashStatus == SystemStats::TrashScanStatus::permissionDenied) {
         // There is no full-disk-access page here: only the folder is offered.
-        item(trash, QStringLiteral("在访达中打开废纸篓"), [&model] { model.openTrashInFinder(); });
+        item(trash, model.text(QStringLiteral("在访达中打开废纸篓")), [&model] { model.openTrashInFinder(); });
     } else {
         if (model.trashItemCount > 0 || model.trashBytes > 0) {
-            QAction *empty = item(trash, QStringLiteral("立即清空废纸篓（释放 ") + model.trashFormattedSize() + QStringLiteral("）"),
+            QAction *empty = item(trash, model.filled(QStringLiteral("立即清空废纸篓（释放 %@）"), {model.trashFormattedSize()}),
                 [&model] { model.requestEmptyTrashConfirmation(); });
             empty->setEnabled(!model.isEmptyingTrash);
         } else {
-            disabledItem(trash, QStringLiteral("废纸篓已为空"));
+            disabledItem(trash, model.text(QStringLiteral("废纸篓已为空")));
         }
-        item(trash, QStringLiteral("在访达中打开废纸篓"), [&model] { model.openTrashInFinder(); });
-        item(trash, QStringLiteral("立即重新统计"), [&model] { model.triggerTrashRescan(); });
+        item(trash, model.text(QStringLiteral("在访达中打开废纸篓")), [&model] { model.openTrashInFinder(); });
+        item(trash, model.text(QStringLiteral("立即重新统计")), [&model] { model.triggerTrashRescan(); });
     }
     trash.addSeparator();
     item(trash,
-        model.trashMonitorEnabled ? QStringLiteral("✓ 超过 ") + model.trashThresholdLabel() + QStringLiteral(" 自动提醒清理")
-                                  : QStringLiteral("开启超限自动提醒清理"),
+        model.trashMonitorEnabled ? model.filled(QStringLiteral("✓ 超过 %@ 自动提醒清理"), {model.trashThresholdLabel()})
+                                  : model.text(QStringLiteral("开启超限自动提醒清理")),
         [&model] { model.toggleTrashMonitor(); });
     QMenu *thresholds
-        = trash.addMenu(QStringLiteral("自动提醒阈值（当前 ") + model.trashThresholdLabel() + QStringLiteral("）"));
+        = trash.addMenu(model.filled(QStringLiteral("自动提醒阈值（当前 %@）"), {model.trashThresholdLabel()}));
     for (double value : MenuBarViewModel::trashThresholdOptionsGB()) {
         const bool checked = std::abs(model.trashAlertThresholdGB - value) < 0.01;
         item(*thresholds, (checked ? QStringLiteral("✓  ") : QStringLiteral("    ")) + thresholdText(value),
@@ -73,16 +73,16 @@ void populate(QMenu &menu, MenuBarViewModel &model)
     disabledItem(menu, model.text(QStringLiteral("Tandrel")));
     item(menu, model.text(QStringLiteral("menubar.open-main-window")), [&model] { model.openMainWindow(); });
     menu.addSeparator();
-    item(menu, model.isKeepingAwake ? QStringLiteral("✓ 防休眠常亮（运行中，点击关闭）") : QStringLiteral("开启防休眠常亮 (Caffeine)"),
+    item(menu, model.text(model.isKeepingAwake ? QStringLiteral("✓ 防休眠常亮（运行中，点击关闭）") : QStringLiteral("开启防休眠常亮 (Caffeine)")),
         [&model] { model.toggleKeepAwake(); });
     if (model.localIP)
-        item(menu, QStringLiteral("复制局域网 IP：") + *model.localIP, [&model] { model.copyLocalIP(); });
+        item(menu, model.filled(QStringLiteral("复制局域网 IP：%@"), {*model.localIP}), [&model] { model.copyLocalIP(); });
     menu.addSeparator();
     for (const QString &line : { model.diskLine, model.memoryLine, model.cpuLine, model.networkLine, model.thermalLine,
              model.selfMemoryLine })
         disabledItem(menu, line);
     populateTrash(*menu.addMenu(model.trashMenuTitle()), model);
-    QMenu *metrics = menu.addMenu(QStringLiteral("状态栏显示内容"));
+    QMenu *metrics = menu.addMenu(model.text(QStringLiteral("状态栏显示内容")));
     for (MacMenuBarMetric metric : MacMenuBarMetrics::allCases()) {
         item(*metrics, (metric == model.metric ? QStringLiteral("✓  ") : QStringLiteral("    ")) + model.displayTitle(metric),
             [&model, metric] { model.selectMetric(metric); });

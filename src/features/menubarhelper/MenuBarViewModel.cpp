@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <limits>
 
+#include "core/localization/AppLocalization.h"
 #include "features/menubarhelper/HelperL10n.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/settings/Settings.h"
@@ -104,6 +105,11 @@ MenuBarViewModel::~MenuBarViewModel()
         m_sources.keepAwake(false);
 }
 
+QString MenuBarViewModel::filled(const QString &key, const QVariantList &arguments) const
+{
+    return AppLocalization::substitute(text(key), arguments, QLocale::system());
+}
+
 void MenuBarViewModel::start()
 {
     scheduleRefresh();
@@ -172,13 +178,13 @@ void MenuBarViewModel::refresh()
     m_previousNetwork = std::make_pair(counters, now);
     const QString down = SystemStats::formatCompactSpeed(rates.first);
     const QString up = SystemStats::formatCompactSpeed(rates.second);
-    networkLine = QStringLiteral("网速: ↓") + down + QStringLiteral("/s · ↑") + up + QStringLiteral("/s");
+    networkLine = filled(QStringLiteral("网速: ↓%1$@/s · ↑%2$@/s"), {down, up});
 
     const quint64 own = m_sources.residentBytes(m_sources.ownPid).value_or(0);
-    auto memoryText = [](quint64 bytes, const QString &suffix) {
-        return QString::asprintf("本软件占用内存: %.1f MB", double(bytes) / 1048576.0) + suffix;
+    auto memoryText = [this](quint64 bytes, const QString &suffix) {
+        return filled(QStringLiteral("本软件占用内存: %.1f MB"), {double(bytes) / 1048576.0}) + suffix;
     };
-    const QString none = QStringLiteral("本软件占用内存: —");
+    const QString none = text(QStringLiteral("本软件占用内存: —"));
     if (const auto mainPid = m_sources.mainAppPid()) {
         if (const auto mainBytes = m_sources.residentBytes(*mainPid)) {
             const quint64 total = *mainBytes + own;
@@ -187,7 +193,7 @@ void MenuBarViewModel::refresh()
             selfMemoryLine = own != 0 ? memoryText(own, {}) : none;
         }
     } else {
-        selfMemoryLine = own != 0 ? memoryText(own, QStringLiteral("（仅常驻助手）")) : none;
+        selfMemoryLine = own != 0 ? memoryText(own, text(QStringLiteral("（仅常驻助手）"))) : none;
     }
 
     const QString cpuText = QString::number(cpuPercent) + QLatin1Char('%');
@@ -243,21 +249,7 @@ void MenuBarViewModel::selectMetric(MacMenuBarMetric chosen)
 
 QString MenuBarViewModel::displayTitle(MacMenuBarMetric of) const
 {
-    const QString key = MacMenuBarMetrics::titleKey(of);
-    const QString looked = text(key);
-    if (looked != key)
-        return looked;
-    switch (of) {
-    case MacMenuBarMetric::disk: return QStringLiteral("磁盘可用空间");
-    case MacMenuBarMetric::memory: return QStringLiteral("内存占用率");
-    case MacMenuBarMetric::cpu: return QStringLiteral("CPU 负荷");
-    case MacMenuBarMetric::network: return QStringLiteral("实时网速 (↓/↑)");
-    case MacMenuBarMetric::cpuMemory: return QStringLiteral("CPU + 内存组合");
-    case MacMenuBarMetric::networkCPU: return QStringLiteral("网速 + CPU 组合");
-    case MacMenuBarMetric::thermal: return QStringLiteral("散热状态");
-    case MacMenuBarMetric::icon: return QStringLiteral("仅显示图标");
-    }
-    return key;
+    return text(MacMenuBarMetrics::titleKey(of));
 }
 
 void MenuBarViewModel::openMainWindow()
@@ -331,13 +323,14 @@ QString MenuBarViewModel::trashThresholdLabel() const
 QString MenuBarViewModel::trashMenuTitle() const
 {
     if (isEmptyingTrash)
-        return QStringLiteral("废纸篓: 正在清空…");
+        return text(QStringLiteral("废纸篓: 正在清空…"));
     if (trashStatus == SystemStats::TrashScanStatus::permissionDenied)
-        return QStringLiteral("废纸篓: 需完全磁盘访问权限");
+        return text(QStringLiteral("废纸篓: 需完全磁盘访问权限"));
     if (trashItemCount == 0 && trashBytes == 0)
-        return QStringLiteral("废纸篓: 已清空");
-    return QStringLiteral("废纸篓: ") + (trashStatus == SystemStats::TrashScanStatus::truncated ? QStringLiteral("≥") : QString())
-        + trashFormattedSize() + QStringLiteral("（") + QString::number(trashItemCount) + QStringLiteral(" 项）")
+        return text(QStringLiteral("废纸篓: 已清空"));
+    const QString size = (trashStatus == SystemStats::TrashScanStatus::truncated ? QStringLiteral("≥") : QString())
+        + trashFormattedSize();
+    return filled(QStringLiteral("废纸篓: %1$@（%2$lld 项）"), {size, trashItemCount})
         + (isTrashOverThreshold() ? QStringLiteral(" ⚠️") : QString());
 }
 
@@ -424,10 +417,12 @@ void MenuBarViewModel::presentTrashAlert(bool automatic)
     if (m_isShowingTrashAlert || !m_sources.trashAlert)
         return;
     m_isShowingTrashAlert = true;
-    const QString message = automatic ? QStringLiteral("废纸篓已超过 ") + trashThresholdLabel() : QStringLiteral("确认清空废纸篓？");
-    const QString details = QStringLiteral("当前废纸篓共 ") + QString::number(trashItemCount) + QStringLiteral(" 项，占用 ")
-        + (trashStatus == SystemStats::TrashScanStatus::truncated ? QStringLiteral("超过 ") : QString()) + trashFormattedSize()
-        + QStringLiteral("。是否立即清空以释放磁盘空间？清空后文件将无法恢复。");
+    const QString message = automatic ? filled(QStringLiteral("废纸篓已超过 %@"), {trashThresholdLabel()})
+                                      : text(QStringLiteral("确认清空废纸篓？"));
+    const QString details = filled(trashStatus == SystemStats::TrashScanStatus::truncated
+            ? QStringLiteral("当前废纸篓共 %1$lld 项，占用超过 %2$@。是否立即清空以释放磁盘空间？清空后文件将无法恢复。")
+            : QStringLiteral("当前废纸篓共 %1$lld 项，占用 %2$@。是否立即清空以释放磁盘空间？清空后文件将无法恢复。"),
+        {trashItemCount, trashFormattedSize()});
     const MenuBarSources::TrashAlertChoice choice = m_sources.trashAlert(automatic, message, details);
     m_isShowingTrashAlert = false;
     if (choice == MenuBarSources::TrashAlertChoice::empty)
@@ -450,7 +445,8 @@ void MenuBarViewModel::performEmptyTrash()
         Q_EMIT changed();
         refreshTrash(false);
         if (!result.success && result.message && m_sources.failureAlert
-            && m_sources.failureAlert(QStringLiteral("清空废纸篓未完全成功"), *result.message))
+            && m_sources.failureAlert(text(QStringLiteral("清空废纸篓未完全成功")),
+                                   filled(*result.message, {qint64(result.failures)})))
             openTrashInFinder();
     });
     watcher->setFuture(QtConcurrent::run(m_sources.emptyTrash));

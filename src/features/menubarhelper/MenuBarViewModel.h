@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariantList>
 
 #include <functional>
 #include <optional>
@@ -97,14 +98,16 @@ public:
     // The status symbol: the keep-awake cup over any metric.
     QString statusSymbol() const;
     QString text(const QString &key) const { return m_sources.text(key); }
+    // The text of `key` with its placeholders filled as the string tables write them.
+    QString filled(const QString &key, const QVariantList &arguments) const;
 
     QString statusText;
     QString diskLine = QStringLiteral("—");
     QString memoryLine = QStringLiteral("—");
     QString cpuLine = QStringLiteral("—");
-    QString networkLine = QStringLiteral("网速: ↓0K · ↑0K");
+    QString networkLine = QStringLiteral("—");
     QString thermalLine = QStringLiteral("—");
-    QString selfMemoryLine = QStringLiteral("本软件内存: —");
+    QString selfMemoryLine = QStringLiteral("—");
     quint64 trashBytes = 0;
     int trashItemCount = 0;
     SystemStats::TrashScanStatus trashStatus = SystemStats::TrashScanStatus::ready;

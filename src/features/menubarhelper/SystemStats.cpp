@@ -268,19 +268,19 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
             process.start(gio, { QStringLiteral("trash"), QStringLiteral("--empty") });
             if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
                 && process.exitCode() == 0)
-                return { true, std::nullopt };
+                return { true, std::nullopt, 0 };
         }
     }
     int error = 0;
     const int files = openFolder(trashRoot + QStringLiteral("/files"), error);
     if (files < 0 && error == ENOENT)
-        return { true, std::nullopt };
+        return { true, std::nullopt, 0 };
     const auto names = files >= 0 ? namesIn(files, error) : std::nullopt;
     if (!names) {
         if (files >= 0)
             ::close(files);
         return { false,
-            QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。") };
+            QStringLiteral("无法自动清空废纸篓，请在访达中手动清空，或在「系统设置 > 隐私与安全性」中授予权限。"), 0 };
     }
     struct stat rootInfo = {};
     ::fstat(files, &rootInfo);
@@ -300,9 +300,8 @@ EmptyResult emptyTrash(const QString &trashRoot, bool useGio)
     if (info >= 0)
         ::close(info);
     if (failures > 0)
-        return { false,
-            QStringLiteral("部分项目（%1 项）可能被锁定或正在使用，请在访达中查看并手动清空。").arg(failures) };
-    return { true, std::nullopt };
+        return { false, QStringLiteral("部分项目（%lld 项）可能被锁定或正在使用，请在访达中查看并手动清空。"), failures };
+    return { true, std::nullopt, 0 };
 }
 
 } // namespace SystemStats

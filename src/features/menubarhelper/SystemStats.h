@@ -57,7 +57,8 @@ std::optional<TrashSnapshot> scanTrash(const QString &trashRoot, int maxEntries,
 struct EmptyResult
 {
     bool success = false;
-    std::optional<QString> message; // shown when the emptying failed
+    std::optional<QString> message; // the key of the text shown when the emptying failed
+    int failures = 0; // the entries left, which the text counts
 };
 
 // Empties the trash: `gio trash --empty` when `useGio`, else (or when it fails) removes

@@ -226,7 +226,7 @@ void UserNotificationCenter::send(const UserNotificationRequest &request)
     QVariantMap hints;
     if (request.defaultSound)
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
-    message << QStringLiteral("Orvanta") << uint(0) << QStringLiteral("orvanta") << request.title << request.body
+    message << QStringLiteral("Tandrel") << uint(0) << QStringLiteral("orvanta") << request.title << request.body
             << QStringList() << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus().asyncCall(message, answerTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, watcher, &QObject::deleteLater);
@@ -236,7 +236,7 @@ void UserNotificationCenter::send(const UserNotificationRequest &request)
 bool UserNotificationCenter::notifyNow(const QString &title, const QString &body)
 {
     QDBusMessage message = serviceCall(QStringLiteral("Notify"));
-    message << QStringLiteral("Orvanta") << uint(0) << QStringLiteral("orvanta") << title << body << QStringList()
+    message << QStringLiteral("Tandrel") << uint(0) << QStringLiteral("orvanta") << title << body << QStringList()
             << QVariantMap() << int(-1);
     return bus().call(message, QDBus::Block, answerTimeoutMs).type() == QDBusMessage::ReplyMessage;
 }

@@ -21,7 +21,8 @@ void prepare(QPushButton *button)
 QPushButton *make(const QString &objectName, const QString &title, const QColor &ink, QWidget *parent,
                   const QString &symbol)
 {
-    auto *button = new QPushButton(title, parent);
+    // A button reads "&" as a mnemonic mark: the shown text doubles it, the accessible name keeps the title.
+    auto *button = new QPushButton(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")), parent);
     button->setObjectName(objectName);
     button->setAccessibleName(title);
     if (!symbol.isEmpty())

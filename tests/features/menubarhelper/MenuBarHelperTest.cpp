@@ -32,7 +32,8 @@ HelperL10n testTables()
         if (code == QLatin1String("fr"))
             return std::optional<HelperL10n::Table>({ { u"menubar.quit"_s, u"Quitter"_s }, { u"empty"_s, u""_s } });
         if (code == QLatin1String("en"))
-            return std::optional<HelperL10n::Table>({ { u"menubar.quit"_s, u"Quit"_s }, { u"empty"_s, u"Empty in English"_s } });
+            return std::optional<HelperL10n::Table>({ { u"menubar.quit"_s, u"Quit"_s }, { u"empty"_s, u"Empty in English"_s },
+                { u"english-only"_s, u"Only in English"_s } });
         return std::optional<HelperL10n::Table>();
     });
 }
@@ -76,7 +77,7 @@ struct Fake
         s.scanTrash = [this] { return std::optional(trash); };
         s.emptyTrash = [this] {
             trash = {};
-            return SystemStats::EmptyResult { true, std::nullopt };
+            return SystemStats::EmptyResult { true, std::nullopt, 0 };
         };
         s.keepAwake = [this](bool on) { return on && keepAwakeWorks; };
         s.openWithMainApp = [this](const QStringList &arguments) {
@@ -132,20 +133,23 @@ protected:
 
 } // namespace
 
-TEST(HelperL10nTest, PicksLanguagesByTheShippedListWithoutEnglishFallback)
+TEST(HelperL10nTest, PicksLanguagesByTheShippedListThenEnglish)
 {
     const HelperL10n texts = testTables();
     const QStringList system { QStringLiteral("fr-CA"), QStringLiteral("en") };
     EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, system), QStringLiteral("Quitter"));
     EXPECT_EQ(texts.string(u"menubar.quit"_s, QStringLiteral("system"), system), QStringLiteral("Quitter"));
-    // A stored language without a table shows keys; the system languages are not asked.
-    EXPECT_EQ(texts.string(u"menubar.quit"_s, QStringLiteral("ja"), system), QStringLiteral("menubar.quit"));
+    // A stored language without a table reads English; the system languages are not asked.
+    EXPECT_EQ(texts.string(u"menubar.quit"_s, QStringLiteral("ja"), system), QStringLiteral("Quit"));
+    // A system with no shipped language at all (LANG=C) reads English too.
+    EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, { QStringLiteral("C") }), QStringLiteral("Quit"));
     // A table that cannot be read is passed over.
     EXPECT_EQ(texts.string(u"menubar.quit"_s, std::nullopt, { QStringLiteral("de"), QStringLiteral("en_US") }),
         QStringLiteral("Quit"));
-    // An empty text falls through to the next language, a missing key ends at the key.
+    // An empty or missing text falls through to the next language and then to English; the key comes last.
     EXPECT_EQ(texts.string(u"empty"_s, std::nullopt, system), QStringLiteral("Empty in English"));
-    EXPECT_EQ(texts.string(u"empty"_s, QStringLiteral("fr"), system), QStringLiteral("empty"));
+    EXPECT_EQ(texts.string(u"empty"_s, QStringLiteral("fr"), system), QStringLiteral("Empty in English"));
+    EXPECT_EQ(texts.string(u"english-only"_s, QStringLiteral("fr"), system), QStringLiteral("Only in English"));
     EXPECT_EQ(texts.string(u"missing"_s, std::nullopt, system), QStringLiteral("missing"));
     EXPECT_EQ(HelperL10n::localizationFor({ u"en"_s, u"fr"_s }, QStringLiteral("english")), QStringLiteral("en"));
 }
@@ -209,10 +213,10 @@ TEST_F(MenuBarHelperTest, SuiteMemoryAndUnreadableMemory)
     EXPECT_EQ(model.selfMemoryLine, QStringLiteral("本软件占用内存: 20.0 MB（仅常驻助手）"));
 }
 
-TEST_F(MenuBarHelperTest, MetricTitlesFallBackToTheBuiltInChinese)
+TEST_F(MenuBarHelperTest, MetricTitlesComeFromTheTables)
 {
     MenuBarViewModel model(fake.sources());
-    EXPECT_EQ(model.displayTitle(MacMenuBarMetric::networkCPU), QStringLiteral("网速 + CPU 组合"));
+    EXPECT_EQ(model.displayTitle(MacMenuBarMetric::networkCPU), QStringLiteral("menubar.metric.networkCPU"));
     MenuBarSources translated = fake.sources();
     translated.text = [](const QString &key) { return HelperL10n::shared().string(key, QStringLiteral("en"), {}); };
     MenuBarViewModel english(std::move(translated));
@@ -238,7 +242,7 @@ TEST_F(MenuBarHelperTest, MenuFollowsTheState)
     const QMenu *metrics = submenu(menu, QStringLiteral("状态栏显示内容"));
     ASSERT_TRUE(metrics);
     EXPECT_EQ(metrics->actions().size(), 8);
-    EXPECT_EQ(titles(*metrics).filter(QStringLiteral("✓")), QStringList { QStringLiteral("✓  仅显示图标") });
+    EXPECT_EQ(titles(*metrics).filter(QStringLiteral("✓")), QStringList { QStringLiteral("✓  menubar.metric.icon") });
 
     // Keep-awake takes the symbol whatever the metric; no address, no copy item.
     model.toggleKeepAwake();

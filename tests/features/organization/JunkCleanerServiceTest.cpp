@@ -157,7 +157,7 @@ TEST(JunkFullScan, ListsTrashDownloadsAndToolchainCachesAsTheirRulesSay)
     installers.sort();
     EXPECT_EQ(installers, (QStringList {QStringLiteral("Disk.DMG"), QStringLiteral("flat.pkg")}));
     EXPECT_EQ(namesIn(result, JunkCategoryType::systemClutter), QStringList {QStringLiteral("movie.mp4.part")});
-    EXPECT_EQ(namesIn(result, JunkCategoryType::developerCaches), QStringList {QStringLiteral("Rust Cargo 缓存")});
+    EXPECT_EQ(namesIn(result, JunkCategoryType::developerCaches), QStringList {AppLocalization::string(QStringLiteral("Rust Cargo 缓存"))});
 
     // ~/.cache/pip is a cache folder first; it is listed once, and counted once.
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("pip")});
@@ -232,7 +232,7 @@ TEST(JunkCustomScan, ReportsEveryHundredEntries)
             EXPECT_EQ(fractions, (QList<double> {0.1, 1.0}));
         } else {
             ASSERT_EQ(fractions, (QList<double> {0.1, 0.25, 1.0}));
-            EXPECT_EQ(reports.at(1).text, QStringLiteral("已扫描 100 个文件…"));
+            EXPECT_EQ(reports.at(1).text, AppLocalization::plural(QStringLiteral("已扫描 %lld 个文件…"), 100));
         }
         EXPECT_EQ(reports.first().text, AppLocalization::format(QStringLiteral("junk.scanning.custom.folder"), {QStringLiteral("Documents")}));
     }

@@ -136,7 +136,7 @@ TEST_F(PhotoLibraryOverviewViewTest, GrantedCountsLibraryAndScenes)
     EXPECT_EQ(scene->findChild<QLabel *>(QStringLiteral("album-scene-heading"))->text(), QStringLiteral("票据与证件"));
 }
 
-TEST_F(PhotoLibraryOverviewViewTest, LanguageChangeLeavesTheTitles)
+TEST_F(PhotoLibraryOverviewViewTest, LanguageChangeTranslatesTheTitles)
 {
     PhotoLibraryAuthorization::storeAnswer(true);
     PhotoLibraryOverviewView view(environment);
@@ -148,13 +148,20 @@ TEST_F(PhotoLibraryOverviewViewTest, LanguageChangeLeavesTheTitles)
         }
         return result;
     };
-    const QStringList titles = texts("title");
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    view.rebuild();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QStringList subtitles = texts("subtitle");
-    EXPECT_EQ(titles.first(), QStringLiteral("录屏"));
+    EXPECT_EQ(texts("title"), (QStringList {QStringLiteral("录屏"), QStringLiteral("超短视频"), QStringLiteral("二维码和条码"),
+                                  QStringLiteral("票据与证件"), QStringLiteral("自拍"), QStringLiteral("近 30 天截图")}));
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
     view.rebuild();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(texts("title"), titles);
+    EXPECT_EQ(texts("title"), (QStringList {QStringLiteral("Screen Recordings"), QStringLiteral("Very Short Videos"),
+                                  QStringLiteral("QR Codes and Barcodes"), QStringLiteral("Receipts and IDs"),
+                                  QStringLiteral("Selfies"), QStringLiteral("Screenshots of the Last 30 Days")}));
+    QWidget *row = view.findChild<QWidget *>(QStringLiteral("scene-") + AlbumSceneFilters::rawValue(AlbumSceneFilter::selfies));
+    EXPECT_EQ(row->findChild<QWidget *>(QStringLiteral("scene-link"))->accessibleName(), QStringLiteral("Selfies"));
     const QStringList english = texts("subtitle");
     for (int i = 0; i < subtitles.size(); ++i)
         EXPECT_NE(english[i], subtitles[i]);

@@ -6,11 +6,13 @@
 
 #include <limits>
 
+#include "core/localization/AppLocalization.h"
 #include "features/organization/photolibrary/AlbumSceneFilter.h"
 #include "features/organization/photolibrary/PhotoLibraryAnalysisService.h"
 #include "features/organization/photolibrary/PhotoLibraryScanTask.h"
 #include "features/organization/photolibrary/PlainStringOrder.h"
 #include "features/photolibrary/PhotoLibraryTestValues.h"
+#include "platform/settings/Settings.h"
 
 using namespace PhotoLibraryTestValues;
 
@@ -110,7 +112,11 @@ TEST(PhotoLibraryAnalysisServiceTest, MonthGroups)
     const std::vector<PhotoLibraryCandidate> candidates { dated("early-march", local(2024, 3, 2)),
         candidate("undated-1", std::nullopt, std::nullopt), dated("late-march", local(2024, 3, 20)),
         dated("december", local(2023, 12, 31)), candidate("undated-2", std::nullopt, std::nullopt) };
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
     const auto groups = PhotoLibraryAnalysisService::monthGroups(candidates, calendar);
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    EXPECT_EQ(PhotoLibraryAnalysisService::monthGroups(candidates, calendar)[0].title, QStringLiteral("März 2024"));
+    Settings::standard().remove(AppLocalization::languageSettingKey);
     ASSERT_EQ(groups.size(), 3U);
     EXPECT_EQ(groups[0].title, QStringLiteral("2024年3月"));
     EXPECT_EQ(groups[0].date, QDateTime(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::systemTimeZone()));

@@ -135,7 +135,7 @@ QWidget *ArchiveView::buildModePicker(QWidget *parent)
     row->setSpacing(3);
     auto *group = new QButtonGroup(picker);
     for (const Mode mode : ArchiveViewModes::allCases()) {
-        auto *segment = new QPushButton(ArchiveViewModes::rawValue(mode), picker);
+        auto *segment = new QPushButton(AppLocalization::string(ArchiveViewModes::rawValue(mode)), picker);
         segment->setObjectName(mode == Mode::zip ? QStringLiteral("zip-tool-mode-zip")
                                                  : QStringLiteral("zip-tool-mode-unzip"));
         segment->setAccessibleName(segment->text());

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/ArchiveResultSummary.h"
 #include "core/services/ProcessingError.h"
 #include "features/conversion/archive/ArchiveViewMode.h"
@@ -95,7 +96,7 @@ private:
     ToolScreenError m_error {this, QStringLiteral("zip-tool-error")};
     bool m_isProcessing = false;
     bool m_isImporting = false;
-    QString m_archiveName = QStringLiteral("压缩包");
+    QString m_archiveName = AppLocalization::string(QStringLiteral("压缩包"));
     std::optional<ArchiveResultSummary> m_extractedSummary;
 
     ToolWaitHost *m_waitHost = nullptr;

@@ -3,13 +3,14 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/localization/AppLocalization.h"
 #include "features/conversion/batchrename/BatchRenameMode.h"
 
 // The thirteen settings of a batch; the defaults are the screen's starting values.
 struct BatchRenameConfiguration
 {
     BatchRenameMode mode = BatchRenameMode::sequence;
-    QString prefix = QStringLiteral("文件");
+    QString prefix = AppLocalization::string(QStringLiteral("文件"));
     bool includeDate = true;
     qint64 startAt = 1;
     qint64 digits = 4; // used clamped to 1...8

@@ -648,9 +648,11 @@ QWidget *BatchRenameView::buildSettingsCard(QWidget *parent)
     auto *group = new QButtonGroup(segments);
     for (const BatchRenameMode mode : BatchRenameModes::allCases()) {
         const int index = int(BatchRenameModes::allCases().indexOf(mode));
-        auto *segment = new QPushButton(BatchRenameModes::rawValue(mode), segments);
+        // A button reads "&" as a mnemonic mark: the shown text doubles it.
+        const QString title = AppLocalization::string(BatchRenameModes::rawValue(mode));
+        auto *segment = new QPushButton(QString(title).replace(QLatin1Char('&'), QLatin1String("&&")), segments);
         segment->setObjectName(QStringLiteral("batch-rename-mode-%1").arg(index));
-        segment->setAccessibleName(segment->text());
+        segment->setAccessibleName(title);
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);
         group->addButton(segment, index);

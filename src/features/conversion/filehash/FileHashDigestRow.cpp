@@ -55,7 +55,9 @@ FileHashDigestRow::FileHashDigestRow(HashAlgorithm algorithm, const QString &dig
     mono.setStyleHint(QFont::Monospace);
     value->setFont(mono);
     // Hex has no break points: let Qt break anywhere so a long digest wraps onto two lines.
+    // The breaks are for the eye only: assistive tools read the digest itself.
     value->setText(digest.split(QString(), Qt::SkipEmptyParts).join(QChar(0x200B)));
+    value->setAccessibleName(digest);
     value->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::ink().name()));
     column->addWidget(value);
     for (QLabel *label : findChildren<QLabel *>())

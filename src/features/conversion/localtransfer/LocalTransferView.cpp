@@ -739,10 +739,7 @@ QWidget *LocalTransferView::sharedBoxSection()
     auto *addLayout = new QHBoxLayout(addRow);
     addLayout->setContentsMargins(0, 0, 0, 0);
     addLayout->setSpacing(10);
-    // A button title takes "&" as a mnemonic mark.
-    QString photosTitle = localized("transfer.photos");
-    photosTitle.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    QPushButton *photos = ToolButtonStyle::prominent(QStringLiteral("transfer-add-photos"), photosTitle,
+    QPushButton *photos = ToolButtonStyle::prominent(QStringLiteral("transfer-add-photos"), localized("transfer.photos"),
                                                      blueTint(), addRow, QStringLiteral("photo.on.rectangle.angled"));
     QPushButton *files = ToolButtonStyle::bordered(QStringLiteral("transfer-add-files"), localized("transfer.files"),
                                                    blueTint(), addRow, QStringLiteral("folder.badge.plus"));

@@ -59,16 +59,16 @@ QLabel *symbolLabel(const QString &symbol, const QColor &color, QWidget *parent)
     return label;
 }
 
-// The fixed labels of the quality segments, shown as they stand.
+// The labels of the quality segments.
 QString segmentLabel(VideoSlimmingQuality quality)
 {
     switch (quality) {
     case VideoSlimmingQuality::compact:
-        return QStringLiteral("省空间");
+        return AppLocalization::string(QStringLiteral("省空间"));
     case VideoSlimmingQuality::standard:
-        return QStringLiteral("推荐");
+        return AppLocalization::string(QStringLiteral("推荐"));
     case VideoSlimmingQuality::high:
-        return QStringLiteral("清晰");
+        return AppLocalization::string(QStringLiteral("清晰"));
     }
     return {};
 }

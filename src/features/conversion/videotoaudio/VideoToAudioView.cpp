@@ -145,7 +145,7 @@ VideoToAudioView::VideoToAudioView(ProcessingHistoryStore &history, QWidget *par
     m_formats = new QButtonGroup(this);
     m_formats->setExclusive(true);
     for (const AudioExportFormat format : AudioExportFormats::allCases) {
-        auto *segment = new QPushButton(AudioExportFormats::rawValue(format), formatCard);
+        auto *segment = new QPushButton(AppLocalization::string(AudioExportFormats::rawValue(format)), formatCard);
         segment->setCheckable(true);
         segment->setChecked(format == m_format);
         segment->setObjectName(QStringLiteral("video-to-audio-format-") + AudioExportFormats::fileExtension(format));

@@ -354,7 +354,7 @@ void ScanAndOCRToolView::exportText()
         return;
     try {
         const FileExportService exporter = FileExportService::live();
-        const QString name = textFileStem + QLatin1Char('-')
+        const QString name = AppLocalization::string(textFileStem) + QLatin1Char('-')
             + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".txt");
         const QString path = QDir(exporter.directoryPath()).filePath(name);
         OutputFile::create(path, m_text.toUtf8());

@@ -55,6 +55,7 @@ public:
     static constexpr int pickerLimit = 30;
     static constexpr double pagePixelDimension = 2400;
     static inline const QString toolID = QStringLiteral("scan-ocr");
+    // The key of the exported text file's name.
     static inline const QString textFileStem = QStringLiteral("OCR 识别文字");
     // The pause between closing the inspection sheet and opening the crop editor.
     static constexpr int cropHandOverMilliseconds = 300;

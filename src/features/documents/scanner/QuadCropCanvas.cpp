@@ -11,6 +11,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/scanner/QuadCropGeometry.h"
+#include "features/documents/scanner/QuadCropHandle.h"
 #include "features/documents/scanner/ScanMode.h"
 #include "shared/AppTheme.h"
 
@@ -113,12 +114,9 @@ QuadCropCanvas::QuadCropCanvas(QuadCropState &state, QWidget *parent)
     });
 
     for (Corner corner : QuadCropState::allCorners) {
-        auto *area = new QWidget(this);
-        area->setObjectName(QStringLiteral("scanner.crop.handle.") + cornerName(corner));
-        area->setAccessibleName(QuadCropState::cornerTitle(corner));
-        area->setAttribute(Qt::WA_TransparentForMouseEvents);
-        area->resize(static_cast<int>(Geometry::handleTouchDiameter), static_cast<int>(Geometry::handleTouchDiameter));
-        m_handleAreas.at(static_cast<std::size_t>(corner)) = area;
+        auto *handle = new QuadCropHandle(m_state, corner, this);
+        handle->setObjectName(QStringLiteral("scanner.crop.handle.") + cornerName(corner));
+        m_handleAreas.at(static_cast<std::size_t>(corner)) = handle;
     }
     m_spineArea->setObjectName(QStringLiteral("scanner.crop.spine.area"));
     m_spineArea->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -190,11 +188,8 @@ void QuadCropCanvas::displayImageChanged(bool animated)
 void QuadCropCanvas::placeAccessibleAreas()
 {
     const QRectF rect = imageRect();
-    for (Corner corner : QuadCropState::allCorners) {
-        QWidget *area = m_handleAreas.at(static_cast<std::size_t>(corner));
-        const QPointF center = Geometry::toCanvasPoint(m_state.pointForCorner(corner), rect);
-        area->move((center - QPointF(area->width(), area->height()) / 2).toPoint());
-    }
+    for (QuadCropHandle *handle : m_handleAreas)
+        handle->place(rect);
     m_spineArea->setGeometry(rect.toAlignedRect());
     m_spineArea->setVisible(m_state.isMarkingSpine());
     m_spineArea->setAccessibleName(AppLocalization::string(

@@ -11,6 +11,7 @@
 #include "features/documents/scanner/DocumentQuad.h"
 #include "features/documents/scanner/QuadCropState.h"
 
+class QuadCropHandle;
 class QVariantAnimation;
 
 // The middle of the crop editor: the fitted photo, everything outside the outline dimmed, the
@@ -64,6 +65,6 @@ private:
     QVariantAnimation *m_fadeAnimation;
     QVariantAnimation *m_loupeAnimation;
     // Named, accessible stand-ins for the painted handles and the spine tap area.
-    std::array<QWidget *, 4> m_handleAreas {};
+    std::array<QuadCropHandle *, 4> m_handleAreas {};
     QWidget *m_spineArea;
 };

@@ -1,7 +1,5 @@
 #include "features/enhancement/imageresize/CropRatioChips.h"
 
-#include <QScrollArea>
-
 #include "core/localization/AppLocalization.h"
 
 QList<CropRatioChip> cropRatioChips(CropGeometry &g, bool idChipsCompareBothFields)
@@ -33,16 +31,4 @@ QList<CropRatioChip> cropRatioChips(CropGeometry &g, bool idChipsCompareBothFiel
             [&g, preset = preset] { g.applySocialPreset(preset); }});
     }
     return chips;
-}
-
-QScrollArea *chipScrollArea(QWidget *bar, QWidget *parent)
-{
-    auto *scroll = new QScrollArea(parent);
-    scroll->setWidget(bar);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(bar->sizeHint().height() + 4);
-    return scroll;
 }

@@ -4,9 +4,6 @@
 #include <QString>
 #include <functional>
 
-class QScrollArea;
-class QWidget;
-
 #include "features/enhancement/imageresize/CropGeometry.h"
 
 // The ratio chips shared by the inline preview and the full-screen editor.
@@ -23,5 +20,3 @@ struct CropRatioChip
 // selected by the width alone, or by both fields when `idChipsCompareBothFields`.
 QList<CropRatioChip> cropRatioChips(CropGeometry &geometry, bool idChipsCompareBothFields);
 
-// A frameless, indicator-free horizontal scroll area around a row of chips.
-QScrollArea *chipScrollArea(QWidget *bar, QWidget *parent);

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -14,6 +13,7 @@
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
 #include "platform/ui/SystemSymbols.h"
+#include "shared/components/WrappingRowLayout.h"
 
 namespace {
 
@@ -181,11 +181,10 @@ QWidget *ImageFullScreenCropView::buildBottomControls()
     column->setContentsMargins(16, 10, 16, 16);
     column->setSpacing(10);
 
-    auto *bar = new QWidget;
+    auto *bar = new QWidget(section);
+    bar->setObjectName(QStringLiteral("image-resize-full-screen-chips"));
     bar->setAutoFillBackground(false);
-    auto *chips = new QHBoxLayout(bar);
-    chips->setContentsMargins(0, 0, 0, 0);
-    chips->setSpacing(8);
+    auto *chips = new WrappingRowLayout(bar, 8);
     const auto addChip = [this, chips](const QString &title, const QString &name, std::function<bool()> selected,
                              std::function<void()> act) {
         auto *chip = new QPushButton(title);
@@ -208,10 +207,7 @@ QWidget *ImageFullScreenCropView::buildBottomControls()
     };
     for (CropRatioChip &chip : cropRatioChips(m_working, true))
         addChip(chip.title, chip.name, std::move(chip.isSelected), std::move(chip.apply));
-    chips->addStretch(1);
-    QScrollArea *scroll = chipScrollArea(bar, section);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-    column->addWidget(scroll);
+    column->addWidget(bar);
 
     auto *actions = new QHBoxLayout;
     auto *rotate = new QPushButton(darkIcon(QStringLiteral("rotate.right")), text("旋转 90°"), section);

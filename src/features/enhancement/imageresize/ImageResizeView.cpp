@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +37,7 @@
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
+#include "shared/components/WrappingRowLayout.h"
 
 namespace {
 
@@ -371,10 +371,9 @@ void ImageResizeView::geometryEdited(bool fieldsWritten)
 
 void ImageResizeView::addQuickRatioBar(QVBoxLayout *column)
 {
-    auto *bar = new QWidget;
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *bar = new QWidget(m_editor);
+    bar->setObjectName(QStringLiteral("image-resize-ratio-chips"));
+    auto *row = new WrappingRowLayout(bar, 8);
     const auto addChip = [this, row](const QString &title, std::function<bool()> selected, std::function<void()> act) {
         auto *chip = new QPushButton(title);
         chip->setCheckable(true);
@@ -388,9 +387,7 @@ void ImageResizeView::addQuickRatioBar(QVBoxLayout *column)
     };
     for (CropRatioChip &chip : cropRatioChips(m_geometry, false))
         addChip(chip.title, std::move(chip.isSelected), std::move(chip.apply));
-    row->addStretch(1);
-    QScrollArea *scroll = chipScrollArea(bar, m_editor);
-    column->addWidget(scroll);
+    column->addWidget(bar);
 }
 
 void ImageResizeView::addZoomBar(QVBoxLayout *column)

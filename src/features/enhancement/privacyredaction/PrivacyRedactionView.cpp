@@ -195,7 +195,7 @@ PrivacyRedactionView::PrivacyRedactionView(
     segments->setSpacing(0);
     m_styleGroup = new QButtonGroup(this);
     for (const RedactionStyle style : allRedactionStyles()) {
-        auto *segment = borderedButton(rawValue(style), m_styleCard);
+        auto *segment = borderedButton(AppLocalization::string(rawValue(style)), m_styleCard);
         segment->setCheckable(true);
         segment->setObjectName(QStringLiteral("redaction-style-") + QString::number(int(style)));
         segment->setChecked(style == m_style);

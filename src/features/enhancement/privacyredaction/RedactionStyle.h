@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-// How an area is hidden; the raw values are the labels the style picker shows as written.
+// How an area is hidden; the raw values are the keys of the style picker's labels.
 enum class RedactionStyle { mosaic, blur, blackBar };
 
 inline QList<RedactionStyle> allRedactionStyles()

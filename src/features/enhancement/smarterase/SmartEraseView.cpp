@@ -543,7 +543,7 @@ void SmartEraseView::rebuildResult()
     segments->setSpacing(0);
     m_comparisonGroup = new QButtonGroup(card);
     for (const Comparison comparison : { Comparison::original, Comparison::result }) {
-        auto *segment = new QPushButton(rawValue(comparison), card);
+        auto *segment = new QPushButton(AppLocalization::string(rawValue(comparison)), card);
         segment->setCheckable(true);
         segment->setChecked(comparison == m_comparison);
         segment->setAccessibleDescription(text("图片对比"));

@@ -401,13 +401,13 @@ QString formatAppFriendlyName(const QString &name)
         return vendor.vendor + capitalized;
     }
     if (name.startsWith(QLatin1String("iPhone")) || name.startsWith(QLatin1String("iPad")))
-        return QStringLiteral("iOS 设备调试符号 (") + name + QLatin1Char(')');
+        return AppLocalization::format(QStringLiteral("iOS 设备调试符号 (%@)"), {name});
     if (name == QLatin1String("ModuleCache.noindex"))
-        return QStringLiteral("Swift 模块预编译缓存");
+        return AppLocalization::string(QStringLiteral("Swift 模块预编译缓存"));
     if (name == QLatin1String("SDKExplicitPrecompiledModules"))
-        return QStringLiteral("Xcode SDK 预编译模块");
+        return AppLocalization::string(QStringLiteral("Xcode SDK 预编译模块"));
     if (name == QLatin1String("SDKStatCaches.noindex"))
-        return QStringLiteral("SDK 状态索引缓存");
+        return AppLocalization::string(QStringLiteral("SDK 状态索引缓存"));
     return name;
 }
 
@@ -471,8 +471,9 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
                 continue;
             const qint64 size = directorySize(path);
             if (size > 0)
-                items.append(JunkItem(path, QString::fromUtf8(row.name), size, JunkCategoryType::developerCaches,
-                                      JunkSafetyLevel::reviewNeeded, QString::fromUtf8(row.detail), true, origin));
+                items.append(JunkItem(path, AppLocalization::string(QString::fromUtf8(row.name)), size,
+                                      JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
+                                      AppLocalization::string(QString::fromUtf8(row.detail)), true, origin));
         }
         sortLargestFirst(items);
         addGroup(groups, JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded, items);
@@ -512,7 +513,7 @@ JunkScanResult scanCustomFolder(const QString &targetFolder, const Progress &onP
         ++visited;
         if (visited % 100 == 0)
             report(onProgress, std::min(double(visited) / 2000.0, 0.7) + 0.2,
-                   QStringLiteral("已扫描 ") + QString::number(visited) + QStringLiteral(" 个文件…"));
+                   AppLocalization::plural(QStringLiteral("已扫描 %lld 个文件…"), visited));
         if (S_ISDIR(entry.info.st_mode)) {
             if (!buildFolderNames.contains(entry.name.toLower()))
                 return true;
@@ -520,7 +521,7 @@ JunkScanResult scanCustomFolder(const QString &targetFolder, const Progress &onP
             if (size > 102400)
                 builds.append(JunkItem(entry.path, parentOf(entry.path).section(QLatin1Char('/'), -1) + QLatin1Char('/') + entry.name,
                                        size, JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
-                                       QStringLiteral("项目构建衍生缓存"), true, entry.origin()));
+                                       AppLocalization::string(QStringLiteral("项目构建衍生缓存")), true, entry.origin()));
             return false;
         }
         const qint64 size = sizeOnDisk(entry.info);
@@ -531,18 +532,18 @@ JunkScanResult scanCustomFolder(const QString &targetFolder, const Progress &onP
                                     false, entry.origin()));
         } else if (temporaryExtensions.contains(extension)) {
             clutter.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::systemClutter,
-                                    JunkSafetyLevel::safeToClean, QStringLiteral("临时或中断下载文件"), false,
-                                    entry.origin()));
+                                    JunkSafetyLevel::safeToClean, AppLocalization::string(QStringLiteral("临时或中断下载文件")),
+                                    false, entry.origin()));
         } else if (logExtensions.contains(extension)) {
             if (size > 0)
                 logs.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::logsAndDiagnostics,
-                                     JunkSafetyLevel::safeToClean, QStringLiteral("运行日志"), false,
+                                     JunkSafetyLevel::safeToClean, AppLocalization::string(QStringLiteral("运行日志")), false,
                                      entry.origin()));
         } else if (installerExtensions.contains(extension)) {
             if (size > 0)
                 installers.append(JunkItem(entry.path, entry.name, size, JunkCategoryType::leftoverInstallers,
-                                           JunkSafetyLevel::reviewNeeded, QStringLiteral("应用安装包镜像"), false,
-                                           entry.origin()));
+                                           JunkSafetyLevel::reviewNeeded,
+                                           AppLocalization::string(QStringLiteral("应用安装包镜像")), false, entry.origin()));
         }
         return false;
     });

@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 
+#include "core/localization/AppLocalization.h"
 #include "features/organization/photolibrary/PhotoLibraryJson.h"
 
 namespace PhotoLibraryAnalysisService {
@@ -136,6 +137,9 @@ std::vector<PhotoLibraryMonthGroup> monthGroups(
         months[key.toMSecsSinceEpoch()].push_back(i);
     }
 
+    // Titles in the interface language, with its month pattern.
+    const QByteArray locale = AppLocalization::currentLanguageCode().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+    const QString pattern = AppLocalization::string(QStringLiteral("yyyy年M月"));
     std::vector<PhotoLibraryMonthGroup> groups;
     groups.reserve(months.size());
     for (auto it = months.rbegin(); it != months.rend(); ++it) {
@@ -145,7 +149,7 @@ std::vector<PhotoLibraryMonthGroup> monthGroups(
         });
         PhotoLibraryMonthGroup group;
         group.date = QDateTime::fromMSecsSinceEpoch(it->first, QTimeZone::utc());
-        group.title = calendar.format(group.date, "zh_Hans_CN", QStringLiteral("yyyy年M月"));
+        group.title = calendar.format(group.date, locale.constData(), pattern);
         group.candidates.reserve(members.size());
         for (const std::size_t index : members)
             group.candidates.push_back(candidates[index]);

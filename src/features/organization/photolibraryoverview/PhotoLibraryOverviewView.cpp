@@ -117,17 +117,17 @@ QString PhotoLibraryOverviewView::sceneTitle(AlbumSceneFilter filter)
 {
     switch (filter) {
     case AlbumSceneFilter::screenRecordings:
-        return QStringLiteral("录屏");
+        return text("录屏");
     case AlbumSceneFilter::shortVideos:
-        return QStringLiteral("超短视频");
+        return text("超短视频");
     case AlbumSceneFilter::qrCodes:
-        return QStringLiteral("二维码和条码");
+        return text("二维码和条码");
     case AlbumSceneFilter::documents:
-        return QStringLiteral("票据与证件");
+        return text("票据与证件");
     case AlbumSceneFilter::selfies:
-        return QStringLiteral("自拍");
+        return text("自拍");
     case AlbumSceneFilter::recentScreenshots:
-        return QStringLiteral("近 30 天截图");
+        return text("近 30 天截图");
     }
     return {};
 }

@@ -106,8 +106,8 @@ std::optional<BatteryPowerInfo> BatteryReader::fetchBatteryInfoWithTelemetry(con
     info->temperatureCelsius = telemetry->temperatureCelsius;
     info->powerWatts = telemetry->powerWatts;
     if (const std::optional<int> health = telemetry->maxCapacityPercent) {
-        info->condition = *health > 79 ? QStringLiteral("健康度 %1%").arg(*health)
-                                       : QStringLiteral("建议维护 (%1%)").arg(*health);
+        info->condition = AppLocalization::format(*health > 79 ? QStringLiteral("健康度 %lld%%") : QStringLiteral("建议维护 (%lld%%)"),
+                                                  {qint64(*health)});
     }
     return info;
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QSysInfo>
 
+#include "core/localization/AppLocalization.h"
 #include "platform/system/SystemStatistics.h"
 
 namespace {
@@ -70,7 +71,7 @@ SystemHardwareInfo MacSystemMonitorService::readHardwareInfo(const QString &proc
     const SystemStatistics::Hardware hardware = SystemStatistics::readHardware(procRoot, sysRoot);
     SystemHardwareInfo info;
     info.modelName = hardware.modelName.isEmpty() ? QSysInfo::machineHostName() : hardware.modelName;
-    info.chipName = hardware.processorName.isEmpty() ? QStringLiteral("Intel Core 处理器") : hardware.processorName;
+    info.chipName = hardware.processorName.isEmpty() ? AppLocalization::string(QStringLiteral("Intel Core 处理器")) : hardware.processorName;
     info.coreCount = hardware.processorCount;
     info.physicalMemoryBytes = hardware.physicalMemoryBytes;
     info.osVersion = hardware.osVersion;

@@ -16,6 +16,7 @@
 #include <pwd.h>
 #include <sys/statvfs.h>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/MacShellRunner.h"
 #include "features/organization/systemmonitor/ProcessSampler.h"
 #include "platform/system/SystemStatistics.h"
@@ -236,7 +237,7 @@ QList<MountedVolumeInfo> fetchMountedVolumes(const QString &procRoot, const QStr
 std::pair<bool, QString> ejectVolume(const QString &path)
 {
     if (QDir::cleanPath(path) == QLatin1String("/"))
-        return {false, QStringLiteral("系统主卷不可推出")};
+        return {false, AppLocalization::string(QStringLiteral("系统主卷不可推出"))};
     return ejectOutcome(path, MacShellRunner::runBlocking(QStringLiteral("gio"),
                                                           {QStringLiteral("mount"), QStringLiteral("-e"), path},
                                                           commandTimeout));
@@ -245,9 +246,9 @@ std::pair<bool, QString> ejectVolume(const QString &path)
 std::pair<bool, QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result)
 {
     if (result.succeeded)
-        return {true, QStringLiteral("已安全推出「%1」").arg(QFileInfo(QDir::cleanPath(path)).fileName())};
+        return {true, AppLocalization::format(QStringLiteral("已安全推出「%@」"), {QFileInfo(QDir::cleanPath(path)).fileName()})};
     const QString message = result.errorOutput.trimmed();
-    return {false, message.isEmpty() ? QStringLiteral("无法推出该卷，可能有文件正在占用。") : message};
+    return {false, message.isEmpty() ? AppLocalization::string(QStringLiteral("无法推出该卷，可能有文件正在占用。")) : message};
 }
 
 bool flushDNSCache(const QString &resolvedSocket)

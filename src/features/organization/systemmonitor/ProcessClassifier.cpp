@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/localization/AppLocalization.h"
+
 namespace ProcessClassifier {
 
 namespace {
@@ -114,15 +116,17 @@ Metadata analyzeProcessMetadata(const QString &rawName, const QString &bundleId,
                                 int processCount, const QString &home)
 {
     const QString search = (rawName + QLatin1Char(' ') + bundleId).toLower();
-    const QString count = processCount < 2 ? QString() : QStringLiteral(" (共 %1 个进程)").arg(processCount);
+    const QString count = processCount < 2 ? QString() : AppLocalization::plural(QStringLiteral(" (共 %lld 个进程)"), processCount);
     auto insight = [&](const char *text) {
-        return QString::fromUtf8(text).replace(QLatin1String("%C"), count).replace(QLatin1String("%M"), memoryText(memory));
+        return AppLocalization::string(QString::fromUtf8(text))
+            .replace(QLatin1String("%C"), count)
+            .replace(QLatin1String("%M"), memoryText(memory));
     };
     for (const Row &row : rows()) {
         for (const QString &keyword : row.keywords) {
             if (!search.contains(keyword))
                 continue;
-            Metadata m{QString::fromUtf8(row.displayName), QString::fromLatin1(row.icon), row.category, std::nullopt,
+            Metadata m{AppLocalization::string(QString::fromUtf8(row.displayName)), QString::fromLatin1(row.icon), row.category, std::nullopt,
                        insight(row.insight)};
             if (row.cacheFolder)
                 m.associatedCachePath = home + QString::fromLatin1(row.cacheFolder);
@@ -132,7 +136,7 @@ Metadata analyzeProcessMetadata(const QString &rawName, const QString &bundleId,
 
     QString displayName = rawName;
     if (displayName.isEmpty())
-        displayName = bundleId.isEmpty() ? QStringLiteral("系统服务") : bundleId.split(QLatin1Char('.')).last();
+        displayName = bundleId.isEmpty() ? AppLocalization::string(QStringLiteral("系统服务")) : bundleId.split(QLatin1Char('.')).last();
     if (const auto session = sessionCategory(rawName.toLower()))
         return {displayName, QStringLiteral("gearshape.fill"), *session, std::nullopt,
                 insight("系统后台基础服务%C，当前占用 %M 运行内存。")};

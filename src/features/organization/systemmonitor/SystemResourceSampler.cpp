@@ -203,13 +203,13 @@ SystemResourceSnapshot SystemResourceSampler::sample(const Readings &readings)
 
     // The LAN address and a label for the interface carrying it.
     if (!readings.addresses) {
-        snapshot.primaryInterface = QStringLiteral("以太网 / Wi-Fi");
+        snapshot.primaryInterface = AppLocalization::string(QStringLiteral("以太网 / Wi-Fi"));
     } else if (const auto chosen = SystemStatistics::chooseLocalInterface(*readings.addresses)) {
         snapshot.localIP = chosen->address;
         const QString name = chosen->interfaceName;
         snapshot.primaryInterface = readings.wirelessInterfaces.contains(name)
-                                        ? QStringLiteral("Wi-Fi 无线网络 (%1)").arg(name)
-                                        : QStringLiteral("以太网接口 (%1)").arg(name);
+                                        ? AppLocalization::format(QStringLiteral("Wi-Fi 无线网络 (%@)"), {name})
+                                        : AppLocalization::format(QStringLiteral("以太网接口 (%@)"), {name});
     } else {
         snapshot.primaryInterface = QStringLiteral("Wi-Fi (en0)");
     }

@@ -1,4 +1,5 @@
 // The ZIP tool screen over a real history file, real files and archives and the real service.
+#include <QAbstractButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -411,4 +412,29 @@ TEST_F(ArchiveScreen, TheEventLoopKeepsTurningDuringARunOnAGibibyteInput)
     ASSERT_TRUE(view->resultPath().has_value());
     EXPECT_GE(ticksWhileRunning, 2);
     EXPECT_EQ(ZipReader(*view->resultPath()).entries().first().size, qint64(1) << 30);
+}
+
+TEST_F(ArchiveScreen, TheModeSwitchAndTheDefaultNameReadInTheInterfaceLanguage)
+{
+    const struct
+    {
+        const char *code;
+        const char *zip;
+        const char *unzip;
+        const char *name;
+    } cases[] = {
+        {"en", "Compress", "Unpack", "Archive"},
+        {"de", "Packen", "Entpacken", "Archiv"},
+        {"zh-Hant", "壓縮", "解壓縮", "壓縮檔"},
+    };
+    for (const auto &c : cases) {
+        Settings::standard().setValue(QStringLiteral("app.language"), QString::fromLatin1(c.code));
+        ArchiveView screen(*history);
+        const auto *zip = screen.findChild<QAbstractButton *>(QStringLiteral("zip-tool-mode-zip"));
+        EXPECT_EQ(zip->text(), QString::fromUtf8(c.zip)) << c.code;
+        EXPECT_EQ(zip->accessibleName(), QString::fromUtf8(c.zip)) << c.code;
+        EXPECT_EQ(screen.findChild<QAbstractButton *>(QStringLiteral("zip-tool-mode-unzip"))->accessibleName(),
+                  QString::fromUtf8(c.unzip)) << c.code;
+        EXPECT_EQ(screen.archiveName(), QString::fromUtf8(c.name)) << c.code;
+    }
 }

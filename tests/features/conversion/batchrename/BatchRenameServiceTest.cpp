@@ -25,6 +25,7 @@
 #include "core/services/ProcessingError.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "features/conversion/batchrename/BatchRenameService.h"
+#include "platform/settings/Settings.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/text/BoundedRegex.h"
 #include "platform/text/FileNameKey.h"
@@ -62,6 +63,10 @@ class BatchRenameEngine : public ::testing::Test
 protected:
     QTemporaryDir dir;
     QTemporaryDir exportDir;
+
+    // The default prefix is a table text: these cases read the Chinese one.
+    void SetUp() override { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans")); }
+    void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
 
     QString write(const QString &relative, const QByteArray &bytes = QByteArrayLiteral("data"))
     {
@@ -215,6 +220,20 @@ TEST_F(BatchRenameEngine, NamesFollowEachModeAndRefuseBadOrClashingNames)
         const QString error = errorOf([&] { names = service().previewNames(paths, config); });
         EXPECT_EQ(error, entry.expected.error);
         EXPECT_EQ(names, entry.expected.names);
+    }
+}
+
+TEST_F(BatchRenameEngine, TheDefaultPrefixIsInTheInterfaceLanguage)
+{
+    const QStringList files = writeAll({QStringLiteral("a.txt")});
+    for (const auto &[code, name] : {std::pair {"en", "File-0001.txt"}, std::pair {"de", "Datei-0001.txt"}}) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(code));
+        BatchRenameConfiguration configuration;
+        configuration.includeDate = false;
+        EXPECT_EQ(service().previewNames(files, configuration), QStringList {QString::fromLatin1(name)}) << code;
+        // An emptied prefix falls back to the same text.
+        configuration.prefix = QStringLiteral("  ");
+        EXPECT_EQ(service().previewNames(files, configuration), QStringList {QString::fromLatin1(name)}) << code;
     }
 }
 

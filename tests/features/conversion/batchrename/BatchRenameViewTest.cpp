@@ -180,6 +180,15 @@ TEST_F(BatchRenameScreen, StartNumberTextBecomesTheStartNumber)
 TEST_F(BatchRenameScreen, SwitchingModesKeepsTypedValuesAndTheSwitchShowsTheWarning)
 {
     view->setFiles(writeAll({QStringLiteral("a.txt")}));
+    // The modes read in the interface language, on the screen and to assistive tools.
+    const QStringList modes {QStringLiteral("Numbered"), QStringLiteral("Keep Name"), QStringLiteral("Find & Replace")};
+    for (int i = 0; i < modes.size(); ++i) {
+        auto *segment = named<QAbstractButton>(QStringLiteral("batch-rename-mode-%1").arg(i));
+        EXPECT_EQ(segment->accessibleName(), modes.at(i));
+        // "&" shows as itself, not as a mnemonic mark.
+        EXPECT_EQ(segment->text(), QString(modes.at(i)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
+    EXPECT_EQ(named<QLineEdit>(QStringLiteral("batch-rename-prefix"))->text(), QStringLiteral("File"));
     named<QAbstractButton>(QStringLiteral("batch-rename-mode-1"))->click();
     auto *prefix = named<QLineEdit>(QStringLiteral("batch-rename-prefix-text"));
     ASSERT_TRUE(prefix->isVisibleTo(view.get()));
@@ -252,8 +261,9 @@ TEST_F(BatchRenameScreen, CopyRunRecordsEveryOutputAtOneTimeAndInPlaceRunNone)
     EXPECT_EQ(view->results(), view->urls());
     EXPECT_TRUE(shows(QStringLiteral("batch-rename-undo")));
     const QString date = BatchRenameService::dateText(view->config().date);
-    EXPECT_EQ(listing(), (QStringList {QStringLiteral("文件-%1-0001.txt").arg(date), QStringLiteral("文件-%1-0002.txt").arg(date),
-                                      QStringLiteral("文件-%1-0003.txt").arg(date)}));
+    // The default prefix reads in the interface language.
+    EXPECT_EQ(listing(), (QStringList {QStringLiteral("File-%1-0001.txt").arg(date), QStringLiteral("File-%1-0002.txt").arg(date),
+                                      QStringLiteral("File-%1-0003.txt").arg(date)}));
     view->undoRename();
     waitIdle();
     EXPECT_EQ(view->urls(), paths);

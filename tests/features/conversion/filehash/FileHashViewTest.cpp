@@ -1,4 +1,5 @@
 // The file hash screen over real files and the real engine.
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,12 @@ TEST_F(FileHashScreen, BlankTextShowsTheMismatchLineAndMarksNoRow)
     EXPECT_EQ(chooseTitle(), AppLocalization::string(QStringLiteral("file-tools.重新选择文件")));
     ASSERT_EQ(rows().size(), 4);
     EXPECT_TRUE(verdict()->isHidden());
+    // Assistive tools read each digest as it is, without the line-break marks between its digits.
+    for (FileHashDigestRow *row : rows()) {
+        const auto *digest = row->findChild<QLabel *>(QStringLiteral("file-hash-digest"));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(const_cast<QLabel *>(digest))->text(QAccessible::Name), row->digest());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Description), row->digest());
+    }
 
     view->setCompareText(QStringLiteral("   "));
     EXPECT_FALSE(verdict()->isHidden());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -361,7 +362,13 @@ TEST_F(LocalTransferViewTest, ThePickersHandTheirFilesToTheShareBox)
     const QString photo = pick(QStringLiteral("DSC_0001.jpg"), "jpeg bytes");
     const QString clip = pick(QStringLiteral("clip.MOV"), "movie bytes");
     FileDialogs::queueFilesAnswer({photo, clip});
-    view->findChild<QPushButton *>(QStringLiteral("transfer-add-photos"))->click();
+    auto *photos = view->findChild<QPushButton *>(QStringLiteral("transfer-add-photos"));
+    // "&" shows as itself and is read as one "&", not as a doubled mnemonic mark.
+    const QString title = AppLocalization::string(QStringLiteral("transfer.photos"));
+    ASSERT_TRUE(title.contains(QLatin1Char('&')));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(photos)->text(QAccessible::Name), title);
+    EXPECT_EQ(photos->text(), QString(title).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    photos->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->sharedFiles().size() == 2; }, 10'000));
     ASSERT_TRUE(waitIdle(*view));
     QStringList landed = names(view->sharedFiles());

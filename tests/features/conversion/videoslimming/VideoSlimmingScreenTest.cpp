@@ -208,7 +208,13 @@ TEST_F(VideoSlimmingScreen, SettingsReachTheBatchAndTheLanesStopAtOneAndFour)
 
     find<QAbstractButton>(QStringLiteral("mac-videoslim.quality.compact"))->click();
     EXPECT_EQ(m_model.quality(), VideoSlimmingQuality::compact);
-    EXPECT_EQ(find<QAbstractButton>(QStringLiteral("mac-videoslim.quality.compact"))->text(), QStringLiteral("省空间"));
+    // The quality segments read in the interface language.
+    const QStringList qualities {QStringLiteral("Save Space"), QStringLiteral("Recommended"), QStringLiteral("Sharp")};
+    for (VideoSlimmingQuality quality : VideoSlimmingQualities::allCases()) {
+        const auto *segment = find<QAbstractButton>(QStringLiteral("mac-videoslim.quality.") + VideoSlimmingQualities::rawValue(quality));
+        EXPECT_EQ(segment->text(), qualities.at(int(quality)));
+        EXPECT_EQ(segment->accessibleName(), qualities.at(int(quality)));
+    }
     find<QCheckBox>(QStringLiteral("mac-videoslim.mute"))->click();
     EXPECT_TRUE(m_model.isMuted());
 }

@@ -539,8 +539,9 @@ TEST_F(ScanAndOCRToolViewTest, ExportsEditedTextAsNewRecordedFiles)
     button(QStringLiteral("ocr-export"))->click();
     const QString second = view.resultPath().value_or(QString());
 
-    const QRegularExpression name(
-        QStringLiteral("^OCR 识别文字-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.txt$"));
+    // The file's name reads in the interface language.
+    const QRegularExpression name(QStringLiteral("^%1-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.txt$")
+                                      .arg(QRegularExpression::escape(AppLocalization::string(QStringLiteral("OCR 识别文字")))));
     const struct
     {
         QString path;

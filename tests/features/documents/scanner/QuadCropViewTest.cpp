@@ -1,6 +1,7 @@
 // The crop editor's canvas geometry, its drawing, and the editor on the offscreen platform
 // with a generated photo of a page and the real detector and transformer.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -292,4 +295,53 @@ TEST_F(QuadCropViewTest, OpensOnTheLeftPageOfAnOpenBook)
         EXPECT_NEAR(corners[i].x(), book.leftPage.at(i).x(), 0.03) << i;
         EXPECT_NEAR(corners[i].y(), book.leftPage.at(i).y(), 0.03) << i;
     }
+}
+
+TEST_F(QuadCropViewTest, HandlesAndButtonsAreNamedControlsAndArrowKeysMoveACorner)
+{
+    const SyntheticPagePhoto::Photo photo = pagePhoto();
+    auto *view = new QuadCropView(photo.image, std::nullopt, DocumentFilterMode::original, QUuid::createUuid(),
+        ScanMode::document, [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
+    view->show();
+    QuadCropState &state = view->state();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, timeout));
+
+    // Every shown control reaches assistive tools as a named button (a toggle for the filters), the handles included.
+    QStringList handles;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        auto *widget = qobject_cast<QWidget *>(node->object());
+        if (widget && widget->isVisibleTo(view) && qobject_cast<QAbstractButton *>(widget)) {
+            EXPECT_TRUE(node->role() == QAccessible::Button || node->role() == QAccessible::CheckBox)
+                << widget->objectName().toStdString();
+            EXPECT_FALSE(node->text(QAccessible::Name).trimmed().isEmpty()) << widget->objectName().toStdString();
+            if (widget->objectName().startsWith(QLatin1String("scanner.crop.handle.")))
+                handles << node->text(QAccessible::Name);
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(view));
+    QStringList corners;
+    for (QuadCropState::CornerPosition corner : QuadCropState::allCorners)
+        corners << QuadCropState::cornerTitle(corner);
+    EXPECT_EQ(handles, corners);
+
+    // A handle takes the focus by the keyboard, tells where its corner lies and moves with the arrows.
+    auto *handle = child<QAbstractButton>(view, QStringLiteral("scanner.crop.handle.topLeft"));
+    EXPECT_TRUE(handle->focusPolicy() & Qt::TabFocus);
+    handle->setFocus(Qt::TabFocusReason);
+    const QPointF before = state.quad().topLeft;
+    const auto percent = [](double value) { return qint64(std::lround(value * 100)); };
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(handle)->text(QAccessible::Description),
+              AppLocalization::format(QStringLiteral("scan.crop.handle.position.format"), {percent(before.x()), percent(before.y())}));
+    QTest::keyClick(handle, Qt::Key_Right);
+    QTest::keyClick(handle, Qt::Key_Down);
+    QTest::keyClick(handle, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_NEAR(state.quad().topLeft.x(), before.x() + 0.01, 1e-9);
+    EXPECT_NEAR(state.quad().topLeft.y(), before.y() + 0.011, 1e-9);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(handle)->text(QAccessible::Description),
+              AppLocalization::format(QStringLiteral("scan.crop.handle.position.format"),
+                                      {percent(before.x() + 0.01), percent(before.y() + 0.011)}));
+    EXPECT_EQ(QApplication::focusWidget(), handle);
+    delete view;
 }

@@ -228,3 +228,24 @@ TEST_F(ImageResizeScreen, GuideAppliesItsPresetToTheScreenAndDoneChangesNothing)
     EXPECT_EQ(m_view->geometry().cropNormalizedOrigin, applied.cropNormalizedOrigin);
     EXPECT_EQ(m_view->geometry().cropNormalizedSize, applied.cropNormalizedSize);
 }
+
+TEST_F(ImageResizeScreen, EveryRatioChipIsInViewAndInTheTabOrder)
+{
+    m_view->load(photo(QStringLiteral("wide.jpg"), {1600, 900}));
+    QApplication::processEvents();
+    auto *bar = m_view->findChild<QWidget *>(QStringLiteral("image-resize-ratio-chips"));
+    ASSERT_NE(bar, nullptr);
+    const QList<QPushButton *> chips = bar->findChildren<QPushButton *>();
+    ASSERT_EQ(chips.size(), 13);
+    for (QPushButton *chip : chips) {
+        // Wholly shown: nothing of it clipped by the card or the window.
+        EXPECT_EQ(chip->visibleRegion().boundingRect(), chip->rect()) << chip->text().toStdString();
+        EXPECT_TRUE(chip->focusPolicy() & Qt::TabFocus) << chip->text().toStdString();
+    }
+    // Tab walks from the first chip to the last.
+    chips.first()->setFocus(Qt::TabFocusReason);
+    for (int i = 1; i < chips.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), chips.at(i)) << i;
+    }
+}

@@ -1,6 +1,10 @@
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
+#include "core/localization/AppLocalization.h"
 #include "features/enhancement/imageresize/SocialCropPreset.h"
+#include "platform/settings/Settings.h"
 
 namespace P = SocialCropPresets;
 
@@ -56,11 +60,33 @@ TEST(SocialCropPresetTest, ElevenCasesInOrderWithTheirSizes)
     EXPECT_EQ(P::printSizeMillimetres(SocialCropPreset::oneInch), QSizeF(25, 35));
 }
 
-TEST(SocialCropPresetTest, LiteralTitlesIgnoreTheLanguage)
+TEST(SocialCropPresetTest, CardTextsFollowTheLanguage)
 {
-    EXPECT_EQ(P::title(SocialCropPreset::twoByThree), QStringLiteral("2:3 冲印相框"));
-    EXPECT_EQ(P::title(SocialCropPreset::fourByThree), QStringLiteral("4:3 经典相机"));
-    EXPECT_NE(P::title(SocialCropPreset::square), QStringLiteral("image-resize.preset.square"));
-    EXPECT_EQ(P::platformTag(SocialCropPreset::nineBySixteen), QStringLiteral("抖音 · 视频号 · 竖屏全屏"));
+    const struct
+    {
+        const char *code;
+        const char *twoByThree;
+        const char *tag;
+    } cases[] = {
+        {"zh-Hans", "2:3 冲印相框", "抖音 · 视频号 · 竖屏全屏"},
+        {"en", "2:3 Photo Print", "Short videos · vertical full screen"},
+        {"de", "2:3 Fotoabzug", "Kurzvideos · Hochformat-Vollbild"},
+    };
+    for (const auto &c : cases) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(c.code));
+        EXPECT_EQ(P::title(SocialCropPreset::twoByThree), QString::fromUtf8(c.twoByThree)) << c.code;
+        EXPECT_EQ(P::platformTag(SocialCropPreset::nineBySixteen), QString::fromUtf8(c.tag)) << c.code;
+        EXPECT_NE(P::title(SocialCropPreset::square), QStringLiteral("image-resize.preset.square"));
+        // Every card's texts are translated: none is left as its key outside Chinese.
+        for (SocialCropPreset preset : P::allCases()) {
+            for (const QString &text : {P::title(preset), P::platformTag(preset), P::subtitle(preset), P::whyUseExplanation(preset)}) {
+                EXPECT_FALSE(text.isEmpty());
+                if (QLatin1String(c.code) != QLatin1String("zh-Hans")) {
+                    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]")))) << c.code << " " << text.toStdString();
+                }
+            }
+        }
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
     EXPECT_NE(SocialCropPreset::smallOneInch, SocialCropPreset::largeOneInch);
 }
