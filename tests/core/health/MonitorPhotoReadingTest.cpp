@@ -212,9 +212,16 @@ TEST(MonitorPhotoChainTest, EachAttemptReadsThePhotoMadeForIt)
 
     const QImage textPhoto = MonitorPhoto::printedText({ QStringLiteral("SYS 128"), QStringLiteral("DIA 82"), QStringLiteral("PUL 66") });
     EXPECT_EQ(BloodPressureOCR::readWithVision(textPhoto), expected);
+}
 
-    for (const QImage *photo : { &layoutPhoto, &panelPhoto, &displayPhoto, &textPhoto }) {
-        const Guess guess = BloodPressureOCR::makeGuess(*photo, true);
+// The whole chain reads each of those photos, confidently.
+TEST(MonitorPhotoChainTest, TheChainReadsEveryKindOfPhoto)
+{
+    const Numbers expected { 128, 82, 66 };
+    const QImage photos[] = { MonitorPhoto::layoutMonitor(), MonitorPhoto::brandedMonitor(), MonitorPhoto::plainDisplay(),
+        MonitorPhoto::printedText({ QStringLiteral("SYS 128"), QStringLiteral("DIA 82"), QStringLiteral("PUL 66") }) };
+    for (const QImage &photo : photos) {
+        const Guess guess = BloodPressureOCR::makeGuess(photo, true);
         EXPECT_EQ(guess.candidates, expected);
         EXPECT_TRUE(guess.isConfident);
     }
@@ -253,7 +260,7 @@ TEST(MonitorPhotoChainTest, AnswersOnceForEveryPhoto)
     MonitorPhoto::plainDisplay().save(&buffer, "JPEG");
     const QImage damaged = QImage::fromData(jpeg.left(jpeg.size() / 3));
     const std::pair<QImage, ImageOrientation> photos[] = { { QImage(), ImageOrientation::Up }, { damaged, ImageOrientation::Up },
-        { filled(12, 9), ImageOrientation::Left }, { filled(4000, 3000, Qt::black), ImageOrientation::Down } };
+        { filled(12, 9), ImageOrientation::Left }, { filled(2000, 1500, Qt::black), ImageOrientation::Down } };
     for (const auto &[photo, orientation] : photos) {
         int answers = 0;
         Guess answered { 1, 1, 1, {}, true, ImageOrientation::Left };

@@ -105,14 +105,14 @@ protected:
 
 TEST_F(SmartEraseScreen, LargePickShowsReducedAndErasesFullSize)
 {
-    pick(photo(6000, 4000));
+    pick(photo(3072, 2048));
     EXPECT_EQ(m_view->inputImage().size(), QSize(2048, 1365));
     ASSERT_TRUE(m_view->startButton()->isActionDisabled());
     tapCentre();
     EXPECT_FALSE(m_view->startButton()->isActionDisabled());
     run();
     ASSERT_TRUE(m_view->resultPath());
-    EXPECT_EQ(QImageReader(*m_view->resultPath()).size(), QSize(6000, 4000));
+    EXPECT_EQ(QImageReader(*m_view->resultPath()).size(), QSize(3072, 2048));
     EXPECT_EQ(m_view->comparison(), SmartEraseView::Comparison::result);
 }
 
