@@ -21,6 +21,7 @@
 #include "features/menubarhelper/MenuBarMenu.h"
 #include "features/menubarhelper/MenuBarViewModel.h"
 #include "platform/settings/Settings.h"
+#include "support/TestEnvironment.h"
 
 using namespace Qt::StringLiterals;
 
@@ -363,7 +364,7 @@ TEST_F(MenuBarHelperTest, QuitAsksTheMainProgramAndEndsAfterIt)
     QTest::qWait(600);
     EXPECT_FALSE(fake.terminated);
     fake.mainPid.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
 }
 
 TEST_F(MenuBarHelperTest, CommandsApplyInOrderAndQuitStoresFirst)
