@@ -63,7 +63,7 @@ TEST_F(HelperCommandServerTest, OverlongLinesAreDroppedAndEndTheConnection)
     QSignalSpy received(&server, &HelperCommandServer::commandReceived);
     QLocalSocket client;
     client.connectToServer(name());
-    ASSERT_TRUE(client.waitForConnected(3000));
+    ASSERT_TRUE(client.waitForConnected(TestEnvironment::eventWaitMs));
     const QByteArray limitLine = "pexilon-menubar://configure?x=" + QByteArray(4096 - 31, 'a') + '\n';
     ASSERT_EQ(limitLine.size(), AppBundleLayout::menuBarHelperMaxMessageBytes);
     client.write(limitLine);
@@ -82,7 +82,7 @@ TEST_F(HelperCommandServerTest, PeerIsTheSameUser)
     ASSERT_EQ(server.start({}), HelperCommandServer::Start::listening);
     QLocalSocket client;
     client.connectToServer(name());
-    ASSERT_TRUE(client.waitForConnected(3000));
+    ASSERT_TRUE(client.waitForConnected(TestEnvironment::eventWaitMs));
     EXPECT_TRUE(HelperCommandServer::peerIsCurrentUser(client));
     QLocalSocket unconnected;
     EXPECT_FALSE(HelperCommandServer::peerIsCurrentUser(unconnected));

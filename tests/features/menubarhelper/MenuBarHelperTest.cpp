@@ -109,7 +109,7 @@ protected:
     {
         QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
         model.refreshTrash(allowAutoAlert);
-        ASSERT_TRUE(scanned.wait(5000));
+        ASSERT_TRUE(scanned.wait(TestEnvironment::eventWaitMs));
     }
 
     static QStringList titles(const QMenu &menu)
@@ -300,7 +300,7 @@ TEST_F(MenuBarHelperTest, RemindersFollowSizeTimeAndThreshold)
     EXPECT_EQ(fake.alerts, 4) << "below the threshold re-arms";
     QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
     model.setTrashAlertThresholdGB(0.5);
-    ASSERT_TRUE(scanned.wait(5000));
+    ASSERT_TRUE(scanned.wait(TestEnvironment::eventWaitMs));
     EXPECT_EQ(fake.alerts, 5) << "a new threshold re-arms";
 }
 

@@ -342,7 +342,7 @@ TEST_F(ImageFormatScreen, TheMergeLinkHandsTwoOrMoreImagesToTheImagesToPDFTool)
 
     // The window replaces this screen with the tool; the handed files must outlive it.
     view.reset();
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(TestEnvironment::eventWaitMs));
     const auto lease = inbox.take(QStringLiteral("image-to-pdf"));
     ASSERT_NE(lease, nullptr);
     EXPECT_EQ(lease->urls(), handed);
