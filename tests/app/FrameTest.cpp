@@ -135,7 +135,7 @@ TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
     auto *host = root->detail()->findChild<ToolWaitHost *>();
     ASSERT_NE(back, nullptr);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return back->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back->isVisible(); }, TestEnvironment::eventWaitMs));
     // The screen takes the column's width up to its maximum, not its size hint.
     EXPECT_EQ(root->detail()->findChild<QWidget *>(QStringLiteral("tool-screen"))->width(), 1100);
 

@@ -68,7 +68,7 @@ TEST(HandOver, DuringARunKeepsTheRunAndDeliversTheFileAfterIt)
         auto *fileName = screen->findChild<QLabel *>(QStringLiteral("pdf-compression-file-name"));
         auto *host = screen->findChild<ToolWaitHost *>();
         ASSERT_TRUE(fileName && host);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->text() == QStringLiteral("first.pdf"); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fileName->text() == QStringLiteral("first.pdf"); }, TestEnvironment::eventWaitMs));
 
         QTemporaryDir runtime;
         QList<QUrl> forwarded{QUrl::fromLocalFile(second)};
@@ -111,12 +111,12 @@ TEST(HandOver, DuringARunKeepsTheRunAndDeliversTheFileAfterIt)
         ASSERT_TRUE(QTest::qWaitFor([&] { return !host->isWaiting(); }, 60000));
         ASSERT_FALSE(screen.isNull());
         EXPECT_EQ(history.items().size(), 1) << "the run finished and was recorded";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return search->isEnabled(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return search->isEnabled(); }, TestEnvironment::eventWaitMs));
         if (c.path == Path::search) {
             QTest::keyClicks(search, QStringLiteral("zip"));
             EXPECT_FALSE(root->activeToolID().has_value()) << "with no work running, typing closes the tool";
         } else {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return fileName->text() == QStringLiteral("second.pdf"); }))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return fileName->text() == QStringLiteral("second.pdf"); }, TestEnvironment::eventWaitMs))
                 << "the file is delivered after the run";
             EXPECT_EQ(root->detail()->findChild<QWidget *>(QStringLiteral("tool-screen")), screen.data());
         }

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "app/TerminationSignals.h"
+#include "support/TestEnvironment.h"
 
 TEST(TerminationSignals, ArriveThroughTheEventLoop)
 {
@@ -16,7 +17,7 @@ TEST(TerminationSignals, ArriveThroughTheEventLoop)
     std::raise(SIGTERM);
     std::raise(SIGINT);
     EXPECT_TRUE(received.isEmpty()) << "nothing is delivered inside the handler";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(received[0][0].toInt(), SIGTERM);
     EXPECT_EQ(received[1][0].toInt(), SIGINT);
 }
@@ -31,5 +32,5 @@ TEST(TerminationSignals, AFloodNeitherBlocksNorChangesErrno)
         std::raise(SIGTERM);
         ASSERT_EQ(errno, 0) << "after signal " << i;
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !received.isEmpty(); }, TestEnvironment::eventWaitMs));
 }

@@ -1,10 +1,12 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/services/MacFileImportInbox.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -28,12 +30,14 @@ TEST(MacFileImportInbox, HandOversInQuickSuccessionArriveAsOneDeliveryOlderFirst
     QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
 
     inbox.enqueue({QStringLiteral("/a.pdf")}, QStringLiteral("pdf-compress"));
-    QTest::qWait(100);
+    // A sleep without events: the first hand-over's timer cannot fire however long it lasts, and
+    // a timer not restarted by the second would fire at once after it.
+    QThread::msleep(MacFileImportInbox::deliveryDelayMs / 2);
     QElapsedTimer sinceLast;
     inbox.enqueue({QStringLiteral("/b.pdf"), QStringLiteral("/a.pdf")}, QStringLiteral("pdf-compress"));
     sinceLast.start();
     EXPECT_TRUE(received.deliveries.isEmpty());
-    ASSERT_TRUE(changed.wait(2000));
+    ASSERT_TRUE(changed.wait(TestEnvironment::eventWaitMs));
     EXPECT_GE(sinceLast.elapsed(), MacFileImportInbox::deliveryDelayMs - 10);
     QTest::qWait(300);
     EXPECT_EQ(changed.count(), 1);
@@ -53,14 +57,14 @@ TEST(MacFileImportInbox, OnlyOneScreenTakesTheFilesAndALateScreenTakesThemOnAppe
     b.setActive(true);
     QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
     inbox.enqueue({QStringLiteral("/x.zip")}, QStringLiteral("zip-tool"));
-    ASSERT_TRUE(changed.wait(2000));
+    ASSERT_TRUE(changed.wait(TestEnvironment::eventWaitMs));
     EXPECT_EQ(first.deliveries.size() + second.deliveries.size(), 1);
 
     // Nobody shown: the files wait, ready, for the next screen to appear.
     Received late;
     MacFileImportInboxConsumer hidden(QStringLiteral("file-hash"), late.perform(), inbox);
     inbox.enqueue({QStringLiteral("/y.bin")}, QStringLiteral("file-hash"));
-    ASSERT_TRUE(changed.wait(2000));
+    ASSERT_TRUE(changed.wait(TestEnvironment::eventWaitMs));
     EXPECT_TRUE(inbox.isReady(QStringLiteral("file-hash")));
     EXPECT_TRUE(late.deliveries.isEmpty());
     hidden.setActive(true);
@@ -80,8 +84,7 @@ TEST(MacFileImportInbox, ToolsAreIndependentAndEmptyHandOversNotifyWithoutPerfor
     QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
     inbox.enqueue({}, QStringLiteral("pdf-compress"));
     inbox.enqueue({QStringLiteral("/z.zip")}, QStringLiteral("zip-tool"));
-    QTest::qWait(400);
-    EXPECT_EQ(changed.count(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 2; }, TestEnvironment::eventWaitMs));
     EXPECT_TRUE(pdf.deliveries.isEmpty());
     EXPECT_FALSE(inbox.isReady(QStringLiteral("pdf-compress")));
     EXPECT_EQ(zip.deliveries.size(), 1);
@@ -95,7 +98,6 @@ TEST(MacFileImportInbox, ClearDuringTheWaitDeliversNothing)
     screen.setActive(true);
     QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
     inbox.enqueue({QStringLiteral("/a.pdf")}, QStringLiteral("pdf-to-images"));
-    QTest::qWait(50);
     inbox.clear();
     QTest::qWait(400);
     EXPECT_EQ(changed.count(), 0);

@@ -8,6 +8,7 @@
 #include "core/services/MacFinderHelper.h"
 #include "platform/desktop/DesktopReveal.h"
 #include "support/OpenedUrls.h"
+#include "support/TestEnvironment.h"
 
 TEST(Reveal, WithoutAFileManagerOpensTheFolderNeverTheFile)
 {
@@ -20,7 +21,7 @@ TEST(Reveal, WithoutAFileManagerOpensTheFolderNeverTheFile)
     EXPECT_EQ(DesktopReveal::reveal(script), DesktopReveal::Method::openedFolder);
     EXPECT_EQ(DesktopReveal::reveal(dir.path() + QStringLiteral("/")), DesktopReveal::Method::openedFolder);
     MacFinderHelper::revealInFinder(script);
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.urls.size() >= 3; }, TestEnvironment::eventWaitMs));
 
     ASSERT_EQ(opened.urls.size(), 3);
     EXPECT_EQ(opened.urls[0], QUrl::fromLocalFile(dir.path()));

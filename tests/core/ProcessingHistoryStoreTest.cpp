@@ -1,7 +1,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -72,17 +71,37 @@ int rowCount(const QString &dbPath, const QString &table)
     return SqliteDatabase(dbPath).scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
 }
 
-// Renames every record again and again until the process is killed.
-[[noreturn]] void renameUntilKilled(const QString &dbPath, int readyFd, int trial)
+// Where a renaming process stops to be killed: at the `rename`-th rename, once its journal row
+// is saved or once its file has moved.
+struct KillPoint
+{
+    bool afterMove;
+    int rename;
+};
+
+// Renames every record once, stopping at `point` to tell `stoppedFd` and wait for the kill.
+[[noreturn]] void renameUntilKilled(const QString &dbPath, int stoppedFd, int trial, KillPoint point)
 {
     try {
-        ProcessingHistoryStore store(dbPath);
-        if (::write(readyFd, "r", 1) != 1)
-            ::_exit(2);
-        for (int round = 0;; ++round) {
-            for (const ProcessedItem &item : store.items())
-                store.rename(item, QStringLiteral("t%1-r%2-%3").arg(trial).arg(round).arg(item.id));
-        }
+        int renames = 0;
+        const auto stopAt = [&](bool afterMove) {
+            if (afterMove != point.afterMove || renames != point.rename)
+                return;
+            if (::write(stoppedFd, "s", 1) != 1)
+                ::_exit(2);
+            for (;;)
+                ::pause();
+        };
+        ProcessingHistoryStore::Hooks hooks;
+        hooks.afterRenameJournalled = [&] { stopAt(false); };
+        hooks.afterRenameMoved = [&] {
+            stopAt(true);
+            ++renames;
+        };
+        ProcessingHistoryStore store(dbPath, hooks);
+        for (const ProcessedItem &item : store.items())
+            store.rename(item, QStringLiteral("t%1-%2").arg(trial).arg(item.id));
+        ::_exit(0);
     } catch (...) {
         ::_exit(3);
     }
@@ -357,44 +376,46 @@ TEST_F(HistoryStore, AKilledRenameLeavesEveryRecordWithItsFile)
     store->record(paths, QStringLiteral("pdf-compress"));
     store.reset();
 
-    QRandomGenerator random(20261216);
-    int interrupted = 0; // trials killed between a rename's journal row and its commit
-    for (int trial = 0; trial < 100; ++trial) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(ready[0]);
-            renameUntilKilled(dbPath, ready[1], trial);
-        }
-        ::close(ready[1]);
-        char byte = 0;
-        const bool started = ::read(ready[0], &byte, 1) == 1;
-        ::close(ready[0]);
-        if (started)
-            ::usleep(random.bounded(4000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "trial " << trial << ": the renaming process ended by itself (" << status << ")";
+    // Killed in each rename, before and after its file moves: the next open completes or undoes it.
+    int trial = 0;
+    for (const bool afterMove : {false, true}) {
+        for (int rename = 0; rename < 4; ++rename, ++trial) {
+            int stopped[2];
+            ASSERT_EQ(::pipe(stopped), 0);
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(stopped[0]);
+                renameUntilKilled(dbPath, stopped[1], trial, {afterMove, rename});
+            }
+            ::close(stopped[1]);
+            char byte = 0;
+            const bool reached = ::read(stopped[0], &byte, 1) == 1;
+            ::close(stopped[0]);
+            ::kill(child, SIGKILL);
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "trial " << trial << ": the renaming process ended by itself (" << status << ")";
+            ASSERT_EQ(rowCount(dbPath, QStringLiteral("rename_journal")), 1) << "trial " << trial;
 
-        interrupted += rowCount(dbPath, QStringLiteral("rename_journal"));
-        store = open();
-        QStringList recorded;
-        for (const ProcessedItem &item : store->items()) {
-            EXPECT_TRUE(item.isFileAvailable()) << "trial " << trial << ": " << item.filePath.toStdString();
-            EXPECT_EQ(item.fileName, QFileInfo(item.filePath).fileName());
-            recorded << item.fileName;
+            store = open();
+            QStringList recorded;
+            int renamed = 0;
+            for (const ProcessedItem &item : store->items()) {
+                EXPECT_TRUE(item.isFileAvailable()) << "trial " << trial << ": " << item.filePath.toStdString();
+                EXPECT_EQ(item.fileName, QFileInfo(item.filePath).fileName());
+                recorded << item.fileName;
+                renamed += item.fileName.startsWith(QStringLiteral("t%1-").arg(trial)) ? 1 : 0;
+            }
+            recorded.sort();
+            ASSERT_EQ(recorded, filesInOutputs()) << "trial " << trial << ": every file keeps its record";
+            ASSERT_EQ(recorded.size(), 4);
+            EXPECT_EQ(renamed, rename + (afterMove ? 1 : 0)) << "trial " << trial << ": a moved file keeps its new name";
+            store.reset();
+            EXPECT_EQ(rowCount(dbPath, QStringLiteral("rename_journal")), 0);
         }
-        recorded.sort();
-        ASSERT_EQ(recorded, filesInOutputs()) << "trial " << trial << ": every file keeps its record";
-        ASSERT_EQ(recorded.size(), 4);
-        store.reset();
-        EXPECT_EQ(rowCount(dbPath, QStringLiteral("rename_journal")), 0);
     }
-    EXPECT_GT(interrupted, 0) << "no kill fell inside a rename";
     store = open();
 }
 

@@ -14,6 +14,7 @@
 #include "core/services/ProcessingError.h"
 #include "core/services/VideoMediaExportService.h"
 #include "support/TestClips.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(VideoMediaExport, GifFrameCountsDelaysAndLoops)
         const QString gif = offThread([&] {
             return m_service.exportGIF(m_clip, options, [&](double value) { reported.push_back(value); });
         });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return int(reported.size()) == given.frames; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return int(reported.size()) == given.frames; }, TestEnvironment::eventWaitMs));
         EXPECT_EQ(reported.back(), 1.0);
         EXPECT_TRUE(QFileInfo(gif).fileName().startsWith(QStringLiteral("video-gif-")));
         QImageReader reader(gif);

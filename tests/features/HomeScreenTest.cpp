@@ -313,11 +313,11 @@ TEST_F(HomeScreen, ChooseFilesListsWhatQtsOwnDialogPicked)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         dialog = view.findChild<QFileDialog *>(QStringLiteral("drop-zone.picker"));
         return dialog && dialog->isVisible();
-    }));
+    }, TestEnvironment::eventWaitMs));
     dialog->setDirectory(dir.path());
     dialog->selectFile(QStringLiteral("photo.jpg"));
     static_cast<QDialog *>(dialog)->accept();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.droppedURLs().isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.droppedURLs().isEmpty(); }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(view.droppedURLs(), QList<QUrl>{QUrl::fromLocalFile(photo)});
     settle();
     EXPECT_EQ(labelText(view, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: photo.jpg"));

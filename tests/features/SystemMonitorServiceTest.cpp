@@ -25,6 +25,7 @@
 #include "features/organization/systemmonitor/SystemResourceSampler.h"
 #include "platform/settings/Settings.h"
 #include "platform/system/SystemStatistics.h"
+#include "support/TestEnvironment.h"
 
 using namespace Qt::StringLiterals;
 
@@ -614,7 +615,7 @@ TEST(ProcessSampler, EndsOnlyTheProcessItListed)
     child.start(u"sleep"_s, {u"60"_s});
     ASSERT_TRUE(child.waitForStarted(10000));
     const qint32 pid = qint32(child.processId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, TestEnvironment::eventWaitMs));
     const quint64 start = ProcessSampler::readStat(pid, u"/proc"_s)->startTime;
     EXPECT_TRUE(ProcessSampler::executableOrAppURL(pid).endsWith(u"/sleep"_s));
     EXPECT_TRUE(ProcessSampler::executableOrAppURL(0).isEmpty());
@@ -644,7 +645,7 @@ TEST(ProcessSampler, EndingARowNeverSignalsTheProcessThatTookItsPidSince)
                                          "time.sleep(60)\n"_s});
     ASSERT_TRUE(child.waitForStarted(10000));
     const qint32 pid = qint32(child.processId());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProcessSampler::readStat(pid, u"/proc"_s).has_value(); }, TestEnvironment::eventWaitMs));
     const quint64 childStart = ProcessSampler::readStat(pid, u"/proc"_s)->startTime;
 
     // A /proc tree of the test over the child's real pid: first an earlier process held the

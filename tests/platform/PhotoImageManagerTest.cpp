@@ -14,6 +14,7 @@
 #include "platform/photos/PhotoRequestState.h"
 #include "platform/photos/PhotoThumbnails.h"
 #include "support/TestClips.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -160,14 +161,14 @@ TEST(PhotoImageManagerTest, OpportunisticRequestAnswersTheEmbeddedThumbnailFirst
         answers.emplace_back(image.size(), PhotoImageManager::isDegraded(info));
     };
     EXPECT_NE(manager.requestImage(path, QSize(200, 200), handler, PhotoImageManager::DeliveryMode::opportunistic), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 2; }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(answers[0], std::make_pair(QSize(80, 60), true));
     EXPECT_EQ(answers[1], std::make_pair(QSize(267, 200), false));
 
     // High quality: one final answer.
     answers.clear();
     manager.requestImage(path, QSize(200, 200), handler);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 1; }, TestEnvironment::eventWaitMs));
     QTest::qWait(50);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].second);

@@ -31,6 +31,7 @@
 #include "platform/ui/QuickLookPreview.h"
 #include "platform/ui/SystemSymbols.h"
 #include "support/OpenedUrls.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ QFileDialog *shownDialog(const QString &name)
                 found = dialog;
         }
         return found != nullptr;
-    });
+    }, TestEnvironment::eventWaitMs);
     return found;
 }
 
@@ -234,7 +235,7 @@ TEST(Dialogs, FilesAreReadFromQtsOwnDialogWhenItCloses)
         } else {
             dialog->reject();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); })) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, TestEnvironment::eventWaitMs)) << c.name;
         EXPECT_EQ(*answer, c.expected) << c.name;
     }
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);

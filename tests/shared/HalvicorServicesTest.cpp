@@ -45,7 +45,7 @@ std::unique_ptr<QProcess> startSleeper(const QString &program, const QStringList
 bool namesContain(const QString &name)
 {
     // The process may still be replacing its program image; wait for it generously.
-    return QTest::qWaitFor([&] { return plugIn()->runningApplicationProtectionNames().contains(name); }, 5000);
+    return QTest::qWaitFor([&] { return plugIn()->runningApplicationProtectionNames().contains(name); }, TestEnvironment::eventWaitMs);
 }
 
 QUrl helperBesideTheApplication()
@@ -191,7 +191,7 @@ TEST_F(HalvicorHelperCommand, DeliversToARunningHelperOverItsSocket)
     IntegrationTest::HelperSocket helper;
     const QUrl command(QStringLiteral("pexilon-menubar://configure?language=en&metric=cpu"));
     EXPECT_EQ(sendToHelper(command, helperBesideTheApplication()), std::optional<bool>(true));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !helper.lines.isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !helper.lines.isEmpty(); }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(helper.lines, QStringList { command.toString(QUrl::FullyEncoded) });
 }
 

@@ -17,6 +17,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ TEST_F(ImportCard, AHandOverBeyondTheBudgetStagesNothing)
     c->show();
     QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
     inbox.enqueue(images(2), QStringLiteral("image-compress"));
-    ASSERT_TRUE(changed.wait(2000));
+    ASSERT_TRUE(changed.wait(TestEnvironment::eventWaitMs));
     EXPECT_TRUE(c->isImporting()) << "the card takes the hand-over as soon as it is ready";
     waitIdle(*c);
     EXPECT_TRUE(imported.isEmpty());
@@ -183,7 +184,7 @@ TEST_F(ImportCard, AHandOverWaitsWhileDisabledAndIsAppended)
     c->show();
     QSignalSpy changed(&inbox, &MacFileImportInbox::changed);
     inbox.enqueue(images(2), QStringLiteral("image-compress"));
-    ASSERT_TRUE(changed.wait(2000));
+    ASSERT_TRUE(changed.wait(TestEnvironment::eventWaitMs));
     EXPECT_FALSE(c->isImporting());
     EXPECT_TRUE(inbox.isReady(QStringLiteral("image-compress")));
     c->setDisabledByScreen(false);

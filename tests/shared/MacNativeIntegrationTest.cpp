@@ -11,6 +11,7 @@
 #include "core/localization/AppLocalization.h"
 #include "platform/desktop/AppBundleLayout.h"
 #include "shared/integration/MacNativeIntegration.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ TEST(MacNativeIntegration, CancelAllWhenIdleCompletesOnce)
     int completions = 0;
     MacNativeIntegration::cancelAllTasks([&] { ++completions; });
     EXPECT_EQ(completions, 0) << "completion comes from the event loop";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return completions > 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return completions > 0; }, TestEnvironment::eventWaitMs));
     QTest::qWait(300);
     EXPECT_EQ(completions, 1);
 }

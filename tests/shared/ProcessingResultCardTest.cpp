@@ -39,6 +39,7 @@
 #include "shared/components/TappableImagePreview.h"
 #include "shared/components/TappablePDFThumbnailPreview.h"
 #include "support/OpenedUrls.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -495,7 +496,7 @@ TEST(PDFPreview, DrawsALonePageFittedToItsWidth)
     preview->setPath(single);
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview->document() != nullptr; }, 20000));
     EXPECT_FALSE(preview->unavailableNotice()->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->view()->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->view()->isVisible(); }, TestEnvironment::eventWaitMs));
 }
 
 // --- saving copies -----------------------------------------------------------------------

@@ -493,7 +493,7 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
     // The real quit: the event loop ends, the script starts, but the process still lives.
     application.write("quit\n");
     ASSERT_TRUE(seen(QStringLiteral("ended"))) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return helper.lines.contains(QStringLiteral("pexilon-menubar://quit")); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return helper.lines.contains(QStringLiteral("pexilon-menubar://quit")); }, TestEnvironment::eventWaitMs))
         << "the helper is told to quit over its socket";
     EXPECT_TRUE(aProcessMentions(workFolder)) << "the script waits for the process to end";
     QTest::qWait(1000);

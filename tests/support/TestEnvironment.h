@@ -5,6 +5,10 @@
 // Where the running test program keeps its private folders and settings file.
 namespace TestEnvironment {
 
+// The bound of a test's wait for an event (work on a pool, another process, a timer): long
+// enough that no loaded machine reaches it. A wait that is met returns at once.
+constexpr int eventWaitMs = 60'000;
+
 // A folder of this test run, removed when the program ends.
 QString rootPath();
 

@@ -94,19 +94,20 @@ ProcessingHistoryStore::ProcessingHistoryStore(const QString &databasePath, QObj
 
 ProcessingHistoryStore::ProcessingHistoryStore(const QString &databasePath, const Hooks &hooks, QObject *parent)
     : QObject(parent)
+    , m_hooks(hooks)
 {
     const QString folder = QFileInfo(databasePath).absolutePath();
     if (!QDir().mkpath(folder))
         throw PersistenceError(QStringLiteral("cannot create the folder %1").arg(folder));
     m_db = std::make_unique<SqliteDatabase>(databasePath);
-    createOrCheckSchema(hooks);
+    createOrCheckSchema();
     recoverInterruptedDeletes();
     recoverInterruptedRenames();
 }
 
 ProcessingHistoryStore::~ProcessingHistoryStore() = default;
 
-void ProcessingHistoryStore::createOrCheckSchema(const Hooks &hooks)
+void ProcessingHistoryStore::createOrCheckSchema()
 {
     // Everything is checked by reading before anything is written, so a file
     // that is refused is left exactly as it was.
@@ -118,8 +119,8 @@ void ProcessingHistoryStore::createOrCheckSchema(const Hooks &hooks)
     int version = readVersion();
     if (version == 0)
         checkEmpty();
-    if (hooks.afterSchemaVersionRead)
-        hooks.afterSchemaVersionRead();
+    if (m_hooks.afterSchemaVersionRead)
+        m_hooks.afterSchemaVersionRead();
     if (version == 0) {
         m_db->useWriteAheadLog();
         // Another process may be creating the same file: the write lock is taken first and
@@ -517,6 +518,8 @@ QString ProcessingHistoryStore::rename(const ProcessedItem &item, const QString 
             // The next open finds the file under its old name and drops the row.
         }
     };
+    if (m_hooks.afterRenameJournalled)
+        m_hooks.afterRenameJournalled();
 
     const bool moving = item.isFileAvailable();
     if (moving) {
@@ -527,6 +530,8 @@ QString ProcessingHistoryStore::rename(const ProcessedItem &item, const QString 
             throw;
         }
     }
+    if (m_hooks.afterRenameMoved)
+        m_hooks.afterRenameMoved();
     try {
         m_db->transaction([&] {
             flushMeasuredSizes();

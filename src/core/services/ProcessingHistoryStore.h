@@ -38,6 +38,10 @@ public:
         // After the schema version was first read (and an unversioned file found empty),
         // before anything is written.
         std::function<void()> afterSchemaVersionRead;
+        // During a rename: once its journal row is saved, and once the file has moved
+        // (before the records follow it).
+        std::function<void()> afterRenameJournalled;
+        std::function<void()> afterRenameMoved;
     };
 
     // Opens or creates the store and checks it. Throws PersistenceError when
@@ -73,7 +77,7 @@ Q_SIGNALS:
     void itemsChanged();
 
 private:
-    void createOrCheckSchema(const Hooks &hooks);
+    void createOrCheckSchema();
     void recoverInterruptedDeletes();
     void recoverInterruptedRenames();
     // The records whose path is `path` (compared cleaned).
@@ -81,6 +85,7 @@ private:
     void flushMeasuredSizes();
     void moveBack(const QList<QPair<QString, QString>> &moves, QStringList &leftovers);
 
+    Hooks m_hooks;
     std::unique_ptr<SqliteDatabase> m_db;
     QHash<qint64, qint64> m_measuredSizes; // read from files, not yet saved
 };

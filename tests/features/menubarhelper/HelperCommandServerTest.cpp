@@ -14,6 +14,7 @@
 
 #include "features/menubarhelper/HelperCommandServer.h"
 #include "platform/desktop/AppBundleLayout.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ TEST_F(HelperCommandServerTest, FirstStartListensAndASecondForwardsItsURLs)
         EXPECT_EQ(later.start(urls), HelperCommandServer::Start::forwarded);
     });
     second->start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, TestEnvironment::eventWaitMs));
     second->wait();
     delete second;
     EXPECT_EQ(received, urls);
@@ -62,14 +63,14 @@ TEST_F(HelperCommandServerTest, OverlongLinesAreDroppedAndEndTheConnection)
     QSignalSpy received(&server, &HelperCommandServer::commandReceived);
     QLocalSocket client;
     client.connectToServer(name());
-    ASSERT_TRUE(client.waitForConnected(3000));
+    ASSERT_TRUE(client.waitForConnected(TestEnvironment::eventWaitMs));
     const QByteArray limitLine = "pexilon-menubar://configure?x=" + QByteArray(4096 - 31, 'a') + '\n';
     ASSERT_EQ(limitLine.size(), AppBundleLayout::menuBarHelperMaxMessageBytes);
     client.write(limitLine);
     client.write("pexilon-menubar://launch\n");
     client.write(QByteArray(5000, 'b'));
     client.flush();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return client.state() == QLocalSocket::UnconnectedState; }, TestEnvironment::eventWaitMs));
     ASSERT_EQ(received.count(), 2);
     EXPECT_EQ(received.at(0).at(0).toString().size(), 4095);
     EXPECT_EQ(received.at(1).at(0).toString(), QStringLiteral("pexilon-menubar://launch"));
@@ -81,7 +82,7 @@ TEST_F(HelperCommandServerTest, PeerIsTheSameUser)
     ASSERT_EQ(server.start({}), HelperCommandServer::Start::listening);
     QLocalSocket client;
     client.connectToServer(name());
-    ASSERT_TRUE(client.waitForConnected(3000));
+    ASSERT_TRUE(client.waitForConnected(TestEnvironment::eventWaitMs));
     EXPECT_TRUE(HelperCommandServer::peerIsCurrentUser(client));
     QLocalSocket unconnected;
     EXPECT_FALSE(HelperCommandServer::peerIsCurrentUser(unconnected));

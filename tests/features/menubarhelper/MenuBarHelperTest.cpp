@@ -21,6 +21,7 @@
 #include "features/menubarhelper/MenuBarMenu.h"
 #include "features/menubarhelper/MenuBarViewModel.h"
 #include "platform/settings/Settings.h"
+#include "support/TestEnvironment.h"
 
 using namespace Qt::StringLiterals;
 
@@ -108,7 +109,7 @@ protected:
     {
         QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
         model.refreshTrash(allowAutoAlert);
-        ASSERT_TRUE(scanned.wait(5000));
+        ASSERT_TRUE(scanned.wait(TestEnvironment::eventWaitMs));
     }
 
     static QStringList titles(const QMenu &menu)
@@ -299,7 +300,7 @@ TEST_F(MenuBarHelperTest, RemindersFollowSizeTimeAndThreshold)
     EXPECT_EQ(fake.alerts, 4) << "below the threshold re-arms";
     QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
     model.setTrashAlertThresholdGB(0.5);
-    ASSERT_TRUE(scanned.wait(5000));
+    ASSERT_TRUE(scanned.wait(TestEnvironment::eventWaitMs));
     EXPECT_EQ(fake.alerts, 5) << "a new threshold re-arms";
 }
 
@@ -363,7 +364,7 @@ TEST_F(MenuBarHelperTest, QuitAsksTheMainProgramAndEndsAfterIt)
     QTest::qWait(600);
     EXPECT_FALSE(fake.terminated);
     fake.mainPid.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fake.terminated; }, TestEnvironment::eventWaitMs));
 }
 
 TEST_F(MenuBarHelperTest, CommandsApplyInOrderAndQuitStoresFirst)

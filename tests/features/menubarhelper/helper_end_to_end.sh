@@ -25,11 +25,12 @@ wait_for() { # seconds, command...
 }
 helper_running() { pgrep -u "$(id -u)" -f "^$helper( |\$)" >/dev/null; }
 app_running() { pgrep -u "$(id -u)" -f "^$app( |\$)" >/dev/null; }
+helper_windows() { xdotool search --onlyvisible --class pexilon-menubar-helper 2>/dev/null | wc -l; }
 
 display=:$(( 50 + $$ % 40 ))
 Xvfb "$display" -screen 0 800x500x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 export DISPLAY=$display
-wait_for 10 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+wait_for 30 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
 
 # The application starts its helper at start-up when the setting is on.
 mkdir -p "$XDG_CONFIG_HOME/orvanta"
@@ -37,7 +38,7 @@ printf '[General]\nmac.menubar.enabled=true\nmac.menubar.metric=disk\n' > "$XDG_
 
 # 1. No tray: the helper says so and ends; the application turns the setting off.
 "$app" & pids+=($!); app_pid=$!
-wait_for 15 grep -q 'mac.menubar.enabled=false' "$XDG_CONFIG_HOME/orvanta/orvanta.ini" \
+wait_for 30 grep -q 'mac.menubar.enabled=false' "$XDG_CONFIG_HOME/orvanta/orvanta.ini" \
   || fail "a launch without a tray was not reported as failed"
 helper_running && fail "the helper runs without a tray"
 kill "$app_pid"; wait "$app_pid" 2>/dev/null
@@ -45,17 +46,17 @@ echo "no tray: launch reported failed"
 
 # 2. With a tray the launch starts the helper.
 trayer --edge top --align left --widthtype request --height 32 >/dev/null 2>&1 & pids+=($!)
-sleep 1
+wait_for 30 xdotool search --name panel >/dev/null 2>&1 || fail "the tray did not start"
 sed -i 's/mac.menubar.enabled=false/mac.menubar.enabled=true/' "$XDG_CONFIG_HOME/orvanta/orvanta.ini"
 "$app" & pids+=($!); app_pid=$!
-wait_for 15 test -S "$socket" || fail "the launch did not start the helper"
-wait_for 5 helper_running || fail "no helper process"
+wait_for 30 test -S "$socket" || fail "the launch did not start the helper"
+wait_for 30 helper_running || fail "no helper process"
 echo "launch started the helper"
 
 # 3. A later start hands "configure" over and ends; the running helper stores the metric.
 "$helper" "pexilon-menubar://configure?language=en&metric=networkCPU" || fail "the forwarding start failed"
 settings=$XDG_CONFIG_HOME/pexilon-menubar-helper/settings.ini
-wait_for 5 grep -q 'mac.menubar.metric=networkCPU' "$settings" || fail "configure did not change the metric"
+wait_for 30 grep -q 'mac.menubar.metric=networkCPU' "$settings" || fail "configure did not change the metric"
 [ "$(pgrep -u "$(id -u)" -fc "^$helper( |\$)")" -eq 1 ] || fail "more than one helper"
 echo "configure changed the metric"
 
@@ -65,9 +66,11 @@ read -r x y <<< "${geometry:-12 12}"
 # The application's window may cover the tray.
 for window in $(xdotool search --name panel); do xdotool windowraise "$window"; done
 sleep 0.5
+windows=$(helper_windows)
 xdotool mousemove "$x" "$y" click 1
-sleep 1
+menu_open() { [ "$(helper_windows)" -gt "$windows" ]; }
+wait_for 30 menu_open || fail "the menu did not open"
 xdotool key Up Return
-wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the application did not quit"
-wait_for 10 bash -c "! pgrep -u $(id -u) -f '^$helper( |\$)' >/dev/null" || fail "the helper did not end after the application"
+wait_for 30 bash -c "! kill -0 $app_pid 2>/dev/null" || fail "the application did not quit"
+wait_for 30 bash -c "! pgrep -u $(id -u) -f '^$helper( |\$)' >/dev/null" || fail "the helper did not end after the application"
 echo "quit ended the application, then the helper"

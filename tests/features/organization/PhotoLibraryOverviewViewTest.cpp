@@ -13,6 +13,7 @@
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST_F(PhotoLibraryOverviewViewTest, UndeterminedShowsTheAllowButtonAndCountsNot
     MessageBoxes::queueAnswer(QMessageBox::No);
     view.requestAccess();
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return view.authorization() != PhotoLibraryAuthorization::Status::notDetermined; }));
+        QTest::qWaitFor([&] { return view.authorization() != PhotoLibraryAuthorization::Status::notDetermined; }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(view.authorization(), PhotoLibraryAuthorization::Status::denied);
     EXPECT_NE(view.findChild<QWidget *>(QStringLiteral("photo-library-allow")), nullptr);
     EXPECT_FALSE(view.isLoadingLibrary());
@@ -94,7 +95,7 @@ TEST_F(PhotoLibraryOverviewViewTest, GrantedCountsLibraryAndScenes)
     int refreshed = 0;
     QObject::connect(&view, &PhotoLibraryOverviewView::countsRefreshed, [&] { ++refreshed; });
     view.requestAccess();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isLoadingLibrary(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isLoadingLibrary(); }, TestEnvironment::eventWaitMs));
     // A refresh while one runs is dropped, not queued.
     EXPECT_FALSE(view.refreshCounts());
     ASSERT_TRUE(QTest::qWaitFor([&] { return refreshed == 1; }, 20000));

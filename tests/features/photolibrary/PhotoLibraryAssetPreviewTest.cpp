@@ -15,6 +15,7 @@
 #include "features/organization/photolibraryviews/PhotoLibraryVideoPreviewView.h"
 #include "features/organization/photolibraryviews/ZoomablePhotoLibraryAsset.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ TEST_F(PhotoLibraryAssetPreviewTest, TheKeyboardPagesWhateverHasTheFocusAndSpace
     ASSERT_NE(centre, nullptr);
     QTest::mouseClick(centre, Qt::LeftButton);
     ASSERT_TRUE(video->isPlaying());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !video->showControls(); }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !video->showControls(); }, TestEnvironment::eventWaitMs));
     EXPECT_TRUE(focusIn(video));
     QTest::keyClick(focused(), Qt::Key_Space);
     EXPECT_FALSE(video->isPlaying());

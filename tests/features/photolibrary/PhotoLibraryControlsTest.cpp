@@ -8,6 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST(PhotoLibrarySmartSelectionControls, IgnoresEveryPressWhileWorkingAndStacksW
     // Same order, one under the other, once the layout has run.
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return top("photo-smart-select") < top("photo-keep-first") && top("photo-keep-first") < top("photo-clear");
-    }));
+    }, TestEnvironment::eventWaitMs));
 
     view.setValues({ false, true, press, press, press });
     EXPECT_FALSE(button(&view, "photo-clear")->isVisible());

@@ -19,6 +19,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
         Result result;
         PhotoLibraryDeleteConfirmation::confirmAndDelete(nullptr, which, index, trash, &context,
             [&](int deleted, std::exception_ptr error) { result = { true, deleted, error }; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }, TestEnvironment::eventWaitMs));
         return result;
     };
 

@@ -7,6 +7,7 @@
 #include "PhotoLibraryFixture.h"
 #include "features/organization/photolibraryviews/PhotoLibraryThumbnail.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -142,5 +143,5 @@ TEST_F(PhotoLibraryThumbnailTest, LoadsARealImageThroughTheStandardManager)
 {
     PhotoLibraryThumbnail view(*index, QStringLiteral("a.jpg"), QSize(32, 32), PhotoLibraryThumbnail::ContentMode::fill, true);
     view.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.image().isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.image().isNull(); }, TestEnvironment::eventWaitMs));
 }

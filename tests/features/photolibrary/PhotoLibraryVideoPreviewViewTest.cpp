@@ -12,6 +12,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryviews/PhotoLibraryVideoPreviewView.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, ControlsHideWhilePlayingAndATapBringsTh
     auto view = shown(QStringLiteral("ten.mp4"), true);
     ASSERT_TRUE(view->isPlaying());
     EXPECT_EQ(PhotoLibraryVideoPreviewView::controlsHideDelay, 3500);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->showControls(); }, 6000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->showControls(); }, TestEnvironment::eventWaitMs));
     EXPECT_TRUE(view->isPlaying());
 
     view->handleScreenTap();
@@ -139,7 +140,7 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, ScrubbingSeeksAndResumesOnlyWhatWasPlay
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("video-elapsed"))->text(), QStringLiteral("00:00"));
     view->handleScrubEnd(50, 200);
     EXPECT_DOUBLE_EQ(view->currentTime(), d / 4);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScrubbing(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScrubbing(); }, TestEnvironment::eventWaitMs));
     EXPECT_TRUE(view->player()->isPlaying());
     EXPECT_TRUE(view->isControlsHideScheduled());
 
@@ -148,17 +149,17 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, ScrubbingSeeksAndResumesOnlyWhatWasPlay
     view->handleScrubEnd(260, 200);
     EXPECT_DOUBLE_EQ(view->currentTime(), d);
     EXPECT_TRUE(view->didReachEnd());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScrubbing(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScrubbing(); }, TestEnvironment::eventWaitMs));
     EXPECT_FALSE(view->player()->isPlaying());
     EXPECT_FALSE(view->isPlaying());
 
     // Started while paused: stays paused.
     view->togglePlayPause();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isPlaying(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isPlaying(); }, TestEnvironment::eventWaitMs));
     view->togglePlayPause();
     view->handleScrubChange(100, 200);
     view->handleScrubEnd(100, 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScrubbing(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isScrubbing(); }, TestEnvironment::eventWaitMs));
     EXPECT_FALSE(view->isPlaying());
     EXPECT_FALSE(view->player()->isPlaying());
 
@@ -179,7 +180,7 @@ TEST_F(PhotoLibraryVideoPreviewViewTest, AScrubEndsWithThePlayerItSeeks)
     view->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->isPlaying(); }, loadWait));
     const double shownAt = view->currentTime();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentTime() > shownAt + 0.3; }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->currentTime() > shownAt + 0.3; }, TestEnvironment::eventWaitMs))
         << "the elapsed time follows the playback";
     EXPECT_FALSE(view->isScrubbing());
 }

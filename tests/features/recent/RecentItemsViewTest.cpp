@@ -31,6 +31,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -485,7 +486,7 @@ TEST_F(RecentScreen, SaveToPhotosCopiesUnderNewNamesAndCountsFailures)
         }
         QSignalSpy finished(screen.get(), &RecentItemsView::photosSaveFinished);
         screen->saveToPhotos(items);
-        ASSERT_TRUE(finished.wait());
+        ASSERT_TRUE(finished.wait(TestEnvironment::eventWaitMs));
         EXPECT_EQ(finished.first().at(0).toInt(), c.saved);
         EXPECT_EQ(finished.first().at(1).toInt(), c.failed);
         EXPECT_EQ(screen->toastMessage(), c.toast);
@@ -510,7 +511,7 @@ TEST_F(RecentScreen, SaveToPhotosInSelectionModeEmptiesTheSelection)
     settle();
     QSignalSpy finished(screen.get(), &RecentItemsView::photosSaveFinished);
     screen->findChild<QPushButton *>(QStringLiteral("recent-save-to-photos"))->click();
-    ASSERT_TRUE(finished.wait());
+    ASSERT_TRUE(finished.wait(TestEnvironment::eventWaitMs));
     settle();
     EXPECT_TRUE(screen->selectedFilePaths().isEmpty());
     EXPECT_TRUE(screen->isSelecting());
@@ -541,7 +542,7 @@ TEST_F(RecentScreen, ImageRowsGetOneThumbnailPerFileVersion)
     FileThumbnailCache *cache = screen->thumbnails();
     QSignalSpy ready(cache, &FileThumbnailCache::thumbnailReady);
     if (!cache->cached(png)) {
-        ASSERT_TRUE(ready.wait());
+        ASSERT_TRUE(ready.wait(TestEnvironment::eventWaitMs));
     }
     settle();
     EXPECT_EQ(cache->decodeCount(), 1) << "the PDF is never decoded";

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -169,8 +171,17 @@ TEST_F(FileHashScreen, OnlyTheLastCopiedRowIsMarkedAndCopyAllLeavesTheMarks)
     row(HashAlgorithm::md5)->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), view->hashResult()->md5);
     EXPECT_TRUE(row(HashAlgorithm::md5)->isCopied());
-    QTest::qWait(FileHashView::copiedMarkMs / 2);
+    // A sleep without events: MD5's reset is still pending when SHA-1 is copied, however long it lasts.
+    QThread::msleep(FileHashView::copiedMarkMs / 2);
     row(HashAlgorithm::sha1)->click();
+    // Due after MD5's reset (even if the sleep ran long) and before SHA-1's; the event loop runs
+    // due timers in that order however late it gets to them.
+    bool checked = false;
+    QTimer::singleShot(FileHashView::copiedMarkMs / 2 + 400, Qt::PreciseTimer, view.get(), [&] {
+        checked = true;
+        EXPECT_EQ(view->copiedAlgorithm(), HashAlgorithm::sha1) << "MD5's reset leaves SHA-1 alone";
+        EXPECT_TRUE(row(HashAlgorithm::sha1)->isCopied());
+    });
     EXPECT_EQ(view->copiedAlgorithm(), HashAlgorithm::sha1);
     EXPECT_FALSE(row(HashAlgorithm::md5)->isCopied());
 
@@ -181,10 +192,8 @@ TEST_F(FileHashScreen, OnlyTheLastCopiedRowIsMarkedAndCopyAllLeavesTheMarks)
     for (const HashAlgorithm algorithm : HashAlgorithms::allCases())
         EXPECT_TRUE(all.contains(view->hashResult()->digest(algorithm)));
 
-    // MD5's reset comes first and leaves SHA-1 alone; SHA-1's own reset clears it.
-    QTest::qWait(FileHashView::copiedMarkMs / 2 + 200);
-    EXPECT_EQ(view->copiedAlgorithm(), HashAlgorithm::sha1);
-    EXPECT_TRUE(row(HashAlgorithm::sha1)->isCopied());
+    // SHA-1's own reset clears it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, timeoutMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->copiedAlgorithm().has_value(); }, timeoutMs));
     EXPECT_FALSE(row(HashAlgorithm::sha1)->isCopied());
 }

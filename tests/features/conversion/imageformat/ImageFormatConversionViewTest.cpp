@@ -38,6 +38,7 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
+#include "support/TestEnvironment.h"
 
 using namespace ImageTestSupport;
 
@@ -295,7 +296,7 @@ TEST_F(ImageFormatScreen, ARunOutlivesItsScreenAndKeepsItsImagesUntilItEnds)
     (void)QTest::qWaitFor([&] { return DesktopActivityRegistry::shared().count() == activities; }, waitLimitMs);
     ASSERT_EQ(DesktopActivityRegistry::shared().count(), activities);
     EXPECT_EQ(recorded().size(), 3) << "every image was still there to convert";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!QFileInfo::exists(staged.first())); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!QFileInfo::exists(staged.first())); }, TestEnvironment::eventWaitMs));
 }
 
 TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
@@ -309,13 +310,13 @@ TEST_F(ImageFormatScreen, AFailedHistorySaveIsReportedWhileTheOutputsStay)
     ASSERT_TRUE(view->error().has_value());
     EXPECT_EQ(view->error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
     ASSERT_NE(view->errorView(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView()->alert() != nullptr); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(view->errorView()->alert() != nullptr); }, TestEnvironment::eventWaitMs));
     ASSERT_NE(view->conversionResults(), nullptr);
     ASSERT_NE(view->conversionResults()->resultCard(), nullptr);
     for (const QString &output : view->conversionResults()->resultCard()->paths())
         EXPECT_TRUE(QFileInfo::exists(output)) << "the written files are kept";
     view->errorView()->alert()->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->error().has_value()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->error().has_value()); }, TestEnvironment::eventWaitMs));
 }
 
 TEST_F(ImageFormatScreen, TheMergeLinkHandsTwoOrMoreImagesToTheImagesToPDFTool)
@@ -341,7 +342,7 @@ TEST_F(ImageFormatScreen, TheMergeLinkHandsTwoOrMoreImagesToTheImagesToPDFTool)
 
     // The window replaces this screen with the tool; the handed files must outlive it.
     view.reset();
-    ASSERT_TRUE(changed.wait(5000));
+    ASSERT_TRUE(changed.wait(TestEnvironment::eventWaitMs));
     const auto lease = inbox.take(QStringLiteral("image-to-pdf"));
     ASSERT_NE(lease, nullptr);
     EXPECT_EQ(lease->urls(), handed);
@@ -363,7 +364,7 @@ TEST_F(ImageFormatScreen, WideLayoutOnlyAbove850Points)
             ImageFormatProcessingControls *controls = view->processingControls();
             EXPECT_EQ(controls->isVisible(), loaded) << "no controls before images are loaded";
             if (loaded && wide) {
-                (void)QTest::qWaitFor([&] { return controls->width() == ImageFormatConversionView::controlsColumnWidth; }, 5000);
+                (void)QTest::qWaitFor([&] { return controls->width() == ImageFormatConversionView::controlsColumnWidth; }, TestEnvironment::eventWaitMs);
                 ASSERT_EQ(controls->width(), ImageFormatConversionView::controlsColumnWidth);
             }
         }

@@ -151,7 +151,7 @@ TEST_F(LocalTransferViewTest, StartsOnlyOnStartAndFollowsTheWindowPhase)
 
     // Minimizing the window is the background too.
     view->showMinimized();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->service().isRunning(); }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->service().isRunning(); }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(view->scenePhase().phase(), WindowScenePhase::Phase::background);
     view->showNormal();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->service().isRunning(); }, 10'000));
@@ -210,7 +210,7 @@ TEST_F(LocalTransferViewTest, APortInUseEndsInTheAlertAndTheStoppedCard)
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), text("transfer.ok"));
     ok->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->failureAlert() == nullptr; }, 5'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->failureAlert() == nullptr; }, TestEnvironment::eventWaitMs));
     EXPECT_FALSE(view->service().errorMessage().has_value());
 }
 

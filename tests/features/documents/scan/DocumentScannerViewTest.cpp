@@ -11,6 +11,7 @@
 #include "core/PdfTestSupport.h"
 #include "features/documents/scan/DocumentScannerView.h"
 #include "platform/ui/FileDialogs.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -49,9 +50,9 @@ TEST_F(DocumentScannerViewTest, PickedFilesLoadOnceAndADropDuringTheLoadLoadsNot
     PdfTestSupport::writeFile(pdf, PdfTestSupport::sizedPagesPdf({ { 300, 400 }, { 300, 400 }, { 300, 400 } }));
     FileDialogs::queueFilesAnswer({ image(QStringLiteral("a.png"), { 300, 200 }), pdf });
     sheet->pickFiles();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isLoading(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isLoading(); }, TestEnvironment::eventWaitMs));
     EXPECT_TRUE(drop(*sheet, { QUrl::fromLocalFile(image(QStringLiteral("b.png"), { 200, 300 })) }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_delivered.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_delivered.isEmpty(); }, TestEnvironment::eventWaitMs));
     EXPECT_FALSE(sheet->isLoading());
     QTest::qWait(50);
     EXPECT_EQ(m_delivered, QList<int> { 4 });
@@ -74,7 +75,7 @@ TEST_F(DocumentScannerViewTest, OnlyLocalRegularFilesReachTheLoader)
     const QString text = m_folder.filePath(QStringLiteral("notes.txt"));
     PdfTestSupport::writeFile(text, QByteArrayLiteral("text"));
     EXPECT_TRUE(drop(*sheet, { QUrl::fromLocalFile(text) }));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_errors.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_errors.isEmpty(); }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(m_errors.first(), ProcessingError::unreadableFile(QFileInfo(text).canonicalFilePath()));
     EXPECT_TRUE(m_delivered.isEmpty());
     delete sheet;
@@ -86,7 +87,7 @@ TEST_F(DocumentScannerViewTest, ALoadOutlivingItsSheetStillDelivers)
     sheet->loadFromPaths({ image(QStringLiteral("c.png"), { 400, 300 }) });
     ASSERT_TRUE(sheet->isLoading());
     delete sheet.data();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_delivered.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_delivered.isEmpty(); }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(m_delivered, QList<int> { 1 });
     EXPECT_EQ(m_cancels, 0);
 }

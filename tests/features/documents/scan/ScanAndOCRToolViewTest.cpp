@@ -20,12 +20,15 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QThread>
 #include <QSlider>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
@@ -518,11 +521,17 @@ TEST_F(ScanAndOCRToolViewTest, CopiedStateEndsTwoSecondsAfterTheFirstCopy)
     button(QStringLiteral("ocr-copy"))->click();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("copy me"));
     EXPECT_TRUE(view.recognitionPanel()->hasCopiedText());
-    QTest::qWait(1000);
+    // A sleep without events: the first copy's timer is still pending at the second copy.
+    QThread::msleep(ScanRecognitionPanel::copiedStateDuration / 2);
     button(QStringLiteral("ocr-copy"))->click();
     EXPECT_EQ(view.haptics().count(HapticFeedback::Event::medium), 2);
-    // Cleared by the first copy's timer, well before the second's would.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.recognitionPanel()->hasCopiedText(); }, 1600));
+    // Due after the first copy's timer (even if the sleep ran long) and before the second's; the
+    // event loop runs due timers in that order however late it gets to them.
+    std::optional<bool> copiedInBetween;
+    QTimer::singleShot(ScanRecognitionPanel::copiedStateDuration / 2 + 400, Qt::PreciseTimer, &view,
+                       [&] { copiedInBetween = view.recognitionPanel()->hasCopiedText(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copiedInBetween.has_value(); }, generousTimeout));
+    EXPECT_FALSE(*copiedInBetween) << "cleared by the first copy's timer";
 }
 
 TEST_F(ScanAndOCRToolViewTest, ExportsEditedTextAsNewRecordedFiles)
@@ -950,7 +959,7 @@ TEST_F(ScanAndOCRToolViewTest, IDModeImportsCardPhotosAndExportsARecordedSheet)
     ASSERT_TRUE(view.scannerSheet());
     view.scannerSheet()->pickFiles();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.scannedPages().size() == 2; }, generousTimeout));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.scannerSheet(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.scannerSheet(); }, TestEnvironment::eventWaitMs));
     EXPECT_TRUE(shown(QStringLiteral("scan-id-panels")));
     EXPECT_EQ(view.selectedIDPage(), view.scannedPages().first().id);
     // Straightened cards, not whole photos.

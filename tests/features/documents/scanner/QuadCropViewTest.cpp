@@ -23,6 +23,7 @@
 #include "features/documents/scanner/QuadCropGeometry.h"
 #include "features/documents/scanner/QuadCropView.h"
 #include "support/SyntheticPagePhoto.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -275,7 +276,7 @@ TEST_F(QuadCropViewTest, WindowShortcutsDoNotReachTheScreenBelow)
         DocumentFilterMode::original, QUuid::createUuid(), ScanMode::document,
         [this](const ScannedDocumentPage &) { ++m_calls; }, nullptr, [this] { ++m_calls; }, &m_host);
     view->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hasFocus(); }, TestEnvironment::eventWaitMs));
     QTest::keyClick(view.get(), Qt::Key_Escape);
     EXPECT_EQ(escapes, 1);
     EXPECT_EQ(m_calls, 0);

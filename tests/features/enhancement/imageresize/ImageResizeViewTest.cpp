@@ -22,6 +22,7 @@
 #include "features/enhancement/imageresize/ImageResizeView.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ TEST_F(ImageResizeScreen, GuideAppliesItsPresetToTheScreenAndDoneChangesNothing)
         ASSERT_TRUE(sheet);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
         sheet->findChild<QPushButton *>(QStringLiteral("image-resize-guide-done"))->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, TestEnvironment::eventWaitMs));
     }
     EXPECT_EQ(m_view->geometry().width, QStringLiteral("800"));
 
@@ -217,7 +218,7 @@ TEST_F(ImageResizeScreen, GuideAppliesItsPresetToTheScreenAndDoneChangesNothing)
     EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-width"))->text(), QStringLiteral("390"));
     EXPECT_EQ(m_view->findChild<QLineEdit *>(QStringLiteral("image-resize-height"))->text(), QStringLiteral("567"));
     EXPECT_TRUE(applied.keepsAspectRatio);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, TestEnvironment::eventWaitMs));
 
     sheet = m_view->openGuideSheet();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
