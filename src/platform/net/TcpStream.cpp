@@ -76,12 +76,22 @@ void TcpStream::write(const QByteArray &bytes)
 {
     if (m_descriptor < 0 || bytes.isEmpty())
         return;
+    const bool waiting = bytesToWrite() > 0;
     m_outgoing.append(bytes);
-    // Sent from the event loop, so bytesWritten never runs inside the caller.
-    m_writeNotifier->setEnabled(true);
+    if (waiting || m_flushPosted)
+        return;
+    if (!sendQueued())
+        return;
+    if (bytesToWrite() > 0) {
+        m_writeNotifier->setEnabled(true);
+        return;
+    }
+    // Posted, so bytesWritten never runs inside the caller.
+    m_flushPosted = true;
+    QMetaObject::invokeMethod(this, &TcpStream::flushed, Qt::QueuedConnection);
 }
 
-void TcpStream::writable()
+bool TcpStream::sendQueued()
 {
     while (m_sent < m_outgoing.size()) {
         const ssize_t n = ::send(m_descriptor, m_outgoing.constData() + m_sent, size_t(m_outgoing.size() - m_sent),
@@ -89,16 +99,42 @@ void TcpStream::writable()
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
+            return true;
         if (n < 0) {
             fail();
-            return;
+            return false;
         }
         m_sent += n;
     }
     m_outgoing.clear();
     m_sent = 0;
+    return true;
+}
+
+void TcpStream::writable()
+{
+    if (!sendQueued() || bytesToWrite() > 0)
+        return;
     m_writeNotifier->setEnabled(false);
+    if (m_shutdownPending)
+        shutdownWrite();
+    Q_EMIT bytesWritten();
+}
+
+void TcpStream::flushed()
+{
+    m_flushPosted = false;
+    if (m_descriptor < 0)
+        return;
+    if (bytesToWrite() > 0) {
+        // Written to meanwhile: the rest goes when the socket takes it.
+        if (sendQueued() && bytesToWrite() > 0) {
+            m_writeNotifier->setEnabled(true);
+            return;
+        }
+        if (m_descriptor < 0)
+            return;
+    }
     if (m_shutdownPending)
         shutdownWrite();
     Q_EMIT bytesWritten();
