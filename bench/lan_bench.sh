@@ -1,28 +1,38 @@
 #!/usr/bin/env bash
-# The LAN transfer server against common peers, on loopback only, bounded in count and time:
-#   - a 2 GiB download against nginx (sendfile): MB/s, server processor seconds, server peak RSS;
-#   - a 1023 MiB multipart upload (curl) against socat writing a plain stream into a file;
-#   - the page of a 10,000-file box against nginx autoindex, wrk -c4 for 5 s: requests/s, p99;
-#   - the throttled refusal (429) against an nginx "return 429", hey -n 4000 -c 8: requests/s.
-# Prints the figures and the ratios ours / peer (time: below 1 is better; rates: above 1 is
-# better). Asserts nothing; not run by ctest.
+# The LAN transfer server against nginx, on loopback only, like for like: both sides receive the
+# same requests (an upload is the same multipart/form-data body, POSTed to us and PUT to nginx's
+# WebDAV module, which writes it to a temporary file and renames it into place; a download is a
+# plain GET), runs alternate (ours first in odd pairs, nginx first in even ones), and every figure
+# is the median of PAIRS runs per side with its spread (min-max) and the median of the per-pair
+# ratios ours / peer (time: below 1 is better; rates: above 1 is better).
+#   - 2,000 small files (100-999 bytes) uploaded, then downloaded, by one curl client that may
+#     reuse its connection: seconds per batch;
+#   - a 2 GiB download (nginx: sendfile) and a 1023 MiB upload: MB/s;
+#   - the page of a 10,000-file box against nginx autoindex (wrk -t2 -c4 -d3s): requests/s;
+#   - the throttled refusal (429) against an nginx "return 429" (hey -n 4000 -c 8): requests/s.
+# Asserts only that every request was answered with success; not run by ctest.
 #
-#   taskset -c 2-7 bench/lan_bench.sh [--build DIR] [--keep DIR]
+#   taskset -c 2-7 bench/lan_bench.sh [--build DIR] [--keep DIR] [--pairs N] [--only small|large|page]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 keep=
+pairs=5
+only=
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --keep) keep=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR] [--keep DIR]" >&2; exit 2 ;;
+    --pairs) pairs=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--keep DIR] [--pairs N] [--only small|large|page]" >&2; exit 2 ;;
   esac
 done
+want() { [ -z "$only" ] || [ "$only" = "$1" ]; }
 
 "$root/scripts/install-deps" --bench
-for tool in nginx socat wrk hey curl; do
+for tool in nginx wrk hey curl; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" local_transfer_testhost >/dev/null
@@ -42,26 +52,36 @@ cleanup() {
 trap cleanup EXIT
 
 free_port() { python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+now() { date +%s.%N; }
+since() { awk -v s="$1" -v e="$(now)" 'BEGIN { printf "%.4f", e - s }'; }
 
-# Processor seconds (user + system) of a process and its threads, and its peak RSS in MiB.
-cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / hz }' "/proc/$1/stat"; }
-peak_mib() { awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
-# The processor seconds of every process whose parent is $1, and of $1 itself.
-tree_cpu() {
-  local total
-  total=$(cpu_seconds "$1")
-  for child in $(pgrep -P "$1"); do total=$(awk -v a="$total" -v b="$(cpu_seconds "$child")" 'BEGIN { print a + b }'); done
-  echo "$total"
+# Reads "ours peer" lines; prints medians, spreads and the median of the ratios.
+summary() { # LABEL UNIT
+  python3 -c '
+import statistics, sys
+label, unit = sys.argv[1], sys.argv[2]
+rows = [tuple(map(float, line.split())) for line in sys.stdin if line.strip()]
+ours = [r[0] for r in rows]; peer = [r[1] for r in rows]
+ratios = [o / p for o, p in rows if p > 0]
+print("| %-34s | %-5s | %12.3f (%.3f-%.3f) | %12.3f (%.3f-%.3f) | %5.2f (%.2f-%.2f) |" % (
+    label, unit, statistics.median(ours), min(ours), max(ours), statistics.median(peer), min(peer), max(peer),
+    statistics.median(ratios), min(ratios), max(ratios)))
+' "$1" "$2"
 }
-tree_peak() {
-  local peak
-  peak=$(peak_mib "$1")
-  for child in $(pgrep -P "$1"); do peak=$(awk -v a="$peak" -v b="$(peak_mib "$child")" 'BEGIN { print (b > a ? b : a) }'); done
-  echo "$peak"
+table_head() {
+  printf '| %-34s | %-5s | %-27s | %-27s | %-17s |\n' job unit "ours median (min-max)" "nginx median (min-max)" "ours/nginx"
+  printf '|%s|\n' "------------------------------------|-------|-----------------------------|-----------------------------|-------------------"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
+# Runs `ours_run` and `peer_run` (each prints one figure) alternately, PAIRS times; prints "ours peer".
+alternate() { # OURS_FUNCTION PEER_FUNCTION
+  local a b
+  for i in $(seq "$pairs"); do
+    if [ $((i % 2)) -eq 1 ]; then a=$("$1"); b=$("$2"); else b=$("$2"); a=$("$1"); fi
+    echo "$a $b"
+  done
+}
 
-# Inputs: 2 GiB and 1 GiB of a seeded generator's bytes, and 10,000 small files.
+# Inputs: 2 GiB of a seeded generator's bytes, and 10,000 small files.
 python3 - "$work/large.bin" 2048 <<'PY'
 import random, sys
 random.seed(20261216)
@@ -70,8 +90,34 @@ with open(sys.argv[1], "wb") as out:
     for _ in range(int(sys.argv[2])):
         out.write(block)
 PY
-# 1023 MiB, so that the multipart body stays within the server's 1 GiB limit.
-head -c $((1023 * 1024 * 1024)) "$work/large.bin" > "$work/upload.bin"
+mkdir -p "$work/small" "$work/bodies"
+boundary=----orvantabench7MA4YWxkTrZu0gW
+# 10,000 small files, and the multipart bodies of the first 2,000 (1023 MiB for the large one,
+# so that the body stays within the server's 1 GiB limit).
+python3 - "$work" "$boundary" <<'PY'
+import os, sys
+work, boundary = sys.argv[1], sys.argv[2].encode()
+def body(name, content):
+    return (b"--" + boundary + b"\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" + name
+            + b"\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + b"\r\n--" + boundary + b"--\r\n")
+for i in range(10000):
+    content = b"x" * (100 + i % 900)
+    with open(os.path.join(work, "small", "file-%05d.txt" % i), "wb") as f:
+        f.write(content)
+    if i < 2000:
+        with open(os.path.join(work, "bodies", "up-%05d.body" % i), "wb") as f:
+            f.write(body(b"up-%05d.txt" % i, content))
+with open(os.path.join(work, "large.bin"), "rb") as source, open(os.path.join(work, "upload.body"), "wb") as out:
+    out.write(b"--" + boundary + b"\r\nContent-Disposition: form-data; name=\"file\"; filename=\"upload.bin\"\r\n"
+              b"Content-Type: application/octet-stream\r\n\r\n")
+    left = 1023 * 1024 * 1024
+    while left:
+        chunk = source.read(min(left, 1 << 20))
+        out.write(chunk)
+        left -= len(chunk)
+    out.write(b"\r\n--" + boundary + b"--\r\n")
+PY
+content_type="multipart/form-data; boundary=$boundary"
 
 # Our server on a share box that holds the large file and the small ones.
 mkfifo "$work/input"
@@ -85,17 +131,11 @@ box=$(sed -n 's/^BOX //p' "$work/host.out")
 code=$(sed -n 's/^URL .*=//p' "$work/host.out")
 [ -n "$box" ] || { cat "$work/host.out" >&2; exit 1; }
 ln "$work/large.bin" "$box/large.bin"
-mkdir -p "$work/small"
-python3 - "$work/small" <<'PY'
-import os, sys
-for i in range(10000):
-    with open(os.path.join(sys.argv[1], "file-%05d.txt" % i), "wb") as f:
-        f.write(b"x" * (100 + i % 900))
-PY
+find "$work/small" -name 'file-0[01]*' -type f -exec ln -t "$box" {} +
 
-# nginx on the same files, one worker, sendfile on.
+# nginx on the same files, one worker, sendfile on; uploads by WebDAV PUT into dav/.
 nginx_port=$(free_port)
-mkdir -p "$work/nginx/root" "$work/nginx/temp"
+mkdir -p "$work/nginx/root/dav" "$work/nginx/temp"
 ln "$work/large.bin" "$work/nginx/root/large.bin"
 ln -s "$work/small" "$work/nginx/root/small"
 cat > "$work/nginx/nginx.conf" <<CONF
@@ -107,6 +147,7 @@ events { worker_connections 256; }
 http {
   access_log off;
   sendfile on;
+  client_max_body_size 2g;
   client_body_temp_path $work/nginx/temp;
   proxy_temp_path $work/nginx/temp;
   fastcgi_temp_path $work/nginx/temp;
@@ -116,12 +157,15 @@ http {
     listen 127.0.0.1:$nginx_port;
     root $work/nginx/root;
     location /small/ { autoindex on; }
+    location /dav/ { dav_methods PUT; }
     location = /throttled { return 429; }
   }
 }
 CONF
-# nginx's worker runs as nobody: it may read the peer's files (the share box stays 0700).
+# nginx's worker runs as nobody: it may read the peer's files and write its upload folders (the
+# share box stays 0700).
 chmod 755 "$work" "$work/small" "$work/nginx" "$work/nginx/root"
+chmod 777 "$work/nginx/root/dav" "$work/nginx/temp"
 chmod 644 "$work/large.bin"
 nginx -c "$work/nginx/nginx.conf" -p "$work/nginx" 3>&- &
 nginx_pid=$!
@@ -129,64 +173,74 @@ for _ in $(seq 50); do curl -s -o /dev/null "http://127.0.0.1:$nginx_port/large.
 
 base=http://127.0.0.1:$port
 nbase=http://127.0.0.1:$nginx_port
-cat "$work/large.bin" > /dev/null
+cat "$work/large.bin" "$work/upload.body" "$work"/bodies/* "$work"/small/* > /dev/null
 
-echo "## 2 GiB download (curl to /dev/null)"
-before=$(tree_cpu "$ours_pid")
-ours_speed=$(curl -s -o /dev/null -w '%{speed_download}' "$base/download?name=large.bin&session=$code")
-ours_cpu=$(awk -v a="$before" -v b="$(tree_cpu "$ours_pid")" 'BEGIN { printf "%.2f", b - a }')
-before=$(tree_cpu "$nginx_pid")
-peer_speed=$(curl -s -o /dev/null -w '%{speed_download}' "$nbase/large.bin")
-peer_cpu=$(awk -v a="$before" -v b="$(tree_cpu "$nginx_pid")" 'BEGIN { printf "%.2f", b - a }')
-printf '| %-22s | %10s | %12s | %13s |\n' server "MB/s" "server cpu s" "peak RSS MiB"
-printf '| %-22s | %10.1f | %12s | %13s |\n' orvanta "$(awk -v s="$ours_speed" 'BEGIN { print s / 1e6 }')" "$ours_cpu" "$(tree_peak "$ours_pid")"
-printf '| %-22s | %10.1f | %12s | %13s |\n' "nginx (sendfile)" "$(awk -v s="$peer_speed" 'BEGIN { print s / 1e6 }')" "$peer_cpu" "$(tree_peak "$nginx_pid")"
-echo "ratio ours/peer: speed $(ratio "$ours_speed" "$peer_speed"), cpu $(ratio "$ours_cpu" "$peer_cpu")"
+# curl configurations: one client, one batch of requests each ("next" between requests).
+for i in $(seq -f %05g 0 1999); do
+  printf 'url = "%s/upload?session=%s"\ndata-binary = "@%s/bodies/up-%s.body"\nheader = "Content-Type: %s"\nheader = "Expect:"\noutput = "/dev/null"\nwrite-out = "%%{http_code}\\n"\nnext\n' \
+    "$base" "$code" "$work" "$i" "$content_type"
+done | sed '$d' > "$work/ours-up.curl"
+for i in $(seq -f %05g 0 1999); do
+  printf 'url = "%s/dav/up-%s.txt"\nupload-file = "%s/bodies/up-%s.body"\nheader = "Content-Type: %s"\nheader = "Expect:"\noutput = "/dev/null"\nwrite-out = "%%{http_code}\\n"\nnext\n' \
+    "$nbase" "$i" "$work" "$i" "$content_type"
+done | sed '$d' > "$work/peer-up.curl"
+for i in $(seq -f %05g 0 1999); do
+  printf 'url = "%s/download?name=file-%s.txt&session=%s"\noutput = "/dev/null"\nwrite-out = "%%{http_code}\\n"\nnext\n' "$base" "$i" "$code"
+done | sed '$d' > "$work/ours-down.curl"
+for i in $(seq -f %05g 0 1999); do
+  printf 'url = "%s/small/file-%s.txt"\noutput = "/dev/null"\nwrite-out = "%%{http_code}\\n"\nnext\n' "$nbase" "$i"
+done | sed '$d' > "$work/peer-down.curl"
 
-echo
-echo "## 1023 MiB upload"
-start=$(date +%s.%N)
-status=$(curl -s -o /dev/null -w '%{http_code}' -H 'Expect:' -F "file=@$work/upload.bin" "$base/upload?session=$code")
-ours_time=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f", e - s }')
-[ "$status" = 200 ] || echo "note: our upload answered $status" >&2
-rm -f "$box/upload.bin"
-socat_port=$(free_port)
-socat -u "TCP-LISTEN:$socat_port,bind=127.0.0.1,reuseaddr" "CREATE:$work/socat.out" 3>&- &
-socat_pid=$!
-sleep 0.3
-start=$(date +%s.%N)
-socat -u "OPEN:$work/upload.bin" "TCP:127.0.0.1:$socat_port"
-wait "$socat_pid"
-peer_time=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.2f", e - s }')
-rm -f "$work/socat.out"
-printf '| %-34s | %8s | %8s |\n' receiver seconds "MB/s"
-mb=$(awk -v b="$(stat -c %s "$work/upload.bin")" 'BEGIN { print b / 1e6 }')
-printf '| %-34s | %8s | %8.1f |\n' "orvanta (multipart, into the box)" "$ours_time" "$(awk -v t="$ours_time" -v m="$mb" 'BEGIN { print m / t }')"
-printf '| %-34s | %8s | %8.1f |\n' "socat (plain stream into a file)" "$peer_time" "$(awk -v t="$peer_time" -v m="$mb" 'BEGIN { print m / t }')"
-echo "ratio ours/peer: time $(ratio "$ours_time" "$peer_time")"
-
-echo
-echo "## page of a 10,000-file box (wrk -t2 -c4 -d5s)"
-find "$work/small" -type f -exec ln -t "$box" {} +
-wrk_row() { # LABEL URL: prints a row, leaves the rate in $rate
-  wrk -t2 -c4 -d5s --latency "$2" > "$work/wrk.txt"
-  rate=$(awk '/^Requests\/sec/ { print $2 }' "$work/wrk.txt")
-  printf '| %-22s | %10s | %10s |\n' "$1" "$rate" "$(awk '$1 == "99%" { print $2 }' "$work/wrk.txt")"
+# Runs a batch; prints its seconds; fails unless every answer is a success.
+batch() { # CONFIG
+  local start seconds
+  start=$(now)
+  curl -s -K "$1" > "$work/codes.txt"
+  seconds=$(since "$start")
+  local good
+  good=$(grep -c '^20[014]$' "$work/codes.txt" || true)
+  [ "$good" = 2000 ] || { echo "$1: $good of 2000 answered with success" >&2; sort "$work/codes.txt" | uniq -c >&2; exit 1; }
+  echo "$seconds"
 }
-printf '| %-22s | %10s | %10s |\n' server "req/s" "p99"
-wrk_row orvanta "$base/?session=$code"
-ours_rate=$rate
-wrk_row "nginx autoindex" "$nbase/small/"
-peer_rate=$rate
-echo "ratio ours/peer: req/s $(ratio "$ours_rate" "$peer_rate")"
+ours_small_up() { batch "$work/ours-up.curl"; rm -f "$box"/up-*; }
+peer_small_up() { batch "$work/peer-up.curl"; rm -f "$work"/nginx/root/dav/*; }
+ours_small_down() { batch "$work/ours-down.curl"; }
+peer_small_down() { batch "$work/peer-down.curl"; }
 
-echo
-echo "## throttled refusal (hey -n 4000 -c 8)"
-for _ in $(seq 20); do curl -s -o /dev/null "$base/?session=WRONG000"; done
+mb_per_s() { awk -v s="$1" 'BEGIN { printf "%.1f", s / 1e6 }'; }
+ours_large_down() { mb_per_s "$(curl -s -o /dev/null -w '%{speed_download}' "$base/download?name=large.bin&session=$code")"; }
+peer_large_down() { mb_per_s "$(curl -s -o /dev/null -w '%{speed_download}' "$nbase/large.bin")"; }
+large_up() { # URL METHOD LANDED
+  local status speed
+  read -r status speed < <(curl -s -o /dev/null -w '%{http_code} %{speed_upload}\n' -X "$2" -H 'Expect:' \
+    -H "Content-Type: $content_type" --data-binary "@$work/upload.body" "$1")
+  [[ $status == 20[014] ]] || { echo "large upload to $1 answered $status" >&2; exit 1; }
+  rm -f "$3"
+  mb_per_s "$speed"
+}
+ours_large_up() { large_up "$base/upload?session=$code" POST "$box/upload.bin"; }
+peer_large_up() { large_up "$nbase/dav/upload.bin" PUT "$work/nginx/root/dav/upload.bin"; }
+
+wrk_rate() { wrk -t2 -c4 -d3s "$1" | awk '/^Requests\/sec/ { print $2 }'; }
+ours_page() { wrk_rate "$base/?session=$code"; }
+peer_page() { wrk_rate "$nbase/small/"; }
 hey_rate() { hey -n 4000 -c 8 "$1" | awk '/Requests\/sec/ { print $2 }'; }
-ours_rate=$(hey_rate "$base/?session=WRONG000")
-peer_rate=$(hey_rate "$nbase/throttled")
-printf '| %-22s | %10s |\n' server "req/s"
-printf '| %-22s | %10s |\n' "orvanta (429 page)" "$ours_rate"
-printf '| %-22s | %10s |\n' "nginx return 429" "$peer_rate"
-echo "ratio ours/peer: req/s $(ratio "$ours_rate" "$peer_rate")"
+ours_throttled() { hey_rate "$base/?session=WRONG000"; }
+peer_throttled() { hey_rate "$nbase/throttled"; }
+
+echo "pairs: $pairs, alternating; $(nproc) processors usable"
+table_head
+if want small; then
+  alternate ours_small_up peer_small_up | summary "2,000 small uploads, one client" s
+  alternate ours_small_down peer_small_down | summary "2,000 small downloads, one client" s
+fi
+if want large; then
+  alternate ours_large_down peer_large_down | summary "2 GiB download" MB/s
+  alternate ours_large_up peer_large_up | summary "1023 MiB upload" MB/s
+fi
+if want page; then
+  find "$work/small" -type f -exec ln -f -t "$box" {} +
+  alternate ours_page peer_page | summary "page of 10,000 files (wrk -c4)" req/s
+  for _ in $(seq 20); do curl -s -o /dev/null "$base/?session=WRONG000"; done
+  alternate ours_throttled peer_throttled | summary "throttled refusal 429 (hey -c8)" req/s
+fi

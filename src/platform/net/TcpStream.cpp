@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +15,9 @@ TcpStream::TcpStream(int descriptor, QObject *parent)
 {
     ::fcntl(m_descriptor, F_SETFL, ::fcntl(m_descriptor, F_GETFL) | O_NONBLOCK);
     ::fcntl(m_descriptor, F_SETFD, FD_CLOEXEC);
+    // Answers are written whole: a short last segment must not wait for the peer's ACK.
+    const int noDelay = 1;
+    ::setsockopt(m_descriptor, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     m_readNotifier = new QSocketNotifier(qintptr(m_descriptor), QSocketNotifier::Read, this);
     m_writeNotifier = new QSocketNotifier(qintptr(m_descriptor), QSocketNotifier::Write, this);
     m_writeNotifier->setEnabled(false);
@@ -71,12 +76,22 @@ void TcpStream::write(const QByteArray &bytes)
 {
     if (m_descriptor < 0 || bytes.isEmpty())
         return;
+    const bool waiting = bytesToWrite() > 0;
     m_outgoing.append(bytes);
-    // Sent from the event loop, so bytesWritten never runs inside the caller.
-    m_writeNotifier->setEnabled(true);
+    if (waiting || m_flushPosted)
+        return;
+    if (!sendQueued())
+        return;
+    if (bytesToWrite() > 0) {
+        m_writeNotifier->setEnabled(true);
+        return;
+    }
+    // Posted, so bytesWritten never runs inside the caller.
+    m_flushPosted = true;
+    QMetaObject::invokeMethod(this, &TcpStream::flushed, Qt::QueuedConnection);
 }
 
-void TcpStream::writable()
+bool TcpStream::sendQueued()
 {
     while (m_sent < m_outgoing.size()) {
         const ssize_t n = ::send(m_descriptor, m_outgoing.constData() + m_sent, size_t(m_outgoing.size() - m_sent),
@@ -84,16 +99,42 @@ void TcpStream::writable()
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
+            return true;
         if (n < 0) {
             fail();
-            return;
+            return false;
         }
         m_sent += n;
     }
     m_outgoing.clear();
     m_sent = 0;
+    return true;
+}
+
+void TcpStream::writable()
+{
+    if (!sendQueued() || bytesToWrite() > 0)
+        return;
     m_writeNotifier->setEnabled(false);
+    if (m_shutdownPending)
+        shutdownWrite();
+    Q_EMIT bytesWritten();
+}
+
+void TcpStream::flushed()
+{
+    m_flushPosted = false;
+    if (m_descriptor < 0)
+        return;
+    if (bytesToWrite() > 0) {
+        // Written to meanwhile: the rest goes when the socket takes it.
+        if (sendQueued() && bytesToWrite() > 0) {
+            m_writeNotifier->setEnabled(true);
+            return;
+        }
+        if (m_descriptor < 0)
+            return;
+    }
     if (m_shutdownPending)
         shutdownWrite();
     Q_EMIT bytesWritten();

@@ -28,7 +28,8 @@ public:
     // Up to `maximum` bytes that have arrived. Empty when none are waiting (readyRead follows
     // when some arrive), at the end of input (inputEnded follows) or after a failure.
     QByteArray read(qint64 maximum);
-    // Queues bytes for sending; bytesWritten follows once everything queued has been sent.
+    // Queues bytes for sending, sending at once what the socket takes; bytesWritten follows,
+    // from the event loop, once everything queued has been sent.
     void write(const QByteArray &bytes);
     qint64 bytesToWrite() const { return m_outgoing.size() - m_sent; }
     // Ends the sending side once the queue is empty (the peer reads an end of input).
@@ -46,6 +47,9 @@ Q_SIGNALS:
 private:
     void readable();
     void writable();
+    // Sends what the socket takes; false after a failure.
+    bool sendQueued();
+    void flushed();
     void fail();
 
     int m_descriptor;
@@ -55,4 +59,5 @@ private:
     qsizetype m_sent = 0;
     bool m_atEnd = false;
     bool m_shutdownPending = false;
+    bool m_flushPosted = false;
 };

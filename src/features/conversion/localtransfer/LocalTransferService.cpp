@@ -10,6 +10,7 @@
 #include "platform/net/LocalNetworkAddress.h"
 #include "platform/power/PowerHold.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/PollEventDispatcher.h"
 
 #include <cerrno>
 #include <cstring>
@@ -45,6 +46,8 @@ LocalTransferService::LocalTransferService(const FileExportService &exporter, Op
     m_box = std::make_shared<TransferShareBox>(folder.value_or(QString()));
 
     m_networkThread.setObjectName(QStringLiteral("LocalTransferNetwork"));
+    // Every request wakes this thread's loop several times: it runs on a plain poll loop.
+    m_networkThread.setEventDispatcher(new PollEventDispatcher);
     m_server = new TransferServer(m_access, m_box, options.server);
     m_server->moveToThread(&m_networkThread);
     connect(&m_networkThread, &QThread::finished, m_server, &QObject::deleteLater);

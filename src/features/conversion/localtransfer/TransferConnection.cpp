@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/localtransfer/TransferError.h"
@@ -15,6 +16,7 @@
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
 #include "features/conversion/localtransfer/TransferUpload.h"
+#include "features/conversion/localtransfer/TransferUploadWorker.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/net/TcpStream.h"
 #include "platform/threading/BackgroundCall.h"
@@ -23,18 +25,12 @@ namespace {
 
 constexpr qint64 chunkSize = TransferShareBox::chunkSize;
 
-struct StoreResult
-{
-    std::optional<QString> finalName;
-    std::exception_ptr error;
-};
-
 } // namespace
 
 TransferConnection::TransferConnection(TcpStream *stream, quint64 id, const QHostAddress &peer,
                                        std::shared_ptr<TransferSessionAccess> access,
                                        std::shared_ptr<const TransferShareBox> box, Deadlines deadlines,
-                                       QObject *parent)
+                                       TransferUploadPool *uploadWorkers, QObject *parent)
     : QObject(parent)
     , m_stream(stream)
     , m_id(id)
@@ -42,6 +38,7 @@ TransferConnection::TransferConnection(TcpStream *stream, quint64 id, const QHos
     , m_access(std::move(access))
     , m_box(std::move(box))
     , m_deadlines(deadlines)
+    , m_uploadWorkers(uploadWorkers)
 {
     stream->setParent(this);
     connect(stream, &TcpStream::readyRead, this, &TransferConnection::readAvailable);
@@ -57,8 +54,9 @@ TransferConnection::TransferConnection(TcpStream *stream, quint64 id, const QHos
     connect(&m_headDeadline, &QTimer::timeout, this, [this] {
         if (m_phase != Phase::head)
             return;
-        // A connection that never sent a byte (a browser's spare one) is closed unanswered, so
-        // a request sent on it just then is retried by the browser rather than failed.
+        // A connection that never sent a byte (a browser's spare one, or one kept open after an
+        // answer) is closed unanswered, so a request sent on it just then is retried by the
+        // browser rather than failed.
         if (m_head.isEmpty())
             cancel();
         else
@@ -88,9 +86,27 @@ void TransferConnection::readAvailable()
         // Bytes are taken only while they are wanted; the rest wait in the socket.
         if (m_phase != Phase::head && m_phase != Phase::body && m_phase != Phase::lingering)
             return;
-        const QByteArray chunk = m_stream->read(chunkSize);
+        // A worker that is behind with an upload holds the rest of the body in the socket.
+        if (m_phase == Phase::body && m_upload && m_upload->isFull())
+            return;
+        QByteArray chunk;
+        if (m_phase != Phase::lingering && !m_pending.isEmpty()) {
+            chunk = std::exchange(m_pending, QByteArray());
+        } else {
+            // A body is read no further than its end: what follows is the next request.
+            chunk = m_stream->read(m_phase == Phase::body ? qMin(chunkSize, m_remaining) : chunkSize);
+        }
         if (chunk.isEmpty())
             return;
+        if (m_kept) {
+            m_kept = false;
+            if (!m_access->resumeConnection(m_id)) {
+                // Its slot went to a newcomer meanwhile.
+                cancel();
+                return;
+            }
+            m_headDeadline.start(int(m_deadlines.headMs));
+        }
         if (m_phase == Phase::lingering) {
             m_drained += chunk.size();
             if (m_drained >= lingerBytes) {
@@ -113,7 +129,9 @@ void TransferConnection::inputEnded()
 {
     // A peer that ends its input before its request is complete is told so; one that ends it
     // after a complete request still gets the answer on its way.
-    if (m_phase == Phase::head || m_phase == Phase::body)
+    if (m_kept)
+        finish();
+    else if (m_phase == Phase::head || m_phase == Phase::body)
         fail(std::make_exception_ptr(TransferError()));
     else if (m_phase == Phase::lingering)
         finish();
@@ -204,9 +222,11 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
     const QHash<QString, QString> fields = TransferHttp::parseFields(line.fieldLines);
     if (fields.contains(QStringLiteral("transfer-encoding")))
         throw TransferError();
+    m_clientKeepsAlive = TransferHttp::clientKeepsAlive(line, fields);
 
     const QString path = QUrl(line.target).path();
     if (line.method == QLatin1String("GET")) {
+        m_pending = rest;
         if (path == QLatin1String("/") || path == QLatin1String("/index.html"))
             sendPage();
         else if (line.target.startsWith(QLatin1String("/download?")))
@@ -224,7 +244,10 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
     m_remaining = *length;
     m_phase = Phase::body;
     try {
-        m_upload = std::make_unique<TransferUpload>(m_box, fields.value(QStringLiteral("content-type")), *length);
+        m_upload = std::make_unique<TransferUploadWorker>(
+            m_uploadWorkers, this,
+            std::make_unique<TransferUpload>(m_box, fields.value(QStringLiteral("content-type")), *length),
+            [this] { readAvailable(); });
     } catch (...) {
         m_bodyError = std::current_exception();
     }
@@ -233,19 +256,14 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
 
 void TransferConnection::receiveBody(const QByteArray &bytes)
 {
-    if (bytes.size() > m_remaining)
-        throw TransferError();
-    m_remaining -= bytes.size();
+    const auto taken = qsizetype(qMin<qint64>(bytes.size(), m_remaining));
+    if (taken < bytes.size())
+        m_pending = bytes.mid(taken);
+    m_remaining -= taken;
     // A refused upload is still read to its declared end, so the browser reads the answer
     // instead of a connection cut while it sends.
-    if (m_upload) {
-        try {
-            m_upload->feed(bytes);
-        } catch (...) {
-            m_bodyError = std::current_exception();
-            m_upload.reset();
-        }
-    }
+    if (m_upload)
+        m_upload->feed(taken < bytes.size() ? bytes.left(taken) : bytes);
     if (m_remaining > 0)
         return;
     if (m_bodyError)
@@ -257,35 +275,29 @@ void TransferConnection::receiveBody(const QByteArray &bytes)
 void TransferConnection::storeUpload()
 {
     m_phase = Phase::working;
-    const std::shared_ptr<TransferUpload> upload = std::move(m_upload);
-    BackgroundCall::run(
-        this,
-        [upload]() -> StoreResult {
+    m_upload->finish([this](const TransferUploadWorker::Result &result) {
+        m_upload.reset();
+        TransferUploadWorker::Result outcome = result;
+        if (outcome.finalName && !m_access->matchesCurrentToken(m_sessionToken)) {
             try {
-                return {upload->finish(), nullptr};
-            } catch (...) {
-                return {std::nullopt, std::current_exception()};
+                m_box->removeEntry(*outcome.finalName);
+            } catch (const std::exception &) {
             }
-        },
-        [this](const StoreResult &result) {
-            StoreResult outcome = result;
-            if (outcome.finalName && !m_access->matchesCurrentToken(m_sessionToken)) {
-                try {
-                    m_box->removeEntry(*outcome.finalName);
-                } catch (const std::exception &) {
-                }
-                outcome = {std::nullopt, std::make_exception_ptr(TransferError())};
-            }
-            if (outcome.finalName)
-                Q_EMIT fileReceived(m_box->path() + QLatin1Char('/') + *outcome.finalName, m_sessionToken);
-            if (!canAnswerAfterWork())
-                return;
-            if (outcome.finalName)
-                respond(TransferHttp::plainResponse(QStringLiteral("200 OK"),
-                                                    AppLocalization::string(QStringLiteral("transfer.upload-success"))));
-            else
-                fail(outcome.error ? outcome.error : std::make_exception_ptr(std::runtime_error("store failed")));
-        });
+            outcome = {std::nullopt, std::make_exception_ptr(TransferError())};
+        }
+        if (outcome.finalName)
+            Q_EMIT fileReceived(m_box->path() + QLatin1Char('/') + *outcome.finalName, m_sessionToken);
+        if (!canAnswerAfterWork())
+            return;
+        if (!outcome.finalName) {
+            fail(outcome.error ? outcome.error : std::make_exception_ptr(std::runtime_error("store failed")));
+            return;
+        }
+        const bool keep = mayKeepAlive();
+        respond(TransferHttp::plainResponse(QStringLiteral("200 OK"),
+                                            AppLocalization::string(QStringLiteral("transfer.upload-success")), keep),
+                keep);
+    });
 }
 
 void TransferConnection::sendPage()
@@ -294,19 +306,20 @@ void TransferConnection::sendPage()
     m_phase = Phase::working;
     auto box = m_box;
     auto access = m_access;
+    const bool keep = mayKeepAlive();
     BackgroundCall::run(
         this,
-        [box, access] {
+        [box, access, keep] {
             return TransferHttp::htmlResponse(QStringLiteral("200 OK"),
-                                              TransferPage::document(box->listFiles(), access->currentToken()));
+                                              TransferPage::document(box->listFiles(), access->currentToken()), keep);
         },
-        [this](const QByteArray &response) {
+        [this, keep](const QByteArray &response) {
             if (!canAnswerAfterWork())
                 return;
             if (response.isEmpty())
                 fail(std::make_exception_ptr(std::runtime_error("page failed")));
             else
-                respond(response);
+                respond(response, keep);
         });
 }
 
@@ -318,6 +331,11 @@ bool TransferConnection::canAnswerAfterWork()
     }
     m_phase = Phase::responding;
     return true;
+}
+
+bool TransferConnection::mayKeepAlive() const
+{
+    return m_clientKeepsAlive && !m_access->atLimits(m_id);
 }
 
 void TransferConnection::fail(const std::exception_ptr &error)
@@ -339,15 +357,41 @@ void TransferConnection::fail(const std::exception_ptr &error)
     respond(TransferHttp::plainResponse(status, AppLocalization::string(text)));
 }
 
-void TransferConnection::respond(const QByteArray &response)
+void TransferConnection::respond(const QByteArray &response, bool keepAlive)
 {
     m_headDeadline.stop();
     if (!m_stream || !m_stream->isOpen()) {
         finish();
         return;
     }
+    m_keepAlive = keepAlive;
     m_phase = Phase::responding;
     m_stream->write(response);
+}
+
+void TransferConnection::answered()
+{
+    if (m_keepAlive)
+        awaitNextRequest();
+    else
+        linger();
+}
+
+void TransferConnection::awaitNextRequest()
+{
+    m_phase = Phase::head;
+    m_requestLineSeen = true;
+    m_head.clear();
+    m_searchFrom = 0;
+    m_sessionToken.clear();
+    m_remaining = 0;
+    m_bodyError = nullptr;
+    m_keepAlive = false;
+    m_clientKeepsAlive = false;
+    m_kept = true;
+    m_access->markIdle(m_id);
+    m_headDeadline.start(int(m_deadlines.keptIdleMs));
+    readAvailable();
 }
 
 void TransferConnection::startDownload(const QString &target)
@@ -366,18 +410,22 @@ void TransferConnection::startDownload(const QString &target)
     m_download = std::move(download->file);
     m_downloadRemaining = download->size;
     m_phase = Phase::downloading;
+    m_keepAlive = mayKeepAlive();
     const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                             "Content-Disposition: attachment; filename*=UTF-8''"
         + TransferPage::percentEncodedName(name).toLatin1() + "\r\nContent-Length: "
-        + QByteArray::number(m_downloadRemaining) + "\r\nConnection: close\r\n\r\n";
+        + QByteArray::number(m_downloadRemaining) + "\r\n" + TransferHttp::connectionField(m_keepAlive) + "\r\n";
     m_stream->write(head);
+    // The first chunk goes out with the head: a small file is one send.
+    if (m_downloadRemaining > 0)
+        sendNextChunk();
 }
 
 void TransferConnection::sendNextChunk()
 {
     if (m_downloadRemaining == 0) {
         m_download.reset();
-        linger();
+        answered();
         return;
     }
     const QByteArray chunk = m_download->read(qMin(m_downloadRemaining, chunkSize));
@@ -400,7 +448,7 @@ void TransferConnection::written()
     if (m_phase == Phase::downloading)
         sendNextChunk();
     else if (m_phase == Phase::responding)
-        linger();
+        answered();
 }
 
 void TransferConnection::linger()

@@ -14,15 +14,22 @@ class QFile;
 class TcpStream;
 class TransferSessionAccess;
 class TransferShareBox;
-class TransferUpload;
+class TransferUploadWorker;
+struct TransferUploadPool;
 
-// One accepted connection of the LAN transfer server: reads one request chunk by chunk,
-// answers it and closes lingering (writing shut down, unread bytes drained for a bounded
-// time), so the peer gets the answer rather than a reset. A peer that ends its input after a
-// complete request is still answered. Lives on the network thread.
+// One accepted connection of the LAN transfer server: reads requests chunk by chunk and answers
+// them in order. After a successful answer the connection stays open for the next request
+// (HTTP/1.1 persistence) unless the client asked otherwise or the slots are at their limits;
+// an error answer, and one the client wants closed, closes lingering (writing shut down,
+// unread bytes drained for a bounded time), so the peer gets the answer rather than a reset. A
+// peer that ends its input after a complete request is still answered. Lives on the network
+// thread; an upload's body is parsed and written on the upload workers.
 //
 // Until its request line carries the right code the connection is an unproven head: it holds
-// no admitted slot and has a short deadline; proven, it takes a slot and the longer deadline.
+// no admitted slot and has a short deadline; proven, it takes a slot and the longer deadline,
+// and keeps the slot across the requests it is kept open for (an idle one gives it up to a
+// newcomer that needs it). A kept connection that does not begin its next request by its
+// deadline is closed without an answer.
 class TransferConnection final : public QObject
 {
     Q_OBJECT
@@ -35,11 +42,12 @@ public:
     {
         qint64 unprovenHeadMs;
         qint64 headMs;
+        qint64 keptIdleMs;
     };
 
     TransferConnection(TcpStream *stream, quint64 id, const QHostAddress &peer,
                        std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box,
-                       Deadlines deadlines, QObject *parent = nullptr);
+                       Deadlines deadlines, TransferUploadPool *uploadWorkers, QObject *parent = nullptr);
     ~TransferConnection() override;
 
     quint64 id() const { return m_id; }
@@ -69,8 +77,13 @@ private:
     void sendPage();
     // Whether the connection can still answer after a job; finishes it otherwise.
     bool canAnswerAfterWork();
+    // Whether a successful answer may leave the connection open.
+    bool mayKeepAlive() const;
     void fail(const std::exception_ptr &error);
-    void respond(const QByteArray &response);
+    // Sends an answer; `keepAlive`: the connection then waits for the next request.
+    void respond(const QByteArray &response, bool keepAlive = false);
+    void answered();
+    void awaitNextRequest();
     void startDownload(const QString &target);
     void sendNextChunk();
     void written();
@@ -83,16 +96,23 @@ private:
     std::shared_ptr<TransferSessionAccess> m_access;
     std::shared_ptr<const TransferShareBox> m_box;
     Deadlines m_deadlines;
+    TransferUploadPool *m_uploadWorkers;
     Phase m_phase = Phase::head;
     bool m_proven = false;
     bool m_requestLineSeen = false;
     QTimer m_headDeadline {this};
     QTimer m_lingerDeadline {this};
     QByteArray m_head;
+    // Bytes that came after the request being answered: the start of the next one.
+    QByteArray m_pending;
+    bool m_clientKeepsAlive = false;
+    bool m_keepAlive = false;
+    // Kept open after an answer, waiting for the first byte of the next request.
+    bool m_kept = false;
     qsizetype m_searchFrom = 0;
     QString m_sessionToken;
     qint64 m_remaining = 0;
-    std::unique_ptr<TransferUpload> m_upload;
+    std::unique_ptr<TransferUploadWorker> m_upload;
     // Why the upload was refused while its body is still being read.
     std::exception_ptr m_bodyError;
     std::unique_ptr<QFile> m_download;

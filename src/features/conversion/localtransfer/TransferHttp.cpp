@@ -24,7 +24,7 @@ RequestLine parseRequestLine(const QByteArray &head)
     const QStringList words = lines.takeFirst().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.size() != 3)
         throw TransferError();
-    return {words[0], words[1], lines};
+    return {words[0], words[1], words[2], lines};
 }
 
 QHash<QString, QString> parseFields(const QStringList &fieldLines)
@@ -63,6 +63,21 @@ std::optional<QString> sessionValue(const QString &target)
     return value;
 }
 
+bool clientKeepsAlive(const RequestLine &line, const QHash<QString, QString> &fields)
+{
+    bool close = false;
+    bool keepAlive = false;
+    const QStringList options = fields.value(QStringLiteral("connection")).split(QLatin1Char(','));
+    for (const QString &option : options) {
+        const QString token = option.trimmed().toLower();
+        close = close || token == QLatin1String("close");
+        keepAlive = keepAlive || token == QLatin1String("keep-alive");
+    }
+    if (close)
+        return false;
+    return line.version == QLatin1String("HTTP/1.1") || (line.version == QLatin1String("HTTP/1.0") && keepAlive);
+}
+
 std::optional<qint64> contentLength(const QString &value)
 {
     if (value.isEmpty() || value.size() > 10)
@@ -88,11 +103,16 @@ QString htmlEscape(const QString &text)
     return escaped;
 }
 
-QByteArray plainResponse(const QString &status, const QString &text)
+QByteArray connectionField(bool keepAlive)
+{
+    return keepAlive ? QByteArrayLiteral("Connection: keep-alive\r\n") : QByteArrayLiteral("Connection: close\r\n");
+}
+
+QByteArray plainResponse(const QString &status, const QString &text, bool keepAlive)
 {
     const QByteArray body = text.toUtf8();
     return "HTTP/1.1 " + status.toUtf8() + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        + QByteArray::number(body.size()) + "\r\n" + connectionField(keepAlive) + "\r\n" + body;
 }
 
 QByteArray notFoundResponse()
@@ -100,12 +120,12 @@ QByteArray notFoundResponse()
     return QByteArrayLiteral("HTTP/1.1 404 Not Found\r\nContent-Length: 13\r\nConnection: close\r\n\r\n404 Not Found");
 }
 
-QByteArray htmlResponse(const QString &status, const QByteArray &document)
+QByteArray htmlResponse(const QString &status, const QByteArray &document, bool keepAlive)
 {
     return "HTTP/1.1 " + status.toUtf8()
         + "\r\nCache-Control: no-store\r\nReferrer-Policy: no-referrer\r\nContent-Type: text/html; charset=utf-8\r\n"
           "Content-Length: "
-        + QByteArray::number(document.size()) + "\r\nConnection: close\r\n\r\n" + document;
+        + QByteArray::number(document.size()) + "\r\n" + connectionField(keepAlive) + "\r\n" + document;
 }
 
 QByteArray expiredLinkPage(bool throttled)

@@ -22,6 +22,7 @@ struct RequestLine
 {
     QString method;
     QString target;
+    QString version;
     QStringList fieldLines;
 };
 
@@ -34,18 +35,26 @@ QHash<QString, QString> parseFields(const QStringList &fieldLines);
 // The "session" value of a request target: nothing when the target has no usable one.
 std::optional<QString> sessionValue(const QString &target);
 
+// Whether the client lets the connection stay open after the answer: HTTP/1.1 unless it asks
+// for "close", HTTP/1.0 only when it asks for "keep-alive".
+bool clientKeepsAlive(const RequestLine &line, const QHash<QString, QString> &fields);
+
 // A "content-length" value of 0 to 1 GiB in plain decimal digits, or nothing.
 std::optional<qint64> contentLength(const QString &value);
 
 QString htmlEscape(const QString &text);
 
-// "HTTP/1.1 <status>" with a plain UTF-8 text body.
-QByteArray plainResponse(const QString &status, const QString &text);
+// The "Connection" field line of an answer, CR LF included.
+QByteArray connectionField(bool keepAlive);
+
+// "HTTP/1.1 <status>" with a plain UTF-8 text body; answers close the connection unless
+// `keepAlive` is given.
+QByteArray plainResponse(const QString &status, const QString &text, bool keepAlive = false);
 QByteArray notFoundResponse();
 // 403, or 429 when throttled, with the expired-link page.
 QByteArray expiredLinkResponse(bool throttled);
 QByteArray expiredLinkPage(bool throttled);
 // A complete response with an HTML body that must not be cached or referred.
-QByteArray htmlResponse(const QString &status, const QByteArray &document);
+QByteArray htmlResponse(const QString &status, const QByteArray &document, bool keepAlive = false);
 
 } // namespace TransferHttp

@@ -5,6 +5,7 @@
 #include "features/conversion/localtransfer/TransferShareBox.h"
 #include "platform/net/LocalTcpServer.h"
 #include "platform/net/TcpStream.h"
+#include "platform/threading/WorkerThreads.h"
 
 TransferServer::TransferServer(std::shared_ptr<TransferSessionAccess> access,
                                std::shared_ptr<const TransferShareBox> box, Options options, QObject *parent)
@@ -13,6 +14,8 @@ TransferServer::TransferServer(std::shared_ptr<TransferSessionAccess> access,
     , m_box(std::move(box))
     , m_options(std::move(options))
 {
+    m_uploadWorkers.threads.setMaxThreadCount(WorkerThreads::idealCount());
+    m_uploadWorkers.beforeJob = m_options.beforeUploadJob;
     m_idleTimer.setInterval(m_options.idleTickMs);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] { m_access->expireIdleConnections(); });
 }
@@ -76,8 +79,10 @@ void TransferServer::acceptStream(TcpStream *stream, const QHostAddress &peer)
         delete stream;
         return;
     }
-    auto *connection = new TransferConnection(stream, id, peer, m_access, m_box,
-                                              {m_options.unprovenHeadDeadlineMs, m_options.headDeadlineMs}, this);
+    auto *connection = new TransferConnection(
+        stream, id, peer, m_access, m_box,
+        {m_options.unprovenHeadDeadlineMs, m_options.headDeadlineMs, m_options.keptIdleDeadlineMs}, &m_uploadWorkers,
+        this);
     m_connections.insert(id, connection);
     connect(connection, &TransferConnection::fileReceived, this, &TransferServer::fileReceived);
     connect(connection, &TransferConnection::finished, this, [this, connection](quint64 finishedId) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "features/conversion/localtransfer/TransferUploadWorker.h"
 #include "platform/net/LocalNetworkAddress.h"
 
 class LocalTcpServer;
@@ -19,8 +20,9 @@ class TransferConnection;
 class TransferSessionAccess;
 class TransferShareBox;
 
-// The listener and connections of the LAN transfer server, all on one network thread. Its
-// listener events carry the generation they were started with.
+// The listener and connections of the LAN transfer server, all on one network thread; uploads
+// are parsed and written on a small pool of its own. Its listener events carry the generation
+// they were started with.
 class TransferServer final : public QObject
 {
     Q_OBJECT
@@ -32,12 +34,17 @@ public:
         qint64 unprovenHeadDeadlineMs = 2'000;
         // The rest of a proven head.
         qint64 headDeadlineMs = 15'000;
+        // A connection kept open after an answer that has not begun its next request by then is
+        // closed without an answer.
+        qint64 keptIdleDeadlineMs = 15'000;
         int idleTickMs = 15'000;
         // For tests: the address a peer is judged by, given its real one.
         std::function<QHostAddress(const QHostAddress &)> peerAddressMap;
         // For tests: the ranges of the address shown; nothing: those of the default-route
         // interface (LocalNetworkAddress::shownSubnets).
         std::optional<QList<LocalNetworkAddress::Subnet>> shownSubnets;
+        // For tests: runs on an upload worker before each of its jobs.
+        std::function<void()> beforeUploadJob;
     };
 
     TransferServer(std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box,
@@ -68,4 +75,5 @@ private:
     QTimer m_idleTimer {this};
     quint64 m_nextId = 0;
     QHash<quint64, QPointer<TransferConnection>> m_connections;
+    TransferUploadPool m_uploadWorkers;
 };

@@ -148,14 +148,66 @@ bool TransferSessionAccess::registerConnection(quint64 id, const QString &code, 
 {
     const qint64 time = now();
     const QHostAddress network = LocalNetworkAddress::clientNetwork(peer);
-    QMutexLocker locker(&m_lock);
-    m_heads.removeIf([id](const Entry &entry) { return entry.id == id; });
-    if (m_currentToken.isEmpty() || !codesEqual(code, m_currentToken))
-        return false;
-    if (m_connections.size() >= maximumConnections || countOfNetwork(m_connections, network) >= maximumConnectionsPerPeer)
-        return false;
-    m_connections.append({id, network, time});
+    QList<quint64> evicted;
+    {
+        QMutexLocker locker(&m_lock);
+        m_heads.removeIf([id](const Entry &entry) { return entry.id == id; });
+        if (m_currentToken.isEmpty() || !codesEqual(code, m_currentToken))
+            return false;
+        const bool networkFull = countOfNetwork(m_connections, network) >= maximumConnectionsPerPeer;
+        if (networkFull || m_connections.size() >= maximumConnections) {
+            auto idlest = m_connections.end();
+            for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+                if (it->idle && (!networkFull || it->network == network)
+                    && (idlest == m_connections.end() || it->activity < idlest->activity))
+                    idlest = it;
+            }
+            if (idlest == m_connections.end())
+                return false;
+            evicted.append(idlest->id);
+            m_connections.erase(idlest);
+        }
+        m_connections.append({id, network, time});
+    }
+    cancel(evicted);
     return true;
+}
+
+void TransferSessionAccess::markIdle(quint64 id)
+{
+    const qint64 time = now();
+    QMutexLocker locker(&m_lock);
+    for (Entry &entry : m_connections) {
+        if (entry.id == id) {
+            entry.idle = true;
+            entry.activity = time;
+            return;
+        }
+    }
+}
+
+bool TransferSessionAccess::resumeConnection(quint64 id)
+{
+    const qint64 time = now();
+    QMutexLocker locker(&m_lock);
+    for (Entry &entry : m_connections) {
+        if (entry.id == id) {
+            entry.idle = false;
+            entry.activity = time;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TransferSessionAccess::atLimits(quint64 id) const
+{
+    QMutexLocker locker(&m_lock);
+    if (m_connections.size() >= maximumConnections)
+        return true;
+    const auto entry = std::find_if(m_connections.cbegin(), m_connections.cend(),
+                                    [id](const Entry &candidate) { return candidate.id == id; });
+    return entry == m_connections.cend() || countOfNetwork(m_connections, entry->network) >= maximumConnectionsPerPeer;
 }
 
 void TransferSessionAccess::unregisterConnection(quint64 id)

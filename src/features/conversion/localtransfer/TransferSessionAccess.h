@@ -64,8 +64,17 @@ public:
     // code is no longer current or the peer's network already has its share of heads.
     HeadAdmission admitHead(quint64 id, const QString &listenerToken, const QHostAddress &peer);
     // Admission of a connection whose request carries `code`: takes it out of the heads and
-    // into an admitted slot when the code is current and a slot is free for its network.
+    // into an admitted slot when the code is current and a slot is free for its network. When
+    // none is, the longest-idle kept connection that holds one (of the same network when the
+    // network's share is what is full) gives it up and is cancelled.
     bool registerConnection(quint64 id, const QString &code, const QHostAddress &peer);
+    // A connection kept open after an answer waits for its next request: it keeps its slot
+    // until another needs it.
+    void markIdle(quint64 id);
+    // The next request of a kept connection has begun: false when its slot was given up.
+    bool resumeConnection(quint64 id);
+    // Whether all slots, or all of this connection's network's share, are taken.
+    bool atLimits(quint64 id) const;
     // Forgets a connection, proven or not.
     void unregisterConnection(quint64 id);
     void touch(quint64 id);
@@ -84,6 +93,7 @@ private:
         quint64 id;
         QHostAddress network;
         qint64 activity;
+        bool idle = false;
     };
 
     qint64 now() const;

@@ -15,6 +15,7 @@
 #include <QEventLoop>
 
 #include <atomic>
+#include <future>
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
@@ -122,10 +123,7 @@ TEST_F(LocalTransferServerTest, AssemblesAHeadSentOneByteAtATime)
         ASSERT_TRUE(socket.waitForBytesWritten(10'000));
         QThread::usleep(300);
     }
-    QByteArray raw;
-    while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(20'000))
-        raw += socket.readAll();
-    const Answer answer = parse(raw + socket.readAll());
+    const Answer answer = readAnswer(socket);
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.header("Cache-Control"), "no-store");
     EXPECT_EQ(answer.header("Referrer-Policy"), "no-referrer");
@@ -308,7 +306,7 @@ TEST_F(LocalTransferServerTest, UnprovenHeadsHaveTheShortDeadline)
     EXPECT_EQ(proven.bytesAvailable(), 0);
     EXPECT_EQ(proven.state(), QAbstractSocket::ConnectedState);
     proven.write("\r\n");
-    EXPECT_EQ(readUntilClosed(proven).status, 200);
+    EXPECT_EQ(readAnswer(proven).status, 200);
 }
 
 TEST_F(LocalTransferServerTest, WrongCodesSlowOnlyTheAddressThatSentThem)
@@ -401,6 +399,8 @@ TEST_F(LocalTransferServerTest, UploadsThroughARealClientKeepTheirBytes)
     EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_EQ(reply->readAll(), "Upload complete");
     reply->deleteLater();
+    // The kept connection goes.
+    manager.clearConnectionCache();
 
     const QString landed = boxFile(QStringLiteral("中文 video.mov"));
     EXPECT_EQ(QCryptographicHash::hash(fileBytes(landed), QCryptographicHash::Sha256),
@@ -423,7 +423,8 @@ TEST_F(LocalTransferServerTest, ParallelUploadsOfOneNameAreAllKept)
         clients.push_back(std::move(socket));
     }
     for (auto &socket : clients)
-        EXPECT_EQ(readUntilClosed(*socket).status, 200);
+        EXPECT_EQ(readAnswer(*socket).status, 200);
+    clients.clear();
     QStringList expected {QStringLiteral("photo.jpg")};
     for (int n = 1; n < 10; ++n)
         expected << QStringLiteral("photo (%1).jpg").arg(n);
@@ -534,6 +535,192 @@ TEST_F(LocalTransferServerTest, ADisconnectMidBodyLeavesNothing)
     socket.abort();
     ASSERT_TRUE(waitForNoConnections());
     ASSERT_TRUE(QTest::qWaitFor([&] { return boxEntries().isEmpty(); }, 10'000));
+}
+
+TEST_F(LocalTransferServerTest, AnswersSeveralRequestsOnOneConnectionInOrder)
+{
+    startService();
+    putFile(QStringLiteral("a.txt"), "abc");
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(socket.waitForConnected(10'000));
+    // Sent at once: each request is answered in turn on the one connection.
+    socket.write(getRequest("/?session=" + codeBytes()) + getRequest("/download?name=a.txt&session=" + codeBytes())
+                 + uploadRequest(code(), "b.txt", "def") + getRequest("/download?name=b.txt&session=" + codeBytes()));
+    const struct
+    {
+        int status;
+        QByteArray body;
+    } expected[] = {{200, {}}, {200, "abc"}, {200, "Upload complete"}, {200, "def"}};
+    for (const auto &e : expected) {
+        const Answer answer = readAnswer(socket);
+        EXPECT_EQ(answer.status, e.status);
+        EXPECT_EQ(answer.header("Connection"), "keep-alive");
+        if (!e.body.isEmpty()) {
+            EXPECT_EQ(answer.body, e.body);
+        }
+    }
+    EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
+    EXPECT_EQ(m_service->access().connectionCount(), 1);
+    // An error answer closes.
+    socket.write(getRequest("/nothing?session=" + codeBytes()));
+    const Answer missing = readUntilClosed(socket);
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.header("Connection"), "close");
+    EXPECT_TRUE(waitForNoConnections());
+}
+
+TEST_F(LocalTransferServerTest, KeepsTheConnectionOnlyWhereTheClientAndTheAnswerAllowIt)
+{
+    startService();
+    putFile(QStringLiteral("a.txt"), "abc");
+    const QByteArray target = "/download?name=a.txt&session=" + codeBytes();
+    const struct
+    {
+        const char *label;
+        QByteArray request;
+        int status;
+        bool kept;
+    } cases[] = {
+        {"HTTP/1.1", "GET " + target + " HTTP/1.1\r\n\r\n", 200, true},
+        {"asks to close", "GET " + target + " HTTP/1.1\r\nConnection: close\r\n\r\n", 200, false},
+        {"HTTP/1.0", "GET " + target + " HTTP/1.0\r\n\r\n", 200, false},
+        {"HTTP/1.0 keep-alive", "GET " + target + " HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n", 200, true},
+        {"upload", uploadRequest(code(), "up.txt", "x"), 200, true},
+        {"not found", getRequest("/nothing?session=" + codeBytes()), 404, false},
+        {"wrong code", getRequest("/?session=WRONG000"), 403, false},
+        {"bad request", "GET /?session=" + codeBytes() + " HTTP/1.1\r\nbroken\r\n\r\n", 400, false},
+        {"refused upload", uploadRequest(code(), ".hidden", "x"), 400, false},
+    };
+    for (const auto &c : cases) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        ASSERT_TRUE(socket.waitForConnected(10'000));
+        socket.write(c.request);
+        const Answer answer = readAnswer(socket);
+        EXPECT_EQ(answer.status, c.status) << c.label;
+        EXPECT_EQ(answer.header("Connection"), c.kept ? "keep-alive" : "close") << c.label;
+        if (c.kept) {
+            socket.write(getRequest(target));
+            EXPECT_EQ(readAnswer(socket).body, "abc") << c.label;
+        } else {
+            EXPECT_TRUE(readUntilClosed(socket).raw.isEmpty()) << c.label;
+            EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState) << c.label;
+        }
+    }
+    EXPECT_TRUE(waitForNoConnections());
+}
+
+TEST_F(LocalTransferServerTest, AnIdleKeptConnectionIsClosedByItsDeadline)
+{
+    TransferServer::Options server = quietServer();
+    server.keptIdleDeadlineMs = 50;
+    startService(server);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(socket.waitForConnected(10'000));
+    socket.write(getRequest("/?session=" + codeBytes()));
+    const Answer answer = readAnswer(socket);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.header("Connection"), "keep-alive");
+    // Nothing more is sent: the server closes without a word.
+    EXPECT_TRUE(readUntilClosed(socket).raw.isEmpty());
+    EXPECT_EQ(socket.state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(waitForNoConnections());
+}
+
+TEST_F(LocalTransferServerTest, KeptConnectionsHoldTheirSlotsAndGiveUpIdleOnes)
+{
+    startService();
+    const QHostAddress client(QStringLiteral("127.0.0.2"));
+    const QByteArray request = getRequest("/?session=" + codeBytes());
+    std::vector<std::unique_ptr<QTcpSocket>> kept;
+    for (int i = 0; i < 3; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(client);
+        socket->connectToHost(QHostAddress::LocalHost, port());
+        ASSERT_TRUE(socket->waitForConnected(10'000));
+        socket->write(request);
+        const Answer answer = readAnswer(*socket);
+        ASSERT_EQ(answer.status, 200);
+        ASSERT_EQ(answer.header("Connection"), "keep-alive");
+        kept.push_back(std::move(socket));
+    }
+    EXPECT_EQ(m_service->access().connectionCount(), 3);
+    // One kept connection is busy with its next request and a new one takes the fourth slot.
+    kept[1]->write("GET /?session=" + codeBytes() + " HTTP/1.1\r\n");
+    auto provenHead = [&] {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->bind(client);
+        socket->connectToHost(QHostAddress::LocalHost, port());
+        EXPECT_TRUE(socket->waitForConnected(10'000));
+        socket->write("GET /?session=" + codeBytes() + " HTTP/1.1\r\n");
+        return socket;
+    };
+    std::vector<std::unique_ptr<QTcpSocket>> busy;
+    busy.push_back(provenHead());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 4; }, 10'000));
+
+    // The address's four slots are taken: a newcomer gets the longest-idle one, and the answer
+    // that fills the share closes.
+    const Answer newcomer = exchange(port(), request, client);
+    EXPECT_EQ(newcomer.status, 200);
+    EXPECT_EQ(newcomer.header("Connection"), "close");
+    EXPECT_TRUE(readUntilClosed(*kept[0]).raw.isEmpty());
+    EXPECT_EQ(kept[0]->state(), QAbstractSocket::UnconnectedState);
+
+    // With no idle connection to give up, a newcomer is refused.
+    kept[2]->abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 2; }, 10'000));
+    busy.push_back(provenHead());
+    busy.push_back(provenHead());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 4; }, 10'000));
+    EXPECT_EQ(exchange(port(), request, client).status, 0);
+    busy.push_back(std::move(kept[1]));
+    for (auto &socket : busy) {
+        socket->write("\r\n");
+        EXPECT_EQ(readAnswer(*socket).status, 200);
+    }
+}
+
+TEST_F(LocalTransferServerTest, WritesUploadsOffTheNetworkThreadAndDropsCutOnes)
+{
+    // The first upload job waits at a gate that the test opens; the others run.
+    auto gate = std::make_shared<std::promise<void>>();
+    auto parked = std::make_shared<std::atomic<int>>(0);
+    TransferServer::Options server = quietServer();
+    server.beforeUploadJob = [open = gate->get_future().share(), parked] {
+        if (parked->fetch_add(1) == 0)
+            open.wait();
+    };
+    startService(server);
+    const QByteArray content = patterned(1024 * 1024 + 3);
+    QTcpSocket whole;
+    whole.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(whole.waitForConnected(10'000));
+    whole.write(uploadRequest(code(), "whole.bin", content));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return parked->load() >= 1; }, 10'000));
+
+    // While a worker holds the upload, the network thread answers others.
+    EXPECT_EQ(exchange(port(), getRequest("/?session=" + codeBytes())).status, 200);
+    QTcpSocket cut;
+    cut.connectToHost(QHostAddress::LocalHost, port());
+    ASSERT_TRUE(cut.waitForConnected(10'000));
+    const QByteArray cutRequest = uploadRequest(code(), "cut.bin", patterned(1024 * 1024, 1));
+    cut.write(cutRequest.left(cutRequest.size() / 2));
+    ASSERT_TRUE(cut.waitForBytesWritten(10'000));
+    // The cut upload is being written on another worker; its client goes away.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return boxEntries().size() == 1 && boxEntries().first().startsWith(QLatin1String(".upload-")); }, 10'000));
+    cut.abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->access().connectionCount() == 1; }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxEntries().isEmpty(); }, 10'000));
+
+    gate->set_value();
+    EXPECT_EQ(readAnswer(whole).status, 200);
+    EXPECT_EQ(fileBytes(boxFile(QStringLiteral("whole.bin"))), content);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxEntries() == QStringList {QStringLiteral("whole.bin")}; }, 10'000))
+        << boxEntries().join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(LocalTransferServerTest, DownloadsKeepNamesAndBytes)

@@ -42,7 +42,7 @@ Answer exchange(quint16 port, const QByteArray &request, const QHostAddress &fro
     socket.waitForBytesWritten(10'000);
     if (endInput)
         ::shutdown(int(socket.socketDescriptor()), SHUT_WR);
-    return readUntilClosed(socket);
+    return readAnswer(socket);
 }
 
 Answer readUntilClosed(QTcpSocket &socket)
@@ -54,6 +54,33 @@ Answer readUntilClosed(QTcpSocket &socket)
         raw += socket.readAll();
     }
     raw += socket.readAll();
+    return parse(raw);
+}
+
+Answer readAnswer(QTcpSocket &socket)
+{
+    QByteArray raw;
+    auto complete = [&raw] {
+        const qsizetype end = raw.indexOf("\r\n\r\n");
+        if (end < 0)
+            return false;
+        const Answer head = parse(raw.left(end + 4));
+        return raw.size() >= end + 4 + head.header("Content-Length").toLongLong();
+    };
+    // Bytes of a next answer stay in the socket: read only up to the end of this one.
+    while (!complete()) {
+        if (socket.bytesAvailable() == 0 && socket.state() != QAbstractSocket::ConnectedState)
+            break;
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(30'000))
+            break;
+        const qsizetype end = raw.indexOf("\r\n\r\n");
+        if (end < 0) {
+            raw += socket.read(1);
+        } else {
+            const qint64 total = end + 4 + parse(raw.left(end + 4)).header("Content-Length").toLongLong();
+            raw += socket.read(total - raw.size());
+        }
+    }
     return parse(raw);
 }
 
