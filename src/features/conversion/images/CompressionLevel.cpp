@@ -1,6 +1,5 @@
 #include "features/conversion/images/CompressionLevel.h"
 
-#include "features/conversion/images/ImageConversionService.h"
 
 namespace CompressionLevels {
 
@@ -47,11 +46,6 @@ double jpegQuality(CompressionLevel level)
         return 0.42;
     }
     return 0.65;
-}
-
-bool progressive(CompressionLevel level)
-{
-    return ImageConversionService::scanFor(jpegQuality(level)) == ImageConversionService::JpegScan::progressive;
 }
 
 } // namespace CompressionLevels

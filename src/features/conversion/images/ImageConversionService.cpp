@@ -37,15 +37,14 @@ ProcessingError unableToWrite()
 }
 
 // `image` encoded for `format`; empty when that fails. JPEG is encoded straight from the
-// decoded pixels, with optimized Huffman tables and the scan mode of its quality; other
+// decoded pixels, with optimized Huffman tables and progressive scans on large pictures; other
 // formats go through Qt's writer.
 QByteArray encode(const QImage &image, const char *format, std::optional<int> qualityPercent)
 {
     if (qstrcmp(format, "jpeg") == 0) {
-        const int percent = qualityPercent.value_or(75); // Qt's default
-        return ImageEncoder::jpeg(image,
-            { percent, true,
-                ImageConversionService::scanFor(percent / 100.0) == ImageConversionService::JpegScan::progressive });
+        const bool progressive
+            = qint64(image.width()) * image.height() >= ImageConversionService::progressiveFromPixels;
+        return ImageEncoder::jpeg(image, { qualityPercent.value_or(75), true, progressive }); // 75: Qt's default
     }
     QByteArray bytes;
     // Room for any likely output at once: pages are only touched as they are written.
@@ -146,12 +145,6 @@ int ImageConversionService::jpegQualityPercent(double quality)
     if (std::isnan(quality))
         return 75;
     return std::clamp(int(std::lround(quality * 100)), 1, 100);
-}
-
-ImageConversionService::JpegScan ImageConversionService::scanFor(double quality)
-{
-    return jpegQualityPercent(quality) >= jpegQualityPercent(progressiveFromQuality) ? JpegScan::progressive
-                                                                                     : JpegScan::baseline;
 }
 
 int ImageConversionService::heicEncoderQuality(double quality)

@@ -14,8 +14,9 @@
 // in, one new file "<stem>-<UUID>.<extension>" out in the exporter's folder. The input is
 // decoded upright, converted to sRGB and written without any of its metadata (no EXIF, GPS,
 // XMP, comments or colour profile). JPEG is always opaque (transparency becomes white) and
-// written with optimized Huffman tables. Every output is written under a temporary name
-// beside its final one and renamed when complete, never over an existing file.
+// written with optimized Huffman tables, in progressive scans from progressiveFromPixels up.
+// Every output is written under a temporary name beside its final one and renamed when
+// complete, never over an existing file.
 // Stateless and synchronous: callable from any thread; it never checks for cancellation.
 class ImageConversionService final
 {
@@ -27,16 +28,10 @@ public:
         heic,
     };
 
-    // How a JPEG's coefficients are laid out. Both give the same pixels at a quality; which
-    // is smaller depends on the quality (see scanFor).
-    enum class JpegScan {
-        baseline,
-        progressive,
-    };
-
-    // From this quality up, progressive scans make the smaller file (libjpeg-turbo's standard
-    // progression on photographs); below it, baseline does.
-    static constexpr double progressiveFromQuality = 0.80;
+    // JPEGs of at least this many pixels are written in progressive scans, which on photographs
+    // make the smaller file at every usual quality; below it, the scans' own headers and tables
+    // (about 300 bytes) outweigh that and baseline is written.
+    static constexpr qint64 progressiveFromPixels = 512 * 1024;
 
     // The quality `convert` writes JPEG and HEIC at.
     static constexpr double convertedQuality = 0.85;
@@ -90,12 +85,10 @@ public:
     // `prepared` on opaque white at `size` (stretched when the size differs), as RGB32.
     static QImage opaqueImage(const QImage &prepared, const QSize &size);
     // JPEG bytes of `opaque` at `quality` (0...1, taken to whole percent), with optimized
-    // Huffman tables and the scan mode of scanFor; empty when encoding fails.
+    // Huffman tables, progressive from progressiveFromPixels up; empty when encoding fails.
     static QByteArray encodeJpeg(const QImage &opaque, double quality);
     // The JPEG quality percentage of `quality` (0...1): rounded, between 1 and 100.
     static int jpegQualityPercent(double quality);
-    // Progressive from progressiveFromQuality up, baseline below.
-    static JpegScan scanFor(double quality);
     // HEIC bytes of `prepared` from libheif's encoder at `encoderQuality` (1...100); empty
     // when encoding fails.
     static QByteArray encodeHeic(const QImage &prepared, int encoderQuality);
