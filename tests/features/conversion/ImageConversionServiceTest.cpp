@@ -164,11 +164,12 @@ TEST(ImageConversionEnumerations, LevelsModesAndFormats)
         CompressionLevel level;
         const char *raw;
         double quality;
+        bool progressive;
     };
     const LevelCase levels[] = {
-        { CompressionLevel::light, "light", 0.85 },
-        { CompressionLevel::standard, "standard", 0.65 },
-        { CompressionLevel::high, "high", 0.42 },
+        { CompressionLevel::light, "light", 0.85, true },
+        { CompressionLevel::standard, "standard", 0.65, false },
+        { CompressionLevel::high, "high", 0.42, false },
     };
     ASSERT_EQ(CompressionLevels::allCases().size(), 3);
     for (qsizetype i = 0; i < 3; ++i) {
@@ -177,6 +178,7 @@ TEST(ImageConversionEnumerations, LevelsModesAndFormats)
         EXPECT_EQ(CompressionLevels::rawValue(c.level), QLatin1String(c.raw));
         EXPECT_EQ(CompressionLevels::fromRawValue(QLatin1String(c.raw)), c.level);
         EXPECT_DOUBLE_EQ(CompressionLevels::jpegQuality(c.level), c.quality);
+        EXPECT_EQ(CompressionLevels::progressive(c.level), c.progressive);
     }
     EXPECT_FALSE(CompressionLevels::fromRawValue(QStringLiteral("Light")).has_value());
     EXPECT_FALSE(CompressionLevels::fromRawValue(QStringLiteral("strong")).has_value());
@@ -403,7 +405,7 @@ TEST_F(ImageConversion, OutputsAreNamedByStemAndUUIDAndLeaveNothingElse)
     EXPECT_EQ(entriesIn(outputs).size(), 2);
 }
 
-TEST_F(ImageConversion, JPEGLevelsAreSmallerThanQtsWriterInEitherScanMode)
+TEST_F(ImageConversion, JPEGLevelsUseOptimizedTablesAndTheirScanMode)
 {
     // Large enough for progressive scans.
     const QImage photo = photoLike(QSize(1000, 750), 3);
@@ -417,25 +419,27 @@ TEST_F(ImageConversion, JPEGLevelsAreSmallerThanQtsWriterInEitherScanMode)
         QFile file(output);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        EXPECT_TRUE(bytes.contains(QByteArrayLiteral("\xFF\xC2")));
+        const bool progressive = bytes.contains(QByteArrayLiteral("\xFF\xC2"));
+        EXPECT_EQ(progressive, CompressionLevels::progressive(level));
 
-        // The same picture through Qt's writer is larger, in either of its scan modes: baseline
-        // with its default tables, and libjpeg's standard progression.
-        for (const bool progressive : { false, true }) {
-            QByteArray plain;
-            QBuffer buffer(&plain);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "jpeg");
-            writer.setQuality(ImageConversionService::jpegQualityPercent(quality));
-            writer.setProgressiveScanWrite(progressive);
-            ASSERT_TRUE(writer.write(photo));
-            EXPECT_LT(bytes.size(), plain.size()) << progressive;
-        }
+        // The same picture through Qt's writer with its default tables is larger.
+        QByteArray plain;
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(ImageConversionService::jpegQualityPercent(quality));
+        writer.setProgressiveScanWrite(progressive);
+        ASSERT_TRUE(writer.write(photo));
+        // Qt's progressive writer uses libjpeg's standard progression, with optimized tables; its
+        // baseline one the default tables.
+        EXPECT_LT(bytes.size(), plain.size());
     }
 
-    // A small picture stays baseline: there the scans' headers would cost more than they save.
+    // A small picture stays baseline even at the light level: there the scans' headers would
+    // cost more than they save.
     const QString small = save(photoLike(QSize(400, 300), 3), input(QStringLiteral("small.png")), "png");
-    QFile file(service.write(small, ImageConversionService::ImageType::jpeg, 0.85, QStringLiteral("compressed")));
+    QFile file(service.write(small, ImageConversionService::ImageType::jpeg,
+        CompressionLevels::jpegQuality(CompressionLevel::light), QStringLiteral("compressed")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.contains(QByteArrayLiteral("\xFF\xC0")));

@@ -1,5 +1,6 @@
 #include "features/conversion/images/CompressionLevel.h"
 
+#include "features/conversion/images/ImageConversionService.h"
 
 namespace CompressionLevels {
 
@@ -46,6 +47,11 @@ double jpegQuality(CompressionLevel level)
         return 0.42;
     }
     return 0.65;
+}
+
+bool progressive(CompressionLevel level)
+{
+    return ImageConversionService::scanFor(jpegQuality(level)) == ImageConversionService::JpegScan::progressive;
 }
 
 } // namespace CompressionLevels

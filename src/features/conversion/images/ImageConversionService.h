@@ -14,9 +14,8 @@
 // in, one new file "<stem>-<UUID>.<extension>" out in the exporter's folder. The input is
 // decoded upright, converted to sRGB and written without any of its metadata (no EXIF, GPS,
 // XMP, comments or colour profile). JPEG is always opaque (transparency becomes white) and
-// written with optimized Huffman tables, in progressive scans from progressiveFromPixels up.
-// Every output is written under a temporary name beside its final one and renamed when
-// complete, never over an existing file.
+// written with optimized Huffman tables. Every output is written under a temporary name
+// beside its final one and renamed when complete, never over an existing file.
 // Stateless and synchronous: callable from any thread; it never checks for cancellation.
 class ImageConversionService final
 {
@@ -28,9 +27,19 @@ public:
         heic,
     };
 
-    // JPEGs of at least this many pixels are written in progressive scans, which on photographs
-    // make the smaller file at every usual quality; below it, the scans' own headers and tables
-    // (about 300 bytes) outweigh that and baseline is written.
+    // How a JPEG's coefficients are laid out. Both give the same pixels at a quality; which
+    // is smaller depends on the quality (see scanFor).
+    enum class JpegScan {
+        baseline,
+        progressive,
+    };
+
+    // From this quality up, progressive scans make the clearly smaller file (4-5 % below baseline
+    // on photographs); below it they save 1-3 % for half again the encoding time, and baseline
+    // is written.
+    static constexpr double progressiveFromQuality = 0.80;
+    // Pictures with fewer pixels are written baseline at every quality: there the scans' own
+    // headers and tables (about 300 bytes) outweigh what they save.
     static constexpr qint64 progressiveFromPixels = 512 * 1024;
 
     // The quality `convert` writes JPEG and HEIC at.
@@ -85,10 +94,13 @@ public:
     // `prepared` on opaque white at `size` (stretched when the size differs), as RGB32.
     static QImage opaqueImage(const QImage &prepared, const QSize &size);
     // JPEG bytes of `opaque` at `quality` (0...1, taken to whole percent), with optimized
-    // Huffman tables, progressive from progressiveFromPixels up; empty when encoding fails.
+    // Huffman tables and the scan mode of scanFor (baseline under progressiveFromPixels);
+    // empty when encoding fails.
     static QByteArray encodeJpeg(const QImage &opaque, double quality);
     // The JPEG quality percentage of `quality` (0...1): rounded, between 1 and 100.
     static int jpegQualityPercent(double quality);
+    // Progressive from progressiveFromQuality up, baseline below.
+    static JpegScan scanFor(double quality);
     // HEIC bytes of `prepared` from libheif's encoder at `encoderQuality` (1...100); empty
     // when encoding fails.
     static QByteArray encodeHeic(const QImage &prepared, int encoderQuality);
