@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Compares our image compression with libjpeg-turbo's cjpeg -optimize at the same
-# qualities, our target-size search with jpegoptim --size, and our format conversion
-# with vips, on photo-like 12 MP pictures generated here (JPEG at quality 95, as from a
-# camera). For each tool: mean output bytes, output over input, wall-clock seconds per
-# image (each tool's own decoding included), mean SSIM of the luma against the decoded
-# input (8 x 8 windows; an output of another pixel size is scaled back first) and, for
-# target sizes, how many outputs are at or under their target. Then the HEIC quality
-# calibration table (image_bench heic-calibration). Prints tables; asserts
-# nothing. Not run by ctest.
+# Compares our image compression with jpegoptim -m and libjpeg-turbo's cjpeg -optimize
+# (baseline and progressive) at the same qualities, our target-size search with jpegoptim
+# --size, and our format conversion with vips, on photo-like 12 MP pictures generated here
+# (JPEG at quality 95, as from a camera). Levels: processor time of whole processes in
+# alternating rounds (--runs, at least 5), medians and the spread of the per-round ratios,
+# bytes against ours and mean SSIM of the luma against the decoded input (8 x 8 windows; an
+# output of another pixel size is scaled back first). Target sizes and conversion: wall-clock
+# seconds per image of one run and, for target sizes, how many outputs are at or under their
+# target. Then the HEIC quality calibration table (image_bench heic-calibration). Prints
+# tables; asserts nothing. Not run by ctest.
 #
-#   bench/image_bench.sh [--count N] [--megapixels M] [--build DIR]
+#   taskset -c 2-7 bench/image_bench.sh [--count N] [--megapixels M] [--runs N] [--levels-only] [--build DIR]
 #
 # Needs djpeg, cjpeg (libjpeg-turbo-progs), jpegoptim, vips (libvips-tools) and a build
 # with bench/image_bench; scripts/install-deps --bench installs them.
@@ -17,20 +18,25 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
-count=30
+count=16
 megapixels=12
+runs=5
+levels_only=
 while [ $# -gt 0 ]; do
   case "$1" in
     --count) count=$2; shift 2 ;;
     --megapixels) megapixels=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--count N] [--megapixels M] [--build DIR]" >&2; exit 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --levels-only) levels_only=1; shift ;;
+    *) echo "usage: $0 [--count N] [--megapixels M] [--runs N] [--levels-only] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 bench=$build/bin/image_bench
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" image_bench
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build image_bench" >&2; exit 1; }
 for tool in djpeg cjpeg jpegoptim vips; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
@@ -81,29 +87,79 @@ printf '|%s|%s|%s|%s|%s|%s|%s|\n' -------------- -------------------------------
 printf '| %-12s | %-48s | %10s | %6s | %7s | %6s | %5s |\n' input "($count JPEG q95, ${width}x${height})" \
   "$(( input_bytes / count ))" 1.000 - 1.0000 -
 
+# Levels: ours against jpegoptim -m (one process over all images, as ours) and cjpeg
+# (djpeg | cjpeg per image), in $runs rounds, the order turning each round. Processor time
+# (user + system of the whole processes); each peer row gives the median of the per-round
+# ratios ours/peer and their spread (lowest-highest), and its bytes against ours. Ours and the
+# peers encode the same decoded pixels at the same quality, so equal SSIM means equal quality.
+cpu_of() { # COMMAND...: runs it, prints its user + system seconds
+  local TIMEFORMAT='%U %S'
+  { time "$@" > /dev/null 2> "$work/stderr.txt" || { cat "$work/stderr.txt" >&2; exit 1; }; } 2>&1 |
+    awk '{ printf "%.3f\n", $1 + $2 }'
+}
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+run_ours() { "$bench" level "$name" "$work/out-ours" "${inputs[@]}" > "$work/outputs-ours"; }
+run_jpegoptim() {
+  jpegoptim -q -f --strip-all -m"$quality" -d "$work/out-jpegoptim" "${inputs[@]}" > /dev/null
+  printf '%s\n' "${inputs[@]}" | sed "s|.*/|$work/out-jpegoptim/|" > "$work/outputs-jpegoptim"
+}
+run_cjpeg() { # MODE
+  local input out
+  : > "$work/outputs-cjpeg-$1"
+  for input in "${inputs[@]}"; do
+    out=$work/out-cjpeg-$1/$(basename "$input")
+    if [ "$1" = progressive ]; then
+      djpeg "$input" | cjpeg -quality "$quality" -optimize -progressive -outfile "$out"
+    else
+      djpeg "$input" | cjpeg -quality "$quality" -optimize -outfile "$out"
+    fi
+    echo "$out" >> "$work/outputs-cjpeg-$1"
+  done
+}
+run_cjpeg-baseline() { run_cjpeg baseline; }
+run_cjpeg-progressive() { run_cjpeg progressive; }
+tools=(ours jpegoptim cjpeg-baseline cjpeg-progressive)
+sum_bytes() { local total=0 out; while IFS= read -r out; do total=$(( total + $(stat -c %s "$out") )); done < "$1"; echo "$total"; }
+mean_ssim() {
+  local total=0 i=0 out
+  while IFS= read -r out; do
+    total=$(awk -v a="$total" -v b="$("$bench" ssim "${inputs[$i]}" "$out" 2>/dev/null || echo 0)" 'BEGIN { print a + b }')
+    i=$(( i + 1 ))
+  done < "$1"
+  awk -v t="$total" -v n="$i" 'BEGIN { printf "%.4f", t / n }'
+}
+
+echo
+printf '| %-14s | %-22s | %10s | %8s | %9s | %-17s | %6s |\n' level tool "mean bytes" "/ ours" "CPU s/img" "CPU ours/peer" SSIM
+printf '|%s|%s|%s|%s|%s|%s|%s|\n' ---------------- ------------------------ ------------ ---------- ----------- ------------------- --------
 for level in light:85 standard:65 high:42; do
   name=${level%%:*}; quality=${level##*:}
-  mkdir -p "$work/ours-$name"
-  start=$(now)
-  "$bench" level "$name" "$work/ours-$name" "${inputs[@]}" > "$work/outputs"
-  seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
-  row "$name q$quality" "orvanta"
-
-  for mode in baseline progressive; do
-    flags=(-quality "$quality" -optimize)
-    [ "$mode" = progressive ] && flags+=(-progressive)
-    mkdir -p "$work/cjpeg-$name-$mode"
-    : > "$work/outputs"
-    start=$(now)
-    for input in "${inputs[@]}"; do
-      out=$work/cjpeg-$name-$mode/$(basename "$input")
-      djpeg "$input" | cjpeg "${flags[@]}" -outfile "$out"
-      echo "$out" >> "$work/outputs"
+  for tool in "${tools[@]}"; do : > "$work/cpu-$tool"; done
+  for round in $(seq 0 $(( runs - 1 ))); do
+    for k in $(seq 0 $(( ${#tools[@]} - 1 ))); do
+      tool=${tools[$(( (round + k) % ${#tools[@]} ))]}
+      rm -rf "$work/out-$tool"; mkdir -p "$work/out-$tool"; sync
+      cpu_of "run_$tool" >> "$work/cpu-$tool"
     done
-    seconds=$(awk -v a="$start" -v b="$(now)" 'BEGIN { print b - a }')
-    row "$name q$quality" "djpeg | cjpeg ${flags[*]:2}"
+  done
+  ours_bytes=$(sum_bytes "$work/outputs-ours")
+  for tool in "${tools[@]}"; do
+    bytes=$(sum_bytes "$work/outputs-$tool")
+    cpu=$(median < "$work/cpu-$tool")
+    if [ "$tool" = ours ]; then
+      ratio=-
+    else
+      paste "$work/cpu-ours" "$work/cpu-$tool" | awk '{ if ($2 > 0) print $1 / $2 }' > "$work/ratios"
+      ratio=$(printf '%.2f (%.2f-%.2f)' "$(median < "$work/ratios")" "$(sort -g "$work/ratios" | head -n 1)" \
+        "$(sort -g "$work/ratios" | tail -n 1)")
+    fi
+    printf '| %-14s | %-22s | %10s | %8s | %9s | %-17s | %6s |\n' "$name q$quality" "$tool" "$(( bytes / count ))" \
+      "$(awk -v b="$bytes" -v o="$ours_bytes" 'BEGIN { printf "%.3f", b / o }')" \
+      "$(awk -v c="$cpu" -v n="$count" 'BEGIN { printf "%.3f", c / n }')" "$ratio" "$(mean_ssim "$work/outputs-$tool")"
   done
 done
+echo
+[ -z "$levels_only" ] || exit 0
 
 # Target sizes: a third of each input, in whole KiB since jpegoptim counts in KiB.
 : > "$work/targets"

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDir>
+#include <QImageReader>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -34,6 +36,10 @@ int main(int argc, char *argv[])
     case SingleInstance::Forwarding::noInstance:
         break;
     }
+
+    // Qt loads every image format plug-in at the first image it reads from a file (the menu bar's
+    // own icons are the first): a worker loads them while the window is built.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
 
     // SIGTERM and SIGINT leave the event loop like a confirmed quit, so the history store closes
     // cleanly: work under way is cancelled first, and the exit does not wait for it to finish.

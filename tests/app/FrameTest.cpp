@@ -181,6 +181,8 @@ TEST_F(Frame, OpenToolNotificationsAndSearch)
     root.openTool(QStringLiteral("zip-tool"));
     root.sidebar()->searchField()->setText(QStringLiteral(" "));
     EXPECT_FALSE(root.activeToolID().has_value());
+    // Text in the field brings its clear button.
+    EXPECT_TRUE(root.sidebar()->searchField()->isClearButtonEnabled());
     EXPECT_EQ(root.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tool-card\\."))).size(), 46);
     root.sidebar()->searchField()->setText(QStringLiteral("pdf"));
     const int pdfCards = int(root.findChildren<QPushButton *>(QRegularExpression(QStringLiteral("^tool-card\\."))).size());

@@ -2,6 +2,8 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QStyle>
 
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -79,18 +81,62 @@ QLabel *limitedText(const QString &content, int maxLines, qreal points, QFont::W
     return label;
 }
 
+namespace {
+
+qreal symbolPixelRatio()
+{
+    return qApp ? qApp->devicePixelRatio() : 1.0;
+}
+
+// Draws its symbol when first painted, not when built: a screen's icons are rendered only
+// once it shows.
+class SymbolLabel final : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setSymbol(const QString &symbol, int size, const QColor &color)
+    {
+        m_symbol = symbol;
+        m_size = size;
+        m_color = color;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (m_symbol.isEmpty()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        const QRect box = QStyle::alignedRect(layoutDirection(), alignment(), QSize(m_size, m_size), contentsRect());
+        painter.drawPixmap(box, SystemSymbols::tinted(m_symbol, m_size, m_color, symbolPixelRatio()));
+    }
+
+private:
+    QString m_symbol;
+    int m_size = 0;
+    QColor m_color;
+};
+
+} // namespace
+
 void setSymbol(QLabel *label, const QString &symbol, int size, const QColor &color)
 {
-    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    label->setPixmap(SystemSymbols::tinted(symbol, size, color, ratio));
+    if (auto *own = dynamic_cast<SymbolLabel *>(label))
+        own->setSymbol(symbol, size, color);
+    else
+        label->setPixmap(SystemSymbols::tinted(symbol, size, color, symbolPixelRatio()));
 }
 
 QLabel *symbol(const QString &name, int size, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new SymbolLabel(parent);
     label->setFixedSize(size, size);
     label->setAlignment(Qt::AlignCenter);
-    setSymbol(label, name, size, color);
+    label->setSymbol(name, size, color);
     return label;
 }
 

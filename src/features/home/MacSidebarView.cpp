@@ -93,7 +93,12 @@ MacSidebarView::MacSidebarView(MacUpdateCheckService &updates, QWidget *parent)
     m_search->setPlaceholderText(AppLocalization::plural(QStringLiteral("mac.search-tools.format"),
                                                          MacToolCatalog::availableTools().size()));
     m_search->setAccessibleName(m_search->placeholderText());
-    m_search->setClearButtonEnabled(true);
+    // The clear button shows only over text, so it is made with the first text: its icon is
+    // looked up in the icon theme, which is otherwise first read when the window paints.
+    connect(m_search, &QLineEdit::textChanged, m_search, [search = m_search](const QString &text) {
+        if (!text.isEmpty() && !search->isClearButtonEnabled())
+            search->setClearButtonEnabled(true);
+    });
     m_search->addAction(SystemSymbols::icon(QStringLiteral("magnifyingglass")), QLineEdit::LeadingPosition);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(118, 118, 128, 30); border: none; "
                                            "border-radius: 7px; padding: 5px 6px; }"));

@@ -1,7 +1,9 @@
 #include "platform/image/ImageEncoder.h"
 
 #include <algorithm>
+#include <array>
 #include <csetjmp>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -53,6 +55,45 @@ void jpegErrorExit(j_common_ptr info)
 
 void jpegSilence(j_common_ptr, int) { }
 
+// Progressive scans by spectral selection alone: the DC of all components, the luma's AC in
+// six bands, each chroma's AC in two. Every scan gets Huffman tables of its own, which makes
+// smaller files than baseline or libjpeg's standard progression (successive approximation)
+// on photographs at every usual quality, for the same pixels.
+struct ScanScript
+{
+    std::array<jpeg_scan_info, 11> scans {};
+    int count = 0;
+};
+
+constexpr ScanScript progressiveScript(int components)
+{
+    constexpr int lumaBandStarts[] = { 1, 2, 3, 6, 10, 21, 64 };
+    ScanScript script;
+    script.scans[script.count++] = { components, { 0, 1, 2, 0 }, 0, 0, 0, 0 };
+    for (size_t band = 0; band + 1 < std::size(lumaBandStarts); ++band)
+        script.scans[script.count++] = { 1, { 0 }, lumaBandStarts[band], lumaBandStarts[band + 1] - 1, 0, 0 };
+    for (int chroma = 1; chroma < components; ++chroma) {
+        script.scans[script.count++] = { 1, { chroma }, 1, 2, 0, 0 };
+        script.scans[script.count++] = { 1, { chroma }, 3, 63, 0, 0 };
+    }
+    return script;
+}
+
+void useProgressiveScans(jpeg_compress_struct &info)
+{
+    static constexpr ScanScript colour = progressiveScript(3);
+    static constexpr ScanScript gray = progressiveScript(1);
+    if (info.num_components == 3 && info.jpeg_color_space == JCS_YCbCr) {
+        info.scan_info = colour.scans.data();
+        info.num_scans = colour.count;
+    } else if (info.num_components == 1) {
+        info.scan_info = gray.scans.data();
+        info.num_scans = gray.count;
+    } else {
+        jpeg_simple_progression(&info);
+    }
+}
+
 // Kept free of objects with destructors between setjmp and the last libjpeg call.
 bool compressJpeg(const QImage &image, const JpegOptions &options, unsigned char **out, unsigned long *outSize)
 {
@@ -87,7 +128,7 @@ bool compressJpeg(const QImage &image, const JpegOptions &options, unsigned char
     jpeg_set_quality(&info, std::clamp(options.qualityPercent, 1, 100), TRUE);
     info.optimize_coding = options.optimizedCoding ? TRUE : FALSE;
     if (options.progressive)
-        jpeg_simple_progression(&info);
+        useProgressiveScans(info);
     if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
         info.density_unit = 1;
         info.X_density = UINT16(dotsPerInch(image.dotsPerMeterX()));

@@ -16,6 +16,8 @@ struct JpegOptions
     int qualityPercent = 75;
     // Two passes for Huffman tables made for the picture.
     bool optimizedCoding = true;
+    // Progressive scans by spectral selection, each with its own tables: on photographs
+    // smaller than baseline at nearly every quality (the same pixels either way).
     bool progressive = false;
 };
 

@@ -407,7 +407,9 @@ TEST_F(ImageConversion, OutputsAreNamedByStemAndUUIDAndLeaveNothingElse)
 
 TEST_F(ImageConversion, JPEGLevelsUseOptimizedTablesAndTheirScanMode)
 {
-    const QImage photo = photoLike(QSize(400, 300), 3);
+    // Large enough for progressive scans.
+    const QImage photo = photoLike(QSize(1000, 750), 3);
+    ASSERT_GE(qint64(photo.width()) * photo.height(), ImageConversionService::progressiveFromPixels);
     const QString source = save(photo, input(QStringLiteral("photo.png")), "png");
     for (const CompressionLevel level : CompressionLevels::allCases()) {
         SCOPED_TRACE(CompressionLevels::rawValue(level).toStdString());
@@ -428,13 +430,20 @@ TEST_F(ImageConversion, JPEGLevelsUseOptimizedTablesAndTheirScanMode)
         writer.setQuality(ImageConversionService::jpegQualityPercent(quality));
         writer.setProgressiveScanWrite(progressive);
         ASSERT_TRUE(writer.write(photo));
-        // Progressive scans always get optimized tables; baseline ones only when asked.
-        if (progressive) {
-            EXPECT_LE(bytes.size(), plain.size());
-        } else {
-            EXPECT_LT(bytes.size(), plain.size());
-        }
+        // Qt's progressive writer uses libjpeg's standard progression, with optimized tables; its
+        // baseline one the default tables.
+        EXPECT_LT(bytes.size(), plain.size());
     }
+
+    // A small picture stays baseline even at the light level: there the scans' headers would
+    // cost more than they save.
+    const QString small = save(photoLike(QSize(400, 300), 3), input(QStringLiteral("small.png")), "png");
+    QFile file(service.write(small, ImageConversionService::ImageType::jpeg,
+        CompressionLevels::jpegQuality(CompressionLevel::light), QStringLiteral("compressed")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains(QByteArrayLiteral("\xFF\xC0")));
+    EXPECT_FALSE(bytes.contains(QByteArrayLiteral("\xFF\xC2")));
 }
 
 TEST_F(ImageConversion, UnreadableInputsFailWithTheirPathAndWriteNothing)

@@ -37,15 +37,16 @@ ProcessingError unableToWrite()
 }
 
 // `image` encoded for `format`; empty when that fails. JPEG is encoded straight from the
-// decoded pixels, with optimized Huffman tables and the scan mode of its quality; other
-// formats go through Qt's writer.
+// decoded pixels, with optimized Huffman tables and the scan mode of its quality (baseline
+// for small pictures); other formats go through Qt's writer.
 QByteArray encode(const QImage &image, const char *format, std::optional<int> qualityPercent)
 {
     if (qstrcmp(format, "jpeg") == 0) {
         const int percent = qualityPercent.value_or(75); // Qt's default
-        return ImageEncoder::jpeg(image,
-            { percent, true,
-                ImageConversionService::scanFor(percent / 100.0) == ImageConversionService::JpegScan::progressive });
+        const bool progressive
+            = ImageConversionService::scanFor(percent / 100.0) == ImageConversionService::JpegScan::progressive
+            && qint64(image.width()) * image.height() >= ImageConversionService::progressiveFromPixels;
+        return ImageEncoder::jpeg(image, { percent, true, progressive });
     }
     QByteArray bytes;
     // Room for any likely output at once: pages are only touched as they are written.

@@ -34,9 +34,13 @@ public:
         progressive,
     };
 
-    // From this quality up, progressive scans make the smaller file (libjpeg-turbo's standard
-    // progression on photographs); below it, baseline does.
+    // From this quality up, progressive scans make the clearly smaller file (4-5 % below baseline
+    // on photographs); below it they save 1-3 % for half again the encoding time, and baseline
+    // is written.
     static constexpr double progressiveFromQuality = 0.80;
+    // Pictures with fewer pixels are written baseline at every quality: there the scans' own
+    // headers and tables (about 300 bytes) outweigh what they save.
+    static constexpr qint64 progressiveFromPixels = 512 * 1024;
 
     // The quality `convert` writes JPEG and HEIC at.
     static constexpr double convertedQuality = 0.85;
@@ -90,7 +94,8 @@ public:
     // `prepared` on opaque white at `size` (stretched when the size differs), as RGB32.
     static QImage opaqueImage(const QImage &prepared, const QSize &size);
     // JPEG bytes of `opaque` at `quality` (0...1, taken to whole percent), with optimized
-    // Huffman tables and the scan mode of scanFor; empty when encoding fails.
+    // Huffman tables and the scan mode of scanFor (baseline under progressiveFromPixels);
+    // empty when encoding fails.
     static QByteArray encodeJpeg(const QImage &opaque, double quality);
     // The JPEG quality percentage of `quality` (0...1): rounded, between 1 and 100.
     static int jpegQualityPercent(double quality);
