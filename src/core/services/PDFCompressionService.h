@@ -50,12 +50,16 @@ public:
     PDFCompressionResult compress(const QString &path, const ProgressHandler &progress = {},
         const CancellationToken &cancellation = {}) const;
 
-    // The picture size for a page of `pageSize` points, in picture units: each
-    // side (taken as at least 1 point) times the render scale, between 1 and
-    // maximumPictureSide, clamped on its own.
+    // The picture size for a page of `pageSize` points, in picture units: the page (each side
+    // taken as at least 1 point) times the render scale, or, when that makes a side longer
+    // than maximumPictureSide, times the one scale that makes it equal to it; each side at least 1.
     QSizeF pictureSize(const QSizeF &pageSize) const;
     // The pixel size of a picture of `pictureSize` units: times devicePixelRatio, rounded, at least 1.
     static QSize pixelSize(const QSizeF &pictureSize);
+    // The pixel size a page of `pageSize` points is drawn at: pixelSize(pictureSize(pageSize)),
+    // but no finer than `imagePixelsPerPoint` (more pixels would add nothing to a page that
+    // shows only images of that resolution); 0 or less sets no bound.
+    QSize drawnPixelSize(const QSizeF &pageSize, double imagePixelsPerPoint = 0) const;
 
     bool operator==(const PDFCompressionService &) const = default;
 

@@ -141,7 +141,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
         const FolderRemover removeWorkFolder(*workFolder);
 
         // Qt Pdf draws one page at a time in the whole process: pages are drawn here in
-        // order while the pool encodes and writes the pages already drawn.
+        // order while the pool puts them on paper, encodes and writes them.
         QStringList pageImages;
         int pagesDone = 0;
         OrderedWorkQueue<QString> writer(
@@ -165,12 +165,12 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                 writer.submit([] { return QString(); });
                 continue;
             }
-            QImage image = renderer->render(index, pixelSize(geometry->displaySize(), dpi));
+            QImage drawn = renderer->renderUnpapered(index, pixelSize(geometry->displaySize(), dpi));
             const QString path = QDir(*workFolder).filePath(pageImageName(name, index, format));
-            const qint64 bytes = image.sizeInBytes();
+            const qint64 bytes = drawn.sizeInBytes();
             writer.submit(
-                [image = std::move(image), path, format]() {
-                    writeImage(image, path, format);
+                [drawn = std::move(drawn), path, format]() mutable {
+                    writeImage(PdfPageRenderer::onWhite(std::move(drawn)), path, format);
                     return path;
                 },
                 bytes);

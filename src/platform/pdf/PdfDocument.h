@@ -22,6 +22,32 @@ struct PdfPageImage
     QByteArray encodedData;
 };
 
+// An image XObject a page draws, as its content stream places it.
+struct PdfDrawnImage
+{
+    int width = 0;
+    int height = 0;
+    // Image pixels per user-space unit along the finer of its two placed axes.
+    double pixelsPerUnit = 0;
+    // Stored as baseline or progressive 8-bit grey or RGB JPEG (one DCTDecode filter), with
+    // no mask or decode array, so a picture of it looks the same.
+    bool plainJpeg = false;
+    // The IJG quality (1-100) of a plain JPEG's luminance table, 0 when it cannot be told.
+    int jpegQuality = 0;
+    qint64 storedBytes = 0;
+    // The image object's number, the same wherever it is drawn.
+    int objectNumber = 0;
+};
+
+// What a page's content stream draws, as far as pictures go.
+struct PdfPageDrawing
+{
+    QList<PdfDrawnImage> images;
+    // Nothing but images: no text, paths, shadings, inline images or forms, and the
+    // whole content could be read.
+    bool onlyImages = false;
+};
+
 // An opened PDF file, for its structure: page count, page boxes, and the pages
 // other documents take from it. Copies share the opened file, which stays open
 // while any copy lives. Use one document from one thread at a time.
@@ -41,6 +67,9 @@ public:
     PdfPageGeometry page(int index) const;
     // The images the page's own resources hold, in resource-name order.
     QList<PdfPageImage> pageImages(int index) const;
+    // The images page `index` draws and whether it draws anything else. Throws
+    // PdfError(invalidDocument) for an index outside the document.
+    PdfPageDrawing pageDrawing(int index) const;
     // The "major.minor" version the file declares.
     QString version() const;
 
