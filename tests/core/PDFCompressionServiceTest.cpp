@@ -183,7 +183,7 @@ TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDraw
         page.content = "q 595 0 0 842 0 0 cm /Im0 Do Q";
         return page;
     };
-    RawPage padded = pageOf(jpegBytes(coarse, 40));
+    RawPage padded = pageOf(jpegBytes(coarse, 30));
     // A comment draws nothing but makes the file much more than its image.
     padded.content += "\n%" + QByteArray(200000, 'x') + "\n";
     const struct
@@ -193,12 +193,13 @@ TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDraw
         PDFCompressionLevel level;
         bool drawn;
     } cases[] = {
-        { "coarser and worse", { pageOf(jpegBytes(coarse, 40)), pageOf(jpegBytes(coarse, 60)) },
+        // Quantized at least twice as coarsely as the level's quality (68 at standard, 48 at strong).
+        { "coarse and much lower quality", { pageOf(jpegBytes(coarse, 30)), pageOf(jpegBytes(coarse, 39)) },
             PDFCompressionLevel::standard, false },
-        { "same quality", { pageOf(jpegBytes(coarse, 48)) }, PDFCompressionLevel::strong, false },
-        { "better quality", { pageOf(jpegBytes(coarse, 40)), pageOf(jpegBytes(coarse, 90)) },
+        { "strong", { pageOf(jpegBytes(coarse, 20)) }, PDFCompressionLevel::strong, false },
+        { "quality near the level's", { pageOf(jpegBytes(coarse, 30)), pageOf(jpegBytes(coarse, 60)) },
             PDFCompressionLevel::standard, true },
-        { "finer than the picture", { pageOf(jpegBytes(noisyPhoto(QSize(1654, 2339), 9), 40)) },
+        { "finer than the picture", { pageOf(jpegBytes(noisyPhoto(QSize(1654, 2339), 9), 20)) },
             PDFCompressionLevel::strong, true },
         { "more than its images", { padded }, PDFCompressionLevel::standard, true },
     };

@@ -55,9 +55,16 @@ double imageResolution(const PdfPageDrawing &drawing)
     return finest;
 }
 
-// Whether redrawing a page showing `drawing` at `pixels` for `pageSize` at JPEG quality
-// `quality` (percent) would only copy its pictures: it shows nothing but JPEGs already at or
-// below that resolution and quality.
+// The factor libjpeg scales its standard quantization tables by at `quality` percent.
+double quantizerScale(int quality)
+{
+    return quality < 50 ? 5000.0 / quality : 200.0 - 2 * quality;
+}
+
+// Whether redrawing a page showing `drawing` at `pixels` for `pageSize` with JPEG quality
+// `quality` (percent) cannot make it smaller: it shows nothing but JPEGs no finer than that
+// and quantized at least twice as coarsely. (Redrawn JPEGs of nearer quality often come out
+// smaller: the redrawing smooths their noise and the encoder optimizes its codes.)
 bool cannotShrink(const PdfPageDrawing &drawing, const QSizeF &pageSize, const QSize &pixels, int quality)
 {
     if (!drawing.onlyImages)
@@ -65,7 +72,8 @@ bool cannotShrink(const PdfPageDrawing &drawing, const QSizeF &pageSize, const Q
     const double density = std::max(pixels.width() / std::max(1.0, pageSize.width()),
         pixels.height() / std::max(1.0, pageSize.height()));
     return std::all_of(drawing.images.cbegin(), drawing.images.cend(), [&](const PdfDrawnImage &image) {
-        return image.plainJpeg && image.jpegQuality > 0 && image.jpegQuality <= quality
+        return image.plainJpeg && image.jpegQuality > 0
+            && quantizerScale(image.jpegQuality) >= 2 * quantizerScale(std::clamp(quality, 1, 100))
             && image.pixelsPerUnit <= density * 1.01;
     });
 }
@@ -170,8 +178,8 @@ PDFCompressionResult PDFCompressionService::compress(
         };
 
         // Each page's size and what it draws, read before anything is drawn: when every page
-        // shows only JPEGs no finer and no better than its picture would be, and they are nearly
-        // the whole file, the pictures cannot make it smaller and nothing is drawn.
+        // shows only JPEGs that its picture cannot make smaller, and they are nearly the whole
+        // file, the output would be the input and nothing is drawn.
         struct Layout
         {
             QSizeF size;
