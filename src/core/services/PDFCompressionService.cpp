@@ -55,6 +55,24 @@ double imageResolution(const PdfPageDrawing &drawing)
     return finest;
 }
 
+// Whether a page showing `drawing` is one plain JPEG over exactly its displayed box,
+// upright, so that decoding the JPEG draws the page.
+bool isOneJpegOverThePage(const PdfPageDrawing &drawing, const PdfPageGeometry &geometry)
+{
+    if (!drawing.onlyPlacedImages || drawing.images.size() != 1 || geometry.rotation != 0)
+        return false;
+    const PdfDrawnImage &image = drawing.images.first();
+    const QTransform &m = image.placement;
+    if (!image.plainJpeg || m.m12() != 0 || m.m21() != 0 || !(m.m11() > 0) || !(m.m22() > 0))
+        return false;
+    const QRectF placed(m.dx(), m.dy(), m.m11(), m.m22());
+    const QRectF box = geometry.displayBox();
+    constexpr double tolerance = 0.01;
+    return std::abs(placed.left() - box.left()) <= tolerance && std::abs(placed.top() - box.top()) <= tolerance
+        && std::abs(placed.right() - box.right()) <= tolerance
+        && std::abs(placed.bottom() - box.bottom()) <= tolerance;
+}
+
 // The factor libjpeg scales its standard quantization tables by at `quality` percent.
 double quantizerScale(int quality)
 {
@@ -185,6 +203,8 @@ PDFCompressionResult PDFCompressionService::compress(
             QSizeF size;
             double userUnit = 1;
             QSize pixels;
+            // Drawn by decoding its one JPEG rather than by Qt Pdf.
+            bool oneJpeg = false;
         };
         std::vector<Layout> layouts;
         layouts.reserve(size_t(pageCount));
@@ -202,6 +222,7 @@ PDFCompressionResult PDFCompressionService::compress(
                 layout.size = QSizeF(std::max(1.0, layout.size.width()), std::max(1.0, layout.size.height()));
                 const PdfPageDrawing drawing = document->pageDrawing(index);
                 layout.pixels = drawnPixelSize(layout.size, imageResolution(drawing));
+                layout.oneJpeg = !removeWorkFolder && isOneJpegOverThePage(drawing, geometry);
                 if (keep && cannotShrink(drawing, layout.size, pixelSize(pictureSize(layout.size)), qualityPercent)) {
                     for (const PdfDrawnImage &image : drawing.images) {
                         if (counted.insert(image.objectNumber).second)
@@ -224,42 +245,62 @@ PDFCompressionResult PDFCompressionService::compress(
             return keepInput();
         }
 
-        // Qt Pdf draws one page at a time in the whole process, so pages are drawn here in
-        // order while the pool puts them on paper and encodes them; the composer takes them in
-        // page order.
+        // Qt Pdf draws one page at a time in the whole process, so its pages are drawn here in
+        // order while the pool puts them on paper and encodes them; a page of one JPEG is
+        // decoded by the pool itself. The composer takes the pages in page order.
         struct Page
         {
-            QSizeF size;
-            double userUnit = 1;
+            int index = 0;
             QByteArray jpeg;
         };
         PdfImageComposer composer;
         int pagesDone = 0;
+        const auto encode = [quality = m_jpegQuality](QImage &&drawn) {
+            return PdfImageComposer::encodeJpeg(PdfPageRenderer::onWhite(std::move(drawn)), quality);
+        };
+        const auto draw = [&](int index) {
+            try {
+                return renderer->renderUnpapered(index, layouts[size_t(index)].pixels);
+            } catch (const PdfError &) {
+                // A page that cannot be drawn fails the run: never fewer pages than the input.
+                throw ProcessingError(ProcessingError::Kind::invalidPDF);
+            }
+        };
         OrderedWorkQueue<Page> encoder(OrderedWorkQueue<Page>::defaultWidth(), maximumPendingBytes, [&](Page &&page) {
             cancellation.throwIfCancelled();
+            const Layout &layout = layouts[size_t(page.index)];
+            // A JPEG that would not decode is drawn by Qt Pdf after all.
+            if (page.jpeg.isEmpty() && layout.oneJpeg)
+                page.jpeg = encode(draw(page.index));
             if (page.jpeg.isEmpty())
                 throw ProcessingError(ProcessingError::Kind::unableToWrite);
-            composer.addJpegPage(page.size, page.jpeg, QRectF(QPointF(0, 0), page.size),
-                QImageIOHandler::TransformationNone, false, page.userUnit);
+            composer.addJpegPage(layout.size, page.jpeg, QRectF(QPointF(0, 0), layout.size),
+                QImageIOHandler::TransformationNone, false, layout.userUnit);
             if (progress)
                 progress(++pagesDone, pageCount);
         });
         for (int index = 0; index < pageCount; ++index) {
             cancellation.throwIfCancelled();
             const Layout &layout = layouts[size_t(index)];
-            QImage drawn;
-            try {
-                drawn = renderer->renderUnpapered(index, layout.pixels);
-            } catch (const PdfError &) {
-                // A page that cannot be drawn fails the run: never fewer pages than the input.
-                throw ProcessingError(ProcessingError::Kind::invalidPDF);
+            if (layout.oneJpeg) {
+                QByteArray stored;
+                try {
+                    const PdfPageDrawing drawing = document->pageDrawing(index);
+                    if (!drawing.images.isEmpty())
+                        stored = drawing.images.first().jpegData;
+                } catch (const PdfError &) { }
+                encoder.submit(
+                    [index, stored, pixels = layout.pixels, &encode]() {
+                        QImage picture = PdfPageRenderer::renderJpegPage(stored, pixels);
+                        return Page { index, picture.isNull() ? QByteArray() : encode(std::move(picture)) };
+                    },
+                    qint64(layout.pixels.width()) * layout.pixels.height() * 4);
+                continue;
             }
+            QImage drawn = draw(index);
             const qint64 bytes = drawn.sizeInBytes();
             encoder.submit(
-                [size = layout.size, userUnit = layout.userUnit, drawn = std::move(drawn), quality = m_jpegQuality]() mutable {
-                    return Page { size, userUnit,
-                        PdfImageComposer::encodeJpeg(PdfPageRenderer::onWhite(std::move(drawn)), quality) };
-                },
+                [index, drawn = std::move(drawn), &encode]() mutable { return Page { index, encode(std::move(drawn)) }; },
                 bytes);
         }
         encoder.finish();

@@ -199,6 +199,7 @@ public:
         PdfPageDrawing result;
         result.images = m_images;
         result.onlyImages = m_ended && !m_other && !m_images.isEmpty();
+        result.onlyPlacedImages = result.onlyImages && !m_unplaced;
         return result;
     }
 
@@ -231,6 +232,8 @@ private:
             drawXObject();
         } else if (painting.count(op)) {
             m_other = true;
+        } else {
+            m_unplaced = true;
         }
     }
 
@@ -261,6 +264,7 @@ private:
         if (!(across > 0) || !(down > 0))
             return; // draws nothing
         image.pixelsPerUnit = std::max(width / across, height / down);
+        image.placement = m_transform;
         image.objectNumber = xobject.getObjectID();
         QPDFObjectHandle length = dict.getKey("/Length");
         long long stored = 0;
@@ -271,9 +275,10 @@ private:
         QPDFObjectHandle filter = dict.getKey("/Filter");
         if (filter.isArray() && filter.getArrayNItems() == 1)
             filter = filter.getArrayItem(0);
-        const bool jpegOnly = filter.isNameAndEquals("/DCTDecode") && dict.getKey("/SMask").isNull()
-            && dict.getKey("/Mask").isNull() && dict.getKey("/Decode").isNull()
-            && !dict.getKey("/ColorSpace").isNameAndEquals("/DeviceCMYK");
+        QPDFObjectHandle colourSpace = dict.getKey("/ColorSpace");
+        const bool jpegOnly = filter.isNameAndEquals("/DCTDecode") && dict.getKey("/DecodeParms").isNull()
+            && dict.getKey("/SMask").isNull() && dict.getKey("/Mask").isNull() && dict.getKey("/Decode").isNull()
+            && (colourSpace.isNameAndEquals("/DeviceRGB") || colourSpace.isNameAndEquals("/DeviceGray"));
         if (jpegOnly) {
             // Stored bytes as they are: the header lies at their start.
             const std::shared_ptr<Buffer> raw = xobject.getRawStreamData();
@@ -283,6 +288,8 @@ private:
             image.plainJpeg = header.plain;
             image.jpegQuality = header.quality;
             image.storedBytes = qint64(raw->getSize());
+            if (header.plain)
+                image.jpegData = QByteArray(data.constData(), data.size());
         }
         m_images << image;
     }
@@ -293,6 +300,7 @@ private:
     QTransform m_transform;
     QList<PdfDrawnImage> m_images;
     bool m_other = false;
+    bool m_unplaced = false;
     bool m_ended = false;
 };
 

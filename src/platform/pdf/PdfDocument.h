@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <memory>
 
@@ -29,9 +30,14 @@ struct PdfDrawnImage
     int height = 0;
     // Image pixels per user-space unit along the finer of its two placed axes.
     double pixelsPerUnit = 0;
-    // Stored as baseline or progressive 8-bit grey or RGB JPEG (one DCTDecode filter), with
-    // no mask or decode array, so a picture of it looks the same.
+    // Where the unit square of the image lands in user space.
+    QTransform placement;
+    // Stored as baseline or progressive 8-bit JPEG (one DCTDecode filter, no parameters) in
+    // DeviceGray or DeviceRGB, with no mask or decode array: its decoded pixels are what a
+    // viewer shows.
     bool plainJpeg = false;
+    // A plain JPEG's stored bytes.
+    QByteArray jpegData;
     // The IJG quality (1-100) of a plain JPEG's luminance table, 0 when it cannot be told.
     int jpegQuality = 0;
     qint64 storedBytes = 0;
@@ -46,6 +52,8 @@ struct PdfPageDrawing
     // Nothing but images: no text, paths, shadings, inline images or forms, and the
     // whole content could be read.
     bool onlyImages = false;
+    // Nothing at all but images placed by transforms: no clip, graphics state or marked content.
+    bool onlyPlacedImages = false;
 };
 
 // An opened PDF file, for its structure: page count, page boxes, and the pages

@@ -1,6 +1,9 @@
 #include "platform/pdf/PdfPageRenderer.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
@@ -86,6 +89,28 @@ QImage PdfPageRenderer::render(int index, QSize pixelSize) const
 {
     // Qt Pdf draws onto a transparent picture; pages are white paper.
     return onWhite(renderUnpapered(index, pixelSize));
+}
+
+QImage PdfPageRenderer::renderJpegPage(const QByteArray &jpeg, QSize pixelSize)
+{
+    if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
+        return {};
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    // As a PDF viewer draws it: no EXIF turn, no embedded colour profile.
+    reader.setAutoTransform(false);
+    if (reader.size() != pixelSize)
+        reader.setScaledSize(pixelSize);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return {};
+    picture.setColorSpace(QColorSpace());
+    if (picture.size() != pixelSize)
+        picture = picture.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ++renderedPages;
+    return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
 }
 
 qint64 PdfPageRenderer::pagesRendered()

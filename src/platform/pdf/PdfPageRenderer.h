@@ -48,6 +48,11 @@ public:
     // `drawn` composited onto opaque white (Format_RGB32), in place where it can be.
     static QImage onWhite(QImage drawn);
 
+    // A page that shows nothing but the JPEG `jpeg` over its whole box, upright, drawn at
+    // `pixelSize` without Qt Pdf, so on any thread: decoded (scaled while decoding where it
+    // can be), stretched to that size, opaque (Format_RGB32). Null when it cannot be decoded.
+    static QImage renderJpegPage(const QByteArray &jpeg, QSize pixelSize);
+
     // Pages drawn by every renderer of this process so far.
     static qint64 pagesRendered();
 
