@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFileInfo>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -176,22 +175,9 @@ TEST_F(PDFCompressionServiceTest, PagesAreDrawnWithOneScaleAndNoFinerThanTheirOn
 
 TEST_F(PDFCompressionServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
 {
-    // Smooth shapes, so that two good scalings agree closely; greys and colours both.
-    QImage picture(800, 1100, QImage::Format_RGB32);
-    {
-        QLinearGradient gradient(0, 0, 800, 1100);
-        gradient.setColorAt(0, QColor(20, 90, 200));
-        gradient.setColorAt(1, QColor(240, 200, 60));
-        QPainter painter(&picture);
-        painter.fillRect(picture.rect(), gradient);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setBrush(QColor(200, 30, 40));
-        painter.drawEllipse(QRectF(100, 150, 500, 400));
-        painter.fillRect(QRectF(50, 700, 700, 300), QColor(128, 128, 128));
-    }
     RawPage page;
     page.size = QSizeF(400, 550);
-    page.jpeg = jpegBytes(picture, 95);
+    page.jpeg = jpegBytes(smoothPicture(QSize(800, 1100)), 95);
     page.content = "q 400 0 0 550 0 0 cm /Im0 Do Q";
     const QString path = input(QStringLiteral("one-jpeg.pdf"), simplePdf({ page }));
 
@@ -201,16 +187,7 @@ TEST_F(PDFCompressionServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
     ASSERT_EQ(images.size(), 1);
     const QImage ours = QImage::fromData(images[0].encodedData, "JPEG").convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(ours.size(), QSize(600, 825));
-    const QImage qtPdf = PdfPageRenderer(path).render(0, ours.size());
-    double difference = 0;
-    for (int y = 0; y < ours.height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(ours.constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(qtPdf.constScanLine(y));
-        for (int x = 0; x < ours.width(); ++x)
-            difference += std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x]))
-                + std::abs(qBlue(a[x]) - qBlue(b[x]));
-    }
-    EXPECT_LT(difference / (3.0 * ours.width() * ours.height()), 3.0);
+    EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), 3.0);
 }
 
 TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDrawing)

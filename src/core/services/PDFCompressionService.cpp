@@ -55,24 +55,6 @@ double imageResolution(const PdfPageDrawing &drawing)
     return finest;
 }
 
-// Whether a page showing `drawing` is one plain JPEG over exactly its displayed box,
-// upright, so that decoding the JPEG draws the page.
-bool isOneJpegOverThePage(const PdfPageDrawing &drawing, const PdfPageGeometry &geometry)
-{
-    if (!drawing.onlyPlacedImages || drawing.images.size() != 1 || geometry.rotation != 0)
-        return false;
-    const PdfDrawnImage &image = drawing.images.first();
-    const QTransform &m = image.placement;
-    if (!image.plainJpeg || m.m12() != 0 || m.m21() != 0 || !(m.m11() > 0) || !(m.m22() > 0))
-        return false;
-    const QRectF placed(m.dx(), m.dy(), m.m11(), m.m22());
-    const QRectF box = geometry.displayBox();
-    constexpr double tolerance = 0.01;
-    return std::abs(placed.left() - box.left()) <= tolerance && std::abs(placed.top() - box.top()) <= tolerance
-        && std::abs(placed.right() - box.right()) <= tolerance
-        && std::abs(placed.bottom() - box.bottom()) <= tolerance;
-}
-
 // The factor libjpeg scales its standard quantization tables by at `quality` percent.
 double quantizerScale(int quality)
 {
@@ -222,7 +204,8 @@ PDFCompressionResult PDFCompressionService::compress(
                 layout.size = QSizeF(std::max(1.0, layout.size.width()), std::max(1.0, layout.size.height()));
                 const PdfPageDrawing drawing = document->pageDrawing(index);
                 layout.pixels = drawnPixelSize(layout.size, imageResolution(drawing));
-                layout.oneJpeg = !removeWorkFolder && isOneJpegOverThePage(drawing, geometry);
+                layout.oneJpeg = !removeWorkFolder && geometry.rotation == 0
+                    && !drawing.onlyJpegOver(geometry.displayBox()).isEmpty();
                 if (keep && cannotShrink(drawing, layout.size, pixelSize(pictureSize(layout.size)), qualityPercent)) {
                     for (const PdfDrawnImage &image : drawing.images) {
                         if (counted.insert(image.objectNumber).second)
@@ -285,9 +268,7 @@ PDFCompressionResult PDFCompressionService::compress(
             if (layout.oneJpeg) {
                 QByteArray stored;
                 try {
-                    const PdfPageDrawing drawing = document->pageDrawing(index);
-                    if (!drawing.images.isEmpty())
-                        stored = drawing.images.first().jpegData;
+                    stored = document->pageDrawing(index).onlyJpegOver(document->page(index).displayBox());
                 } catch (const PdfError &) { }
                 encoder.submit(
                     [index, stored, pixels = layout.pixels, &encode]() {

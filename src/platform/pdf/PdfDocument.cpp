@@ -398,6 +398,22 @@ QList<PdfPageImage> PdfDocument::pageImages(int index) const
     });
 }
 
+QByteArray PdfPageDrawing::onlyJpegOver(const QRectF &box) const
+{
+    if (!onlyPlacedImages || images.size() != 1)
+        return {};
+    const PdfDrawnImage &image = images.first();
+    const QTransform &m = image.placement;
+    if (!image.plainJpeg || m.m12() != 0 || m.m21() != 0 || !(m.m11() > 0) || !(m.m22() > 0))
+        return {};
+    const QRectF placed(m.dx(), m.dy(), m.m11(), m.m22());
+    constexpr double tolerance = 0.01;
+    const bool covers = std::abs(placed.left() - box.left()) <= tolerance
+        && std::abs(placed.top() - box.top()) <= tolerance && std::abs(placed.right() - box.right()) <= tolerance
+        && std::abs(placed.bottom() - box.bottom()) <= tolerance;
+    return covers ? image.jpegData : QByteArray();
+}
+
 PdfPageDrawing PdfDocument::pageDrawing(int index) const
 {
     if (index < 0 || index >= pageCount())

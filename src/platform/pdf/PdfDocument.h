@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QTransform>
@@ -54,6 +55,10 @@ struct PdfPageDrawing
     bool onlyImages = false;
     // Nothing at all but images placed by transforms: no clip, graphics state or marked content.
     bool onlyPlacedImages = false;
+
+    // The JPEG bytes when the page draws nothing but one plain JPEG, upright, over exactly
+    // `box` (in user space); empty otherwise. Decoding them draws that box of the page.
+    QByteArray onlyJpegOver(const QRectF &box) const;
 };
 
 // An opened PDF file, for its structure: page count, page boxes, and the pages
