@@ -29,12 +29,7 @@ const QRegularExpression outputName(QStringLiteral(
 // A page filled with a noisy JPEG, so that redrawing it makes the file smaller.
 RawPage photoPage(const QSizeF &size, quint32 seed, const QSize &pixels = QSize(500, 500))
 {
-    RawPage page;
-    page.size = size;
-    page.jpeg = jpegBytes(noisyPhoto(pixels, seed), 95);
-    page.content = "q " + QByteArray::number(size.width()) + " 0 0 " + QByteArray::number(size.height())
-        + " 0 0 cm /Im0 Do Q";
-    return page;
+    return imagePage(size, jpegBytes(noisyPhoto(pixels, seed), 95));
 }
 
 class PDFCompressionServiceTest : public ::testing::Test
@@ -175,11 +170,8 @@ TEST_F(PDFCompressionServiceTest, PagesAreDrawnWithOneScaleAndNoFinerThanTheirOn
 
 TEST_F(PDFCompressionServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
 {
-    RawPage page;
-    page.size = QSizeF(400, 550);
-    page.jpeg = jpegBytes(smoothPicture(QSize(800, 1100)), 95);
-    page.content = "q 400 0 0 550 0 0 cm /Im0 Do Q";
-    const QString path = input(QStringLiteral("one-jpeg.pdf"), simplePdf({ page }));
+    const QString path = input(QStringLiteral("one-jpeg.pdf"),
+        simplePdf({ imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95)) }));
 
     const PDFCompressionResult result = service().compress(path);
     ASSERT_LT(result.outputSize, result.originalSize);
@@ -194,12 +186,7 @@ TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDraw
 {
     // A 300 x 424 picture over A4 is coarser than every level's page picture.
     const QImage coarse = noisyPhoto(QSize(300, 424), 8);
-    const auto pageOf = [](const QByteArray &jpeg) {
-        RawPage page;
-        page.jpeg = jpeg;
-        page.content = "q 595 0 0 842 0 0 cm /Im0 Do Q";
-        return page;
-    };
+    const auto pageOf = [](const QByteArray &jpeg) { return imagePage(QSizeF(595, 842), jpeg); };
     RawPage padded = pageOf(jpegBytes(coarse, 30));
     // A comment draws nothing but makes the file much more than its image.
     padded.content += "\n%" + QByteArray(200000, 'x') + "\n";

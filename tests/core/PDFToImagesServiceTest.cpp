@@ -422,11 +422,8 @@ TEST_F(PDFToImagesServiceTest, AFullDiskOrACancelLeavesNoFileAndNoWorkFolder)
 
 TEST_F(PDFToImagesServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
 {
-    RawPage page;
-    page.size = QSizeF(400, 550);
-    page.jpeg = jpegBytes(smoothPicture(QSize(800, 1100)), 95);
-    page.content = "q 400 0 0 550 0 0 cm /Im0 Do Q";
-    const QString path = input(QStringLiteral("one-jpeg.pdf"), simplePdf({ page }));
+    const QString path = input(QStringLiteral("one-jpeg.pdf"),
+        simplePdf({ imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95)) }));
     for (const PDFToImagesOutputFormat format : PDFToImagesOutputFormats::allCases()) {
         const QImage ours(service().render(path, format, 150));
         ASSERT_EQ(ours.size(), QSize(833, 1146));

@@ -279,3 +279,13 @@ double PdfTestSupport::meanDifference(const QImage &a, const QImage &b)
     }
     return difference / (3.0 * first.width() * first.height());
 }
+
+PdfTestSupport::RawPage PdfTestSupport::imagePage(const QSizeF &size, const QByteArray &jpeg)
+{
+    RawPage page;
+    page.size = size;
+    page.jpeg = jpeg;
+    page.content = "q " + QByteArray::number(size.width()) + " 0 0 " + QByteArray::number(size.height())
+        + " 0 0 cm /Im0 Do Q";
+    return page;
+}
