@@ -37,9 +37,12 @@ public:
     double jpegQuality() const { return m_jpegQuality; }
 
     // Compresses the PDF at `path` into "compressed-pdf-<UUID>.pdf" in the
-    // exporter's folder. Pages are drawn in order and encoded side by side;
-    // progress and cancellation (checked before each page, and before each
-    // finished page is counted) stay in page order on the calling thread.
+    // exporter's folder. Pages are drawn in order and encoded side by side (a
+    // page of one JPEG is decoded by the encoders themselves); progress and
+    // cancellation (checked before each page, and before each finished page is
+    // counted) stay in page order on the calling thread. A file whose pages show
+    // only JPEGs quantized at least twice as coarsely as the pictures would be,
+    // at no finer resolution, and that holds little else, is copied undrawn.
     // Throws ProcessingError: invalidPDF when the file cannot be opened, has
     // no pages, or a page cannot be drawn (the run fails rather than drop a
     // page); passwordProtectedPDF() when it needs a password; unreadableFile
