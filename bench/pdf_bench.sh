@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
 # Compares our PDF compression with Ghostscript's pdfwrite presets and with
 # qpdf's lossless recompression, and our images-to-PDF with img2pdf, on inputs
-# generated here. For each run: output size over input size, wall-clock
-# seconds per page, peak resident memory (/usr/bin/time -v), and the mean SSIM
-# of 150 dpi grey renders (pdftoppm) against the reference: the input PDF for
-# compression, img2pdf's lossless output for images to PDF. SSIM uses 8 x 8
-# windows. Prints a table; asserts nothing. Not run by ctest.
+# generated here. First, times in paired runs (--runs, at least 5): each round
+# runs ours and the peer as whole processes, alternating which goes first;
+# each row prints both medians, the ratio of the medians (ours / peer) and the
+# spread of the per-round ratios, with output sizes ("copy" for a byte copy of
+# the input) and SSIM:
+#   - compression (standard) of 2 pages of 2480 x 3508 JPEG scans at 300 dpi
+#     against Ghostscript /ebook told to re-encode JPEGs
+#     (-dPassThroughJPEGImages=false; otherwise it copies JPEGs it does not
+#     downsample, and the ratio would compare a re-encode with a copy), then
+#     against the same brought down to our resolution, then of the same scans
+#     as 96 ppi pages;
+#   - compression of a page that cannot shrink (one A3 photo of 102 pixels per
+#     inch at JPEG quality 35), against the same;
+#   - PDF to JPEG at 300 dpi of 50 text pages against pdftoppm -jpeg (quality 92, ours).
+# Then one run each for sizes: output size over input size, peak resident
+# memory (/usr/bin/time -v), and the mean SSIM of 150 dpi grey renders
+# (pdftoppm) against the reference: the input PDF for compression, img2pdf's
+# lossless output for images to PDF. SSIM uses 8 x 8 windows. Prints tables;
+# asserts nothing. Not run by ctest.
 #
-#   bench/pdf_bench.sh [--pages N] [--images N] [--build DIR]
+#   taskset -c 2-7 bench/pdf_bench.sh [--pages N] [--images N] [--runs N] [--build DIR] [--bin DIR] [--only paired|sizes]
 #
+# --bin takes pdf_bench and pdf_tools_bench from another folder (an earlier build, say).
 # Needs gs, qpdf, img2pdf, pdftoppm, /usr/bin/time and Python 3 with NumPy
 # (scripts/install-deps --bench installs them) and a build with bench/pdf_bench.
 set -euo pipefail
@@ -17,19 +32,33 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 pages=4
 images=4
+runs=5
+bin=
+only=
 while [ $# -gt 0 ]; do
   case "$1" in
     --pages) pages=$2; shift 2 ;;
     --images) images=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--pages N] [--images N] [--build DIR]" >&2; exit 2 ;;
+    --bin) bin=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
+    *) echo "usage: $0 [--pages N] [--images N] [--runs N] [--build DIR] [--bin DIR] [--only paired|sizes]" >&2; exit 2 ;;
   esac
 done
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 
-bench=$build/bin/pdf_bench
 "$root/scripts/install-deps" --bench
-ORVANTA_BUILD_DIR=$build "$root/scripts/build" pdf_bench
-[ -x "$bench" ] || { echo "no $bench: build it with scripts/build pdf_bench" >&2; exit 1; }
+if [ -z "$bin" ]; then
+  ORVANTA_BUILD_DIR=$build "$root/scripts/build" pdf_bench pdf_tools_bench
+  bin=$build/bin
+fi
+bench=$bin/pdf_bench
+tools_bench=$bin/pdf_tools_bench
+for program in "$bench" "$tools_bench"; do
+  [ -x "$program" ] || { echo "no $program: build it with scripts/build pdf_bench pdf_tools_bench" >&2; exit 1; }
+done
+export QT_QPA_PLATFORM=offscreen
 for tool in gs qpdf img2pdf pdftoppm /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
@@ -42,6 +71,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/in" "$work/out"
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$work/runtime; mkdir -p "$XDG_RUNTIME_DIR"; fi
 
 cat > "$work/ssim.py" <<'PY'
 import sys, tempfile
@@ -55,6 +85,109 @@ with tempfile.TemporaryDirectory() as a, tempfile.TemporaryDirectory() as b:
     else:
         print("%.4f" % (sum(ssim(r, c) for r, c in zip(reference, candidate)) / len(reference)))
 PY
+
+
+# mean_ssim REFERENCE.pdf CANDIDATE.pdf
+mean_ssim() { "$python" "$work/ssim.py" "$1" "$2" "$root/bench"; }
+
+# measure COMMAND...: wall seconds of the command, its output discarded.
+TIMEFORMAT='%R'
+measure() {
+  { time "$@" > "$work/stdout.txt" 2> "$work/stderr.txt" || {
+    echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }; } 2> "$work/time.txt"
+  tail -n 1 "$work/time.txt"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# The size of a result against $input: "copy" for a byte copy.
+describe() {
+  local path=$1 bytes
+  [ -n "$path" ] && [ -e "$path" ] || { echo "-"; return; }
+  if [ -f "$path" ] && cmp -s "$path" "$input"; then echo "copy"; return; fi
+  bytes=$(du -sb "$path" | cut -f1)
+  awk -v o="$bytes" -v i="$(stat -c %s "$input")" 'BEGIN { printf "%.2f MB, %.3f\n", o / 1e6, o / i }'
+}
+
+fresh() { rm -rf "$work/paired"; mkdir -p "$work/paired/ours" "$work/paired/peer"; }
+
+# paired LABEL SSIM(yes|no): runs ours and peer $runs times, alternating which goes first,
+# each after an untimed fresh output folder; ours and peer leave their result's path in
+# $work/paired/result-ours and result-peer.
+paired() {
+  local label=$1 i a b
+  : > "$work/ours.txt"; : > "$work/peer.txt"; : > "$work/ratios.txt"
+  for i in $(seq 1 "$runs"); do
+    fresh; sync
+    if [ $((i % 2)) -eq 1 ]; then
+      a=$(measure ours); b=$(measure peer)
+    else
+      b=$(measure peer); a=$(measure ours)
+    fi
+    echo "$a" >> "$work/ours.txt"; echo "$b" >> "$work/peer.txt"
+    awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.3f\n", a / b }' >> "$work/ratios.txt"
+  done
+  local mo mp lo hi ours_result peer_result so sp
+  mo=$(median < "$work/ours.txt"); mp=$(median < "$work/peer.txt")
+  lo=$(sort -g "$work/ratios.txt" | head -n 1); hi=$(sort -g "$work/ratios.txt" | tail -n 1)
+  ours_result=$(cat "$work/paired/result-ours"); peer_result=$(cat "$work/paired/result-peer")
+  so=-; sp=-
+  if [ "$2" = yes ]; then so=$(mean_ssim "$input" "$ours_result"); sp=$(mean_ssim "$input" "$peer_result"); fi
+  printf '| %-46s | %7.3f | %7.3f | %5.2f | %5.2f-%-5.2f | %-17s | %-17s | %6s | %6s |\n' "$label" "$mo" "$mp" \
+    "$(awk -v a="$mo" -v b="$mp" 'BEGIN { print (b > 0 ? a / b : 0) }')" "$lo" "$hi" \
+    "$(describe "$ours_result")" "$(describe "$peer_result")" "$so" "$sp"
+}
+
+gs_reencode() { # PRESET IN OUT [OPTION...]
+  local preset=$1 in=$2 out=$3
+  shift 3
+  gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite "-dPDFSETTINGS=/$preset" -dPassThroughJPEGImages=false \
+    "$@" "-sOutputFile=$out" "$in"
+}
+
+if [ -z "$only" ] || [ "$only" = paired ]; then
+  echo "Generating inputs for the paired runs ..." >&2
+  mkdir -p "$work/in/paired"
+  # Two A4 scans at 300 dpi, as a scanner's PDF holds them: one JPEG per page.
+  for i in 1 2; do "$bench" scan "$work/in/paired/scan-$i.jpg" 2480 3508 "$i" 92; done
+  img2pdf --pagesize A4 -o "$work/in/paired/scans.pdf" "$work"/in/paired/scan-?.jpg
+  # The same scans as pages of 96 pixels per inch: 1860 x 2631 points.
+  img2pdf --imgsize 1860ptx2631pt -o "$work/in/paired/scans96.pdf" "$work"/in/paired/scan-?.jpg
+  # A photo on an A3 page at 102 pixels per inch and JPEG quality 35: coarser and quantized
+  # more than twice as coarsely as the standard level's page picture, so it cannot shrink.
+  "$bench" photo "$work/in/paired/poster.jpg" 1193 1687 7 35
+  img2pdf --pagesize A3 -o "$work/in/paired/poster.pdf" "$work/in/paired/poster.jpg"
+  "$root/bench/text_pdf.sh" 50 "$work/in/paired/text50.pdf"
+
+  printf '\nPaired runs (%s each; seconds are medians of whole processes)\n\n' "$runs"
+  printf '| %-46s | %7s | %7s | %5s | %-11s | %-17s | %-17s | %6s | %6s |\n' job ours peer ratio spread \
+    "ours: out, /in" "peer: out, /in" "SSIM" "peer"
+  printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' $(seq 48))" --------- --------- ------- ------------- \
+    ------------------- ------------------- -------- --------
+
+  ours() { "$bench" compress standard "$input" "$work/paired/ours" | tail -n 1 > "$work/paired/result-ours"; }
+  peer() { gs_reencode ebook "$input" "$work/paired/peer/gs.pdf"; echo "$work/paired/peer/gs.pdf" > "$work/paired/result-peer"; }
+  input=$work/in/paired/scans.pdf
+  paired "compress 2 A4 scans, standard vs gs /ebook" yes
+  # Ghostscript brought down to the resolution of our standard pictures of A4 (893 pixels
+  # across 595 points: 108 dpi), so both outputs hold the same pixels.
+  peer() { gs_reencode ebook "$input" "$work/paired/peer/gs.pdf" -dColorImageResolution=108 \
+    -dGrayImageResolution=108 -dColorImageDownsampleThreshold=1.0 -dGrayImageDownsampleThreshold=1.0
+    echo "$work/paired/peer/gs.pdf" > "$work/paired/result-peer"; }
+  paired "  the same vs gs /ebook at 108 dpi" yes
+  peer() { gs_reencode ebook "$input" "$work/paired/peer/gs.pdf"; echo "$work/paired/peer/gs.pdf" > "$work/paired/result-peer"; }
+  input=$work/in/paired/scans96.pdf
+  paired "compress 2 scans at 96 ppi vs gs /ebook" yes
+  input=$work/in/paired/poster.pdf
+  paired "compress A3 102 ppi q35 photo (cannot shrink)" yes
+
+  input=$work/in/paired/text50.pdf
+  ours() { "$tools_bench" render jpg 300 "$input" "$work/paired/ours" | tail -n 1 > "$work/paired/result-ours"; }
+  peer() { pdftoppm -jpeg -jpegopt quality=92 -r 300 "$input" "$work/paired/peer/page"
+    echo "$work/paired/peer" > "$work/paired/result-peer"; }
+  paired "PDF to JPEG 300 dpi, 50 text pages vs pdftoppm" no
+fi
+[ -z "$only" ] || [ "$only" = sizes ] || exit 0
 
 echo "Generating inputs: $pages scanned text pages, $pages scanned photo pages, $pages text pages, $images photos ..." >&2
 # Scans at 200 dpi on A4, as a scanner's own PDF holds them: one JPEG per page.
@@ -87,24 +220,24 @@ run() {
   peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time.txt")
 }
 
-row() { # CASE TOOL INPUT_BYTES PAGES REFERENCE
-  local bytes ratio per mib score
+row() { # CASE TOOL INPUT_BYTES PAGES REFERENCE (pages unused: kept for the calls)
+  local bytes ratio mib score
   bytes=$(stat -c %s "$result")
   ratio=$(awk -v o="$bytes" -v i="$3" 'BEGIN { printf "%.3f", o / i }')
-  per=$(awk -v s="$seconds" -v p="$4" 'BEGIN { printf "%.3f", s / p }')
   mib=$(awk -v k="$peak" 'BEGIN { printf "%.0f", k / 1024 }')
-  score=$("$python" "$work/ssim.py" "$5" "$result" "$root/bench")
-  printf '| %-14s | %-26s | %10s | %7s | %7s | %6s | %8s |\n' "$1" "$2" "$bytes" "$ratio" "$per" "$mib" "$score"
+  score=$(mean_ssim "$5" "$result")
+  printf '| %-14s | %-26s | %10s | %7s | %6s | %8s |\n' "$1" "$2" "$bytes" "$ratio" "$mib" "$score"
 }
 
-printf '| %-14s | %-26s | %10s | %7s | %7s | %6s | %8s |\n' case tool "out bytes" "out/in" "s/page" "MiB" "SSIM"
-printf '|%s|%s|%s|%s|%s|%s|%s|\n' ---------------- ---------------------------- ------------ --------- --------- -------- ----------
+printf '\nSizes (one run each)\n\n'
+printf '| %-14s | %-26s | %10s | %7s | %6s | %8s |\n' case tool "out bytes" "out/in" "MiB" "SSIM"
+printf '|%s|%s|%s|%s|%s|%s|\n' ---------------- ---------------------------- ------------ --------- -------- ----------
 
 for input in scan photoscan text; do
   pdf=$work/in/$input.pdf
   in_bytes=$(stat -c %s "$pdf")
   n=$(qpdf --show-npages "$pdf")
-  printf '| %-14s | %-26s | %10s | %7s | %7s | %6s | %8s |\n' "$input.pdf" "(input, $n pages)" "$in_bytes" 1.000 - - 1.0000
+  printf '| %-14s | %-26s | %10s | %7s | %6s | %8s |\n' "$input.pdf" "(input, $n pages)" "$in_bytes" 1.000 - 1.0000
   for level in light standard strong; do
     mkdir -p "$work/out/$input-$level"
     run "ours $level" - "$bench" compress "$level" "$pdf" "$work/out/$input-$level"
@@ -115,6 +248,10 @@ for input in scan photoscan text; do
     run "gs $preset" "$out" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite "-dPDFSETTINGS=/$preset" \
       "-sOutputFile=$out" "$pdf"
     row "$input.pdf" "gs /$preset" "$in_bytes" "$n" "$pdf"
+    out=$work/out/$input-gs-$preset-reencoded.pdf
+    run "gs $preset re-encoding" "$out" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite "-dPDFSETTINGS=/$preset" \
+      -dPassThroughJPEGImages=false "-sOutputFile=$out" "$pdf"
+    row "$input.pdf" "gs /$preset, re-encoding" "$in_bytes" "$n" "$pdf"
   done
   out=$work/out/$input-qpdf.pdf
   run "qpdf" "$out" qpdf --recompress-flate --object-streams=generate "$pdf" "$out"
@@ -125,7 +262,7 @@ photo_bytes=$(cat "${photos[@]}" | wc -c)
 reference=$work/out/photos-img2pdf.pdf
 # Our A4 is 595 x 842 points; img2pdf's is the exact 210 x 297 mm, so it is told ours.
 run "img2pdf" "$reference" img2pdf --pagesize 595ptx842pt -o "$reference" "${photos[@]}"
-printf '| %-14s | %-26s | %10s | %7s | %7s | %6s | %8s |\n' "photos" "(input, $images JPEG files)" "$photo_bytes" 1.000 - - -
+printf '| %-14s | %-26s | %10s | %7s | %6s | %8s |\n' "photos" "(input, $images JPEG files)" "$photo_bytes" 1.000 - -
 row "photos" "img2pdf, A4" "$photo_bytes" "$images" "$reference"
 for quality in original balanced sharing; do
   mkdir -p "$work/out/photos-$quality"

@@ -29,12 +29,7 @@ const QRegularExpression outputName(QStringLiteral(
 // A page filled with a noisy JPEG, so that redrawing it makes the file smaller.
 RawPage photoPage(const QSizeF &size, quint32 seed, const QSize &pixels = QSize(500, 500))
 {
-    RawPage page;
-    page.size = size;
-    page.jpeg = jpegBytes(noisyPhoto(pixels, seed), 95);
-    page.content = "q " + QByteArray::number(size.width()) + " 0 0 " + QByteArray::number(size.height())
-        + " 0 0 cm /Im0 Do Q";
-    return page;
+    return imagePage(size, jpegBytes(noisyPhoto(pixels, seed), 95));
 }
 
 class PDFCompressionServiceTest : public ::testing::Test
@@ -100,7 +95,7 @@ TEST(PDFCompressionLevelTest, LevelsCarryTheirScaleQualityAndTexts)
     EXPECT_FALSE(PDFCompressionLevels::fromRawValue(QStringLiteral("strong")));
 }
 
-TEST(PDFCompressionPictureSizeTest, PicturesAreScaledAndClampedSideBySide)
+TEST(PDFCompressionPictureSizeTest, PicturesAreScaledWithOneScaleForBothSides)
 {
     const FileExportService exporter = FileExportService::makeTemporary();
     const struct
@@ -111,7 +106,9 @@ TEST(PDFCompressionPictureSizeTest, PicturesAreScaledAndClampedSideBySide)
         QSize pixels;
     } cases[] = {
         { PDFCompressionLevel::standard, { 595, 842 }, { 446.25, 631.5 }, { 893, 1263 } },
-        { PDFCompressionLevel::light, { 3000, 1000 }, { 1800, 950 }, { 3600, 1900 } },
+        // Too long a side scales the whole page, so the picture keeps its proportions.
+        { PDFCompressionLevel::light, { 3000, 1000 }, { 1800, 600 }, { 3600, 1200 } },
+        { PDFCompressionLevel::standard, { 1860, 2631 }, { 1800 * 1860 / 2631.0, 1800 }, { 2545, 3600 } },
         { PDFCompressionLevel::strong, { 0, 842 }, { 1, 463.1 }, { 2, 926 } },
         { PDFCompressionLevel::strong, { 1, 1 }, { 1, 1 }, { 2, 2 } },
         { PDFCompressionLevel::light, { 5000, 5000 }, { 1800, 1800 }, { 3600, 3600 } },
@@ -122,6 +119,110 @@ TEST(PDFCompressionPictureSizeTest, PicturesAreScaledAndClampedSideBySide)
         EXPECT_NEAR(picture.width(), c.picture.width(), 1e-9);
         EXPECT_NEAR(picture.height(), c.picture.height(), 1e-9);
         EXPECT_EQ(PDFCompressionService::pixelSize(picture), c.pixels);
+    }
+}
+
+TEST(PDFCompressionPictureSizeTest, PagesOfImagesAreNeverDrawnFinerThanTheirImages)
+{
+    const PDFCompressionService service
+        = PDFCompressionService::forLevel(FileExportService::makeTemporary(), PDFCompressionLevel::standard);
+    const struct
+    {
+        QSizeF page;
+        double imagePixelsPerPoint;
+        QSize pixels;
+    } cases[] = {
+        // A 2480 x 3508 scan at 96 pixels per inch: drawn at its own pixels, not 2545 x 3600.
+        { { 1860, 2631 }, 2480 / 1860.0, { 2480, 3508 } },
+        // Images finer than the picture, or no bound: the picture's own size.
+        { { 1860, 2631 }, 2.0, { 2545, 3600 } },
+        { { 595, 842 }, 200 / 72.0, { 893, 1263 } },
+        { { 595, 842 }, 0, { 893, 1263 } },
+        // A coarse image on a small page.
+        { { 595, 842 }, 0.5, { 298, 421 } },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(service.drawnPixelSize(c.page, c.imagePixelsPerPoint), c.pixels) << c.page.width();
+}
+
+TEST_F(PDFCompressionServiceTest, PagesAreDrawnWithOneScaleAndNoFinerThanTheirOnlyImages)
+{
+    // 1200 x 2600 points at standard: its long side is clamped to 1800 units. An image of
+    // 1000 x 2167 pixels over the whole page is drawn at those pixels; with a caption on the
+    // page, the page is drawn at one scale, 1662 x 3600 (per side it would be 1800 x 3600).
+    RawPage page = photoPage(QSizeF(1200, 2600), 4, QSize(1000, 2167));
+    RawPage captioned = page;
+    captioned.content += " BT /F1 24 Tf 72 72 Td (Caption) Tj ET";
+    const struct
+    {
+        RawPage page;
+        QSize pixels;
+    } cases[] = { { page, { 1000, 2167 } }, { captioned, { 1662, 3600 } } };
+    for (const auto &c : cases) {
+        const QString path = input(QStringLiteral("tall.pdf"), simplePdf({ c.page }));
+        const PDFCompressionResult result = service().compress(path);
+        ASSERT_LT(result.outputSize, result.originalSize);
+        const QList<PdfPageImage> images = PdfDocument::open(result.outputPath).pageImages(0);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(QSize(images[0].width, images[0].height), c.pixels);
+    }
+}
+
+TEST_F(PDFCompressionServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
+{
+    const QString path = input(QStringLiteral("one-jpeg.pdf"),
+        simplePdf({ imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95)) }));
+
+    const PDFCompressionResult result = service().compress(path);
+    ASSERT_LT(result.outputSize, result.originalSize);
+    const QList<PdfPageImage> images = PdfDocument::open(result.outputPath).pageImages(0);
+    ASSERT_EQ(images.size(), 1);
+    const QImage ours = QImage::fromData(images[0].encodedData, "JPEG").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(ours.size(), QSize(600, 825));
+    EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), 3.0);
+}
+
+TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDrawing)
+{
+    // A 300 x 424 picture over A4 is coarser than every level's page picture.
+    const QImage coarse = noisyPhoto(QSize(300, 424), 8);
+    const auto pageOf = [](const QByteArray &jpeg) { return imagePage(QSizeF(595, 842), jpeg); };
+    RawPage padded = pageOf(jpegBytes(coarse, 30));
+    // A comment draws nothing but makes the file much more than its image.
+    padded.content += "\n%" + QByteArray(200000, 'x') + "\n";
+    const struct
+    {
+        const char *name;
+        QList<RawPage> pages;
+        PDFCompressionLevel level;
+        bool drawn;
+    } cases[] = {
+        // Quantized at least twice as coarsely as the level's quality (68 at standard, 48 at strong).
+        { "coarse and much lower quality", { pageOf(jpegBytes(coarse, 30)), pageOf(jpegBytes(coarse, 39)) },
+            PDFCompressionLevel::standard, false },
+        { "strong", { pageOf(jpegBytes(coarse, 20)) }, PDFCompressionLevel::strong, false },
+        { "quality near the level's", { pageOf(jpegBytes(coarse, 30)), pageOf(jpegBytes(coarse, 60)) },
+            PDFCompressionLevel::standard, true },
+        { "finer than the picture", { pageOf(jpegBytes(noisyPhoto(QSize(1654, 2339), 9), 20)) },
+            PDFCompressionLevel::strong, true },
+        { "more than its images", { padded }, PDFCompressionLevel::standard, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray original = simplePdf(c.pages);
+        const QString path = input(QStringLiteral("jpegs.pdf"), original);
+        const qint64 drawnBefore = PdfPageRenderer::pagesRendered();
+        QList<std::pair<int, int>> progress;
+        const PDFCompressionResult result
+            = service(c.level).compress(path, [&](int done, int count) { progress.append({ done, count }); });
+        EXPECT_EQ(PdfPageRenderer::pagesRendered() - drawnBefore, c.drawn ? c.pages.size() : 0);
+        expectValidOutput(result, int(c.pages.size()));
+        EXPECT_EQ(progress.size(), c.pages.size());
+        EXPECT_EQ(progress.last(), std::make_pair(int(c.pages.size()), int(c.pages.size())));
+        if (!c.drawn) {
+            EXPECT_EQ(readFile(result.outputPath), original);
+            EXPECT_EQ(result.outputSize, result.originalSize);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "core/services/PDFToImagesService.h"
 #include "core/services/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/pdf/PdfPageRenderer.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;
@@ -417,6 +418,17 @@ TEST_F(PDFToImagesServiceTest, AFullDiskOrACancelLeavesNoFileAndNoWorkFolder)
     EXPECT_EQ(pagesDone, 2);
     EXPECT_EQ(entriesIn(exportFolder()), QStringList());
     EXPECT_EQ(workFolders(), foldersBefore);
+}
+
+TEST_F(PDFToImagesServiceTest, APageOfOneJpegLooksAsQtPdfDrawsIt)
+{
+    const QString path = input(QStringLiteral("one-jpeg.pdf"),
+        simplePdf({ imagePage(QSizeF(400, 550), jpegBytes(smoothPicture(QSize(800, 1100)), 95)) }));
+    for (const PDFToImagesOutputFormat format : PDFToImagesOutputFormats::allCases()) {
+        const QImage ours(service().render(path, format, 150));
+        ASSERT_EQ(ours.size(), QSize(833, 1146));
+        EXPECT_LT(meanDifference(ours, PdfPageRenderer(path).render(0, ours.size())), 3.0);
+    }
 }
 
 } // namespace

@@ -311,3 +311,53 @@ TEST_F(PdfPlatformTest, EncryptedFilesOpenOnlyWithTheirPassword)
 }
 
 } // namespace
+
+TEST_F(PdfPlatformTest, PageDrawingsTellWhereImagesLandAndHowTheyWereEncoded)
+{
+    const QImage photo = noisyPhoto(QSize(300, 200), 5);
+    const struct
+    {
+        QByteArray content;
+        QByteArray jpeg;
+        bool onlyImages;
+        double pixelsPerUnit;
+        int quality;
+    } cases[] = {
+        // Drawn over 150 x 100 units: two pixels a unit.
+        { "q 150 0 0 100 10 10 cm /Im0 Do Q", jpegBytes(photo, 50), true, 2, 50 },
+        // Nested transforms multiply; the finer axis counts.
+        { "q 2 0 0 2 0 0 cm q 150 0 0 25 0 0 cm /Im0 Do Q Q", jpegBytes(photo, 90), true, 4, 90 },
+        // A quarter turn keeps the density.
+        { "q 0 150 -100 0 200 10 cm /Im0 Do Q", jpegBytes(photo, 75), true, 2, 75 },
+        // Text beside the image.
+        { "q 150 0 0 100 10 10 cm /Im0 Do Q BT /F1 12 Tf 72 720 Td (Caption) Tj ET", jpegBytes(photo, 50), false, 2,
+            50 },
+        // A painted path.
+        { "0 0 10 10 re f q 150 0 0 100 10 10 cm /Im0 Do Q", jpegBytes(photo, 50), false, 2, 50 },
+    };
+    for (const auto &c : cases) {
+        RawPage page;
+        page.jpeg = c.jpeg;
+        page.content = c.content;
+        const QString file = path(QStringLiteral("drawing.pdf"));
+        QFile::remove(file);
+        writeFile(file, simplePdf({ page }));
+        const PdfPageDrawing drawing = PdfDocument::open(file).pageDrawing(0);
+        SCOPED_TRACE(c.content.toStdString());
+        EXPECT_EQ(drawing.onlyImages, c.onlyImages);
+        ASSERT_EQ(drawing.images.size(), 1);
+        EXPECT_NEAR(drawing.images[0].pixelsPerUnit, c.pixelsPerUnit, 1e-9);
+        EXPECT_EQ(QSize(drawing.images[0].width, drawing.images[0].height), QSize(300, 200));
+        EXPECT_TRUE(drawing.images[0].plainJpeg);
+        EXPECT_EQ(drawing.images[0].jpegQuality, c.quality);
+        EXPECT_EQ(drawing.images[0].storedBytes, c.jpeg.size());
+    }
+
+    RawPage text;
+    text.content = "BT /F1 12 Tf 72 720 Td (Words only) Tj ET";
+    const QString file = path(QStringLiteral("text.pdf"));
+    writeFile(file, simplePdf({ text }));
+    const PdfPageDrawing drawing = PdfDocument::open(file).pageDrawing(0);
+    EXPECT_FALSE(drawing.onlyImages);
+    EXPECT_TRUE(drawing.images.isEmpty());
+}

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -243,3 +244,48 @@ bool near(const QColor &a, const QColor &b, int tolerance)
 }
 
 } // namespace PdfTestSupport
+
+QImage PdfTestSupport::smoothPicture(const QSize &size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    const double w = size.width();
+    const double h = size.height();
+    QLinearGradient gradient(0, 0, w, h);
+    gradient.setColorAt(0, QColor(20, 90, 200));
+    gradient.setColorAt(1, QColor(240, 200, 60));
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), gradient);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(200, 30, 40));
+    painter.drawEllipse(QRectF(w / 8, h / 7, w * 5 / 8, h * 4 / 11));
+    painter.fillRect(QRectF(w / 16, h * 7 / 11, w * 7 / 8, h * 3 / 11), QColor(128, 128, 128));
+    return picture;
+}
+
+double PdfTestSupport::meanDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 255;
+    const QImage first = a.convertToFormat(QImage::Format_RGB32);
+    const QImage second = b.convertToFormat(QImage::Format_RGB32);
+    double difference = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(first.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(second.constScanLine(y));
+        for (int x = 0; x < first.width(); ++x)
+            difference += std::abs(qRed(p[x]) - qRed(q[x])) + std::abs(qGreen(p[x]) - qGreen(q[x]))
+                + std::abs(qBlue(p[x]) - qBlue(q[x]));
+    }
+    return difference / (3.0 * first.width() * first.height());
+}
+
+PdfTestSupport::RawPage PdfTestSupport::imagePage(const QSizeF &size, const QByteArray &jpeg)
+{
+    RawPage page;
+    page.size = size;
+    page.jpeg = jpeg;
+    page.content = "q " + QByteArray::number(size.width()) + " 0 0 " + QByteArray::number(size.height())
+        + " 0 0 cm /Im0 Do Q";
+    return page;
+}

@@ -65,6 +65,12 @@ QByteArray damagedWhenWrittenPdf();
 // which JPEG compresses poorly, as in a scanned page.
 QImage noisyPhoto(const QSize &size, quint32 seed);
 QByteArray jpegBytes(const QImage &image, int quality);
+// A page of `size` that draws `jpeg` over its whole box.
+RawPage imagePage(const QSizeF &size, const QByteArray &jpeg);
+// Smooth colour shapes and a grey band, on which two good scalings agree closely.
+QImage smoothPicture(const QSize &size);
+// The mean difference of two same-sized pictures' colour channels, 0-255.
+double meanDifference(const QImage &a, const QImage &b);
 
 void writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <vector>
 
 #include "core/services/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
@@ -42,6 +44,46 @@ QString drawnPath(
     return flattened.finalPath();
 }
 
+// The finest image of a page that shows nothing but images, in pixels per point; 0 otherwise.
+double imageResolution(const PdfPageDrawing &drawing)
+{
+    if (!drawing.onlyImages)
+        return 0;
+    double finest = 0;
+    for (const PdfDrawnImage &image : drawing.images)
+        finest = std::max(finest, image.pixelsPerUnit);
+    return finest;
+}
+
+// The factor libjpeg scales its standard quantization tables by at `quality` percent.
+double quantizerScale(int quality)
+{
+    return quality < 50 ? 5000.0 / quality : 200.0 - 2 * quality;
+}
+
+// Whether redrawing a page showing `drawing` at `pixels` for `pageSize` with JPEG quality
+// `quality` (percent) cannot make it smaller: it shows nothing but JPEGs no finer than that
+// and quantized at least twice as coarsely. (Redrawn JPEGs of nearer quality often come out
+// smaller: the redrawing smooths their noise and the encoder optimizes its codes.)
+bool cannotShrink(const PdfPageDrawing &drawing, const QSizeF &pageSize, const QSize &pixels, int quality)
+{
+    if (!drawing.onlyImages)
+        return false;
+    const double density = std::max(pixels.width() / std::max(1.0, pageSize.width()),
+        pixels.height() / std::max(1.0, pageSize.height()));
+    return std::all_of(drawing.images.cbegin(), drawing.images.cend(), [&](const PdfDrawnImage &image) {
+        return image.plainJpeg && image.jpegQuality > 0
+            && quantizerScale(image.jpegQuality) >= 2 * quantizerScale(std::clamp(quality, 1, 100))
+            && image.pixelsPerUnit <= density * 1.01;
+    });
+}
+
+// The bytes of a file beyond its images that redrawn pages could still save: its structure.
+constexpr qint64 structureAllowance(int pageCount)
+{
+    return 16 * 1024 + qint64(pageCount) * 1024;
+}
+
 } // namespace
 
 PDFCompressionService::PDFCompressionService(FileExportService exporter, double renderScale, double jpegQuality)
@@ -59,18 +101,36 @@ PDFCompressionService PDFCompressionService::forLevel(FileExportService exporter
 
 QSizeF PDFCompressionService::pictureSize(const QSizeF &pageSize) const
 {
-    const auto side = [this](double points) {
-        const double length = std::max(1.0, points) * m_renderScale;
+    const double width = std::max(1.0, pageSize.width());
+    const double height = std::max(1.0, pageSize.height());
+    double scale = m_renderScale;
+    if (std::max(width, height) * scale > maximumPictureSide)
+        scale = maximumPictureSide / std::max(width, height);
+    const auto side = [](double length) {
         // Written so that a scale that is not a number ends at 1, not NaN.
         return length > 1 ? std::min(maximumPictureSide, length) : 1.0;
     };
-    return QSizeF(side(pageSize.width()), side(pageSize.height()));
+    return QSizeF(side(width * scale), side(height * scale));
 }
 
 QSize PDFCompressionService::pixelSize(const QSizeF &pictureSize)
 {
     const auto side = [](double units) { return std::max(1, int(std::lround(units * devicePixelRatio))); };
     return QSize(side(pictureSize.width()), side(pictureSize.height()));
+}
+
+QSize PDFCompressionService::drawnPixelSize(const QSizeF &pageSize, double imagePixelsPerPoint) const
+{
+    const QSize picture = pixelSize(pictureSize(pageSize));
+    const double width = std::max(1.0, pageSize.width());
+    const double height = std::max(1.0, pageSize.height());
+    const double pictureDensity = std::max(picture.width() / width, picture.height() / height);
+    if (!(imagePixelsPerPoint > 0) || imagePixelsPerPoint >= pictureDensity)
+        return picture;
+    const auto side = [imagePixelsPerPoint](double points) {
+        return std::max(1, int(std::lround(points * imagePixelsPerPoint)));
+    };
+    return QSize(side(width), side(height));
 }
 
 PDFCompressionResult PDFCompressionService::compress(
@@ -103,46 +163,125 @@ PDFCompressionResult PDFCompressionService::compress(
                                        .filePath(QStringLiteral("compressed-pdf-") + ScratchSpace::newUUIDString()
                                            + QStringLiteral(".pdf"));
 
-        // Qt Pdf draws one page at a time in the whole process, so pages are drawn here in
-        // order while the pool encodes the pages already drawn; the composer takes them in
-        // page order.
-        struct Page
+        // Not smaller: the input itself, byte for byte, under the output name.
+        const auto keepInput = [&] {
+            PdfOutputFile output(outputPath);
+            try {
+                FileOperations::copyFile(path, output.temporaryPath(), 0666);
+            } catch (const FileOperationError &error) {
+                if (error.path() == path)
+                    throw ProcessingError::unreadableFile(path);
+                throw ProcessingError(ProcessingError::Kind::unableToWrite);
+            }
+            output.commit();
+            return PDFCompressionResult { outputPath, *originalSize, *originalSize };
+        };
+
+        // Each page's size and what it draws, read before anything is drawn: when every page
+        // shows only JPEGs that its picture cannot make smaller, and they are nearly the whole
+        // file, the output would be the input and nothing is drawn.
+        struct Layout
         {
             QSizeF size;
             double userUnit = 1;
+            QSize pixels;
+            // Drawn by decoding its one JPEG rather than by Qt Pdf.
+            bool oneJpeg = false;
+        };
+        std::vector<Layout> layouts;
+        layouts.reserve(size_t(pageCount));
+        const int qualityPercent = int(std::lround(m_jpegQuality * 100));
+        bool keep = true;
+        std::set<int> counted;
+        qint64 imageBytes = 0;
+        try {
+            for (int index = 0; index < pageCount; ++index) {
+                cancellation.throwIfCancelled();
+                const PdfPageGeometry geometry = document->page(index);
+                Layout layout;
+                layout.userUnit = geometry.userUnit;
+                layout.size = geometry.displaySize();
+                layout.size = QSizeF(std::max(1.0, layout.size.width()), std::max(1.0, layout.size.height()));
+                const PdfPageDrawing drawing = document->pageDrawing(index);
+                layout.pixels = drawnPixelSize(layout.size, imageResolution(drawing));
+                layout.oneJpeg = !removeWorkFolder && geometry.rotation == 0
+                    && !drawing.onlyJpegOver(geometry.displayBox()).isEmpty();
+                if (keep && cannotShrink(drawing, layout.size, pixelSize(pictureSize(layout.size)), qualityPercent)) {
+                    for (const PdfDrawnImage &image : drawing.images) {
+                        if (counted.insert(image.objectNumber).second)
+                            imageBytes += image.storedBytes;
+                    }
+                } else {
+                    keep = false;
+                }
+                layouts.push_back(layout);
+            }
+        } catch (const PdfError &) {
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        }
+        if (keep && *originalSize - imageBytes <= structureAllowance(pageCount)) {
+            for (int index = 0; index < pageCount; ++index) {
+                cancellation.throwIfCancelled();
+                if (progress)
+                    progress(index + 1, pageCount);
+            }
+            return keepInput();
+        }
+
+        // Qt Pdf draws one page at a time in the whole process, so its pages are drawn here in
+        // order while the pool puts them on paper and encodes them; a page of one JPEG is
+        // decoded by the pool itself. The composer takes the pages in page order.
+        struct Page
+        {
+            int index = 0;
             QByteArray jpeg;
         };
         PdfImageComposer composer;
         int pagesDone = 0;
+        const auto encode = [quality = m_jpegQuality](QImage &&drawn) {
+            return PdfImageComposer::encodeJpeg(PdfPageRenderer::onWhite(std::move(drawn)), quality);
+        };
+        const auto draw = [&](int index) {
+            try {
+                return renderer->renderUnpapered(index, layouts[size_t(index)].pixels);
+            } catch (const PdfError &) {
+                // A page that cannot be drawn fails the run: never fewer pages than the input.
+                throw ProcessingError(ProcessingError::Kind::invalidPDF);
+            }
+        };
         OrderedWorkQueue<Page> encoder(OrderedWorkQueue<Page>::defaultWidth(), maximumPendingBytes, [&](Page &&page) {
             cancellation.throwIfCancelled();
+            const Layout &layout = layouts[size_t(page.index)];
+            // A JPEG that would not decode is drawn by Qt Pdf after all.
+            if (page.jpeg.isEmpty() && layout.oneJpeg)
+                page.jpeg = encode(draw(page.index));
             if (page.jpeg.isEmpty())
                 throw ProcessingError(ProcessingError::Kind::unableToWrite);
-            composer.addJpegPage(page.size, page.jpeg, QRectF(QPointF(0, 0), page.size),
-                QImageIOHandler::TransformationNone, false, page.userUnit);
+            composer.addJpegPage(layout.size, page.jpeg, QRectF(QPointF(0, 0), layout.size),
+                QImageIOHandler::TransformationNone, false, layout.userUnit);
             if (progress)
                 progress(++pagesDone, pageCount);
         });
         for (int index = 0; index < pageCount; ++index) {
             cancellation.throwIfCancelled();
-            QSizeF pageSize;
-            double userUnit = 1;
-            QImage picture;
-            try {
-                const PdfPageGeometry geometry = document->page(index);
-                userUnit = geometry.userUnit;
-                pageSize = geometry.displaySize();
-                pageSize = QSizeF(std::max(1.0, pageSize.width()), std::max(1.0, pageSize.height()));
-                picture = renderer->render(index, pixelSize(pictureSize(pageSize)));
-            } catch (const PdfError &) {
-                // A page that cannot be drawn fails the run: never fewer pages than the input.
-                throw ProcessingError(ProcessingError::Kind::invalidPDF);
+            const Layout &layout = layouts[size_t(index)];
+            if (layout.oneJpeg) {
+                QByteArray stored;
+                try {
+                    stored = document->pageDrawing(index).onlyJpegOver(document->page(index).displayBox());
+                } catch (const PdfError &) { }
+                encoder.submit(
+                    [index, stored, pixels = layout.pixels, &encode]() {
+                        QImage picture = PdfPageRenderer::renderJpegPage(stored, pixels);
+                        return Page { index, picture.isNull() ? QByteArray() : encode(std::move(picture)) };
+                    },
+                    qint64(layout.pixels.width()) * layout.pixels.height() * 4);
+                continue;
             }
-            const qint64 bytes = picture.sizeInBytes();
+            QImage drawn = draw(index);
+            const qint64 bytes = drawn.sizeInBytes();
             encoder.submit(
-                [pageSize, userUnit, picture = std::move(picture), quality = m_jpegQuality]() {
-                    return Page { pageSize, userUnit, PdfImageComposer::encodeJpeg(picture, quality) };
-                },
+                [index, drawn = std::move(drawn), &encode]() mutable { return Page { index, encode(std::move(drawn)) }; },
                 bytes);
         }
         encoder.finish();
@@ -158,17 +297,8 @@ PDFCompressionResult PDFCompressionService::compress(
             return { outputPath, *originalSize, writtenSize };
         }
 
-        // Not smaller: the input itself, byte for byte, under the output name.
         output.discard();
-        try {
-            FileOperations::copyFile(path, output.temporaryPath(), 0666);
-        } catch (const FileOperationError &error) {
-            if (error.path() == path)
-                throw ProcessingError::unreadableFile(path);
-            throw ProcessingError(ProcessingError::Kind::unableToWrite);
-        }
-        output.commit();
-        return { outputPath, *originalSize, *originalSize };
+        return keepInput();
     } catch (const ProcessingError &) {
         throw;
     } catch (const CancellationError &) {

@@ -37,9 +37,12 @@ public:
     double jpegQuality() const { return m_jpegQuality; }
 
     // Compresses the PDF at `path` into "compressed-pdf-<UUID>.pdf" in the
-    // exporter's folder. Pages are drawn in order and encoded side by side;
-    // progress and cancellation (checked before each page, and before each
-    // finished page is counted) stay in page order on the calling thread.
+    // exporter's folder. Pages are drawn in order and encoded side by side (a
+    // page of one JPEG is decoded by the encoders themselves); progress and
+    // cancellation (checked before each page, and before each finished page is
+    // counted) stay in page order on the calling thread. A file whose pages show
+    // only JPEGs quantized at least twice as coarsely as the pictures would be,
+    // at no finer resolution, and that holds little else, is copied undrawn.
     // Throws ProcessingError: invalidPDF when the file cannot be opened, has
     // no pages, or a page cannot be drawn (the run fails rather than drop a
     // page); passwordProtectedPDF() when it needs a password; unreadableFile
@@ -50,12 +53,16 @@ public:
     PDFCompressionResult compress(const QString &path, const ProgressHandler &progress = {},
         const CancellationToken &cancellation = {}) const;
 
-    // The picture size for a page of `pageSize` points, in picture units: each
-    // side (taken as at least 1 point) times the render scale, between 1 and
-    // maximumPictureSide, clamped on its own.
+    // The picture size for a page of `pageSize` points, in picture units: the page (each side
+    // taken as at least 1 point) times the render scale, or, when that makes a side longer
+    // than maximumPictureSide, times the one scale that makes it equal to it; each side at least 1.
     QSizeF pictureSize(const QSizeF &pageSize) const;
     // The pixel size of a picture of `pictureSize` units: times devicePixelRatio, rounded, at least 1.
     static QSize pixelSize(const QSizeF &pictureSize);
+    // The pixel size a page of `pageSize` points is drawn at: pixelSize(pictureSize(pageSize)),
+    // but no finer than `imagePixelsPerPoint` (more pixels would add nothing to a page that
+    // shows only images of that resolution); 0 or less sets no bound.
+    QSize drawnPixelSize(const QSizeF &pageSize, double imagePixelsPerPoint = 0) const;
 
     bool operator==(const PDFCompressionService &) const = default;
 

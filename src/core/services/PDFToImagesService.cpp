@@ -140,15 +140,28 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             throwUnableToWrite();
         const FolderRemover removeWorkFolder(*workFolder);
 
-        // Qt Pdf draws one page at a time in the whole process: pages are drawn here in
-        // order while the pool encodes and writes the pages already drawn.
+        // Qt Pdf draws one page at a time in the whole process: its pages are drawn here in
+        // order while the pool puts them on paper, encodes and writes them; a page of one
+        // JPEG is decoded by the pool itself.
+        struct Written
+        {
+            QString path;
+            // A page whose JPEG would not decode, for Qt Pdf to draw after all.
+            int undecodedIndex = -1;
+            QSize pixels;
+        };
         QStringList pageImages;
         int pagesDone = 0;
-        OrderedWorkQueue<QString> writer(
-            OrderedWorkQueue<QString>::defaultWidth(), maximumPendingBytes, [&](QString &&written) {
+        const auto drawAndWrite = [&](int index, QSize pixels, const QString &path) {
+            writeImage(PdfPageRenderer::onWhite(renderer->renderUnpapered(index, pixels)), path, format);
+        };
+        OrderedWorkQueue<Written> writer(
+            OrderedWorkQueue<Written>::defaultWidth(), maximumPendingBytes, [&](Written &&written) {
                 cancellation.throwIfCancelled();
-                if (!written.isEmpty())
-                    pageImages << written;
+                if (written.undecodedIndex >= 0)
+                    drawAndWrite(written.undecodedIndex, written.pixels, written.path);
+                if (!written.path.isEmpty())
+                    pageImages << written.path;
                 if (progress)
                     progress(++pagesDone, pageCount);
             });
@@ -162,16 +175,35 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
                 } catch (const PdfError &) { }
             }
             if (!geometry) {
-                writer.submit([] { return QString(); });
+                writer.submit([] { return Written(); });
                 continue;
             }
-            QImage image = renderer->render(index, pixelSize(geometry->displaySize(), dpi));
+            const QSize pixels = pixelSize(geometry->displaySize(), dpi);
             const QString path = QDir(*workFolder).filePath(pageImageName(name, index, format));
-            const qint64 bytes = image.sizeInBytes();
+            QByteArray onlyJpeg;
+            if (geometry->rotation == 0) {
+                try {
+                    onlyJpeg = document->pageDrawing(index).onlyJpegOver(geometry->displayBox());
+                } catch (const PdfError &) { }
+            }
+            if (!onlyJpeg.isEmpty()) {
+                writer.submit(
+                    [index, onlyJpeg, pixels, path, format]() {
+                        const QImage picture = PdfPageRenderer::renderJpegPage(onlyJpeg, pixels);
+                        if (picture.isNull())
+                            return Written { path, index, pixels };
+                        writeImage(picture, path, format);
+                        return Written { path, -1, {} };
+                    },
+                    qint64(pixels.width()) * pixels.height() * 4);
+                continue;
+            }
+            QImage drawn = renderer->renderUnpapered(index, pixels);
+            const qint64 bytes = drawn.sizeInBytes();
             writer.submit(
-                [image = std::move(image), path, format]() {
-                    writeImage(image, path, format);
-                    return path;
+                [drawn = std::move(drawn), path, format]() mutable {
+                    writeImage(PdfPageRenderer::onWhite(std::move(drawn)), path, format);
+                    return Written { path, -1, {} };
                 },
                 bytes);
         }

@@ -2,9 +2,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTransform>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -59,6 +65,244 @@ std::shared_ptr<QPDF> openFile(const QByteArray &path, const std::string &passwo
     pdf->processFile(path.constData(), password.c_str());
     return pdf;
 }
+
+
+// The IJG luminance table in natural order, and the zigzag order a DQT segment stores.
+constexpr std::array<int, 64> standardLuminance { 16, 11, 10, 16, 24, 40, 51, 61, 12, 12, 14, 19, 26, 58, 60, 55, 14,
+    13, 16, 24, 40, 57, 69, 56, 14, 17, 22, 29, 51, 87, 80, 62, 18, 22, 37, 56, 68, 109, 103, 77, 24, 35, 55, 64, 81,
+    104, 113, 92, 49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99 };
+constexpr std::array<int, 64> zigzag { 0, 1, 8, 16, 9, 2, 3, 10, 17, 24, 32, 25, 18, 11, 4, 5, 12, 19, 26, 33, 40, 48,
+    41, 34, 27, 20, 13, 6, 7, 14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51, 58, 59, 52,
+    45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63 };
+
+// The IJG quality whose luminance table `table` (zigzag order) is, else the nearest by the
+// tables' sums; 0 for no table.
+int qualityOfLuminanceTable(const std::array<int, 64> &table)
+{
+    for (int quality = 100; quality >= 1; --quality) {
+        const int scale = quality < 50 ? 5000 / quality : 200 - quality * 2;
+        bool same = true;
+        for (int i = 0; i < 64 && same; ++i) {
+            const int expected = std::clamp((standardLuminance[size_t(zigzag[size_t(i)])] * scale + 50) / 100, 1, 255);
+            same = table[size_t(i)] == expected;
+        }
+        if (same)
+            return quality;
+    }
+    double sum = 0;
+    double standardSum = 0;
+    for (int i = 0; i < 64; ++i) {
+        sum += table[size_t(i)];
+        standardSum += standardLuminance[size_t(i)];
+    }
+    if (sum <= 0)
+        return 0;
+    const double scale = 100 * sum / standardSum;
+    const double quality = scale <= 100 ? (200 - scale) / 2 : 5000 / scale;
+    return std::clamp(int(std::lround(quality)), 1, 100);
+}
+
+struct JpegHeader
+{
+    bool plain = false;
+    int quality = 0;
+};
+
+// Reads a JPEG's markers up to its first scan: 8-bit baseline or progressive with one or
+// three components, and the quality of its luminance table.
+JpegHeader readJpegHeader(const QByteArray &data, int width, int height)
+{
+    JpegHeader header;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(data.constData());
+    const qsizetype size = data.size();
+    if (size < 4 || bytes[0] != 0xff || bytes[1] != 0xd8)
+        return header;
+    std::optional<std::array<int, 64>> luminance;
+    bool frame = false;
+    qsizetype at = 2;
+    while (at + 4 <= size) {
+        if (bytes[at] != 0xff)
+            return header;
+        const int marker = bytes[at + 1];
+        if (marker == 0xff) {
+            ++at;
+            continue;
+        }
+        const int length = bytes[at + 2] << 8 | bytes[at + 3];
+        if (length < 2 || at + 2 + length > size)
+            return header;
+        const unsigned char *segment = bytes + at + 4;
+        const int payload = length - 2;
+        if (marker == 0xdb) {
+            for (int offset = 0; offset < payload;) {
+                const int precision = segment[offset] >> 4;
+                const int id = segment[offset] & 15;
+                const int entry = precision ? 2 : 1;
+                if (offset + 1 + 64 * entry > payload)
+                    return header;
+                std::array<int, 64> table {};
+                for (int i = 0; i < 64; ++i) {
+                    const unsigned char *value = segment + offset + 1 + i * entry;
+                    table[size_t(i)] = precision ? (value[0] << 8 | value[1]) : value[0];
+                }
+                if (id == 0)
+                    luminance = table;
+                offset += 1 + 64 * entry;
+            }
+        } else if (marker == 0xc0 || marker == 0xc1 || marker == 0xc2) {
+            if (payload < 6)
+                return header;
+            const int precision = segment[0];
+            const int frameHeight = segment[1] << 8 | segment[2];
+            const int frameWidth = segment[3] << 8 | segment[4];
+            const int components = segment[5];
+            frame = precision == 8 && (components == 1 || components == 3) && frameWidth == width
+                && frameHeight == height;
+        } else if (marker >= 0xc3 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) {
+            return header;
+        } else if (marker == 0xda) {
+            header.plain = frame && luminance.has_value();
+            header.quality = luminance ? qualityOfLuminanceTable(*luminance) : 0;
+            return header;
+        }
+        at += 2 + length;
+    }
+    return header;
+}
+
+// Follows a content stream's transforms to the images it draws; anything that paints
+// otherwise, or a form, ends "only images".
+class DrawingWalker final : public QPDFObjectHandle::ParserCallbacks
+{
+public:
+    explicit DrawingWalker(QPDFObjectHandle xobjects)
+        : m_xobjects(std::move(xobjects))
+    {
+    }
+
+    void handleObject(QPDFObjectHandle object) override
+    {
+        if (!object.isOperator()) {
+            if (object.isInlineImage())
+                m_other = true;
+            m_operands.push_back(object);
+            return;
+        }
+        handleOperator(object.getOperatorValue());
+        m_operands.clear();
+    }
+
+    void handleEOF() override { m_ended = true; }
+
+    PdfPageDrawing drawing() const
+    {
+        PdfPageDrawing result;
+        result.images = m_images;
+        result.onlyImages = m_ended && !m_other && !m_images.isEmpty();
+        result.onlyPlacedImages = result.onlyImages && !m_unplaced;
+        return result;
+    }
+
+private:
+    void handleOperator(const std::string &op)
+    {
+        static const std::set<std::string> painting { "S", "s", "f", "F", "f*", "B", "B*", "b", "b*", "sh", "Tj", "TJ",
+            "'", "\"", "BI", "ID", "EI", "d0", "d1" };
+        if (op == "q") {
+            m_stack.push_back(m_transform);
+        } else if (op == "Q") {
+            if (!m_stack.empty()) {
+                m_transform = m_stack.back();
+                m_stack.pop_back();
+            }
+        } else if (op == "cm") {
+            double v[6] = {};
+            if (m_operands.size() != 6) {
+                m_other = true;
+                return;
+            }
+            for (size_t i = 0; i < 6; ++i) {
+                if (!m_operands[i].getValueAsNumber(v[i]) || !std::isfinite(v[i])) {
+                    m_other = true;
+                    return;
+                }
+            }
+            m_transform = QTransform(v[0], v[1], v[2], v[3], v[4], v[5]) * m_transform;
+        } else if (op == "Do") {
+            drawXObject();
+        } else if (painting.count(op)) {
+            m_other = true;
+        } else {
+            m_unplaced = true;
+        }
+    }
+
+    void drawXObject()
+    {
+        if (m_operands.size() != 1 || !m_operands[0].isName() || !m_xobjects.isDictionary()) {
+            m_other = true;
+            return;
+        }
+        QPDFObjectHandle xobject = m_xobjects.getKey(m_operands[0].getName());
+        if (!xobject.isStream() || !xobject.getDict().getKey("/Subtype").isNameAndEquals("/Image")) {
+            m_other = true;
+            return;
+        }
+        QPDFObjectHandle dict = xobject.getDict();
+        PdfDrawnImage image;
+        long long width = 0;
+        long long height = 0;
+        if (!dict.getKey("/Width").getValueAsInt(width) || !dict.getKey("/Height").getValueAsInt(height) || width <= 0
+            || height <= 0 || width > 1 << 20 || height > 1 << 20) {
+            m_other = true;
+            return;
+        }
+        image.width = int(width);
+        image.height = int(height);
+        const double across = std::hypot(m_transform.m11(), m_transform.m12());
+        const double down = std::hypot(m_transform.m21(), m_transform.m22());
+        if (!(across > 0) || !(down > 0))
+            return; // draws nothing
+        image.pixelsPerUnit = std::max(width / across, height / down);
+        image.placement = m_transform;
+        image.objectNumber = xobject.getObjectID();
+        QPDFObjectHandle length = dict.getKey("/Length");
+        long long stored = 0;
+        if (length.getValueAsInt(stored))
+            image.storedBytes = stored;
+        if (dict.getKey("/ImageMask").isBool() && dict.getKey("/ImageMask").getBoolValue())
+            m_other = true;
+        QPDFObjectHandle filter = dict.getKey("/Filter");
+        if (filter.isArray() && filter.getArrayNItems() == 1)
+            filter = filter.getArrayItem(0);
+        QPDFObjectHandle colourSpace = dict.getKey("/ColorSpace");
+        const bool jpegOnly = filter.isNameAndEquals("/DCTDecode") && dict.getKey("/DecodeParms").isNull()
+            && dict.getKey("/SMask").isNull() && dict.getKey("/Mask").isNull() && dict.getKey("/Decode").isNull()
+            && (colourSpace.isNameAndEquals("/DeviceRGB") || colourSpace.isNameAndEquals("/DeviceGray"));
+        if (jpegOnly) {
+            // Stored bytes as they are: the header lies at their start.
+            const std::shared_ptr<Buffer> raw = xobject.getRawStreamData();
+            const QByteArray data = QByteArray::fromRawData(
+                reinterpret_cast<const char *>(raw->getBuffer()), qsizetype(raw->getSize()));
+            const JpegHeader header = readJpegHeader(data, image.width, image.height);
+            image.plainJpeg = header.plain;
+            image.jpegQuality = header.quality;
+            image.storedBytes = qint64(raw->getSize());
+            if (header.plain)
+                image.jpegData = QByteArray(data.constData(), data.size());
+        }
+        m_images << image;
+    }
+
+    QPDFObjectHandle m_xobjects;
+    std::vector<QPDFObjectHandle> m_operands;
+    std::vector<QTransform> m_stack;
+    QTransform m_transform;
+    QList<PdfDrawnImage> m_images;
+    bool m_other = false;
+    bool m_unplaced = false;
+    bool m_ended = false;
+};
 
 } // namespace
 
@@ -152,6 +396,40 @@ QList<PdfPageImage> PdfDocument::pageImages(int index) const
         }
         return images;
     });
+}
+
+QByteArray PdfPageDrawing::onlyJpegOver(const QRectF &box) const
+{
+    if (!onlyPlacedImages || images.size() != 1)
+        return {};
+    const PdfDrawnImage &image = images.first();
+    const QTransform &m = image.placement;
+    if (!image.plainJpeg || m.m12() != 0 || m.m21() != 0 || !(m.m11() > 0) || !(m.m22() > 0))
+        return {};
+    const QRectF placed(m.dx(), m.dy(), m.m11(), m.m22());
+    constexpr double tolerance = 0.01;
+    const bool covers = std::abs(placed.left() - box.left()) <= tolerance
+        && std::abs(placed.top() - box.top()) <= tolerance && std::abs(placed.right() - box.right()) <= tolerance
+        && std::abs(placed.bottom() - box.bottom()) <= tolerance;
+    return covers ? image.jpegData : QByteArray();
+}
+
+PdfPageDrawing PdfDocument::pageDrawing(int index) const
+{
+    if (index < 0 || index >= pageCount())
+        throw PdfError(PdfError::Kind::invalidDocument, QStringLiteral("no page %1").arg(index));
+    try {
+        return guarded(PdfError::Kind::invalidDocument, [&] {
+            QPDFPageObjectHelper page(m_data->pages[size_t(index)]);
+            QPDFObjectHandle resources = page.getAttribute("/Resources", false);
+            DrawingWalker walker(resources.isDictionary() ? resources.getKey("/XObject") : QPDFObjectHandle::newNull());
+            page.parseContents(&walker);
+            return walker.drawing();
+        });
+    } catch (const PdfError &) {
+        // Content that cannot be read says nothing about what the page draws.
+        return {};
+    }
 }
 
 QString PdfDocument::version() const

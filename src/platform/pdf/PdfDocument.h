@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 
 #include <memory>
 
@@ -20,6 +22,43 @@ struct PdfPageImage
     QStringList filters;
     // The stream's bytes as stored, still encoded by its filters.
     QByteArray encodedData;
+};
+
+// An image XObject a page draws, as its content stream places it.
+struct PdfDrawnImage
+{
+    int width = 0;
+    int height = 0;
+    // Image pixels per user-space unit along the finer of its two placed axes.
+    double pixelsPerUnit = 0;
+    // Where the unit square of the image lands in user space.
+    QTransform placement;
+    // Stored as baseline or progressive 8-bit JPEG (one DCTDecode filter, no parameters) in
+    // DeviceGray or DeviceRGB, with no mask or decode array: its decoded pixels are what a
+    // viewer shows.
+    bool plainJpeg = false;
+    // A plain JPEG's stored bytes.
+    QByteArray jpegData;
+    // The IJG quality (1-100) of a plain JPEG's luminance table, 0 when it cannot be told.
+    int jpegQuality = 0;
+    qint64 storedBytes = 0;
+    // The image object's number, the same wherever it is drawn.
+    int objectNumber = 0;
+};
+
+// What a page's content stream draws, as far as pictures go.
+struct PdfPageDrawing
+{
+    QList<PdfDrawnImage> images;
+    // Nothing but images: no text, paths, shadings, inline images or forms, and the
+    // whole content could be read.
+    bool onlyImages = false;
+    // Nothing at all but images placed by transforms: no clip, graphics state or marked content.
+    bool onlyPlacedImages = false;
+
+    // The JPEG bytes when the page draws nothing but one plain JPEG, upright, over exactly
+    // `box` (in user space); empty otherwise. Decoding them draws that box of the page.
+    QByteArray onlyJpegOver(const QRectF &box) const;
 };
 
 // An opened PDF file, for its structure: page count, page boxes, and the pages
@@ -41,6 +80,9 @@ public:
     PdfPageGeometry page(int index) const;
     // The images the page's own resources hold, in resource-name order.
     QList<PdfPageImage> pageImages(int index) const;
+    // The images page `index` draws and whether it draws anything else. Throws
+    // PdfError(invalidDocument) for an index outside the document.
+    PdfPageDrawing pageDrawing(int index) const;
     // The "major.minor" version the file declares.
     QString version() const;
 

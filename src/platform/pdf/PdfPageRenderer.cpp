@@ -1,21 +1,28 @@
 #include "platform/pdf/PdfPageRenderer.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/pdf/PdfError.h"
 
 namespace {
 
-// `drawn` composited onto opaque white, as QPainter's source-over does, in place: most pixels
-// are either untouched paper or fully opaque, and the rest get premultiplied colour plus the
-// white that shows through.
-QImage onWhite(QImage drawn)
+std::atomic<qint64> renderedPages { 0 };
+
+} // namespace
+
+// As QPainter's source-over does, in place: most pixels are either untouched paper or fully
+// opaque, and the rest get premultiplied colour plus the white that shows through.
+QImage PdfPageRenderer::onWhite(QImage drawn)
 {
     const QImage::Format format = drawn.format();
     if (format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied) {
@@ -47,8 +54,6 @@ QImage onWhite(QImage drawn)
     drawn.reinterpretAsFormat(QImage::Format_RGB32);
     return drawn;
 }
-
-} // namespace
 
 PdfPageRenderer::PdfPageRenderer(const QString &path, const QString &password)
     : m_document(std::make_unique<QPdfDocument>())
@@ -82,6 +87,39 @@ QSizeF PdfPageRenderer::pageSize(int index) const
 
 QImage PdfPageRenderer::render(int index, QSize pixelSize) const
 {
+    // Qt Pdf draws onto a transparent picture; pages are white paper.
+    return onWhite(renderUnpapered(index, pixelSize));
+}
+
+QImage PdfPageRenderer::renderJpegPage(const QByteArray &jpeg, QSize pixelSize)
+{
+    if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
+        return {};
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    // As a PDF viewer draws it: no EXIF turn, no embedded colour profile.
+    reader.setAutoTransform(false);
+    if (reader.size() != pixelSize)
+        reader.setScaledSize(pixelSize);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return {};
+    picture.setColorSpace(QColorSpace());
+    if (picture.size() != pixelSize)
+        picture = picture.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    ++renderedPages;
+    return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+qint64 PdfPageRenderer::pagesRendered()
+{
+    return renderedPages.load();
+}
+
+QImage PdfPageRenderer::renderUnpapered(int index, QSize pixelSize) const
+{
     if (index < 0 || index >= pageCount())
         throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("no page %1").arg(index));
     if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
@@ -90,11 +128,10 @@ QImage PdfPageRenderer::render(int index, QSize pixelSize) const
     QPdfDocumentRenderOptions options;
     options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
     QImage drawn = m_document->render(index, pixelSize, options);
+    ++renderedPages;
     if (drawn.isNull() || drawn.size() != pixelSize)
         throw PdfError(PdfError::Kind::renderFailed, QStringLiteral("page %1 cannot be drawn").arg(index));
-
-    // Qt Pdf draws onto a transparent picture; pages are white paper.
-    return onWhite(std::move(drawn));
+    return drawn;
 }
 
 QImage PdfPageRenderer::render(int index, double scale) const

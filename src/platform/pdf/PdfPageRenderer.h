@@ -41,6 +41,21 @@ public:
     // The same at `scale` pixels per point, each side rounded and at least 1.
     QImage render(int index, double scale) const;
 
+    // The page as Qt Pdf draws it, before it is put on paper: pass it to onWhite() (on any
+    // thread) for what render() gives. Qt Pdf draws one page at a time in the whole process,
+    // so callers keep this part short and do the rest elsewhere.
+    QImage renderUnpapered(int index, QSize pixelSize) const;
+    // `drawn` composited onto opaque white (Format_RGB32), in place where it can be.
+    static QImage onWhite(QImage drawn);
+
+    // A page that shows nothing but the JPEG `jpeg` over its whole box, upright, drawn at
+    // `pixelSize` without Qt Pdf, so on any thread: decoded (scaled while decoding where it
+    // can be), stretched to that size, opaque (Format_RGB32). Null when it cannot be decoded.
+    static QImage renderJpegPage(const QByteArray &jpeg, QSize pixelSize);
+
+    // Pages drawn by every renderer of this process so far.
+    static qint64 pagesRendered();
+
 private:
     std::unique_ptr<QPdfDocument> m_document;
 };
