@@ -10,6 +10,14 @@
 # asserts nothing. Not run by ctest.
 #
 #   bench/page_detection.sh [--count N] [--build DIR]
+#   bench/page_detection.sh --photos DIR [--jobs N] [--build DIR]
+#   bench/page_detection.sh --generate N --photos DIR [--jobs N] [--build DIR]
+#
+# --photos measures a set of photos instead: images plus a truth.tsv of the page's four
+# corners (see page_detection_bench.cpp); prints the hit rate, how often nothing was found,
+# the wrong-outline rate and milliseconds per photo. --generate first writes N realistic
+# page photos into DIR with bench/page_photo_generator (seeds 1...N). --jobs detects that
+# many photos at once.
 #
 # Needs ImageMagick's convert (Debian imagemagick) and a build with bench/page_detection_bench.
 set -euo pipefail
@@ -17,13 +25,27 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 count=200
+photos=
+generate=0
+jobs=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --count) count=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--count N] [--build DIR]" >&2; exit 2 ;;
+    --photos) photos=$2; shift 2 ;;
+    --generate) generate=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    *) echo "usage: $0 [--count N] [--build DIR] | --photos DIR [--generate N] [--jobs N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
+
+if [ -n "$photos" ]; then
+  ORVANTA_BUILD_DIR=$build "$root/scripts/build" page_detection_bench page_photo_generator
+  if [ "$generate" -gt 0 ]; then
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bin/page_photo_generator" --out "$photos" --count "$generate"
+  fi
+  exec env QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/bin/page_detection_bench" --photos "$photos" --jobs "$jobs"
+fi
 
 bench=$build/bin/page_detection_bench
 "$root/scripts/install-deps" --bench

@@ -2,6 +2,15 @@
 // for bench/page_detection.sh. Not run by ctest.
 //
 //   page_detection_bench --count N --baseline FILE --sheet OUT.png --convert PROGRAM
+//   page_detection_bench --photos DIR [--jobs N] [--sheet MISSES.png]
+//
+// With --photos, only the photos listed in DIR/truth.tsv (a file name, then the page's
+// top-left, top-right, bottom-right and bottom-left corners as x and y fractions of the
+// photo, origin top left, then an optional kind): each is detected in document mode as the
+// scan tool imports it. Prints per kind and in all the hit rate (corners within 0.02 of the
+// diagonal), how often nothing was found (the whole photo is kept), the wrong-outline rate
+// (an outline taken that is farther from the page than the whole photo) and milliseconds per
+// photo, then the misses. --jobs detects that many photos at once (each timed on its own).
 //
 // Detection: N photos in three difficulties (clean, cluttered, low contrast); a hit is an
 // outline whose corners are all within 0.02 of the truth. Prints the hit rate per
@@ -104,6 +113,18 @@ std::map<QString, double> readBaseline(const QString &path)
             baseline[fields[0]] = fields[1].toDouble();
     }
     return baseline;
+}
+
+// A white contact sheet of `size` and a painter on it with the labels' font.
+void beginSheet(QImage &sheet, QPainter &painter, const QSize &size)
+{
+    sheet = QImage(size, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    painter.begin(&sheet);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
 }
 
 void drawThumb(QPainter &painter, const QPointF &origin, const QSizeF &size, int label, const QImage &image,
@@ -229,6 +250,13 @@ std::vector<FrameCase> benchFrameKinds(int count, const std::map<QString, double
     }
     std::printf("(no peer on Debian 12 finds screens, framed objects or foreground objects; hits: corners within "
                 "0.02, the fallback by overlap of 80 %% with the object's box)\n");
+    std::printf("misses (kind seed: score, or none):");
+    for (const FrameCase &c : cases) {
+        if (!c.hit)
+            std::printf(" %s %u: %s", frameKinds[c.kind].second, c.seed,
+                c.found ? qPrintable(QString::number(c.score, 'f', 3)) : "none");
+    }
+    std::printf("\n");
     return cases;
 }
 
@@ -314,13 +342,9 @@ void writeSheet(const std::vector<Case> &cases, const std::vector<FrameCase> &fr
     }
     const int pageRows = (static_cast<int>(shown.size()) + columns - 1) / columns;
     const int rows = pageRows + (static_cast<int>(frames.size()) + columns - 1) / columns;
-    QImage sheet(columns * thumbWidth, rows * (thumbHeight + label), QImage::Format_RGB32);
-    sheet.fill(Qt::white);
-    QPainter painter(&sheet);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    painter.setFont(font);
+    QImage sheet;
+    QPainter painter;
+    beginSheet(sheet, painter, QSize(columns * thumbWidth, rows * (thumbHeight + label)));
     for (size_t i = 0; i < shown.size(); ++i) {
         const Case &c = *shown[i];
         const QPointF origin((i % columns) * thumbWidth, (i / columns) * (thumbHeight + label));
@@ -439,13 +463,138 @@ void compareCorrection(const std::vector<Case> &cases, const QString &convert)
     std::printf("(errors: mean absolute grey difference from the true flat page)\n");
 }
 
+struct PhotoCase
+{
+    QString file;
+    QString kind;
+    DocumentQuad truth;
+    std::optional<DocumentQuad> found;
+    double error = 1;
+    double wholeError = 1;
+    double milliseconds = 0;
+    // One document segmentation pass alone, on the prepared image.
+    double segmentationMilliseconds = 0;
+};
+
+// The misses (at most 24) on a contact sheet: truth green, found outline red.
+void writeMissSheet(const std::vector<PhotoCase> &cases, const QString &folder, const QString &path)
+{
+    std::vector<const PhotoCase *> misses;
+    for (const PhotoCase &c : cases)
+        if ((!c.found || c.error > 0.02) && misses.size() < 24)
+            misses.push_back(&c);
+    if (misses.empty())
+        return;
+    const int columns = 6, thumb = 200, label = 16;
+    const int rows = (int(misses.size()) + columns - 1) / columns;
+    QImage sheet;
+    QPainter painter;
+    beginSheet(sheet, painter, QSize(columns * thumb, rows * (thumb + label)));
+    for (size_t i = 0; i < misses.size(); ++i) {
+        const PhotoCase &c = *misses[i];
+        const QImage image = QImage(QDir(folder).filePath(c.file)).scaled(thumb - 4, thumb - 4, Qt::KeepAspectRatio);
+        drawThumb(painter, QPointF((i % columns) * thumb, (i / columns) * (thumb + label)), QSizeF(image.size()),
+            label, image, c.truth, c.found, false,
+            QStringLiteral("%1: %2").arg(c.file, c.found ? QString::number(c.error, 'f', 3) : QStringLiteral("none")));
+    }
+    painter.end();
+    sheet.save(path);
+}
+
+int benchPhotoSet(const QString &folder, int jobs, const QString &sheetPath)
+{
+    QFile truthFile(QDir(folder).filePath(QStringLiteral("truth.tsv")));
+    if (!truthFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "no %s\n", qPrintable(truthFile.fileName()));
+        return 1;
+    }
+    std::vector<PhotoCase> cases;
+    while (!truthFile.atEnd()) {
+        const QStringList fields = QString::fromUtf8(truthFile.readLine()).trimmed().split(QLatin1Char('\t'));
+        if (fields.size() < 9 || fields[0].startsWith(QLatin1Char('#')))
+            continue;
+        std::array<QPointF, 4> corners;
+        for (size_t i = 0; i < 4; ++i)
+            corners[i] = QPointF(fields[int(1 + 2 * i)].toDouble(), fields[int(2 + 2 * i)].toDouble());
+        cases.push_back({ fields[0], fields.size() > 9 ? fields[9] : QStringLiteral("photo"), truthQuad(corners), {} });
+    }
+    if (cases.empty()) {
+        std::fprintf(stderr, "no photos listed in %s\n", qPrintable(truthFile.fileName()));
+        return 1;
+    }
+    std::fprintf(stderr, "Detecting %zu photos ...\n", cases.size());
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, jobs));
+    QtConcurrent::blockingMap(&pool, cases, [&folder](PhotoCase &c) {
+        const QImage image(QDir(folder).filePath(c.file));
+        if (image.isNull())
+            return;
+        const DocumentRectangleDetector detector;
+        QElapsedTimer timer;
+        timer.start();
+        c.found = detector.detect(image, DocumentRectangleDetector::defaultMaxDim,
+            DocumentRectangleDetector::defaultContrastLevels, QImageIOHandler::TransformationNone, ScanMode::document,
+            true);
+        c.milliseconds = timer.nsecsElapsed() / 1e6;
+        if (c.found)
+            c.error = cornerError(*c.found, c.truth, image.size());
+        c.wholeError = cornerError(DocumentQuad::fullImage(), c.truth, image.size());
+        const QImage prepared = DocumentRectangleDetector::preparedImage(image, DocumentRectangleDetector::defaultMaxDim);
+        timer.restart();
+        DocumentRectangleDetector::runDocumentSegmentationPass(
+            VisionImageRequestHandler(prepared, QImageIOHandler::TransformationNone));
+        c.segmentationMilliseconds = timer.nsecsElapsed() / 1e6;
+    });
+
+    std::vector<QString> kinds;
+    for (const PhotoCase &c : cases)
+        if (std::find(kinds.begin(), kinds.end(), c.kind) == kinds.end())
+            kinds.push_back(c.kind);
+    kinds.push_back(QString());
+    std::printf("%-10s %7s %9s %9s %13s %14s %9s %14s\n", "kind", "photos", "hit rate", "nothing", "wrong outline",
+        "wrong, whole", "ms/photo", "segm. ms/pass");
+    for (const QString &kind : kinds) {
+        int n = 0, hits = 0, nothing = 0, wrong = 0, wrongWhereWhole = 0;
+        double ms = 0, segmentationMs = 0;
+        for (const PhotoCase &c : cases) {
+            if (!kind.isEmpty() && c.kind != kind)
+                continue;
+            ++n;
+            segmentationMs += c.segmentationMilliseconds;
+            const bool hit = c.found && c.error <= 0.02;
+            hits += hit;
+            nothing += !c.found;
+            // Wrong: an outline farther from the page than the whole photo, kept instead of it.
+            const bool isWrong = c.found && !hit && c.error > c.wholeError;
+            wrong += isWrong;
+            wrongWhereWhole += isWrong && c.wholeError <= 0.02;
+            ms += c.milliseconds;
+        }
+        std::printf("%-10s %7d %8.1f%% %9d %12.1f%% %14d %9.0f %14.0f\n",
+            kind.isEmpty() ? "all" : qPrintable(kind), n, 100.0 * hits / std::max(n, 1), nothing,
+            100.0 * wrong / std::max(n, 1), wrongWhereWhole, ms / std::max(n, 1), segmentationMs / std::max(n, 1));
+    }
+    std::printf("(hit: corners within 0.02; wrong outline: farther from the page than the whole photo; "
+                "wrong, whole: of those, where the whole photo was within 0.02)\n");
+    std::printf("misses (file: corner error, or none):");
+    for (const PhotoCase &c : cases) {
+        if (!c.found || c.error > 0.02)
+            std::printf(" %s: %s", qPrintable(c.file), c.found ? qPrintable(QString::number(c.error, 'f', 3)) : "none");
+    }
+    std::printf("\n");
+    if (!sheetPath.isEmpty())
+        writeMissSheet(cases, folder, sheetPath);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     int count = 200;
-    QString baselinePath, sheetPath, convert = QStringLiteral("convert");
+    int jobs = 1;
+    QString baselinePath, sheetPath, photos, convert = QStringLiteral("convert");
     const QStringList arguments = app.arguments();
     for (int i = 1; i + 1 < arguments.size(); i += 2) {
         if (arguments[i] == QLatin1String("--count"))
@@ -456,7 +605,13 @@ int main(int argc, char **argv)
             sheetPath = arguments[i + 1];
         else if (arguments[i] == QLatin1String("--convert"))
             convert = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--photos"))
+            photos = arguments[i + 1];
+        else if (arguments[i] == QLatin1String("--jobs"))
+            jobs = arguments[i + 1].toInt();
     }
+    if (!photos.isEmpty())
+        return benchPhotoSet(photos, jobs, sheetPath);
 
     std::vector<Case> cases;
     for (int i = 0; i < count; ++i) {

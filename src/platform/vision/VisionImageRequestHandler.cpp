@@ -86,28 +86,61 @@ bool meetsRequest(const Corners &c, const cv::Size &size, const VisionRectangleR
         && shorter >= request.minimumSize * std::min(size.width, size.height);
 }
 
-// How well edges run along the four sides, 0...1: for the weakest side, the share of its
-// length that lies on an edge times its mean strength there. A side crossing a plain
-// stretch of the image scores low, so a contour that strays off the sheet is no rectangle.
-float edgeStrength(const Corners &c, const cv::Mat &strength)
+// The image's gradients along x and y.
+struct Gradients
 {
-    constexpr int edgeLevel = 16;
+    cv::Mat x;
+    cv::Mat y;
+};
+
+// How well edges run along the four sides, 0...1: for the weakest side, the share of its
+// length that lies on an edge across the side, bright on the same side of it all along,
+// times its mean strength there. A side crossing a plain stretch, or running through a
+// texture whose edges cross it or change sides, scores low, so a contour that strays off
+// the sheet is no rectangle.
+float edgeStrength(const Corners &c, const Gradients &gradients)
+{
+    constexpr double edgeLevel = 32;
+    constexpr int reach = 3;
+    const cv::Point2d centre = (c[0] + c[1] + c[2] + c[3]) * 0.25;
     double weakest = 1;
     for (size_t i = 0; i < 4; ++i) {
         const cv::Point2d a = c[i], b = c[(i + 1) % 4];
-        const int samples = std::max(8, static_cast<int>(length(b - a) / 4));
-        double sum = 0;
-        int onEdge = 0;
+        const double sideLength = length(b - a);
+        if (sideLength <= 0)
+            return 0;
+        cv::Point2d normal((b - a).y / sideLength, -(b - a).x / sideLength);
+        if (normal.dot((a + b) * 0.5 - centre) < 0)
+            normal = -normal;
+        const int samples = std::max(8, static_cast<int>(sideLength / 4));
+        double rising = 0, falling = 0;
+        int risingCount = 0, fallingCount = 0;
         for (int s = 0; s < samples; ++s) {
             const cv::Point2d p = a + (b - a) * ((s + 0.5) / samples);
-            const int x = std::clamp(static_cast<int>(p.x), 0, strength.cols - 1);
-            const int y = std::clamp(static_cast<int>(p.y), 0, strength.rows - 1);
-            const int value = strength.at<uchar>(y, x);
-            sum += value;
-            onEdge += value >= edgeLevel;
+            // The strongest change across the side within a few pixels of it, weighed down
+            // with its distance so that of two near outlines the one on the edge scores higher.
+            double across = 0;
+            for (int t = -reach; t <= reach; ++t) {
+                const cv::Point2d q = p + normal * t;
+                const int x = std::clamp(static_cast<int>(q.x), 0, gradients.x.cols - 1);
+                const int y = std::clamp(static_cast<int>(q.y), 0, gradients.x.rows - 1);
+                const double value = (gradients.x.at<float>(y, x) * normal.x + gradients.y.at<float>(y, x) * normal.y)
+                    * (1 - 0.1 * std::abs(t));
+                if (std::abs(value) > std::abs(across))
+                    across = value;
+            }
+            if (across >= edgeLevel) {
+                ++risingCount;
+                rising += std::min(across, 510.0);
+            } else if (across <= -edgeLevel) {
+                ++fallingCount;
+                falling += std::min(-across, 510.0);
+            }
         }
+        const int onEdge = std::max(risingCount, fallingCount);
+        const double sum = risingCount >= fallingCount ? rising : falling;
         const double coverage = double(onEdge) / samples;
-        weakest = std::min(weakest, coverage < minimumCoverage ? 0.0 : coverage * sum / samples / 255);
+        weakest = std::min(weakest, coverage < minimumCoverage ? 0.0 : coverage * sum / 2 / samples / 255);
     }
     return static_cast<float>(weakest);
 }
@@ -131,12 +164,9 @@ std::vector<Found> contourQuads(const cv::Mat &grey, const VisionRectangleReques
 {
     cv::Mat blurred;
     cv::GaussianBlur(grey, blurred, cv::Size(5, 5), 0);
-    cv::Mat gx, gy, magnitude, strength;
-    cv::Sobel(blurred, gx, CV_32F, 1, 0);
-    cv::Sobel(blurred, gy, CV_32F, 0, 1);
-    cv::magnitude(gx, gy, magnitude);
-    magnitude.convertTo(strength, CV_8U, 0.5);
-    cv::dilate(strength, strength, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+    Gradients gradients;
+    cv::Sobel(blurred, gradients.x, CV_32F, 1, 0);
+    cv::Sobel(blurred, gradients.y, CV_32F, 0, 1);
 
     // Looser edge thresholds for the more tolerant passes.
     const double looseness = 30.0 / std::max(request.quadratureTolerance, 1.0F);
@@ -177,7 +207,7 @@ std::vector<Found> contourQuads(const cv::Mat &grey, const VisionRectangleReques
             const auto corners = ordered(polygon);
             if (!corners || !meetsRequest(*corners, grey.size(), request))
                 continue;
-            const float edge = edgeStrength(*corners, strength);
+            const float edge = edgeStrength(*corners, gradients);
             if (edge <= 0 || edge < request.minimumConfidence)
                 continue;
             const auto same = std::find_if(found.begin(), found.end(),
@@ -191,6 +221,17 @@ std::vector<Found> contourQuads(const cv::Mat &grey, const VisionRectangleReques
     std::stable_sort(
         found.begin(), found.end(), [](const Found &a, const Found &b) { return a.strength > b.strength; });
     return found;
+}
+
+// Whether the corners lie well inside the image: text sits on a sheet with margins, so a
+// block reaching the picture's border, or turned so that its box leaves it, is a stretch of
+// textured ground.
+bool liesInside(const Corners &c, const cv::Size &size)
+{
+    const double margin = 0.01 * std::min(size.width, size.height);
+    return std::all_of(c.begin(), c.end(), [&](const cv::Point2d &p) {
+        return p.x >= margin && p.y >= margin && p.x <= size.width - margin && p.y <= size.height - margin;
+    });
 }
 
 // Boxes of text blocks: dark strokes on light paper joined along lines, then lines joined
@@ -243,7 +284,7 @@ std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest 
         Corners corners;
         for (size_t i = 0; i < 4; ++i)
             corners[i] = cv::Point2d((*quad)[i].x(), (*quad)[i].y());
-        if (!meetsRequest(corners, grey.size(), request))
+        if (!meetsRequest(corners, grey.size(), request) || !liesInside(corners, grey.size()))
             continue;
         const auto fill = static_cast<float>(std::min(1.0, cv::contourArea(outline) / boxArea));
         if (fill >= request.minimumConfidence)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -119,6 +120,31 @@ TEST_P(GeneratedPageTest, IsFound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPageTest, ::testing::Range<quint32>(1, 13));
+
+// Phone photos of a tilted page on a patterned cloth and on a wooden desk under uneven
+// light, shrunk: the page, not an outline of the pattern or grain around it.
+TEST(DocumentRectangleDetectorTest, FindsThePageInPhonePhotos)
+{
+    const struct
+    {
+        const char *file;
+        std::array<QPointF, 4> corners;
+    } photos[] = {
+        { "checked-cloth.jpg", { { { 0.23925, 0.04000 }, { 0.70558, 0.14421 }, { 0.59617, 0.96000 },
+                                   { 0.16468, 0.90936 } } } },
+        { "wood-desk.jpg", { { { 0.06223, 0.24961 }, { 0.71675, 0.11478 }, { 0.89200, 0.78203 },
+                               { 0.32611, 0.83841 } } } },
+    };
+    for (const auto &photo : photos) {
+        SCOPED_TRACE(photo.file);
+        const QImage image(QDir(qEnvironmentVariable("ORVANTA_SOURCE_DIR"))
+                               .filePath(QStringLiteral("tests/data/pagephotos/") + QLatin1String(photo.file)));
+        ASSERT_FALSE(image.isNull());
+        const std::optional<DocumentQuad> found = detectDocument(image);
+        ASSERT_TRUE(found);
+        EXPECT_LE(cornerError(*found, photo.corners, image.size()), 0.02);
+    }
+}
 
 TEST(DocumentRectangleDetectorTest, FindsTextLinesOfAPageWithoutEdges)
 {
