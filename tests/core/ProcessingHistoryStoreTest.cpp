@@ -102,6 +102,9 @@ struct KillPoint
         for (const ProcessedItem &item : store.items())
             store.rename(item, QStringLiteral("t%1-%2").arg(trial).arg(item.id));
         ::_exit(0);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "CHILD %s\n", e.what());
+        ::_exit(3);
     } catch (...) {
         ::_exit(3);
     }
@@ -601,6 +604,9 @@ namespace {
             paths << QStringLiteral("/outputs/%1-%2.pdf").arg(::getpid()).arg(i);
         store.record(paths, QStringLiteral("pdf-compress"), QDateTime::currentDateTimeUtc(), false);
         ::_exit(0);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "CHILD %s\n", e.what());
+        ::_exit(3);
     } catch (...) {
         ::_exit(3);
     }

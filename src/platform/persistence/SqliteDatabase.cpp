@@ -6,7 +6,12 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <chrono>
+#include <thread>
+
 namespace {
+
+constexpr int busyTimeoutMs = 5000;
 
 QString describe(const QSqlError &error)
 {
@@ -32,19 +37,22 @@ PersistenceError errorOf(const QSqlError &error)
     return PersistenceError(describe(error), isBusy(error));
 }
 
-// Runs `step` again while it fails as busy, up to a bound.
+// Runs `step` again while it fails as busy, up to the busy timeout.
 template <typename Step>
 void retryingWhileBusy(Step step)
 {
-    constexpr int attempts = 20;
-    for (int attempt = 1;; ++attempt) {
+    // SQLite refuses some steps at once, without its busy handler (a journal mode switch
+    // while another connection writes): try again for as long as the busy timeout allows.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyTimeoutMs);
+    for (;;) {
         try {
             step();
             return;
         } catch (const PersistenceError &error) {
-            if (!error.isBusy() || attempt == attempts)
+            if (!error.isBusy() || std::chrono::steady_clock::now() >= giveUp)
                 throw;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 }
 
@@ -59,7 +67,7 @@ SqliteDatabase::SqliteDatabase(const QString &path)
         if (!db.isValid())
             throw PersistenceError(QStringLiteral("The SQLite driver is not available."));
         db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
         if (!db.open()) {
             const QString message = describe(db.lastError());
             db = QSqlDatabase();
@@ -117,20 +125,9 @@ QVariant SqliteDatabase::scalar(const QString &sql, const QVariantList &values)
 
 void SqliteDatabase::transaction(const std::function<void()> &work)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-    if (!db.transaction())
-        throw PersistenceError(describe(db.lastError()));
-    try {
-        work();
-    } catch (...) {
-        db.rollback();
-        throw;
-    }
-    if (!db.commit()) {
-        const QString message = describe(db.lastError());
-        db.rollback();
-        throw PersistenceError(message);
-    }
+    // A deferred transaction that reads and then writes is refused at once, without waiting,
+    // when another connection wrote in between; taking the write lock first avoids that.
+    immediateTransaction(work);
 }
 
 void SqliteDatabase::immediateTransaction(const std::function<void()> &work)

@@ -57,11 +57,11 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {});
 
     // Runs `work` in a transaction: committed when it returns, rolled back when
-    // it throws (the exception is passed on). Throws when the commit fails.
+    // it throws (the exception is passed on). Throws when the commit fails. Begun with
+    // BEGIN IMMEDIATE, as immediateTransaction.
     void transaction(const std::function<void()> &work);
-    // The same, begun with BEGIN IMMEDIATE: the write lock is taken before `work` reads
-    // anything, so two connections never both act on what they read. A begin refused as
-    // busy is tried again.
+    // The same: the write lock is taken before `work` reads anything, so two connections
+    // never both act on what they read. A begin refused as busy is tried again.
     void immediateTransaction(const std::function<void()> &work);
 
 private:
