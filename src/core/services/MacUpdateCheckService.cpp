@@ -43,10 +43,10 @@ void MacUpdateCheckService::startInAppUpdate(const MacReleaseManifest &manifest)
     State next;
     next.phase = Phase::failed;
     if (!manifest.downloadURL.isValid() || !AppSite::isTrustedMacDownloadURL(manifest.downloadURL)) {
-        next.text = AppLocalization::string(QStringLiteral("更新包下载地址未通过安全校验，已停止更新。"));
+        next.text = AppLocalization::string(QStringLiteral("update.download.url-refused"));
     } else {
         m_lastAvailable = manifest;
-        next.text = AppLocalization::format(QStringLiteral("下载更新包失败：%@"),
+        next.text = AppLocalization::format(QStringLiteral("update.download.failed.format"),
                                            {AppLocalization::string(QStringLiteral("update.in-place-unavailable"))});
     }
     setState(next);

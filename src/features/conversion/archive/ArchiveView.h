@@ -96,7 +96,7 @@ private:
     ToolScreenError m_error {this, QStringLiteral("zip-tool-error")};
     bool m_isProcessing = false;
     bool m_isImporting = false;
-    QString m_archiveName = AppLocalization::string(QStringLiteral("压缩包"));
+    QString m_archiveName = AppLocalization::string(QStringLiteral("zip.archive-name.default"));
     std::optional<ArchiveResultSummary> m_extractedSummary;
 
     ToolWaitHost *m_waitHost = nullptr;

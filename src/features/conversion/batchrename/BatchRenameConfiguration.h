@@ -10,7 +10,7 @@
 struct BatchRenameConfiguration
 {
     BatchRenameMode mode = BatchRenameMode::sequence;
-    QString prefix = AppLocalization::string(QStringLiteral("文件"));
+    QString prefix = AppLocalization::string(QStringLiteral("batch-rename.prefix.default"));
     bool includeDate = true;
     qint64 startAt = 1;
     qint64 digits = 4; // used clamped to 1...8

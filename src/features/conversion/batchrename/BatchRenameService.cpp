@@ -154,7 +154,7 @@ QStringList BatchRenameService::previewNames(const QStringList &paths, const Bat
         case BatchRenameMode::sequence: {
             QString base = config.prefix.trimmed();
             if (base.isEmpty())
-                base = AppLocalization::string(QStringLiteral("文件"));
+                base = AppLocalization::string(QStringLiteral("batch-rename.prefix.default"));
             const int width = int(std::clamp<qint64>(config.digits, 1, 8));
             name = base;
             if (config.includeDate)
