@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -79,10 +81,25 @@ struct KillPoint
     int rename;
 };
 
+// The whole life of a forked child: exit 0 when `body` returns, 3 with the reason on standard
+// error when it throws.
+[[noreturn]] void childLife(const std::function<void()> &body)
+{
+    try {
+        body();
+        ::_exit(0);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "CHILD %s\n", e.what());
+        ::_exit(3);
+    } catch (...) {
+        ::_exit(3);
+    }
+}
+
 // Renames every record once, stopping at `point` to tell `stoppedFd` and wait for the kill.
 [[noreturn]] void renameUntilKilled(const QString &dbPath, int stoppedFd, int trial, KillPoint point)
 {
-    try {
+    childLife([&] {
         int renames = 0;
         const auto stopAt = [&](bool afterMove) {
             if (afterMove != point.afterMove || renames != point.rename)
@@ -101,13 +118,7 @@ struct KillPoint
         ProcessingHistoryStore store(dbPath, hooks);
         for (const ProcessedItem &item : store.items())
             store.rename(item, QStringLiteral("t%1-%2").arg(trial).arg(item.id));
-        ::_exit(0);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "CHILD %s\n", e.what());
-        ::_exit(3);
-    } catch (...) {
-        ::_exit(3);
-    }
+    });
 }
 
 int reviewCount()
@@ -589,7 +600,7 @@ namespace {
 // byte arrives on `resumeFd`, when that is open), records `count` results and exits 0.
 [[noreturn]] void recordInChild(const QString &dbPath, int count, int pausedFd, int resumeFd)
 {
-    try {
+    childLife([&] {
         ProcessingHistoryStore::Hooks hooks;
         if (resumeFd >= 0) {
             hooks.afterSchemaVersionRead = [&] {
@@ -603,13 +614,7 @@ namespace {
         for (int i = 0; i < count; ++i)
             paths << QStringLiteral("/outputs/%1-%2.pdf").arg(::getpid()).arg(i);
         store.record(paths, QStringLiteral("pdf-compress"), QDateTime::currentDateTimeUtc(), false);
-        ::_exit(0);
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "CHILD %s\n", e.what());
-        ::_exit(3);
-    } catch (...) {
-        ::_exit(3);
-    }
+    });
 }
 
 int exitCodeOf(pid_t child)
