@@ -295,6 +295,31 @@ INSTANTIATE_TEST_SUITE_P(Table, QuickLookBodies,
         BodyCase { "README", QuickLookPreview::BodyKind::text },
         BodyCase { "blob", QuickLookPreview::BodyKind::file }));
 
+TEST(QuickLookPreview, ShowsAnUnbrokenLineInPiecesWithoutSplittingCharacters)
+{
+    // One line of base64-like text would freeze the window for seconds if laid out whole.
+    QTemporaryDir dir;
+    const QString line = QStringLiteral("x") + QString(QStringLiteral("\U0001F600")).repeated(20000);
+    const QString path = write(dir.filePath(QStringLiteral("one-line.txt")), line.toUtf8());
+
+    QuickLookPreview preview(previewTexts());
+    preview.resize(600, 400);
+    preview.show();
+    preview.setPaths({ path });
+    auto *editor = qobject_cast<QPlainTextEdit *>(preview.body());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!editor->toPlainText().isEmpty()); }, 20000));
+
+    const QString shown = editor->toPlainText();
+    EXPECT_EQ(QString(shown).remove(u'\n'), line);
+    const QStringList pieces = shown.split(u'\n');
+    EXPECT_GT(pieces.size(), 1);
+    for (const QString &piece : pieces) {
+        EXPECT_LE(piece.size(), QuickLookPreview::longestShownLine + 1);
+        EXPECT_FALSE(!piece.isEmpty() && piece.front().isLowSurrogate());
+    }
+}
+
 TEST(QuickLookPreview, ShowsEachKindAndFallsBackToNameAndSize)
 {
     QTemporaryDir dir;

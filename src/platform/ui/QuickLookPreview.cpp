@@ -78,6 +78,28 @@ private:
     std::shared_ptr<QPdfDocument> m_document;
 };
 
+// Qt lays out an unbroken line in quadratic time (a 256 KB line of base64 takes seconds), so long
+// lines are shown in pieces; a piece never ends inside a surrogate pair.
+QString breakLongLines(const QString &text, qsizetype longest)
+{
+    QString shown;
+    shown.reserve(text.size() + text.size() / longest);
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        if (c == u'\n') {
+            run = 0;
+        } else {
+            if (run >= longest && !c.isLowSurrogate()) {
+                shown += u'\n';
+                run = 0;
+            }
+            ++run;
+        }
+        shown += c;
+    }
+    return shown;
+}
+
 QString readTextStart(const QString &path, qint64 limit)
 {
     QFile file(path);
@@ -85,7 +107,7 @@ QString readTextStart(const QString &path, qint64 limit)
         return {};
     const QByteArray bytes = file.read(limit);
     QStringDecoder decoder(QStringDecoder::Utf8);
-    QString text = decoder.decode(bytes);
+    QString text = breakLongLines(decoder.decode(bytes), QuickLookPreview::longestShownLine);
     if (file.size() > limit)
         text += QStringLiteral("\n…");
     return text;

@@ -28,6 +28,8 @@ public:
 
     // Text files show at most this many bytes.
     static constexpr qint64 textByteLimit = 256 * 1024;
+    // Longer lines are shown in pieces of this many characters.
+    static constexpr qsizetype longestShownLine = 4096;
     // Pictures are decoded with their longer side at most this many pixels.
     static constexpr int imagePixelLimit = 4096;
 
