@@ -198,6 +198,13 @@ TEST_F(PortraitStudioCanvasTest, PansOnlyWhenZoomedInOutsideBrushMode)
         EXPECT_EQ(after != scroll, c.pans) << c.zoom << " " << c.drawing;
     }
     EXPECT_EQ(m_strokes.size(), 1) << "only the brush-mode drag painted";
+    // The wheel pans whatever the mode.
+    const int top = m_view->verticalScrollBar()->value();
+    QWheelEvent wheel(QPointF(300, 200), surface()->mapToGlobal(QPointF(300, 200)), {}, QPoint(0, -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface(), &wheel);
+    EXPECT_GT(m_view->verticalScrollBar()->value(), top);
+    EXPECT_EQ(m_view->zoomScale(), 1.5);
 }
 
 TEST_F(PortraitStudioCanvasTest, DoubleClickTogglesZoomAboutThePoint)
