@@ -30,14 +30,17 @@ QColor teal(double opacity)
     return colour;
 }
 
-} // namespace
+void assertGuiThread()
+{
+    Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
+}
 
-#define ASSERT_GUI_THREAD() Q_ASSERT(QThread::currentThread() == thread())
+} // namespace
 
 PortraitStudioScrollCanvas::PortraitStudioScrollCanvas()
     : m_zoomAnimation(new QVariantAnimation(this))
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     updateAccessibilityValue();
     setObjectName(QStringLiteral("portrait-studio-canvas"));
     setFrameShape(QFrame::NoFrame);
@@ -73,7 +76,7 @@ PortraitStudioScrollCanvas::~PortraitStudioScrollCanvas() = default;
 
 void PortraitStudioScrollCanvas::apply(const PortraitStudioCanvas &canvas)
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     m_onZoomSettled = canvas.onZoomSettled;
     m_onCompare = canvas.onCompare;
     m_onStroke = canvas.onStroke;
@@ -125,7 +128,7 @@ void PortraitStudioScrollCanvas::resizeEvent(QResizeEvent *event)
 
 void PortraitStudioScrollCanvas::layoutSubviews()
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     const QSize size = viewport()->size();
     if (size == m_lastSize || size.width() <= 0 || size.height() <= 0)
         return;
@@ -189,7 +192,7 @@ QPointF PortraitStudioScrollCanvas::normalizedCenter(QSizeF viewportSize) const
 
 void PortraitStudioScrollCanvas::setZoom(double scale, QPointF focus, bool animated)
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     if (m_fittedSize.width() <= 0)
         return;
     const double limited = std::max(std::min(scale, maximumZoom), minimumZoom);
@@ -259,7 +262,7 @@ void PortraitStudioScrollCanvas::updatePanRule()
 
 void PortraitStudioScrollCanvas::settleZoom()
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     if (!m_applyingViewUpdate && m_onZoomSettled)
         m_onZoomSettled(m_zoom);
 }
@@ -329,7 +332,7 @@ void PortraitStudioScrollCanvas::rebuildActiveStroke()
 
 void PortraitStudioScrollCanvas::paintEvent(QPaintEvent *)
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     if (m_fittedSize.isEmpty())
         return;
     QPainter painter(viewport());
@@ -354,7 +357,7 @@ void PortraitStudioScrollCanvas::paintEvent(QPaintEvent *)
 
 void PortraitStudioScrollCanvas::drawStroke(StrokePhase phase, QPointF viewportPosition)
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     if (!m_drawing || m_fittedSize.width() <= 0 || m_fittedSize.height() <= 0)
         return;
     const QPointF p = toPicture(viewportPosition);
@@ -413,7 +416,7 @@ void PortraitStudioScrollCanvas::doubleTap(QPointF viewportPosition)
 
 void PortraitStudioScrollCanvas::mousePressEvent(QMouseEvent *event)
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     const QPointF position = event->position();
     if (event->button() != Qt::LeftButton) {
         // A second button: no longer a single-pointer drag.
@@ -473,7 +476,7 @@ void PortraitStudioScrollCanvas::mouseReleaseEvent(QMouseEvent *event)
 
 void PortraitStudioScrollCanvas::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     if (event->button() != Qt::LeftButton)
         return;
     // In brush mode the second click is another click.
@@ -495,7 +498,7 @@ void PortraitStudioScrollCanvas::focusOutEvent(QFocusEvent *event)
 
 void PortraitStudioScrollCanvas::wheelEvent(QWheelEvent *event)
 {
-    ASSERT_GUI_THREAD();
+    assertGuiThread();
     if (event->modifiers() & Qt::ControlModifier) {
         const double steps = event->angleDelta().y() / 120.0;
         if (steps != 0) {
