@@ -34,6 +34,8 @@ TEST(PortraitControlCatalogue, GroupsAndClassesFollowTheCatalogue)
         sided += PortraitControls::supportsSides(control);
     }
     EXPECT_EQ(sided, 9);
+    EXPECT_EQ(PortraitControls::rawValue(C::eyeBrighten), QStringLiteral("eyeBrighten"));
+    EXPECT_EQ(PortraitControls::rawValue(C::backgroundBlur), QStringLiteral("backgroundBlur"));
     EXPECT_EQ(PortraitControlGroups::controls(PortraitControlGroup::background), (QList<C> { C::atmosphere, C::backgroundBlur }));
     EXPECT_EQ(PortraitControls::strengthClass(C::symmetry), PortraitStrengthClass::shape);
     EXPECT_EQ(PortraitControls::lowerBound(C::symmetry), 0.0F);
