@@ -2,6 +2,7 @@
 
 #include <QtConcurrent>
 
+#include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
 #include "features/enhancement/portraitstudio/PortraitControl.h"
 #include "features/enhancement/portraitstudio/PortraitControlGroup.h"
@@ -43,6 +44,19 @@ TEST_F(PortraitStudioTextTest, PicksTheTextOfTheCurrentLanguage)
     for (const Case &c : cases) {
         choose(QLatin1String(c.language));
         EXPECT_EQ(PortraitStudioText::text(QLatin1String(c.key)), c.expected) << c.language << " " << c.key;
+    }
+}
+
+TEST_F(PortraitStudioTextTest, OtherLanguagesReadTheirOwnTables)
+{
+    for (AppLanguage language : AppLanguages::allCases()) {
+        const QString code = AppLanguages::rawValue(language);
+        if (language == AppLanguage::system || code.startsWith(QLatin1String("zh")))
+            continue;
+        choose(code);
+        EXPECT_EQ(PortraitStudioText::text(QStringLiteral("portrait.control.eyeSize")),
+            AppLocalization::string(QStringLiteral("portrait.control.eyeSize")))
+            << code.toStdString();
     }
 }
 
