@@ -31,7 +31,7 @@ const QSet<QString> &untranslatedKeys()
 
 struct SourceKeys
 {
-    QSet<QString> looked; // literals handed to a lookup
+    QSet<QString> looked; // literals handed to a lookup (the portrait studio's texts included)
     QSet<QString> counted; // literals handed to the plural lookup
     QSet<QString> literals; // every string literal, for keys passed on before the lookup
 };
@@ -40,7 +40,7 @@ const SourceKeys &keysInSources()
 {
     static const SourceKeys keys = [] {
         static const QRegularExpression call(QStringLiteral(
-            R"re(AppLocalization::(string|format|plural)\(\s*QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
+            R"re((AppLocalization::string|AppLocalization::format|AppLocalization::plural|PortraitStudioText::text|PortraitStudioText::format)\(\s*QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
         static const QRegularExpression literal(QStringLiteral(R"re(QStringLiteral\("((?:[^"\\]|\\.)+)"\))re"));
         SourceKeys found;
         const QString root = qEnvironmentVariable("ORVANTA_SOURCE_DIR");
@@ -54,7 +54,7 @@ const SourceKeys &keysInSources()
             const QString text = QString::fromUtf8(file.readAll());
             for (const auto &match : call.globalMatch(text)) {
                 found.looked.insert(match.captured(2));
-                if (match.captured(1) == QLatin1String("plural"))
+                if (match.captured(1) == QLatin1String("AppLocalization::plural"))
                     found.counted.insert(match.captured(2));
             }
             for (const auto &match : literal.globalMatch(text))

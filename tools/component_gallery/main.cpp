@@ -16,7 +16,11 @@
 #include <QStyleFactory>
 #include <QVBoxLayout>
 
+#include <memory>
+
 #include "core/models/ToolCategory.h"
+#include "features/enhancement/portraitstudio/PortraitStudioCanvas.h"
+#include "features/enhancement/portraitstudio/PortraitStudioScrollCanvas.h"
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
 #include "platform/photos/PhotoLibraryIndex.h"
@@ -196,6 +200,73 @@ void writeSampleLibrary(const QString &folder)
         damaged.write(whole.read(2048));
 }
 
+// A generated head-and-shoulders portrait for the portrait studio's canvas.
+QImage samplePortrait()
+{
+    QImage image(1200, 1600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient backdrop(0, 0, 0, 1600);
+    backdrop.setColorAt(0, QColor(0x9F, 0xB8, 0xC8));
+    backdrop.setColorAt(1, QColor(0x4E, 0x63, 0x74));
+    painter.fillRect(image.rect(), backdrop);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x2F, 0x3A, 0x4A)); // shoulders
+    painter.drawEllipse(QPointF(600, 1620), 560, 380);
+    const QColor skin(0xE8, 0xBE, 0xA0);
+    painter.setBrush(skin.darker(108)); // neck
+    painter.drawRect(QRectF(500, 900, 200, 360));
+    painter.setBrush(QColor(0x3B, 0x2A, 0x22)); // hair behind the face
+    painter.drawEllipse(QPointF(600, 600), 330, 400);
+    QRadialGradient face(QPointF(560, 580), 380);
+    face.setColorAt(0, skin.lighter(106));
+    face.setColorAt(1, skin.darker(112));
+    painter.setBrush(face);
+    painter.drawEllipse(QPointF(600, 660), 265, 335);
+    painter.setBrush(QColor(0x3B, 0x2A, 0x22)); // fringe
+    painter.drawEllipse(QPointF(560, 400), 290, 115);
+    for (const double x : { 490.0, 710.0 }) {
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QPointF(x, 640), 48, 22);
+        painter.setBrush(QColor(0x4A, 0x36, 0x2A));
+        painter.drawEllipse(QPointF(x, 640), 19, 19);
+        painter.setPen(QPen(QColor(0x3B, 0x2A, 0x22), 14, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(x - 55, 585), QPointF(x + 50, 575));
+        painter.setPen(Qt::NoPen);
+    }
+    painter.setPen(QPen(skin.darker(130), 6, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(600, 660), QPointF(585, 760));
+    painter.drawLine(QPointF(585, 760), QPointF(615, 770));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xC0, 0x5A, 0x5E)); // lips
+    painter.drawEllipse(QPointF(600, 855), 70, 24);
+    painter.end();
+    return image;
+}
+
+// The portrait studio's canvas at zoom 3 in brush mode with three strokes, one of them restoring.
+QWidget *portraitCanvas()
+{
+    auto *view = new PortraitStudioScrollCanvas;
+    view->setWindowTitle(QStringLiteral("Portrait studio canvas"));
+    view->move(0, 0);
+    view->resize(1400, 900);
+    view->show();
+    PortraitStudioCanvas canvas;
+    canvas.image = samplePortrait();
+    canvas.referenceSize = canvas.image.size();
+    canvas.sessionID = QUuid::createUuid();
+    canvas.zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), 3, QPointF(0.5, 0.42) };
+    canvas.drawingEnabled = true;
+    canvas.strokes = {
+        { { QPointF(0.36, 0.40), QPointF(0.45, 0.395), QPointF(0.55, 0.395), QPointF(0.64, 0.40) }, 0.035, false },
+        { { QPointF(0.70, 0.40), QPointF(0.72, 0.46), QPointF(0.69, 0.52), QPointF(0.63, 0.56) }, 0.025, false },
+        { { QPointF(0.50, 0.36), QPointF(0.50, 0.44) }, 0.02, true },
+    };
+    canvas.update(*view);
+    return view;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -217,6 +288,9 @@ int main(int argc, char **argv)
         QStringLiteral("The asset the preview opens on (sample-2.jpg unless given)."), QStringLiteral("identifier"),
         QStringLiteral("sample-2.jpg"));
     parser.addOption(previewStart);
+    const QCommandLineOption portraitCanvasOption(QStringLiteral("portrait-canvas"),
+        QStringLiteral("Show the portrait studio's canvas over a generated portrait."));
+    parser.addOption(portraitCanvasOption);
     parser.process(app);
 
     SharedImageProcessingContext::configureDecoding();
@@ -230,6 +304,10 @@ int main(int argc, char **argv)
         controls->move(0, 0);
         controls->resize(1400, 900);
         controls->show();
+        return QApplication::exec();
+    }
+    if (parser.isSet(portraitCanvasOption)) {
+        std::unique_ptr<QWidget> view(portraitCanvas());
         return QApplication::exec();
     }
     if (parser.isSet(photoPreview)) {

@@ -1,7 +1,5 @@
 #include "features/enhancement/smarterase/SmartEraseScrollView.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -13,6 +11,8 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/enhancement/smarterase/SmartEraseMagnifier.h"
+#include "shared/components/AccessibleValue.h"
+#include "shared/components/ZoomViewport.h"
 
 namespace {
 
@@ -20,39 +20,13 @@ constexpr double dragThreshold = 3;
 constexpr double wheelZoomStep = 1.25;
 constexpr int magnifierMargin = 14;
 
-// Speaks the zoom as the view's value.
-class ScrollViewAccessible final : public QAccessibleWidget
-{
-public:
-    explicit ScrollViewAccessible(SmartEraseScrollView *view)
-        : QAccessibleWidget(view, QAccessible::Graphic)
-    { }
-    QString text(QAccessible::Text kind) const override
-    {
-        if (kind == QAccessible::Value)
-            return static_cast<SmartEraseScrollView *>(widget())->accessibilityValue();
-        return QAccessibleWidget::text(kind);
-    }
-};
-
-QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("SmartEraseScrollView") && object && object->isWidgetType())
-        return new ScrollViewAccessible(static_cast<SmartEraseScrollView *>(object));
-    return nullptr;
-}
-
 } // namespace
 
 SmartEraseScrollView::SmartEraseScrollView(QWidget *parent)
     : QAbstractScrollArea(parent)
     , m_magnifier(new SmartEraseMagnifier(viewport()))
 {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(accessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    AccessibleValue::set(this, m_accessibilityValue);
     setObjectName(QStringLiteral("smart-erase-canvas"));
     setAccessibleName(AppLocalization::string(QStringLiteral("智能消除画布")));
     setFrameShape(QFrame::NoFrame);
@@ -114,10 +88,7 @@ void SmartEraseScrollView::cancelStroke()
 void SmartEraseScrollView::centerContent()
 {
     m_accessibilityValue = QString::number(int(m_zoom * 100)) + QLatin1Char('%');
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, m_accessibilityValue);
-        QAccessible::updateAccessibility(&event);
-    }
+    AccessibleValue::set(this, m_accessibilityValue);
     viewport()->update();
 }
 
@@ -137,12 +108,8 @@ void SmartEraseScrollView::setZoomScale(double zoom, std::optional<QPointF> anch
     const QPointF held = toContent(at);
     m_zoom = zoom;
     updateScrollRanges();
-    const QSizeF size = contentSize();
-    const double marginX = std::max((viewport()->width() - size.width()) / 2, 0.0);
-    const double marginY = std::max((viewport()->height() - size.height()) / 2, 0.0);
     m_scrollingByCode = true;
-    horizontalScrollBar()->setValue(int(std::lround(marginX + held.x() * m_zoom - at.x())));
-    verticalScrollBar()->setValue(int(std::lround(marginY + held.y() * m_zoom - at.y())));
+    ZoomViewport::place(*this, contentSize(), held * m_zoom, at);
     m_scrollingByCode = false;
     cancelStroke();
     centerContent();
@@ -150,10 +117,7 @@ void SmartEraseScrollView::setZoomScale(double zoom, std::optional<QPointF> anch
 
 QPointF SmartEraseScrollView::contentOrigin() const
 {
-    const QSizeF size = contentSize();
-    const double x = std::max((viewport()->width() - size.width()) / 2, 0.0) - horizontalScrollBar()->value();
-    const double y = std::max((viewport()->height() - size.height()) / 2, 0.0) - verticalScrollBar()->value();
-    return { x, y };
+    return ZoomViewport::contentOrigin(*this, contentSize());
 }
 
 QPointF SmartEraseScrollView::toContent(QPointF viewportPosition) const
@@ -173,9 +137,7 @@ void SmartEraseScrollView::layoutContent()
     const QSize area = maximumViewportSize();
     if (m_sourceImage.isNull() || area.width() <= 0 || area.height() <= 0)
         return;
-    const double scale
-        = std::min(double(area.width()) / m_sourceImage.width(), double(area.height()) / m_sourceImage.height());
-    const QSizeF fitted(m_sourceImage.width() * scale, m_sourceImage.height() * scale);
+    const QSizeF fitted = QSizeF(m_sourceImage.size()) * ZoomViewport::fitScale(area, m_sourceImage.size());
     if (fitted != m_fittedSize) {
         m_zoom = 1;
         m_fittedSize = fitted;
@@ -187,12 +149,8 @@ void SmartEraseScrollView::layoutContent()
 
 void SmartEraseScrollView::updateScrollRanges()
 {
-    const QSizeF size = contentSize();
     m_scrollingByCode = true;
-    horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.width() - viewport()->width()))));
-    verticalScrollBar()->setRange(0, std::max(0, int(std::ceil(size.height() - viewport()->height()))));
-    horizontalScrollBar()->setPageStep(viewport()->width());
-    verticalScrollBar()->setPageStep(viewport()->height());
+    ZoomViewport::updateScrollRanges(*this, contentSize());
     m_scrollingByCode = false;
 }
 

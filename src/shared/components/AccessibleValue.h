@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// A value that screen readers speak for a widget (a zoom, a count), announced when it changes.
+// The widget is presented as a graphic. Set it first in the widget's constructor.
+namespace AccessibleValue {
+
+void set(QWidget *widget, const QString &value);
+
+} // namespace AccessibleValue
