@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up time of the application against a bare Qt Widgets window, both under a private
-# Xvfb: exec to the first mapped window, median of paired runs, printed as a ratio.
+# Xvfb: exec to the first mapped window, in alternating pairs, each a whole process in a fresh
+# home; wall and processor time (medians and middle halves) and the median ratio of the pairs.
 #
 #   bench/startup.sh [--runs N] [--build DIR]
 set -euo pipefail

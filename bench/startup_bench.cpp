@@ -2,9 +2,11 @@
 //
 //   startup_bench [--runs N] PROGRAM PEER
 //
-// Runs each program N times (alternating, each in a fresh private home), watches the X
-// server for the first MapNotify of a child of the root window, then kills the program.
-// Prints the median and spread of each and the ratio of the medians. Needs DISPLAY.
+// Runs each program N times (in pairs, the first of each pair taking turns, each run in a fresh
+// private home), watches the X server for the first MapNotify of a child of the root window,
+// then kills the program. Prints, for each, the median and middle half of the wall time and of
+// the processor time (user and system, all threads) to that map, and the median and middle
+// half of the pairs' ratios. Needs DISPLAY.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +59,19 @@ void drain(const Watcher &watcher)
         std::free(event);
 }
 
-// Milliseconds from exec to the first mapped window, or a negative number on failure.
-double timeOneStart(const Watcher &watcher, const std::string &program)
+struct Start
+{
+    // From exec to the first mapped window; negative when no window was mapped.
+    double wallMs = -1;
+    double cpuMs = 0;
+};
+
+double milliseconds(const timeval &time)
+{
+    return time.tv_sec * 1e3 + time.tv_usec / 1e3;
+}
+
+Start timeOneStart(const Watcher &watcher, const std::string &program)
 {
     const std::filesystem::path home = std::filesystem::temp_directory_path()
         / ("startup-bench-" + std::to_string(::getpid()));
@@ -66,7 +80,7 @@ double timeOneStart(const Watcher &watcher, const std::string &program)
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
     drain(watcher);
 
-    const Clock::time_point start = Clock::now();
+    const Clock::time_point started = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         const std::string base = home.string();
@@ -80,7 +94,8 @@ double timeOneStart(const Watcher &watcher, const std::string &program)
         ::_exit(127);
     }
 
-    double elapsed = -1;
+    Start start;
+    double &elapsed = start.wallMs;
     const int fd = xcb_get_file_descriptor(watcher.connection);
     while (elapsed < 0) {
         pollfd wait{fd, POLLIN, 0};
@@ -90,15 +105,17 @@ double timeOneStart(const Watcher &watcher, const std::string &program)
             if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && elapsed < 0) {
                 const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
                 if (map->event == watcher.root && !map->override_redirect)
-                    elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                    elapsed = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
             }
             std::free(event);
         }
     }
     ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    rusage usage{};
+    ::wait4(child, nullptr, 0, &usage);
+    start.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     std::filesystem::remove_all(home);
-    return elapsed;
+    return start;
 }
 
 struct Summary
@@ -138,24 +155,36 @@ int main(int argc, char **argv)
     for (const std::string &program : programs)
         timeOneStart(watcher, program);
 
-    std::vector<double> times[2];
+    std::vector<double> wall[2];
+    std::vector<double> cpu[2];
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
     for (int run = 0; run < runs; ++run) {
-        for (int which = 0; which < 2; ++which) {
-            const double ms = timeOneStart(watcher, programs[which]);
-            if (ms < 0) {
+        Start pair[2];
+        for (int turn = 0; turn < 2; ++turn) {
+            const int which = (run + turn) % 2;
+            pair[which] = timeOneStart(watcher, programs[which]);
+            if (pair[which].wallMs < 0) {
                 std::fprintf(stderr, "%s mapped no window\n", programs[which].c_str());
                 return 1;
             }
-            times[which].push_back(ms);
         }
+        for (int which = 0; which < 2; ++which) {
+            wall[which].push_back(pair[which].wallMs);
+            cpu[which].push_back(pair[which].cpuMs);
+        }
+        wallRatios.push_back(pair[0].wallMs / pair[1].wallMs);
+        cpuRatios.push_back(pair[0].cpuMs / pair[1].cpuMs);
     }
-    const Summary ours = summarize(times[0]);
-    const Summary peer = summarize(times[1]);
-    std::printf("%-40s median %7.1f ms  (middle half %.1f-%.1f)\n", programs[0].c_str(), ours.median, ours.low,
-                ours.high);
-    std::printf("%-40s median %7.1f ms  (middle half %.1f-%.1f)\n", programs[1].c_str(), peer.median, peer.low,
-                peer.high);
-    std::printf("ratio %.2f  (spread %.2f-%.2f)  over %d paired runs\n", ours.median / peer.median,
-                ours.low / peer.high, ours.high / peer.low, runs);
+    for (int which = 0; which < 2; ++which) {
+        const Summary w = summarize(wall[which]);
+        const Summary c = summarize(cpu[which]);
+        std::printf("%-40s wall median %7.1f ms (middle half %.1f-%.1f)  cpu median %6.1f ms (%.1f-%.1f)\n",
+                    programs[which].c_str(), w.median, w.low, w.high, c.median, c.low, c.high);
+    }
+    const Summary w = summarize(wallRatios);
+    const Summary c = summarize(cpuRatios);
+    std::printf("ratio wall %.2f (middle half %.2f-%.2f)  cpu %.2f (%.2f-%.2f)  over %d pairs\n", w.median, w.low,
+                w.high, c.median, c.low, c.high, runs);
     return 0;
 }
