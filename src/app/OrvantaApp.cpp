@@ -78,8 +78,9 @@ OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &histor
     };
     QTimer::singleShot(0, this, [this] { runStartupTasks(); });
     recoverInterruptedWork();
-    // Health reminders are shown while the application runs, by whichever process holds the firing lock.
-    UserNotificationCenter::current().startFiring();
+    // Health reminders are shown while the application runs, by whichever process holds the firing
+    // lock. Taking the lock waits for the disk, so it comes after the window is shown.
+    QTimer::singleShot(0, this, [] { UserNotificationCenter::current().startFiring(); });
 
     // Queued: the change may come from a menu of the window being replaced.
     connect(
