@@ -27,4 +27,7 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 echo "loaded shared libraries: orvanta $(ldd "$build/bin/orvanta" | wc -l)," \
      "minimal window $(ldd "$build/bin/minimal_window" | wc -l)"
+echo "first start (a fresh home each run):"
 DISPLAY=$display "$build/bin/startup_bench" --runs "$runs" "$build/bin/orvanta" "$build/bin/minimal_window"
+echo "repeated start (one home kept from an unmeasured first start):"
+DISPLAY=$display "$build/bin/startup_bench" --runs "$runs" --keep-home "$build/bin/orvanta" "$build/bin/minimal_window"

@@ -1,12 +1,13 @@
 // Time from exec to the first mapped top-level window, for two programs in turn.
 //
-//   startup_bench [--runs N] PROGRAM PEER
+//   startup_bench [--runs N] [--keep-home] PROGRAM PEER
 //
 // Runs each program N times (in pairs, the first of each pair taking turns, each run in a fresh
 // private home), watches the X server for the first MapNotify of a child of the root window,
 // then kills the program. Prints, for each, the median and middle half of the wall time and of
 // the processor time (user and system, all threads) to that map, and the median and middle
-// half of the pairs' ratios. Needs DISPLAY.
+// half of the pairs' ratios. With --keep-home each program keeps one home from its unmeasured
+// first start on, so the runs time a repeated start rather than a first one. Needs DISPLAY.
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -71,11 +72,18 @@ double milliseconds(const timeval &time)
     return time.tv_sec * 1e3 + time.tv_usec / 1e3;
 }
 
-Start timeOneStart(const Watcher &watcher, const std::string &program)
+// The private home of program `which` (0 or 1).
+std::filesystem::path benchHome(int which)
 {
-    const std::filesystem::path home = std::filesystem::temp_directory_path()
-        / ("startup-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(home);
+    return std::filesystem::temp_directory_path()
+        / ("startup-bench-" + std::to_string(::getpid()) + "-" + std::to_string(which));
+}
+
+Start timeOneStart(const Watcher &watcher, const std::string &program, int which, bool keepHome)
+{
+    const std::filesystem::path home = benchHome(which);
+    if (!keepHome)
+        std::filesystem::remove_all(home);
     std::filesystem::create_directories(home / "run");
     std::filesystem::permissions(home / "run", std::filesystem::perms::owner_all);
     drain(watcher);
@@ -114,7 +122,8 @@ Start timeOneStart(const Watcher &watcher, const std::string &program)
     rusage usage{};
     ::wait4(child, nullptr, 0, &usage);
     start.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-    std::filesystem::remove_all(home);
+    if (!keepHome)
+        std::filesystem::remove_all(home);
     return start;
 }
 
@@ -139,21 +148,24 @@ Summary summarize(std::vector<double> values)
 int main(int argc, char **argv)
 {
     int runs = 15;
+    bool keepHome = false;
     std::vector<std::string> programs;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(5, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--keep-home") == 0)
+            keepHome = true;
         else
             programs.emplace_back(argv[i]);
     }
     if (programs.size() != 2) {
-        std::fprintf(stderr, "usage: startup_bench [--runs N] PROGRAM PEER\n");
+        std::fprintf(stderr, "usage: startup_bench [--runs N] [--keep-home] PROGRAM PEER\n");
         return 2;
     }
     const Watcher watcher = connectToDisplay();
     // One unmeasured start each, so both find their files in the page cache.
-    for (const std::string &program : programs)
-        timeOneStart(watcher, program);
+    for (int which = 0; which < 2; ++which)
+        timeOneStart(watcher, programs[which], which, keepHome);
 
     std::vector<double> wall[2];
     std::vector<double> cpu[2];
@@ -163,7 +175,7 @@ int main(int argc, char **argv)
         Start pair[2];
         for (int turn = 0; turn < 2; ++turn) {
             const int which = (run + turn) % 2;
-            pair[which] = timeOneStart(watcher, programs[which]);
+            pair[which] = timeOneStart(watcher, programs[which], which, keepHome);
             if (pair[which].wallMs < 0) {
                 std::fprintf(stderr, "%s mapped no window\n", programs[which].c_str());
                 return 1;
@@ -186,5 +198,7 @@ int main(int argc, char **argv)
     const Summary c = summarize(cpuRatios);
     std::printf("ratio wall %.2f (middle half %.2f-%.2f)  cpu %.2f (%.2f-%.2f)  over %d pairs\n", w.median, w.low,
                 w.high, c.median, c.low, c.high, runs);
+    for (int which = 0; which < 2; ++which)
+        std::filesystem::remove_all(benchHome(which));
     return 0;
 }
