@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QThreadPool>
 #include <QTimer>
@@ -40,6 +41,9 @@ int main(int argc, char *argv[])
     // Qt loads every image format plug-in at the first image it reads from a file (the menu bar's
     // own icons are the first): a worker loads them while the window is built.
     QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+    // The font configuration is read and the fonts listed at the first text laid out: another
+    // worker does that while the history opens.
+    QThreadPool::globalInstance()->start([] { QFontMetricsF(QApplication::font()).height(); });
 
     // SIGTERM and SIGINT leave the event loop like a confirmed quit, so the history store closes
     // cleanly: work under way is cancelled first, and the exit does not wait for it to finish.
