@@ -25,6 +25,18 @@ QQueue<bool> &confirmAnswers()
     return queue;
 }
 
+QQueue<ChoiceAnswer> &choiceAnswers()
+{
+    static QQueue<ChoiceAnswer> queue;
+    return queue;
+}
+
+std::optional<Choice> &lastChoice()
+{
+    static std::optional<Choice> choice;
+    return choice;
+}
+
 std::optional<TextPrompt> &lastText()
 {
     static std::optional<TextPrompt> prompt;
@@ -148,9 +160,63 @@ void queueConfirmAnswer(bool answer)
     confirmAnswers().enqueue(answer);
 }
 
+void choose(QWidget *parent, const Choice &choice, ChoiceDone done)
+{
+    if (!choiceAnswers().isEmpty()) {
+        const ChoiceAnswer answer = choiceAnswers().dequeue();
+        lastChoice() = choice;
+        QTimer::singleShot(0, parent, [done = std::move(done), answer] {
+            if (done)
+                done(answer);
+        });
+        return;
+    }
+    QDialog *dialog = makeDialog(parent, choice.title);
+    auto *message = new QLabel(choice.message, dialog);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    dialog->layout()->addWidget(message);
+    auto *box = new QDialogButtonBox(dialog);
+    auto answer = std::make_shared<ChoiceAnswer>(ChoiceAnswer::cancel);
+    auto add = [&](const QString &text, QDialogButtonBox::ButtonRole role, ChoiceAnswer value) {
+        QPushButton *button = box->addButton(text, role);
+        button->setAccessibleName(text);
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, answer, value] {
+            *answer = value;
+            dialog->done(value == ChoiceAnswer::cancel ? QDialog::Rejected : QDialog::Accepted);
+        });
+        return button;
+    };
+    add(choice.cancel, QDialogButtonBox::RejectRole, ChoiceAnswer::cancel);
+    add(choice.action, QDialogButtonBox::AcceptRole, ChoiceAnswer::action)->setDefault(true);
+    add(choice.destructiveAction, QDialogButtonBox::DestructiveRole, ChoiceAnswer::destructiveAction)
+        ->setStyleSheet(QStringLiteral("color: #d70015;"));
+    dialog->layout()->addWidget(box);
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done), answered, answer](int result) {
+        if (*answered)
+            return;
+        *answered = true;
+        const ChoiceAnswer value = result == QDialog::Accepted ? *answer : ChoiceAnswer::cancel;
+        if (done)
+            QTimer::singleShot(0, dialog->parentWidget(), [done, value] { done(value); });
+    });
+    dialog->open();
+}
+
+void queueChoiceAnswer(ChoiceAnswer answer)
+{
+    choiceAnswers().enqueue(answer);
+}
+
+std::optional<Choice> lastAnsweredChoice()
+{
+    return lastChoice();
+}
+
 int queuedAnswerCount()
 {
-    return int(textAnswers().size() + confirmAnswers().size());
+    return int(textAnswers().size() + confirmAnswers().size() + choiceAnswers().size());
 }
 
 std::optional<TextPrompt> lastAnsweredTextPrompt()
