@@ -58,6 +58,8 @@ MonitorJunkCleanSheet::MonitorJunkCleanSheet(QWidget *parent)
     setWindowTitle(AppLocalization::string(QStringLiteral("monitor.junk.title")));
     setMinimumWidth(500);
     setMaximumWidth(540);
+    // Drawn on the window's own background, edged so it stands apart where no frame is drawn.
+    setStyleSheet(QStringLiteral("QDialog#monitor\\.junk-sheet { border: 1px solid %1; }").arg(AppTheme::rgba(primary(), 40)));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(22, 22, 22, 22);
     layout->setSpacing(18);
@@ -72,16 +74,17 @@ MonitorJunkCleanSheet::MonitorJunkCleanSheet(QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(3);
     titles->addWidget(text(AppLocalization::string(QStringLiteral("monitor.junk.title")), 15, QFont::Bold, AppTheme::ink(), this));
-    titles->addWidget(text(AppLocalization::string(QStringLiteral("monitor.junk.subtitle")), 12, QFont::Normal, AppTheme::mutedInk(), this));
-    header->addLayout(titles);
-    header->addStretch(1);
+    QLabel *subtitle = text(AppLocalization::string(QStringLiteral("monitor.junk.subtitle")), 12, QFont::Normal, AppTheme::mutedInk(), this);
+    subtitle->setWordWrap(true);
+    titles->addWidget(subtitle);
+    header->addLayout(titles, 1);
     auto *safety = new QLabel(this);
     safety->setTextFormat(Qt::PlainText);
     safety->setText(AppLocalization::string(QStringLiteral("monitor.junk.badge")));
     safety->setFont(ComponentFont::sized(11, QFont::DemiBold));
     safety->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 10px; padding: 4px 8px;")
                               .arg(green().name(), AppTheme::rgba(green(), 26)));
-    header->addWidget(safety);
+    header->addWidget(safety, 0, Qt::AlignVCenter);
     layout->addLayout(header);
     layout->addWidget(line(this));
 
@@ -139,6 +142,8 @@ MonitorJunkCleanSheet::MonitorJunkCleanSheet(QWidget *parent)
     buttons->addWidget(cancel, 1);
     buttons->addWidget(go, 1);
     layout->addLayout(buttons);
+    // Wrapped texts are shown in full: the sheet is as tall as its width needs.
+    setMinimumHeight(layout->totalHeightForWidth(minimumWidth()));
 }
 
 void MonitorJunkCleanSheet::toggleRememberChoice()
