@@ -32,8 +32,7 @@ while [ $# -gt 0 ]; do
 done
 
 bench=$build/bin/monitor_bench
-screen_bench=$build/bin/monitor_screen_bench
-ORVANTA_BUILD_DIR=$build "$root/scripts/build" monitor_bench monitor_screen_bench
+ORVANTA_BUILD_DIR=$build "$root/scripts/build" monitor_bench
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build monitor_bench" >&2; exit 1; }
 
 pids=()
@@ -90,7 +89,7 @@ listener_pid=
 # The screen shown offscreen against btop redrawing every 1.5 s in a pseudo-terminal.
 ticks=$(getconf CLK_TCK)
 process_cpu() { awk -v t="$ticks" '{ printf "%.3f", ($14 + $15) / t }' "/proc/$1/stat"; }
-screen_cpu=$(QT_QPA_PLATFORM=offscreen HOME=$work "$screen_bench" screen "$screen_seconds" | awk '/screen_cpu_s/ {print $2}')
+screen_cpu=$(QT_QPA_PLATFORM=offscreen HOME=$work "$bench" screen "$screen_seconds" | awk '/screen_cpu_s/ {print $2}')
 if command -v btop >/dev/null; then
   # btop 1.2 takes its update interval from its configuration file only.
   mkdir -p "$work/btop/.config/btop"
@@ -147,7 +146,7 @@ for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 page=https://127.0.0.1:$port/page
 file=https://127.0.0.1:$port/file
-read -r ours_ms ours_mbps < <(QT_QPA_PLATFORM=offscreen HOME=$work "$screen_bench" diagnose "$page" "$file" "$work/ca.pem" "$diagnoses" \
+read -r ours_ms ours_mbps < <(QT_QPA_PLATFORM=offscreen HOME=$work "$bench" diagnose "$page" "$file" "$work/ca.pem" "$diagnoses" \
   | awk '/diagnosis/ { ms += $3; mbps += $5; n++ } END { printf "%.1f %.1f\n", ms / n, mbps / n }')
 curl_ms=0; curl_mbps=0
 for _ in $(seq "$diagnoses"); do

@@ -266,6 +266,31 @@ TEST_F(MonitorScreen, StatusBarAndCards)
         EXPECT_EQ(child(*bar, QStringLiteral("monitor.status.bell")), nullptr);
     }
 
+    // The network card's buttons follow the flush and the diagnosis.
+    struct ButtonCase
+    {
+        bool flushing;
+        bool testing;
+        std::optional<QString> result;
+        QString testText;
+    };
+    const ButtonCase buttons[] = {
+        {false, false, std::nullopt, QStringLiteral("网络诊断")},
+        {true, true, QStringLiteral("外网连接异常"), QStringLiteral("测速中…")},
+        {false, false, QStringLiteral("延迟 30 ms (极佳)"), QStringLiteral("延迟 30 ms (极佳)")},
+    };
+    for (const ButtonCase &c : buttons) {
+        MonitorNetworkActions actions;
+        actions.isFlushingDNS = c.flushing;
+        actions.isRunningSpeedTest = c.testing;
+        actions.speedTestResult = c.result;
+        std::unique_ptr<QWidget> card(MonitorPanels::networkCard(s, actions, nullptr));
+        auto *test = child<QPushButton>(*card, QStringLiteral("monitor.network.diagnosis"));
+        EXPECT_EQ(test->text(), c.testText);
+        EXPECT_EQ(test->isEnabled(), !c.testing);
+        EXPECT_EQ(child<QPushButton>(*card, QStringLiteral("monitor.network.dns"))->isEnabled(), !c.flushing);
+    }
+
     // Swap at exactly 1 GiB stays muted; a byte more warns. No external volume: no list.
     const quint64 gib = quint64(1) << 30;
     MountedVolumeInfo root{QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), 100, 50, false, false};
@@ -595,6 +620,25 @@ TEST_F(MonitorScreen, NetworkDiagnosis)
     ASSERT_TRUE(cut.downloadMbps.has_value());
     EXPECT_NEAR(*cut.downloadMbps, 16.777216, 1e-9);
     EXPECT_EQ(server.requestCount(QStringLiteral("/stall")), 1);
+}
+
+TEST_F(MonitorScreen, TheDiagnosisButtonShowsTheRunAndItsResult)
+{
+    LoopbackTlsServer server;
+    server.setRoute(QStringLiteral("/ok"), {200, 10, {}, false});
+    FakeMachine machine;
+    MacSystemMonitorService service(machine.roots());
+    MacSystemMonitorView view(nullptr, service);
+    NetworkDiagnostic::Options options;
+    options.latencyEndpoints = {server.url(QStringLiteral("/ok")).toString()};
+    options.http.extraCaCertificates = LoopbackTlsServer::caCertificates();
+    options.clock = scriptedClock({0, 30});
+    view.setDiagnosticOptions(options);
+    view.runQuickSpeedTest();
+    EXPECT_TRUE(view.isRunningSpeedTest());
+    EXPECT_FALSE(view.speedTestResult().has_value()) << "the previous result is not shown while a test runs";
+    ASSERT_TRUE(waitFor([&] { return !view.isRunningSpeedTest(); }));
+    EXPECT_EQ(view.speedTestResult(), QStringLiteral("延迟 30 ms (极佳)"));
 }
 
 TEST_F(MonitorScreen, DiagnosisText)
