@@ -571,7 +571,6 @@ TEST_F(MonitorScreen, NetworkDiagnosis)
     server.setRoute(QStringLiteral("/ok"), {200, 100, {}, false});
     server.setRoute(QStringLiteral("/empty"), {200, 0, {}, false});
     server.setRoute(QStringLiteral("/file"), {200, 1048576, {}, false});
-    server.setRoute(QStringLiteral("/stall"), {200, 1048576, {}, true});
     // Plain HTTP goes here, and must never arrive.
     QTcpServer plain;
     ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
@@ -611,13 +610,25 @@ TEST_F(MonitorScreen, NetworkDiagnosis)
     EXPECT_FALSE(offline.latencyMs.has_value());
     EXPECT_EQ(NetworkDiagnostic::resultText(offline), QStringLiteral("外网连接异常"));
     EXPECT_EQ(server.requestCount(QStringLiteral("/file")), before);
+}
 
-    // A stalled download is cut at the (shortened) limit and the next endpoint serves.
-    NetworkDiagnostic::Options stalled = options({at("/ok")}, {at("/stall"), at("/file")}, {0, 12, 100, 200, 300, 800});
-    stalled.http.requestLimitMs = 300;
-    const NetworkDiagnosticResult cut = diagnose(stalled);
+TEST_F(MonitorScreen, NetworkDiagnosisCutsAStalledDownload)
+{
+    LoopbackTlsServer server;
+    server.setRoute(QStringLiteral("/ok"), {200, 100, {}, false});
+    server.setRoute(QStringLiteral("/file"), {200, 1048576, {}, false});
+    server.setRoute(QStringLiteral("/stall"), {200, 1048576, {}, true});
+    // The limit is shortened from 15 s, yet left far above what a loopback request takes.
+    NetworkDiagnostic::Options options;
+    options.latencyEndpoints = {server.url(QStringLiteral("/ok")).toString()};
+    options.downloadEndpoints = {server.url(QStringLiteral("/stall")).toString(), server.url(QStringLiteral("/file")).toString()};
+    options.http.extraCaCertificates = LoopbackTlsServer::caCertificates();
+    options.http.requestLimitMs = 3000;
+    options.http.transferTimeoutMs = TestEnvironment::eventWaitMs; // only the request limit can cut the stall
+    options.clock = scriptedClock({0, 12, 100, 200, 300, 800});
+    const NetworkDiagnosticResult cut = diagnose(options);
     EXPECT_EQ(cut.latencyMs, 12);
-    ASSERT_TRUE(cut.downloadMbps.has_value());
+    ASSERT_TRUE(cut.downloadMbps.has_value()) << "the stalled download gave way to the next";
     EXPECT_NEAR(*cut.downloadMbps, 16.777216, 1e-9);
     EXPECT_EQ(server.requestCount(QStringLiteral("/stall")), 1);
 }
