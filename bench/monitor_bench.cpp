@@ -2,17 +2,28 @@
 //   monitor_bench snapshot N   first snapshot (cold) and N more (warm), milliseconds each
 //   monitor_bench sample S     a snapshot every 1.5 s for S seconds, then the processor seconds used
 //   monitor_bench ports        the listening-port list: entries and milliseconds
-#include <QCoreApplication>
+//   monitor_bench screen S     the monitor screen shown for S seconds: processor seconds used
+//   monitor_bench diagnose LATENCY DOWNLOAD CA N
+//                              N network diagnoses against the two https addresses, trusting the
+//                              CA file: latency milliseconds and megabits per second of each
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSslCertificate>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <cstdio>
 
 #include <sys/resource.h>
 
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "features/organization/systemmonitor/MacSystemMonitorView.h"
+#include "features/organization/systemmonitor/NetworkDiagnostic.h"
 
 namespace {
 
@@ -47,11 +58,56 @@ double processorSeconds()
 
 } // namespace
 
+// The screen shown (offscreen) for `seconds`.
+int screen(int seconds)
+{
+    const double before = processorSeconds();
+    {
+        MacSystemMonitorView view;
+        view.resize(1180, 900);
+        view.show();
+        QTimer::singleShot(seconds * 1000, QCoreApplication::instance(), &QCoreApplication::quit);
+        QCoreApplication::exec();
+        std::printf("screen_cpu_s %.3f cycles %d\n", processorSeconds() - before, view.cycleCount());
+        view.hide();
+    }
+    MacSystemMonitorService::shared().waitForIdle();
+    return 0;
+}
+
+int diagnose(const QStringList &args)
+{
+    QFile ca(args.value(4));
+    if (!ca.open(QIODevice::ReadOnly))
+        return 1;
+    NetworkDiagnostic::Options options = NetworkDiagnostic::defaultOptions();
+    options.latencyEndpoints = {args.value(2)};
+    options.downloadEndpoints = {args.value(3)};
+    options.http.extraCaCertificates = QSslCertificate::fromData(ca.readAll());
+    for (int i = 0; i < args.value(5).toInt(); ++i) {
+        std::optional<NetworkDiagnosticResult> result;
+        QObject owner;
+        NetworkDiagnostic::perform(&owner, options, [&](const NetworkDiagnosticResult &r) { result = r; });
+        waitFor([&] { return result.has_value(); }, 120000);
+        if (!result)
+            return 1;
+        std::printf("diagnosis latency_ms %d mbps %.1f\n", result->latencyMs.value_or(-1), result->downloadMbps.value_or(0));
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const QString mode = args.value(1);
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // The screen and the diagnosis need a widget application (offscreen is enough).
+    const bool widgets = mode == QLatin1String("screen") || mode == QLatin1String("diagnose");
+    const std::unique_ptr<QCoreApplication> app =
+        widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const QStringList args = app->arguments();
+    if (mode == QLatin1String("screen"))
+        return screen(args.value(2, QStringLiteral("60")).toInt());
+    if (mode == QLatin1String("diagnose") && args.size() >= 6)
+        return diagnose(args);
     const int amount = args.value(2, QStringLiteral("5")).toInt();
     MacSystemMonitorService service;
     QObject receiver;
@@ -89,6 +145,6 @@ int main(int argc, char **argv)
         std::printf("ports %lld ms %.1f\n", static_cast<long long>(count), double(timer.nsecsElapsed()) / 1e6);
         return 0;
     }
-    std::fprintf(stderr, "usage: monitor_bench snapshot N | sample S | ports\n");
+    std::fprintf(stderr, "usage: monitor_bench snapshot N | sample S | ports | screen S | diagnose LATENCY DOWNLOAD CA N\n");
     return 2;
 }

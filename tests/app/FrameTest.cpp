@@ -26,6 +26,7 @@
 #include "features/home/MacSidebarView.h"
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/ToolDestinationRouter.h"
+#include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/recent/RecentItemsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
@@ -215,6 +216,9 @@ TEST_F(Frame, APinnedOrRecentSystemMonitorOpensItsDestination)
         EXPECT_FALSE(root.activeToolID().has_value()) << name;
         EXPECT_TRUE(root.selectedDestination() == MacSidebarDestination(Kind::systemMonitor)) << name;
         EXPECT_EQ(stored(), QStringLiteral("systemMonitor"));
+        EXPECT_NE(qobject_cast<MacSystemMonitorView *>(root.findChild<QWidget *>(QStringLiteral("destination.systemMonitor"))),
+                  nullptr)
+            << "the monitor screen is shown";
         // Another tool still opens as a tool.
         root.selectDestination(Kind::homeDashboard);
         Settings::standard().setValue(QStringLiteral("mac.home.recentTools.v1"), QStringLiteral("zip-tool"));

@@ -195,7 +195,8 @@ TEST_F(HomeScreen, PulseCardShowsADashForAFigureItCannotRead)
     MacDashboardHeaderCard card;
     EXPECT_EQ(labelText(card, QStringLiteral("dashboard.subtitle")), AppLocalization::string(QStringLiteral("mac.subtitle")));
     EXPECT_TRUE(card.findChild<QLabel *>(QStringLiteral("dashboard.model"))->isHidden());
-    SystemHardwareInfo info{QStringLiteral("ThinkPad X1"), QStringLiteral("Core i7"), 8, quint64(16) << 30, QString()};
+    SystemHardwareInfo info{QStringLiteral("ThinkPad X1"), QStringLiteral("Core i7"), 8, quint64(16) << 30, QString(), QString(),
+                            std::nullopt};
     card.setHardwareInfo(info);
     EXPECT_EQ(labelText(card, QStringLiteral("dashboard.model")), QStringLiteral("ThinkPad X1"));
     EXPECT_EQ(labelText(card, QStringLiteral("dashboard.subtitle")), QStringLiteral("Core i7 · 8-core processor · 16 GB memory"));

@@ -32,3 +32,25 @@ TEST(ByteCounts, FollowTheLocalesDecimalSeparator)
     EXPECT_EQ(ByteCountFormatter::string(2'450'000, QLocale(QLocale::German)), QStringLiteral("2,5 MB"));
     EXPECT_EQ(ByteCountFormatter::string(1'250'000'000, QLocale(QLocale::French)), QStringLiteral("1,25 GB"));
 }
+
+TEST(ByteCounts, MemoryStyleCountsInUnitsOf1024)
+{
+    const struct
+    {
+        qint64 bytes;
+        const char *memory;
+        const char *file;
+    } cases[] = {
+        {0, "0 KB", "0 KB"},
+        {1000, "1000 bytes", "1 KB"},
+        {1024, "1 KB", "1 KB"},
+        {1536 * 1024, "1.5 MB", "1.6 MB"},
+        {1073741824, "1 GB", "1.07 GB"},
+        {17179869184, "16 GB", "17.18 GB"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ByteCountFormatter::memoryString(c.bytes), QLatin1String(c.memory)) << c.bytes;
+        EXPECT_EQ(ByteCountFormatter::string(c.bytes), QLatin1String(c.file)) << c.bytes;
+    }
+    EXPECT_EQ(ByteCountFormatter::memoryString(1536 * 1024, QLocale(QLocale::German)), QStringLiteral("1,5 MB"));
+}

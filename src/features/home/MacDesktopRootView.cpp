@@ -21,6 +21,7 @@
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/home/ToolDestinationRouter.h"
+#include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/recent/RecentItemsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
@@ -348,9 +349,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
             parent);
         break;
     case Kind::systemMonitor:
-        screen = pendingScreen(AppLocalization::string(QStringLiteral("mac.system-monitor.title")), QString(),
-                                    QStringLiteral("gauge.with.dots.needle.bottom.50percent"),
-                                    AppTheme::gradient(QColor(0xff, 0x95, 0x00), QColor(0xff, 0x3b, 0x30)), parent);
+        screen = new MacSystemMonitorView(parent);
         break;
     case Kind::allTools: {
         const QList<ToolDefinition> tools = MacToolCatalog::availableTools();

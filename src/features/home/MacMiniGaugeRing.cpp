@@ -6,12 +6,16 @@
 
 #include "platform/ui/SystemSymbols.h"
 
-MacMiniGaugeRing::MacMiniGaugeRing(const QString &symbol, const QColor &color, QWidget *parent)
+MacMiniGaugeRing::MacMiniGaugeRing(const QString &symbol, const QColor &color, QWidget *parent, int diameter,
+                                   qreal lineWidth, int glyphSize)
     : QWidget(parent)
     , m_symbol(symbol)
     , m_color(color)
+    , m_diameter(diameter)
+    , m_lineWidth(lineWidth)
+    , m_glyphSize(glyphSize)
 {
-    setFixedSize(32, 32);
+    setFixedSize(diameter, diameter);
 }
 
 double MacMiniGaugeRing::arcFraction(double ratio)
@@ -31,7 +35,7 @@ void MacMiniGaugeRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal line = 3.5;
+    const qreal line = m_lineWidth;
     const QRectF circle = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
     QColor track = m_color;
     track.setAlphaF(0.15f);
@@ -47,7 +51,7 @@ void MacMiniGaugeRing::paintEvent(QPaintEvent *)
         const int span = -int(arcFraction(*m_ratio) * 360 * 16);
         painter.drawArc(circle, 90 * 16, span);
     }
-    const int glyph = 13;
+    const int glyph = m_glyphSize;
     const QPixmap symbol = SystemSymbols::tinted(m_symbol, glyph, m_color, devicePixelRatioF());
     painter.drawPixmap(QPointF((width() - glyph) / 2.0, (height() - glyph) / 2.0), symbol);
 }

@@ -25,6 +25,7 @@
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
+#include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
@@ -89,6 +90,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new PrivacyRedactionView(history, std::nullopt, parent);
     if (toolID == QLatin1String("mac-junk-cleaner"))
         return new MacJunkCleanerView(parent);
+    if (toolID == QLatin1String("mac-system-monitor"))
+        return new MacSystemMonitorView(parent);
     if (toolID == QLatin1String("video-slimming"))
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     if (toolID == QLatin1String("video-to-audio"))

@@ -40,18 +40,16 @@ QString number(double value, int decimals, const QLocale &locale)
     return text.left(end);
 }
 
-} // namespace
-
-QString string(qint64 byteCount, const QLocale &locale)
+QString formatted(qint64 byteCount, double base, const QLocale &locale)
 {
     if (byteCount == 0)
         return locale.toString(0) + QStringLiteral(" KB");
     const double magnitude = std::abs(double(byteCount));
-    if (magnitude < 1000) {
+    if (magnitude < base) {
         const QString count = locale.toString(byteCount);
         return count + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
     }
-    double value = double(byteCount) / 1000;
+    double value = double(byteCount) / base;
     for (size_t index = 0; index < units.size(); ++index) {
         const Unit &unit = units[index];
         const double scale = std::pow(10.0, unit.decimals);
@@ -59,9 +57,21 @@ QString string(qint64 byteCount, const QLocale &locale)
         // 999.6 KB reads as 1 MB, not 1000 KB.
         if (std::abs(rounded) < 1000 || index + 1 == units.size())
             return number(rounded, unit.decimals, locale) + QLatin1Char(' ') + QLatin1String(unit.name);
-        value /= 1000;
+        value /= base;
     }
     return {};
+}
+
+} // namespace
+
+QString string(qint64 byteCount, const QLocale &locale)
+{
+    return formatted(byteCount, 1000, locale);
+}
+
+QString memoryString(qint64 byteCount, const QLocale &locale)
+{
+    return formatted(byteCount, 1024, locale);
 }
 
 } // namespace ByteCountFormatter

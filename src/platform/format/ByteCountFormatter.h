@@ -9,5 +9,7 @@
 namespace ByteCountFormatter {
 
 QString string(qint64 byteCount, const QLocale &locale = QLocale::c());
+// Memory sizes: the same units and digits in multiples of 1,024 ("1 GB" for 2^30 bytes).
+QString memoryString(qint64 byteCount, const QLocale &locale = QLocale::c());
 
 } // namespace ByteCountFormatter

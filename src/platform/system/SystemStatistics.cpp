@@ -205,10 +205,47 @@ SystemStatistics::Hardware SystemStatistics::readHardware(const QString &procRoo
     hardware.modelName = !placeholderText(product) ? product : board;
     hardware.processorName = parseProcessorName(readSmallFile(procRoot + QStringLiteral("/cpuinfo")));
     hardware.processorCount = std::max(1, QThread::idealThreadCount());
-    if (const auto memory = readMemory(procRoot))
+    // MemTotal leaves out what the firmware and the kernel reserve: 16 GiB would read 15.
+    if (const auto installed = readOnlineMemoryBytes(sysRoot))
+        hardware.physicalMemoryBytes = *installed;
+    else if (const auto memory = readMemory(procRoot))
         hardware.physicalMemoryBytes = memory->totalBytes;
     hardware.osVersion = QSysInfo::prettyProductName();
+    // id parent major:minor root mount-point options [optional...] - type source super-options
+    for (const QByteArray &line : readSmallFile(procRoot + QStringLiteral("/self/mountinfo")).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf("-");
+        if (fields.size() < 5 || fields[4] != "/" || separator < 6 || separator + 1 >= fields.size())
+            continue;
+        hardware.rootFileSystem = QString::fromUtf8(fields[separator + 1]);
+        // A partition's queue is its whole disk's, one level up.
+        const QString block = sysRoot + QStringLiteral("/dev/block/") + QString::fromLatin1(fields[2]);
+        for (const QString &file : {block + QStringLiteral("/queue/rotational"), block + QStringLiteral("/../queue/rotational")}) {
+            const QByteArray flag = readSmallFile(file).trimmed();
+            if (!flag.isEmpty()) {
+                hardware.rootSolidState = flag == "0";
+                break;
+            }
+        }
+    }
     return hardware;
+}
+
+std::optional<quint64> SystemStatistics::readOnlineMemoryBytes(const QString &sysRoot)
+{
+    const QString folder = sysRoot + QStringLiteral("/devices/system/memory");
+    bool ok = false;
+    const quint64 blockSize = readSmallFile(folder + QStringLiteral("/block_size_bytes")).trimmed().toULongLong(&ok, 16);
+    if (!ok || blockSize == 0)
+        return std::nullopt;
+    quint64 online = 0;
+    for (const QString &block : QDir(folder).entryList({QStringLiteral("memory*")}, QDir::Dirs | QDir::System)) {
+        if (readSmallFile(folder + QLatin1Char('/') + block + QStringLiteral("/online")).trimmed() == "1")
+            online += blockSize;
+    }
+    if (online == 0)
+        return std::nullopt;
+    return online;
 }
 
 QMap<QString, SystemStatistics::InterfaceCounters> SystemStatistics::readInterfaceCounters(const QString &sysClassNet, bool runningOnly)

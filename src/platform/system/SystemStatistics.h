@@ -62,7 +62,13 @@ public:
         int processorCount = 0;
         quint64 physicalMemoryBytes = 0;
         QString osVersion;
+        QString rootFileSystem; // the type of the file system mounted at "/", empty when unknown
+        std::optional<bool> rootSolidState; // its disk does not rotate; absent when unknown
     };
+
+    // The installed memory: the online blocks of <sysRoot>/devices/system/memory; absent
+    // where the kernel does not list them.
+    static std::optional<quint64> readOnlineMemoryBytes(const QString &sysRoot);
 
     // 64-bit byte counters of one network interface.
     struct InterfaceCounters

@@ -25,6 +25,18 @@ QQueue<bool> &confirmAnswers()
     return queue;
 }
 
+QQueue<ChoiceAnswer> &choiceAnswers()
+{
+    static QQueue<ChoiceAnswer> queue;
+    return queue;
+}
+
+std::optional<Choice> &lastChoice()
+{
+    static std::optional<Choice> choice;
+    return choice;
+}
+
 std::optional<TextPrompt> &lastText()
 {
     static std::optional<TextPrompt> prompt;
@@ -57,6 +69,47 @@ QDialog *makeDialog(QWidget *parent, const QString &title)
     return dialog;
 }
 
+// Answers from the queue, when it holds one: remembers what was asked and calls `done` from the
+// event loop. False when the queue is empty and a dialog must be shown.
+template<typename Answer, typename Asked, typename Done>
+bool answerFromQueue(QQueue<Answer> &queue, std::optional<Asked> &last, const Asked &asked, QWidget *parent, Done &done)
+{
+    if (queue.isEmpty())
+        return false;
+    const Answer answer = queue.dequeue();
+    last = asked;
+    QTimer::singleShot(0, parent, [done = std::move(done), answer] {
+        if (done)
+            done(answer);
+    });
+    return true;
+}
+
+// Calls `done` once with what `answerOf(result)` makes of the dialog's result, from the event loop.
+template<typename Done, typename AnswerOf>
+void answerOnceFinished(QDialog *dialog, Done done, AnswerOf answerOf)
+{
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done), answerOf, answered](int result) {
+        if (*answered)
+            return;
+        *answered = true;
+        const auto answer = answerOf(result);
+        if (done)
+            QTimer::singleShot(0, dialog->parentWidget(), [done, answer] { done(answer); });
+    });
+    dialog->open();
+}
+
+// The message of a dialog, as plain text.
+void addMessage(QDialog *dialog, const QString &text)
+{
+    auto *message = new QLabel(text, dialog);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    dialog->layout()->addWidget(message);
+}
+
 QDialogButtonBox *buttons(QDialog *dialog, const QString &confirmText, const QString &cancelText, bool destructive)
 {
     auto *box = new QDialogButtonBox(dialog);
@@ -79,15 +132,8 @@ QDialogButtonBox *buttons(QDialog *dialog, const QString &confirmText, const QSt
 
 void askText(QWidget *parent, const TextPrompt &prompt, TextAnswer done)
 {
-    if (!textAnswers().isEmpty()) {
-        const std::optional<QString> answer = textAnswers().dequeue();
-        lastText() = prompt;
-        QTimer::singleShot(0, parent, [done = std::move(done), answer] {
-            if (done)
-                done(answer);
-        });
+    if (answerFromQueue(textAnswers(), lastText(), prompt, parent, done))
         return;
-    }
     QDialog *dialog = makeDialog(parent, prompt.title);
     auto *field = new QLineEdit(prompt.text, dialog);
     field->setObjectName(QStringLiteral("prompt-text-field"));
@@ -96,17 +142,9 @@ void askText(QWidget *parent, const TextPrompt &prompt, TextAnswer done)
     field->selectAll();
     dialog->layout()->addWidget(field);
     dialog->layout()->addWidget(buttons(dialog, prompt.confirm, prompt.cancel, false));
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, field, done = std::move(done), answered](int result) {
-        if (*answered)
-            return;
-        *answered = true;
-        const std::optional<QString> answer =
-            result == QDialog::Accepted ? std::optional<QString>(field->text()) : std::nullopt;
-        if (done)
-            QTimer::singleShot(0, dialog->parentWidget(), [done, answer] { done(answer); });
+    answerOnceFinished(dialog, std::move(done), [field](int result) {
+        return result == QDialog::Accepted ? std::optional<QString>(field->text()) : std::nullopt;
     });
-    dialog->open();
 }
 
 void queueTextAnswer(const std::optional<QString> &answer)
@@ -116,31 +154,12 @@ void queueTextAnswer(const std::optional<QString> &answer)
 
 void confirm(QWidget *parent, const Confirmation &confirmation, ConfirmAnswer done)
 {
-    if (!confirmAnswers().isEmpty()) {
-        const bool answer = confirmAnswers().dequeue();
-        lastConfirmation() = confirmation;
-        QTimer::singleShot(0, parent, [done = std::move(done), answer] {
-            if (done)
-                done(answer);
-        });
+    if (answerFromQueue(confirmAnswers(), lastConfirmation(), confirmation, parent, done))
         return;
-    }
     QDialog *dialog = makeDialog(parent, confirmation.title);
-    auto *message = new QLabel(confirmation.message, dialog);
-    message->setTextFormat(Qt::PlainText);
-    message->setWordWrap(true);
-    dialog->layout()->addWidget(message);
+    addMessage(dialog, confirmation.message);
     dialog->layout()->addWidget(buttons(dialog, confirmation.confirm, confirmation.cancel, true));
-    auto answered = std::make_shared<bool>(false);
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, done = std::move(done), answered](int result) {
-        if (*answered)
-            return;
-        *answered = true;
-        const bool confirmed = result == QDialog::Accepted;
-        if (done)
-            QTimer::singleShot(0, dialog->parentWidget(), [done, confirmed] { done(confirmed); });
-    });
-    dialog->open();
+    answerOnceFinished(dialog, std::move(done), [](int result) { return result == QDialog::Accepted; });
 }
 
 void queueConfirmAnswer(bool answer)
@@ -148,9 +167,45 @@ void queueConfirmAnswer(bool answer)
     confirmAnswers().enqueue(answer);
 }
 
+void choose(QWidget *parent, const Choice &choice, ChoiceDone done)
+{
+    if (answerFromQueue(choiceAnswers(), lastChoice(), choice, parent, done))
+        return;
+    QDialog *dialog = makeDialog(parent, choice.title);
+    addMessage(dialog, choice.message);
+    auto *box = new QDialogButtonBox(dialog);
+    auto answer = std::make_shared<ChoiceAnswer>(ChoiceAnswer::cancel);
+    auto add = [&](const QString &text, QDialogButtonBox::ButtonRole role, ChoiceAnswer value) {
+        QPushButton *button = box->addButton(text, role);
+        button->setAccessibleName(text);
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog, answer, value] {
+            *answer = value;
+            dialog->done(value == ChoiceAnswer::cancel ? QDialog::Rejected : QDialog::Accepted);
+        });
+        return button;
+    };
+    add(choice.cancel, QDialogButtonBox::RejectRole, ChoiceAnswer::cancel);
+    add(choice.action, QDialogButtonBox::AcceptRole, ChoiceAnswer::action)->setDefault(true);
+    add(choice.destructiveAction, QDialogButtonBox::DestructiveRole, ChoiceAnswer::destructiveAction)
+        ->setStyleSheet(QStringLiteral("color: #d70015;"));
+    dialog->layout()->addWidget(box);
+    answerOnceFinished(dialog, std::move(done),
+                       [answer](int result) { return result == QDialog::Accepted ? *answer : ChoiceAnswer::cancel; });
+}
+
+void queueChoiceAnswer(ChoiceAnswer answer)
+{
+    choiceAnswers().enqueue(answer);
+}
+
+std::optional<Choice> lastAnsweredChoice()
+{
+    return lastChoice();
+}
+
 int queuedAnswerCount()
 {
-    return int(textAnswers().size() + confirmAnswers().size());
+    return int(textAnswers().size() + confirmAnswers().size() + choiceAnswers().size());
 }
 
 std::optional<TextPrompt> lastAnsweredTextPrompt()

@@ -38,6 +38,23 @@ using ConfirmAnswer = std::function<void(bool confirmed)>;
 void confirm(QWidget *parent, const Confirmation &confirmation, ConfirmAnswer done);
 void queueConfirmAnswer(bool answer);
 
+// Two actions and a cancel: "quit", "force quit" (drawn as destructive), "cancel". Closing the
+// dialog in any other way cancels.
+struct Choice
+{
+    QString title;
+    QString message;
+    QString action;
+    QString destructiveAction;
+    QString cancel;
+};
+enum class ChoiceAnswer { action, destructiveAction, cancel };
+using ChoiceDone = std::function<void(ChoiceAnswer answer)>;
+
+void choose(QWidget *parent, const Choice &choice, ChoiceDone done);
+void queueChoiceAnswer(ChoiceAnswer answer);
+std::optional<Choice> lastAnsweredChoice();
+
 // Answers queued and not yet used.
 int queuedAnswerCount();
 // What the last prompt answered from the queue showed.

@@ -11,6 +11,27 @@ namespace {
 const QHash<QString, QString> &table()
 {
     static const QHash<QString, QString> symbols{
+        // system monitor
+        {QStringLiteral("macbook.gen2"), QStringLiteral("computer-laptop")},
+        {QStringLiteral("macbook"), QStringLiteral("computer-laptop")},
+        {QStringLiteral("laptopcomputer"), QStringLiteral("computer-laptop")},
+        {QStringLiteral("list.number"), QStringLiteral("format-list-ordered")},
+        {QStringLiteral("battery.100"), QStringLiteral("battery-100")},
+        {QStringLiteral("powerplug.fill"), QStringLiteral("preferences-system-power-management")},
+        {QStringLiteral("powercord.fill"), QStringLiteral("preferences-system-power-management")},
+        {QStringLiteral("shield.fill"), QStringLiteral("security-high")},
+        {QStringLiteral("antenna.radiowaves.left.and.right"), QStringLiteral("network-wireless")},
+        {QStringLiteral("arrow.clockwise.circle"), QStringLiteral("view-refresh")},
+        {QStringLiteral("speedometer"), QStringLiteral("speedometer")},
+        {QStringLiteral("arrow.up.circle.fill"), QStringLiteral("arrow-up")},
+        {QStringLiteral("square.stack.3d.up.fill"), QStringLiteral("view-multiple-objects")},
+        {QStringLiteral("arrow.left.arrow.right.square.fill"), QStringLiteral("exchange-positions")},
+        {QStringLiteral("eject.fill"), QStringLiteral("media-eject")},
+        {QStringLiteral("app.dashed"), QStringLiteral("view-list-details")},
+        {QStringLiteral("gearshape.2"), QStringLiteral("preferences-system")},
+        {QStringLiteral("bell.badge"), QStringLiteral("notifications")},
+        {QStringLiteral("magnifyingglass.circle.fill"), QStringLiteral("edit-find")},
+        {QStringLiteral("checkmark.square.fill"), QStringLiteral("checkbox")},
         // catalogue
         {QStringLiteral("doc.text.viewfinder"), QStringLiteral("document-scan")},
         {QStringLiteral("person.text.rectangle"), QStringLiteral("user-identity")},

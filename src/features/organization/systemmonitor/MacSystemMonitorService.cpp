@@ -34,7 +34,15 @@ MacSystemMonitorService &MacSystemMonitorService::shared()
 }
 
 MacSystemMonitorService::MacSystemMonitorService(QObject *parent)
+    : MacSystemMonitorService(SystemResourceSampler::Roots{}, parent)
+{
+}
+
+MacSystemMonitorService::MacSystemMonitorService(const SystemResourceSampler::Roots &roots, QObject *parent)
     : QObject(parent)
+    , m_roots(roots)
+    , m_battery(roots.sys)
+    , m_processes(roots.proc)
 {
     // One thread: fetches never overlap, so the sampler needs no lock.
     m_pool.setMaxThreadCount(1);
@@ -54,8 +62,9 @@ void MacSystemMonitorService::waitForIdle()
 void MacSystemMonitorService::fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done)
 {
     QPointer<QObject> guard(receiver);
-    SystemResourceSampler::Roots roots;
-    roots.home = QDir::homePath();
+    SystemResourceSampler::Roots roots = m_roots;
+    if (roots.home.isEmpty())
+        roots.home = QDir::homePath();
     m_pool.start([this, guard, done = std::move(done), roots] {
         const SystemResourceSampler::Readings readings = SystemResourceSampler::read(roots);
         SystemResourceSnapshot snapshot = m_sampler.sample(readings);
@@ -75,6 +84,8 @@ SystemHardwareInfo MacSystemMonitorService::readHardwareInfo(const QString &proc
     info.coreCount = hardware.processorCount;
     info.physicalMemoryBytes = hardware.physicalMemoryBytes;
     info.osVersion = hardware.osVersion;
+    info.storageFileSystem = hardware.rootFileSystem;
+    info.storageSolidState = hardware.rootSolidState;
     return info;
 }
 
@@ -82,7 +93,7 @@ void MacSystemMonitorService::fetchHardwareInfo(QObject *receiver, std::function
 {
     QPointer<QObject> guard(receiver);
     m_pool.start([this, guard, done = std::move(done)] {
-        const SystemHardwareInfo info = readHardwareInfo();
+        const SystemHardwareInfo info = readHardwareInfo(m_roots.proc, m_roots.sys);
         deliver(this, guard, done, info);
     });
 }
@@ -113,7 +124,9 @@ void MacSystemMonitorService::fetchListeningPorts(QObject *receiver,
 void MacSystemMonitorService::fetchMountedVolumes(QObject *receiver,
                                                   std::function<void(const QList<MountedVolumeInfo> &)> done)
 {
-    run<QList<MountedVolumeInfo>>(receiver, [] { return MonitorCommands::fetchMountedVolumes(); }, std::move(done));
+    run<QList<MountedVolumeInfo>>(
+        receiver, [proc = m_roots.proc, sys = m_roots.sys] { return MonitorCommands::fetchMountedVolumes(proc, sys); },
+        std::move(done));
 }
 
 void MacSystemMonitorService::ejectVolume(const QString &path, QObject *receiver,

@@ -25,6 +25,8 @@ public:
     static MacSystemMonitorService &shared();
 
     explicit MacSystemMonitorService(QObject *parent = nullptr);
+    // A service reading the trees under `roots` (tests give it trees of their own).
+    explicit MacSystemMonitorService(const SystemResourceSampler::Roots &roots, QObject *parent = nullptr);
     ~MacSystemMonitorService() override;
 
     void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done);
@@ -52,6 +54,7 @@ private:
     template<typename T>
     void run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done);
 
+    SystemResourceSampler::Roots m_roots;
     QThreadPool m_pool;
     // Used on the pool's thread only.
     SystemResourceSampler m_sampler;

@@ -238,7 +238,7 @@ std::pair<bool, QString> ejectVolume(const QString &path)
 {
     if (QDir::cleanPath(path) == QLatin1String("/"))
         return {false, AppLocalization::string(QStringLiteral("系统主卷不可推出"))};
-    return ejectOutcome(path, MacShellRunner::runBlocking(QStringLiteral("gio"),
+    return ejectOutcome(path, MacShellRunner::runBlocking(QStringLiteral("/usr/bin/gio"),
                                                           {QStringLiteral("mount"), QStringLiteral("-e"), path},
                                                           commandTimeout));
 }
@@ -255,7 +255,7 @@ bool flushDNSCache(const QString &resolvedSocket)
 {
     if (!QFileInfo::exists(resolvedSocket))
         return false;
-    return MacShellRunner::runBlocking(QStringLiteral("resolvectl"), {QStringLiteral("flush-caches")}, commandTimeout)
+    return MacShellRunner::runBlocking(QStringLiteral("/usr/bin/resolvectl"), {QStringLiteral("flush-caches")}, commandTimeout)
         .succeeded;
 }
 

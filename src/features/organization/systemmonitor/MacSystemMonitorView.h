@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+#include "features/organization/systemmonitor/MacSystemMonitorService.h"
+#include "features/organization/systemmonitor/MonitorJunkCleanSheet.h"
+#include "features/organization/systemmonitor/NetworkDiagnostic.h"
+
+class QVBoxLayout;
+
+// The system monitor screen: while shown it samples the shared service every 1.5 s after
+// each sample is stored, and shows the status bar, the gauges, the network and memory cards,
+// the detail tabs and the outcome of the last action. The sections are panels rebuilt from
+// the screen's state.
+class MacSystemMonitorView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class MonitorActionConfirmationType { junkClean };
+
+    static inline const QString skipJunkCleanConfirmationKey = QStringLiteral("mac.monitor.skipJunkCleanConfirmation");
+    static inline const QString junkCleanerToolID = QStringLiteral("mac-junk-cleaner");
+    static constexpr int pollingIntervalMs = 1500;
+
+    explicit MacSystemMonitorView(QWidget *parent = nullptr, MacSystemMonitorService &service = MacSystemMonitorService::shared());
+    ~MacSystemMonitorView() override;
+
+    // 1.5 s unless changed (tests shorten it).
+    void setPollingInterval(int milliseconds) { m_pollTimer.setInterval(milliseconds); }
+    // The diagnosis runs with these (tests point them at their own server and clock).
+    void setDiagnosticOptions(NetworkDiagnostic::Options options) { m_diagnosticOptions = std::move(options); }
+
+    const std::optional<SystemResourceSnapshot> &snapshot() const { return m_snapshot; }
+    const std::optional<SystemHardwareInfo> &hardwareInfo() const { return m_hardwareInfo; }
+    int selectedTab() const { return m_selectedTab; }
+    int processSortBy() const { return m_processSortBy; }
+    const QList<ListeningPortInfo> &listeningPorts() const { return m_listeningPorts; }
+    bool isLoadingPorts() const { return m_isLoadingPorts; }
+    const QList<MountedVolumeInfo> &mountedVolumes() const { return m_mountedVolumes; }
+    bool isFlushingDNS() const { return m_isFlushingDNS; }
+    const std::optional<QString> &actionFeedback() const { return m_actionFeedback; }
+    bool isRunningSpeedTest() const { return m_isRunningSpeedTest; }
+    const std::optional<QString> &speedTestResult() const { return m_speedTestResult; }
+    const std::optional<ProcessMemoryInfo> &processToTerminate() const { return m_processToTerminate; }
+    const std::optional<ListeningPortInfo> &portToTerminate() const { return m_portToTerminate; }
+    const std::optional<MonitorActionConfirmationType> &activeConfirmation() const { return m_activeConfirmation; }
+    bool rememberChoice() const;
+    bool skipJunkCleanConfirmation() const;
+    bool isPollingActive() const { return m_isPollingActive; }
+    bool isProcessCpuReady() const { return m_isProcessCpuReady; }
+
+    // Counters for tests: cycles stored, hardware fetches started, DNS flushes started.
+    int cycleCount() const { return m_cycles; }
+    int hardwareFetchCount() const { return m_hardwareFetches; }
+    int flushCount() const { return m_flushes; }
+    bool isCycleInFlight() const { return m_cyclesInFlight > 0; }
+    bool isCycleScheduled() const { return m_pollTimer.isActive(); }
+    MonitorJunkCleanSheet *junkCleanSheet() const { return m_sheet; }
+
+    void selectTab(int index);
+    void setSelectedTab(int index);
+    void sortProcesses(int sortBy);
+    void requestJunkClean();
+    void restoreJunkCleanConfirmation();
+    void runFlushDNS();
+    void runQuickSpeedTest();
+    void copyLocalIP();
+    void ejectMountedVolume(const MountedVolumeInfo &volume);
+    void setActionFeedback(const std::optional<QString> &message);
+    // Ask before ending a process or a port's owner; any answer but the two actions ends nothing.
+    void setProcessToTerminate(const std::optional<ProcessMemoryInfo> &process);
+    void setPortToTerminate(const std::optional<ListeningPortInfo> &port);
+    void refreshListeningPorts();
+    void performTerminate(const ProcessMemoryInfo &process, bool force);
+    void performTerminatePort(const ListeningPortInfo &port, bool force);
+
+    QSize sizeHint() const override { return {1180, 900}; }
+
+Q_SIGNALS:
+    // After every change of what the screen shows.
+    void stateChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void startPolling();
+    void runCycle(int generation);
+    void finishJunkCleanSheet(bool confirmed);
+    void rebuild();
+    QWidget *buildDashboard(QWidget *parent);
+
+    MacSystemMonitorService &m_service;
+    NetworkDiagnostic::Options m_diagnosticOptions;
+
+    std::optional<SystemResourceSnapshot> m_snapshot;
+    std::optional<SystemHardwareInfo> m_hardwareInfo;
+    int m_selectedTab = 0;
+    int m_processSortBy = 0;
+    QList<ListeningPortInfo> m_listeningPorts;
+    bool m_isLoadingPorts = false;
+    QList<MountedVolumeInfo> m_mountedVolumes;
+    bool m_isFlushingDNS = false;
+    std::optional<QString> m_actionFeedback;
+    bool m_isRunningSpeedTest = false;
+    std::optional<QString> m_speedTestResult;
+    std::optional<ProcessMemoryInfo> m_processToTerminate;
+    std::optional<ListeningPortInfo> m_portToTerminate;
+    std::optional<MonitorActionConfirmationType> m_activeConfirmation;
+    bool m_isPollingActive = false;
+    bool m_isProcessCpuReady = false;
+
+    QTimer m_pollTimer;
+    int m_generation = 0;
+    int m_cycles = 0;
+    int m_cyclesInFlight = 0;
+    int m_hardwareFetches = 0;
+    int m_flushes = 0;
+    QPointer<MonitorJunkCleanSheet> m_sheet;
+    QVBoxLayout *m_column;
+    QWidget *m_content = nullptr;
+};

@@ -1,0 +1,392 @@
+// The network card and the memory and storage card of the monitor's dashboard.
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "features/home/MacContentButton.h"
+#include "features/home/MacDashboardWidgets.h"
+#include "features/organization/systemmonitor/MonitorBars.h"
+#include "features/organization/systemmonitor/MonitorPanels.h"
+#include "features/organization/systemmonitor/MonitorTexts.h"
+#include "features/organization/systemmonitor/NetworkWaveView.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ActivitySpinner.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/ToolSurfaceCard.h"
+
+namespace MonitorPanels {
+
+namespace {
+
+using namespace MacDashboardWidgets;
+
+QVBoxLayout *stack(int spacing)
+{
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, withAlpha(primary(), 0.06));
+    line->setPalette(palette);
+    return line;
+}
+
+QHBoxLayout *cardHeader(const QString &symbolName, const QColor &tint, const QString &title, const QString &subtitle,
+                        QWidget *parent)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(12);
+    QLabel *tile = symbol(symbolName, 18, tint, parent);
+    tile->setFixedSize(38, 38);
+    tile->setAlignment(Qt::AlignCenter);
+    tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::rgba(tint, 31)));
+    row->addWidget(tile);
+    QVBoxLayout *texts = stack(2);
+    texts->addWidget(text(title, 13, QFont::DemiBold, AppTheme::ink(), parent));
+    texts->addWidget(text(subtitle, 10, QFont::Normal, AppTheme::mutedInk(), parent));
+    row->addLayout(texts);
+    row->addStretch(1);
+    return row;
+}
+
+// A figure with a small label above it.
+QVBoxLayout *figure(const QString &label, QLabel *value, QWidget *parent)
+{
+    QVBoxLayout *pair = stack(1);
+    pair->addWidget(text(label, 9, QFont::Normal, AppTheme::mutedInk(), parent));
+    pair->addWidget(value);
+    return pair;
+}
+
+// A button whose label is a spinner or a symbol followed by a text, on a capsule.
+QPushButton *spinnerButton(bool busy, const QString &symbolName, const QString &title, const QColor &tint, int padding,
+                           QWidget *parent)
+{
+    QPushButton *button = capsuleButton(busy ? QString() : symbolName, title, tint, 0.10, parent);
+    button->setFont(ComponentFont::sized(10, QFont::Medium));
+    button->setStyleSheet(button->styleSheet().replace(QStringLiteral("padding: 5px 10px"),
+                                                        QStringLiteral("padding: 5px %1px").arg(padding)));
+    if (busy) {
+        auto *spinner = new ActivitySpinner(tint, 10, button);
+        spinner->move(padding / 2 - 2, 6);
+        button->setStyleSheet(button->styleSheet().replace(QStringLiteral("padding: 5px %1px").arg(padding),
+                                                            QStringLiteral("padding: 5px %1px 5px %2px").arg(padding).arg(padding + 12)));
+    }
+    button->setEnabled(!busy);
+    return button;
+}
+
+// A painter on `bar` whose drawing is clipped to the bar's rounded row.
+void clipToRoundedRow(QPainter &painter, const QWidget &bar)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(bar.rect()), 5, 5);
+    painter.setClipPath(clip);
+}
+
+// The four memory layers side by side, 2 apart, clipped to a rounded row.
+class MemoryLayerBar final : public QWidget
+{
+public:
+    MemoryLayerBar(const MemoryBreakdown &memory, quint64 total, QWidget *parent)
+        : QWidget(parent)
+        , m_memory(memory)
+        , m_total(total)
+    {
+        setObjectName(QStringLiteral("monitor.memory.bar"));
+        setFixedHeight(9);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        clipToRoundedRow(painter, *this);
+        const std::array<double, 4> widths = MonitorBars::memoryLayerWidths(m_memory, m_total, width());
+        const QColor colors[] = {blue(), purple(), orange(), withAlpha(green(), 0.6)};
+        double x = 0;
+        for (size_t i = 0; i < widths.size(); ++i) {
+            painter.fillRect(QRectF(x, 0, widths[i], height()), colors[i]);
+            x += widths[i] + MonitorBars::segmentGap;
+        }
+    }
+
+private:
+    MemoryBreakdown m_memory;
+    quint64 m_total;
+};
+
+// The used share of the startup disk and, 2 after it, the free share.
+class StorageUsageBar final : public QWidget
+{
+public:
+    StorageUsageBar(double ratio, QWidget *parent)
+        : QWidget(parent)
+        , m_ratio(ratio)
+    {
+        setObjectName(QStringLiteral("monitor.storage.bar"));
+        setFixedHeight(9);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        clipToRoundedRow(painter, *this);
+        const double w = width();
+        painter.fillRect(QRectF(0, 0, w * m_ratio, height()), purple());
+        painter.fillRect(QRectF(w * m_ratio + MonitorBars::segmentGap, 0, (1 - m_ratio) * w, height()), withAlpha(primary(), 0.12));
+    }
+
+private:
+    double m_ratio;
+};
+
+QWidget *legendItem(const QString &title, qint64 bytes, const QColor &color, QWidget *parent)
+{
+    auto *item = new QWidget(parent);
+    auto *row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    auto *dot = new QLabel(item);
+    dot->setFixedSize(6, 6);
+    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(AppTheme::rgba(color, color.alpha())));
+    row->addWidget(dot);
+    QLabel *label = text(title + QStringLiteral(": ") + MonitorTexts::memoryBytes(bytes), 10, QFont::Normal, AppTheme::mutedInk(), item);
+    label->setObjectName(QStringLiteral("monitor.legend"));
+    row->addWidget(label);
+    return item;
+}
+
+QLabel *monospaced(const QString &content, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
+{
+    // The interface font's digits are already of one width.
+    return text(content, points, weight, color, parent);
+}
+
+} // namespace
+
+QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetworkActions &actions, QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(blue(), parent);
+    card->setObjectName(QStringLiteral("monitor.network"));
+    QVBoxLayout *layout = card->contentLayout();
+    layout->setSpacing(12);
+
+    QHBoxLayout *header = cardHeader(QStringLiteral("antenna.radiowaves.left.and.right"), blue(),
+                                     AppLocalization::string(QStringLiteral("monitor.network.title")),
+                                     AppLocalization::string(QStringLiteral("monitor.network.subtitle")), card);
+    header->setSpacing(6);
+    QPushButton *dns = spinnerButton(actions.isFlushingDNS, QStringLiteral("arrow.clockwise.circle"),
+                                     AppLocalization::string(QStringLiteral("monitor.network.flush-dns")), AppTheme::teal(), 9, card);
+    dns->setObjectName(QStringLiteral("monitor.network.dns"));
+    QObject::connect(dns, &QPushButton::clicked, card, [flush = actions.flushDNS] { flush(); });
+    header->addWidget(dns);
+    const QString testTitle = actions.isRunningSpeedTest
+                                  ? AppLocalization::string(QStringLiteral("monitor.diagnosis.running"))
+                                  : actions.speedTestResult.value_or(AppLocalization::string(QStringLiteral("monitor.diagnosis.idle")));
+    QPushButton *test = spinnerButton(actions.isRunningSpeedTest, QStringLiteral("speedometer"), testTitle, blue(), 10, card);
+    test->setObjectName(QStringLiteral("monitor.network.diagnosis"));
+    QObject::connect(test, &QPushButton::clicked, card, [run = actions.runSpeedTest] { run(); });
+    header->addWidget(test);
+    layout->addLayout(header);
+
+    auto *speeds = new QHBoxLayout;
+    speeds->setSpacing(20);
+    const struct
+    {
+        QString symbol;
+        QColor color;
+        QString label;
+        double value;
+        QString name;
+    } tiles[] = {{QStringLiteral("arrow.down.circle.fill"), green(), AppLocalization::string(QStringLiteral("monitor.network.download")),
+                  snapshot.downloadBytesPerSec, QStringLiteral("monitor.network.download")},
+                 {QStringLiteral("arrow.up.circle.fill"), cyan(), AppLocalization::string(QStringLiteral("monitor.network.upload")),
+                  snapshot.uploadBytesPerSec, QStringLiteral("monitor.network.upload")}};
+    for (const auto &tile : tiles) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(6);
+        row->addWidget(symbol(tile.symbol, 20, tile.color, card));
+        QLabel *value = monospaced(MonitorTexts::formatSpeed(tile.value), 13, QFont::Bold, AppTheme::ink(), card);
+        value->setObjectName(tile.name);
+        row->addLayout(figure(tile.label, value, card));
+        speeds->addLayout(row);
+    }
+    speeds->addStretch(1);
+    layout->addLayout(speeds);
+
+    auto *wave = new NetworkWaveView(snapshot.downloadSpeedHistory, snapshot.uploadSpeedHistory, card);
+    layout->addSpacing(2);
+    layout->addWidget(wave);
+    layout->addSpacing(2);
+    layout->addWidget(divider(card));
+
+    auto *footer = new QHBoxLayout;
+    footer->setSpacing(12);
+    auto *copy = new MacContentButton(card);
+    copy->setObjectName(QStringLiteral("monitor.network.local-ip"));
+    copy->setFlat(true);
+    copy->setCursor(Qt::PointingHandCursor);
+    copy->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+    QVBoxLayout *copyLabel = stack(2);
+    auto *copyTitle = new QHBoxLayout;
+    copyTitle->setSpacing(3);
+    copyTitle->addWidget(text(AppLocalization::string(QStringLiteral("monitor.network.local-ip")), 9, QFont::Normal, AppTheme::mutedInk(), copy));
+    if (snapshot.localIP)
+        copyTitle->addWidget(symbol(QStringLiteral("doc.on.doc"), 8, blue(), copy));
+    copyTitle->addStretch(1);
+    copyLabel->addLayout(copyTitle);
+    const QString address = snapshot.localIP.value_or(AppLocalization::string(QStringLiteral("monitor.network.local-ip.pending")));
+    copyLabel->addWidget(monospaced(address, 10, QFont::DemiBold, AppTheme::ink(), copy));
+    copy->setLayout(copyLabel);
+    copy->setAccessibleName(AppLocalization::string(QStringLiteral("monitor.network.local-ip")) + QLatin1Char(' ') + address);
+    QObject::connect(copy, &QPushButton::clicked, card, [run = actions.copyLocalIP] { run(); });
+    footer->addWidget(copy);
+    footer->addStretch(1);
+    QLabel *interface = text(snapshot.primaryInterface, 10, QFont::DemiBold, AppTheme::ink(), card);
+    footer->addLayout(figure(AppLocalization::string(QStringLiteral("monitor.network.interface")), interface, card));
+    footer->addStretch(1);
+    QLabel *totals = monospaced(AppLocalization::format(QStringLiteral("monitor.network.session-total.format"),
+                                                        {MonitorTexts::fileBytes(qint64(snapshot.totalInBytes)),
+                                                         MonitorTexts::fileBytes(qint64(snapshot.totalOutBytes))}),
+                                10, QFont::DemiBold, AppTheme::ink(), card);
+    totals->setObjectName(QStringLiteral("monitor.network.totals"));
+    totals->setAlignment(Qt::AlignRight);
+    QVBoxLayout *totalsColumn = figure(AppLocalization::string(QStringLiteral("monitor.network.session-total")), totals, card);
+    static_cast<QLabel *>(totalsColumn->itemAt(0)->widget())->setAlignment(Qt::AlignRight);
+    footer->addLayout(totalsColumn);
+    layout->addLayout(footer);
+    layout->addStretch(1);
+    return card;
+}
+
+QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<MountedVolumeInfo> &volumes,
+                           const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(orange(), parent);
+    card->setObjectName(QStringLiteral("monitor.memory-storage"));
+    QVBoxLayout *layout = card->contentLayout();
+    layout->setSpacing(0);
+    layout->addLayout(cardHeader(QStringLiteral("square.stack.3d.up.fill"), orange(),
+                                 AppLocalization::string(QStringLiteral("monitor.storage-card.title")),
+                                 AppLocalization::string(QStringLiteral("monitor.storage-card.subtitle")), card));
+    layout->addSpacing(10);
+    layout->addStretch(1);
+
+    const MemoryBreakdown &memory = snapshot.memoryBreakdown;
+    QVBoxLayout *memoryBlock = stack(7);
+    auto *memoryTitle = new QHBoxLayout;
+    memoryTitle->addWidget(text(AppLocalization::string(QStringLiteral("monitor.memory.title")), 12, QFont::Medium, AppTheme::ink(), card));
+    memoryTitle->addStretch(1);
+    QLabel *memoryTotal = monospaced(AppLocalization::format(QStringLiteral("monitor.memory.total.format"),
+                                                             {MonitorTexts::memoryBytes(qint64(snapshot.memoryTotalBytes))}),
+                                     10, QFont::Normal, AppTheme::mutedInk(), card);
+    memoryTotal->setObjectName(QStringLiteral("monitor.memory.total"));
+    memoryTitle->addWidget(memoryTotal);
+    memoryBlock->addLayout(memoryTitle);
+    memoryBlock->addWidget(new MemoryLayerBar(memory, snapshot.memoryTotalBytes, card));
+    auto *legend = new QHBoxLayout;
+    legend->setSpacing(10);
+    legend->addWidget(legendItem(QStringLiteral("App"), qint64(memory.appBytes), blue(), card));
+    legend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.memory.wired")), qint64(memory.wiredBytes), purple(), card));
+    legend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.memory.compressed")), qint64(memory.compressedBytes), orange(), card));
+    legend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.memory.free")), qint64(memory.freeBytes), green(), card));
+    legend->addStretch(1);
+    memoryBlock->addLayout(legend);
+    const QColor swapColor = MonitorBars::isSwapHigh(memory.swapUsedBytes) ? orange() : AppTheme::mutedInk();
+    auto *swap = new QHBoxLayout;
+    swap->setSpacing(6);
+    swap->addWidget(symbol(QStringLiteral("arrow.left.arrow.right.square.fill"), 10, swapColor, card));
+    QLabel *swapText = monospaced(AppLocalization::format(QStringLiteral("monitor.memory.swap.format"),
+                                                          {MonitorTexts::memoryBytes(qint64(memory.swapUsedBytes)),
+                                                           MonitorTexts::memoryBytes(qint64(memory.swapTotalBytes))}),
+                                  10, QFont::Normal, swapColor, card);
+    swapText->setObjectName(QStringLiteral("monitor.memory.swap"));
+    swapText->setProperty("warning", MonitorBars::isSwapHigh(memory.swapUsedBytes));
+    swap->addWidget(swapText);
+    swap->addStretch(1);
+    memoryBlock->addSpacing(2);
+    memoryBlock->addLayout(swap);
+    layout->addLayout(memoryBlock);
+
+    layout->addSpacing(12);
+    layout->addStretch(1);
+    layout->addWidget(divider(card));
+    layout->addSpacing(12);
+    layout->addStretch(1);
+
+    QVBoxLayout *storageBlock = stack(7);
+    auto *storageTitle = new QHBoxLayout;
+    storageTitle->addWidget(text(AppLocalization::string(QStringLiteral("monitor.storage.title")), 12, QFont::Medium, AppTheme::ink(), card));
+    storageTitle->addStretch(1);
+    QLabel *diskTotal = monospaced(AppLocalization::format(QStringLiteral("monitor.storage.total.format"),
+                                                           {MonitorTexts::fileBytes(snapshot.diskTotalBytes)}),
+                                   10, QFont::Normal, AppTheme::mutedInk(), card);
+    diskTotal->setObjectName(QStringLiteral("monitor.storage.total"));
+    storageTitle->addWidget(diskTotal);
+    storageBlock->addLayout(storageTitle);
+    storageBlock->addWidget(new StorageUsageBar(MonitorBars::storageUsedRatio(snapshot.diskUsedBytes, snapshot.diskTotalBytes), card));
+    auto *storageLegend = new QHBoxLayout;
+    storageLegend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.storage.used")), snapshot.diskUsedBytes, purple(), card));
+    storageLegend->addStretch(1);
+    storageLegend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.storage.free")), snapshot.diskFreeBytes, QColor(142, 142, 147), card));
+    storageBlock->addLayout(storageLegend);
+
+    QList<MountedVolumeInfo> external;
+    for (const MountedVolumeInfo &volume : volumes) {
+        if (volume.isExternal)
+            external.append(volume);
+    }
+    if (!external.isEmpty()) {
+        storageBlock->addSpacing(4);
+        QWidget *line = divider(card);
+        line->setObjectName(QStringLiteral("monitor.volumes.divider"));
+        storageBlock->addWidget(line);
+        storageBlock->addSpacing(4);
+        QVBoxLayout *list = stack(6);
+        QLabel *heading = text(AppLocalization::format(QStringLiteral("monitor.volumes.heading.format"), {qlonglong(external.size())}),
+                               10, QFont::DemiBold, AppTheme::mutedInk(), card);
+        heading->setObjectName(QStringLiteral("monitor.volumes.heading"));
+        list->addWidget(heading);
+        for (const MountedVolumeInfo &volume : external) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(8);
+            row->addWidget(symbol(QStringLiteral("externaldrive.fill"), 11, purple(), card));
+            row->addWidget(limitedText(volume.name, 1, 10, QFont::DemiBold, AppTheme::ink(), card));
+            row->addStretch(1);
+            row->addWidget(monospaced(AppLocalization::format(QStringLiteral("monitor.volume.free.format"),
+                                                              {MonitorTexts::fileBytes(volume.availableBytes),
+                                                               MonitorTexts::fileBytes(volume.totalBytes)}),
+                                      10, QFont::Normal, AppTheme::mutedInk(), card));
+            if (volume.isEjectable) {
+                QPushButton *eject = capsuleButton(QStringLiteral("eject.fill"), AppLocalization::string(QStringLiteral("monitor.volume.eject")),
+                                                   purple(), 0.12, card);
+                eject->setObjectName(QStringLiteral("monitor.volume.eject"));
+                eject->setFont(ComponentFont::sized(10, QFont::DemiBold));
+                QObject::connect(eject, &QPushButton::clicked, card, [onEject, volume] { onEject(volume); });
+                row->addWidget(eject);
+            }
+            list->addLayout(row);
+        }
+        storageBlock->addLayout(list);
+    }
+    layout->addLayout(storageBlock);
+    return card;
+}
+
+} // namespace MonitorPanels

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "features/organization/systemmonitor/MonitorCommands.h"
+#include "features/organization/systemmonitor/SystemHardwareInfo.h"
+#include "features/organization/systemmonitor/SystemResourceSnapshot.h"
+
+class QPushButton;
+class QWidget;
+
+// What one gauge card of the monitor shows.
+struct MonitorGauge
+{
+    QString title;
+    QString valueText;
+    QString subtitle;
+    double ratio = 0;
+    QColor color;
+    QString icon;
+    QString actionTitle;
+    std::optional<QString> actionIcon;
+    std::function<void()> action; // none: the button is shown disabled
+};
+
+// The network card's buttons and their state.
+struct MonitorNetworkActions
+{
+    bool isFlushingDNS = false;
+    bool isRunningSpeedTest = false;
+    std::optional<QString> speedTestResult;
+    std::function<void()> flushDNS;
+    std::function<void()> runSpeedTest;
+    std::function<void()> copyLocalIP;
+};
+
+// The sections of the system monitor screen, each built from the figures it shows. Widgets
+// that tests look at carry object names beginning "monitor.".
+namespace MonitorPanels {
+
+// A plain button of a symbol and a text on a capsule of `tint` at `fill` opacity.
+QPushButton *capsuleButton(const QString &symbol, const QString &title, const QColor &tint, qreal fill, QWidget *parent);
+
+QWidget *loadingCard(QWidget *parent);
+QWidget *unavailableNotice(QWidget *parent);
+
+// The device identity, the thermal and uptime badges and, while the junk-clean explanation is
+// skipped, the bell that brings it back.
+QWidget *statusBar(const SystemResourceSnapshot &snapshot, const std::optional<SystemHardwareInfo> &hardware,
+                   bool showsBell, const std::function<void()> &onBell, QWidget *parent);
+
+// The four gauges, left to right: processor, memory, storage, power.
+QList<MonitorGauge> gauges(const SystemResourceSnapshot &snapshot, const std::function<void(int sortBy)> &onSort,
+                           const std::function<void()> &onJunkClean);
+QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent);
+
+QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetworkActions &actions, QWidget *parent);
+QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<MountedVolumeInfo> &volumes,
+                           const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent);
+
+QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<void(int)> &onSelect, QWidget *parent);
+// The section below the tabs: the hardware grid for any tab but 0 and 1, which come later.
+QWidget *tabSection(int selectedTab, const std::optional<SystemHardwareInfo> &hardware, QWidget *parent);
+
+QWidget *feedbackCard(const QString &message, const std::function<void()> &onClose, QWidget *parent);
+
+} // namespace MonitorPanels

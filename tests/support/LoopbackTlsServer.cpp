@@ -1,0 +1,130 @@
+#include "support/LoopbackTlsServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+struct Credentials
+{
+    QList<QSslCertificate> ca;
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+bool openssl(const QString &folder, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A CA and a server certificate for 127.0.0.1, made once per test program.
+const Credentials &credentials()
+{
+    static const Credentials made = [] {
+        Credentials c;
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        QFile ext(d + QStringLiteral("/ext.cnf"));
+        if (!ext.open(QIODevice::WriteOnly))
+            return c;
+        ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+        ext.close();
+        const bool ok = openssl(d, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                                       + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                                     QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                                                     QStringLiteral("-subj"), QStringLiteral("/CN=Loopback Test CA"),
+                                                     QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                                     QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")})
+                        && openssl(d, QStringList{QStringLiteral("req")} + ec
+                                          + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                                        QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
+                        && openssl(d, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                                       QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                                       QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
+                                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("ext.cnf")});
+        if (!ok)
+            return c;
+        c.ca = QSslCertificate::fromData(readAll(d + QStringLiteral("/ca.pem")));
+        c.certificate = QSslCertificate(readAll(d + QStringLiteral("/server.pem")));
+        c.key = QSslKey(readAll(d + QStringLiteral("/server.key")), QSsl::Ec);
+        return c;
+    }();
+    return made;
+}
+
+} // namespace
+
+LoopbackTlsServer::LoopbackTlsServer()
+{
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(credentials().certificate);
+    tls.setPrivateKey(credentials().key);
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    m_server.setSslConfiguration(tls);
+    connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection())
+            serve(socket);
+    });
+    m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QList<QSslCertificate> LoopbackTlsServer::caCertificates()
+{
+    return credentials().ca;
+}
+
+QUrl LoopbackTlsServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
+}
+
+int LoopbackTlsServer::totalRequests() const
+{
+    int total = 0;
+    for (const int count : m_requests)
+        total += count;
+    return total;
+}
+
+void LoopbackTlsServer::serve(QTcpSocket *socket)
+{
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        if (!buffer->contains("\r\n\r\n"))
+            return;
+        const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
+        buffer->clear();
+        const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
+        m_requests[path] += 1;
+        const Route route = m_routes.value(path, Route{404, 0, {}, false});
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Test\r\nContent-Length: "
+                          + QByteArray::number(route.bodyBytes) + "\r\nConnection: close\r\n";
+        if (!route.location.isEmpty())
+            head += "Location: " + route.location + "\r\n";
+        head += "\r\n";
+        socket->write(head);
+        if (route.stall)
+            return;
+        socket->write(QByteArray(route.bodyBytes, 'x'));
+        socket->disconnectFromHost();
+    });
+}
