@@ -159,7 +159,7 @@ TEST_F(BlurPhotoReviewViewTest, TheListGrowsBySixtyAndKeepsItsLengthOverARescan)
 TEST_F(BlurPhotoReviewViewTest, SelectAllCountsRowsNotShownAndTheBarMakesRoom)
 {
     auto view = screen(130);
-    auto *bar = part<PhotoLibraryFloatingDeleteBar>(*view, "blur-review-floating-bar");
+    auto *bar = part<PhotoLibraryFloatingDeleteBar>(*view, "photo-floating-delete-bar");
     EXPECT_FALSE(bar->isVisibleTo(view.get()));
     EXPECT_EQ(view->bottomSpace(), 60);
     view->controller().selectAll();

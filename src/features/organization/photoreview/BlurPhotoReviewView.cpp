@@ -225,7 +225,6 @@ void BlurPhotoReviewView::build()
         [this](std::function<void()> finished) { m_controller->refreshCount(std::move(finished)); });
 
     m_floatingBar = new PhotoLibraryFloatingDeleteBar({}, this);
-    m_floatingBar->setObjectName(QStringLiteral("blur-review-floating-bar"));
     m_floatingBar->hide();
 
     connect(m_controller.get(), &PhotoReviewControllerBase::listChanged, this, [this] { refreshList(); });
