@@ -14,6 +14,7 @@
 #include "features/organization/photoreview/QualitySelectableRow.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
+#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolWaitHost.h"
 
 namespace {
@@ -204,6 +205,23 @@ TEST_F(BlurPhotoReviewViewTest, TheEmptyResultShowsOnlyWhenFullyAnalysedAndIdle)
     answer(state->blur, std::vector<PhotoQualityCandidate>(), 20);
     EXPECT_TRUE(empty->isVisibleTo(view.get()));
     EXPECT_EQ(part<QLabel>(*empty, "title")->text(), text("blur-review.empty.title"));
+}
+
+TEST_F(BlurPhotoReviewViewTest, TheErrorAlertShowsTheLatestErrorUntilDismissed)
+{
+    auto view = screen(3);
+    state->status = PhotoLibraryAuthorization::Status::denied;
+    view->controller().scan();
+    view->controller().deleteSelected(); // nothing selected: a second error before the first is dismissed
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto alerts = view->findChildren<ProcessingErrorView *>(QStringLiteral("blur-review-error"));
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts.first()->error().kind(), ProcessingError::Kind::unableToWrite);
+    view->controller().dismissError();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(view->findChildren<ProcessingErrorView *>(QStringLiteral("blur-review-error")).isEmpty());
 }
 
 TEST_F(BlurPhotoReviewViewTest, MarkingInThePreviewChangesTheRow)

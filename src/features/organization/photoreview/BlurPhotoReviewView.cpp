@@ -1,6 +1,9 @@
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -257,6 +260,29 @@ void BlurPhotoReviewView::placeFloatingBar()
     m_floatingBar->raise();
 }
 
+void BlurPhotoReviewView::slideInFloatingBar()
+{
+    // From the bottom edge, fading in.
+    auto *fade = new QGraphicsOpacityEffect(m_floatingBar);
+    m_floatingBar->setGraphicsEffect(fade);
+    auto *group = new QParallelAnimationGroup(m_floatingBar);
+    auto *move = new QPropertyAnimation(m_floatingBar, "pos", group);
+    move->setDuration(220);
+    move->setStartValue(QPoint(m_floatingBar->x(), height()));
+    move->setEndValue(m_floatingBar->pos());
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    auto *opacity = new QPropertyAnimation(fade, "opacity", group);
+    opacity->setDuration(220);
+    opacity->setStartValue(0.0);
+    opacity->setEndValue(1.0);
+    QPointer<QWidget> bar(m_floatingBar);
+    connect(group, &QAbstractAnimation::finished, m_floatingBar, [bar] {
+        if (bar)
+            bar->setGraphicsEffect(nullptr);
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
 void BlurPhotoReviewView::refreshList()
 {
     const auto &items = m_controller->items();
@@ -341,8 +367,11 @@ void BlurPhotoReviewView::refreshState()
                                   if (self)
                                       self->requestDelete();
                               } });
+    const bool appears = selected && !m_floatingBar->isVisibleTo(this);
     m_floatingBar->setVisible(selected);
     placeFloatingBar();
+    if (appears)
+        slideInFloatingBar();
 
     if (c.showSafeDeleteBanner() != m_bannerShown) {
         m_bannerShown = c.showSafeDeleteBanner();
@@ -362,13 +391,15 @@ void BlurPhotoReviewView::refreshState()
             controller->pause();
     }));
 
-    if (c.error() && !m_errorView) {
-        m_errorView = ProcessingErrorView::replace(nullptr, *c.error(), QStringLiteral("blur-review-error"), this,
+    if (c.error() && (!m_errorView || m_shownError != c.error())) {
+        m_shownError = c.error();
+        m_errorView = ProcessingErrorView::replace(m_errorView, *c.error(), QStringLiteral("blur-review-error"), this,
             [self] {
                 if (self)
                     self->m_controller->dismissError();
             });
     } else if (!c.error() && m_errorView) {
+        m_shownError.reset();
         ProcessingErrorView::remove(m_errorView);
     }
 }

@@ -87,6 +87,7 @@ private:
     void refreshList();
     void refreshSelection();
     void placeFloatingBar();
+    void slideInFloatingBar();
     void confirmDelete();
 
     BlurPhotoReviewEnvironment m_environment;
@@ -116,4 +117,5 @@ private:
     QWidget *m_empty = nullptr;
     PhotoLibraryFloatingDeleteBar *m_floatingBar = nullptr;
     QPointer<ProcessingErrorView> m_errorView;
+    std::optional<ProcessingError> m_shownError;
 };
