@@ -35,7 +35,7 @@ public:
     qint64 estimatedBytes() const { return m_estimatedBytes; }
     bool isDeleting() const { return m_isDeleting; }
     bool isScanning() const { return m_isScanning; }
-    // A scan handle is kept (the task of the spec's scanTask), cancelled or not.
+    // A scan is held, asked to stop or not: it has not ended yet.
     bool hasScanTask() const { return m_hasScanTask; }
     bool isBusy() const { return m_isDeleting || m_isScanning; }
     const PhotoLibraryScanProgress &scanProgress() const { return m_scanProgress; }
