@@ -14,6 +14,7 @@
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
+// `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -33,6 +34,7 @@
 
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
+#include "BlurReviewDemo.h"
 #include "ImageResizeDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
@@ -141,8 +143,10 @@ int main(int argc, char *argv[])
     const bool cropEditor = toolID == QLatin1String("crop-editor");
     const bool smartErase = toolID == QLatin1String("smart-erase-demo");
     const bool imageResize = toolID == QLatin1String("image-resize-demo");
-    const QStringList editorArguments = cropEditor || smartErase || imageResize ? arguments : QStringList();
-    if (cropEditor || smartErase || imageResize)
+    const bool blurReview = toolID == QLatin1String("blur-review-demo");
+    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview;
+    const QStringList editorArguments = ownsArguments ? arguments : QStringList();
+    if (ownsArguments)
         arguments.clear();
     QList<Step> steps;
     QStringList files;
@@ -204,6 +208,10 @@ int main(int argc, char *argv[])
     app.window()->resize(1400, 900);
     if (cropEditor) {
         const int status = openCropEditorDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (blurReview) {
+        const int status = openBlurReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (imageResize) {

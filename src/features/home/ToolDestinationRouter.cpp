@@ -27,6 +27,7 @@
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
+#include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -104,6 +105,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new PhotoLibraryOverviewView(parent);
     if (toolID == QLatin1String("image-resize"))
         return new ImageResizeView(history, parent);
+    if (toolID == QLatin1String(BlurPhotoReviewView::toolID))
+        return new BlurPhotoReviewView(parent);
     return nullptr;
 }
 

@@ -27,9 +27,19 @@ QList<Shown> &answeredBoxes()
 void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons, Answer done)
 {
+    show(parent, icon, title, text, buttons, {}, std::move(done));
+}
+
+void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, const QList<QPair<QMessageBox::StandardButton, QString>> &buttonTitles,
+    Answer done)
+{
     if (!queuedAnswers().isEmpty()) {
         const QMessageBox::StandardButton answer = queuedAnswers().dequeue();
-        answeredBoxes().append({ title, text });
+        QStringList titles;
+        for (const auto &entry : buttonTitles)
+            titles.append(entry.second);
+        answeredBoxes().append({ title, text, titles });
         QObject *context = parent ? static_cast<QObject *>(parent) : QCoreApplication::instance();
         QTimer::singleShot(0, context, [done = std::move(done), answer] {
             if (done)
@@ -42,6 +52,9 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const Q
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::WindowModal);
+    for (const auto &[button, buttonTitle] : buttonTitles)
+        if (QAbstractButton *shown = box->button(button))
+            shown->setText(buttonTitle);
     QObject::connect(box, &QMessageBox::finished, box, [box, done = std::move(done)](int) {
         if (!done)
             return;

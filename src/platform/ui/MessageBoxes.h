@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -19,6 +20,10 @@ using Answer = std::function<void(QMessageBox::StandardButton button)>;
 // button Qt picks).
 void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
     QMessageBox::StandardButtons buttons = QMessageBox::Ok, Answer done = {});
+// The same with titles of the caller's for some of the buttons.
+void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+    QMessageBox::StandardButtons buttons, const QList<QPair<QMessageBox::StandardButton, QString>> &buttonTitles,
+    Answer done);
 
 // The next `show` answers `button` without showing anything.
 void queueAnswer(QMessageBox::StandardButton button);
@@ -29,6 +34,8 @@ struct Shown
 {
     QString title;
     QString text;
+    // The titles given for buttons.
+    QStringList buttonTitles = {};
 };
 // The boxes answered from the queue since the last call, oldest first.
 QList<Shown> takeAnsweredBoxes();

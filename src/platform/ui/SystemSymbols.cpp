@@ -155,6 +155,7 @@ const QHash<QString, QString> &table()
         // result card, previews and sharing
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("emblem-ok-symbolic")},
         {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("emblem-ok-symbolic")},
         {QStringLiteral("info.circle.fill"), QStringLiteral("help-about")},
         {QStringLiteral("eye"), QStringLiteral("view-visible")},
         {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-save")},

@@ -1,0 +1,451 @@
+#include "features/organization/photoreview/BlurPhotoReviewView.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
+#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "features/organization/photoreview/QualityCandidateList.h"
+#include "platform/files/FreedesktopTrash.h"
+#include "platform/persistence/SqliteDatabase.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ToolAutoRefreshModifier.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolWaitHost.h"
+
+namespace {
+
+const QColor reviewAccent = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+constexpr int margin = 20;
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QString::fromUtf8(key));
+}
+
+QLabel *label(const QString &value, const QColor &colour, const QFont &font, QWidget *parent)
+{
+    return plainTextLabel(value, font, colour, parent);
+}
+
+std::unique_ptr<PhotoLibraryIndex> openIndex(const BlurPhotoReviewEnvironment &environment)
+{
+    try {
+        return std::make_unique<PhotoLibraryIndex>(environment.root, environment.indexPath);
+    } catch (const PersistenceError &) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+BlurPhotoReviewEnvironment BlurPhotoReviewEnvironment::standard()
+{
+    return { PhotoLibrary::folder(), PhotoLibraryIndex::standardIndexPath(),
+        PhotoLibraryScanProgressStore::standardFolder(), FreedesktopTrash::homeTrash() };
+}
+
+BlurPhotoReviewView::BlurPhotoReviewView(QWidget *parent)
+    : BlurPhotoReviewView(BlurPhotoReviewEnvironment::standard(), parent)
+{ }
+
+BlurPhotoReviewView::BlurPhotoReviewView(BlurPhotoReviewEnvironment environment, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+{
+    // The library asks for access in our own dialog, over this screen.
+    QPointer<BlurPhotoReviewView> self(this);
+    auto ask = [self](std::function<void(bool)> answer) {
+        if (!self)
+            return;
+        MessageBoxes::show(self, QMessageBox::Question, text("允许访问相册"), text("photo-library.consent.message"),
+            QMessageBox::Yes | QMessageBox::No,
+            [answer](QMessageBox::StandardButton button) { answer(button == QMessageBox::Yes); });
+    };
+    m_controller = std::make_unique<BlurReviewController>(BlurReviewPolicy {},
+        std::make_unique<PhotoReviewFolderLibrary>(
+            m_environment.root, m_environment.indexPath, m_environment.trashRoot, ask),
+        m_environment.storeFolder);
+    build();
+}
+
+BlurPhotoReviewView::BlurPhotoReviewView(
+    BlurPhotoReviewEnvironment environment, std::unique_ptr<BlurReviewController> controller, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+    , m_controller(std::move(controller))
+{
+    build();
+}
+
+BlurPhotoReviewView::~BlurPhotoReviewView()
+{
+    // Children read the index and the controller: they go first.
+    const auto children = findChildren<QObject *>(Qt::FindDirectChildrenOnly);
+    for (QObject *child : children)
+        delete child;
+}
+
+int BlurPhotoReviewView::shownCount() const
+{
+    return std::min(m_visibleCandidateCount, int(m_controller->items().size()));
+}
+
+int BlurPhotoReviewView::bottomSpace() const
+{
+    return m_controller->selectedIDs().isEmpty() ? 60 : 120;
+}
+
+QString BlurPhotoReviewView::countText() const
+{
+    return AppLocalization::format(QStringLiteral("blur-review.found.format"),
+        { qint64(m_controller->items().size()), qint64(shownCount()) });
+}
+
+std::optional<QString> BlurPhotoReviewView::loadMoreTitle() const
+{
+    const int count = int(m_controller->items().size());
+    if (m_visibleCandidateCount >= count)
+        return std::nullopt;
+    return AppLocalization::format(
+        QStringLiteral("blur-review.load-more.format"), { qint64(std::min(pageStep, count - m_visibleCandidateCount)) });
+}
+
+ToolWaitRequest BlurPhotoReviewView::waitRequest(
+    bool isScanning, const PhotoLibraryScanProgress &progress, std::function<void()> pause)
+{
+    ToolWaitRequest request;
+    request.isAlbum = isScanning;
+    if (!isScanning)
+        return request;
+    if (progress.totalCount >= 1)
+        request.progress = double(progress.processedCount) / double(progress.totalCount);
+    request.detail = QString::number(progress.processedCount) + QStringLiteral(" / ") + QString::number(progress.totalCount);
+    request.cancelTitle = ToolWaitRequest::pauseTitle();
+    request.cancel = std::move(pause);
+    return request;
+}
+
+void BlurPhotoReviewView::build()
+{
+    setObjectName(QStringLiteral("blur-photo-review-screen"));
+    setWindowTitle(text("blur-review.title"));
+    if (!m_index)
+        m_index = openIndex(m_environment);
+    const auto [content, column] = ToolScreenCanvas::content(
+        this, { margin, margin, margin, margin + 60 }, 20, QStringLiteral("blur-photo-review-content"));
+    m_content = content;
+    m_column = column;
+    column->addWidget(new ToolScreenHero(QStringLiteral("blur-review.title"), QStringLiteral("blur-review.subtitle"),
+        QStringLiteral("photo.badge.magnifyingglass"), ToolCategory::organization, std::nullopt, content));
+    QLabel *explanation = label(text("blur-review.explanation"), AppTheme::mutedInk(), ComponentFont::footnote(), content);
+    explanation->setObjectName(QStringLiteral("blur-review-explanation"));
+    column->addWidget(explanation);
+
+    auto *bannerHost = new QWidget(content);
+    bannerHost->setObjectName(QStringLiteral("blur-review-banner"));
+    m_bannerSlot = ToolScreenCanvas::section(bannerHost, 0);
+    bannerHost->hide();
+    column->addWidget(bannerHost);
+
+    m_access = new PrimaryToolActionButton(QStringLiteral("允许访问相册"), QStringLiteral("photo.on.rectangle"), reviewAccent,
+        [this] { m_controller->requestAccess(); }, content);
+    m_access->setObjectName(QStringLiteral("blur-review-access"));
+    column->addWidget(m_access);
+
+    m_review = new QWidget(content);
+    m_review->setObjectName(QStringLiteral("blur-review-body"));
+    QVBoxLayout *review = ToolScreenCanvas::section(m_review, 20);
+    m_header = new PhotoLibraryScanControlHeader({}, m_review);
+    review->addWidget(m_header);
+
+    m_listSection = new QWidget(m_review);
+    m_listSection->setObjectName(QStringLiteral("blur-review-list-section"));
+    QVBoxLayout *list = ToolScreenCanvas::section(m_listSection, 12);
+    m_countLabel = label({}, AppTheme::ink(), ComponentFont::headline(), m_listSection);
+    m_countLabel->setObjectName(QStringLiteral("blur-review-count"));
+    list->addWidget(m_countLabel);
+    m_bulk = new PhotoLibraryBulkSelectionControls({}, m_listSection);
+    list->addWidget(m_bulk);
+    m_model = new QualityCandidateListModel(m_index.get(), this);
+    m_list = new QualityCandidateListView(m_listSection);
+    m_delegate = new QualityCandidateDelegate(
+        *m_model, [this](int row) { openPreview(m_model->candidate(row).assetID); },
+        [this](int row) { m_controller->toggle(m_model->candidate(row).assetID); }, m_list);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    list->addWidget(m_list);
+    m_loadMore = new QPushButton(m_listSection);
+    m_loadMore->setObjectName(QStringLiteral("blur-review-load-more"));
+    m_loadMore->setCursor(Qt::PointingHandCursor);
+    m_loadMore->setMinimumHeight(32);
+    connect(m_loadMore, &QPushButton::clicked, this, [this] { loadMore(); });
+    list->addWidget(m_loadMore);
+    review->addWidget(m_listSection);
+
+    m_empty = new QWidget(m_review);
+    m_empty->setObjectName(QStringLiteral("blur-review-empty"));
+    auto *empty = new QVBoxLayout(m_empty);
+    empty->setContentsMargins(0, 24, 0, 24);
+    empty->setSpacing(8);
+    auto *emptySymbol = new QLabel(m_empty);
+    emptySymbol->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("checkmark.circle"), 40, AppTheme::mutedInk(), devicePixelRatioF()));
+    emptySymbol->setAlignment(Qt::AlignCenter);
+    empty->addWidget(emptySymbol);
+    QLabel *emptyTitle = label(text("blur-review.empty.title"), AppTheme::ink(), ComponentFont::title3(QFont::DemiBold), m_empty);
+    emptyTitle->setObjectName(QStringLiteral("title"));
+    emptyTitle->setAlignment(Qt::AlignCenter);
+    empty->addWidget(emptyTitle);
+    QLabel *emptyText = label(text("blur-review.empty.description"), AppTheme::mutedInk(), ComponentFont::footnote(), m_empty);
+    emptyText->setAlignment(Qt::AlignCenter);
+    empty->addWidget(emptyText);
+    review->addWidget(m_empty);
+    column->addWidget(m_review);
+    column->addStretch(1);
+
+    m_scroll = ToolScreenCanvas::scrollArea(content);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
+    ToolAutoRefreshModifier::apply(m_scroll, false, true,
+        [this](std::function<void()> finished) { m_controller->refreshCount(std::move(finished)); });
+
+    m_floatingBar = new PhotoLibraryFloatingDeleteBar({}, this);
+    m_floatingBar->hide();
+
+    connect(m_controller.get(), &PhotoReviewControllerBase::listChanged, this, [this] { refreshList(); });
+    connect(m_controller.get(), &PhotoReviewControllerBase::selectionChanged, this, [this] { refreshSelection(); });
+    connect(m_controller.get(), &PhotoReviewControllerBase::stateChanged, this, [this] { refreshState(); });
+    refreshList();
+    refreshSelection();
+    refreshState();
+}
+
+void BlurPhotoReviewView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_controller->restoreSavedScan();
+}
+
+void BlurPhotoReviewView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFloatingBar();
+}
+
+void BlurPhotoReviewView::placeFloatingBar()
+{
+    if (!m_floatingBar)
+        return;
+    const int width = std::min(this->width() - 2 * margin, 560);
+    const int height = m_floatingBar->sizeHint().height();
+    m_floatingBar->setGeometry((this->width() - width) / 2, this->height() - height - 16, width, height);
+    m_floatingBar->raise();
+}
+
+void BlurPhotoReviewView::slideInFloatingBar()
+{
+    // From the bottom edge, fading in.
+    auto *fade = new QGraphicsOpacityEffect(m_floatingBar);
+    m_floatingBar->setGraphicsEffect(fade);
+    auto *group = new QParallelAnimationGroup(m_floatingBar);
+    auto *move = new QPropertyAnimation(m_floatingBar, "pos", group);
+    move->setDuration(220);
+    move->setStartValue(QPoint(m_floatingBar->x(), height()));
+    move->setEndValue(m_floatingBar->pos());
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    auto *opacity = new QPropertyAnimation(fade, "opacity", group);
+    opacity->setDuration(220);
+    opacity->setStartValue(0.0);
+    opacity->setEndValue(1.0);
+    QPointer<QWidget> bar(m_floatingBar);
+    connect(group, &QAbstractAnimation::finished, m_floatingBar, [bar] {
+        if (bar)
+            bar->setGraphicsEffect(nullptr);
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void BlurPhotoReviewView::refreshList()
+{
+    const auto &items = m_controller->items();
+    const int shown = shownCount();
+    m_model->setRows(std::vector<PhotoQualityCandidate>(items.begin(), items.begin() + shown), m_controller->selectedIDs());
+    m_list->fitRows(shown);
+    m_countLabel->setText(countText());
+    const std::optional<QString> more = loadMoreTitle();
+    m_loadMore->setVisible(more.has_value());
+    if (more)
+        m_loadMore->setText(*more);
+    refreshState();
+}
+
+void BlurPhotoReviewView::refreshSelection()
+{
+    const auto &items = m_controller->items();
+    m_model->setRows(
+        std::vector<PhotoQualityCandidate>(items.begin(), items.begin() + shownCount()), m_controller->selectedIDs());
+    if (m_column) {
+        QMargins margins = m_column->contentsMargins();
+        margins.setBottom(margin + bottomSpace());
+        m_column->setContentsMargins(margins);
+    }
+    refreshState();
+}
+
+void BlurPhotoReviewView::refreshState()
+{
+    BlurReviewController &c = *m_controller;
+    const bool access = c.allowsReading();
+    m_access->setVisible(!access);
+    m_review->setVisible(access);
+
+    QPointer<BlurPhotoReviewView> self(this);
+    PhotoLibraryScanControlHeader::Values header;
+    header.isScanning = c.isScanning();
+    header.scanProgress = c.scanProgress();
+    header.currentTotalCount = c.currentTotalCount();
+    header.startTitle = QStringLiteral("blur-review.start");
+    header.startIcon = QStringLiteral("magnifyingglass");
+    header.completedSummary = AppLocalization::format(QStringLiteral("blur-review.completed.format"),
+        { qint64(c.scanProgress().totalCount), qint64(c.items().size()) });
+    header.onStartOrResume = [self] {
+        if (self)
+            self->m_controller->startOrResume();
+    };
+    header.onPause = [self] {
+        if (self)
+            self->m_controller->pause();
+    };
+    header.onRescan = [self] {
+        if (self)
+            self->m_controller->rescan();
+    };
+    m_header->setValues(std::move(header));
+
+    const bool hasItems = !c.items().empty();
+    m_listSection->setVisible(hasItems);
+    m_empty->setVisible(!hasItems && c.scanProgress().isFullyAnalyzed() && !c.isScanning());
+
+    PhotoLibraryBulkSelectionControls::Values bulk;
+    bulk.selectAllTitle = QStringLiteral("blur-review.select-all");
+    bulk.isSelectionEmpty = c.selectedIDs().isEmpty();
+    bulk.selectedCount = int(c.selectedIDs().size());
+    bulk.deleteAction = [self] {
+        if (self)
+            self->requestDelete();
+    };
+    bulk.selectAll = [self] {
+        if (self)
+            self->m_controller->selectAll();
+    };
+    bulk.clearSelection = [self] {
+        if (self)
+            self->m_controller->clearSelection();
+    };
+    m_bulk->setValues(std::move(bulk));
+
+    const bool selected = !c.selectedIDs().isEmpty();
+    m_floatingBar->setValues({ int(c.selectedIDs().size()), c.estimatedBytes(), false, [self] {
+                                  if (self)
+                                      self->requestDelete();
+                              } });
+    const bool appears = selected && !m_floatingBar->isVisibleTo(this);
+    m_floatingBar->setVisible(selected);
+    placeFloatingBar();
+    if (appears)
+        slideInFloatingBar();
+
+    if (c.showSafeDeleteBanner() != m_bannerShown) {
+        m_bannerShown = c.showSafeDeleteBanner();
+        ToolScreenCanvas::discardSections(m_bannerSlot);
+        if (m_bannerShown)
+            m_bannerSlot->addWidget(new PhotoLibrarySafeDeleteBanner({ c.lastDeletedCount(), c.lastDeletedBytes(),
+                m_environment.root, [self] {
+                    if (self)
+                        self->m_controller->dismissBanner();
+                } }));
+        m_bannerSlot->parentWidget()->setVisible(m_bannerShown);
+    }
+
+    QPointer<PhotoReviewControllerBase> controller(m_controller.get());
+    m_waitHost->toolWaiting(c.isBusy(), waitRequest(c.isScanning(), c.scanProgress(), [controller] {
+        if (controller)
+            controller->pause();
+    }));
+
+    if (c.error() && (!m_errorView || m_shownError != c.error())) {
+        m_shownError = c.error();
+        m_errorView = ProcessingErrorView::replace(m_errorView, *c.error(), QStringLiteral("blur-review-error"), this,
+            [self] {
+                if (self)
+                    self->m_controller->dismissError();
+            });
+    } else if (!c.error() && m_errorView) {
+        m_shownError.reset();
+        ProcessingErrorView::remove(m_errorView);
+    }
+}
+
+void BlurPhotoReviewView::loadMore()
+{
+    m_visibleCandidateCount += pageStep;
+    refreshList();
+}
+
+void BlurPhotoReviewView::requestDelete()
+{
+    if (m_showingDeleteConfirmation)
+        return;
+    m_showingDeleteConfirmation = true;
+    confirmDelete();
+}
+
+void BlurPhotoReviewView::confirmDelete()
+{
+    const QString button = AppLocalization::format(
+        QStringLiteral("high-resolution.delete-count.format"), { qint64(m_controller->selectedIDs().size()) });
+    QPointer<BlurPhotoReviewView> self(this);
+    MessageBoxes::show(this, QMessageBox::Warning, text("blur-review.delete-title"), m_controller->deleteMessage(),
+        QMessageBox::Yes | QMessageBox::Cancel, { { QMessageBox::Yes, button } },
+        [self](QMessageBox::StandardButton answer) {
+            if (!self)
+                return;
+            self->m_showingDeleteConfirmation = false;
+            if (answer == QMessageBox::Yes)
+                self->m_controller->deleteSelected();
+        });
+}
+
+void BlurPhotoReviewView::openPreview(const QString &assetID)
+{
+    m_previewingItem = PhotoLibraryPreviewItem { assetID, { assetID } };
+    if (!m_index)
+        return;
+    // The preview edits a copy of the selection; each edit goes back to the controller.
+    auto selection = std::make_shared<QSet<QString>>(m_controller->selectedIDs());
+    m_preview = new PhotoLibraryAssetPreview(*m_index, *m_previewingItem, selection.get(), this);
+    m_preview->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_preview, &PhotoLibraryAssetPreview::selectionEdited, this, [this, selection] {
+        m_controller->setSelection(*selection);
+    });
+    connect(m_preview, &QObject::destroyed, this, [this, selection] { m_previewingItem.reset(); });
+    m_preview->open();
+}

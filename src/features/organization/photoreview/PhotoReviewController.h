@@ -1,0 +1,309 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/photolibrary/PhotoGroupSelectionPolicy.h"
+#include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
+#include "features/organization/photoreview/PhotoReviewControllerBase.h"
+#include "features/organization/photoreview/PhotoReviewPolicies.h"
+
+// One review screen's resumable scan of the library, page by page, with its list, selection and
+// deletion. `Policy` says what the screen scans (blur, burst or scene).
+template <typename Policy> class PhotoReviewController final : public PhotoReviewControllerBase
+{
+public:
+    using Item = typename Policy::Item;
+
+    PhotoReviewController(Policy policy, std::unique_ptr<PhotoReviewLibrary> library, QString storeFolder)
+        : PhotoReviewControllerBase(std::move(library), std::move(storeFolder))
+        , m_policy(std::move(policy))
+    { }
+
+    const Policy &policy() const { return m_policy; }
+    const std::vector<Item> &items() const { return m_items; }
+
+    // Shows the saved progress and result without scanning. Skipped while a scan runs: the
+    // scan keeps both itself.
+    void restoreSavedScan() override
+    {
+        const int serial = ++m_restoreSerial;
+        QPointer<PhotoReviewControllerBase> self(this);
+        m_policy.count(*m_library, [this, self, serial](int count) {
+            if (!self || serial != m_restoreSerial || m_isScanning)
+                return;
+            m_currentTotalCount = count;
+            const PhotoLibraryScanProgressStore saved = store();
+            m_scanProgress = saved.progress(m_policy.task(), count, false);
+            const std::vector<Item> stored = saved.result<Item>(m_policy.task()).value_or(std::vector<Item>());
+            m_items = m_policy.displayed(m_policy.fromSaved(stored));
+            if constexpr (std::is_same_v<Policy, BlurReviewPolicy>) {
+                if (m_items.size() != stored.size())
+                    saved.saveResult(m_items, m_policy.task());
+            }
+            emit listChanged();
+            emit stateChanged();
+        });
+    }
+
+    // Counts the library again for the header (on the return to the foreground).
+    void refreshCount(std::function<void()> finished = {})
+    {
+        QPointer<PhotoReviewControllerBase> self(this);
+        m_policy.count(*m_library, [this, self, finished](int count) {
+            if (self) {
+                m_currentTotalCount = count;
+                emit stateChanged();
+            }
+            if (finished)
+                finished();
+        });
+    }
+
+    void scan() override
+    {
+        if (m_isScanning)
+            return;
+        const int generation = supersede();
+        m_hasScanTask = true;
+        QPointer<PhotoReviewControllerBase> self(this);
+        m_library->requestAccess([this, self, generation](Status status) {
+            if (!self || generation != m_generation)
+                return;
+            if (!PhotoLibraryAuthorization::allowsReading(status)) {
+                m_hasScanTask = false;
+                setError(ProcessingError::invalidOperation(
+                    AppLocalization::string(QStringLiteral("photo.analysis.access-required"))));
+                return;
+            }
+            m_policy.count(*m_library, [this, self, generation](int count) {
+                if (self && generation == m_generation)
+                    begin(generation, count);
+            });
+        });
+    }
+
+    void rescan() override
+    {
+        const int generation = supersede();
+        m_isScanning = false;
+        m_hasScanTask = true;
+        store().reset(m_policy.task());
+        m_items.clear();
+        emit listChanged();
+        setSelection({});
+        QPointer<PhotoReviewControllerBase> self(this);
+        m_policy.count(*m_library, [this, self, generation](int count) {
+            if (!self || generation != m_generation)
+                return;
+            m_currentTotalCount = count;
+            m_scanProgress = freshProgress(count);
+            m_hasScanTask = false;
+            emit stateChanged();
+            scan();
+        });
+        emit stateChanged();
+    }
+
+    void selectAll()
+    {
+        QSet<QString> ids;
+        for (const Item &item : m_items)
+            for (const QString &id : Policy::assetIDs(item))
+                ids.insert(id);
+        setSelection(std::move(ids));
+    }
+
+    // Deletes the whole selection (blur and scene).
+    void deleteSelected()
+    {
+        if (m_isDeleting)
+            return;
+        m_isDeleting = true;
+        const QSet<QString> ids = m_selectedIDs;
+        const int requested = int(ids.size());
+        const qint64 bytes = m_estimatedBytes;
+        emit stateChanged();
+        QPointer<PhotoReviewControllerBase> self(this);
+        m_library->deleteAssets(ids, [this, self, requested, bytes](int deleted, std::exception_ptr failure) {
+            if (!self)
+                return;
+            finishDelete(requested, bytes, deleted, failure, [this] {
+                const QSet<QString> gone = m_selectedIDs;
+                std::erase_if(m_items, [&](const Item &item) {
+                    const QStringList members = Policy::assetIDs(item);
+                    return std::any_of(
+                        members.begin(), members.end(), [&](const QString &id) { return gone.contains(id); });
+                });
+                setSelection({});
+            });
+        });
+    }
+
+    // Burst: selects every photo of every group but the retained ones, a group with none
+    // retained keeping its first.
+    void applyRetainedIDs(const QSet<QString> &retained)
+        requires std::is_same_v<Policy, BurstReviewPolicy>
+    {
+        std::vector<std::vector<QString>> groups;
+        for (const Item &group : m_items) {
+            const QStringList ids = Policy::assetIDs(group);
+            groups.emplace_back(ids.begin(), ids.end());
+        }
+        setSelection(PhotoGroupSelectionPolicy::deletionIDs(groups, retained));
+    }
+
+    void selectAllNonRecommended()
+        requires std::is_same_v<Policy, BurstReviewPolicy>
+    {
+        QSet<QString> recommended;
+        for (const Item &group : m_items)
+            recommended.insert(group.recommendedAssetID);
+        applyRetainedIDs(recommended);
+    }
+
+    // Burst: deletes `ids` unless that would empty a group.
+    void executeDelete(const QSet<QString> &ids)
+        requires std::is_same_v<Policy, BurstReviewPolicy>
+    {
+        if (m_isDeleting)
+            return;
+        for (const Item &group : m_items) {
+            if (!group.candidates.empty()
+                && std::all_of(group.candidates.begin(), group.candidates.end(),
+                    [&](const PhotoQualityCandidate &candidate) { return ids.contains(candidate.assetID); })) {
+                setError(ProcessingError::invalidOperation(
+                    AppLocalization::string(QStringLiteral("photo.group.keep-at-least-one"))));
+                return;
+            }
+        }
+        m_isDeleting = true;
+        const int requested = int(ids.size());
+        const qint64 bytes = m_estimatedBytes;
+        emit stateChanged();
+        QPointer<PhotoReviewControllerBase> self(this);
+        m_library->deleteAssets(ids, [this, self, ids, requested, bytes](int deleted, std::exception_ptr failure) {
+            if (!self)
+                return;
+            finishDelete(requested, bytes, deleted, failure, [this, ids] {
+                const PhotoQualityAnalysisService service;
+                std::vector<Item> kept;
+                for (const Item &group : m_items) {
+                    std::vector<PhotoQualityCandidate> remaining;
+                    for (const PhotoQualityCandidate &candidate : group.candidates)
+                        if (!ids.contains(candidate.assetID))
+                            remaining.push_back(candidate);
+                    const auto recommendation = service.recommendedAssetID(remaining);
+                    if (remaining.size() < 2 || !recommendation)
+                        continue;
+                    Item next = group;
+                    next.candidates = std::move(remaining);
+                    next.recommendedAssetID = *recommendation;
+                    kept.push_back(std::move(next));
+                }
+                m_items = std::move(kept);
+                setSelection(m_selectedIDs - ids);
+            });
+        });
+    }
+
+private:
+    void begin(int generation, int count)
+    {
+        const PhotoLibraryScanProgressStore saved = store();
+        m_scanProgress = saved.progress(m_policy.task(), count, true);
+        m_scanProgress.started = true;
+        m_scanProgress.failed = false;
+        if (m_scanProgress.totalCount == 0)
+            saved.save(m_scanProgress, m_policy.task());
+        m_isScanning = true;
+        m_accumulated = m_policy.fromSaved(saved.result<Item>(m_policy.task()).value_or(std::vector<Item>()));
+        emit stateChanged();
+        nextPage(generation);
+    }
+
+    void nextPage(int generation)
+    {
+        if (generation != m_generation)
+            return;
+        if (isComplete(m_scanProgress) || m_scanProgress.failed.value_or(false) || m_stop.stop_requested()) {
+            endScan(generation);
+            return;
+        }
+        const qint64 processed = m_scanProgress.processedCount;
+        const int overlap = m_policy.overlap(processed);
+        const int start = int(std::max<qint64>(0, processed - overlap));
+        QPointer<PhotoReviewControllerBase> self(this);
+        const std::stop_token stop = m_stop.get_token();
+        m_policy.page(
+            *m_library, start, Policy::pageSize + overlap, stop,
+            [this, self, generation] {
+                // The scene's count rises with every examined item, for the display only.
+                if (!self || generation != m_generation)
+                    return;
+                m_scanProgress.processedCount = std::min(m_scanProgress.processedCount + 1, m_scanProgress.totalCount);
+                m_scanProgress.started = true;
+                emit stateChanged();
+            },
+            [this, self, generation, processed, overlap, stop](PhotoReviewPage<Item> page) {
+                if (self && generation == m_generation)
+                    applyPage(generation, processed, overlap, stop, std::move(page));
+            });
+    }
+
+    void applyPage(int generation, qint64 processed, int overlap, std::stop_token stop, PhotoReviewPage<Item> page)
+    {
+        using Outcome = typename PhotoReviewPage<Item>::Outcome;
+        if (page.outcome == Outcome::cancelled) {
+            m_scanProgress.processedCount = processed;
+            endScan(generation);
+            return;
+        }
+        const PhotoLibraryScanProgressStore saved = store();
+        if (page.outcome == Outcome::failed) {
+            m_scanProgress.processedCount = processed;
+            m_scanProgress.failed = true;
+            saved.save(m_scanProgress, m_policy.task());
+            m_error = ProcessingError::from(page.error);
+            endScan(generation);
+            return;
+        }
+        const PhotoAnalysisBatch<Item> &batch = page.batch;
+        m_accumulated = m_policy.merge(m_accumulated, batch.values);
+        QSet<QString> unreadable = m_scanProgress.unreadable.value_or(QSet<QString>());
+        unreadable.unite(batch.unreadableIDs);
+        m_scanProgress.unreadable = unreadable;
+        // A page stopped part way (a scene's) examined less, which is no failure.
+        if (batch.attemptedCount <= overlap && !stop.stop_requested())
+            m_scanProgress.failed = true;
+        // Counted from what the page examined, so the saved count never covers a match the saved
+        // result lacks.
+        m_scanProgress.processedCount
+            = std::min(processed + std::max(batch.attemptedCount - overlap, 0), m_scanProgress.totalCount);
+        m_scanProgress.started = true;
+        saved.save(m_scanProgress, m_policy.task());
+        saved.saveResult(m_accumulated, m_policy.task());
+        m_items = m_policy.displayed(m_accumulated);
+        emit listChanged();
+        emit stateChanged();
+        // One turn of the event loop between pages, so the screen draws.
+        QPointer<PhotoReviewControllerBase> self(this);
+        QTimer::singleShot(0, this, [this, self, generation] {
+            if (self)
+                nextPage(generation);
+        });
+    }
+
+    Policy m_policy;
+    std::vector<Item> m_items;
+    std::vector<Item> m_accumulated;
+};
+
+using BlurReviewController = PhotoReviewController<BlurReviewPolicy>;
+using BurstReviewController = PhotoReviewController<BurstReviewPolicy>;
+using SceneReviewController = PhotoReviewController<SceneReviewPolicy>;

@@ -1,0 +1,202 @@
+#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+
+#include <QMetaObject>
+
+#include "features/organization/photolibrary/PhotoLibraryActions.h"
+#include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
+#include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
+#include "features/organization/photolibrary/PhotoScanCancelled.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+
+PhotoReviewFolderLibrary::PhotoReviewFolderLibrary(QString root, QString indexPath, QString trashRoot, AskAccess ask)
+    : m_root(std::move(root))
+    , m_indexPath(std::move(indexPath))
+    , m_trashRoot(std::move(trashRoot))
+    , m_ask(std::move(ask))
+    , m_index(std::make_shared<std::unique_ptr<PhotoLibraryIndex>>())
+{
+    m_thread.setObjectName(QStringLiteral("photo-review-library"));
+    m_worker = new QObject;
+    m_worker->moveToThread(&m_thread);
+    QObject::connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+}
+
+PhotoReviewFolderLibrary::~PhotoReviewFolderLibrary()
+{
+    // The index goes on its own thread, after the job under way.
+    QMetaObject::invokeMethod(m_worker, [index = m_index] { index->reset(); }, Qt::QueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void PhotoReviewFolderLibrary::answer(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(&m_receiver, std::move(call), Qt::QueuedConnection);
+}
+
+template <typename Result>
+void PhotoReviewFolderLibrary::post(std::function<Result(PhotoLibraryIndex &)> job, std::function<void(Result)> done)
+{
+    QPointer<QObject> receiver(&m_receiver);
+    QMetaObject::invokeMethod(
+        m_worker,
+        [index = m_index, root = m_root, indexPath = m_indexPath, job = std::move(job), done = std::move(done),
+            receiver]() mutable {
+            Result result {};
+            try {
+                if (!*index)
+                    *index = std::make_unique<PhotoLibraryIndex>(root, indexPath);
+                result = job(**index);
+            } catch (const std::exception &) {
+                // An index that cannot be opened reads as an empty library.
+            }
+            if (receiver)
+                QMetaObject::invokeMethod(
+                    receiver.data(), [done = std::move(done), result = std::move(result)] { done(result); },
+                    Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
+PhotoReviewLibrary::Status PhotoReviewFolderLibrary::authorization()
+{
+    return PhotoLibraryAuthorization::status(m_root);
+}
+
+void PhotoReviewFolderLibrary::requestAccess(std::function<void(Status)> done)
+{
+    const Status now = authorization();
+    if (now != Status::notDetermined || !m_ask) {
+        answer([done, now] { done(now); });
+        return;
+    }
+    m_ask([done, root = m_root](bool granted) {
+        PhotoLibraryAuthorization::storeAnswer(granted);
+        done(PhotoLibraryAuthorization::status(root));
+    });
+}
+
+void PhotoReviewFolderLibrary::imageCount(std::function<void(int)> done)
+{
+    post<int>(
+        [](PhotoLibraryIndex &index) {
+            index.refresh();
+            return index.count(PhotoLibraryAsset::Kind::image);
+        },
+        std::move(done));
+}
+
+void PhotoReviewFolderLibrary::sceneCount(AlbumSceneFilter filter, std::function<void(std::optional<int>)> done)
+{
+    post<std::optional<int>>(
+        [filter](PhotoLibraryIndex &index) {
+            index.refresh();
+            return PhotoLibraryAssetLoader(index).sceneAssetCount(filter);
+        },
+        std::move(done));
+}
+
+namespace {
+
+// The page's loading may be stopped; what follows it always finishes.
+template <typename Item, typename Load>
+PhotoReviewPage<Item> guardedPage(Load load)
+{
+    try {
+        PhotoReviewPage<Item> page;
+        page.batch = load();
+        return page;
+    } catch (const PhotoScanCancelled &) {
+        return PhotoReviewPage<Item>::cancelled();
+    } catch (...) {
+        return PhotoReviewPage<Item>::failure(std::current_exception());
+    }
+}
+
+} // namespace
+
+void PhotoReviewFolderLibrary::blurPage(
+    int start, int limit, std::stop_token stop, PageDone<PhotoQualityCandidate> done)
+{
+    post<PhotoReviewPage<PhotoQualityCandidate>>(
+        [start, limit, stop](PhotoLibraryIndex &index) {
+            return guardedPage<PhotoQualityCandidate>([&] {
+                auto inputs = PhotoLibraryAssetLoader(index).qualityInputs(start, limit, stop);
+                const PhotoQualityAnalysisService service;
+                PhotoAnalysisBatch<PhotoQualityCandidate> batch;
+                batch.values = service.reviewCandidates(service.rankQualityCandidates(inputs.values));
+                batch.attemptedCount = inputs.attemptedCount;
+                batch.unreadableIDs = std::move(inputs.unreadableIDs);
+                return batch;
+            });
+        },
+        std::move(done));
+}
+
+void PhotoReviewFolderLibrary::burstPage(
+    int start, int limit, BurstDiscoveryMode mode, std::stop_token stop, PageDone<BurstPhotoGroup> done)
+{
+    post<PhotoReviewPage<BurstPhotoGroup>>(
+        [start, limit, mode, stop](PhotoLibraryIndex &index) {
+            return guardedPage<BurstPhotoGroup>([&] {
+                auto inputs = PhotoLibraryAssetLoader(index).qualityInputs(start, limit, stop);
+                PhotoAnalysisBatch<BurstPhotoGroup> batch;
+                batch.values = PhotoQualityAnalysisService().burstGroups(inputs.values, mode, 2.0);
+                batch.attemptedCount = inputs.attemptedCount;
+                batch.unreadableIDs = std::move(inputs.unreadableIDs);
+                return batch;
+            });
+        },
+        std::move(done));
+}
+
+void PhotoReviewFolderLibrary::scenePage(AlbumSceneFilter filter, int start, int limit, std::stop_token stop,
+    std::function<void()> onExamined, PageDone<AlbumSceneAsset> done)
+{
+    QPointer<QObject> receiver(&m_receiver);
+    post<PhotoReviewPage<AlbumSceneAsset>>(
+        [filter, start, limit, stop, onExamined, receiver](PhotoLibraryIndex &index) {
+            const auto examined = [onExamined, receiver](int, int) {
+                if (receiver && onExamined)
+                    QMetaObject::invokeMethod(receiver.data(), onExamined, Qt::QueuedConnection);
+            };
+            return guardedPage<AlbumSceneAsset>(
+                [&] { return PhotoLibraryAssetLoader(index).sceneAssets(filter, start, limit, examined, stop); });
+        },
+        std::move(done));
+}
+
+void PhotoReviewFolderLibrary::byteCount(QSet<QString> ids, std::function<void(qint64)> done)
+{
+    post<qint64>([ids](PhotoLibraryIndex &index) { return PhotoLibraryAssetLoader(index).byteCount(ids); },
+        std::move(done));
+}
+
+namespace {
+
+struct Deleted
+{
+    int count = 0;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+void PhotoReviewFolderLibrary::deleteAssets(
+    QSet<QString> ids, std::function<void(int deleted, std::exception_ptr error)> done)
+{
+    post<Deleted>(
+        [ids, trashRoot = m_trashRoot](PhotoLibraryIndex &index) -> Deleted {
+            try {
+                // The screen's confirmation was the question; nobody is asked twice.
+                const int count = PhotoLibraryActions::deleteAssets(
+                    ids, index, [](int, qint64) { return true; }, trashRoot);
+                index.refresh();
+                return { count, nullptr };
+            } catch (...) {
+                return { 0, std::current_exception() };
+            }
+        },
+        [done](const Deleted &deleted) { done(deleted.count, deleted.error); });
+}

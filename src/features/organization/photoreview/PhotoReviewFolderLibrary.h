@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+#include "features/organization/photoreview/PhotoReviewLibrary.h"
+
+class PhotoLibraryIndex;
+
+// The folder library of this machine for the review screens. One worker owns its own index on
+// its own thread (an index is used on the thread that made it); requests run there one after
+// another and their answers are queued back to the GUI thread.
+class PhotoReviewFolderLibrary final : public PhotoReviewLibrary
+{
+public:
+    // Asks the user whether the library may be read; `answer` gets the decision.
+    using AskAccess = std::function<void(std::function<void(bool granted)> answer)>;
+
+    PhotoReviewFolderLibrary(QString root, QString indexPath, QString trashRoot, AskAccess ask);
+    ~PhotoReviewFolderLibrary() override;
+
+    Status authorization() override;
+    void requestAccess(std::function<void(Status)> done) override;
+    void imageCount(std::function<void(int)> done) override;
+    void sceneCount(AlbumSceneFilter filter, std::function<void(std::optional<int>)> done) override;
+    void blurPage(int start, int limit, std::stop_token stop, PageDone<PhotoQualityCandidate> done) override;
+    void burstPage(
+        int start, int limit, BurstDiscoveryMode mode, std::stop_token stop, PageDone<BurstPhotoGroup> done) override;
+    void scenePage(AlbumSceneFilter filter, int start, int limit, std::stop_token stop,
+        std::function<void()> onExamined, PageDone<AlbumSceneAsset> done) override;
+    void byteCount(QSet<QString> ids, std::function<void(qint64)> done) override;
+    void deleteAssets(QSet<QString> ids, std::function<void(int deleted, std::exception_ptr error)> done) override;
+
+    const QString &root() const { return m_root; }
+
+private:
+    // Runs `job` on the worker with its index (made there at the first job) and hands its
+    // result to `done` on the GUI thread, unless this library is gone by then.
+    template <typename Result>
+    void post(std::function<Result(PhotoLibraryIndex &)> job, std::function<void(Result)> done);
+    // Queues `call` to the GUI thread, dropped once this library is gone.
+    void answer(std::function<void()> call);
+
+    QString m_root;
+    QString m_indexPath;
+    QString m_trashRoot;
+    AskAccess m_ask;
+    QThread m_thread;
+    QObject *m_worker = nullptr;     // lives on m_thread
+    QObject m_receiver;              // lives on the GUI thread
+    std::shared_ptr<std::unique_ptr<PhotoLibraryIndex>> m_index; // touched on m_thread only
+};

@@ -1,0 +1,153 @@
+#include "features/organization/photoreview/PhotoReviewPolicies.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <map>
+
+#include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
+
+namespace {
+
+// The accumulated items keyed once each (a repeated key of altered saved data keeps its last
+// copy), then the new ones inserted or replacing.
+template <typename Item, typename Key>
+std::vector<Item> replaceByKey(const std::vector<Item> &accumulated, const std::vector<Item> &found, Key key)
+{
+    std::map<QString, Item> byKey;
+    for (const Item &item : accumulated)
+        byKey.insert_or_assign(key(item), item);
+    for (const Item &item : found)
+        byKey.insert_or_assign(key(item), item);
+    std::vector<Item> merged;
+    merged.reserve(byKey.size());
+    for (auto &entry : byKey)
+        merged.push_back(std::move(entry.second));
+    return merged;
+}
+
+} // namespace
+
+void BlurReviewPolicy::count(PhotoReviewLibrary &library, std::function<void(int)> done) const
+{
+    library.imageCount(std::move(done));
+}
+
+void BlurReviewPolicy::page(PhotoReviewLibrary &library, int start, int limit, std::stop_token stop,
+    std::function<void()>, PhotoReviewLibrary::PageDone<Item> done) const
+{
+    library.blurPage(start, limit, stop, std::move(done));
+}
+
+std::vector<PhotoQualityCandidate> BlurReviewPolicy::fromSaved(const std::vector<Item> &saved) const
+{
+    return PhotoQualityAnalysisService().reviewCandidates(saved);
+}
+
+std::vector<PhotoQualityCandidate> BlurReviewPolicy::merge(
+    const std::vector<Item> &accumulated, const std::vector<Item> &found) const
+{
+    auto merged = replaceByKey(accumulated, found, [](const Item &item) { return item.assetID; });
+    // Equal sharpness keeps the identifier order, so a list reads the same every time.
+    std::stable_sort(merged.begin(), merged.end(),
+        [](const Item &a, const Item &b) { return a.score.sharpness < b.score.sharpness; });
+    return merged;
+}
+
+PhotoLibraryScanTask BurstReviewPolicy::task() const
+{
+    return mode == BurstDiscoveryMode::nativeOnly ? PhotoLibraryScanTask::nativeBurstPhotos
+                                                  : PhotoLibraryScanTask::rapidBurstPhotos;
+}
+
+void BurstReviewPolicy::count(PhotoReviewLibrary &library, std::function<void(int)> done) const
+{
+    library.imageCount(std::move(done));
+}
+
+void BurstReviewPolicy::page(PhotoReviewLibrary &library, int start, int limit, std::stop_token stop,
+    std::function<void()>, PhotoReviewLibrary::PageDone<Item> done) const
+{
+    library.burstPage(start, limit, mode, stop, std::move(done));
+}
+
+std::vector<BurstPhotoGroup> BurstReviewPolicy::merge(
+    const std::vector<Item> &accumulated, const std::vector<Item> &found) const
+{
+    std::map<QString, Item> byKey;
+    for (const Item &group : accumulated)
+        byKey.insert_or_assign(group.identifier, group);
+    const PhotoQualityAnalysisService service;
+    for (const Item &group : found) {
+        const auto existing = byKey.find(group.identifier);
+        if (existing == byKey.end()) {
+            byKey.emplace(group.identifier, group);
+            continue;
+        }
+        std::vector<PhotoQualityCandidate> candidates = existing->second.candidates;
+        QSet<QString> seen;
+        for (const PhotoQualityCandidate &candidate : candidates)
+            seen.insert(candidate.assetID);
+        for (const PhotoQualityCandidate &candidate : group.candidates) {
+            if (!seen.contains(candidate.assetID)) {
+                seen.insert(candidate.assetID);
+                candidates.push_back(candidate);
+            }
+        }
+        Item joined;
+        joined.recommendedAssetID = service.recommendedAssetID(candidates).value_or(group.recommendedAssetID);
+        joined.candidates = std::move(candidates);
+        joined.source = group.source;
+        joined.identifier = group.identifier;
+        existing->second = std::move(joined);
+    }
+    std::vector<Item> merged;
+    merged.reserve(byKey.size());
+    for (auto &entry : byKey)
+        merged.push_back(std::move(entry.second));
+    return merged;
+}
+
+QStringList BurstReviewPolicy::assetIDs(const Item &item)
+{
+    QStringList ids;
+    for (const PhotoQualityCandidate &candidate : item.candidates)
+        ids.append(candidate.assetID);
+    return ids;
+}
+
+PhotoLibraryScanTask SceneReviewPolicy::task() const
+{
+    return PhotoLibraryScanTasks::forScene(filter);
+}
+
+void SceneReviewPolicy::count(PhotoReviewLibrary &library, std::function<void(int)> done) const
+{
+    if (filter == AlbumSceneFilter::qrCodes || filter == AlbumSceneFilter::documents) {
+        library.imageCount(std::move(done));
+        return;
+    }
+    library.sceneCount(filter, [done = std::move(done)](std::optional<int> count) { done(count.value_or(0)); });
+}
+
+void SceneReviewPolicy::page(PhotoReviewLibrary &library, int start, int limit, std::stop_token stop,
+    std::function<void()> onExamined, PhotoReviewLibrary::PageDone<Item> done) const
+{
+    library.scenePage(filter, start, limit, stop, std::move(onExamined), std::move(done));
+}
+
+std::vector<AlbumSceneAsset> SceneReviewPolicy::merge(
+    const std::vector<Item> &accumulated, const std::vector<Item> &found) const
+{
+    return replaceByKey(accumulated, found, [](const Item &item) { return item.id; });
+}
+
+std::vector<AlbumSceneAsset> SceneReviewPolicy::displayed(std::vector<Item> merged) const
+{
+    std::stable_sort(merged.begin(), merged.end(), [](const Item &a, const Item &b) {
+        if (!a.creationDate || !b.creationDate)
+            return a.creationDate.has_value() && !b.creationDate.has_value();
+        return *a.creationDate > *b.creationDate;
+    });
+    return merged;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QListView>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <vector>
+
+#include "features/organization/photolibrary/PhotoQualityCandidate.h"
+
+class PhotoLibraryIndex;
+
+// The shown candidates with their selection; thumbnails are asked for only when a row is
+// painted, so only rows in view load theirs.
+class QualityCandidateListModel final : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { selectedRole = Qt::UserRole + 1 };
+
+    // Without an index no thumbnail loads.
+    explicit QualityCandidateListModel(PhotoLibraryIndex *index, QObject *parent = nullptr);
+
+    void setRows(std::vector<PhotoQualityCandidate> rows, const QSet<QString> &selected);
+    const PhotoQualityCandidate &candidate(int row) const { return m_rows[std::size_t(row)]; }
+    bool isSelected(int row) const { return m_selected.contains(candidate(row).assetID); }
+    // The loaded thumbnail, or a null image after starting its load.
+    QImage thumbnail(int row);
+    int thumbnailRequestCount() const { return int(m_requested.size()); }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    PhotoLibraryIndex *m_index;
+    std::vector<PhotoQualityCandidate> m_rows;
+    QSet<QString> m_selected;
+    QHash<QString, QImage> m_thumbnails;
+    QSet<QString> m_requested;
+};
+
+// Paints each row as the quality row does and turns a click into a preview or a toggle.
+class QualityCandidateDelegate final : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int rowPitch = 78; // the row and the 12 points to the next
+
+    QualityCandidateDelegate(QualityCandidateListModel &model, std::function<void(int row)> preview,
+        std::function<void(int row)> toggle, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+        const QModelIndex &index) override;
+
+    static QRect rowRect(const QRect &item);
+
+private:
+    QualityCandidateListModel &m_model;
+    std::function<void(int)> m_preview;
+    std::function<void(int)> m_toggle;
+};
+
+// The list inside the scrolling page: as tall as its rows, never scrolling itself.
+class QualityCandidateListView final : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit QualityCandidateListView(QWidget *parent = nullptr);
+    void fitRows(int rows);
+};

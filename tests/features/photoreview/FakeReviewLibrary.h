@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QCoreApplication>
+
+#include <deque>
+#include <memory>
+
+#include "features/organization/photolibrary/PhotoLibraryScanProgress.h"
+#include "features/organization/photoreview/PhotoReviewLibrary.h"
+
+// A library the test answers by hand: counts, access, sizes and deletions answer at once from
+// the state; page requests wait in a queue until the test answers them.
+struct FakeReviewState
+{
+    template <typename Item> struct Request
+    {
+        int start = 0;
+        int limit = 0;
+        std::stop_token stop;
+        std::function<void()> onExamined;
+        PhotoReviewLibrary::PageDone<Item> done;
+        BurstDiscoveryMode mode = BurstDiscoveryMode::nativeOnly;
+    };
+
+    PhotoLibraryAuthorization::Status status = PhotoLibraryAuthorization::Status::authorized;
+    int images = 0;
+    std::optional<int> sceneItems;
+    std::deque<Request<PhotoQualityCandidate>> blur;
+    std::deque<Request<BurstPhotoGroup>> burst;
+    std::deque<Request<AlbumSceneAsset>> scene;
+    QHash<QString, qint64> sizes;
+    // The identifiers the library still holds; a deletion removes those found.
+    QSet<QString> present;
+    std::exception_ptr deleteFailure;
+    std::vector<QSet<QString>> deleteRequests;
+};
+
+class FakeReviewLibrary final : public PhotoReviewLibrary
+{
+public:
+    explicit FakeReviewLibrary(std::shared_ptr<FakeReviewState> state)
+        : m_state(std::move(state))
+    { }
+
+    Status authorization() override { return m_state->status; }
+    void requestAccess(std::function<void(Status)> done) override { done(m_state->status); }
+    void imageCount(std::function<void(int)> done) override { done(m_state->images); }
+    void sceneCount(AlbumSceneFilter, std::function<void(std::optional<int>)> done) override
+    {
+        done(m_state->sceneItems);
+    }
+    void blurPage(int start, int limit, std::stop_token stop, PageDone<PhotoQualityCandidate> done) override
+    {
+        m_state->blur.push_back({ start, limit, stop, {}, std::move(done) });
+    }
+    void burstPage(
+        int start, int limit, BurstDiscoveryMode mode, std::stop_token stop, PageDone<BurstPhotoGroup> done) override
+    {
+        m_state->burst.push_back({ start, limit, stop, {}, std::move(done), mode });
+    }
+    void scenePage(AlbumSceneFilter, int start, int limit, std::stop_token stop, std::function<void()> onExamined,
+        PageDone<AlbumSceneAsset> done) override
+    {
+        m_state->scene.push_back({ start, limit, stop, std::move(onExamined), std::move(done) });
+    }
+    void byteCount(QSet<QString> ids, std::function<void(qint64)> done) override
+    {
+        qint64 total = 0;
+        for (const QString &id : ids)
+            total += m_state->sizes.value(id);
+        done(total);
+    }
+    void deleteAssets(QSet<QString> ids, std::function<void(int, std::exception_ptr)> done) override
+    {
+        m_state->deleteRequests.push_back(ids);
+        if (m_state->deleteFailure) {
+            done(0, m_state->deleteFailure);
+            return;
+        }
+        int found = 0;
+        for (const QString &id : ids)
+            found += m_state->present.remove(id) ? 1 : 0;
+        m_state->images -= found;
+        done(found, nullptr);
+    }
+
+private:
+    std::shared_ptr<FakeReviewState> m_state;
+};
+
+// A started progress with `processed` of `total` examined and nothing unreadable.
+inline PhotoLibraryScanProgress startedProgress(qint64 total, qint64 processed)
+{
+    PhotoLibraryScanProgress value;
+    value.totalCount = total;
+    value.processedCount = processed;
+    value.started = true;
+    value.unreadable = QSet<QString>();
+    value.failed = false;
+    return value;
+}
+
+inline QSet<QString> idSet(std::initializer_list<const char *> names)
+{
+    QSet<QString> out;
+    for (const char *name : names)
+        out.insert(QString::fromUtf8(name));
+    return out;
+}
+
+// Runs what the event loop holds (the turn a scan takes between pages).
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+// Answers the oldest request of `queue` with a finished page.
+template <typename Queue, typename Item>
+void answer(Queue &queue, std::vector<Item> values, int attempted, QSet<QString> unreadable = {})
+{
+    ASSERT_FALSE(queue.empty());
+    auto request = std::move(queue.front());
+    queue.pop_front();
+    PhotoReviewPage<Item> page;
+    page.batch.values = std::move(values);
+    page.batch.attemptedCount = attempted;
+    page.batch.unreadableIDs = std::move(unreadable);
+    request.done(std::move(page));
+    settle();
+}
