@@ -39,10 +39,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/out"
 
-# Runs a command under /usr/bin/time; prints "seconds kilobytes".
+# Runs a command under /usr/bin/time; prints "seconds kilobytes", or "nan nan" when it fails
+# (ImageMagick's resource policy refuses the largest pictures on some machines).
 measure() {
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr" || { cat "$work/stderr" >&2; return 1; }
-  cat "$work/time"
+  if /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>"$work/stderr"; then
+    tail -n 1 "$work/time"
+  else
+    echo "$1 failed: $(head -c 200 "$work/stderr")" >&2
+    echo "nan nan"
+  fi
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -62,9 +67,10 @@ for mp in $sizes; do
         convert) read -r w p < <(measure convert "$input" -modulate 102,112 -brightness-contrast 2x8 \
                    -unsharp 0x1.7+0.6 -quality 92 "$work/out/convert.jpg") ;;
         vips)
-          read -r w1 p1 < <(measure vips linear "$input" "$work/out/linear.v" "1.08 1.08 1.08" "-8 -8 -8")
+          read -r w1 p1 < <(measure vips linear -- "$input" "$work/out/linear.v" "1.08 1.08 1.08" "-8 -8 -8")
           read -r w2 p2 < <(measure vips sharpen "$work/out/linear.v" "$work/out/vips.jpg[Q=92]" --sigma 1.7)
-          w=$(awk -v a="$w1" -v b="$w2" 'BEGIN { print a + b }'); p=$(( p1 > p2 ? p1 : p2 )) ;;
+          w=$(awk -v a="$w1" -v b="$w2" 'BEGIN { print a + b }')
+          p=$(awk -v a="$p1" -v b="$p2" 'BEGIN { print (a > b) ? a : b }') ;;
       esac
       echo "$w" >> "$work/walls"; echo "$p" >> "$work/peaks"
     done

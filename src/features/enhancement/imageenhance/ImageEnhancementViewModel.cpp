@@ -206,7 +206,8 @@ void ImageEnhancementViewModel::load(const std::optional<QString> &pickedPath)
             // Decoded under the application's cap; a photo that does not decode has no previews.
             loaded.preview = SharedImageProcessingContext::downsampledImage(inputPath, kPreviewDimension)
                                  .value_or(QImage());
-            loaded.thumbnailBase = SharedImageProcessingContext::downsampled(loaded.preview, kThumbnailDimension);
+            loaded.thumbnailBase = SharedImageProcessingContext::downsampledImage(inputPath, kThumbnailDimension)
+                                       .value_or(QImage());
             return loaded;
         },
         [this](const Loaded &loaded) { finishLoad(loaded); });
