@@ -30,6 +30,9 @@ const QSet<QString> &dataTexts()
         QStringLiteral("微信分享 (<10MB)"), QStringLiteral("邮件附件 (<5MB)"), QStringLiteral("高清留存 (画质优先)"), // PDF presets
         QStringLiteral("适合传输"), QStringLiteral("高清平衡"), QStringLiteral("原图无损"), // images-to-PDF qualities
         QStringLiteral("原图尺寸"), // the images-to-PDF page size of the original image
+        QStringLiteral("还原"), QStringLiteral("清晰"), QStringLiteral("通透"), QStringLiteral("暖色"), // photo looks
+        QStringLiteral("冷色"), QStringLiteral("胶片"), QStringLiteral("日系"), QStringLiteral("鲜明"),
+        QStringLiteral("电影"), QStringLiteral("复古"), QStringLiteral("黑白"),
         // Words read from photos by text recognition: receipt and parcel labels, ID cards,
         // the labels of blood-pressure monitors.
         QStringLiteral("发票"), QStringLiteral("快递"), QStringLiteral("运单"), QStringLiteral("取件"),

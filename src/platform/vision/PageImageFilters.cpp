@@ -5,6 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "platform/image/ColorControlsKernel.h"
 #include "platform/vision/OpenCvImages.h"
 
 namespace {
@@ -100,12 +101,13 @@ QImage PageImageFilters::colorControls(const QImage &image, double brightness, d
 {
     if (!std::isfinite(brightness) || !std::isfinite(contrast) || !std::isfinite(saturation))
         return {};
-    return withFloats(image, [=](const cv::Mat &values) {
-        cv::Mat grey;
-        cv::cvtColor(luminance(values), grey, cv::COLOR_GRAY2RGB);
-        cv::Mat mixed = grey + (values - grey) * saturation;
-        mixed += cv::Scalar::all(brightness);
-        return cv::Mat((mixed - cv::Scalar::all(0.5)) * contrast + cv::Scalar::all(0.5));
+    const ColorControlsKernel kernel { static_cast<float>(brightness), static_cast<float>(contrast),
+        static_cast<float>(saturation) };
+    return withFloats(image, [kernel](const cv::Mat &values) {
+        cv::Mat result = values.clone();
+        for (int y = 0; y < result.rows; ++y)
+            kernel.apply(result.ptr<float>(y), result.cols);
+        return result;
     });
 }
 
