@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 #include <functional>
@@ -8,6 +9,7 @@
 #include "PortraitTestFaces.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchService.h"
 #include "platform/vision/FaceLandmarkDetector.h"
+#include "platform/vision/FaceRectangleDetector.h"
 #include "support/SyntheticFace.h"
 
 namespace {
@@ -229,6 +231,30 @@ TEST(PortraitDetectionTest, PersonMaskHasTheAskedSizeAndCoversTheFace)
     plain.fill(QColor(120, 130, 140));
     EXPECT_FALSE(Service::personMask(plain, QSizeF(200, 150)).has_value());
     EXPECT_FALSE(Service::personSegmentationMask(plain, QSizeF(200, 150)).has_value());
+}
+
+TEST(PortraitDetectionTest, ForegroundThatMissesTheFaceGivesWayToThePersonSegmentation)
+{
+    // A face at the left edge, outside the centred rectangle the foreground instances look in,
+    // and a large object in the middle that they find instead.
+    QImage photo(1200, 500, QImage::Format_RGB32);
+    photo.fill(QColor(235, 235, 230));
+    {
+        QPainter painter(&photo);
+        painter.drawImage(QPoint(-70, 120), SyntheticFace::portrait(260));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(30, 50, 140));
+        painter.drawEllipse(QRectF(450, 100, 300, 300));
+    }
+    const auto boxes = FaceRectangleDetector::detect(photo);
+    ASSERT_TRUE(boxes && boxes->size() == 1U);
+    const QRectF box = boxes->front(); // origin at the top left
+    const QRect face(int(box.x() * 1200), int((1 - box.bottom()) * 500), int(box.width() * 1200), int(box.height() * 500));
+    ASSERT_LT(face.x() + face.width(), 120);
+
+    const auto mask = Service::personMask(photo, QSizeF(1200, 500));
+    ASSERT_TRUE(mask.has_value());
+    EXPECT_GT(PortraitTestFaces::maskSum(mask->renderMask(face)), long(0.5 * 255 * face.width() * face.height()));
 }
 
 } // namespace
