@@ -218,12 +218,12 @@ TEST(PortraitDetectionTest, AMissingModelFailsTheRequest)
 
 TEST(PortraitDetectionTest, PersonMaskHasTheAskedSizeAndCoversTheFace)
 {
-    const QImage photo = PortraitTestFaces::astronaut();
-    const auto mask = Service::personMask(photo, QSizeF(256, 256));
+    // The head and shoulders of the fixture; its face spans x 119-207, y 149-237 (y upwards).
+    const QImage photo = PortraitTestFaces::astronaut().copy(60, 0, 320, 320);
+    const auto mask = Service::personMask(photo, QSizeF(160, 160));
     ASSERT_TRUE(mask.has_value());
-    EXPECT_EQ(mask->extent(), QRectF(0, 0, 256, 256));
-    // The face of the fixture (see TheFixtureHasOnePlausibleFrontalFace), y upwards.
-    const QRect faceRect(90, 170, 44, 44);
+    EXPECT_EQ(mask->extent(), QRectF(0, 0, 160, 160));
+    const QRect faceRect(60, 75, 44, 44);
     const QImage face = mask->renderMask(faceRect);
     EXPECT_GT(PortraitTestFaces::maskSum(face), long(0.5 * 255 * faceRect.width() * faceRect.height()));
 
