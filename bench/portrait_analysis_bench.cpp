@@ -2,7 +2,8 @@
 // mask analysis (canvas masks and their recipes), and of rendering every mask at full size.
 // Usage: portrait_analysis_bench make WIDTH HEIGHT FIXTURE OUT.jpg   (the fixture pasted centred)
 //        portrait_analysis_bench run IMAGE [REPEATS]
-//        portrait_analysis_bench parallel IMAGE THREADS   (analyses side by side; for -DSANITIZE=thread)
+//        portrait_analysis_bench parallel IMAGE THREADS   (analyses side by side; for -DSANITIZE=thread:
+//          TSAN_OPTIONS=suppressions=bench/portrait_analysis_tsan.supp portrait_analysis_bench parallel ... 8)
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
