@@ -4,18 +4,17 @@
 #include <cmath>
 #include <exception>
 
-#include <dlib/image_processing/frontal_face_detector.h>
+#include "platform/vision/DlibFaceDetector.h"
 
-namespace {
-
-dlib::frontal_face_detector &threadDetector()
+dlib::frontal_face_detector &DlibFaceDetector::threadDetector()
 {
     // Reading the detector's model takes far longer than copying it, so it is read once.
     static const dlib::frontal_face_detector model = dlib::get_frontal_face_detector();
-    // A detector keeps scratch state while it scans, so threads never share one.
     thread_local dlib::frontal_face_detector detector = model;
     return detector;
 }
+
+namespace {
 
 QImage detectionImage(const QImage &image)
 {
@@ -60,7 +59,7 @@ std::optional<std::vector<QRectF>> FaceRectangleDetector::detect(const QImage &i
             for (int x = 0; x < rgb.width(); ++x)
                 pixels[y][x] = dlib::rgb_pixel(line[3 * x], line[3 * x + 1], line[3 * x + 2]);
         }
-        const std::vector<dlib::rectangle> faces = threadDetector()(pixels);
+        const std::vector<dlib::rectangle> faces = DlibFaceDetector::threadDetector()(pixels);
         std::vector<QRectF> boxes;
         boxes.reserve(faces.size());
         for (const dlib::rectangle &face : faces) {

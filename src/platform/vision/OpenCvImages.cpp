@@ -36,3 +36,16 @@ QImage OpenCvImages::image(const cv::Mat &matrix)
         grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     return view.copy();
 }
+
+VisionPixelBuffer OpenCvImages::oneComponentBuffer(const cv::Mat &matrix)
+{
+    VisionPixelBuffer buffer;
+    buffer.width = matrix.cols;
+    buffer.height = matrix.rows;
+    buffer.format = VisionPixelBuffer::Format::oneComponent8;
+    buffer.bytesPerRow = matrix.cols;
+    buffer.bytes.resize(size_t(matrix.cols) * size_t(matrix.rows));
+    for (int row = 0; row < matrix.rows; ++row)
+        std::copy_n(matrix.ptr<uchar>(row), matrix.cols, buffer.bytes.begin() + long(row) * matrix.cols);
+    return buffer;
+}

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include "platform/vision/VisionPixelBuffer.h"
+
 namespace OpenCvImages {
 
 // An RGB copy of the image as an 8-bit, three-channel matrix (alpha dropped).
@@ -16,6 +18,9 @@ cv::Mat reducedRgbMatrix(const QImage &image, int longestSide);
 
 // An 8-bit grey copy of the image.
 cv::Mat greyMatrix(const QImage &image);
+
+// A one-component 8-bit buffer holding a copy of an 8-bit single-channel matrix.
+VisionPixelBuffer oneComponentBuffer(const cv::Mat &matrix);
 
 // A QImage owning a copy of an 8-bit RGB (three channels) or grey (one channel) matrix.
 QImage image(const cv::Mat &matrix);

@@ -73,15 +73,7 @@ std::optional<std::vector<VisionPixelBuffer>> VisionImageRequestHandler::perform
         for (const int label : kept) {
             cv::Mat instance = labels == label;
             cv::resize(instance, instance, cv::Size(m_image.width(), m_image.height()), 0, 0, cv::INTER_NEAREST);
-            VisionPixelBuffer buffer;
-            buffer.width = instance.cols;
-            buffer.height = instance.rows;
-            buffer.format = VisionPixelBuffer::Format::oneComponent8;
-            buffer.bytesPerRow = instance.cols;
-            buffer.bytes.resize(size_t(instance.cols) * size_t(instance.rows));
-            for (int row = 0; row < instance.rows; ++row)
-                std::copy_n(instance.ptr<uchar>(row), instance.cols, buffer.bytes.begin() + long(row) * instance.cols);
-            result.push_back(std::move(buffer));
+            result.push_back(OpenCvImages::oneComponentBuffer(instance));
         }
     } catch (const std::exception &) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QImageIOHandler>
+#include <QRectF>
 
 #include <optional>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     // Masks of at most five foreground objects, largest first, each 8-bit with one object
     // light on dark at the image's size; nothing when the analysis fails.
     std::optional<std::vector<VisionPixelBuffer>> performForegroundInstanceMasks() const;
+
+    // One 8-bit mask (light on dark) of the people whose faces are at `faceBoxes` (normalised,
+    // origin at the top left), on a copy at most 512 pixels long; nothing without a face or
+    // when the analysis fails.
+    std::optional<VisionPixelBuffer> performPersonSegmentation(const std::vector<QRectF> &faceBoxes) const;
 
     // The top-level outlines of the regions the request looks for, each with its nested
     // outlines; nothing when the analysis fails.
