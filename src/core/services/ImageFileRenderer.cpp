@@ -33,6 +33,9 @@ QImage normalizedImage(const QString &path, QImage &pixels)
     // Qt falls back to the content when the handler the file name suggests cannot read it.
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // Memory of another size goes before the picture is read, so no two are held at once.
+    if (reader.size() != pixels.size())
+        pixels = QImage();
     // Readers set a colour space only where the file has one: none is left from an earlier picture.
     pixels.setColorSpace(QColorSpace());
     if (!reader.read(&pixels) || pixels.isNull()) {
