@@ -60,9 +60,9 @@ paired_run() { # ROUNDS TOOL...
 }
 
 paired_head() {
-  printf '| %-34s | %-36s | %8s | %-17s | %8s | %-17s | %s\n' job tool "wall s" "wall ours/peer" "CPU s" \
+  printf '| %-34s | %-46s | %8s | %-17s | %8s | %-17s | %s\n' job tool "wall s" "wall ours/peer" "CPU s" \
     "CPU ours/peer" notes
-  printf '|%s|%s|%s|%s|%s|%s|%s\n' ------------------------------------ -------------------------------------- \
+  printf '|%s|%s|%s|%s|%s|%s|%s\n' ------------------------------------ ------------------------------------------------ \
     ---------- ------------------- ---------- ------------------- -------
 }
 
@@ -81,7 +81,7 @@ paired_print() { # JOB TOOL:LABEL...
     wall=- cpu=- note=
     [ "$tool" = "$ours" ] || { wall=$(paired_ratio "$ours" "$tool" wall); cpu=$(paired_ratio "$ours" "$tool" cpu); }
     paired_defined paired_note && note=$(paired_note "$tool")
-    printf '| %-34s | %-36s | %8.3f | %-17s | %8.3f | %-17s | %s\n' "$job" "$label" \
+    printf '| %-34s | %-46s | %8.3f | %-17s | %8.3f | %-17s | %s\n' "$job" "$label" \
       "$(paired_median < "$paired_dir/$tool.wall")" "$wall" "$(paired_median < "$paired_dir/$tool.cpu")" "$cpu" "$note"
     job=
   done
