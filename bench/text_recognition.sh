@@ -4,10 +4,11 @@
 # all pages (each engine started once; tesseract reads the list of pictures), in --rounds
 # alternating rounds (bench/paired.sh): medians of wall-clock and processor seconds, the spread
 # of the ratios ours/peer, and both character error rates. Both sides run as shipped (OpenMP
-# threads on where the engine has them) and again with OMP_THREAD_LIMIT=1. Prints tables;
-# asserts nothing. Not run by ctest.
+# threads on where the engine has them) and again with OMP_THREAD_LIMIT=1 (alone with
+# --single-threaded: on a busy machine OpenMP's waiting threads can take minutes a page). Prints
+# tables; asserts nothing. Not run by ctest.
 #
-#   taskset -c 2-7 bench/text_recognition.sh [--count N] [--rounds N] [--build DIR]
+#   taskset -c 2-7 bench/text_recognition.sh [--count N] [--rounds N] [--single-threaded] [--build DIR]
 #
 # Defaults: 30 pages, 5 rounds.
 set -euo pipefail
@@ -16,12 +17,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 count=30
 rounds=5
+limits=("" 1)
 while [ $# -gt 0 ]; do
   case "$1" in
     --count) count=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
+    --single-threaded) limits=(1); shift ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--count N] [--rounds N] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--count N] [--rounds N] [--single-threaded] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
@@ -50,7 +53,7 @@ paired_note() { # character error rates of the last round: Latin, Chinese, all
 }
 
 paired_head
-for limit in "" 1; do
+for limit in "${limits[@]}"; do
   if [ -n "$limit" ]; then export OMP_THREAD_LIMIT=$limit; else unset OMP_THREAD_LIMIT; fi
   echo "Reading, $rounds rounds${limit:+, OMP_THREAD_LIMIT=$limit} ..." >&2
   paired_run "$rounds" ours peer
