@@ -2,11 +2,11 @@
 //
 //   batch_rename_bench preview DIR REPEATS     p50 and p95 milliseconds of an in-place preview
 //   batch_rename_bench inplace DIR             seconds of an in-place run (IMG_ -> photo_)
-//   batch_rename_bench copy DIR EXPORT_DIR     seconds and bytes of a copy run into EXPORT_DIR
+//   batch_rename_bench copy DIR EXPORT_DIR     seconds and files of a copy run into EXPORT_DIR
+// rename_bench.sh times the whole process; the seconds printed are the run's own.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,11 +71,7 @@ int main(int argc, char *argv[])
             const BatchRenameService service{FileExportService(arguments.at(3))};
             clock.start();
             const QStringList copies = service.rename(paths, photoNames(false));
-            const double seconds = double(clock.nsecsElapsed()) / 1e9;
-            qint64 bytes = 0;
-            for (const QString &copy : copies)
-                bytes += QFileInfo(copy).size();
-            std::printf("%.3f %lld\n", seconds, static_cast<long long>(bytes));
+            std::printf("%.3f %lld\n", double(clock.nsecsElapsed()) / 1e9, static_cast<long long>(copies.size()));
         } else {
             std::fprintf(stderr, "batch_rename_bench: unknown mode or arguments\n");
             return 2;

@@ -1,18 +1,21 @@
-// The seven-segment reader on generated LCD crops against ssocr, and the whole monitor-photo
-// chain on large synthetic photos. Prints a table; asserts nothing. Not run by ctest.
+// The seven-segment reader on generated LCD crops, and the whole monitor-photo chain on large
+// synthetic photos, for bp_reader_bench.sh (which times the reader against ssocr, both as a
+// process per crop). Prints; asserts nothing. Not run by ctest.
 //
-//   bp_reader_bench [--crops N] [--photos N] [--ssocr PATH]
-#include <QCommandLineParser>
+//   bp_reader_bench crops DIR N       writes N crops (crop-NNNN.png) and their numbers (truth.txt)
+//   bp_reader_bench read PNG          prints the number read from one crop (an empty line if none)
+//   bp_reader_bench inprocess PNG...  milliseconds per crop of the reader alone, the crops loaded first
+//   bp_reader_bench chain N           seconds per 3000 x 4000 photo of the whole chain, confident guesses
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "core/services/BloodPressureDigitsSelector.h"
 #include "core/services/BloodPressureOCR.h"
@@ -38,54 +41,48 @@ QImage crop(const QString &digits, QRandomGenerator &random)
     return SevenSegmentPhoto::roughened(image, 6 + int(random.bounded(6)), random.generate());
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+std::optional<std::int64_t> reading(const QImage &image)
 {
-    QGuiApplication application(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({ QStringLiteral("crops"), QStringLiteral("LCD crops to read"), QStringLiteral("N"), QStringLiteral("500") });
-    parser.addOption({ QStringLiteral("photos"), QStringLiteral("12 MP photos for the chain"), QStringLiteral("N"), QStringLiteral("3") });
-    parser.addOption({ QStringLiteral("ssocr"), QStringLiteral("the ssocr program"), QStringLiteral("PATH"),
-        QStandardPaths::findExecutable(QStringLiteral("ssocr")) });
-    parser.process(application);
-    const int crops = parser.value(QStringLiteral("crops")).toInt();
-    const int photos = parser.value(QStringLiteral("photos")).toInt();
-    const QString ssocr = parser.value(QStringLiteral("ssocr"));
+    const auto gray = BloodPressureOCR::grayImage(image, 1200);
+    return gray ? BloodPressureDigitsSelector::singleReading(*gray) : std::nullopt;
+}
 
-    QTemporaryDir folder;
+int usage()
+{
+    std::fprintf(stderr, "usage: bp_reader_bench crops DIR N | read PNG | inprocess PNG... | chain N\n");
+    return 2;
+}
+
+int writeCrops(const QString &folder, int count)
+{
     QRandomGenerator random(2024);
-    int ours = 0, theirs = 0;
-    qint64 oursMs = 0, theirsMs = 0;
-    for (int i = 0; i < crops; ++i) {
+    QFile truth(QDir(folder).filePath(QStringLiteral("truth.txt")));
+    if (!truth.open(QIODevice::WriteOnly))
+        return 1;
+    for (int i = 0; i < count; ++i) {
         const QString number = QString::number(20 + random.bounded(260));
-        const QImage image = crop(number, random);
-        QElapsedTimer timer;
-        timer.start();
-        const auto gray = BloodPressureOCR::grayImage(image, 1200);
-        const auto read = gray ? BloodPressureDigitsSelector::singleReading(*gray) : std::nullopt;
-        oursMs += timer.elapsed();
-        ours += read && QString::number(*read) == number;
-        if (ssocr.isEmpty())
-            continue;
-        const QString path = folder.filePath(QStringLiteral("crop.png"));
-        image.save(path);
-        timer.restart();
-        QProcess process;
-        process.start(ssocr, { QStringLiteral("-d"), QStringLiteral("-1"), path });
-        process.waitForFinished(30000);
-        theirsMs += timer.elapsed();
-        theirs += QString::fromLatin1(process.readAllStandardOutput()).trimmed() == number;
+        if (!crop(number, random).save(QDir(folder).filePath(QStringLiteral("crop-%1.png").arg(i, 4, 10, QLatin1Char('0')))))
+            return 1;
+        truth.write(number.toLatin1() + '\n');
     }
-    std::printf("%-34s %10s %12s\n", "reader", "exact", "ms per crop");
-    std::printf("%-34s %9.1f%% %12.2f\n", "SevenSegmentReader (8 masks)", crops ? 100.0 * ours / crops : 0.0,
-        crops ? double(oursMs) / crops : 0.0);
-    if (ssocr.isEmpty())
-        std::printf("%-34s %10s %12s\n", "ssocr -d -1", "not found", "-");
-    else
-        std::printf("%-34s %9.1f%% %12.2f\n", "ssocr -d -1", crops ? 100.0 * theirs / crops : 0.0,
-            crops ? double(theirsMs) / crops : 0.0);
+    return 0;
+}
 
+int readInProcess(const QStringList &paths)
+{
+    QList<QImage> images;
+    for (const QString &path : paths)
+        images.append(QImage(path));
+    QElapsedTimer timer;
+    timer.start();
+    for (const QImage &image : std::as_const(images))
+        reading(image);
+    std::printf("%.3f\n", images.isEmpty() ? 0.0 : timer.nsecsElapsed() / 1e6 / double(images.size()));
+    return 0;
+}
+
+int chain(int photos)
+{
     const QImage base = MonitorPhoto::layoutMonitor();
     double seconds = 0;
     int confident = 0;
@@ -94,10 +91,30 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         const auto guess = BloodPressureOCR::makeGuess(large, true);
-        seconds += timer.elapsed() / 1000.0;
+        seconds += timer.nsecsElapsed() / 1e9;
         confident += guess.isConfident;
     }
-    std::printf("\n%-34s %10s %12s\n", "whole chain, 3000 x 4000 photo", "confident", "s per photo");
-    std::printf("%-34s %7d/%-2d %12.2f\n", "BloodPressureOCR::makeGuess", confident, photos, photos ? seconds / photos : 0.0);
+    std::printf("%.3f %d\n", photos > 0 ? seconds / photos : 0.0, confident);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "read") == 0) {
+        // The reader alone, as lean a process as ssocr's: no application object.
+        const auto read = reading(QImage(QString::fromLocal8Bit(argv[2])));
+        std::printf("%s\n", read ? qPrintable(QString::number(*read)) : "");
+        return 0;
+    }
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = QGuiApplication::arguments().mid(1);
+    if (arguments.size() == 3 && arguments[0] == QLatin1String("crops"))
+        return writeCrops(arguments[1], arguments[2].toInt());
+    if (arguments.size() >= 2 && arguments[0] == QLatin1String("inprocess"))
+        return readInProcess(arguments.mid(1));
+    if (arguments.size() == 2 && arguments[0] == QLatin1String("chain"))
+        return chain(arguments[1].toInt());
+    return usage();
 }

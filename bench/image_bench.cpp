@@ -135,9 +135,11 @@ int level(const QStringList &arguments)
         return usage();
     const ImageConversionService service { FileExportService(arguments[1]) };
     QTextStream out(stdout);
+    // As the compression tool's batch: one picture's memory for every input.
+    QImage pixels;
     for (const QString &input : arguments.mid(2)) {
         out << service.write(input, ImageConversionService::ImageType::jpeg, CompressionLevels::jpegQuality(*chosen),
-                   QStringLiteral("compressed"))
+                   QStringLiteral("compressed"), &pixels)
             << Qt::endl;
     }
     return 0;

@@ -10,8 +10,9 @@
 # target. Then the HEIC quality calibration table (image_bench heic-calibration). Prints
 # tables; asserts nothing. Not run by ctest.
 #
-#   taskset -c 2-7 bench/image_bench.sh [--count N] [--megapixels M] [--runs N] [--levels-only] [--build DIR]
+#   taskset -c 2-7 bench/image_bench.sh [--count N] [--megapixels M] [--runs N] [--levels-only] [--build DIR] [--bin DIR]
 #
+# --bin takes image_bench from another folder (an earlier build, say).
 # Needs djpeg, cjpeg (libjpeg-turbo-progs), jpegoptim, vips (libvips-tools) and a build
 # with bench/image_bench; scripts/install-deps --bench installs them.
 set -euo pipefail
@@ -22,20 +23,25 @@ count=16
 megapixels=12
 runs=5
 levels_only=
+bin=
 while [ $# -gt 0 ]; do
   case "$1" in
     --count) count=$2; shift 2 ;;
     --megapixels) megapixels=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
+    --bin) bin=$2; shift 2 ;;
     --runs) runs=$2; shift 2 ;;
     --levels-only) levels_only=1; shift ;;
-    *) echo "usage: $0 [--count N] [--megapixels M] [--runs N] [--levels-only] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--count N] [--megapixels M] [--runs N] [--levels-only] [--build DIR] [--bin DIR]" >&2; exit 2 ;;
   esac
 done
 
-bench=$build/bin/image_bench
 "$root/scripts/install-deps" --bench
-ORVANTA_BUILD_DIR=$build "$root/scripts/build" image_bench
+if [ -z "$bin" ]; then
+  ORVANTA_BUILD_DIR=$build "$root/scripts/build" image_bench
+  bin=$build/bin
+fi
+bench=$bin/image_bench
 [ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build image_bench" >&2; exit 1; }
 for tool in djpeg cjpeg jpegoptim vips; do

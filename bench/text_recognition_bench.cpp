@@ -1,16 +1,19 @@
-// Text recognition against the tesseract command line on the same pages: generated pages of
-// Latin and Chinese text, photographed by the page generator, straightened with their true
-// outline and reduced to 2000 pixels as the scan screen reads them. Both read them with the
-// same languages (chi_sim+eng), the LSTM engine and automatic page segmentation. Prints
-// seconds per page, the ratio ours/peer and both character error rates against the known
-// text. Asserts nothing.
+// Text recognition against the tesseract command line on the same pages, for
+// text_recognition.sh: generated pages of Latin and Chinese text, photographed by the page
+// generator, straightened with their true outline and reduced to 2000 pixels as the scan screen
+// reads them. Both read them with the same languages (chi_sim+eng), the LSTM engine and
+// automatic page segmentation, each as one process over all pages (the engine started once).
+// Asserts nothing.
 //
-//   text_recognition_bench --tesseract PATH [--count N]
+//   text_recognition_bench pages DIR N      writes N pages (page-NN.png), their texts (page-NN.txt)
+//                                           and the list of the pictures (list.txt)
+//   text_recognition_bench read PNG...      prints the text of each page, each followed by a form feed
+//   text_recognition_bench score TEXTS DIR  the character error rates of TEXTS (form-feed separated, in
+//                                           page order) against DIR's texts: Latin, Chinese, all
+#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -22,109 +25,100 @@
 
 namespace {
 
-struct Page
-{
-    QString path;
-    QImage image;
-    QString text;
-    bool chinese = false;
-};
+const QStringList languages { QStringLiteral("chi_sim"), QStringLiteral("eng") };
 
-struct Tally
+// Odd pages are Chinese.
+bool chinese(int index)
 {
-    double seconds = 0;
-    double errorRate = 0;
-    int pages = 0;
-};
+    return index % 2 == 1;
+}
 
-Page makePage(int index, const QString &folder)
+QString pageName(const QString &folder, int index, const char *extension)
 {
-    Page page;
-    page.chinese = index % 2 == 1;
+    return QDir(folder).filePath(QStringLiteral("page-%1.%2").arg(index, 2, 10, QLatin1Char('0')).arg(QLatin1String(extension)));
+}
+
+bool writePage(int index, const QString &folder)
+{
     const QStringList lines
-        = page.chinese ? RenderedText::chineseLines(quint32(index), 8) : RenderedText::latinLines(quint32(index), 8);
+        = chinese(index) ? RenderedText::chineseLines(quint32(index), 8) : RenderedText::latinLines(quint32(index), 8);
     SyntheticPagePhoto::Options options;
     options.size = QSize(2400, 3200);
     options.page = RenderedText::page(
-        lines, page.chinese ? RenderedText::chineseFamily : RenderedText::latinFamily, 56, QSize(1900, 2600));
+        lines, chinese(index) ? RenderedText::chineseFamily : RenderedText::latinFamily, 56, QSize(1900, 2600));
     const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(quint32(1000 + index), options);
     const auto &c = *photo.corners;
     const std::optional<QImage> flat
         = DocumentPageTransformer().transform(photo.image, DocumentQuad { c[0], c[1], c[2], c[3] }, std::nullopt);
-    page.image = OCRService::recognitionImage(flat.value_or(photo.image)).convertToFormat(QImage::Format_Grayscale8);
-    page.path = QDir(folder).filePath(QStringLiteral("page-%1.png").arg(index));
-    page.image.save(page.path, "PNG");
-    page.text = lines.join(QLatin1Char('\n'));
-    return page;
+    const QImage image
+        = OCRService::recognitionImage(flat.value_or(photo.image)).convertToFormat(QImage::Format_Grayscale8);
+    QFile text(pageName(folder, index, "txt"));
+    return image.save(pageName(folder, index, "png"), "PNG") && text.open(QIODevice::WriteOnly)
+        && text.write(lines.join(QLatin1Char('\n')).toUtf8()) >= 0;
 }
 
-void add(Tally &tally, double seconds, const Page &page, const QString &text)
+int writePages(const QString &folder, int count)
 {
-    tally.seconds += seconds;
-    tally.errorRate += RenderedText::characterErrorRate(page.text, text);
-    ++tally.pages;
+    QFile list(QDir(folder).filePath(QStringLiteral("list.txt")));
+    if (!list.open(QIODevice::WriteOnly))
+        return 1;
+    for (int i = 0; i < count; ++i) {
+        if (!writePage(i, folder))
+            return 1;
+        list.write(pageName(folder, i, "png").toUtf8() + '\n');
+    }
+    return 0;
 }
 
-void printRow(const char *name, const Tally &ours, const Tally &peer)
+int read(const QStringList &paths)
 {
-    const double oursPerPage = ours.seconds / ours.pages;
-    const double peerPerPage = peer.seconds / peer.pages;
-    std::printf("%-10s %6d %10.3f %10.3f %8.2f %9.2f%% %9.2f%%\n", name, ours.pages, oursPerPage, peerPerPage,
-        oursPerPage / peerPerPage, 100 * ours.errorRate / ours.pages, 100 * peer.errorRate / peer.pages);
+    try {
+        for (const QString &path : paths)
+            std::printf("%s\f", TextRecognizer::recognize(QImage(path), languages).toUtf8().constData());
+    } catch (const TextRecognitionError &error) {
+        std::fprintf(stderr, "text_recognition_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int score(const QString &textsPath, const QString &folder)
+{
+    const QStringList texts = QString::fromUtf8(contents(textsPath)).split(QLatin1Char('\f'));
+    double rates[2] = { 0, 0 };
+    int pages[2] = { 0, 0 };
+    for (int i = 0; QFile::exists(pageName(folder, i, "txt")); ++i) {
+        const QString text = i < texts.size() ? TextRecognizer::withoutCjkSpaces(texts[i]) : QString();
+        rates[chinese(i)] += RenderedText::characterErrorRate(QString::fromUtf8(contents(pageName(folder, i, "txt"))), text);
+        ++pages[chinese(i)];
+    }
+    const auto percent = [](double rate, int count) { return count > 0 ? 100 * rate / count : 0.0; };
+    std::printf("%.2f %.2f %.2f\n", percent(rates[0], pages[0]), percent(rates[1], pages[1]),
+        percent(rates[0] + rates[1], pages[0] + pages[1]));
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication application(argc, argv);
-    QString tesseract;
-    int count = 30;
-    const QStringList arguments = QGuiApplication::arguments();
-    for (qsizetype i = 1; i + 1 < arguments.size(); i += 2) {
-        if (arguments[i] == QLatin1String("--tesseract"))
-            tesseract = arguments[i + 1];
-        else if (arguments[i] == QLatin1String("--count"))
-            count = arguments[i + 1].toInt();
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("pages") && argc == 4) {
+        QGuiApplication application(argc, argv);
+        return writePages(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]).toInt());
     }
-    if (tesseract.isEmpty() || count <= 0) {
-        std::fprintf(stderr, "usage: text_recognition_bench --tesseract PATH [--count N]\n");
-        return 2;
-    }
-    QTemporaryDir folder;
-    QList<Page> pages;
-    for (int i = 0; i < count; ++i)
-        pages.append(makePage(i, folder.path()));
-    const QStringList languages { QStringLiteral("chi_sim"), QStringLiteral("eng") };
-    // The engine starts once per thread; the first page pays for it in neither column.
-    TextRecognizer::recognize(pages.first().image, languages);
-
-    Tally ours[2], peer[2];
-    for (const Page &page : std::as_const(pages)) {
-        QElapsedTimer clock;
-        clock.start();
-        const QString text = TextRecognizer::recognize(page.image, languages);
-        add(ours[page.chinese], clock.nsecsElapsed() / 1e9, page, text);
-
-        QProcess process;
-        clock.restart();
-        process.start(tesseract,
-            { page.path, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"),
-                QStringLiteral("--oem"), QStringLiteral("1"), QStringLiteral("--psm"), QStringLiteral("3"),
-                QStringLiteral("-c"), QStringLiteral("preserve_interword_spaces=1") });
-        process.waitForFinished(-1);
-        const double seconds = clock.nsecsElapsed() / 1e9;
-        const QString peerText = TextRecognizer::withoutCjkSpaces(QString::fromUtf8(process.readAllStandardOutput()));
-        add(peer[page.chinese], seconds, page, peerText);
-    }
-    std::printf("%-10s %6s %10s %10s %8s %10s %10s\n", "pages", "count", "ours s/pg", "peer s/pg", "ratio", "ours CER",
-        "peer CER");
-    printRow("Latin", ours[0], peer[0]);
-    printRow("Chinese", ours[1], peer[1]);
-    Tally allOurs { ours[0].seconds + ours[1].seconds, ours[0].errorRate + ours[1].errorRate,
-        ours[0].pages + ours[1].pages };
-    Tally allPeer { peer[0].seconds + peer[1].seconds, peer[0].errorRate + peer[1].errorRate,
-        peer[0].pages + peer[1].pages };
-    printRow("all", allOurs, allPeer);
-    return 0;
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(2);
+    if (mode == QLatin1String("read") && !arguments.isEmpty())
+        return read(arguments);
+    if (mode == QLatin1String("score") && arguments.size() == 2)
+        return score(arguments[0], arguments[1]);
+    std::fprintf(stderr, "usage: text_recognition_bench pages DIR N | read PNG... | score TEXTS DIR\n");
+    return 2;
 }

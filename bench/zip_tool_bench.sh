@@ -5,27 +5,31 @@
 # Packing: the tool copies the chosen folder into its output folder (as the screen imports it),
 # then the archive service stages and writes it with stored entries; against "zip -0 -r -q" and
 # "7z a -tzip -mx=0". Unpacking: the tool copies the archive in and extracts it with every
-# checksum verified; against "unzip -q". For each: wall seconds, peak resident memory, bytes
-# written to disk (the kernel's write accounting, /usr/bin/time's file system outputs), and both
-# against the first peer. Prints a table; asserts nothing. Not run by ctest.
+# checksum verified; against "unzip -q". Every side runs as a whole process in --rounds
+# alternating rounds (bench/paired.sh), each from an emptied output folder after a sync: medians
+# of wall-clock and processor seconds, the spread of the ratios ours/peer, and the peak resident
+# memory and bytes written to disk (the kernel's write accounting, /usr/bin/time's file system
+# outputs) of the last round. Prints a table; asserts nothing. Not run by ctest.
 #
-#   bench/zip_tool_bench.sh [--files N] [--big-mib N] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/zip_tool_bench.sh [--files N] [--big-mib N] [--rounds N] [--dir PATH] [--build DIR]
 #
-# A peer that is not installed is left out with a note.
+# Defaults: 5 rounds, in the temporary folder. A peer that is not installed is left out with a note.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 files=5000
 big_mib=1024
+rounds=5
 dir=${TMPDIR:-/tmp}
 while [ $# -gt 0 ]; do
   case "$1" in
     --files) files=$2; shift 2 ;;
     --big-mib) big_mib=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--files N] [--big-mib N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--files N] [--big-mib N] [--rounds N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
@@ -63,47 +67,37 @@ PY
 input_bytes=$(du -sb "$work/in/data" | cut -f1)
 sync
 
-# run COMMAND...: wall seconds, peak KiB and bytes written of one command; output in $work/out.txt.
-run() {
-  /usr/bin/time -f '%e %M %O' -o "$work/time.txt" "$@" > "$work/out.txt" 2> "$work/err.txt" || {
-    echo "$1 failed:" >&2; cat "$work/err.txt" >&2; return 1; }
-  read -r seconds peak blocks < "$work/time.txt"
-  written=$((blocks * 512))
-}
+. "$root/bench/paired.sh"
 
-printf '| %-8s | %-36s | %8s | %9s | %10s | %10s | %10s |\n' run tool seconds "peak MiB" "GB written" "time/peer" "bytes/peer"
-printf '|%s|%s|%s|%s|%s|%s|%s|\n' ---------- -------------------------------------- ---------- ----------- ------------ ------------ ------------
-row() { # RUN TOOL SECONDS PEAK WRITTEN BASE_SECONDS BASE_WRITTEN
-  awk -v r="$1" -v t="$2" -v s="$3" -v k="$4" -v w="$5" -v bs="$6" -v bw="$7" 'BEGIN {
-    printf "| %-8s | %-36s | %8.2f | %9.1f | %10.2f | %10s | %10s |\n", r, t, s, k / 1024, w / 1e9,
-      (bs > 0 ? sprintf("%.2fx", s / bs) : "-"), (bw > 0 ? sprintf("%.2fx", w / bw) : "-") }'
+paired_note() {
+  awk -v k="$(cut -d' ' -f1 "$work/paired/$1.usage")" -v b="$(cut -d' ' -f2 "$work/paired/$1.usage")" 'BEGIN {
+    printf "peak %.1f MiB, %.2f GB written", k / 1024, b * 512 / 1e9 }'
 }
+paired_before() { rm -rf "$work/out/run"; mkdir -p "$work/out/run"; sync; }
 
-cd "$work/in"
-run zip -0 -r -q "$work/out/info-zip.zip" data
-zip_seconds=$seconds zip_written=$written
-row pack "zip -0 -r -q" "$seconds" "$peak" "$written" 0 0
+ours_pack() { paired_usage ours_pack "$bench" zip "$work/out/run" "$work/in/data"; }
+zip_pack() { cd "$work/in" && paired_usage zip_pack zip -0 -r -q "$work/out/run/info-zip.zip" data; }
+sevenzip_pack() { cd "$work/in" && paired_usage sevenzip_pack 7z a -tzip -mx=0 "$work/out/run/7z.zip" data; }
+pack=(ours_pack zip_pack)
+labels=("ours_pack:orvanta (copy in, stage, store)" "zip_pack:zip -0 -r -q")
 if command -v 7z >/dev/null; then
-  run 7z a -tzip -mx=0 "$work/out/7z.zip" data
-  row pack "7z a -tzip -mx=0" "$seconds" "$peak" "$written" "$zip_seconds" "$zip_written"
+  pack+=(sevenzip_pack)
+  labels+=("sevenzip_pack:7z a -tzip -mx=0")
 else
   echo "note: 7z (p7zip-full) is not installed; left out" >&2
 fi
-mkdir -p "$work/out/ours-pack"
-sync
-run "$bench" zip "$work/out/ours-pack" "$work/in/data"
-archive=$(tail -n 1 "$work/out.txt")
-row pack "orvanta (copy in, stage, store)" "$seconds" "$peak" "$written" "$zip_seconds" "$zip_written"
-echo "input: $(awk -v b="$input_bytes" 'BEGIN { printf "%.2f GB", b / 1e9 }'), archive: $(stat -c %s "$archive" | awk '{ printf "%.2f GB", $1 / 1e9 }')" >&2
-cp "$archive" "$work/out/ours.zip"
-rm -rf "$work/out/ours-pack"
+paired_after() {
+  if [ "$1" = ours_pack ]; then cp "$(tail -n 1 "$work/paired/ours_pack.out")" "$work/out/ours.zip"; fi
+}
+echo "Packing, $rounds rounds ..." >&2
+paired_run "$rounds" "${pack[@]}"
+echo "input: $(awk -v b="$input_bytes" 'BEGIN { printf "%.2f GB", b / 1e9 }'), archive: $(stat -c %s "$work/out/ours.zip" | awk '{ printf "%.2f GB", $1 / 1e9 }')" >&2
+paired_head
+paired_print "pack $(awk -v b="$input_bytes" 'BEGIN { printf "%.2f GB", b / 1e9 }'), stored" "${labels[@]}"
 
-sync
-run unzip -q "$work/out/info-zip.zip" -d "$work/out/unzip"
-unzip_seconds=$seconds unzip_written=$written
-row unpack "unzip -q" "$seconds" "$peak" "$written" 0 0
-rm -rf "$work/out/unzip"
-mkdir -p "$work/out/ours-unpack"
-sync
-run "$bench" unzip "$work/out/ours-unpack" "$work/out/ours.zip"
-row unpack "orvanta (copy in, verified extract)" "$seconds" "$peak" "$written" "$unzip_seconds" "$unzip_written"
+ours_unpack() { paired_usage ours_unpack "$bench" unzip "$work/out/run" "$work/out/ours.zip"; }
+unzip_unpack() { paired_usage unzip_unpack unzip -q "$work/out/ours.zip" -d "$work/out/run"; }
+paired_after() { :; }
+echo "Unpacking, $rounds rounds ..." >&2
+paired_run "$rounds" ours_unpack unzip_unpack
+paired_print "unpack the same archive" "ours_unpack:orvanta (copy in, verified extract)" "unzip_unpack:unzip -q"

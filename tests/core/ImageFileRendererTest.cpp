@@ -1,3 +1,4 @@
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -153,6 +154,33 @@ TEST(ImageFileRenderer, UprightImagesStayAsTheyAre)
     const QString path = dir.filePath(QStringLiteral("upright.png"));
     ASSERT_TRUE(image.save(path));
     EXPECT_EQ(ImageFileRenderer::normalizedImage(path).convertToFormat(image.format()), image);
+}
+
+TEST(ImageFileRenderer, ABatchDecodesIntoOnePicturesMemoryAndCarriesNothingOver)
+{
+    QTemporaryDir dir;
+    // The first picture has a colour profile, the second none: the second must come back without one.
+    QImage wide = quadrants();
+    wide.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+    const QString first = dir.filePath(QStringLiteral("wide.jpg"));
+    ASSERT_TRUE(wide.save(first, "JPEG", 95));
+    const QString second = dir.filePath(QStringLiteral("plain.jpg"));
+    ASSERT_TRUE(quadrants().save(second, "JPEG", 95));
+    const QString small = dir.filePath(QStringLiteral("small.jpg"));
+    ASSERT_TRUE(quadrants(48, 32).save(small, "JPEG", 95));
+
+    QImage pixels;
+    EXPECT_TRUE(ImageFileRenderer::normalizedImage(first, pixels).colorSpace().isValid());
+    const uchar *memory = pixels.constBits();
+    const QImage image = ImageFileRenderer::normalizedImage(second, pixels);
+    EXPECT_EQ(image.constBits(), memory) << "the second picture of the same size has fresh memory";
+    EXPECT_FALSE(image.colorSpace().isValid());
+    EXPECT_EQ(image, ImageFileRenderer::normalizedImage(second));
+    // Another size gets memory of its own; a failure leaves nothing behind.
+    EXPECT_EQ(ImageFileRenderer::normalizedImage(small, pixels).size(), QSize(48, 32));
+    EXPECT_EQ(image.size(), quadrants().size());
+    EXPECT_THROW(ImageFileRenderer::normalizedImage(dir.filePath(QStringLiteral("missing.jpg")), pixels), ProcessingError);
+    EXPECT_TRUE(pixels.isNull());
 }
 
 TEST(ImageFileRenderer, TransparencyIsKept)

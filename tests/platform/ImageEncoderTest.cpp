@@ -8,6 +8,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "platform/image/ImageEncoder.h"
 #include "platform/threading/OrderedWorkQueue.h"
@@ -64,17 +65,18 @@ TEST(ImageEncoderJpegTest, JpegShowsThePictureFromEveryFormat)
     for (const QImage::Format format : { QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_RGB888,
              QImage::Format_Grayscale8, QImage::Format_RGBA8888 }) {
         const QImage source = image.convertToFormat(format);
-        for (const bool progressive : { false, true }) {
-            const QByteArray data = ImageEncoder::jpeg(source, { 90, true, progressive });
+        // Progressive scans come in two scripts, fewer bands below quality 90.
+        for (const auto &[quality, progressive] : { std::pair(90, false), std::pair(90, true), std::pair(85, true) }) {
+            const QByteArray data = ImageEncoder::jpeg(source, { quality, true, progressive });
             ASSERT_FALSE(data.isEmpty()) << format;
             QImage read;
             ASSERT_TRUE(read.loadFromData(data, "JPEG"));
             EXPECT_EQ(read.size(), source.size());
             const QColor middle = read.pixelColor(32, 24);
             const QColor expected = source.pixelColor(32, 24);
-            EXPECT_NEAR(middle.red(), expected.red(), 6) << format;
-            EXPECT_NEAR(middle.green(), expected.green(), 6) << format;
-            EXPECT_NEAR(middle.blue(), expected.blue(), 6) << format;
+            EXPECT_NEAR(middle.red(), expected.red(), 6) << format << " " << quality;
+            EXPECT_NEAR(middle.green(), expected.green(), 6) << format << " " << quality;
+            EXPECT_NEAR(middle.blue(), expected.blue(), 6) << format << " " << quality;
         }
     }
     // Lower quality, fewer bytes.

@@ -1,5 +1,6 @@
 #include "core/services/ImageFileRenderer.h"
 
+#include <QColorSpace>
 #include <QImageReader>
 #include <QTransform>
 
@@ -22,14 +23,26 @@ QImage normalizedImage(const QImage &image, QImageIOHandler::Transformations ori
 
 QImage normalizedImage(const QString &path)
 {
+    QImage pixels;
+    return normalizedImage(path, pixels);
+}
+
+QImage normalizedImage(const QString &path, QImage &pixels)
+{
     ImageFormats::ensureRegistered();
     // Qt falls back to the content when the handler the file name suggests cannot read it.
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
+    // Memory of another size goes before the picture is read, so no two are held at once.
+    if (reader.size() != pixels.size())
+        pixels = QImage();
+    // Readers set a colour space only where the file has one: none is left from an earlier picture.
+    pixels.setColorSpace(QColorSpace());
+    if (!reader.read(&pixels) || pixels.isNull()) {
+        pixels = QImage();
         throw ProcessingError::unreadableFile(path);
-    return image;
+    }
+    return pixels;
 }
 
 std::optional<ImageMetadata> metadataWithoutOrientation(const QString &path)

@@ -21,6 +21,10 @@ QImage normalizedImage(const QImage &image, QImageIOHandler::Transformations ori
 // The file's content decides its format, whatever its name says.
 // Throws ProcessingError::unreadableFile(path) for a missing file or one that is no image.
 QImage normalizedImage(const QString &path);
+// The same, decoded into `pixels` when their size and format fit and nothing else shares them (a
+// batch of pictures of one size then fills memory already in use rather than fresh pages); the
+// result shares `pixels`. `pixels` is left null when reading fails.
+QImage normalizedImage(const QString &path, QImage &pixels);
 
 // The same operation under the name other tools know it by.
 inline QImage normalizedCGImage(const QString &path)

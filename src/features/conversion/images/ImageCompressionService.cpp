@@ -29,6 +29,8 @@ ImageCompressionResult ImageCompressionService::run(const ImageCompressionParame
     }
 
     try {
+        // One picture's memory serves every input of its size in turn.
+        QImage pixels;
         const auto total = int(parameters.inputPaths.size());
         for (int index = 0; index < total; ++index) {
             if (cancellation.isCancelled()) {
@@ -40,7 +42,7 @@ ImageCompressionResult ImageCompressionService::run(const ImageCompressionParame
                 const QString output = parameters.mode == CompressionMode::targetSize
                     ? service->compress(input, parameters.targetByteCount)
                     : service->write(input, ImageConversionService::ImageType::jpeg,
-                          CompressionLevels::jpegQuality(parameters.level), QStringLiteral("compressed"));
+                          CompressionLevels::jpegQuality(parameters.level), QStringLiteral("compressed"), &pixels);
                 result.outputPaths.append(output);
                 result.inputPaths.append(input);
             } catch (...) {

@@ -299,10 +299,11 @@ std::optional<qint64> ImageConversionService::targetByteCount(const QString &tex
 }
 
 QString ImageConversionService::write(const QString &path, ImageType type, std::optional<double> quality,
-    const QString &stem) const
+    const QString &stem, QImage *pixels) const
 {
     ImageFormats::ensureRegistered();
-    const QImage prepared = preparedImage(ImageFileRenderer::normalizedImage(path));
+    const QImage prepared = preparedImage(
+        pixels ? ImageFileRenderer::normalizedImage(path, *pixels) : ImageFileRenderer::normalizedImage(path));
     if (prepared.isNull())
         throw unableToWrite();
     std::optional<int> percent;

@@ -60,10 +60,12 @@ public:
 
     // Writes the image at `path` as `type` and returns the new file's path. `quality`
     // (0...1) applies to JPEG and HEIC; without it the encoder's default is used. `stem`
-    // names the file, each "/" becoming "-".
+    // names the file, each "/" becoming "-". `pixels`, when given, is decoded into where it
+    // fits (see ImageFileRenderer::normalizedImage): a batch passes the same one for every file.
     // Throws ProcessingError: unreadableFile(path) when the file is no image, unableToWrite
     // when encoding or writing fails (nothing is left behind).
-    QString write(const QString &path, ImageType type, std::optional<double> quality, const QString &stem) const;
+    QString write(const QString &path, ImageType type, std::optional<double> quality, const QString &stem,
+        QImage *pixels = nullptr) const;
 
     // JPEG, PNG and HEIC through `write` (stem "converted", quality convertedQuality for
     // the lossy two). PDF: one page the size of the picture after it is prepared as the PDF
