@@ -81,8 +81,10 @@ alternate() { # OURS_FUNCTION PEER_FUNCTION
   done
 }
 
-# Inputs: 2 GiB of a seeded generator's bytes, and 10,000 small files.
-python3 - "$work/large.bin" 2048 <<'PY'
+# Inputs: 2 GiB of a seeded generator's bytes (only for the large jobs), and 10,000 small files.
+large_size=0
+want large && large_size=2048
+python3 - "$work/large.bin" "$large_size" <<'PY'
 import random, sys
 random.seed(20261216)
 block = random.randbytes(1 << 20)
@@ -107,7 +109,10 @@ for i in range(10000):
     if i < 2000:
         with open(os.path.join(work, "bodies", "up-%05d.body" % i), "wb") as f:
             f.write(body(b"up-%05d.txt" % i, content))
-with open(os.path.join(work, "large.bin"), "rb") as source, open(os.path.join(work, "upload.body"), "wb") as out:
+large = os.path.join(work, "large.bin")
+with open(large, "rb") as source, open(os.path.join(work, "upload.body"), "wb") as out:
+    if os.path.getsize(large) == 0:
+        sys.exit(0)
     out.write(b"--" + boundary + b"\r\nContent-Disposition: form-data; name=\"file\"; filename=\"upload.bin\"\r\n"
               b"Content-Type: application/octet-stream\r\n\r\n")
     left = 1023 * 1024 * 1024
