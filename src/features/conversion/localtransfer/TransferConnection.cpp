@@ -1,6 +1,5 @@
 #include "features/conversion/localtransfer/TransferConnection.h"
 
-#include <QFile>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -407,18 +406,29 @@ void TransferConnection::startDownload(const QString &target)
         respond(TransferHttp::notFoundResponse());
         return;
     }
-    m_download = std::move(download->file);
-    m_downloadRemaining = download->size;
+    m_download = std::make_unique<TransferShareBox::Download>(std::move(*download));
+    m_downloadRemaining = m_download->size;
     m_phase = Phase::downloading;
     m_keepAlive = mayKeepAlive();
-    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                            "Content-Disposition: attachment; filename*=UTF-8''"
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                      "Content-Disposition: attachment; filename*=UTF-8''"
         + TransferPage::percentEncodedName(name).toLatin1() + "\r\nContent-Length: "
         + QByteArray::number(m_downloadRemaining) + "\r\n" + TransferHttp::connectionField(m_keepAlive) + "\r\n";
+    // The first chunk goes out in one send with the head: a small file is one segment.
+    const bool unreadable = m_downloadRemaining > 0 && !appendNextChunk(head);
     m_stream->write(head);
-    // The first chunk goes out with the head: a small file is one send.
-    if (m_downloadRemaining > 0)
-        sendNextChunk();
+    if (unreadable)
+        cutDownload();
+}
+
+bool TransferConnection::appendNextChunk(QByteArray &bytes)
+{
+    const qint64 n = m_download->appendTo(bytes, qMin(m_downloadRemaining, chunkSize));
+    if (n <= 0)
+        return false;
+    m_access->touch(m_id);
+    m_downloadRemaining -= n;
+    return true;
 }
 
 void TransferConnection::sendNextChunk()
@@ -428,17 +438,20 @@ void TransferConnection::sendNextChunk()
         answered();
         return;
     }
-    const QByteArray chunk = m_download->read(qMin(m_downloadRemaining, chunkSize));
-    if (chunk.isEmpty()) {
-        // The file shrank or cannot be read: cut the connection short of the announced length.
-        m_download.reset();
-        m_stream->abort();
-        finish();
+    QByteArray chunk;
+    if (!appendNextChunk(chunk)) {
+        cutDownload();
         return;
     }
-    m_access->touch(m_id);
-    m_downloadRemaining -= chunk.size();
     m_stream->write(chunk);
+}
+
+void TransferConnection::cutDownload()
+{
+    // The file shrank or cannot be read: the connection ends short of the announced length.
+    m_download.reset();
+    m_stream->abort();
+    finish();
 }
 
 void TransferConnection::written()

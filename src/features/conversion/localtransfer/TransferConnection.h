@@ -10,10 +10,10 @@
 #include <exception>
 #include <memory>
 
-class QFile;
+#include "features/conversion/localtransfer/TransferShareBox.h"
+
 class TcpStream;
 class TransferSessionAccess;
-class TransferShareBox;
 class TransferUploadWorker;
 struct TransferUploadPool;
 
@@ -85,7 +85,10 @@ private:
     void answered();
     void awaitNextRequest();
     void startDownload(const QString &target);
+    // Reads the download's next chunk onto `bytes`; false when the file cannot give it.
+    bool appendNextChunk(QByteArray &bytes);
     void sendNextChunk();
+    void cutDownload();
     void written();
     void linger();
     void finish();
@@ -115,7 +118,7 @@ private:
     std::unique_ptr<TransferUploadWorker> m_upload;
     // Why the upload was refused while its body is still being read.
     std::exception_ptr m_bodyError;
-    std::unique_ptr<QFile> m_download;
+    std::unique_ptr<TransferShareBox::Download> m_download;
     qint64 m_downloadRemaining = 0;
     qint64 m_drained = 0;
     bool m_finishAfterWork = false;

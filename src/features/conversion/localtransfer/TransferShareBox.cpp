@@ -27,35 +27,6 @@ namespace {
     throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Closes a descriptor on every way out.
-class Descriptor final
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
 void writeFully(int fd, const char *data, qint64 count, const QString &path)
 {
     qint64 done = 0;
@@ -73,6 +44,7 @@ void writeFully(int fd, const char *data, qint64 count, const QString &path)
 
 TransferShareBox::TransferShareBox(QString path)
     : m_path(std::move(path))
+    , m_canonicalPath(QFileInfo(m_path).canonicalFilePath())
     , m_descriptor(::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
 }
@@ -92,16 +64,19 @@ std::optional<QString> TransferShareBox::safeFileURL(const QString &name) const
 {
     if (!isAcceptableName(name) || !isValid())
         return std::nullopt;
+    // The name is one component: only a link in its place can lead out of the box.
+    struct stat entry {};
+    if (::fstatat(m_descriptor, QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISLNK(entry.st_mode))
+        return m_canonicalPath + QLatin1Char('/') + name;
     const QString base = QFileInfo(m_path).canonicalFilePath();
     if (base.isEmpty())
         return std::nullopt;
     const QString candidate = base + QLatin1Char('/') + name;
-    const QFileInfo info(candidate);
-    if (info.isSymLink()) {
-        const QString resolvedParent = QFileInfo(QFileInfo(info.symLinkTarget()).absolutePath()).canonicalFilePath();
-        if (resolvedParent != base)
-            return std::nullopt;
-    }
+    const QString resolvedParent =
+        QFileInfo(QFileInfo(QFileInfo(candidate).symLinkTarget()).absolutePath()).canonicalFilePath();
+    if (resolvedParent != base)
+        return std::nullopt;
     return candidate;
 }
 
@@ -151,16 +126,24 @@ std::optional<TransferShareBox::Download> TransferShareBox::openForDownload(cons
 {
     if (!safeFileURL(name))
         return std::nullopt;
-    Descriptor fd(::openat(m_descriptor, QFile::encodeName(name).constData(),
-                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    UniqueFd fd(::openat(m_descriptor, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return std::nullopt;
-    fd.release();
-    return Download {std::move(file), qint64(info.st_size)};
+    return Download {std::move(fd), qint64(info.st_size)};
+}
+
+qint64 TransferShareBox::Download::appendTo(QByteArray &bytes, qint64 maximum) const
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + qsizetype(maximum));
+    for (;;) {
+        const ssize_t n = ::read(file.get(), bytes.data() + start, size_t(maximum));
+        if (n < 0 && errno == EINTR)
+            continue;
+        bytes.truncate(start + qMax<qsizetype>(n, 0));
+        return qint64(n);
+    }
 }
 
 TransferShareBox::HiddenFile TransferShareBox::createHiddenFile(const QString &prefix) const
@@ -242,7 +225,7 @@ QString TransferShareBox::copyIntoSession(const QString &sourcePath, const Cance
         throw ProcessingError::unreadableFile(sourcePath);
     cancellation.throwIfCancelled();
 
-    Descriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         fail(sourcePath, errno);
     const int source = in.get();

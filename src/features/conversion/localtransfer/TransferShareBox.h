@@ -8,7 +8,8 @@
 #include <memory>
 #include <optional>
 
-class QFile;
+#include "platform/archive/UniqueFd.h"
+
 class QIODevice;
 class CancellationToken;
 
@@ -29,8 +30,12 @@ public:
 
     struct Download
     {
-        std::unique_ptr<QFile> file;
+        UniqueFd file;
         qint64 size = 0;
+
+        // Appends up to `maximum` bytes read from where the last read ended; answers how many
+        // (0 at the end of the file, -1 on a failure).
+        qint64 appendTo(QByteArray &bytes, qint64 maximum) const;
     };
 
     // A created hidden file, open for writing.
@@ -110,5 +115,7 @@ private:
                           const std::function<qint64(char *, qint64)> &readChunk) const;
 
     QString m_path;
+    // The box's path with links resolved, as it was when it was opened.
+    QString m_canonicalPath;
     int m_descriptor = -1;
 };
