@@ -1,8 +1,5 @@
 #include "features/conversion/localtransfer/TransferConnection.h"
 
-#include <QUrl>
-#include <QUrlQuery>
-
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
@@ -195,10 +192,11 @@ bool TransferConnection::takeSlot(const QString &code)
 void TransferConnection::handleHead(const QByteArray &head, const QByteArray &rest)
 {
     const TransferHttp::RequestLine line = TransferHttp::parseRequestLine(head);
+    const TransferHttp::Target target = TransferHttp::parseTarget(line.target);
 
     // Requests without a code (a page icon, a stray probe) are refused but not counted, so
     // they never throttle the user's own page.
-    const auto code = TransferHttp::sessionValue(line.target);
+    const auto code = TransferHttp::sessionValue(target);
     if (!code) {
         respond(TransferHttp::expiredLinkResponse(false));
         return;
@@ -223,13 +221,13 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
         throw TransferError();
     m_clientKeepsAlive = TransferHttp::clientKeepsAlive(line, fields);
 
-    const QString path = QUrl(line.target).path();
+    const QString &path = target.path;
     if (line.method == QLatin1String("GET")) {
         m_pending = rest;
         if (path == QLatin1String("/") || path == QLatin1String("/index.html"))
             sendPage();
         else if (line.target.startsWith(QLatin1String("/download?")))
-            startDownload(line.target);
+            startDownload(target);
         else
             respond(TransferHttp::notFoundResponse());
         return;
@@ -393,15 +391,10 @@ void TransferConnection::awaitNextRequest()
     readAvailable();
 }
 
-void TransferConnection::startDownload(const QString &target)
+void TransferConnection::startDownload(const TransferHttp::Target &target)
 {
-    const QUrl url(target);
-    const QUrlQuery query(url);
-    const QString key = QStringLiteral("name");
-    const QString name = query.queryItemValue(key, QUrl::FullyDecoded);
-    auto download = url.path() == QLatin1String("/download") && query.hasQueryItem(key) && !name.isEmpty()
-        ? m_box->openForDownload(name)
-        : std::nullopt;
+    const std::optional<QString> wanted = TransferHttp::queryValue(target, QStringLiteral("name"));
+    auto download = target.path == QLatin1String("/download") && wanted ? m_box->openForDownload(*wanted) : std::nullopt;
     if (!download) {
         respond(TransferHttp::notFoundResponse());
         return;
@@ -412,7 +405,7 @@ void TransferConnection::startDownload(const QString &target)
     m_keepAlive = mayKeepAlive();
     QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
                       "Content-Disposition: attachment; filename*=UTF-8''"
-        + TransferPage::percentEncodedName(name).toLatin1() + "\r\nContent-Length: "
+        + TransferPage::percentEncodedName(*wanted).toLatin1() + "\r\nContent-Length: "
         + QByteArray::number(m_downloadRemaining) + "\r\n" + TransferHttp::connectionField(m_keepAlive) + "\r\n";
     // The first chunk goes out in one send with the head: a small file is one segment.
     const bool unreadable = m_downloadRemaining > 0 && !appendNextChunk(head);

@@ -10,6 +10,7 @@
 #include <exception>
 #include <memory>
 
+#include "features/conversion/localtransfer/TransferHttp.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
 
 class TcpStream;
@@ -84,7 +85,7 @@ private:
     void respond(const QByteArray &response, bool keepAlive = false);
     void answered();
     void awaitNextRequest();
-    void startDownload(const QString &target);
+    void startDownload(const TransferHttp::Target &target);
     // Reads the download's next chunk onto `bytes`; false when the file cannot give it.
     bool appendNextChunk(QByteArray &bytes);
     void sendNextChunk();
