@@ -272,29 +272,36 @@ void TransferConnection::receiveBody(const QByteArray &bytes)
 void TransferConnection::storeUpload()
 {
     m_phase = Phase::working;
-    m_upload->finish([this](const TransferUploadWorker::Result &result) {
-        m_upload.reset();
-        TransferUploadWorker::Result outcome = result;
-        if (outcome.finalName && !m_access->matchesCurrentToken(m_sessionToken)) {
-            try {
-                m_box->removeEntry(*outcome.finalName);
-            } catch (const std::exception &) {
-            }
-            outcome = {std::nullopt, std::make_exception_ptr(TransferError())};
+    // A small body is stored at once: a round through the pool would cost more than the writing.
+    if (m_upload->isSmall()) {
+        uploadStored(m_upload->finishHere());
+        return;
+    }
+    m_upload->finish([this](const TransferUploadWorker::Result &result) { uploadStored(result); });
+}
+
+void TransferConnection::uploadStored(TransferUploadWorker::Result outcome)
+{
+    m_upload.reset();
+    if (outcome.finalName && !m_access->matchesCurrentToken(m_sessionToken)) {
+        try {
+            m_box->removeEntry(*outcome.finalName);
+        } catch (const std::exception &) {
         }
-        if (outcome.finalName)
-            Q_EMIT fileReceived(m_box->path() + QLatin1Char('/') + *outcome.finalName, m_sessionToken);
-        if (!canAnswerAfterWork())
-            return;
-        if (!outcome.finalName) {
-            fail(outcome.error ? outcome.error : std::make_exception_ptr(std::runtime_error("store failed")));
-            return;
-        }
-        const bool keep = mayKeepAlive();
-        respond(TransferHttp::plainResponse(QStringLiteral("200 OK"),
-                                            AppLocalization::string(QStringLiteral("transfer.upload-success")), keep),
-                keep);
-    });
+        outcome = {std::nullopt, std::make_exception_ptr(TransferError())};
+    }
+    if (outcome.finalName)
+        Q_EMIT fileReceived(m_box->path() + QLatin1Char('/') + *outcome.finalName, m_sessionToken);
+    if (!canAnswerAfterWork())
+        return;
+    if (!outcome.finalName) {
+        fail(outcome.error ? outcome.error : std::make_exception_ptr(std::runtime_error("store failed")));
+        return;
+    }
+    const bool keep = mayKeepAlive();
+    respond(TransferHttp::plainResponse(QStringLiteral("200 OK"),
+                                        AppLocalization::string(QStringLiteral("transfer.upload-success")), keep),
+            keep);
 }
 
 void TransferConnection::sendPage()

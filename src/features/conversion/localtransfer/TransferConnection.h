@@ -12,11 +12,10 @@
 
 #include "features/conversion/localtransfer/TransferHttp.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
+#include "features/conversion/localtransfer/TransferUploadWorker.h"
 
 class TcpStream;
 class TransferSessionAccess;
-class TransferUploadWorker;
-struct TransferUploadPool;
 
 // One accepted connection of the LAN transfer server: reads requests chunk by chunk and answers
 // them in order. After a successful answer the connection stays open for the next request
@@ -24,7 +23,8 @@ struct TransferUploadPool;
 // an error answer, and one the client wants closed, closes lingering (writing shut down,
 // unread bytes drained for a bounded time), so the peer gets the answer rather than a reset. A
 // peer that ends its input after a complete request is still answered. Lives on the network
-// thread; an upload's body is parsed and written on the upload workers.
+// thread; an upload's body is parsed and written on the upload workers, except a small one
+// (like a download's chunks, one read's worth), which is stored here at its end.
 //
 // Until its request line carries the right code the connection is an unproven head: it holds
 // no admitted slot and has a short deadline; proven, it takes a slot and the longer deadline,
@@ -75,6 +75,7 @@ private:
     void handleHead(const QByteArray &head, const QByteArray &rest);
     void receiveBody(const QByteArray &bytes);
     void storeUpload();
+    void uploadStored(TransferUploadWorker::Result outcome);
     void sendPage();
     // Whether the connection can still answer after a job; finishes it otherwise.
     bool canAnswerAfterWork();

@@ -723,6 +723,36 @@ TEST_F(LocalTransferServerTest, WritesUploadsOffTheNetworkThreadAndDropsCutOnes)
         << boxEntries().join(QLatin1Char(',')).toStdString();
 }
 
+TEST_F(LocalTransferServerTest, StoresASmallBodyAtItsEndAndALargeOneOnTheWorkers)
+{
+    auto jobs = std::make_shared<std::atomic<int>>(0);
+    TransferServer::Options server = quietServer();
+    server.beforeUploadJob = [jobs] { ++*jobs; };
+    startService(server);
+    const struct
+    {
+        QByteArray name;
+        qint64 size;
+        bool onWorkers;
+    } cases[] = {{"small.bin", 60'000, false}, {"large.bin", 200'000, true}};
+    for (const auto &c : cases) {
+        const int before = jobs->load();
+        const QByteArray content = patterned(c.size);
+        const QByteArray request = uploadRequest(code(), c.name, content);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        ASSERT_TRUE(socket.waitForConnected(10'000));
+        // The body follows its head in a write of its own, as browsers send it.
+        const qsizetype headEnd = request.indexOf("\r\n\r\n") + 4;
+        socket.write(request.left(headEnd));
+        ASSERT_TRUE(socket.waitForBytesWritten(10'000));
+        socket.write(request.mid(headEnd));
+        EXPECT_EQ(readAnswer(socket).status, 200) << c.name.constData();
+        EXPECT_EQ(fileBytes(boxFile(QString::fromLatin1(c.name))), content) << c.name.constData();
+        EXPECT_EQ(jobs->load() > before, c.onWorkers) << c.name.constData();
+    }
+}
+
 TEST_F(LocalTransferServerTest, DownloadsKeepNamesAndBytes)
 {
     startService();
