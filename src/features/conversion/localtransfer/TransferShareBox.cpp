@@ -156,8 +156,13 @@ TransferShareBox::HiddenFile TransferShareBox::createHiddenFile(const QString &p
     return {name, fd};
 }
 
-std::unique_ptr<TransferShareBox::Staging> TransferShareBox::stage(const QString &prefix) const
+std::unique_ptr<TransferShareBox::Staging> TransferShareBox::stage(const QString &prefix, bool unnamed) const
 {
+    if (unnamed) {
+        const int descriptor = FileOperations::openUnnamedAt(m_descriptor, 0600);
+        if (descriptor >= 0)
+            return std::make_unique<Staging>(*this, HiddenFile {QString(), descriptor});
+    }
     return std::make_unique<Staging>(*this, createHiddenFile(prefix));
 }
 
@@ -171,7 +176,7 @@ TransferShareBox::Staging::~Staging()
 {
     if (m_file.descriptor >= 0)
         ::close(m_file.descriptor);
-    if (m_placed)
+    if (m_placed || m_file.name.isEmpty())
         return;
     try {
         m_box.removeEntry(m_file.name);
@@ -187,6 +192,20 @@ void TransferShareBox::Staging::write(const char *data, qint64 count)
 QString TransferShareBox::Staging::place(const QString &wanted)
 {
     const int descriptor = m_file.descriptor;
+    if (m_file.name.isEmpty()) {
+        // Written whole, it appears under its final name at once.
+        const QString finalName = m_box.takeFreeName(wanted, [&](const char *target) {
+            return FileOperations::linkUnnamedAt(descriptor, m_box.m_descriptor, target);
+        });
+        m_placed = true;
+        m_file.descriptor = -1;
+        if (::close(descriptor) != 0) {
+            const int error = errno;
+            m_box.removeEntry(finalName);
+            fail(m_box.path() + QLatin1Char('/') + finalName, error);
+        }
+        return finalName;
+    }
     m_file.descriptor = -1;
     if (::close(descriptor) != 0)
         fail(m_box.path() + QLatin1Char('/') + m_file.name, errno);
@@ -204,10 +223,16 @@ void TransferShareBox::removeEntry(const QString &name) const
 QString TransferShareBox::moveIntoPlace(const QString &stagingName, const QString &wanted) const
 {
     const QByteArray staging = QFile::encodeName(stagingName);
+    return takeFreeName(wanted, [&](const char *target) {
+        return FileOperations::moveNoReplaceAt(m_descriptor, staging.constData(), m_descriptor, target);
+    });
+}
+
+QString TransferShareBox::takeFreeName(const QString &wanted, const std::function<int(const char *)> &attempt) const
+{
     for (int n = 0;; ++n) {
         const QString candidate = freeName(wanted, n);
-        const QByteArray target = QFile::encodeName(candidate);
-        if (FileOperations::moveNoReplaceAt(m_descriptor, staging.constData(), m_descriptor, target.constData()) == 0)
+        if (attempt(QFile::encodeName(candidate).constData()) == 0)
             return candidate;
         const int error = errno;
         if (error != EEXIST)

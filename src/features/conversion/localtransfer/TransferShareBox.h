@@ -45,7 +45,8 @@ public:
         int descriptor = -1;
     };
 
-    // A hidden file being written in the box; removed when dropped before it is placed.
+    // A hidden file being written in the box; removed when dropped before it is placed. One
+    // without a name (an empty `name`) shows only once placed.
     class Staging final
     {
     public:
@@ -94,7 +95,9 @@ public:
 
     // Creates "<prefix><UUID>" exclusively with mode 0600.
     HiddenFile createHiddenFile(const QString &prefix) const;
-    std::unique_ptr<Staging> stage(const QString &prefix) const;
+    // `unnamed`: a file written in one go is staged without a name where the system allows,
+    // which spares the box's folder an entry made and moved per file.
+    std::unique_ptr<Staging> stage(const QString &prefix, bool unnamed = false) const;
     void removeEntry(const QString &name) const;
     // Moves a staging entry to `wanted`, or the first free name after it; never replaces.
     QString moveIntoPlace(const QString &stagingName, const QString &wanted) const;
@@ -111,6 +114,9 @@ public:
     QString placeFile(const QString &outsidePath, const QString &wanted) const;
 
 private:
+    // Tries `wanted`, then the free names after it, with `attempt` (0, or -1 with errno set,
+    // EEXIST when the name is taken); answers the name taken.
+    QString takeFreeName(const QString &wanted, const std::function<int(const char *)> &attempt) const;
     QString stageAndPlace(const QString &wanted, const CancellationToken &cancellation,
                           const std::function<qint64(char *, qint64)> &readChunk) const;
 

@@ -9,8 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "features/conversion/localtransfer/TransferUpload.h"
+
 class QObject;
-class TransferUpload;
 
 // The threads uploads are parsed and written on.
 struct TransferUploadPool
@@ -37,7 +38,7 @@ public:
     static constexpr qint64 queueLimit = 4 * 65'536;
     // An upload up to this size waits for its end before a worker takes it; one whose bytes
     // all wait then is finished on the caller's thread, without a round through the pool.
-    static constexpr qint64 smallUploadBytes = 65'536;
+    static constexpr qint64 smallUploadBytes = TransferUpload::smallBodyBytes;
 
     TransferUploadWorker(TransferUploadPool *pool, QObject *receiver, std::unique_ptr<TransferUpload> upload,
                          std::function<void()> drained);
