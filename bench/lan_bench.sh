@@ -138,9 +138,12 @@ code=$(sed -n 's/^URL .*=//p' "$work/host.out")
 ln "$work/large.bin" "$box/large.bin"
 find "$work/small" -name 'file-0[01]*' -type f -exec ln -t "$box" {} +
 
-# nginx on the same files, one worker, sendfile on; uploads by WebDAV PUT into dav/.
+# nginx on the same files, one worker, sendfile on; uploads by WebDAV PUT into dav/, which holds
+# the same 2,000 small files as our share box, so that both sides add uploads to a folder of the
+# same size.
 nginx_port=$(free_port)
 mkdir -p "$work/nginx/root/dav" "$work/nginx/temp"
+find "$work/small" -name 'file-0[01]*' -type f -exec ln -t "$work/nginx/root/dav" {} +
 ln "$work/large.bin" "$work/nginx/root/large.bin"
 ln -s "$work/small" "$work/nginx/root/small"
 cat > "$work/nginx/nginx.conf" <<CONF
@@ -208,7 +211,7 @@ batch() { # CONFIG
   echo "$seconds"
 }
 ours_small_up() { batch "$work/ours-up.curl"; rm -f "$box"/up-*; }
-peer_small_up() { batch "$work/peer-up.curl"; rm -f "$work"/nginx/root/dav/*; }
+peer_small_up() { batch "$work/peer-up.curl"; rm -f "$work"/nginx/root/dav/up-*; }
 ours_small_down() { batch "$work/ours-down.curl"; }
 peer_small_down() { batch "$work/peer-down.curl"; }
 
