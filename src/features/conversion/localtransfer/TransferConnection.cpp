@@ -401,7 +401,8 @@ void TransferConnection::awaitNextRequest()
 void TransferConnection::startDownload(const TransferHttp::Target &target)
 {
     const std::optional<QString> wanted = TransferHttp::queryValue(target, QStringLiteral("name"));
-    auto download = target.path == QLatin1String("/download") && wanted ? m_box->openForDownload(*wanted) : std::nullopt;
+    auto download =
+        target.path == QLatin1String("/download") && wanted ? m_box->openForDownload(*wanted) : std::nullopt;
     if (!download) {
         respond(TransferHttp::notFoundResponse());
         return;

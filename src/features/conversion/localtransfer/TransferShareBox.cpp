@@ -126,7 +126,8 @@ std::optional<TransferShareBox::Download> TransferShareBox::openForDownload(cons
 {
     if (!safeFileURL(name))
         return std::nullopt;
-    UniqueFd fd(::openat(m_descriptor, QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    UniqueFd fd(::openat(m_descriptor, QFile::encodeName(name).constData(),
+                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
     if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
