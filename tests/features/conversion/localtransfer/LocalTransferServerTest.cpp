@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -751,6 +752,28 @@ TEST_F(LocalTransferServerTest, StoresASmallBodyAtItsEndAndALargeOneOnTheWorkers
         EXPECT_EQ(fileBytes(boxFile(QString::fromLatin1(c.name))), content) << c.name.constData();
         EXPECT_EQ(jobs->load() > before, c.onWorkers) << c.name.constData();
     }
+}
+
+TEST_F(LocalTransferServerTest, ReceivedFilesReachTheListInOrderAFewNoticesAtATime)
+{
+    TransferServer::Options server = quietServer();
+    server.receivedNoticeMs = 3'600'000;
+    startService(server);
+    int notices = 0;
+    QObject::connect(m_service.get(), &LocalTransferService::receivedFilesChanged, m_service.get(), [&] { ++notices; });
+    EXPECT_EQ(exchange(port(), uploadRequest(code(), "a.txt", "a")).status, 200);
+    // The first file after a quiet spell is told at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->receivedFiles().size() == 1; }, 10'000));
+    EXPECT_EQ(exchange(port(), uploadRequest(code(), "b.txt", "b")).status, 200);
+    EXPECT_EQ(exchange(port(), uploadRequest(code(), "c.txt", "c")).status, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_service->receivedFiles().size(), 1);
+    // The others wait for the next notice, which stopping sends.
+    m_service->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->receivedFiles().size() == 3; }, 10'000));
+    EXPECT_EQ(m_service->receivedFiles(), (QStringList {boxFile(QStringLiteral("a.txt")), boxFile(QStringLiteral("b.txt")),
+                                                        boxFile(QStringLiteral("c.txt"))}));
+    EXPECT_EQ(notices, 2);
 }
 
 TEST_F(LocalTransferServerTest, DownloadsKeepNamesAndBytes)
