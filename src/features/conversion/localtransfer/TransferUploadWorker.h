@@ -22,9 +22,9 @@ struct TransferUploadPool
 };
 
 // Feeds one upload and finishes it on a worker pool, in the order its bytes came, so multipart
-// parsing and file writes of a large body stay off the network thread. Results reach `receiver`'s thread by
-// queued calls. Dropping the worker cancels it: queued bytes are thrown away, no result follows
-// and the upload, with its staging file, goes with the last job.
+// parsing and file writes of a large body stay off the network thread. Results reach
+// `receiver`'s thread by queued calls. Dropping the worker cancels it: queued bytes are thrown
+// away, no result follows and the upload, with its staging file, goes with the last job.
 class TransferUploadWorker final
 {
 public:
