@@ -81,8 +81,10 @@ alternate() { # OURS_FUNCTION PEER_FUNCTION
   done
 }
 
-# Inputs: 2 GiB of a seeded generator's bytes, and 10,000 small files.
-python3 - "$work/large.bin" 2048 <<'PY'
+# Inputs: 2 GiB of a seeded generator's bytes (only for the large jobs), and 10,000 small files.
+large_size=0
+want large && large_size=2048
+python3 - "$work/large.bin" "$large_size" <<'PY'
 import random, sys
 random.seed(20261216)
 block = random.randbytes(1 << 20)
@@ -107,7 +109,10 @@ for i in range(10000):
     if i < 2000:
         with open(os.path.join(work, "bodies", "up-%05d.body" % i), "wb") as f:
             f.write(body(b"up-%05d.txt" % i, content))
-with open(os.path.join(work, "large.bin"), "rb") as source, open(os.path.join(work, "upload.body"), "wb") as out:
+large = os.path.join(work, "large.bin")
+with open(large, "rb") as source, open(os.path.join(work, "upload.body"), "wb") as out:
+    if os.path.getsize(large) == 0:
+        sys.exit(0)
     out.write(b"--" + boundary + b"\r\nContent-Disposition: form-data; name=\"file\"; filename=\"upload.bin\"\r\n"
               b"Content-Type: application/octet-stream\r\n\r\n")
     left = 1023 * 1024 * 1024
@@ -133,9 +138,12 @@ code=$(sed -n 's/^URL .*=//p' "$work/host.out")
 ln "$work/large.bin" "$box/large.bin"
 find "$work/small" -name 'file-0[01]*' -type f -exec ln -t "$box" {} +
 
-# nginx on the same files, one worker, sendfile on; uploads by WebDAV PUT into dav/.
+# nginx on the same files, one worker, sendfile on; uploads by WebDAV PUT into dav/, which holds
+# the same 2,000 small files as our share box, so that both sides add uploads to a folder of the
+# same size.
 nginx_port=$(free_port)
 mkdir -p "$work/nginx/root/dav" "$work/nginx/temp"
+find "$work/small" -name 'file-0[01]*' -type f -exec ln -t "$work/nginx/root/dav" {} +
 ln "$work/large.bin" "$work/nginx/root/large.bin"
 ln -s "$work/small" "$work/nginx/root/small"
 cat > "$work/nginx/nginx.conf" <<CONF
@@ -203,7 +211,7 @@ batch() { # CONFIG
   echo "$seconds"
 }
 ours_small_up() { batch "$work/ours-up.curl"; rm -f "$box"/up-*; }
-peer_small_up() { batch "$work/peer-up.curl"; rm -f "$work"/nginx/root/dav/*; }
+peer_small_up() { batch "$work/peer-up.curl"; rm -f "$work"/nginx/root/dav/up-*; }
 ours_small_down() { batch "$work/ours-down.curl"; }
 peer_small_down() { batch "$work/peer-down.curl"; }
 

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,4 +60,26 @@ TEST(PollEventDispatcher, RunsPostedCallsTimersSocketsAndDeferredDeletesOnItsThr
     EXPECT_TRUE(thread.wait(10'000));
     ::close(pair[0]);
     ::close(pair[1]);
+}
+
+TEST(PollEventDispatcher, CallsPostedByItsOwnThreadRunWithoutAnotherWakeUp)
+{
+    QThread thread;
+    thread.setEventDispatcher(new PollEventDispatcher);
+    thread.start();
+    auto *context = new QObject;
+    context->moveToThread(&thread);
+
+    // Each call posts the next from the loop's thread; nothing else wakes the loop meanwhile.
+    std::atomic<int> runs {0};
+    std::function<void()> next = [&] {
+        if (++runs < 1000)
+            QMetaObject::invokeMethod(context, next, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(context, next, Qt::QueuedConnection);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1000; }, 10'000)) << runs;
+
+    context->deleteLater();
+    thread.quit();
+    EXPECT_TRUE(thread.wait(10'000));
 }

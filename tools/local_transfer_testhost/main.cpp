@@ -69,8 +69,14 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(1);
         }
     });
-    QObject::connect(&service, &LocalTransferService::receivedFilesChanged, &app,
-                     [&] { out << "RECEIVED " << service.receivedFiles().constLast() << Qt::endl; });
+    // One line per file received, in order (a notice may bring several).
+    qsizetype printed = 0;
+    QObject::connect(&service, &LocalTransferService::receivedFilesChanged, &app, [&] {
+        const QStringList &received = service.receivedFiles();
+        for (printed = qMin(printed, received.size()); printed < received.size(); ++printed)
+            out << "RECEIVED " << received[printed] << '\n';
+        out.flush();
+    });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -105,6 +106,24 @@ void moveNoReplace(const QString &from, const QString &to)
         const int error = errno;
         fail(error == EEXIST ? to : from, error);
     }
+}
+
+int openUnnamedAt(int folder, unsigned mode) noexcept
+{
+    static const bool procReachable = ::access("/proc/self/fd", X_OK) == 0;
+    if (!procReachable) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ::openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode_t(mode));
+}
+
+int linkUnnamedAt(int descriptor, int folder, const char *to) noexcept
+{
+    // Named through its /proc entry: AT_EMPTY_PATH would need a capability.
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+    return ::linkat(AT_FDCWD, path, folder, to, AT_SYMLINK_FOLLOW);
 }
 
 qint64 availableBytes(const QString &path)

@@ -24,6 +24,14 @@ void moveNoReplace(const QString &from, const QString &to);
 // hard links a look then a rename.
 int moveNoReplaceAt(int fromFolder, const char *from, int toFolder, const char *to) noexcept;
 
+// A new regular file without a name in `folder`, open for writing, with `mode`: it shows in the
+// folder only once linkUnnamedAt names it, and goes when closed unnamed. -1 with errno set where
+// the file system or the system cannot make one.
+int openUnnamedAt(int folder, unsigned mode) noexcept;
+// Names the unnamed file open as `descriptor` `to` in `folder`, never replacing: 0, or -1 with
+// errno set (EEXIST when `to` is taken).
+int linkUnnamedAt(int descriptor, int folder, const char *to) noexcept;
+
 // The bytes an unprivileged user may still write on the file system holding `path`
 // (f_bavail × f_frsize).
 qint64 availableBytes(const QString &path);

@@ -8,6 +8,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 TcpStream::TcpStream(int descriptor, QObject *parent)
     : QObject(parent)
@@ -50,10 +51,19 @@ QByteArray TcpStream::read(qint64 maximum)
 {
     if (m_descriptor < 0 || m_atEnd || maximum <= 0)
         return {};
-    QByteArray bytes(maximum, Qt::Uninitialized);
+    // Received into a buffer of the thread's, so a small request costs an allocation of its own
+    // size, not of the largest read.
+    thread_local std::vector<char> buffer;
+    const bool buffered = maximum <= readBufferBytes;
+    if (buffered && buffer.empty())
+        buffer.resize(size_t(readBufferBytes));
+    QByteArray bytes = buffered ? QByteArray() : QByteArray(maximum, Qt::Uninitialized);
+    char *into = buffered ? buffer.data() : bytes.data();
     for (;;) {
-        const ssize_t n = ::recv(m_descriptor, bytes.data(), size_t(maximum), 0);
+        const ssize_t n = ::recv(m_descriptor, into, size_t(maximum), 0);
         if (n > 0) {
+            if (buffered)
+                return QByteArray(into, qsizetype(n));
             bytes.truncate(n);
             return bytes;
         }

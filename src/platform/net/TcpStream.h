@@ -25,6 +25,9 @@ public:
     // The peer has shut down its sending side: nothing more will arrive.
     bool atEnd() const { return m_atEnd; }
 
+    // Reads up to this size go through one buffer per thread.
+    static constexpr qsizetype readBufferBytes = 65'536;
+
     // Up to `maximum` bytes that have arrived. Empty when none are waiting (readyRead follows
     // when some arrive), at the end of input (inputEnded follows) or after a failure.
     QByteArray read(qint64 maximum);

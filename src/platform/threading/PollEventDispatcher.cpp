@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -28,12 +29,15 @@ PollEventDispatcher::~PollEventDispatcher()
 bool PollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
 {
     m_interrupted.store(false);
+    m_loopThread.store(QThread::currentThreadId(), std::memory_order_relaxed);
+    m_selfWoken = false;
     Q_EMIT awake();
     QCoreApplication::sendPostedEvents();
 
     const bool sockets = !flags.testFlag(QEventLoop::ExcludeSocketNotifiers);
     const bool timers = !flags.testFlag(QEventLoop::X11ExcludeTimers);
-    const bool wait = flags.testFlag(QEventLoop::WaitForMoreEvents) && !m_interrupted.load();
+    // Events posted meanwhile by this thread wait for the next round, which must not block.
+    const bool wait = flags.testFlag(QEventLoop::WaitForMoreEvents) && !m_interrupted.load() && !m_selfWoken;
 
     std::vector<pollfd> descriptors;
     QList<QPointer<QSocketNotifier>> watched;
@@ -169,6 +173,10 @@ int PollEventDispatcher::remainingTime(int timerId)
 
 void PollEventDispatcher::wakeUp()
 {
+    if (QThread::currentThreadId() == m_loopThread.load(std::memory_order_relaxed)) {
+        m_selfWoken = true;
+        return;
+    }
     ::eventfd_write(m_wakeDescriptor, 1);
 }
 

@@ -42,6 +42,10 @@ private:
 
     int m_wakeDescriptor = -1;
     std::atomic<bool> m_interrupted {false};
+    // The thread that runs the loop. A wake-up from it needs no descriptor: its next round of
+    // processEvents begins with the posted events, and it does not block while one is pending.
+    std::atomic<Qt::HANDLE> m_loopThread {nullptr};
+    bool m_selfWoken = false;
     QList<QSocketNotifier *> m_notifiers;
     QList<Timer> m_timers;
     QElapsedTimer m_clock;

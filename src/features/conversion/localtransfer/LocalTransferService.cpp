@@ -54,7 +54,7 @@ LocalTransferService::LocalTransferService(const FileExportService &exporter, Op
     connect(m_server, &TransferServer::listenerReady, this, &LocalTransferService::listenerReady);
     connect(m_server, &TransferServer::listenerFailed, this, &LocalTransferService::listenerFailed);
     connect(m_server, &TransferServer::listenerCancelled, this, &LocalTransferService::listenerCancelled);
-    connect(m_server, &TransferServer::fileReceived, this, &LocalTransferService::fileReceived);
+    connect(m_server, &TransferServer::filesReceived, this, &LocalTransferService::filesReceived);
     m_networkThread.start();
 
     TransferServer *server = m_server;
@@ -178,12 +178,17 @@ void LocalTransferService::listenerCancelled(const QUuid &generation)
     Q_EMIT stateChanged();
 }
 
-void LocalTransferService::fileReceived(const QString &path, const QString &sessionToken)
+void LocalTransferService::filesReceived(const QStringList &paths, const QStringList &sessionTokens)
 {
-    if (!m_access->matchesCurrentToken(sessionToken))
-        return;
-    m_receivedFiles.append(path);
-    Q_EMIT receivedFilesChanged();
+    bool changed = false;
+    for (qsizetype i = 0; i < paths.size() && i < sessionTokens.size(); ++i) {
+        if (!m_access->matchesCurrentToken(sessionTokens[i]))
+            continue;
+        m_receivedFiles.append(paths[i]);
+        changed = true;
+    }
+    if (changed)
+        Q_EMIT receivedFilesChanged();
 }
 
 void LocalTransferService::forgetReceivedFile(const QString &path)

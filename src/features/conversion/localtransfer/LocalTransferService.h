@@ -80,7 +80,7 @@ private:
     void listenerReady(const QUuid &generation, quint16 port);
     void listenerFailed(const QUuid &generation, bool addressInUse, const QString &description);
     void listenerCancelled(const QUuid &generation);
-    void fileReceived(const QString &path, const QString &sessionToken);
+    void filesReceived(const QStringList &paths, const QStringList &sessionTokens);
     void setIdleHold(bool held);
 
     std::shared_ptr<TransferSessionAccess> m_access;

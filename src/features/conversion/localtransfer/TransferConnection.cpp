@@ -1,9 +1,5 @@
 #include "features/conversion/localtransfer/TransferConnection.h"
 
-#include <QFile>
-#include <QUrl>
-#include <QUrlQuery>
-
 #include <cerrno>
 #include <optional>
 #include <stdexcept>
@@ -196,10 +192,11 @@ bool TransferConnection::takeSlot(const QString &code)
 void TransferConnection::handleHead(const QByteArray &head, const QByteArray &rest)
 {
     const TransferHttp::RequestLine line = TransferHttp::parseRequestLine(head);
+    const TransferHttp::Target target = TransferHttp::parseTarget(line.target);
 
     // Requests without a code (a page icon, a stray probe) are refused but not counted, so
     // they never throttle the user's own page.
-    const auto code = TransferHttp::sessionValue(line.target);
+    const auto code = TransferHttp::sessionValue(target);
     if (!code) {
         respond(TransferHttp::expiredLinkResponse(false));
         return;
@@ -224,13 +221,13 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
         throw TransferError();
     m_clientKeepsAlive = TransferHttp::clientKeepsAlive(line, fields);
 
-    const QString path = QUrl(line.target).path();
+    const QString &path = target.path;
     if (line.method == QLatin1String("GET")) {
         m_pending = rest;
         if (path == QLatin1String("/") || path == QLatin1String("/index.html"))
             sendPage();
         else if (line.target.startsWith(QLatin1String("/download?")))
-            startDownload(line.target);
+            startDownload(target);
         else
             respond(TransferHttp::notFoundResponse());
         return;
@@ -275,29 +272,36 @@ void TransferConnection::receiveBody(const QByteArray &bytes)
 void TransferConnection::storeUpload()
 {
     m_phase = Phase::working;
-    m_upload->finish([this](const TransferUploadWorker::Result &result) {
-        m_upload.reset();
-        TransferUploadWorker::Result outcome = result;
-        if (outcome.finalName && !m_access->matchesCurrentToken(m_sessionToken)) {
-            try {
-                m_box->removeEntry(*outcome.finalName);
-            } catch (const std::exception &) {
-            }
-            outcome = {std::nullopt, std::make_exception_ptr(TransferError())};
+    // A small body is stored at once: a round through the pool would cost more than the writing.
+    if (m_upload->isSmall()) {
+        uploadStored(m_upload->finishHere());
+        return;
+    }
+    m_upload->finish([this](const TransferUploadWorker::Result &result) { uploadStored(result); });
+}
+
+void TransferConnection::uploadStored(TransferUploadWorker::Result outcome)
+{
+    m_upload.reset();
+    if (outcome.finalName && !m_access->matchesCurrentToken(m_sessionToken)) {
+        try {
+            m_box->removeEntry(*outcome.finalName);
+        } catch (const std::exception &) {
         }
-        if (outcome.finalName)
-            Q_EMIT fileReceived(m_box->path() + QLatin1Char('/') + *outcome.finalName, m_sessionToken);
-        if (!canAnswerAfterWork())
-            return;
-        if (!outcome.finalName) {
-            fail(outcome.error ? outcome.error : std::make_exception_ptr(std::runtime_error("store failed")));
-            return;
-        }
-        const bool keep = mayKeepAlive();
-        respond(TransferHttp::plainResponse(QStringLiteral("200 OK"),
-                                            AppLocalization::string(QStringLiteral("transfer.upload-success")), keep),
-                keep);
-    });
+        outcome = {std::nullopt, std::make_exception_ptr(TransferError())};
+    }
+    if (outcome.finalName)
+        Q_EMIT fileReceived(m_box->path() + QLatin1Char('/') + *outcome.finalName, m_sessionToken);
+    if (!canAnswerAfterWork())
+        return;
+    if (!outcome.finalName) {
+        fail(outcome.error ? outcome.error : std::make_exception_ptr(std::runtime_error("store failed")));
+        return;
+    }
+    const bool keep = mayKeepAlive();
+    respond(TransferHttp::plainResponse(QStringLiteral("200 OK"),
+                                        AppLocalization::string(QStringLiteral("transfer.upload-success")), keep),
+            keep);
 }
 
 void TransferConnection::sendPage()
@@ -394,31 +398,38 @@ void TransferConnection::awaitNextRequest()
     readAvailable();
 }
 
-void TransferConnection::startDownload(const QString &target)
+void TransferConnection::startDownload(const TransferHttp::Target &target)
 {
-    const QUrl url(target);
-    const QUrlQuery query(url);
-    const QString key = QStringLiteral("name");
-    const QString name = query.queryItemValue(key, QUrl::FullyDecoded);
-    auto download = url.path() == QLatin1String("/download") && query.hasQueryItem(key) && !name.isEmpty()
-        ? m_box->openForDownload(name)
-        : std::nullopt;
+    const std::optional<QString> wanted = TransferHttp::queryValue(target, QStringLiteral("name"));
+    auto download =
+        target.path == QLatin1String("/download") && wanted ? m_box->openForDownload(*wanted) : std::nullopt;
     if (!download) {
         respond(TransferHttp::notFoundResponse());
         return;
     }
-    m_download = std::move(download->file);
-    m_downloadRemaining = download->size;
+    m_download = std::make_unique<TransferShareBox::Download>(std::move(*download));
+    m_downloadRemaining = m_download->size;
     m_phase = Phase::downloading;
     m_keepAlive = mayKeepAlive();
-    const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                            "Content-Disposition: attachment; filename*=UTF-8''"
-        + TransferPage::percentEncodedName(name).toLatin1() + "\r\nContent-Length: "
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                      "Content-Disposition: attachment; filename*=UTF-8''"
+        + TransferPage::percentEncodedName(*wanted).toLatin1() + "\r\nContent-Length: "
         + QByteArray::number(m_downloadRemaining) + "\r\n" + TransferHttp::connectionField(m_keepAlive) + "\r\n";
+    // The first chunk goes out in one send with the head: a small file is one segment.
+    const bool unreadable = m_downloadRemaining > 0 && !appendNextChunk(head);
     m_stream->write(head);
-    // The first chunk goes out with the head: a small file is one send.
-    if (m_downloadRemaining > 0)
-        sendNextChunk();
+    if (unreadable)
+        cutDownload();
+}
+
+bool TransferConnection::appendNextChunk(QByteArray &bytes)
+{
+    const qint64 n = m_download->appendTo(bytes, qMin(m_downloadRemaining, chunkSize));
+    if (n <= 0)
+        return false;
+    m_access->touch(m_id);
+    m_downloadRemaining -= n;
+    return true;
 }
 
 void TransferConnection::sendNextChunk()
@@ -428,17 +439,20 @@ void TransferConnection::sendNextChunk()
         answered();
         return;
     }
-    const QByteArray chunk = m_download->read(qMin(m_downloadRemaining, chunkSize));
-    if (chunk.isEmpty()) {
-        // The file shrank or cannot be read: cut the connection short of the announced length.
-        m_download.reset();
-        m_stream->abort();
-        finish();
+    QByteArray chunk;
+    if (!appendNextChunk(chunk)) {
+        cutDownload();
         return;
     }
-    m_access->touch(m_id);
-    m_downloadRemaining -= chunk.size();
     m_stream->write(chunk);
+}
+
+void TransferConnection::cutDownload()
+{
+    // The file shrank or cannot be read: the connection ends short of the announced length.
+    m_download.reset();
+    m_stream->abort();
+    finish();
 }
 
 void TransferConnection::written()

@@ -10,12 +10,12 @@
 #include <exception>
 #include <memory>
 
-class QFile;
+#include "features/conversion/localtransfer/TransferHttp.h"
+#include "features/conversion/localtransfer/TransferShareBox.h"
+#include "features/conversion/localtransfer/TransferUploadWorker.h"
+
 class TcpStream;
 class TransferSessionAccess;
-class TransferShareBox;
-class TransferUploadWorker;
-struct TransferUploadPool;
 
 // One accepted connection of the LAN transfer server: reads requests chunk by chunk and answers
 // them in order. After a successful answer the connection stays open for the next request
@@ -23,7 +23,8 @@ struct TransferUploadPool;
 // an error answer, and one the client wants closed, closes lingering (writing shut down,
 // unread bytes drained for a bounded time), so the peer gets the answer rather than a reset. A
 // peer that ends its input after a complete request is still answered. Lives on the network
-// thread; an upload's body is parsed and written on the upload workers.
+// thread; an upload's body is parsed and written on the upload workers, except a small one
+// (like a download's chunks, one read's worth), which is stored here at its end.
 //
 // Until its request line carries the right code the connection is an unproven head: it holds
 // no admitted slot and has a short deadline; proven, it takes a slot and the longer deadline,
@@ -74,6 +75,7 @@ private:
     void handleHead(const QByteArray &head, const QByteArray &rest);
     void receiveBody(const QByteArray &bytes);
     void storeUpload();
+    void uploadStored(TransferUploadWorker::Result outcome);
     void sendPage();
     // Whether the connection can still answer after a job; finishes it otherwise.
     bool canAnswerAfterWork();
@@ -84,8 +86,11 @@ private:
     void respond(const QByteArray &response, bool keepAlive = false);
     void answered();
     void awaitNextRequest();
-    void startDownload(const QString &target);
+    void startDownload(const TransferHttp::Target &target);
+    // Reads the download's next chunk onto `bytes`; false when the file cannot give it.
+    bool appendNextChunk(QByteArray &bytes);
     void sendNextChunk();
+    void cutDownload();
     void written();
     void linger();
     void finish();
@@ -115,7 +120,7 @@ private:
     std::unique_ptr<TransferUploadWorker> m_upload;
     // Why the upload was refused while its body is still being read.
     std::exception_ptr m_bodyError;
-    std::unique_ptr<QFile> m_download;
+    std::unique_ptr<TransferShareBox::Download> m_download;
     qint64 m_downloadRemaining = 0;
     qint64 m_drained = 0;
     bool m_finishAfterWork = false;

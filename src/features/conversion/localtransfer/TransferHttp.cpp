@@ -48,19 +48,37 @@ QHash<QString, QString> parseFields(const QStringList &fieldLines)
     return fields;
 }
 
-std::optional<QString> sessionValue(const QString &target)
+Target parseTarget(const QString &target)
 {
     const QUrl url(target);
-    if (!url.isValid() || !url.hasQuery())
+    Target parsed;
+    parsed.valid = url.isValid();
+    parsed.hasQuery = url.hasQuery();
+    parsed.path = url.path();
+    parsed.query = QUrlQuery(url);
+    return parsed;
+}
+
+std::optional<QString> queryValue(const Target &target, const QString &name)
+{
+    if (!target.query.hasQueryItem(name))
         return std::nullopt;
-    const QUrlQuery query(url);
-    const QString name = QStringLiteral("session");
-    if (!query.hasQueryItem(name))
-        return std::nullopt;
-    const QString value = query.queryItemValue(name, QUrl::FullyDecoded);
+    QString value = target.query.queryItemValue(name, QUrl::FullyDecoded);
     if (value.isEmpty())
         return std::nullopt;
     return value;
+}
+
+std::optional<QString> sessionValue(const Target &target)
+{
+    if (!target.valid || !target.hasQuery)
+        return std::nullopt;
+    return queryValue(target, QStringLiteral("session"));
+}
+
+std::optional<QString> sessionValue(const QString &target)
+{
+    return sessionValue(parseTarget(target));
 }
 
 bool clientKeepsAlive(const RequestLine &line, const QHash<QString, QString> &fields)

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QUrlQuery>
 
 #include <optional>
 
@@ -32,7 +33,22 @@ RequestLine parseRequestLine(const QByteArray &head);
 // Header fields by lower-case name; a line without ":" or a repeated name throws.
 QHash<QString, QString> parseFields(const QStringList &fieldLines);
 
+// A request target parsed once as a URL reference.
+struct Target
+{
+    bool valid = false;
+    bool hasQuery = false;
+    QString path;
+    QUrlQuery query;
+};
+
+Target parseTarget(const QString &target);
+
+// The first query item `name`, fully decoded; nothing when it is missing or empty.
+std::optional<QString> queryValue(const Target &target, const QString &name);
+
 // The "session" value of a request target: nothing when the target has no usable one.
+std::optional<QString> sessionValue(const Target &target);
 std::optional<QString> sessionValue(const QString &target);
 
 // Whether the client lets the connection stay open after the answer: HTTP/1.1 unless it asks

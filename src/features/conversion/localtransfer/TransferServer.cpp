@@ -1,5 +1,7 @@
 #include "features/conversion/localtransfer/TransferServer.h"
 
+#include <utility>
+
 #include "features/conversion/localtransfer/TransferConnection.h"
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
@@ -18,6 +20,9 @@ TransferServer::TransferServer(std::shared_ptr<TransferSessionAccess> access,
     m_uploadWorkers.beforeJob = m_options.beforeUploadJob;
     m_idleTimer.setInterval(m_options.idleTickMs);
     connect(&m_idleTimer, &QTimer::timeout, this, [this] { m_access->expireIdleConnections(); });
+    m_receivedNotice.setSingleShot(true);
+    m_receivedNotice.setInterval(m_options.receivedNoticeMs);
+    connect(&m_receivedNotice, &QTimer::timeout, this, &TransferServer::sendReceivedNotice);
 }
 
 TransferServer::~TransferServer()
@@ -54,11 +59,31 @@ void TransferServer::close()
         if (connection)
             connection->cancel();
     }
+    // Nothing received waits past the end.
+    sendReceivedNotice();
+    m_receivedNotice.stop();
     if (m_listener) {
         delete m_listener;
         m_listener = nullptr;
         Q_EMIT listenerCancelled(m_generation);
     }
+}
+
+void TransferServer::noteReceived(const QString &path, const QString &sessionToken)
+{
+    m_receivedPaths.append(path);
+    m_receivedTokens.append(sessionToken);
+    // The first file after a quiet spell is told at once.
+    if (!m_receivedNotice.isActive())
+        sendReceivedNotice();
+}
+
+void TransferServer::sendReceivedNotice()
+{
+    if (m_receivedPaths.isEmpty())
+        return;
+    Q_EMIT filesReceived(std::exchange(m_receivedPaths, {}), std::exchange(m_receivedTokens, {}));
+    m_receivedNotice.start();
 }
 
 void TransferServer::cancelConnections(const QList<quint64> &ids)
@@ -84,7 +109,7 @@ void TransferServer::acceptStream(TcpStream *stream, const QHostAddress &peer)
         {m_options.unprovenHeadDeadlineMs, m_options.headDeadlineMs, m_options.keptIdleDeadlineMs}, &m_uploadWorkers,
         this);
     m_connections.insert(id, connection);
-    connect(connection, &TransferConnection::fileReceived, this, &TransferServer::fileReceived);
+    connect(connection, &TransferConnection::fileReceived, this, &TransferServer::noteReceived);
     connect(connection, &TransferConnection::finished, this, [this, connection](quint64 finishedId) {
         m_access->unregisterConnection(finishedId);
         m_connections.remove(finishedId);

@@ -45,6 +45,9 @@ public:
         std::optional<QList<LocalNetworkAddress::Subnet>> shownSubnets;
         // For tests: runs on an upload worker before each of its jobs.
         std::function<void()> beforeUploadJob;
+        // Files received after a notice wait this long for the next one, which takes them all:
+        // a quick run of uploads wakes the main thread a few times, not once per file.
+        int receivedNoticeMs = 100;
     };
 
     TransferServer(std::shared_ptr<TransferSessionAccess> access, std::shared_ptr<const TransferShareBox> box,
@@ -61,10 +64,13 @@ Q_SIGNALS:
     void listenerReady(const QUuid &generation, quint16 port);
     void listenerFailed(const QUuid &generation, bool addressInUse, const QString &description);
     void listenerCancelled(const QUuid &generation);
-    void fileReceived(const QString &path, const QString &sessionToken);
+    // Files placed by uploads, oldest first, each with the session code its upload carried.
+    void filesReceived(const QStringList &paths, const QStringList &sessionTokens);
 
 private:
     void acceptStream(TcpStream *stream, const QHostAddress &peer);
+    void noteReceived(const QString &path, const QString &sessionToken);
+    void sendReceivedNotice();
 
     std::shared_ptr<TransferSessionAccess> m_access;
     std::shared_ptr<const TransferShareBox> m_box;
@@ -76,4 +82,8 @@ private:
     quint64 m_nextId = 0;
     QHash<quint64, QPointer<TransferConnection>> m_connections;
     TransferUploadPool m_uploadWorkers;
+    QStringList m_receivedPaths;
+    QStringList m_receivedTokens;
+    // Runs from a notice to the next; a file received meanwhile waits for it.
+    QTimer m_receivedNotice {this};
 };

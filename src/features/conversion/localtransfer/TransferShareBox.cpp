@@ -27,35 +27,6 @@ namespace {
     throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// Closes a descriptor on every way out.
-class Descriptor final
-{
-public:
-    explicit Descriptor(int fd = -1)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
 void writeFully(int fd, const char *data, qint64 count, const QString &path)
 {
     qint64 done = 0;
@@ -73,6 +44,7 @@ void writeFully(int fd, const char *data, qint64 count, const QString &path)
 
 TransferShareBox::TransferShareBox(QString path)
     : m_path(std::move(path))
+    , m_canonicalPath(QFileInfo(m_path).canonicalFilePath())
     , m_descriptor(::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
 }
@@ -92,16 +64,19 @@ std::optional<QString> TransferShareBox::safeFileURL(const QString &name) const
 {
     if (!isAcceptableName(name) || !isValid())
         return std::nullopt;
+    // The name is one component: only a link in its place can lead out of the box.
+    struct stat entry {};
+    if (::fstatat(m_descriptor, QFile::encodeName(name).constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+        || !S_ISLNK(entry.st_mode))
+        return m_canonicalPath + QLatin1Char('/') + name;
     const QString base = QFileInfo(m_path).canonicalFilePath();
     if (base.isEmpty())
         return std::nullopt;
     const QString candidate = base + QLatin1Char('/') + name;
-    const QFileInfo info(candidate);
-    if (info.isSymLink()) {
-        const QString resolvedParent = QFileInfo(QFileInfo(info.symLinkTarget()).absolutePath()).canonicalFilePath();
-        if (resolvedParent != base)
-            return std::nullopt;
-    }
+    const QString resolvedParent =
+        QFileInfo(QFileInfo(QFileInfo(candidate).symLinkTarget()).absolutePath()).canonicalFilePath();
+    if (resolvedParent != base)
+        return std::nullopt;
     return candidate;
 }
 
@@ -151,16 +126,25 @@ std::optional<TransferShareBox::Download> TransferShareBox::openForDownload(cons
 {
     if (!safeFileURL(name))
         return std::nullopt;
-    Descriptor fd(::openat(m_descriptor, QFile::encodeName(name).constData(),
-                           O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+    UniqueFd fd(::openat(m_descriptor, QFile::encodeName(name).constData(),
+                         O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
     struct stat info {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!fd.isValid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return std::nullopt;
-    fd.release();
-    return Download {std::move(file), qint64(info.st_size)};
+    return Download {std::move(fd), qint64(info.st_size)};
+}
+
+qint64 TransferShareBox::Download::appendTo(QByteArray &bytes, qint64 maximum) const
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + qsizetype(maximum));
+    for (;;) {
+        const ssize_t n = ::read(file.get(), bytes.data() + start, size_t(maximum));
+        if (n < 0 && errno == EINTR)
+            continue;
+        bytes.truncate(start + qMax<qsizetype>(n, 0));
+        return qint64(n);
+    }
 }
 
 TransferShareBox::HiddenFile TransferShareBox::createHiddenFile(const QString &prefix) const
@@ -173,8 +157,13 @@ TransferShareBox::HiddenFile TransferShareBox::createHiddenFile(const QString &p
     return {name, fd};
 }
 
-std::unique_ptr<TransferShareBox::Staging> TransferShareBox::stage(const QString &prefix) const
+std::unique_ptr<TransferShareBox::Staging> TransferShareBox::stage(const QString &prefix, bool unnamed) const
 {
+    if (unnamed) {
+        const int descriptor = FileOperations::openUnnamedAt(m_descriptor, 0600);
+        if (descriptor >= 0)
+            return std::make_unique<Staging>(*this, HiddenFile {QString(), descriptor});
+    }
     return std::make_unique<Staging>(*this, createHiddenFile(prefix));
 }
 
@@ -188,7 +177,7 @@ TransferShareBox::Staging::~Staging()
 {
     if (m_file.descriptor >= 0)
         ::close(m_file.descriptor);
-    if (m_placed)
+    if (m_placed || m_file.name.isEmpty())
         return;
     try {
         m_box.removeEntry(m_file.name);
@@ -204,6 +193,20 @@ void TransferShareBox::Staging::write(const char *data, qint64 count)
 QString TransferShareBox::Staging::place(const QString &wanted)
 {
     const int descriptor = m_file.descriptor;
+    if (m_file.name.isEmpty()) {
+        // Written whole, it appears under its final name at once.
+        const QString finalName = m_box.takeFreeName(wanted, [&](const char *target) {
+            return FileOperations::linkUnnamedAt(descriptor, m_box.m_descriptor, target);
+        });
+        m_placed = true;
+        m_file.descriptor = -1;
+        if (::close(descriptor) != 0) {
+            const int error = errno;
+            m_box.removeEntry(finalName);
+            fail(m_box.path() + QLatin1Char('/') + finalName, error);
+        }
+        return finalName;
+    }
     m_file.descriptor = -1;
     if (::close(descriptor) != 0)
         fail(m_box.path() + QLatin1Char('/') + m_file.name, errno);
@@ -221,10 +224,16 @@ void TransferShareBox::removeEntry(const QString &name) const
 QString TransferShareBox::moveIntoPlace(const QString &stagingName, const QString &wanted) const
 {
     const QByteArray staging = QFile::encodeName(stagingName);
+    return takeFreeName(wanted, [&](const char *target) {
+        return FileOperations::moveNoReplaceAt(m_descriptor, staging.constData(), m_descriptor, target);
+    });
+}
+
+QString TransferShareBox::takeFreeName(const QString &wanted, const std::function<int(const char *)> &attempt) const
+{
     for (int n = 0;; ++n) {
         const QString candidate = freeName(wanted, n);
-        const QByteArray target = QFile::encodeName(candidate);
-        if (FileOperations::moveNoReplaceAt(m_descriptor, staging.constData(), m_descriptor, target.constData()) == 0)
+        if (attempt(QFile::encodeName(candidate).constData()) == 0)
             return candidate;
         const int error = errno;
         if (error != EEXIST)
@@ -242,7 +251,7 @@ QString TransferShareBox::copyIntoSession(const QString &sourcePath, const Cance
         throw ProcessingError::unreadableFile(sourcePath);
     cancellation.throwIfCancelled();
 
-    Descriptor in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd in(::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
         fail(sourcePath, errno);
     const int source = in.get();

@@ -8,7 +8,8 @@
 #include <memory>
 #include <optional>
 
-class QFile;
+#include "platform/archive/UniqueFd.h"
+
 class QIODevice;
 class CancellationToken;
 
@@ -29,8 +30,12 @@ public:
 
     struct Download
     {
-        std::unique_ptr<QFile> file;
+        UniqueFd file;
         qint64 size = 0;
+
+        // Appends up to `maximum` bytes read from where the last read ended; answers how many
+        // (0 at the end of the file, -1 on a failure).
+        qint64 appendTo(QByteArray &bytes, qint64 maximum) const;
     };
 
     // A created hidden file, open for writing.
@@ -40,7 +45,8 @@ public:
         int descriptor = -1;
     };
 
-    // A hidden file being written in the box; removed when dropped before it is placed.
+    // A hidden file being written in the box; removed when dropped before it is placed. One
+    // without a name (an empty `name`) shows only once placed.
     class Staging final
     {
     public:
@@ -89,7 +95,9 @@ public:
 
     // Creates "<prefix><UUID>" exclusively with mode 0600.
     HiddenFile createHiddenFile(const QString &prefix) const;
-    std::unique_ptr<Staging> stage(const QString &prefix) const;
+    // `unnamed`: a file written in one go is staged without a name where the system allows,
+    // which spares the box's folder an entry made and moved per file.
+    std::unique_ptr<Staging> stage(const QString &prefix, bool unnamed = false) const;
     void removeEntry(const QString &name) const;
     // Moves a staging entry to `wanted`, or the first free name after it; never replaces.
     QString moveIntoPlace(const QString &stagingName, const QString &wanted) const;
@@ -106,9 +114,14 @@ public:
     QString placeFile(const QString &outsidePath, const QString &wanted) const;
 
 private:
+    // Tries `wanted`, then the free names after it, with `attempt` (0, or -1 with errno set,
+    // EEXIST when the name is taken); answers the name taken.
+    QString takeFreeName(const QString &wanted, const std::function<int(const char *)> &attempt) const;
     QString stageAndPlace(const QString &wanted, const CancellationToken &cancellation,
                           const std::function<qint64(char *, qint64)> &readChunk) const;
 
     QString m_path;
+    // The box's path with links resolved, as it was when it was opened.
+    QString m_canonicalPath;
     int m_descriptor = -1;
 };

@@ -64,7 +64,7 @@ void TransferUpload::feed(const QByteArray &bytes)
     if (m_length < contentStart + m_delimiter.size())
         throw TransferError();
     m_contentEnd = m_length - m_delimiter.size();
-    m_staging = m_box->stage(QStringLiteral(".upload-"));
+    m_staging = m_box->stage(QStringLiteral(".upload-"), m_length <= smallBodyBytes);
     const QByteArray head = std::exchange(m_head, QByteArray());
     takeContent(head.mid(contentStart), contentStart);
     takeContent(bytes.mid(taken), offset + taken);

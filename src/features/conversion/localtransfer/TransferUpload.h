@@ -17,6 +17,8 @@ class TransferUpload final
 public:
     // The part head (up to the blank line) must lie within the body's first bytes.
     static constexpr qint64 partHeadBytes = 65'536;
+    // A body up to this size is written in one go: its file is staged without a name.
+    static constexpr qint64 smallBodyBytes = 65'536;
 
     // A body of `length` bytes; throws TransferError unless `contentType` is
     // multipart/form-data with a boundary of 1 to 200 bytes and no line break.

@@ -18,6 +18,8 @@ struct TransferUploadWorker::State
     std::deque<QByteArray> queue;
     qint64 queued = 0;
     bool running = false;
+    // A job has been started on the pool.
+    bool started = false;
     bool finishing = false;
     bool cancelled = false;
     std::function<void()> drained;
@@ -76,14 +78,34 @@ void TransferUploadWorker::finish(std::function<void(const Result &)> done)
     startIfDue();
 }
 
+bool TransferUploadWorker::isSmall() const
+{
+    QMutexLocker locker(&m_state->lock);
+    return !m_state->started && m_state->queued <= smallUploadBytes;
+}
+
+TransferUploadWorker::Result TransferUploadWorker::finishHere()
+{
+    std::deque<QByteArray> queue;
+    {
+        QMutexLocker locker(&m_state->lock);
+        queue.swap(m_state->queue);
+        m_state->queued = 0;
+    }
+    for (const QByteArray &bytes : queue)
+        feedUpload(*m_state, bytes);
+    return complete(*m_state);
+}
+
 void TransferUploadWorker::startIfDue()
 {
     {
         QMutexLocker locker(&m_state->lock);
         // A small upload goes in one job with its finish.
-        if (m_state->running || (!m_state->finishing && m_state->queued < 65'536))
+        if (m_state->running || (!m_state->finishing && m_state->queued < smallUploadBytes))
             return;
         m_state->running = true;
+        m_state->started = true;
     }
     std::shared_ptr<State> state = m_state;
     m_pool->threads.start([state, hook = m_pool->beforeJob] {
@@ -119,19 +141,7 @@ void TransferUploadWorker::run(const std::shared_ptr<State> &state)
             }
         }
         if (bytes.isEmpty()) {
-            Result result;
-            if (state->error) {
-                result.error = state->error;
-            } else {
-                try {
-                    if (!state->upload)
-                        throw std::runtime_error("no upload");
-                    result.finalName = state->upload->finish();
-                } catch (...) {
-                    result.error = std::current_exception();
-                }
-            }
-            state->upload.reset();
+            const Result result = complete(*state);
             QMutexLocker locker(&state->lock);
             state->running = false;
             if (state->receiver) {
@@ -152,14 +162,7 @@ void TransferUploadWorker::run(const std::shared_ptr<State> &state)
             }
             return;
         }
-        if (!state->error) {
-            try {
-                state->upload->feed(bytes);
-            } catch (...) {
-                state->error = std::current_exception();
-                state->upload.reset();
-            }
-        }
+        feedUpload(*state, bytes);
         if (wasFull) {
             QMutexLocker locker(&state->lock);
             if (state->receiver) {
@@ -179,4 +182,34 @@ void TransferUploadWorker::run(const std::shared_ptr<State> &state)
             }
         }
     }
+}
+
+void TransferUploadWorker::feedUpload(State &state, const QByteArray &bytes)
+{
+    if (state.error)
+        return;
+    try {
+        state.upload->feed(bytes);
+    } catch (...) {
+        state.error = std::current_exception();
+        state.upload.reset();
+    }
+}
+
+TransferUploadWorker::Result TransferUploadWorker::complete(State &state)
+{
+    Result result;
+    if (state.error) {
+        result.error = state.error;
+    } else {
+        try {
+            if (!state.upload)
+                throw std::runtime_error("no upload");
+            result.finalName = state.upload->finish();
+        } catch (...) {
+            result.error = std::current_exception();
+        }
+    }
+    state.upload.reset();
+    return result;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -721,6 +722,58 @@ TEST_F(LocalTransferServerTest, WritesUploadsOffTheNetworkThreadAndDropsCutOnes)
     EXPECT_EQ(fileBytes(boxFile(QStringLiteral("whole.bin"))), content);
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxEntries() == QStringList {QStringLiteral("whole.bin")}; }, 10'000))
         << boxEntries().join(QLatin1Char(',')).toStdString();
+}
+
+TEST_F(LocalTransferServerTest, StoresASmallBodyAtItsEndAndALargeOneOnTheWorkers)
+{
+    auto jobs = std::make_shared<std::atomic<int>>(0);
+    TransferServer::Options server = quietServer();
+    server.beforeUploadJob = [jobs] { ++*jobs; };
+    startService(server);
+    const struct
+    {
+        QByteArray name;
+        qint64 size;
+        bool onWorkers;
+    } cases[] = {{"small.bin", 60'000, false}, {"large.bin", 200'000, true}};
+    for (const auto &c : cases) {
+        const int before = jobs->load();
+        const QByteArray content = patterned(c.size);
+        const QByteArray request = uploadRequest(code(), c.name, content);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port());
+        ASSERT_TRUE(socket.waitForConnected(10'000));
+        // The body follows its head in a write of its own, as browsers send it.
+        const qsizetype headEnd = request.indexOf("\r\n\r\n") + 4;
+        socket.write(request.left(headEnd));
+        ASSERT_TRUE(socket.waitForBytesWritten(10'000));
+        socket.write(request.mid(headEnd));
+        EXPECT_EQ(readAnswer(socket).status, 200) << c.name.constData();
+        EXPECT_EQ(fileBytes(boxFile(QString::fromLatin1(c.name))), content) << c.name.constData();
+        EXPECT_EQ(jobs->load() > before, c.onWorkers) << c.name.constData();
+    }
+}
+
+TEST_F(LocalTransferServerTest, ReceivedFilesReachTheListInOrderAFewNoticesAtATime)
+{
+    TransferServer::Options server = quietServer();
+    server.receivedNoticeMs = 3'600'000;
+    startService(server);
+    int notices = 0;
+    QObject::connect(m_service.get(), &LocalTransferService::receivedFilesChanged, m_service.get(), [&] { ++notices; });
+    EXPECT_EQ(exchange(port(), uploadRequest(code(), "a.txt", "a")).status, 200);
+    // The first file after a quiet spell is told at once.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->receivedFiles().size() == 1; }, 10'000));
+    EXPECT_EQ(exchange(port(), uploadRequest(code(), "b.txt", "b")).status, 200);
+    EXPECT_EQ(exchange(port(), uploadRequest(code(), "c.txt", "c")).status, 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_service->receivedFiles().size(), 1);
+    // The others wait for the next notice, which stopping sends.
+    m_service->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->receivedFiles().size() == 3; }, 10'000));
+    EXPECT_EQ(m_service->receivedFiles(), (QStringList {boxFile(QStringLiteral("a.txt")), boxFile(QStringLiteral("b.txt")),
+                                                        boxFile(QStringLiteral("c.txt"))}));
+    EXPECT_EQ(notices, 2);
 }
 
 TEST_F(LocalTransferServerTest, DownloadsKeepNamesAndBytes)

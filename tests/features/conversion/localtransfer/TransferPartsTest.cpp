@@ -211,6 +211,35 @@ TEST(TransferUpload, WritesThePartStraightIntoItsStagingFileWhateverTheChunks)
     EXPECT_TRUE(fixture->allEntries().isEmpty()) << fixture->allEntries().join(QLatin1Char(',')).toStdString();
 }
 
+TEST(TransferUpload, ASmallBodyShowsOnlyWhenPlacedUnderAFreeName)
+{
+    auto fixture = std::make_shared<BoxFixture>();
+    const std::shared_ptr<const TransferShareBox> box(fixture, fixture->box.get());
+    writeFile(fixture->boxPath + QStringLiteral("/f.bin"), "taken");
+    const QByteArray content(1000, 'c');
+    const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n" + content
+        + "\r\n--b--\r\n";
+    const QStringList before {QStringLiteral("f.bin")};
+    {
+        // Dropped half-way: nothing was ever in the box.
+        TransferUpload upload(box, QStringLiteral("multipart/form-data; boundary=b"), body.size());
+        upload.feed(body.left(body.size() / 2));
+        EXPECT_EQ(fixture->allEntries(), before);
+    }
+    EXPECT_EQ(fixture->allEntries(), before);
+
+    TransferUpload upload(box, QStringLiteral("multipart/form-data; boundary=b"), body.size());
+    upload.feed(body.left(body.size() / 2));
+    EXPECT_EQ(fixture->allEntries(), before);
+    upload.feed(body.mid(body.size() / 2));
+    EXPECT_EQ(upload.finish(), QStringLiteral("f (1).bin"));
+    QFile landed(fixture->boxPath + QStringLiteral("/f (1).bin"));
+    ASSERT_TRUE(landed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(landed.readAll(), content);
+    EXPECT_EQ(landed.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(fixture->allEntries(), (QStringList {QStringLiteral("f (1).bin"), QStringLiteral("f.bin")}));
+}
+
 TEST(TransferSessionAccess, CodesUseTheAlphabetOnly)
 {
     const QRegularExpression pattern(QStringLiteral("^[0-9A-HJKMNP-TV-Z]{8}$"));
