@@ -26,11 +26,16 @@ wait_for() { # seconds, command...
 helper_running() { pgrep -u "$(id -u)" -f "^$helper( |\$)" >/dev/null; }
 app_running() { pgrep -u "$(id -u)" -f "^$app( |\$)" >/dev/null; }
 helper_windows() { xdotool search --onlyvisible --class pexilon-menubar-helper 2>/dev/null | wc -l; }
+app_shown() { xdotool search --onlyvisible --pid "$app_pid" >/dev/null 2>&1; }
+icon_shown() { [ "$(helper_windows)" -gt 0 ]; }
 
-display=:$(( 50 + $$ % 40 ))
-Xvfb "$display" -screen 0 800x500x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-export DISPLAY=$display
-wait_for 30 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start"
+# Xvfb picks a free display and names it when ready: a fixed number may be another run's.
+exec 3> "$home/display"
+Xvfb -displayfd 3 -screen 0 800x500x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+exec 3>&-
+wait_for 30 test -s "$home/display" || fail "Xvfb did not start"
+DISPLAY=:$(head -n 1 "$home/display")
+export DISPLAY
 
 # The application starts its helper at start-up when the setting is on.
 mkdir -p "$XDG_CONFIG_HOME/orvanta"
@@ -61,11 +66,14 @@ wait_for 30 grep -q 'mac.menubar.metric=networkCPU' "$settings" || fail "configu
 echo "configure changed the metric"
 
 # 4. The menu's quit (the last item) asks the application to quit, then the helper ends.
-geometry=$(xdotool search --name panel getwindowgeometry 2>/dev/null | awk '/Position/{split($2,p,","); print p[1]+12, p[2]+12; exit}')
-read -r x y <<< "${geometry:-12 12}"
-# The application's window may cover the tray.
+# On a busy machine the application's window and the icon in the tray come late: the window
+# may then cover the tray after it was raised, or the click find no icon yet.
+wait_for 30 app_shown || fail "the application shows no window"
+wait_for 30 icon_shown || fail "the tray shows no icon of the helper"
 for window in $(xdotool search --name panel); do xdotool windowraise "$window"; done
-sleep 0.5
+geometry=$(xdotool search --onlyvisible --class pexilon-menubar-helper getwindowgeometry 2>/dev/null \
+  | awk '/Position/{split($2,p,",")} /Geometry/{split($2,s,"x"); print p[1]+int(s[1]/2), p[2]+int(s[2]/2); exit}')
+read -r x y <<< "$geometry"
 windows=$(helper_windows)
 xdotool mousemove "$x" "$y" click 1
 menu_open() { [ "$(helper_windows)" -gt "$windows" ]; }
