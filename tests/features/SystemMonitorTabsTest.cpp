@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -336,6 +338,35 @@ TEST_F(MonitorTabs, PortPanelFromState)
     EXPECT_TRUE(button(&panel, "monitor.ports.scan")->isEnabled());
 }
 
+TEST_F(MonitorTabs, PortRowsAreMadeAsTheyScrollIntoView)
+{
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto *panel = new MonitorPortPanel({});
+    area.setWidget(panel);
+    area.resize(900, 600);
+    area.show();
+    QList<ListeningPortInfo> ports;
+    for (int i = 0; i < 400; ++i)
+        ports << port(20000 + i, 1000 + i, "node", "dev", "127.0.0.1:1");
+    panel->update({ports, false, {}});
+    const int first = panel->rowCount();
+    EXPECT_LT(first, 400);
+    for (int step = 0; step < 100 && panel->rowCount() < 400; ++step) {
+        QCoreApplication::processEvents();
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    }
+    EXPECT_EQ(panel->rowCount(), 400);
+    // A filter keeps the rows it still shows.
+    const QWidget *kept = panel->findChildren<QWidget *>(QStringLiteral("monitor.port.row")).first();
+    const QString id = kept->property("portID").toString();
+    panel->update({ports, false, QStringLiteral("2000")});
+    bool found = false;
+    for (const QWidget *row : panel->findChildren<QWidget *>(QStringLiteral("monitor.port.row")))
+        found = found || (row == kept && row->property("portID").toString() == id);
+    EXPECT_TRUE(found);
+}
+
 TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
 {
     FakeProc tree;
@@ -355,7 +386,8 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     ASSERT_EQ(chrome.associatedCachePath, cache);
     ASSERT_FALSE(editor.associatedCachePath.has_value());
 
-    view.toggleProcessRow(chrome);
+    button(rowOf(*view.processPanel(), 4242), "monitor.process.summary")->click();
+    EXPECT_EQ(view.expandedProcessID(), 4242);
     ASSERT_TRUE(waitFor([&] { return view.selectedProcessCacheSize().has_value(); }));
     EXPECT_GE(*view.selectedProcessCacheSize(), 20000);
     MonitorProcessRow *row = rowOf(*view.processPanel(), 4242);
@@ -508,6 +540,7 @@ TEST_F(MonitorTabs, ReleasingPorts)
 
     MacSystemMonitorService service;
     MacSystemMonitorView view(nullptr, service);
+    view.show();
     view.setSelectedTab(1);
     view.refreshListeningPorts();
     view.selectTab(1);
@@ -551,5 +584,6 @@ TEST_F(MonitorTabs, ReleasingPorts)
     EXPECT_EQ(*view.actionFeedback(),
               QStringLiteral("已向 PID %1 发送退出信号，端口 :%2 仍在监听").arg(stubborn.pid()).arg(stubbornPort));
     EXPECT_TRUE(rowFor(view, stubbornPort).has_value());
+    view.hide();
     service.waitForIdle();
 }

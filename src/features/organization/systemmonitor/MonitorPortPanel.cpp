@@ -32,8 +32,9 @@ QColor fieldFill()
     return QColor(0xF2, 0xF2, 0xF7);
 }
 
-// Estimated height of a row and its spacing, to know how many fill the view.
+// Height of a row and its spacing, and of what stands above the rows, until rows are laid out.
 constexpr int rowPitch = 58;
+constexpr int listTop = 120;
 
 } // namespace
 
@@ -178,12 +179,16 @@ int MonitorPortPanel::wantedRows() const
 {
     if (!m_scroll)
         return firstRows;
-    // Rows down to a screenful below the visible bottom of the list.
+    // Rows down to a screenful below the visible bottom, measured on the rows laid out so far.
+    int top = listTop;
+    int pitch = rowPitch;
+    if (!m_order.isEmpty() && m_order.first()->height() > 0) {
+        top = m_order.first()->mapTo(this, QPoint(0, 0)).y();
+        pitch = m_order.first()->height() + m_list->spacing();
+    }
     const QWidget *viewport = m_scroll->viewport();
-    const int visibleBottom = viewport->mapTo(m_scroll->widget(), QPoint(0, viewport->height())).y();
-    const int listTop = mapTo(m_scroll->widget(), QPoint(0, 0)).y() + 120;
-    const int below = visibleBottom - listTop + viewport->height();
-    return std::max(firstRows, below / rowPitch + 1);
+    const int visibleBottom = mapFromGlobal(viewport->mapToGlobal(QPoint(0, viewport->height()))).y();
+    return std::max(firstRows, (visibleBottom + viewport->height() - top) / pitch + 1);
 }
 
 void MonitorPortPanel::makeRows()

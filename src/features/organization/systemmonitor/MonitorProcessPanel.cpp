@@ -61,6 +61,27 @@ QHBoxLayout *row(int spacing)
     return layout;
 }
 
+// The summary line: its labels under a flat button that covers them, so the whole line is one
+// button with the labels laid out as they want.
+class SummaryLine final : public QWidget
+{
+public:
+    explicit SummaryLine(QWidget *parent)
+        : QWidget(parent)
+        , button(new QPushButton(this))
+    {
+    }
+    QPushButton *button;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        button->setGeometry(rect());
+        button->raise();
+    }
+};
+
 } // namespace
 
 MonitorProcessPanel::MonitorProcessPanel(MonitorProcessActions actions, QWidget *parent)
@@ -213,59 +234,58 @@ MonitorProcessRow::MonitorProcessRow(const MonitorProcessActions &actions, QWidg
     m_card->setContentsMargins(0, 0, 0, 0);
     m_card->setSpacing(0);
 
-    m_summary = new QPushButton(card);
+    auto *summaryLine = new SummaryLine(card);
+    m_summary = summaryLine->button;
     m_summary->setObjectName(QStringLiteral("monitor.process.summary"));
     m_summary->setFlat(true);
     m_summary->setCursor(Qt::PointingHandCursor);
     m_summary->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    auto *line = new QHBoxLayout(m_summary);
+    auto *line = new QHBoxLayout(summaryLine);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(12);
-    m_icon = new QLabel(m_summary);
+    m_icon = new QLabel(summaryLine);
     m_icon->setFixedSize(34, 34);
     m_icon->setAlignment(Qt::AlignCenter);
     line->addWidget(m_icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
     QHBoxLayout *first = row(8);
-    m_title = text(QString(), 13, QFont::DemiBold, AppTheme::ink(), m_summary);
+    m_title = text(QString(), 13, QFont::DemiBold, AppTheme::ink(), summaryLine);
     m_title->setObjectName(QStringLiteral("monitor.process.title"));
     first->addWidget(m_title);
-    m_badge = text(QString(), 10, QFont::Medium, AppTheme::ink(), m_summary);
+    m_badge = text(QString(), 10, QFont::Medium, AppTheme::ink(), summaryLine);
     m_badge->setObjectName(QStringLiteral("monitor.process.category"));
     first->addWidget(m_badge);
     first->addStretch(1);
     titles->addLayout(first);
-    m_insight = limitedText(QString(), 1, 11, QFont::Normal, AppTheme::mutedInk(), m_summary);
+    m_insight = limitedText(QString(), 1, 11, QFont::Normal, AppTheme::mutedInk(), summaryLine);
     m_insight->setObjectName(QStringLiteral("monitor.process.insight"));
     titles->addWidget(m_insight);
     line->addLayout(titles, 1);
     auto *figures = new QVBoxLayout;
     figures->setSpacing(2);
-    m_memory = text(QString(), 13, QFont::Bold, AppTheme::ink(), m_summary);
+    m_memory = text(QString(), 13, QFont::Bold, AppTheme::ink(), summaryLine);
     m_memory->setObjectName(QStringLiteral("monitor.process.memory"));
     m_memory->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     figures->addWidget(m_memory);
     QHBoxLayout *cpuLine = row(3);
     cpuLine->addStretch(1);
-    m_cpuLabel = text(QStringLiteral("CPU"), 9, QFont::DemiBold, AppTheme::mutedInk(), m_summary);
+    m_cpuLabel = text(QStringLiteral("CPU"), 9, QFont::DemiBold, AppTheme::mutedInk(), summaryLine);
     m_cpuLabel->setObjectName(QStringLiteral("monitor.process.cpu-label"));
     cpuLine->addWidget(m_cpuLabel);
-    m_cpu = text(QString(), 10, QFont::Bold, AppTheme::mutedInk(), m_summary);
+    m_cpu = text(QString(), 10, QFont::Bold, AppTheme::mutedInk(), summaryLine);
     m_cpu->setObjectName(QStringLiteral("monitor.process.cpu"));
     cpuLine->addWidget(m_cpu);
     figures->addLayout(cpuLine);
     line->addLayout(figures);
-    m_chevron = new QLabel(m_summary);
+    m_chevron = new QLabel(summaryLine);
     m_chevron->setObjectName(QStringLiteral("monitor.process.chevron"));
     line->addWidget(m_chevron);
-    for (QWidget *child : m_summary->findChildren<QWidget *>())
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_summary, &QPushButton::clicked, this, [this] {
         if (m_actions.toggle)
             m_actions.toggle(m_process);
     });
-    m_card->addWidget(m_summary);
+    m_card->addWidget(summaryLine);
     m_divider = new QWidget(card);
     m_divider->setFixedHeight(1);
     m_divider->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 15);"));
@@ -336,7 +356,7 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
     if (!m_expanded)
         return;
 
-    m_details = new QWidget(m_summary->parentWidget());
+    m_details = new QWidget(m_divider->parentWidget());
     m_details->setObjectName(QStringLiteral("monitor.process.details"));
     m_details->setAttribute(Qt::WA_StyledBackground);
     m_details->setStyleSheet(QStringLiteral("#monitor\\.process\\.details { background: rgba(0, 0, 0, 5); }"));
