@@ -3,12 +3,15 @@
 //   monitor_bench sample S     a snapshot every 1.5 s for S seconds, then the processor seconds used
 //   monitor_bench ports        the listening-port list: entries and milliseconds
 //   monitor_bench screen S     the monitor screen shown for S seconds: processor seconds used
+//   monitor_bench port-tab Q   the ports tab shown offscreen: milliseconds from the scan press to
+//                              laid-out rows, then per keystroke of the query Q to laid-out rows
 //   monitor_bench diagnose LATENCY DOWNLOAD CA N
 //                              N network diagnoses against the two https addresses, trusting the
 //                              CA file: latency milliseconds and megabits per second of each
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLayout>
 #include <QSslCertificate>
 #include <QThread>
 #include <QTimer>
@@ -23,6 +26,7 @@
 
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
+#include "features/organization/systemmonitor/MonitorPortPanel.h"
 #include "features/organization/systemmonitor/NetworkDiagnostic.h"
 
 namespace {
@@ -75,6 +79,43 @@ int screen(int seconds)
     return 0;
 }
 
+// The ports tab: a scan from its press to laid-out rows, then each keystroke of `query`.
+int portTab(const QString &query)
+{
+    MacSystemMonitorView view;
+    view.resize(1180, 900);
+    view.show();
+    // The tabs show once a sample has every figure (the first has no processor baseline).
+    waitFor([&] { return view.snapshot() && view.snapshot()->unavailableMetrics.isEmpty(); }, 60000);
+    view.setSelectedTab(1);
+    const auto laidOut = [&] {
+        QCoreApplication::processEvents();
+        if (QLayout *layout = view.layout())
+            layout->activate();
+        QCoreApplication::processEvents();
+    };
+    laidOut();
+    QElapsedTimer timer;
+    timer.start();
+    view.refreshListeningPorts();
+    waitFor([&] { return !view.isLoadingPorts(); }, 60000);
+    laidOut();
+    std::printf("scan_ms %.1f ports %lld rows %d\n", double(timer.nsecsElapsed()) / 1e6,
+                static_cast<long long>(view.listeningPorts().size()), view.portPanel()->rowCount());
+    double total = 0;
+    for (qsizetype i = 1; i <= query.size(); ++i) {
+        timer.restart();
+        view.setPortSearchText(query.left(i));
+        laidOut();
+        total += double(timer.nsecsElapsed()) / 1e6;
+    }
+    std::printf("keystroke_ms %.2f over %lld keys, %lld kept\n", query.isEmpty() ? 0.0 : total / double(query.size()),
+                static_cast<long long>(query.size()), static_cast<long long>(view.portPanel()->filteredPorts().size()));
+    view.hide();
+    MacSystemMonitorService::shared().waitForIdle();
+    return 0;
+}
+
 int diagnose(const QStringList &args)
 {
     QFile ca(args.value(4));
@@ -100,12 +141,14 @@ int main(int argc, char **argv)
 {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     // The screen and the diagnosis need a widget application (offscreen is enough).
-    const bool widgets = mode == QLatin1String("screen") || mode == QLatin1String("diagnose");
+    const bool widgets = mode == QLatin1String("screen") || mode == QLatin1String("diagnose") || mode == QLatin1String("port-tab");
     const std::unique_ptr<QCoreApplication> app =
         widgets ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     const QStringList args = app->arguments();
     if (mode == QLatin1String("screen"))
         return screen(args.value(2, QStringLiteral("60")).toInt());
+    if (mode == QLatin1String("port-tab"))
+        return portTab(args.value(2));
     if (mode == QLatin1String("diagnose") && args.size() >= 6)
         return diagnose(args);
     const int amount = args.value(2, QStringLiteral("5")).toInt();
@@ -145,6 +188,6 @@ int main(int argc, char **argv)
         std::printf("ports %lld ms %.1f\n", static_cast<long long>(count), double(timer.nsecsElapsed()) / 1e6);
         return 0;
     }
-    std::fprintf(stderr, "usage: monitor_bench snapshot N | sample S | ports | screen S | diagnose LATENCY DOWNLOAD CA N\n");
+    std::fprintf(stderr, "usage: monitor_bench snapshot N | sample S | ports | screen S | port-tab Q | diagnose LATENCY DOWNLOAD CA N\n");
     return 2;
 }

@@ -515,7 +515,7 @@ TEST(ProcessSampler, GroupsClassifiesAndLimitsRows)
     EXPECT_EQ(chrome.cpuPercent, 8.5);
     EXPECT_TRUE(chrome.aiInsight.contains(u"(共 3 个进程)"_s)) << chrome.aiInsight.toStdString();
     EXPECT_TRUE(chrome.aiInsight.contains(u"512 MB"_s));
-    EXPECT_EQ(chrome.associatedCachePath, home + u"/Library/Caches/com.google.Chrome"_s);
+    EXPECT_EQ(chrome.associatedCachePath, ProcessClassifier::cacheFolder(home) + u"/google-chrome"_s);
     EXPECT_TRUE(chrome.isRegularApp);
     EXPECT_FALSE(byId.contains(11));
     EXPECT_EQ(byId.value(20).cpuPercent, 400.0);

@@ -240,6 +240,10 @@ const QHash<QString, QString> &table()
         {QStringLiteral("network"), QStringLiteral("network-wired")},
         {QStringLiteral("thermometer.medium"), QStringLiteral("temperature-normal")},
         {QStringLiteral("shippingbox"), QStringLiteral("package-x-generic")},
+        // system monitor process details
+        {QStringLiteral("chart.bar.xaxis"), QStringLiteral("view-statistics")},
+        {QStringLiteral("trash.circle"), QStringLiteral("edit-delete")},
+        {QStringLiteral("xmark.octagon.fill"), QStringLiteral("process-stop")},
     };
     return symbols;
 }

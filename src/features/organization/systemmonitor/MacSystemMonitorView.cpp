@@ -1,15 +1,24 @@
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/localization/AppLocalization.h"
 #include "features/organization/systemmonitor/MonitorJunkCleanSheet.h"
+#include "core/services/MacFinderHelper.h"
+#include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
+#include "features/organization/systemmonitor/MonitorPortPanel.h"
+#include "features/organization/systemmonitor/MonitorProcessPanel.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
@@ -35,6 +44,28 @@ MacSystemMonitorView::MacSystemMonitorView(QWidget *parent, MacSystemMonitorServ
     scroll->setObjectName(QStringLiteral("monitor.scroll"));
     ToolScreenCanvas::fill(this, scroll);
     m_column = content.column;
+
+    MonitorProcessActions processActions;
+    processActions.sort = [this](int sortBy) { sortProcesses(sortBy); };
+    processActions.search = [this](const QString &text) { setProcessSearchText(text); };
+    processActions.regularAppsOnly = [this](bool on) { setRegularAppsOnly(on); };
+    processActions.toggle = [this](const ProcessMemoryInfo &process) { toggleProcessRow(process); };
+    processActions.reveal = [this](qint32 pid) { revealProcessInFinder(pid); };
+    processActions.terminate = [this](const ProcessMemoryInfo &process) { setProcessToTerminate(process); };
+    processActions.junkClean = [this] { requestJunkClean(); };
+    m_processPanel = new MonitorProcessPanel(std::move(processActions), content.widget);
+    MonitorPortActions portActions;
+    portActions.scan = [this] { refreshListeningPorts(); };
+    portActions.search = [this](const QString &text) { setPortSearchText(text); };
+    portActions.release = [this](const ListeningPortInfo &port) { setPortToTerminate(port); };
+    m_portPanel = new MonitorPortPanel(std::move(portActions), content.widget);
+    m_content = new QWidget(content.widget);
+    m_tail = new QWidget(content.widget);
+    m_column->addWidget(m_content);
+    m_column->addWidget(m_processPanel);
+    m_column->addWidget(m_portPanel);
+    m_column->addWidget(m_tail);
+    m_column->addStretch(1);
     rebuild();
 }
 
@@ -247,35 +278,183 @@ void MacSystemMonitorView::setPortToTerminate(const std::optional<ListeningPortI
     });
 }
 
-// The process and port sections and their actions come with the process list.
-void MacSystemMonitorView::refreshListeningPorts() {}
-void MacSystemMonitorView::performTerminate(const ProcessMemoryInfo &, bool) {}
-void MacSystemMonitorView::performTerminatePort(const ListeningPortInfo &, bool) {}
+void MacSystemMonitorView::setProcessSearchText(const QString &text)
+{
+    m_processSearchText = text;
+    rebuild();
+}
+
+void MacSystemMonitorView::setRegularAppsOnly(bool on)
+{
+    m_regularAppsOnly = on;
+    rebuild();
+}
+
+void MacSystemMonitorView::toggleProcessRow(const ProcessMemoryInfo &process)
+{
+    if (m_expandedProcessID == process.id) {
+        m_expandedProcessID.reset();
+    } else {
+        m_expandedProcessID = process.id;
+        checkProcessCache(process);
+    }
+    rebuild();
+}
+
+void MacSystemMonitorView::checkProcessCache(const ProcessMemoryInfo &process)
+{
+    m_selectedProcessCacheSize.reset();
+    const int generation = ++m_cacheGeneration;
+    if (!process.associatedCachePath)
+        return;
+    QPointer<MacSystemMonitorView> guard(this);
+    const qint32 pid = process.id;
+    QThreadPool::globalInstance()->start([guard, folder = *process.associatedCachePath, pid, generation] {
+        const qint64 size = MacJunkCleanerService::calculateDirectorySize(folder);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, pid, generation, size] {
+                // A result for a row no longer expanded, or overtaken by a later expansion, is dropped.
+                if (!guard || generation != guard->m_cacheGeneration || guard->m_expandedProcessID != pid)
+                    return;
+                guard->m_selectedProcessCacheSize = size;
+                guard->rebuild();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MacSystemMonitorView::revealProcessInFinder(qint32 pid)
+{
+    const QString location = ProcessSampler::executableOrAppURL(pid);
+    if (location.isEmpty()) {
+        setActionFeedback(AppLocalization::format(QStringLiteral("monitor.process.no-path.format"), {qlonglong(pid)}));
+        return;
+    }
+    MacFinderHelper::revealInFinder(location);
+}
+
+void MacSystemMonitorView::setPortSearchText(const QString &text)
+{
+    m_portSearchText = text;
+    rebuild();
+}
+
+void MacSystemMonitorView::refreshListeningPorts()
+{
+    if (m_isLoadingPorts)
+        return;
+    m_isLoadingPorts = true;
+    ++m_portScans;
+    rebuild();
+    m_service.fetchListeningPorts(this, [this](const QList<ListeningPortInfo> &ports) {
+        m_listeningPorts = ports;
+        m_isLoadingPorts = false;
+        rebuild();
+    });
+}
+
+void MacSystemMonitorView::performTerminate(const ProcessMemoryInfo &process, bool force)
+{
+    m_service.terminateProcess(process.id, process.startTime, process.category, force, this, [this, process, force](const bool &sent) {
+        if (!sent) {
+            setActionFeedback(AppLocalization::format(QStringLiteral("monitor.process.end-failed.format"),
+                                                      {process.displayName, qlonglong(process.id)}));
+            return;
+        }
+        QTimer::singleShot(terminationSettleMs, this, [this, process, force] {
+            m_service.fetchSnapshot(this, [this, process, force](const SystemResourceSnapshot &sample) {
+                if (m_expandedProcessID == process.id)
+                    m_expandedProcessID.reset();
+                m_snapshot = sample;
+                m_isProcessCpuReady = sample.isProcessCpuReady;
+                setActionFeedback(AppLocalization::format(force ? QStringLiteral("monitor.process.force-quit.format")
+                                                                : QStringLiteral("monitor.process.quit-sent.format"),
+                                                          {process.displayName, qlonglong(process.id)}));
+            });
+        });
+    });
+}
+
+void MacSystemMonitorView::performTerminatePort(const ListeningPortInfo &port, bool force)
+{
+    // Only the process that owned the port when it was scanned gets the signal.
+    m_service.terminateProcess(port.pid, port.startTime, ProcessCategory::backgroundService, force, this,
+                               [this, port](const bool &sent) {
+        if (!sent) {
+            setActionFeedback(AppLocalization::format(QStringLiteral("monitor.port.end-failed.format"), {qlonglong(port.pid)}));
+            return;
+        }
+        QTimer::singleShot(terminationSettleMs, this, [this, port] {
+            m_service.fetchListeningPorts(this, [this, port](const QList<ListeningPortInfo> &ports) {
+                m_listeningPorts = ports;
+                const bool stillListening = std::any_of(ports.cbegin(), ports.cend(), [&](const ListeningPortInfo &row) {
+                    return row.pid == port.pid && row.port == port.port;
+                });
+                setActionFeedback(stillListening
+                                      ? AppLocalization::format(QStringLiteral("monitor.port.still-listening.format"),
+                                                                {qlonglong(port.pid), qlonglong(port.port)})
+                                      : AppLocalization::format(QStringLiteral("monitor.port.released.format"),
+                                                                {qlonglong(port.port), port.processName, qlonglong(port.pid)}));
+            });
+        });
+    });
+}
+
+void MacSystemMonitorView::replaceWidget(QWidget *&slot, QWidget *replacement, int index)
+{
+    m_column->removeWidget(slot);
+    slot->hide();
+    // Later: the change may come from a button inside the old widget.
+    slot->setParent(nullptr);
+    slot->deleteLater();
+    slot = replacement;
+    m_column->insertWidget(index, slot);
+}
 
 void MacSystemMonitorView::rebuild()
 {
-    if (m_content) {
-        m_column->removeWidget(m_content);
-        m_content->hide();
-        // Later: the change may come from a button inside the old content.
-        m_content->setParent(nullptr);
-        m_content->deleteLater();
-    }
-    m_content = new QWidget(m_column->parentWidget());
-    auto *layout = new QVBoxLayout(m_content);
+    QWidget *host = m_column->parentWidget();
+    auto *content = new QWidget(host);
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(18);
+    const bool dashboard = m_snapshot && m_snapshot->unavailableMetrics.isEmpty();
     if (!m_snapshot)
-        layout->addWidget(MonitorPanels::loadingCard(m_content));
-    else if (!m_snapshot->unavailableMetrics.isEmpty())
-        layout->addWidget(MonitorPanels::unavailableNotice(m_content));
+        layout->addWidget(MonitorPanels::loadingCard(content));
+    else if (!dashboard)
+        layout->addWidget(MonitorPanels::unavailableNotice(content));
     else
-        layout->addWidget(buildDashboard(m_content));
-    if (m_actionFeedback)
-        layout->addWidget(MonitorPanels::feedbackCard(*m_actionFeedback, [this] { setActionFeedback(std::nullopt); }, m_content));
-    layout->addStretch(1);
-    m_column->addWidget(m_content);
+        layout->addWidget(buildDashboard(content));
+    replaceWidget(m_content, content, 0);
     m_content->show();
+
+    if (dashboard && m_selectedTab == 0) {
+        MonitorProcessState state;
+        state.processes = m_snapshot->topProcesses;
+        state.isProcessCpuReady = m_isProcessCpuReady;
+        state.sortBy = m_processSortBy;
+        state.searchText = m_processSearchText;
+        state.regularAppsOnly = m_regularAppsOnly;
+        state.expandedProcessID = m_expandedProcessID;
+        state.cacheSize = m_selectedProcessCacheSize;
+        m_processPanel->update(state);
+    }
+    m_processPanel->setVisible(dashboard && m_selectedTab == 0);
+    if (dashboard && m_selectedTab == 1)
+        m_portPanel->update({m_listeningPorts, m_isLoadingPorts, m_portSearchText});
+    m_portPanel->setVisible(dashboard && m_selectedTab == 1);
+
+    auto *tail = new QWidget(host);
+    auto *tailLayout = new QVBoxLayout(tail);
+    tailLayout->setContentsMargins(0, 0, 0, 0);
+    tailLayout->setSpacing(18);
+    if (dashboard && m_selectedTab != 0 && m_selectedTab != 1)
+        tailLayout->addWidget(MonitorPanels::tabSection(m_selectedTab, m_hardwareInfo, tail));
+    if (m_actionFeedback)
+        tailLayout->addWidget(MonitorPanels::feedbackCard(*m_actionFeedback, [this] { setActionFeedback(std::nullopt); }, tail));
+    replaceWidget(m_tail, tail, 3);
+    m_tail->setVisible(tailLayout->count() > 0);
     Q_EMIT stateChanged();
 }
 
@@ -322,6 +501,5 @@ QWidget *MacSystemMonitorView::buildDashboard(QWidget *parent)
 
     layout->addWidget(MonitorPanels::tabSelector(m_selectedTab, m_listeningPorts.size(), [this](int index) { selectTab(index); },
                                                  dashboard));
-    layout->addWidget(MonitorPanels::tabSection(m_selectedTab, m_hardwareInfo, dashboard));
     return dashboard;
 }

@@ -11,12 +11,14 @@
 #include "features/organization/systemmonitor/MonitorJunkCleanSheet.h"
 #include "features/organization/systemmonitor/NetworkDiagnostic.h"
 
+class MonitorPortPanel;
+class MonitorProcessPanel;
 class QVBoxLayout;
 
 // The system monitor screen: while shown it samples the shared service every 1.5 s after
 // each sample is stored, and shows the status bar, the gauges, the network and memory cards,
-// the detail tabs and the outcome of the last action. The sections are panels rebuilt from
-// the screen's state.
+// the detail tabs and the outcome of the last action. The dashboard is rebuilt from the
+// screen's state; the process and port tabs are kept panels updated in place.
 class MacSystemMonitorView final : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     static inline const QString skipJunkCleanConfirmationKey = QStringLiteral("mac.monitor.skipJunkCleanConfirmation");
     static inline const QString junkCleanerToolID = QStringLiteral("mac-junk-cleaner");
     static constexpr int pollingIntervalMs = 1500;
+    // Between a delivered end signal and the fresh listing.
+    static constexpr int terminationSettleMs = 350;
 
     explicit MacSystemMonitorView(QWidget *parent = nullptr, MacSystemMonitorService &service = MacSystemMonitorService::shared());
     ~MacSystemMonitorView() override;
@@ -54,11 +58,19 @@ public:
     bool skipJunkCleanConfirmation() const;
     bool isPollingActive() const { return m_isPollingActive; }
     bool isProcessCpuReady() const { return m_isProcessCpuReady; }
+    const QString &processSearchText() const { return m_processSearchText; }
+    bool regularAppsOnly() const { return m_regularAppsOnly; }
+    const std::optional<qint32> &expandedProcessID() const { return m_expandedProcessID; }
+    const std::optional<qint64> &selectedProcessCacheSize() const { return m_selectedProcessCacheSize; }
+    const QString &portSearchText() const { return m_portSearchText; }
+    MonitorProcessPanel *processPanel() const { return m_processPanel; }
+    MonitorPortPanel *portPanel() const { return m_portPanel; }
 
     // Counters for tests: cycles stored, hardware fetches started, DNS flushes started.
     int cycleCount() const { return m_cycles; }
     int hardwareFetchCount() const { return m_hardwareFetches; }
     int flushCount() const { return m_flushes; }
+    int portScanCount() const { return m_portScans; }
     bool isCycleInFlight() const { return m_cyclesInFlight > 0; }
     bool isCycleScheduled() const { return m_pollTimer.isActive(); }
     MonitorJunkCleanSheet *junkCleanSheet() const { return m_sheet; }
@@ -76,6 +88,13 @@ public:
     // Ask before ending a process or a port's owner; any answer but the two actions ends nothing.
     void setProcessToTerminate(const std::optional<ProcessMemoryInfo> &process);
     void setPortToTerminate(const std::optional<ListeningPortInfo> &port);
+    void setProcessSearchText(const QString &text);
+    void setRegularAppsOnly(bool on);
+    // Expands the row of `process` (and measures its cache folder), or collapses it when expanded.
+    void toggleProcessRow(const ProcessMemoryInfo &process);
+    void checkProcessCache(const ProcessMemoryInfo &process);
+    void revealProcessInFinder(qint32 pid);
+    void setPortSearchText(const QString &text);
     void refreshListeningPorts();
     void performTerminate(const ProcessMemoryInfo &process, bool force);
     void performTerminatePort(const ListeningPortInfo &port, bool force);
@@ -96,6 +115,7 @@ private:
     void finishJunkCleanSheet(bool confirmed);
     void rebuild();
     QWidget *buildDashboard(QWidget *parent);
+    void replaceWidget(QWidget *&slot, QWidget *replacement, int index);
 
     MacSystemMonitorService &m_service;
     NetworkDiagnostic::Options m_diagnosticOptions;
@@ -116,6 +136,13 @@ private:
     std::optional<MonitorActionConfirmationType> m_activeConfirmation;
     bool m_isPollingActive = false;
     bool m_isProcessCpuReady = false;
+    QString m_processSearchText;
+    bool m_regularAppsOnly = false;
+    std::optional<qint32> m_expandedProcessID;
+    std::optional<qint64> m_selectedProcessCacheSize;
+    // Tells a cache measurement still wanted from one overtaken by a later expansion.
+    int m_cacheGeneration = 0;
+    QString m_portSearchText;
 
     QTimer m_pollTimer;
     int m_generation = 0;
@@ -123,7 +150,13 @@ private:
     int m_cyclesInFlight = 0;
     int m_hardwareFetches = 0;
     int m_flushes = 0;
+    int m_portScans = 0;
     QPointer<MonitorJunkCleanSheet> m_sheet;
     QVBoxLayout *m_column;
+    // The column: the rebuilt dashboard, the two kept tab panels, the rebuilt tail (hardware
+    // grid and feedback card).
     QWidget *m_content = nullptr;
+    MonitorProcessPanel *m_processPanel = nullptr;
+    MonitorPortPanel *m_portPanel = nullptr;
+    QWidget *m_tail = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -102,6 +103,44 @@ QPushButton *capsuleButton(const QString &symbolName, const QString &title, cons
                               .arg(tint.name(), AppTheme::rgba(background, background.alpha()),
                                    AppTheme::rgba(tint, 140)));
     return button;
+}
+
+QWidget *backdrop(const QColor &fill, qreal radius, QWidget *parent)
+{
+    return new Backdrop(fill, radius, parent);
+}
+
+SearchField searchField(const QString &name, const QString &placeholder, int verticalPadding,
+                        const std::function<void(const QString &)> &onSearch, QWidget *parent)
+{
+    QWidget *box = backdrop(QColor(0xF2, 0xF2, 0xF7), 8, parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(10, verticalPadding, 10, verticalPadding);
+    row->setSpacing(6);
+    row->addWidget(symbol(QStringLiteral("magnifyingglass"), 11, AppTheme::mutedInk(), box));
+    auto *field = new QLineEdit(box);
+    field->setObjectName(name);
+    field->setPlaceholderText(placeholder);
+    field->setAccessibleName(placeholder);
+    field->setFrame(false);
+    field->setFont(ComponentFont::sized(11, QFont::Normal));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    QObject::connect(field, &QLineEdit::textEdited, box, [onSearch](const QString &value) { onSearch(value); });
+    row->addWidget(field, 1);
+    auto *clear = new QPushButton(box);
+    clear->setObjectName(name + QStringLiteral(".clear"));
+    clear->setFlat(true);
+    clear->setCursor(Qt::PointingHandCursor);
+    clear->setIcon(SystemSymbols::tinted(QStringLiteral("xmark.circle.fill"), 11, AppTheme::mutedInk(), box->devicePixelRatioF()));
+    clear->setIconSize(QSize(11, 11));
+    clear->setFixedSize(18, 18);
+    clear->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    clear->setAccessibleName(AppLocalization::string(QStringLiteral("monitor.search.clear")));
+    clear->setToolTip(clear->accessibleName());
+    clear->hide();
+    QObject::connect(clear, &QPushButton::clicked, box, [onSearch] { onSearch(QString()); });
+    row->addWidget(clear);
+    return {box, field, clear};
 }
 
 QWidget *loadingCard(QWidget *parent)

@@ -11,6 +11,7 @@
 #include "features/organization/systemmonitor/SystemHardwareInfo.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -45,6 +46,19 @@ namespace MonitorPanels {
 
 // A plain button of a symbol and a text on a capsule of `tint` at `fill` opacity.
 QPushButton *capsuleButton(const QString &symbol, const QString &title, const QColor &tint, qreal fill, QWidget *parent);
+// A plain widget painted as a rounded rectangle of `fill` (a capsule when `radius` is negative).
+QWidget *backdrop(const QColor &fill, qreal radius, QWidget *parent);
+
+// A search box of the tabs: a magnifying glass, the field named `name` and its clear button
+// (named `name` + ".clear", hidden until shown). `onSearch` gets each edit and the cleared text.
+struct SearchField
+{
+    QWidget *box;
+    QLineEdit *field;
+    QPushButton *clear;
+};
+SearchField searchField(const QString &name, const QString &placeholder, int verticalPadding,
+                        const std::function<void(const QString &)> &onSearch, QWidget *parent);
 
 QWidget *loadingCard(QWidget *parent);
 QWidget *unavailableNotice(QWidget *parent);
@@ -64,7 +78,7 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
                            const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent);
 
 QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<void(int)> &onSelect, QWidget *parent);
-// The section below the tabs: the hardware grid for any tab but 0 and 1, which come later.
+// The hardware grid shown for any tab but 0 and 1, which have panels of their own.
 QWidget *tabSection(int selectedTab, const std::optional<SystemHardwareInfo> &hardware, QWidget *parent);
 
 QWidget *feedbackCard(const QString &message, const std::function<void()> &onClose, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "features/organization/systemmonitor/ProcessClassifier.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include "core/localization/AppLocalization.h"
@@ -14,7 +15,7 @@ struct Row
     const char *displayName;
     const char *icon;
     ProcessCategory category;
-    const char *cacheFolder; // under the home folder; null for none
+    const char *cacheFolder; // under the user's cache folder; null where the program keeps none
     // The advice, with %C for the process count and %M for the memory.
     const char *insight;
 };
@@ -32,20 +33,20 @@ QStringList words(std::initializer_list<const char *> list)
 const QList<Row> &rows()
 {
     static const QList<Row> table = {
-        {words({"chrome"}), "Google Chrome", "globe", C::webBrowser, "/Library/Caches/com.google.Chrome",
+        {words({"chrome"}), "Google Chrome", "globe", C::webBrowser, "google-chrome",
          "包含网页标签页与扩展运行时%C，已占用 %M 内存，建议释放闲置标签页。"},
         {words({"safariplatformsupport"}), "密码与自动填充服务", "key.fill", C::systemSecurity, nullptr,
          "macOS 系统级密码钥匙串与表单自动填充引擎。"},
-        {words({"safari"}), "Safari 浏览器", "safari", C::webBrowser, "/Library/Caches/com.apple.Safari",
+        {words({"safari"}), "Safari 浏览器", "safari", C::webBrowser, nullptr,
          "macOS 原生浏览器%C，占用 %M 内存，可清理历史网页缓存腾出空间。"},
-        {words({"xcode"}), "Xcode", "hammer.fill", C::developerTool, "/Library/Developer/Xcode/DerivedData",
+        {words({"xcode"}), "Xcode", "hammer.fill", C::developerTool, nullptr,
          "Apple 官方集成开发套件，当前占用 %M 内存，伴随构建产物与索引缓存。"},
-        {words({"wechat", "weixin"}), "微信", "message.fill", C::socialMessaging, "/Library/Caches/com.tencent.xinWeChat",
+        {words({"wechat", "weixin"}), "微信", "message.fill", C::socialMessaging, nullptr,
          "日常即时通讯工具%C，包含聊天图片、文件预览与小程序渲染，已占用 %M 内存。"},
         {words({"wework", "企业微信"}), "企业微信", "briefcase.fill", C::officeCollaboration,
-         "/Library/Caches/com.tencent.WeWorkMac", "企业级沟通与办公协同台，当前平稳运行，占用 %M 内存。"},
+         nullptr, "企业级沟通与办公协同台，当前平稳运行，占用 %M 内存。"},
         {words({"lark", "feishu"}), "飞书 (Feishu)", "paperplane.fill", C::officeCollaboration,
-         "/Library/Caches/com.electron.lark", "多维办公与文档协作中心%C，已占用 %M 内存。"},
+         nullptr, "多维办公与文档协作中心%C，已占用 %M 内存。"},
         {words({"workbuddy"}), "WorkBuddy", "person.2.fill", C::officeCollaboration, nullptr,
          "办公协同辅助工具，活跃运行中，占用 %M 内存。"},
         {words({"antigravity", "gemini"}), "Antigravity", "chevron.left.forwardslash.chevron.right", C::aiAssistant,
@@ -54,10 +55,10 @@ const QList<Row> &rows()
          "wrench.and.screwdriver.fill", C::aiAssistant, nullptr, "本地文件处理与系统增强工具箱，安全沙盒运行中。"},
         {words({"studio", "android"}), "Android Studio", "laptopcomputer.and.arrow.down", C::developerTool, nullptr,
          "Google 官方 Android 应用开发 IDE，占用 %M 内存。"},
-        {words({"obsidian"}), "Obsidian", "note.text", C::desktopApp, "/Library/Caches/md.obsidian",
+        {words({"obsidian"}), "Obsidian", "note.text", C::desktopApp, nullptr,
          "本地 Markdown 知识库与笔记工具，占用 %M 内存。"},
         {words({"code"}), "Visual Studio Code", "chevron.left.forwardslash.chevron.right", C::developerTool,
-         "/Library/Caches/com.microsoft.VSCode", "轻量级现代代码编辑器与插件运行时。"},
+         nullptr, "轻量级现代代码编辑器与插件运行时。"},
         {words({"figma"}), "Figma", "paintbrush.fill", C::designTool, nullptr, "矢量界面与体验设计工具，包含画布图形渲染缓存。"},
         {words({"uuremote", "uu远程"}), "UU远程", "display", C::desktopApp, nullptr, "低延迟高清远程桌面控制端，占用 %M 内存。"},
         {words({"clash", "verge"}), "Clash Verge", "network", C::networkTool, nullptr, "网络协议分流与代理管理工具。"},
@@ -68,7 +69,7 @@ const QList<Row> &rows()
         {words({"controlcenter", "控制中心"}), "控制中心", "switch.2", C::systemCore, nullptr, "系统快捷设置、音量与亮度集成管理中枢。"},
         {words({"notificationcenter", "通知中心"}), "通知中心", "bell.badge.fill", C::systemCore, nullptr,
          "管理并展示各应用发送的系统级横幅与通知。"},
-        {words({"mail", "邮件"}), "邮件 (Apple Mail)", "envelope.fill", C::systemCore, "/Library/Caches/com.apple.mail",
+        {words({"mail", "邮件"}), "邮件 (Apple Mail)", "envelope.fill", C::systemCore, nullptr,
          "macOS 原生电子邮件收发与同步客户端。"},
         {words({"spotlight", "聚焦", "mds"}), "聚焦搜索 (Spotlight)", "magnifyingglass", C::systemSearch, nullptr,
          "macOS 全局快速检索与本地元数据索引引擎。"},
@@ -104,6 +105,12 @@ std::optional<ProcessCategory> sessionCategory(const QString &name)
 
 } // namespace
 
+QString cacheFolder(const QString &home)
+{
+    const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
+    return QDir::isAbsolutePath(configured) ? QDir::cleanPath(configured) : home + QStringLiteral("/.cache");
+}
+
 QString memoryText(qint64 bytes)
 {
     const double megabytes = double(bytes) / 1048576.0;
@@ -129,7 +136,7 @@ Metadata analyzeProcessMetadata(const QString &rawName, const QString &bundleId,
             Metadata m{AppLocalization::string(QString::fromUtf8(row.displayName)), QString::fromLatin1(row.icon), row.category, std::nullopt,
                        insight(row.insight)};
             if (row.cacheFolder)
-                m.associatedCachePath = home + QString::fromLatin1(row.cacheFolder);
+                m.associatedCachePath = cacheFolder(home) + QLatin1Char('/') + QString::fromLatin1(row.cacheFolder);
             return m;
         }
     }

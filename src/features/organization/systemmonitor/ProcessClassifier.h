@@ -18,6 +18,9 @@ struct Metadata
     QString aiInsight;
 };
 
+// The user's cache folder: $XDG_CACHE_HOME when absolute, else <home>/.cache.
+QString cacheFolder(const QString &home);
+
 // "512 MB", "1.5 GB".
 QString memoryText(qint64 bytes);
 
