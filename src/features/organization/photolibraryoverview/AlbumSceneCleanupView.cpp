@@ -10,6 +10,7 @@
 #include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/QualityCandidateList.h"
 #include "features/organization/photoreview/SceneAssetList.h"
 #include "platform/persistence/SqliteDatabase.h"
@@ -36,28 +37,12 @@ QString text(const char *key)
     return AppLocalization::string(QString::fromUtf8(key));
 }
 
-std::unique_ptr<PhotoLibraryIndex> openIndex(const BlurPhotoReviewEnvironment &environment)
-{
-    try {
-        return std::make_unique<PhotoLibraryIndex>(environment.root, environment.indexPath);
-    } catch (const PersistenceError &) {
-        return nullptr;
-    }
-}
-
 std::unique_ptr<SceneReviewController> folderController(
     AlbumSceneFilter filter, const BlurPhotoReviewEnvironment &environment, QWidget *screen)
 {
-    QPointer<QWidget> self(screen);
-    auto ask = [self](std::function<void(bool)> answer) {
-        if (!self)
-            return;
-        MessageBoxes::show(self, QMessageBox::Question, text("允许访问相册"), text("photo-library.consent.message"),
-            QMessageBox::Yes | QMessageBox::No,
-            [answer](QMessageBox::StandardButton button) { answer(button == QMessageBox::Yes); });
-    };
     return std::make_unique<SceneReviewController>(SceneReviewPolicy { filter },
-        std::make_unique<PhotoReviewFolderLibrary>(environment.root, environment.indexPath, environment.trashRoot, ask),
+        std::make_unique<PhotoReviewFolderLibrary>(environment.root, environment.indexPath, environment.trashRoot,
+            PhotoReviewScreenParts::consentPrompt(screen)),
         environment.storeFolder);
 }
 
@@ -129,7 +114,7 @@ void AlbumSceneCleanupView::build()
 {
     setObjectName(QStringLiteral("album-scene-cleanup-screen"));
     setWindowTitle(PhotoLibraryOverviewView::sceneTitle(m_filter));
-    m_index = openIndex(m_environment);
+    m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column]
         = ToolScreenCanvas::content(this, { margin, margin, margin, margin + 100 }, 20, QStringLiteral("album-scene-content"));
     auto *back = new QPushButton(SystemSymbols::icon(QStringLiteral("chevron.left")), text("common.close"), content);
@@ -187,25 +172,8 @@ void AlbumSceneCleanupView::build()
     list->addWidget(m_delete);
     review->addWidget(m_listSection);
 
-    m_empty = new QWidget(m_review);
-    m_empty->setObjectName(QStringLiteral("album-scene-empty"));
-    auto *empty = new QVBoxLayout(m_empty);
-    empty->setContentsMargins(0, 24, 0, 24);
-    empty->setSpacing(8);
-    auto *emptySymbol = new QLabel(m_empty);
-    emptySymbol->setPixmap(
-        SystemSymbols::tinted(QStringLiteral("checkmark.circle"), 40, AppTheme::mutedInk(), devicePixelRatioF()));
-    emptySymbol->setAlignment(Qt::AlignCenter);
-    empty->addWidget(emptySymbol);
-    QLabel *emptyTitle = plainTextLabel(
-        text("album-cleanup.empty.title"), ComponentFont::title3(QFont::DemiBold), AppTheme::ink(), m_empty);
-    emptyTitle->setObjectName(QStringLiteral("title"));
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    empty->addWidget(emptyTitle);
-    QLabel *emptyText
-        = plainTextLabel(text("album-cleanup.empty.description"), ComponentFont::footnote(), AppTheme::mutedInk(), m_empty);
-    emptyText->setAlignment(Qt::AlignCenter);
-    empty->addWidget(emptyText);
+    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("album-scene-empty"), text("album-cleanup.empty.title"),
+        text("album-cleanup.empty.description"), m_review);
     review->addWidget(m_empty);
     column->addWidget(m_review);
     column->addStretch(1);
@@ -213,6 +181,8 @@ void AlbumSceneCleanupView::build()
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
+    m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
+        this, m_bannerSlot, m_waitHost, m_environment.root, QStringLiteral("album-scene-error"));
     ToolAutoRefreshModifier::apply(m_scroll, false, true, [this](std::function<void()> finished) {
         if (m_controller->allowsReading())
             m_controller->refreshCount(std::move(finished));
@@ -251,17 +221,7 @@ void AlbumSceneCleanupView::requestDelete()
 void AlbumSceneCleanupView::openPreview(int row)
 {
     const QString id = m_controller->items()[std::size_t(row)].id;
-    m_previewingItem = PhotoLibraryPreviewItem { id, { id } };
-    if (!m_index)
-        return;
-    auto selection = std::make_shared<QSet<QString>>(m_controller->selectedIDs());
-    m_preview = new PhotoLibraryAssetPreview(*m_index, *m_previewingItem, selection.get(), this);
-    m_preview->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_preview, &PhotoLibraryAssetPreview::selectionEdited, this, [this, selection] {
-        m_controller->setSelection(*selection);
-    });
-    connect(m_preview, &QObject::destroyed, this, [this] { m_previewingItem.reset(); });
-    m_preview->open();
+    m_preview = PhotoReviewScreenParts::openPreview(this, m_index.get(), { id, { id } }, *m_controller, m_previewingItem);
 }
 
 void AlbumSceneCleanupView::refreshList()
@@ -283,27 +243,9 @@ void AlbumSceneCleanupView::refreshState()
     m_review->setVisible(access);
 
     QPointer<AlbumSceneCleanupView> self(this);
-    PhotoLibraryScanControlHeader::Values header;
-    header.isScanning = c.isScanning();
-    header.scanProgress = c.scanProgress();
-    header.currentTotalCount = c.currentTotalCount();
-    header.startTitle = QStringLiteral("album-cleanup.start");
-    header.startIcon = QStringLiteral("magnifyingglass");
-    header.completedSummary = AppLocalization::format(QStringLiteral("album-cleanup.completed.format"),
-        { qint64(c.scanProgress().totalCount), qint64(c.items().size()) });
-    header.onStartOrResume = [self] {
-        if (self)
-            self->m_controller->startOrResume();
-    };
-    header.onPause = [self] {
-        if (self)
-            self->m_controller->pause();
-    };
-    header.onRescan = [self] {
-        if (self)
-            self->m_controller->rescan();
-    };
-    m_header->setValues(std::move(header));
+    PhotoReviewScreenParts::refreshHeader(*m_header, c, QStringLiteral("album-cleanup.start"), QStringLiteral("magnifyingglass"),
+        AppLocalization::format(QStringLiteral("album-cleanup.completed.format"),
+        { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
 
     const bool hasItems = !c.items().empty();
     m_listSection->setVisible(hasItems);
@@ -327,33 +269,5 @@ void AlbumSceneCleanupView::refreshState()
     };
     m_bulk->setValues(std::move(bulk));
 
-    if (c.showSafeDeleteBanner() != m_bannerShown) {
-        m_bannerShown = c.showSafeDeleteBanner();
-        ToolScreenCanvas::discardSections(m_bannerSlot);
-        if (m_bannerShown)
-            m_bannerSlot->addWidget(new PhotoLibrarySafeDeleteBanner({ c.lastDeletedCount(), c.lastDeletedBytes(),
-                m_environment.root, [self] {
-                    if (self)
-                        self->m_controller->dismissBanner();
-                } }));
-        m_bannerSlot->parentWidget()->setVisible(m_bannerShown);
-    }
-
-    QPointer<PhotoReviewControllerBase> controller(m_controller.get());
-    m_waitHost->toolWaiting(c.isBusy(), BlurPhotoReviewView::waitRequest(c.isScanning(), c.scanProgress(), [controller] {
-        if (controller)
-            controller->pause();
-    }));
-
-    if (c.error() && (!m_errorView || m_shownError != c.error())) {
-        m_shownError = c.error();
-        m_errorView = ProcessingErrorView::replace(m_errorView, *c.error(), QStringLiteral("album-scene-error"), this,
-            [self] {
-                if (self)
-                    self->m_controller->dismissError();
-            });
-    } else if (!c.error() && m_errorView) {
-        m_shownError.reset();
-        ProcessingErrorView::remove(m_errorView);
-    }
+    m_notices->refresh(c);
 }

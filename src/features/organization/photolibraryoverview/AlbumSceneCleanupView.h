@@ -14,7 +14,6 @@
 class PhotoLibraryBulkSelectionControls;
 class PhotoLibraryIndex;
 class PhotoLibraryScanControlHeader;
-class ProcessingErrorView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -22,6 +21,9 @@ class QVBoxLayout;
 class ReviewThumbnailCache;
 class SceneAssetList;
 class ToolWaitHost;
+namespace PhotoReviewScreenParts {
+class Notices;
+}
 
 // The clean-up screen of one scene of the library (recordings, short videos, codes, documents,
 // selfies or recent screenshots): scans for the scene's items in pages, lists them newest first
@@ -81,7 +83,6 @@ private:
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
     QVBoxLayout *m_bannerSlot = nullptr;
-    bool m_bannerShown = false;
     QWidget *m_access = nullptr;
     QWidget *m_review = nullptr;
     PhotoLibraryScanControlHeader *m_header = nullptr;
@@ -92,6 +93,5 @@ private:
     SceneAssetList *m_rows = nullptr;
     QPushButton *m_delete = nullptr;
     QWidget *m_empty = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
+    std::unique_ptr<PhotoReviewScreenParts::Notices> m_notices;
 };

@@ -12,6 +12,7 @@
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/BurstGroupList.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/QualityCandidateList.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibraryIndex.h"
@@ -38,15 +39,6 @@ QString text(const char *key)
     return AppLocalization::string(QString::fromUtf8(key));
 }
 
-std::unique_ptr<PhotoLibraryIndex> openIndex(const BlurPhotoReviewEnvironment &environment)
-{
-    try {
-        return std::make_unique<PhotoLibraryIndex>(environment.root, environment.indexPath);
-    } catch (const PersistenceError &) {
-        return nullptr;
-    }
-}
-
 QString capsuleStyle()
 {
     const QColor ink = AppTheme::ink();
@@ -67,17 +59,9 @@ BurstPhotoReviewView::BurstPhotoReviewView(BlurPhotoReviewEnvironment environmen
     : QWidget(parent)
     , m_environment(std::move(environment))
 {
-    QPointer<BurstPhotoReviewView> self(this);
-    auto ask = [self](std::function<void(bool)> answer) {
-        if (!self)
-            return;
-        MessageBoxes::show(self, QMessageBox::Question, text("允许访问相册"), text("photo-library.consent.message"),
-            QMessageBox::Yes | QMessageBox::No,
-            [answer](QMessageBox::StandardButton button) { answer(button == QMessageBox::Yes); });
-    };
     m_controller = std::make_unique<BurstReviewController>(BurstReviewPolicy {},
-        std::make_unique<PhotoReviewFolderLibrary>(
-            m_environment.root, m_environment.indexPath, m_environment.trashRoot, ask),
+        std::make_unique<PhotoReviewFolderLibrary>(m_environment.root, m_environment.indexPath, m_environment.trashRoot,
+            PhotoReviewScreenParts::consentPrompt(this)),
         m_environment.storeFolder);
     build();
 }
@@ -149,7 +133,7 @@ void BurstPhotoReviewView::build()
     setObjectName(QStringLiteral("burst-photo-review-screen"));
     setWindowTitle(text("burst-review.title"));
     if (!m_index)
-        m_index = openIndex(m_environment);
+        m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
         this, { margin, margin, margin, margin + 60 }, 20, QStringLiteral("burst-photo-review-content"));
     m_column = column;
@@ -217,25 +201,9 @@ void BurstPhotoReviewView::build()
     list->addWidget(m_groups);
     review->addWidget(m_listSection);
 
-    m_empty = new QWidget(m_review);
-    m_empty->setObjectName(QStringLiteral("burst-review-empty"));
-    auto *empty = new QVBoxLayout(m_empty);
-    empty->setContentsMargins(0, 24, 0, 24);
-    empty->setSpacing(8);
-    auto *emptySymbol = new QLabel(m_empty);
-    emptySymbol->setPixmap(
-        SystemSymbols::tinted(QStringLiteral("checkmark.circle"), 40, AppTheme::mutedInk(), devicePixelRatioF()));
-    emptySymbol->setAlignment(Qt::AlignCenter);
-    empty->addWidget(emptySymbol);
-    QLabel *emptyTitle
-        = plainTextLabel(text("burst-review.empty.title"), ComponentFont::title3(QFont::DemiBold), AppTheme::ink(), m_empty);
-    emptyTitle->setObjectName(QStringLiteral("title"));
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    empty->addWidget(emptyTitle);
-    m_emptyText = plainTextLabel({}, ComponentFont::footnote(), AppTheme::mutedInk(), m_empty);
-    m_emptyText->setObjectName(QStringLiteral("description"));
-    m_emptyText->setAlignment(Qt::AlignCenter);
-    empty->addWidget(m_emptyText);
+    m_empty = PhotoReviewScreenParts::emptyResult(
+        QStringLiteral("burst-review-empty"), text("burst-review.empty.title"), {}, m_review);
+    m_emptyText = m_empty->findChild<QLabel *>(QStringLiteral("description"));
     review->addWidget(m_empty);
     column->addWidget(m_review);
     column->addStretch(1);
@@ -243,6 +211,8 @@ void BurstPhotoReviewView::build()
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
+    m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
+        this, m_bannerSlot, m_waitHost, m_environment.root, QStringLiteral("burst-review-error"));
     ToolAutoRefreshModifier::apply(m_scroll, false, true,
         [this](std::function<void()> finished) { m_controller->refreshCount(std::move(finished)); });
 
@@ -357,18 +327,7 @@ void BurstPhotoReviewView::openPreview(int index, int row)
         all.append(candidate.assetID);
     if (all.isEmpty())
         all.append(assetID);
-    m_previewingItem = PhotoLibraryPreviewItem { assetID, all };
-    if (!m_index)
-        return;
-    // The preview edits a copy of the selection; each edit goes back to the controller.
-    auto selection = std::make_shared<QSet<QString>>(m_controller->selectedIDs());
-    m_preview = new PhotoLibraryAssetPreview(*m_index, *m_previewingItem, selection.get(), this);
-    m_preview->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_preview, &PhotoLibraryAssetPreview::selectionEdited, this, [this, selection] {
-        m_controller->setSelection(*selection);
-    });
-    connect(m_preview, &QObject::destroyed, this, [this, selection] { m_previewingItem.reset(); });
-    m_preview->open();
+    m_preview = PhotoReviewScreenParts::openPreview(this, m_index.get(), { assetID, all }, *m_controller, m_previewingItem);
 }
 
 void BurstPhotoReviewView::refreshList()
@@ -390,27 +349,9 @@ void BurstPhotoReviewView::refreshState()
     m_review->setVisible(access);
 
     QPointer<BurstPhotoReviewView> self(this);
-    PhotoLibraryScanControlHeader::Values header;
-    header.isScanning = c.isScanning();
-    header.scanProgress = c.scanProgress();
-    header.currentTotalCount = c.currentTotalCount();
-    header.startTitle = QStringLiteral("burst-review.start");
-    header.startIcon = QStringLiteral("rectangle.stack.badge.play");
-    header.completedSummary = AppLocalization::format(QStringLiteral("burst-review.completed.format"),
-        { qint64(c.scanProgress().totalCount), qint64(c.items().size()) });
-    header.onStartOrResume = [self] {
-        if (self)
-            self->m_controller->startOrResume();
-    };
-    header.onPause = [self] {
-        if (self)
-            self->m_controller->pause();
-    };
-    header.onRescan = [self] {
-        if (self)
-            self->m_controller->rescan();
-    };
-    m_header->setValues(std::move(header));
+    PhotoReviewScreenParts::refreshHeader(*m_header, c, QStringLiteral("burst-review.start"), QStringLiteral("rectangle.stack.badge.play"),
+        AppLocalization::format(QStringLiteral("burst-review.completed.format"),
+        { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
 
     const bool hasItems = !c.items().empty();
     m_listSection->setVisible(hasItems);
@@ -439,33 +380,5 @@ void BurstPhotoReviewView::refreshState()
     m_floatingBar->setVisible(selected);
     placeFloatingBar();
 
-    if (c.showSafeDeleteBanner() != m_bannerShown) {
-        m_bannerShown = c.showSafeDeleteBanner();
-        ToolScreenCanvas::discardSections(m_bannerSlot);
-        if (m_bannerShown)
-            m_bannerSlot->addWidget(new PhotoLibrarySafeDeleteBanner({ c.lastDeletedCount(), c.lastDeletedBytes(),
-                m_environment.root, [self] {
-                    if (self)
-                        self->m_controller->dismissBanner();
-                } }));
-        m_bannerSlot->parentWidget()->setVisible(m_bannerShown);
-    }
-
-    QPointer<PhotoReviewControllerBase> controller(m_controller.get());
-    m_waitHost->toolWaiting(c.isBusy(), BlurPhotoReviewView::waitRequest(c.isScanning(), c.scanProgress(), [controller] {
-        if (controller)
-            controller->pause();
-    }));
-
-    if (c.error() && (!m_errorView || m_shownError != c.error())) {
-        m_shownError = c.error();
-        m_errorView = ProcessingErrorView::replace(m_errorView, *c.error(), QStringLiteral("burst-review-error"), this,
-            [self] {
-                if (self)
-                    self->m_controller->dismissError();
-            });
-    } else if (!c.error() && m_errorView) {
-        m_shownError.reset();
-        ProcessingErrorView::remove(m_errorView);
-    }
+    m_notices->refresh(c);
 }

@@ -15,13 +15,15 @@ class PhotoLibraryFloatingDeleteBar;
 class PhotoLibraryIndex;
 class PhotoLibraryScanControlHeader;
 class PhotoLibrarySmartSelectionControls;
-class ProcessingErrorView;
 class QButtonGroup;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
 class ReviewThumbnailCache;
 class ToolWaitHost;
+namespace PhotoReviewScreenParts {
+class Notices;
+}
 
 // The screen of the "burst-photo-review" tool: finds groups of burst photos (the camera's own
 // bursts, or those and photos taken at most 2 seconds apart), marks the photo recommended for
@@ -104,7 +106,6 @@ private:
     QButtonGroup *m_modes = nullptr;
     QLabel *m_explanation = nullptr;
     QVBoxLayout *m_bannerSlot = nullptr;
-    bool m_bannerShown = false;
     QWidget *m_access = nullptr;
     QWidget *m_review = nullptr;
     PhotoLibraryScanControlHeader *m_header = nullptr;
@@ -116,6 +117,5 @@ private:
     QWidget *m_empty = nullptr;
     QLabel *m_emptyText = nullptr;
     PhotoLibraryFloatingDeleteBar *m_floatingBar = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
+    std::unique_ptr<PhotoReviewScreenParts::Notices> m_notices;
 };
