@@ -42,11 +42,12 @@ QString text(const char *key)
 QString capsuleStyle()
 {
     const QColor ink = AppTheme::ink();
-    return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 13px;"
-                          " padding: 4px 14px; }"
+    const QString outline = QStringLiteral("rgba(%1, %2, %3, 45)").arg(ink.red()).arg(ink.green()).arg(ink.blue());
+    return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 14px;"
+                          " padding: 5px 14px; }"
                           "QPushButton:checked { color: white; background: %3; border-color: %3; font-weight: 600; }"
                           "QPushButton:disabled { color: %4; }")
-        .arg(ink.name(), AppTheme::mutedInk().name(), reviewAccent.name(), AppTheme::mutedInk().name());
+        .arg(ink.name(), outline, reviewAccent.name(), AppTheme::mutedInk().name());
 }
 
 } // namespace
