@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/image/ImageMetadata.h"
+#include "support/AppleBurstNote.h"
 
 namespace {
 
@@ -153,28 +154,6 @@ QImage blurred(const QImage &image, double sigma)
     return out;
 }
 
-// An Apple maker note holding only the burst id (tag 0x000B), big-endian, as exiv2's byte list.
-QString makerNote(const QByteArray &uuid)
-{
-    QByteArray note("Apple iOS\0\0\x01MM", 14);
-    const auto put = [&](quint32 value, int size) {
-        for (int i = 0; i < size; ++i)
-            note += char((value >> (8 * (size - 1 - i))) & 0xFF);
-    };
-    const QByteArray value = uuid + '\0';
-    put(1, 2);
-    put(0x000B, 2);
-    put(2, 2);
-    put(quint32(value.size()), 4);
-    put(14 + 2 + 12 + 4, 4);
-    put(0, 4);
-    note += value;
-    QStringList bytes;
-    for (const char byte : note)
-        bytes << QString::number(uchar(byte));
-    return bytes.join(QLatin1Char(' '));
-}
-
 // One image's capture moment in milliseconds from the start, and its burst id if any.
 struct Shot
 {
@@ -259,7 +238,7 @@ int main(int argc, char **argv)
             return 1;
         if (!shot.burst.isEmpty()
             && (!metadata->setValue(QStringLiteral("Exif.Image.Make"), QStringLiteral("Apple"))
-                || !metadata->setValue(QStringLiteral("Exif.Photo.MakerNote"), makerNote(shot.burst))))
+                || !metadata->setValue(QStringLiteral("Exif.Photo.MakerNote"), AppleBurstNote::exifBytes(AppleBurstNote::appleMakerNote(shot.burst)))))
             return 1;
         if (!metadata->writeTo(path))
             return 1;

@@ -190,4 +190,19 @@ TEST_F(AlbumSceneCleanupViewTest, ThePreviewShowsOneItemAndItsMarkReachesTheSele
         view->preview()->close();
 }
 
+TEST_F(AlbumSceneCleanupViewTest, EveryItemHasItsRowButOnlyThoseInViewArePainted)
+{
+    std::vector<AlbumSceneAsset> many;
+    for (int i = 0; i < 5000; ++i)
+        many.push_back(asset(QStringLiteral("clip-%1.mp4").arg(i).toUtf8().constData(),
+            QDateTime(QDate(2024, 1, 1), QTime(8, 0)).addSecs(-60LL * i), 3.0, 1000));
+    auto view = screen(AlbumSceneFilter::shortVideos, many, 5000);
+    SceneAssetList *rows = view->rows();
+    ASSERT_EQ(rows->rowCount(), 5000);
+    EXPECT_EQ(rows->height(), 5000 * SceneAssetList::rowHeight + 4999 * SceneAssetList::rowSpacing);
+    view->grab();
+    EXPECT_GT(rows->paintedRowCount(), 0);
+    EXPECT_LT(rows->paintedRowCount(), 20);
+}
+
 } // namespace
