@@ -180,14 +180,31 @@ TEST_F(AlbumSceneCleanupViewTest, TheEmptyResultShowsOnlyWhenFullyAnalysedAndIdl
 
 TEST_F(AlbumSceneCleanupViewTest, ThePreviewShowsOneItemAndItsMarkReachesTheSelection)
 {
+    state->sizes = { { QStringLiteral("b"), 700 } };
     auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", day(2), 20, 10), asset("b", day(1), 20, 10) }, 2);
     SceneAssetList *rows = view->rows();
     QTest::mouseClick(rows, Qt::LeftButton, {}, QualitySelectableRow::previewRect(rows->rowRect(1)).center());
     ASSERT_TRUE(view->previewingItem().has_value());
     EXPECT_EQ(view->previewingItem()->allIdentifiers, QStringList { QStringLiteral("b") });
     EXPECT_TRUE(view->controller().selectedIDs().isEmpty());
-    if (view->preview())
-        view->preview()->close();
+    ASSERT_NE(view->preview(), nullptr);
+    auto *toggle = view->preview()->findChild<QPushButton *>(QStringLiteral("photo-mark-toggle"));
+    ASSERT_NE(toggle, nullptr);
+    toggle->click();
+    settle();
+    EXPECT_EQ(view->controller().selectedIDs(), QSet<QString> { QStringLiteral("b") });
+    EXPECT_EQ(view->controller().estimatedBytes(), 700); // a new estimate for the new selection
+    view->preview()->close();
+}
+
+TEST_F(AlbumSceneCleanupViewTest, TheColumnEndsWithTheSameRoomWhateverIsSelected)
+{
+    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", day(2), 20, 10) }, 1);
+    QWidget *content = part<QWidget>(*view, "album-scene-content");
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->layout()->contentsMargins().bottom(), 20 + 100);
+    view->controller().toggle(QStringLiteral("a"));
+    EXPECT_EQ(content->layout()->contentsMargins().bottom(), 20 + 100);
 }
 
 TEST_F(AlbumSceneCleanupViewTest, EveryItemHasItsRowButOnlyThoseInViewArePainted)
