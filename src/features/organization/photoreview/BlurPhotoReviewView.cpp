@@ -1,9 +1,6 @@
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -231,29 +228,6 @@ void BlurPhotoReviewView::placeFloatingBar()
     m_floatingBar->raise();
 }
 
-void BlurPhotoReviewView::slideInFloatingBar()
-{
-    // From the bottom edge, fading in.
-    auto *fade = new QGraphicsOpacityEffect(m_floatingBar);
-    m_floatingBar->setGraphicsEffect(fade);
-    auto *group = new QParallelAnimationGroup(m_floatingBar);
-    auto *move = new QPropertyAnimation(m_floatingBar, "pos", group);
-    move->setDuration(220);
-    move->setStartValue(QPoint(m_floatingBar->x(), height()));
-    move->setEndValue(m_floatingBar->pos());
-    move->setEasingCurve(QEasingCurve::OutCubic);
-    auto *opacity = new QPropertyAnimation(fade, "opacity", group);
-    opacity->setDuration(220);
-    opacity->setStartValue(0.0);
-    opacity->setEndValue(1.0);
-    QPointer<QWidget> bar(m_floatingBar);
-    connect(group, &QAbstractAnimation::finished, m_floatingBar, [bar] {
-        if (bar)
-            bar->setGraphicsEffect(nullptr);
-    });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
 void BlurPhotoReviewView::refreshList()
 {
     const auto &items = m_controller->items();
@@ -325,7 +299,7 @@ void BlurPhotoReviewView::refreshState()
     m_floatingBar->setVisible(selected);
     placeFloatingBar();
     if (appears)
-        slideInFloatingBar();
+        PhotoReviewScreenParts::slideIn(m_floatingBar);
 
     m_notices->refresh(c);
 }

@@ -89,7 +89,6 @@ private:
     void refreshList();
     void refreshSelection();
     void placeFloatingBar();
-    void slideInFloatingBar();
     void confirmDelete();
 
     BlurPhotoReviewEnvironment m_environment;

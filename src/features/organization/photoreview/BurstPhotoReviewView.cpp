@@ -378,8 +378,11 @@ void BurstPhotoReviewView::refreshState()
                                   if (self)
                                       self->requestDeleteAll();
                               } });
+    const bool appears = selected && !m_floatingBar->isVisibleTo(this);
     m_floatingBar->setVisible(selected);
     placeFloatingBar();
+    if (appears)
+        PhotoReviewScreenParts::slideIn(m_floatingBar);
 
     m_notices->refresh(c);
 }

@@ -1,6 +1,9 @@
 #include "features/organization/photoreview/PhotoReviewScreenParts.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
@@ -141,6 +144,29 @@ PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index,
     QObject::connect(preview, &QObject::destroyed, screen, [&previewing, selection] { previewing.reset(); });
     preview->open();
     return preview;
+}
+
+void slideIn(QWidget *bar)
+{
+    // From the bottom edge, fading in.
+    auto *fade = new QGraphicsOpacityEffect(bar);
+    bar->setGraphicsEffect(fade);
+    auto *group = new QParallelAnimationGroup(bar);
+    auto *move = new QPropertyAnimation(bar, "pos", group);
+    move->setDuration(220);
+    move->setStartValue(QPoint(bar->x(), bar->parentWidget() ? bar->parentWidget()->height() : bar->y()));
+    move->setEndValue(bar->pos());
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    auto *opacity = new QPropertyAnimation(fade, "opacity", group);
+    opacity->setDuration(220);
+    opacity->setStartValue(0.0);
+    opacity->setEndValue(1.0);
+    QPointer<QWidget> shown(bar);
+    QObject::connect(group, &QAbstractAnimation::finished, bar, [shown] {
+        if (shown)
+            shown->setGraphicsEffect(nullptr);
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 } // namespace PhotoReviewScreenParts

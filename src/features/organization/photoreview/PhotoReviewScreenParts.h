@@ -65,4 +65,7 @@ private:
 PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,
     PhotoReviewControllerBase &controller, std::optional<PhotoLibraryPreviewItem> &previewing);
 
+// The floating delete bar's entrance: moving up from the screen's bottom edge while fading in.
+void slideIn(QWidget *bar);
+
 } // namespace PhotoReviewScreenParts
