@@ -1,6 +1,8 @@
-// photo_library_seed FOLDER COUNT [--size WxH] [--max-sigma S] [--seed N]
+// photo_library_seed FOLDER COUNT [--size WxH] [--max-sigma S] [--seed N] [--bursts SPEC]
 // Writes COUNT landscape-like JPEGs "IMG_0001.jpg", ... into FOLDER, one minute apart from
-// 2024-05-01 12:00 (EXIF DateTimeOriginal). Image i is blurred with a Gaussian of sigma
+// 2024-05-01 12:00 (EXIF DateTimeOriginal). SPEC ("n3,r4", ...) makes the first images runs:
+// "nK" K frames of a camera burst (an Apple maker note with the burst's id), 0.25 s apart;
+// "rK" K ordinary frames 1 s apart. Runs stay a minute from their neighbours. Image i is blurred with a Gaussian of sigma
 // S * ((7 * i) mod 9) / 8 pixels, so the sigmas 0 … S come round evenly; the scenes carry fine
 // grain, so an image left sharp has real detail.
 #include <QColor>
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "platform/image/ImageMetadata.h"
+#include "support/AppleBurstNote.h"
 
 namespace {
 
@@ -151,6 +154,35 @@ QImage blurred(const QImage &image, double sigma)
     return out;
 }
 
+// One image's capture moment in milliseconds from the start, and its burst id if any.
+struct Shot
+{
+    qint64 milliseconds = 0;
+    QByteArray burst;
+};
+
+std::vector<Shot> timeline(int count, const QString &spec)
+{
+    std::vector<Shot> shots;
+    qint64 at = 0;
+    int run = 0;
+    for (const QString &part : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const bool native = part.startsWith(QLatin1Char('n'));
+        const int frames = part.mid(1).toInt();
+        ++run;
+        for (int f = 0; f < frames && int(shots.size()) < count; ++f) {
+            shots.push_back({ at, native ? QByteArray("SEED-BURST-") + QByteArray::number(run) : QByteArray() });
+            at += native ? 250 : 1000;
+        }
+        at += 60'000;
+    }
+    while (int(shots.size()) < count) {
+        shots.push_back({ at, {} });
+        at += 60'000;
+    }
+    return shots;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,6 +202,7 @@ int main(int argc, char **argv)
     int height = 600;
     double maxSigma = 4;
     std::uint64_t seed = 1;
+    QString bursts;
     while (arguments.size() >= 2) {
         const QString option = arguments.takeFirst();
         const QString value = arguments.takeFirst();
@@ -180,22 +213,34 @@ int main(int argc, char **argv)
             maxSigma = value.toDouble();
         } else if (option == QLatin1String("--seed")) {
             seed = value.toULongLong();
+        } else if (option == QLatin1String("--bursts")) {
+            bursts = value;
         }
     }
     if (count < 1 || width < 16 || height < 16 || !QDir().mkpath(folder))
         return 2;
     const QDateTime start(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
     Random random { seed * 0x9E3779B97F4A7C15ULL + 7 };
+    const std::vector<Shot> shots = timeline(count, bursts);
     for (int i = 0; i < count; ++i) {
         const double sigma = maxSigma * double((7 * i) % 9) / 8.0;
         const QString path = QDir(folder).filePath(QStringLiteral("IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0')));
         if (!blurred(scene(width, height, random), sigma).save(path, "JPEG", 88))
             return 1;
         auto metadata = ImageMetadata::read(path);
+        const Shot &shot = shots[std::size_t(i)];
+        const QDateTime when = start.addMSecs(shot.milliseconds);
         if (!metadata
             || !metadata->setValue(QStringLiteral("Exif.Photo.DateTimeOriginal"),
-                start.addSecs(60LL * i).toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")))
-            || !metadata->writeTo(path))
+                when.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")))
+            || !metadata->setValue(QStringLiteral("Exif.Photo.SubSecTimeOriginal"),
+                QString::number(when.time().msec()).rightJustified(3, QLatin1Char('0'))))
+            return 1;
+        if (!shot.burst.isEmpty()
+            && (!metadata->setValue(QStringLiteral("Exif.Image.Make"), QStringLiteral("Apple"))
+                || !metadata->setValue(QStringLiteral("Exif.Photo.MakerNote"), AppleBurstNote::exifBytes(AppleBurstNote::appleMakerNote(shot.burst)))))
+            return 1;
+        if (!metadata->writeTo(path))
             return 1;
     }
     std::printf("wrote %d images to %s\n", count, qPrintable(folder));

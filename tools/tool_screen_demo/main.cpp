@@ -15,6 +15,8 @@
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
+// `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
+// burst review and the short-video scene (see ReviewListsDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -35,6 +37,7 @@
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
 #include "BlurReviewDemo.h"
+#include "ReviewListsDemo.h"
 #include "ImageResizeDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
@@ -144,7 +147,9 @@ int main(int argc, char *argv[])
     const bool smartErase = toolID == QLatin1String("smart-erase-demo");
     const bool imageResize = toolID == QLatin1String("image-resize-demo");
     const bool blurReview = toolID == QLatin1String("blur-review-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview;
+    const bool burstReview = toolID == QLatin1String("burst-review-demo");
+    const bool sceneReview = toolID == QLatin1String("scene-review-demo");
+    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -212,6 +217,11 @@ int main(int argc, char *argv[])
     }
     if (blurReview) {
         const int status = openBlurReviewDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (burstReview || sceneReview) {
+        const int status = burstReview ? openBurstReviewDemo(*app.window(), editorArguments)
+                                       : openSceneReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (imageResize) {

@@ -28,6 +28,7 @@
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
+#include "features/organization/photoreview/BurstPhotoReviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -107,6 +108,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageResizeView(history, parent);
     if (toolID == QLatin1String(BlurPhotoReviewView::toolID))
         return new BlurPhotoReviewView(parent);
+    if (toolID == QLatin1String(BurstPhotoReviewView::toolID))
+        return new BurstPhotoReviewView(parent);
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include "../photolibrary/PhotoLibraryFixture.h"
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
+#include "shared/components/ToolScreenHero.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
@@ -134,7 +135,8 @@ TEST_F(PhotoLibraryOverviewViewTest, GrantedCountsLibraryAndScenes)
     auto *scene = qobject_cast<AlbumSceneCleanupView *>(view.openedScene());
     ASSERT_NE(scene, nullptr);
     EXPECT_EQ(scene->filter(), AlbumSceneFilter::documents);
-    EXPECT_EQ(scene->findChild<QLabel *>(QStringLiteral("album-scene-heading"))->text(), QStringLiteral("票据与证件"));
+    EXPECT_EQ(scene->findChild<ToolScreenHero *>(QStringLiteral("album-scene-hero"))->titleText(), QStringLiteral("票据与证件"));
+    EXPECT_EQ(scene->controller().library().authorization(), PhotoLibraryAuthorization::Status::authorized);
 }
 
 TEST_F(PhotoLibraryOverviewViewTest, LanguageChangeTranslatesTheTitles)

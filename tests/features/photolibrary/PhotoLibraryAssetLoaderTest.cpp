@@ -274,20 +274,7 @@ namespace {
 // An Apple maker note with one ASCII entry of tag 0x000B.
 QByteArray makerNote(const QByteArray &uuid, bool bigEndian = true)
 {
-    QByteArray note("Apple iOS\0\0\x01", 12);
-    note += bigEndian ? "MM" : "II";
-    const auto put = [&](quint32 value, int size) {
-        for (int i = 0; i < size; ++i)
-            note += char(bigEndian ? (value >> (8 * (size - 1 - i))) & 0xFF : (value >> (8 * i)) & 0xFF);
-    };
-    QByteArray value = uuid + '\0';
-    put(1, 2);
-    put(0x000B, 2);
-    put(2, 2);
-    put(quint32(value.size()), 4);
-    put(14 + 2 + 12 + 4, 4);
-    put(0, 4);
-    return note + value;
+    return PhotoLibraryFixture::appleMakerNote(uuid, bigEndian);
 }
 
 } // namespace
@@ -302,12 +289,9 @@ TEST(PhotoLibraryAssetLoaderTest, BurstIdentifierFromTheAppleMakerNote)
 
     QTemporaryDir dir;
     const QString root = dir.filePath(QStringLiteral("library"));
-    QStringList bytes;
-    for (const char byte : note)
-        bytes << QString::number(uchar(byte));
     PhotoLibraryFixture::writeImage(root + QStringLiteral("/burst.jpg"),
         { { QStringLiteral("Exif.Image.Make"), QStringLiteral("Apple") },
-            { QStringLiteral("Exif.Photo.MakerNote"), bytes.join(QLatin1Char(' ')) } });
+            { QStringLiteral("Exif.Photo.MakerNote"), PhotoLibraryFixture::exifBytes(note) } });
     PhotoLibraryFixture::writeImage(root + QStringLiteral("/plain.jpg"));
     PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
     index.refresh();

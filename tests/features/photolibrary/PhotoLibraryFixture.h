@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/image/ImageMetadata.h"
+#include "support/AppleBurstNote.h"
 
 // Files of a folder library made by a test.
 namespace PhotoLibraryFixture {
@@ -31,6 +32,9 @@ inline void writeImage(const QString &path, const QList<QPair<QString, QString>>
         ASSERT_TRUE(metadata->setValue(key, value)) << key.toStdString();
     ASSERT_TRUE(metadata->writeTo(path));
 }
+
+using AppleBurstNote::appleMakerNote;
+using AppleBurstNote::exifBytes;
 
 // A tiny MP4 of `seconds` from the ffmpeg program.
 inline void writeVideo(const QString &path, double seconds, const QStringList &metadata = {})

@@ -14,6 +14,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
+#include "platform/files/FreedesktopTrash.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryIndex.h"
@@ -115,19 +116,24 @@ PhotoLibraryOverviewView::~PhotoLibraryOverviewView() = default;
 
 QString PhotoLibraryOverviewView::sceneTitle(AlbumSceneFilter filter)
 {
+    return AppLocalization::string(sceneTitleKey(filter));
+}
+
+QString PhotoLibraryOverviewView::sceneTitleKey(AlbumSceneFilter filter)
+{
     switch (filter) {
     case AlbumSceneFilter::screenRecordings:
-        return text("录屏");
+        return QStringLiteral("录屏");
     case AlbumSceneFilter::shortVideos:
-        return text("超短视频");
+        return QStringLiteral("超短视频");
     case AlbumSceneFilter::qrCodes:
-        return text("二维码和条码");
+        return QStringLiteral("二维码和条码");
     case AlbumSceneFilter::documents:
-        return text("票据与证件");
+        return QStringLiteral("票据与证件");
     case AlbumSceneFilter::selfies:
-        return text("自拍");
+        return QStringLiteral("自拍");
     case AlbumSceneFilter::recentScreenshots:
-        return text("近 30 天截图");
+        return QStringLiteral("近 30 天截图");
     }
     return {};
 }
@@ -254,7 +260,11 @@ void PhotoLibraryOverviewView::openScene(AlbumSceneFilter filter)
 {
     if (m_scene)
         m_scene->deleteLater();
-    auto *scene = new AlbumSceneCleanupView(filter, m_stack);
+    // The scene reads the overview's library; its saved scans and trash are the user's.
+    auto *scene = new AlbumSceneCleanupView(filter,
+        BlurPhotoReviewEnvironment { m_environment.root, m_environment.indexPath,
+            PhotoLibraryScanProgressStore::standardFolder(), FreedesktopTrash::homeTrash() },
+        m_stack);
     m_scene = scene;
     m_stack->addWidget(scene);
     m_stack->setCurrentWidget(scene);

@@ -49,6 +49,8 @@ public:
     void rebuild();
 
     static QString sceneTitle(AlbumSceneFilter filter);
+    // The table key of a scene's title.
+    static QString sceneTitleKey(AlbumSceneFilter filter);
     static QString sceneSubtitle(AlbumSceneFilter filter);
     static QString sceneSymbol(AlbumSceneFilter filter);
     // The text of a scene's count badge.

@@ -1,9 +1,6 @@
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -13,6 +10,7 @@
 #include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/QualityCandidateList.h"
 #include "platform/files/FreedesktopTrash.h"
 #include "platform/persistence/SqliteDatabase.h"
@@ -45,15 +43,6 @@ QLabel *label(const QString &value, const QColor &colour, const QFont &font, QWi
     return plainTextLabel(value, font, colour, parent);
 }
 
-std::unique_ptr<PhotoLibraryIndex> openIndex(const BlurPhotoReviewEnvironment &environment)
-{
-    try {
-        return std::make_unique<PhotoLibraryIndex>(environment.root, environment.indexPath);
-    } catch (const PersistenceError &) {
-        return nullptr;
-    }
-}
-
 } // namespace
 
 BlurPhotoReviewEnvironment BlurPhotoReviewEnvironment::standard()
@@ -71,17 +60,9 @@ BlurPhotoReviewView::BlurPhotoReviewView(BlurPhotoReviewEnvironment environment,
     , m_environment(std::move(environment))
 {
     // The library asks for access in our own dialog, over this screen.
-    QPointer<BlurPhotoReviewView> self(this);
-    auto ask = [self](std::function<void(bool)> answer) {
-        if (!self)
-            return;
-        MessageBoxes::show(self, QMessageBox::Question, text("允许访问相册"), text("photo-library.consent.message"),
-            QMessageBox::Yes | QMessageBox::No,
-            [answer](QMessageBox::StandardButton button) { answer(button == QMessageBox::Yes); });
-    };
     m_controller = std::make_unique<BlurReviewController>(BlurReviewPolicy {},
-        std::make_unique<PhotoReviewFolderLibrary>(
-            m_environment.root, m_environment.indexPath, m_environment.trashRoot, ask),
+        std::make_unique<PhotoReviewFolderLibrary>(m_environment.root, m_environment.indexPath, m_environment.trashRoot,
+            PhotoReviewScreenParts::consentPrompt(this)),
         m_environment.storeFolder);
     build();
 }
@@ -148,7 +129,7 @@ void BlurPhotoReviewView::build()
     setObjectName(QStringLiteral("blur-photo-review-screen"));
     setWindowTitle(text("blur-review.title"));
     if (!m_index)
-        m_index = openIndex(m_environment);
+        m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
         this, { margin, margin, margin, margin + 60 }, 20, QStringLiteral("blur-photo-review-content"));
     m_content = content;
@@ -200,23 +181,8 @@ void BlurPhotoReviewView::build()
     list->addWidget(m_loadMore);
     review->addWidget(m_listSection);
 
-    m_empty = new QWidget(m_review);
-    m_empty->setObjectName(QStringLiteral("blur-review-empty"));
-    auto *empty = new QVBoxLayout(m_empty);
-    empty->setContentsMargins(0, 24, 0, 24);
-    empty->setSpacing(8);
-    auto *emptySymbol = new QLabel(m_empty);
-    emptySymbol->setPixmap(
-        SystemSymbols::tinted(QStringLiteral("checkmark.circle"), 40, AppTheme::mutedInk(), devicePixelRatioF()));
-    emptySymbol->setAlignment(Qt::AlignCenter);
-    empty->addWidget(emptySymbol);
-    QLabel *emptyTitle = label(text("blur-review.empty.title"), AppTheme::ink(), ComponentFont::title3(QFont::DemiBold), m_empty);
-    emptyTitle->setObjectName(QStringLiteral("title"));
-    emptyTitle->setAlignment(Qt::AlignCenter);
-    empty->addWidget(emptyTitle);
-    QLabel *emptyText = label(text("blur-review.empty.description"), AppTheme::mutedInk(), ComponentFont::footnote(), m_empty);
-    emptyText->setAlignment(Qt::AlignCenter);
-    empty->addWidget(emptyText);
+    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("blur-review-empty"), text("blur-review.empty.title"),
+        text("blur-review.empty.description"), m_review);
     review->addWidget(m_empty);
     column->addWidget(m_review);
     column->addStretch(1);
@@ -224,6 +190,8 @@ void BlurPhotoReviewView::build()
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
+    m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
+        this, m_bannerSlot, m_waitHost, m_environment.root, QStringLiteral("blur-review-error"));
     ToolAutoRefreshModifier::apply(m_scroll, false, true,
         [this](std::function<void()> finished) { m_controller->refreshCount(std::move(finished)); });
 
@@ -258,29 +226,6 @@ void BlurPhotoReviewView::placeFloatingBar()
     const int height = m_floatingBar->sizeHint().height();
     m_floatingBar->setGeometry((this->width() - width) / 2, this->height() - height - 16, width, height);
     m_floatingBar->raise();
-}
-
-void BlurPhotoReviewView::slideInFloatingBar()
-{
-    // From the bottom edge, fading in.
-    auto *fade = new QGraphicsOpacityEffect(m_floatingBar);
-    m_floatingBar->setGraphicsEffect(fade);
-    auto *group = new QParallelAnimationGroup(m_floatingBar);
-    auto *move = new QPropertyAnimation(m_floatingBar, "pos", group);
-    move->setDuration(220);
-    move->setStartValue(QPoint(m_floatingBar->x(), height()));
-    move->setEndValue(m_floatingBar->pos());
-    move->setEasingCurve(QEasingCurve::OutCubic);
-    auto *opacity = new QPropertyAnimation(fade, "opacity", group);
-    opacity->setDuration(220);
-    opacity->setStartValue(0.0);
-    opacity->setEndValue(1.0);
-    QPointer<QWidget> bar(m_floatingBar);
-    connect(group, &QAbstractAnimation::finished, m_floatingBar, [bar] {
-        if (bar)
-            bar->setGraphicsEffect(nullptr);
-    });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void BlurPhotoReviewView::refreshList()
@@ -318,27 +263,10 @@ void BlurPhotoReviewView::refreshState()
     m_review->setVisible(access);
 
     QPointer<BlurPhotoReviewView> self(this);
-    PhotoLibraryScanControlHeader::Values header;
-    header.isScanning = c.isScanning();
-    header.scanProgress = c.scanProgress();
-    header.currentTotalCount = c.currentTotalCount();
-    header.startTitle = QStringLiteral("blur-review.start");
-    header.startIcon = QStringLiteral("magnifyingglass");
-    header.completedSummary = AppLocalization::format(QStringLiteral("blur-review.completed.format"),
-        { qint64(c.scanProgress().totalCount), qint64(c.items().size()) });
-    header.onStartOrResume = [self] {
-        if (self)
-            self->m_controller->startOrResume();
-    };
-    header.onPause = [self] {
-        if (self)
-            self->m_controller->pause();
-    };
-    header.onRescan = [self] {
-        if (self)
-            self->m_controller->rescan();
-    };
-    m_header->setValues(std::move(header));
+    PhotoReviewScreenParts::refreshHeader(*m_header, c, QStringLiteral("blur-review.start"),
+        QStringLiteral("magnifyingglass"),
+        AppLocalization::format(QStringLiteral("blur-review.completed.format"),
+            { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
 
     const bool hasItems = !c.items().empty();
     m_listSection->setVisible(hasItems);
@@ -371,37 +299,9 @@ void BlurPhotoReviewView::refreshState()
     m_floatingBar->setVisible(selected);
     placeFloatingBar();
     if (appears)
-        slideInFloatingBar();
+        PhotoReviewScreenParts::slideIn(m_floatingBar);
 
-    if (c.showSafeDeleteBanner() != m_bannerShown) {
-        m_bannerShown = c.showSafeDeleteBanner();
-        ToolScreenCanvas::discardSections(m_bannerSlot);
-        if (m_bannerShown)
-            m_bannerSlot->addWidget(new PhotoLibrarySafeDeleteBanner({ c.lastDeletedCount(), c.lastDeletedBytes(),
-                m_environment.root, [self] {
-                    if (self)
-                        self->m_controller->dismissBanner();
-                } }));
-        m_bannerSlot->parentWidget()->setVisible(m_bannerShown);
-    }
-
-    QPointer<PhotoReviewControllerBase> controller(m_controller.get());
-    m_waitHost->toolWaiting(c.isBusy(), waitRequest(c.isScanning(), c.scanProgress(), [controller] {
-        if (controller)
-            controller->pause();
-    }));
-
-    if (c.error() && (!m_errorView || m_shownError != c.error())) {
-        m_shownError = c.error();
-        m_errorView = ProcessingErrorView::replace(m_errorView, *c.error(), QStringLiteral("blur-review-error"), this,
-            [self] {
-                if (self)
-                    self->m_controller->dismissError();
-            });
-    } else if (!c.error() && m_errorView) {
-        m_shownError.reset();
-        ProcessingErrorView::remove(m_errorView);
-    }
+    m_notices->refresh(c);
 }
 
 void BlurPhotoReviewView::loadMore()
@@ -436,16 +336,6 @@ void BlurPhotoReviewView::confirmDelete()
 
 void BlurPhotoReviewView::openPreview(const QString &assetID)
 {
-    m_previewingItem = PhotoLibraryPreviewItem { assetID, { assetID } };
-    if (!m_index)
-        return;
-    // The preview edits a copy of the selection; each edit goes back to the controller.
-    auto selection = std::make_shared<QSet<QString>>(m_controller->selectedIDs());
-    m_preview = new PhotoLibraryAssetPreview(*m_index, *m_previewingItem, selection.get(), this);
-    m_preview->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_preview, &PhotoLibraryAssetPreview::selectionEdited, this, [this, selection] {
-        m_controller->setSelection(*selection);
-    });
-    connect(m_preview, &QObject::destroyed, this, [this, selection] { m_previewingItem.reset(); });
-    m_preview->open();
+    m_preview = PhotoReviewScreenParts::openPreview(
+        this, m_index.get(), { assetID, { assetID } }, *m_controller, m_previewingItem);
 }

@@ -14,7 +14,6 @@ class PhotoLibraryBulkSelectionControls;
 class PhotoLibraryFloatingDeleteBar;
 class PhotoLibraryIndex;
 class PhotoLibraryScanControlHeader;
-class ProcessingErrorView;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -23,6 +22,9 @@ class QualityCandidateDelegate;
 class QualityCandidateListModel;
 class QualityCandidateListView;
 class ToolWaitHost;
+namespace PhotoReviewScreenParts {
+class Notices;
+}
 
 // Where the blur review reads and keeps things (tests bring folders of their own).
 struct BlurPhotoReviewEnvironment
@@ -87,7 +89,6 @@ private:
     void refreshList();
     void refreshSelection();
     void placeFloatingBar();
-    void slideInFloatingBar();
     void confirmDelete();
 
     BlurPhotoReviewEnvironment m_environment;
@@ -103,7 +104,6 @@ private:
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
     QVBoxLayout *m_bannerSlot = nullptr;
-    bool m_bannerShown = false;
     QWidget *m_access = nullptr;
     QWidget *m_review = nullptr;
     PhotoLibraryScanControlHeader *m_header = nullptr;
@@ -116,6 +116,5 @@ private:
     QPushButton *m_loadMore = nullptr;
     QWidget *m_empty = nullptr;
     PhotoLibraryFloatingDeleteBar *m_floatingBar = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
+    std::unique_ptr<PhotoReviewScreenParts::Notices> m_notices;
 };

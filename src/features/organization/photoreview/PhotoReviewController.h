@@ -167,6 +167,26 @@ public:
         applyRetainedIDs(recommended);
     }
 
+    // Burst: another discovery mode. The running scan stops, the selection empties and the
+    // mode's own saved scan shows; nothing starts.
+    void setDiscoveryMode(BurstDiscoveryMode mode)
+        requires std::is_same_v<Policy, BurstReviewPolicy>
+    {
+        if (mode == m_policy.mode)
+            return;
+        supersede();
+        m_isScanning = false;
+        m_hasScanTask = false;
+        m_policy.mode = mode;
+        m_items.clear();
+        m_accumulated.clear();
+        m_scanProgress = freshProgress(0);
+        emit listChanged();
+        setSelection({});
+        emit stateChanged();
+        restoreSavedScan();
+    }
+
     // Burst: deletes `ids` unless that would empty a group.
     void executeDelete(const QSet<QString> &ids)
         requires std::is_same_v<Policy, BurstReviewPolicy>

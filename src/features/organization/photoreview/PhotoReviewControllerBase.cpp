@@ -118,11 +118,11 @@ void PhotoReviewControllerBase::dismissBanner()
     emit stateChanged();
 }
 
-QString PhotoReviewControllerBase::deleteMessage() const
+QString PhotoReviewControllerBase::deleteMessage(const QString &keys) const
 {
     if (m_estimatedBytes < 1)
-        return AppLocalization::string(QStringLiteral("quality-review.release-space-unknown"));
-    return AppLocalization::format(QStringLiteral("quality-review.release-space.format"),
+        return AppLocalization::string(keys + QStringLiteral(".release-space-unknown"));
+    return AppLocalization::format(keys + QStringLiteral(".release-space.format"),
         { ByteCountFormatter::string(m_estimatedBytes, AppLocalization::selectedLocale()) });
 }
 

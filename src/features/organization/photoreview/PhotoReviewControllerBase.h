@@ -61,7 +61,8 @@ public:
     void dismissError();
     void dismissBanner();
     // The confirmation's message: the space the deletion frees, from the estimate.
-    QString deleteMessage() const;
+    // `keys` names the pair of texts: "<keys>.release-space-unknown" and "<keys>.release-space.format".
+    QString deleteMessage(const QString &keys = QStringLiteral("quality-review")) const;
 
 signals:
     void listChanged();

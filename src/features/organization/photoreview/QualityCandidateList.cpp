@@ -8,10 +8,41 @@
 #include "platform/photos/PhotoImageManager.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 
-QualityCandidateListModel::QualityCandidateListModel(PhotoLibraryIndex *index, QObject *parent)
-    : QAbstractListModel(parent)
+ReviewThumbnailCache::ReviewThumbnailCache(PhotoLibraryIndex *index, QObject *parent)
+    : QObject(parent)
     , m_index(index)
 { }
+
+QImage ReviewThumbnailCache::thumbnail(const QString &id)
+{
+    if (const auto found = m_thumbnails.constFind(id); found != m_thumbnails.constEnd())
+        return *found;
+    if (m_requested.contains(id))
+        return {};
+    m_requested.insert(id);
+    const QString path = m_index ? m_index->resolve(id) : QString();
+    if (path.isEmpty())
+        return {};
+    QPointer<ReviewThumbnailCache> self(this);
+    PhotoImageManager::standard().requestImage(path, QSize(160, 160), [self, id](const QImage &image, const QVariantMap &info) {
+        if (!self || PhotoImageManager::isDegraded(info) || image.isNull())
+            return;
+        self->m_thumbnails.insert(id, image);
+        emit self->loaded(id);
+    });
+    return {};
+}
+
+QualityCandidateListModel::QualityCandidateListModel(PhotoLibraryIndex *index, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_thumbnails(new ReviewThumbnailCache(index, this))
+{
+    connect(m_thumbnails, &ReviewThumbnailCache::loaded, this, [this](const QString &id) {
+        for (std::size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].assetID == id)
+                emit dataChanged(this->index(int(i)), this->index(int(i)));
+    });
+}
 
 void QualityCandidateListModel::setRows(std::vector<PhotoQualityCandidate> rows, const QSet<QString> &selected)
 {
@@ -31,25 +62,7 @@ void QualityCandidateListModel::setRows(std::vector<PhotoQualityCandidate> rows,
 
 QImage QualityCandidateListModel::thumbnail(int row)
 {
-    const QString id = candidate(row).assetID;
-    if (const auto found = m_thumbnails.constFind(id); found != m_thumbnails.constEnd())
-        return *found;
-    if (m_requested.contains(id))
-        return {};
-    m_requested.insert(id);
-    const QString path = m_index ? m_index->resolve(id) : QString();
-    if (path.isEmpty())
-        return {};
-    QPointer<QualityCandidateListModel> self(this);
-    PhotoImageManager::standard().requestImage(path, QSize(160, 160), [self, id](const QImage &image, const QVariantMap &info) {
-        if (!self || PhotoImageManager::isDegraded(info) || image.isNull())
-            return;
-        self->m_thumbnails.insert(id, image);
-        for (std::size_t i = 0; i < self->m_rows.size(); ++i)
-            if (self->m_rows[i].assetID == id)
-                emit self->dataChanged(self->index(int(i)), self->index(int(i)));
-    });
-    return {};
+    return m_thumbnails->thumbnail(candidate(row).assetID);
 }
 
 int QualityCandidateListModel::rowCount(const QModelIndex &parent) const

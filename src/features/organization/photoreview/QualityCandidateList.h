@@ -13,6 +13,28 @@
 
 class PhotoLibraryIndex;
 
+// The 160-pixel thumbnails of a review list, loaded on first request (when a row is painted);
+// `loaded` tells which one arrived. Without an index none loads.
+class ReviewThumbnailCache final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReviewThumbnailCache(PhotoLibraryIndex *index, QObject *parent = nullptr);
+
+    // The loaded thumbnail, or a null image after starting its load.
+    QImage thumbnail(const QString &id);
+    int requestCount() const { return int(m_requested.size()); }
+
+signals:
+    void loaded(const QString &id);
+
+private:
+    PhotoLibraryIndex *m_index;
+    QHash<QString, QImage> m_thumbnails;
+    QSet<QString> m_requested;
+};
+
 // The shown candidates with their selection; thumbnails are asked for only when a row is
 // painted, so only rows in view load theirs.
 class QualityCandidateListModel final : public QAbstractListModel
@@ -30,17 +52,15 @@ public:
     bool isSelected(int row) const { return m_selected.contains(candidate(row).assetID); }
     // The loaded thumbnail, or a null image after starting its load.
     QImage thumbnail(int row);
-    int thumbnailRequestCount() const { return int(m_requested.size()); }
+    int thumbnailRequestCount() const { return m_thumbnails->requestCount(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
-    PhotoLibraryIndex *m_index;
+    ReviewThumbnailCache *m_thumbnails;
     std::vector<PhotoQualityCandidate> m_rows;
     QSet<QString> m_selected;
-    QHash<QString, QImage> m_thumbnails;
-    QSet<QString> m_requested;
 };
 
 // Paints each row as the quality row does and turns a click into a preview or a toggle.

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "features/organization/photolibrary/BurstPhotoGroup.h"
+
+class ReviewThumbnailCache;
+
+// The burst groups as painted cards, one under the other: a header with the source, the
+// select-rest or reset button and the group's delete button, then one quality row per photo.
+// Only the cards in view are painted, and only their thumbnails load.
+class BurstGroupList final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cardPadding = 14;
+    static constexpr int cardSpacing = 14;
+    static constexpr int rowSpacing = 10;
+    static constexpr int headerHeight = 40;
+
+    struct Actions
+    {
+        std::function<void(int group)> selectRestOrReset;
+        std::function<void(int group)> deleteGroup;
+        std::function<void(int group, int row)> preview;
+        std::function<void(int group, int row)> toggle;
+    };
+
+    BurstGroupList(ReviewThumbnailCache &thumbnails, Actions actions, QWidget *parent = nullptr);
+
+    void setGroups(std::vector<BurstPhotoGroup> groups, QSet<QString> selected);
+    int groupCount() const { return int(m_groups.size()); }
+    // Where the parts of a group lie, in the list's coordinates.
+    QRect cardRect(int group) const;
+    QRect groupButtonRect(int group) const;
+    // Empty while nothing of the group is selected.
+    QRect deleteRect(int group) const;
+    QRect rowRect(int group, int row) const;
+    // The selection of one group.
+    int selectedCount(int group) const;
+
+    static QString sourceLabel(BurstPhotoGroupSource source);
+    static int cardHeight(std::size_t photos);
+
+    QSize sizeHint() const override { return { 560, height() }; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void paintCard(QPainter &painter, int group);
+
+    ReviewThumbnailCache &m_thumbnails;
+    Actions m_actions;
+    std::vector<BurstPhotoGroup> m_groups;
+    std::vector<int> m_tops;
+    QSet<QString> m_selected;
+};

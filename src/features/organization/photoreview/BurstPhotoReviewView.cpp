@@ -1,0 +1,388 @@
+#include "features/organization/photoreview/BurstPhotoReviewView.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
+#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "features/organization/photoreview/BurstGroupList.h"
+#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
+#include "features/organization/photoreview/QualityCandidateList.h"
+#include "platform/persistence/SqliteDatabase.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/SegmentedChoice.h"
+#include "shared/components/ToolAutoRefreshModifier.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolWaitHost.h"
+
+namespace {
+
+const QColor reviewAccent = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+constexpr int margin = 20;
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QString::fromUtf8(key));
+}
+
+QString capsuleStyle()
+{
+    const QColor ink = AppTheme::ink();
+    const QString outline = QStringLiteral("rgba(%1, %2, %3, 45)").arg(ink.red()).arg(ink.green()).arg(ink.blue());
+    return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %2; border-radius: 14px;"
+                          " padding: 5px 14px; }"
+                          "QPushButton:checked { color: white; background: %3; border-color: %3; font-weight: 600; }"
+                          "QPushButton:disabled { color: %4; }")
+        .arg(ink.name(), outline, reviewAccent.name(), AppTheme::mutedInk().name());
+}
+
+} // namespace
+
+BurstPhotoReviewView::BurstPhotoReviewView(QWidget *parent)
+    : BurstPhotoReviewView(BlurPhotoReviewEnvironment::standard(), parent)
+{ }
+
+BurstPhotoReviewView::BurstPhotoReviewView(BlurPhotoReviewEnvironment environment, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+{
+    m_controller = std::make_unique<BurstReviewController>(BurstReviewPolicy {},
+        std::make_unique<PhotoReviewFolderLibrary>(m_environment.root, m_environment.indexPath, m_environment.trashRoot,
+            PhotoReviewScreenParts::consentPrompt(this)),
+        m_environment.storeFolder);
+    build();
+}
+
+BurstPhotoReviewView::BurstPhotoReviewView(
+    BlurPhotoReviewEnvironment environment, std::unique_ptr<BurstReviewController> controller, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(std::move(environment))
+    , m_controller(std::move(controller))
+{
+    build();
+}
+
+BurstPhotoReviewView::~BurstPhotoReviewView()
+{
+    // Children read the index and the controller: they go first.
+    const auto children = findChildren<QObject *>(Qt::FindDirectChildrenOnly);
+    for (QObject *child : children)
+        delete child;
+}
+
+QString BurstPhotoReviewView::segmentTitle(BurstDiscoveryMode mode)
+{
+    return mode == BurstDiscoveryMode::nativeOnly ? text("burst-review.mode.native") : text("burst-review.mode.rapid");
+}
+
+QString BurstPhotoReviewView::explanation(BurstDiscoveryMode mode)
+{
+    const QString sentence = mode == BurstDiscoveryMode::nativeOnly ? text("burst-review.mode.native.explanation")
+                                                                    : text("burst-review.mode.rapid.explanation");
+    return sentence + text("burst-review.explanation-suffix");
+}
+
+QString BurstPhotoReviewView::emptyDescription(BurstDiscoveryMode mode)
+{
+    return mode == BurstDiscoveryMode::nativeOnly ? text("burst-review.mode.native.empty")
+                                                  : text("burst-review.mode.rapid.empty");
+}
+
+int BurstPhotoReviewView::bottomSpace() const
+{
+    return m_controller->selectedIDs().isEmpty() ? 60 : 120;
+}
+
+QString BurstPhotoReviewView::groupButtonTitle(int group) const
+{
+    return m_groups->selectedCount(group) > 0 ? text("burst-review.reset") : text("burst-review.select-rest");
+}
+
+QString BurstPhotoReviewView::deleteTitle() const
+{
+    if (m_deleteTarget && m_deleteTarget->groupTitle)
+        return text("burst-review.delete-group-title");
+    return text("burst-review.delete-all-title");
+}
+
+QString BurstPhotoReviewView::deleteButtonTitle() const
+{
+    if (!m_deleteTarget)
+        return {};
+    const qint64 count = m_deleteTarget->ids.size();
+    return m_deleteTarget->groupTitle
+        ? AppLocalization::format(QStringLiteral("photo-review.delete-group-count.format"), { count })
+        : AppLocalization::format(QStringLiteral("high-resolution.delete-count.format"), { count });
+}
+
+void BurstPhotoReviewView::build()
+{
+    setObjectName(QStringLiteral("burst-photo-review-screen"));
+    setWindowTitle(text("burst-review.title"));
+    if (!m_index)
+        m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
+    const auto [content, column] = ToolScreenCanvas::content(
+        this, { margin, margin, margin, margin + 60 }, 20, QStringLiteral("burst-photo-review-content"));
+    m_column = column;
+    column->addWidget(new ToolScreenHero(QStringLiteral("burst-review.title"), QStringLiteral("burst-review.subtitle"),
+        QStringLiteral("rectangle.stack.badge.play"), ToolCategory::organization, std::nullopt, content));
+
+    auto *picker = new QWidget(content);
+    picker->setObjectName(QStringLiteral("burst-discovery-mode"));
+    picker->setAccessibleName(text("burst-review.mode-title"));
+    auto *pickerRow = new QHBoxLayout(picker);
+    pickerRow->setContentsMargins(0, 0, 0, 0);
+    pickerRow->setSpacing(6);
+    m_modes = new QButtonGroup(this);
+    m_modes->setExclusive(true);
+    for (const BurstDiscoveryMode mode : BurstDiscoveryModes::allCases) {
+        auto *segment = new QPushButton(segmentTitle(mode), picker);
+        segment->setObjectName(QStringLiteral("burst-mode-") + BurstDiscoveryModes::rawValue(mode));
+        segment->setCheckable(true);
+        segment->setCursor(Qt::PointingHandCursor);
+        segment->setStyleSheet(capsuleStyle());
+        segment->setChecked(mode == discoveryMode());
+        m_modes->addButton(segment, int(mode));
+        pickerRow->addWidget(segment, 1);
+    }
+    onSegmentChosen(m_modes, this, [this](int id) { setDiscoveryMode(BurstDiscoveryMode(id)); });
+    column->addWidget(picker);
+
+    m_explanation = plainTextLabel(explanation(discoveryMode()), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+    m_explanation->setObjectName(QStringLiteral("burst-review-explanation"));
+    column->addWidget(m_explanation);
+
+    auto *bannerHost = new QWidget(content);
+    bannerHost->setObjectName(QStringLiteral("burst-review-banner"));
+    m_bannerSlot = ToolScreenCanvas::section(bannerHost, 0);
+    bannerHost->hide();
+    column->addWidget(bannerHost);
+
+    m_access = new PrimaryToolActionButton(QStringLiteral("允许访问相册"), QStringLiteral("photo.on.rectangle"), reviewAccent,
+        [this] { m_controller->requestAccess(); }, content);
+    m_access->setObjectName(QStringLiteral("burst-review-access"));
+    column->addWidget(m_access);
+
+    m_review = new QWidget(content);
+    m_review->setObjectName(QStringLiteral("burst-review-body"));
+    QVBoxLayout *review = ToolScreenCanvas::section(m_review, 20);
+    m_header = new PhotoLibraryScanControlHeader({}, m_review);
+    review->addWidget(m_header);
+
+    m_listSection = new QWidget(m_review);
+    m_listSection->setObjectName(QStringLiteral("burst-review-list-section"));
+    QVBoxLayout *list = ToolScreenCanvas::section(m_listSection, 14);
+    m_countLabel = plainTextLabel({}, ComponentFont::headline(), AppTheme::ink(), m_listSection);
+    m_countLabel->setObjectName(QStringLiteral("burst-review-count"));
+    list->addWidget(m_countLabel);
+    m_smart = new PhotoLibrarySmartSelectionControls({}, m_listSection);
+    list->addWidget(m_smart);
+    m_thumbnails = new ReviewThumbnailCache(m_index.get(), this);
+    m_groups = new BurstGroupList(*m_thumbnails,
+        { [this](int group) { selectRestOrReset(group); }, [this](int group) { requestGroupDelete(group); },
+            [this](int group, int row) { openPreview(group, row); },
+            [this](int group, int row) {
+                m_controller->toggle(m_controller->items()[std::size_t(group)].candidates[std::size_t(row)].assetID);
+            } },
+        m_listSection);
+    list->addWidget(m_groups);
+    review->addWidget(m_listSection);
+
+    m_empty = PhotoReviewScreenParts::emptyResult(
+        QStringLiteral("burst-review-empty"), text("burst-review.empty.title"), {}, m_review);
+    m_emptyText = m_empty->findChild<QLabel *>(QStringLiteral("description"));
+    review->addWidget(m_empty);
+    column->addWidget(m_review);
+    column->addStretch(1);
+
+    m_scroll = ToolScreenCanvas::scrollArea(content);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
+    m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
+        this, m_bannerSlot, m_waitHost, m_environment.root, QStringLiteral("burst-review-error"));
+    ToolAutoRefreshModifier::apply(m_scroll, false, true,
+        [this](std::function<void()> finished) { m_controller->refreshCount(std::move(finished)); });
+
+    m_floatingBar = new PhotoLibraryFloatingDeleteBar({}, this);
+    m_floatingBar->hide();
+
+    connect(m_controller.get(), &PhotoReviewControllerBase::listChanged, this, [this] { refreshList(); });
+    connect(m_controller.get(), &PhotoReviewControllerBase::selectionChanged, this, [this] { refreshList(); });
+    connect(m_controller.get(), &PhotoReviewControllerBase::stateChanged, this, [this] { refreshState(); });
+    refreshList();
+}
+
+void BurstPhotoReviewView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_controller->restoreSavedScan();
+}
+
+void BurstPhotoReviewView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFloatingBar();
+}
+
+void BurstPhotoReviewView::placeFloatingBar()
+{
+    if (!m_floatingBar)
+        return;
+    const int width = std::min(this->width() - 2 * margin, 560);
+    const int height = m_floatingBar->sizeHint().height();
+    m_floatingBar->setGeometry((this->width() - width) / 2, this->height() - height - 16, width, height);
+    m_floatingBar->raise();
+}
+
+void BurstPhotoReviewView::setDiscoveryMode(BurstDiscoveryMode mode)
+{
+    if (mode == discoveryMode())
+        return;
+    if (QAbstractButton *segment = m_modes->button(int(mode)); segment && !segment->isChecked())
+        segment->setChecked(true);
+    m_explanation->setText(explanation(mode));
+    m_controller->setDiscoveryMode(mode);
+    refreshState();
+}
+
+void BurstPhotoReviewView::keepFirst()
+{
+    QSet<QString> firsts;
+    for (const BurstPhotoGroup &group : m_controller->items())
+        if (!group.candidates.empty())
+            firsts.insert(group.candidates.front().assetID);
+    m_controller->applyRetainedIDs(firsts);
+}
+
+void BurstPhotoReviewView::selectRestOrReset(int index)
+{
+    const BurstPhotoGroup &group = m_controller->items()[std::size_t(index)];
+    QSet<QString> next = m_controller->selectedIDs();
+    if (m_groups->selectedCount(index) > 0) {
+        for (const PhotoQualityCandidate &candidate : group.candidates)
+            next.remove(candidate.assetID);
+    } else {
+        for (const PhotoQualityCandidate &candidate : group.candidates)
+            if (candidate.assetID != group.recommendedAssetID)
+                next.insert(candidate.assetID);
+    }
+    m_controller->setSelection(std::move(next));
+}
+
+void BurstPhotoReviewView::requestGroupDelete(int index)
+{
+    const BurstPhotoGroup &group = m_controller->items()[std::size_t(index)];
+    QSet<QString> ids;
+    for (const PhotoQualityCandidate &candidate : group.candidates)
+        if (m_controller->selectedIDs().contains(candidate.assetID))
+            ids.insert(candidate.assetID);
+    if (ids.isEmpty() || m_deleteTarget)
+        return;
+    m_deleteTarget = DeleteTarget { BurstGroupList::sourceLabel(group.source), ids };
+    confirmDelete();
+}
+
+void BurstPhotoReviewView::requestDeleteAll()
+{
+    if (m_deleteTarget)
+        return;
+    m_deleteTarget = DeleteTarget { std::nullopt, m_controller->selectedIDs() };
+    confirmDelete();
+}
+
+void BurstPhotoReviewView::confirmDelete()
+{
+    const QSet<QString> ids = m_deleteTarget->ids;
+    QPointer<BurstPhotoReviewView> self(this);
+    MessageBoxes::show(this, QMessageBox::Warning, deleteTitle(), deleteMessage(), QMessageBox::Yes | QMessageBox::Cancel,
+        { { QMessageBox::Yes, deleteButtonTitle() } }, [self, ids](QMessageBox::StandardButton answer) {
+            if (!self)
+                return;
+            self->m_deleteTarget.reset();
+            if (answer == QMessageBox::Yes)
+                self->m_controller->executeDelete(ids);
+        });
+    emit deleteConfirmationShown();
+}
+
+void BurstPhotoReviewView::openPreview(int index, int row)
+{
+    const BurstPhotoGroup &group = m_controller->items()[std::size_t(index)];
+    const QString assetID = group.candidates[std::size_t(row)].assetID;
+    QStringList all;
+    for (const PhotoQualityCandidate &candidate : group.candidates)
+        all.append(candidate.assetID);
+    if (all.isEmpty())
+        all.append(assetID);
+    m_preview = PhotoReviewScreenParts::openPreview(this, m_index.get(), { assetID, all }, *m_controller, m_previewingItem);
+}
+
+void BurstPhotoReviewView::refreshList()
+{
+    m_groups->setGroups(m_controller->items(), m_controller->selectedIDs());
+    m_countLabel->setText(AppLocalization::format(
+        QStringLiteral("quality-review.burst-group-count.format"), { qint64(m_controller->items().size()) }));
+    QMargins margins = m_column->contentsMargins();
+    margins.setBottom(margin + bottomSpace());
+    m_column->setContentsMargins(margins);
+    refreshState();
+}
+
+void BurstPhotoReviewView::refreshState()
+{
+    BurstReviewController &c = *m_controller;
+    const bool access = c.allowsReading();
+    m_access->setVisible(!access);
+    m_review->setVisible(access);
+
+    QPointer<BurstPhotoReviewView> self(this);
+    PhotoReviewScreenParts::refreshHeader(*m_header, c, QStringLiteral("burst-review.start"), QStringLiteral("rectangle.stack.badge.play"),
+        AppLocalization::format(QStringLiteral("burst-review.completed.format"),
+        { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
+
+    const bool hasItems = !c.items().empty();
+    m_listSection->setVisible(hasItems);
+    m_empty->setVisible(!hasItems && c.scanProgress().isFullyAnalyzed() && !c.isScanning());
+    m_emptyText->setText(emptyDescription(discoveryMode()));
+
+    m_smart->setValues({ false, c.selectedIDs().isEmpty(),
+        [self] {
+            if (self)
+                self->m_controller->selectAllNonRecommended();
+        },
+        [self] {
+            if (self)
+                self->keepFirst();
+        },
+        [self] {
+            if (self)
+                self->m_controller->clearSelection();
+        } });
+
+    const bool selected = !c.selectedIDs().isEmpty();
+    m_floatingBar->setValues({ int(c.selectedIDs().size()), c.estimatedBytes(), false, [self] {
+                                  if (self)
+                                      self->requestDeleteAll();
+                              } });
+    const bool appears = selected && !m_floatingBar->isVisibleTo(this);
+    m_floatingBar->setVisible(selected);
+    placeFloatingBar();
+    if (appears)
+        PhotoReviewScreenParts::slideIn(m_floatingBar);
+
+    m_notices->refresh(c);
+}

@@ -1,0 +1,172 @@
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
+#include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
+#include "features/organization/photoreview/BlurPhotoReviewView.h"
+#include "features/organization/photoreview/PhotoReviewControllerBase.h"
+#include "platform/persistence/SqliteDatabase.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolWaitHost.h"
+
+namespace PhotoReviewScreenParts {
+
+PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen)
+{
+    QPointer<QWidget> self(screen);
+    return [self](std::function<void(bool)> answer) {
+        if (!self)
+            return;
+        MessageBoxes::show(self, QMessageBox::Question, AppLocalization::string(QStringLiteral("允许访问相册")),
+            AppLocalization::string(QStringLiteral("photo-library.consent.message")), QMessageBox::Yes | QMessageBox::No,
+            [answer](QMessageBox::StandardButton button) { answer(button == QMessageBox::Yes); });
+    };
+}
+
+std::unique_ptr<PhotoLibraryIndex> openIndex(const QString &root, const QString &indexPath)
+{
+    try {
+        return std::make_unique<PhotoLibraryIndex>(root, indexPath);
+    } catch (const PersistenceError &) {
+        return nullptr;
+    }
+}
+
+QWidget *emptyResult(const QString &objectName, const QString &title, const QString &description, QWidget *parent)
+{
+    auto *empty = new QWidget(parent);
+    empty->setObjectName(objectName);
+    auto *column = new QVBoxLayout(empty);
+    column->setContentsMargins(0, 24, 0, 24);
+    column->setSpacing(8);
+    auto *symbol = new QLabel(empty);
+    symbol->setPixmap(
+        SystemSymbols::tinted(QStringLiteral("checkmark.circle"), 40, AppTheme::mutedInk(), empty->devicePixelRatioF()));
+    symbol->setAlignment(Qt::AlignCenter);
+    column->addWidget(symbol);
+    QLabel *heading = plainTextLabel(title, ComponentFont::title3(QFont::DemiBold), AppTheme::ink(), empty);
+    heading->setObjectName(QStringLiteral("title"));
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    QLabel *text = plainTextLabel(description, ComponentFont::footnote(), AppTheme::mutedInk(), empty);
+    text->setObjectName(QStringLiteral("description"));
+    text->setAlignment(Qt::AlignCenter);
+    column->addWidget(text);
+    return empty;
+}
+
+void refreshHeader(PhotoLibraryScanControlHeader &header, PhotoReviewControllerBase &controller,
+    const QString &startTitle, const QString &startIcon, const QString &completedSummary)
+{
+    QPointer<PhotoReviewControllerBase> c(&controller);
+    PhotoLibraryScanControlHeader::Values values;
+    values.isScanning = controller.isScanning();
+    values.scanProgress = controller.scanProgress();
+    values.currentTotalCount = controller.currentTotalCount();
+    values.startTitle = startTitle;
+    values.startIcon = startIcon;
+    values.completedSummary = completedSummary;
+    values.onStartOrResume = [c] {
+        if (c)
+            c->startOrResume();
+    };
+    values.onPause = [c] {
+        if (c)
+            c->pause();
+    };
+    values.onRescan = [c] {
+        if (c)
+            c->rescan();
+    };
+    header.setValues(std::move(values));
+}
+
+void Notices::refresh(PhotoReviewControllerBase &c)
+{
+    QPointer<PhotoReviewControllerBase> controller(&c);
+    if (c.showSafeDeleteBanner() != m_bannerShown) {
+        m_bannerShown = c.showSafeDeleteBanner();
+        ToolScreenCanvas::discardSections(m_bannerSlot);
+        if (m_bannerShown)
+            m_bannerSlot->addWidget(new PhotoLibrarySafeDeleteBanner(
+                { c.lastDeletedCount(), c.lastDeletedBytes(), m_libraryRoot, [controller] {
+                     if (controller)
+                         controller->dismissBanner();
+                 } }));
+        m_bannerSlot->parentWidget()->setVisible(m_bannerShown);
+    }
+
+    m_waitHost->toolWaiting(c.isBusy(), BlurPhotoReviewView::waitRequest(c.isScanning(), c.scanProgress(), [controller] {
+        if (controller)
+            controller->pause();
+    }));
+
+    if (c.error() && (!m_errorView || m_shownError != c.error())) {
+        m_shownError = c.error();
+        m_errorView = ProcessingErrorView::replace(m_errorView, *c.error(), m_errorName, m_screen, [controller] {
+            if (controller)
+                controller->dismissError();
+        });
+    } else if (!c.error() && m_errorView) {
+        m_shownError.reset();
+        ProcessingErrorView::remove(m_errorView);
+    }
+}
+
+PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,
+    PhotoReviewControllerBase &controller, std::optional<PhotoLibraryPreviewItem> &previewing)
+{
+    previewing = std::move(item);
+    if (!index)
+        return nullptr;
+    // The preview edits a copy of the selection; each edit goes back to the controller.
+    auto selection = std::make_shared<QSet<QString>>(controller.selectedIDs());
+    auto *preview = new PhotoLibraryAssetPreview(*index, *previewing, selection.get(), screen);
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<PhotoReviewControllerBase> c(&controller);
+    QObject::connect(preview, &PhotoLibraryAssetPreview::selectionEdited, screen, [c, selection] {
+        if (c)
+            c->setSelection(*selection);
+    });
+    QObject::connect(preview, &QObject::destroyed, screen, [&previewing, selection] { previewing.reset(); });
+    preview->open();
+    return preview;
+}
+
+void slideIn(QWidget *bar)
+{
+    // From the bottom edge, fading in.
+    auto *fade = new QGraphicsOpacityEffect(bar);
+    bar->setGraphicsEffect(fade);
+    auto *group = new QParallelAnimationGroup(bar);
+    auto *move = new QPropertyAnimation(bar, "pos", group);
+    move->setDuration(220);
+    move->setStartValue(QPoint(bar->x(), bar->parentWidget() ? bar->parentWidget()->height() : bar->y()));
+    move->setEndValue(bar->pos());
+    move->setEasingCurve(QEasingCurve::OutCubic);
+    auto *opacity = new QPropertyAnimation(fade, "opacity", group);
+    opacity->setDuration(220);
+    opacity->setStartValue(0.0);
+    opacity->setEndValue(1.0);
+    QPointer<QWidget> shown(bar);
+    QObject::connect(group, &QAbstractAnimation::finished, bar, [shown] {
+        if (shown)
+            shown->setGraphicsEffect(nullptr);
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace PhotoReviewScreenParts

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/services/ProcessingError.h"
+#include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
+#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+
+class PhotoLibraryIndex;
+class PhotoLibraryScanControlHeader;
+class PhotoReviewControllerBase;
+class ProcessingErrorView;
+class QVBoxLayout;
+class QWidget;
+class ToolWaitHost;
+
+// What the review screens share: the consent prompt, the index, the empty result, the header's
+// actions, the safe-delete banner, the wait overlay, the error alert and the preview sheet.
+namespace PhotoReviewScreenParts {
+
+// Asks for access in our own dialog over `screen`.
+PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen);
+// The library's index, or nothing when it cannot be opened.
+std::unique_ptr<PhotoLibraryIndex> openIndex(const QString &root, const QString &indexPath);
+// The empty result: a check mark, the title (object name "title") and the description
+// (object name "description").
+QWidget *emptyResult(const QString &objectName, const QString &title, const QString &description, QWidget *parent);
+
+// The header's values from the controller: start or pause, pause and rescan go to it.
+void refreshHeader(PhotoLibraryScanControlHeader &header, PhotoReviewControllerBase &controller,
+    const QString &startTitle, const QString &startIcon, const QString &completedSummary);
+
+// The banner, the wait overlay and the error alert of one screen, kept up to date.
+class Notices
+{
+public:
+    Notices(QWidget *screen, QVBoxLayout *bannerSlot, ToolWaitHost *waitHost, QString libraryRoot, QString errorName)
+        : m_screen(screen)
+        , m_bannerSlot(bannerSlot)
+        , m_waitHost(waitHost)
+        , m_libraryRoot(std::move(libraryRoot))
+        , m_errorName(std::move(errorName))
+    { }
+
+    void refresh(PhotoReviewControllerBase &controller);
+
+private:
+    QWidget *m_screen;
+    QVBoxLayout *m_bannerSlot;
+    ToolWaitHost *m_waitHost;
+    QString m_libraryRoot;
+    QString m_errorName;
+    bool m_bannerShown = false;
+    QPointer<ProcessingErrorView> m_errorView;
+    std::optional<ProcessingError> m_shownError;
+};
+
+// Opens the preview of `item` over `screen`, bound to the controller's selection; `previewing`
+// holds the item while the sheet is open. Nothing opens without an index.
+PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,
+    PhotoReviewControllerBase &controller, std::optional<PhotoLibraryPreviewItem> &previewing);
+
+// The floating delete bar's entrance: moving up from the screen's bottom edge while fading in.
+void slideIn(QWidget *bar);
+
+} // namespace PhotoReviewScreenParts

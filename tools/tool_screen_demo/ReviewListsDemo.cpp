@@ -1,0 +1,74 @@
+#include "ReviewListsDemo.h"
+
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+
+#include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
+#include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
+#include "features/organization/photoreview/BurstPhotoReviewView.h"
+#include "platform/settings/NotificationCenter.h"
+
+int openBurstReviewDemo(QMainWindow &window, const QStringList &arguments)
+{
+    const bool rapid = arguments.contains(QStringLiteral("rapid"));
+    const bool select = arguments.contains(QStringLiteral("select"));
+    NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QString::fromLatin1(BurstPhotoReviewView::toolID));
+    auto *poll = new QTimer(&window);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, rapid, select] {
+        auto *view = window.findChild<BurstPhotoReviewView *>();
+        if (!view || !view->isVisible())
+            return;
+        BurstReviewController &controller = view->controller();
+        if (!view->property("demoStarted").toBool()) {
+            view->setProperty("demoStarted", true);
+            if (rapid)
+                view->setDiscoveryMode(BurstDiscoveryMode::includingRapidShots);
+            controller.scan();
+            return;
+        }
+        if (controller.hasScanTask())
+            return;
+        poll->stop();
+        if (select && !controller.items().empty())
+            view->selectRestOrReset(0);
+    });
+    poll->start();
+    return 0;
+}
+
+int openSceneReviewDemo(QMainWindow &window, const QStringList &)
+{
+    NotificationCenter::defaultCenter().post(
+        NotificationCenter::openTool, QString::fromLatin1(PhotoLibraryOverviewView::toolID));
+    auto *poll = new QTimer(&window);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll] {
+        auto *scene = window.findChild<AlbumSceneCleanupView *>();
+        if (!scene) {
+            // The overview's entry of the short videos, as a click would open it.
+            auto *overview = window.findChild<PhotoLibraryOverviewView *>();
+            QWidget *entry = overview ? overview->findChild<QWidget *>(QStringLiteral("scene-shortVideos")) : nullptr;
+            if (auto *link = entry ? entry->findChild<QPushButton *>(QStringLiteral("scene-link")) : nullptr;
+                link && link->isVisible())
+                link->click();
+            return;
+        }
+        if (!scene->isVisible())
+            return;
+        SceneReviewController &controller = scene->controller();
+        if (!scene->property("demoStarted").toBool()) {
+            scene->setProperty("demoStarted", true);
+            controller.scan();
+            return;
+        }
+        if (controller.hasScanTask())
+            return;
+        poll->stop();
+        if (!controller.items().empty())
+            controller.toggle(controller.items().front().id);
+    });
+    poll->start();
+    return 0;
+}

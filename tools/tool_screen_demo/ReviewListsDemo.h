@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QStringList>
+
+class QMainWindow;
+
+// Opens the burst photo review on the configured library and scans it: "rapid" first switches to
+// the rapid-shot mode, "select" then marks the photos of the first group but its recommended one.
+int openBurstReviewDemo(QMainWindow &window, const QStringList &arguments);
+// Opens the photo-library overview's short-video scene, scans it and selects the newest item.
+int openSceneReviewDemo(QMainWindow &window, const QStringList &arguments);
