@@ -13,6 +13,7 @@
 // (see CropEditorDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
+// `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 #include <QAbstractButton>
@@ -35,6 +36,7 @@
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
 #include "BlurReviewDemo.h"
+#include "ImageEnhanceDemo.h"
 #include "ImageResizeDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
@@ -144,7 +146,8 @@ int main(int argc, char *argv[])
     const bool smartErase = toolID == QLatin1String("smart-erase-demo");
     const bool imageResize = toolID == QLatin1String("image-resize-demo");
     const bool blurReview = toolID == QLatin1String("blur-review-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview;
+    const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
+    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || imageEnhance;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -216,6 +219,10 @@ int main(int argc, char *argv[])
     }
     if (imageResize) {
         const int status = openImageResizeDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (imageEnhance) {
+        const int status = openImageEnhanceDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (smartErase) {

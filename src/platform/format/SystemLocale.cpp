@@ -3,6 +3,9 @@
 #include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
+
+#include <memory>
 
 namespace SystemLocale {
 
@@ -33,6 +36,21 @@ QString text(const icu::UnicodeString &string)
 QString numericLocaleName()
 {
     return localeName("LC_NUMERIC");
+}
+
+QString decimalText(double value, int fractionDigits)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(numericLocaleName().toUtf8().constData());
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(locale, status));
+    if (U_FAILURE(status) || !format)
+        return QString::number(value, 'f', fractionDigits);
+    format->setGroupingUsed(true);
+    format->setMinimumFractionDigits(fractionDigits);
+    format->setMaximumFractionDigits(fractionDigits);
+    icu::UnicodeString out;
+    format->format(value, out);
+    return text(out);
 }
 
 QString timeLocaleName()
