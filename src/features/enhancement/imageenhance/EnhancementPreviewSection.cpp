@@ -153,7 +153,10 @@ EnhancementPreviewSection::EnhancementPreviewSection(
     m_zoomReset->setCursor(Qt::PointingHandCursor);
     m_zoomReset->setStyleSheet(QStringLiteral(
         "QPushButton { color: white; background: rgba(0,0,0,166); border: none; border-radius: 11px; padding: 5px 8px; }"));
-    connect(m_zoomReset, &QPushButton::clicked, this, [this] { m_control->resetZoom(); });
+    connect(m_zoomReset, &QPushButton::clicked, this, [this] {
+        m_springNext = true;
+        m_control->resetZoom();
+    });
     m_badge = new EnhancementCompareBadge(*m_control, m_picture);
 
     m_banner = new QWidget(m_picture);
@@ -192,6 +195,17 @@ EnhancementPreviewSection::EnhancementPreviewSection(
         placeOverlays();
     });
     m_banner->hide();
+    m_zoomSpring = new QVariantAnimation(this);
+    m_zoomSpring->setDuration(300);
+    m_zoomSpring->setEasingCurve(QEasingCurve::OutBack); // a spring's small overshoot
+    m_zoomSpring->setStartValue(0.0);
+    m_zoomSpring->setEndValue(1.0);
+    connect(m_zoomSpring, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const double t = value.toDouble();
+        m_shownZoom = m_springFromZoom + (m_model.zoomScale() - m_springFromZoom) * t;
+        m_shownPan = m_springFromPan + (m_model.panOffset() - m_springFromPan) * t;
+        m_picture->update();
+    });
 
     auto *caption = new QHBoxLayout;
     auto *hint = new QLabel(text(QStringLiteral("image-enhancement.compare-hint")), this);
@@ -213,7 +227,10 @@ EnhancementPreviewSection::EnhancementPreviewSection(
     handlers.pinchEnded = [this] { m_control->pinchEnded(); };
     handlers.dragChanged = [this](QPointF translation) { m_control->dragChanged(translation); };
     handlers.dragEnded = [this] { m_control->dragEnded(); };
-    handlers.doubleClicked = [this] { m_control->doubleTapped(); };
+    handlers.doubleClicked = [this] {
+        m_springNext = true;
+        m_control->doubleTapped();
+    };
     handlers.pressChanged = [this](bool pressed) { m_control->pressChanged(pressed); };
     new PictureGestureInput(m_picture, std::move(handlers), EnhancementPreviewControl::pressMaximumMovement);
 
@@ -266,7 +283,23 @@ void EnhancementPreviewSection::sync()
     }
     m_portrait->setVisible(EnhancementPreviewControl::isPortrait(m_model.previewImage().size()));
     placeOverlays();
+    followZoom();
     m_picture->update();
+}
+
+void EnhancementPreviewSection::followZoom()
+{
+    const bool moved = m_shownZoom != m_model.zoomScale() || m_shownPan != m_model.panOffset();
+    if (m_springNext && moved) {
+        m_springFromZoom = m_shownZoom;
+        m_springFromPan = m_shownPan;
+        m_zoomSpring->stop();
+        m_zoomSpring->start();
+    } else if (moved && m_zoomSpring->state() != QAbstractAnimation::Running) {
+        m_shownZoom = m_model.zoomScale();
+        m_shownPan = m_model.panOffset();
+    }
+    m_springNext = false;
 }
 
 void EnhancementPreviewSection::placeOverlays()
@@ -297,8 +330,8 @@ void EnhancementPreviewSection::paintPicture(QPainter &painter)
     painter.fillRect(frame, QColor(0, 0, 0, 224));
     const QImage image = displayedImage();
     if (!image.isNull()) {
-        const QSizeF fitted = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatio) * m_model.zoomScale();
-        const QPointF centre = frame.center() + m_model.panOffset();
+        const QSizeF fitted = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatio) * m_shownZoom;
+        const QPointF centre = frame.center() + m_shownPan;
         painter.drawImage(QRectF(centre - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
     }
     painter.restore();

@@ -54,6 +54,7 @@ private:
     void sync();
     void paintPicture(QPainter &painter);
     void placeOverlays();
+    void followZoom();
 
     friend class EnhancementPictureCard;
     ImageEnhancementViewModel &m_model;
@@ -67,4 +68,12 @@ private:
     QLabel *m_bannerSubtitle = nullptr;
     QLabel *m_portrait = nullptr;
     QVariantAnimation *m_bannerFade = nullptr;
+    // The zoom and pan drawn: they follow the model at once under the fingers, and spring to it
+    // after a double click or the reset button.
+    QVariantAnimation *m_zoomSpring = nullptr;
+    double m_shownZoom = 1.0;
+    QPointF m_shownPan;
+    double m_springFromZoom = 1.0;
+    QPointF m_springFromPan;
+    bool m_springNext = false;
 };

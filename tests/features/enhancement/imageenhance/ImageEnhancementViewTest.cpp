@@ -46,6 +46,10 @@ protected:
         Model::Hooks hooks;
         hooks.previewDelay = std::chrono::milliseconds(0);
         hooks.exporter = [folder = m_dir.filePath(QStringLiteral("out"))] { return FileExportService(folder); };
+        hooks.thumbnailsStarted = [this] {
+            if (m_holdThumbnails.exchange(false))
+                m_thumbnailRelease.acquire();
+        };
         hooks.previewRenderStarted = [this](const ImageEnhancementSettings &) {
             if (m_holdRender.exchange(false)) {
                 m_held.release();
@@ -60,6 +64,7 @@ protected:
     void TearDown() override
     {
         m_release.release(m_held.available() + 1);
+        m_thumbnailRelease.release();
         m_view.reset();
         QThreadPool::globalInstance()->waitForDone();
         qputenv("LC_ALL", m_savedLocale);
@@ -104,6 +109,8 @@ protected:
     std::atomic<bool> m_holdRender { false };
     QSemaphore m_held;
     QSemaphore m_release;
+    std::atomic<bool> m_holdThumbnails { false };
+    QSemaphore m_thumbnailRelease;
     int m_photos = 0;
 };
 
@@ -225,12 +232,14 @@ TEST_F(ImageEnhancementViewTest, WithoutThumbnailsEveryLookShowsThePicture)
 {
     for (const auto *card : m_view->findChildren<EnhancementLookCard *>())
         EXPECT_TRUE(card->shownImage().isNull());
+    m_holdThumbnails = true;
     load();
-    model().apply(Preset::original);
+    ASSERT_TRUE(model().presetThumbnails().isEmpty());
     const QList<EnhancementLookCard *> cards = m_view->findChildren<EnhancementLookCard *>();
     ASSERT_EQ(cards.size(), 11);
     for (const auto *card : cards)
-        EXPECT_FALSE(card->shownImage().isNull()) << card->objectName().toStdString();
+        EXPECT_EQ(card->shownImage(), model().previewImage()) << card->objectName().toStdString();
+    m_thumbnailRelease.release();
 }
 
 TEST_F(ImageEnhancementViewTest, TitleWelcomeAndWorkbenchFollowThePhoto)
