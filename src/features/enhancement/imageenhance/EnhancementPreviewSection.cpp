@@ -195,6 +195,12 @@ EnhancementPreviewSection::EnhancementPreviewSection(
         placeOverlays();
     });
     m_banner->hide();
+    m_compareFade = new QVariantAnimation(this);
+    m_compareFade->setEasingCurve(QEasingCurve::InOutQuad);
+    m_compareFade->setStartValue(0.0);
+    m_compareFade->setEndValue(1.0);
+    connect(m_compareFade, &QVariantAnimation::valueChanged, m_picture, qOverload<>(&QWidget::update));
+    connect(m_compareFade, &QVariantAnimation::finished, this, [this] { m_fadingFrom = QImage(); });
     m_zoomSpring = new QVariantAnimation(this);
     m_zoomSpring->setDuration(300);
     m_zoomSpring->setEasingCurve(QEasingCurve::OutBack); // a spring's small overshoot
@@ -284,7 +290,29 @@ void EnhancementPreviewSection::sync()
     m_portrait->setVisible(EnhancementPreviewControl::isPortrait(m_model.previewImage().size()));
     placeOverlays();
     followZoom();
+    followCompare();
     m_picture->update();
+}
+
+void EnhancementPreviewSection::followCompare()
+{
+    const bool pressing = m_model.isPressingToCompare();
+    const bool locked = m_model.isCompareLocked();
+    if (pressing == m_wasPressing && locked == m_wasLocked)
+        return;
+    // The picture shown before the change, as the flags stood.
+    const bool comparedBefore = m_wasPressing || m_wasLocked;
+    m_fadingFrom = comparedBefore || m_model.adjustedPreview().isNull() ? m_model.previewImage()
+                                                                         : m_model.adjustedPreview();
+    // A badge tap locks or unlocks over 0.18 s; pressing and holding take 0.12 s.
+    m_compareFade->stop();
+    m_compareFade->setDuration(locked != m_wasLocked && !pressing ? 180 : 120);
+    m_wasPressing = pressing;
+    m_wasLocked = locked;
+    if (m_fadingFrom == displayedImage())
+        m_fadingFrom = QImage();
+    else
+        m_compareFade->start();
 }
 
 void EnhancementPreviewSection::followZoom()
@@ -332,7 +360,13 @@ void EnhancementPreviewSection::paintPicture(QPainter &painter)
     if (!image.isNull()) {
         const QSizeF fitted = QSizeF(image.size()).scaled(frame.size(), Qt::KeepAspectRatio) * m_shownZoom;
         const QPointF centre = frame.center() + m_shownPan;
-        painter.drawImage(QRectF(centre - QPointF(fitted.width() / 2, fitted.height() / 2), fitted), image);
+        const QRectF target(centre - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+        const bool fading = !m_fadingFrom.isNull() && m_compareFade->state() == QAbstractAnimation::Running;
+        if (fading)
+            painter.drawImage(target, m_fadingFrom);
+        painter.setOpacity(fading ? m_compareFade->currentValue().toDouble() : 1.0);
+        painter.drawImage(target, image);
+        painter.setOpacity(1.0);
     }
     painter.restore();
     QColor outline = AppTheme::ink();

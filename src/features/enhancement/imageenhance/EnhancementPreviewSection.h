@@ -55,6 +55,7 @@ private:
     void paintPicture(QPainter &painter);
     void placeOverlays();
     void followZoom();
+    void followCompare();
 
     friend class EnhancementPictureCard;
     ImageEnhancementViewModel &m_model;
@@ -76,4 +77,9 @@ private:
     double m_springFromZoom = 1.0;
     QPointF m_springFromPan;
     bool m_springNext = false;
+    // Entering or leaving the compare view cross-fades from the picture shown before.
+    QVariantAnimation *m_compareFade = nullptr;
+    QImage m_fadingFrom;
+    bool m_wasPressing = false;
+    bool m_wasLocked = false;
 };
