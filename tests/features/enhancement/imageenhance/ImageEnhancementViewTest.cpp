@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -356,4 +357,30 @@ TEST_F(ImageEnhancementViewTest, PreviewHeightFollowsTheViewport)
     EXPECT_TRUE(m_view->isControlsPanelCollapsed());
     EXPECT_FALSE(find(QStringLiteral("enhancement-tab-row"))->isVisible());
     EXPECT_EQ(m_view->previewSection()->picture()->height(), static_cast<int>(viewport * 0.7));
+}
+
+TEST_F(ImageEnhancementViewTest, APressOnThePictureComparesUntilReleasedOrMovedTooFar)
+{
+    load(QSize(400, 300));
+    QWidget *picture = m_view->previewSection()->picture();
+    const QPoint centre = picture->rect().center();
+    struct Case
+    {
+        QPoint move;
+        bool pressingAfterMove;
+    };
+    for (const Case &c : { Case { QPoint(20, 0), true }, Case { QPoint(30, 0), true }, Case { QPoint(31, 0), false } }) {
+        QTest::mousePress(picture, Qt::LeftButton, {}, centre);
+        EXPECT_TRUE(model().isPressingToCompare());
+        QMouseEvent move(QEvent::MouseMove, QPointF(centre + c.move), picture->mapToGlobal(QPointF(centre + c.move)),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picture, &move);
+        EXPECT_EQ(model().isPressingToCompare(), c.pressingAfterMove) << c.move.x();
+        // A drag at 1× moves nothing.
+        EXPECT_EQ(model().panOffset(), QPointF());
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, centre + c.move);
+        EXPECT_FALSE(model().isPressingToCompare());
+    }
+    EXPECT_EQ(m_view->haptics().count(HapticFeedback::Event::medium), 3);
+    EXPECT_EQ(m_view->haptics().count(HapticFeedback::Event::light), 3);
 }
