@@ -5,6 +5,7 @@
 #include <unicode/locid.h>
 #include <unicode/numfmt.h>
 
+#include <cmath>
 #include <memory>
 
 namespace SystemLocale {
@@ -48,6 +49,9 @@ QString decimalText(double value, int fractionDigits)
     format->setGroupingUsed(true);
     format->setMinimumFractionDigits(fractionDigits);
     format->setMaximumFractionDigits(fractionDigits);
+    // A value that rounds to zero reads "0.00", never "-0.00".
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -fractionDigits))
+        value = 0;
     icu::UnicodeString out;
     format->format(value, out);
     return text(out);

@@ -243,7 +243,7 @@ TEST(SystemLocaleDecimal, UsesTheLocalesSeparatorsGroupingAndFractionDigits)
     };
     const QByteArray saved = qgetenv("LC_ALL");
     for (const Case &c : { Case { "en_US.UTF-8", 6500, 0, "6,500" }, Case { "en_US.UTF-8", -0.02, 2, "-0.02" },
-             Case { "en_US.UTF-8", 1.0005, 2, "1.00" }, Case { "de_DE.UTF-8", 1.5, 2, "1,50" },
+             Case { "en_US.UTF-8", 1.0005, 2, "1.00" }, Case { "en_US.UTF-8", -0.0001, 2, "0.00" }, Case { "de_DE.UTF-8", 1.5, 2, "1,50" },
              Case { "de_DE.UTF-8", 5200, 0, "5.200" } }) {
         qputenv("LC_ALL", c.locale);
         EXPECT_EQ(SystemLocale::decimalText(c.value, c.digits), QString::fromUtf8(c.text)) << c.locale;
