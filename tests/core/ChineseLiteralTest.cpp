@@ -33,6 +33,9 @@ const QSet<QString> &dataTexts()
         QStringLiteral("还原"), QStringLiteral("清晰"), QStringLiteral("通透"), QStringLiteral("暖色"), // photo looks
         QStringLiteral("冷色"), QStringLiteral("胶片"), QStringLiteral("日系"), QStringLiteral("鲜明"),
         QStringLiteral("电影"), QStringLiteral("复古"), QStringLiteral("黑白"),
+        // Tabs of the photo adjustment workbench, whose raw values are their titles in every language.
+        QStringLiteral("滤镜预设"), QStringLiteral("光影明暗"), QStringLiteral("色彩氛围"), QStringLiteral("细节质感"),
+        QStringLiteral("全部参数"),
         // Words read from photos by text recognition: receipt and parcel labels, ID cards,
         // the labels of blood-pressure monitors.
         QStringLiteral("发票"), QStringLiteral("快递"), QStringLiteral("运单"), QStringLiteral("取件"),

@@ -20,6 +20,7 @@
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
+#include "features/enhancement/imageenhance/ImageEnhancementView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
@@ -106,6 +107,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new PhotoLibraryOverviewView(parent);
     if (toolID == QLatin1String("image-resize"))
         return new ImageResizeView(history, parent);
+    if (toolID == QLatin1String("image-enhance"))
+        return new ImageEnhancementView(history, parent);
     if (toolID == QLatin1String(BlurPhotoReviewView::toolID))
         return new BlurPhotoReviewView(parent);
     if (toolID == QLatin1String(BurstPhotoReviewView::toolID))

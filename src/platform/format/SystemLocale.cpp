@@ -3,6 +3,10 @@
 #include <unicode/dcfmtsym.h>
 #include <unicode/dtfmtsym.h>
 #include <unicode/locid.h>
+#include <unicode/numfmt.h>
+
+#include <cmath>
+#include <memory>
 
 namespace SystemLocale {
 
@@ -33,6 +37,24 @@ QString text(const icu::UnicodeString &string)
 QString numericLocaleName()
 {
     return localeName("LC_NUMERIC");
+}
+
+QString decimalText(double value, int fractionDigits)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale(numericLocaleName().toUtf8().constData());
+    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(locale, status));
+    if (U_FAILURE(status) || !format)
+        return QString::number(value, 'f', fractionDigits);
+    format->setGroupingUsed(true);
+    format->setMinimumFractionDigits(fractionDigits);
+    format->setMaximumFractionDigits(fractionDigits);
+    // A value that rounds to zero reads "0.00", never "-0.00".
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -fractionDigits))
+        value = 0;
+    icu::UnicodeString out;
+    format->format(value, out);
+    return text(out);
 }
 
 QString timeLocaleName()

@@ -14,6 +14,10 @@ QString timeLocaleName();
 // The decimal separator of the numeric locale ("." or "," and the like).
 QString decimalSeparator();
 
+// `value` as a decimal of the numeric locale, with its separators and grouping, and exactly
+// `fractionDigits` digits after the separator ("6,500" under en_US with none).
+QString decimalText(double value, int fractionDigits);
+
 // Seven short weekday names of the time locale, Sunday first.
 QStringList shortWeekdaySymbols();
 

@@ -177,6 +177,7 @@ void ImageEnhancementViewModel::load(const std::optional<QString> &pickedPath)
         return;
     ++m_pendingInputLoads;
     setError(std::nullopt);
+    emit stateChanged();
     const QString folder = m_scratch->ensure();
     const QString inputPath = folder.isEmpty()
         ? QString()

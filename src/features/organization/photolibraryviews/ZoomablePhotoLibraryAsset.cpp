@@ -1,20 +1,10 @@
 #include "features/organization/photolibraryviews/ZoomablePhotoLibraryAsset.h"
 
-#include <QMouseEvent>
-#include <QNativeGestureEvent>
-#include <QWheelEvent>
-
 #include <algorithm>
-#include <cmath>
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryviews/PhotoLibraryThumbnail.h"
-
-namespace {
-
-constexpr double dragThreshold = 10;
-
-} // namespace
+#include "shared/components/PictureGestureInput.h"
 
 ZoomablePhotoLibraryAsset::ZoomablePhotoLibraryAsset(PhotoLibraryIndex &index, const QString &identifier, QWidget *parent)
     : QWidget(parent)
@@ -23,6 +13,13 @@ ZoomablePhotoLibraryAsset::ZoomablePhotoLibraryAsset(PhotoLibraryIndex &index, c
 {
     m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleDescription(AppLocalization::string(QStringLiteral("photo.zoom-hint")));
+    PictureGestureInput::Handlers handlers;
+    handlers.pinchChanged = [this](double scale) { pinchChanged(scale); };
+    handlers.pinchEnded = [this] { pinchEnded(); };
+    handlers.dragChanged = [this](QPointF translation) { dragChanged(translation); };
+    handlers.dragEnded = [this] { dragEnded(); };
+    handlers.doubleClicked = [this] { reset(); };
+    new PictureGestureInput(this, std::move(handlers));
 }
 
 void ZoomablePhotoLibraryAsset::pinchChanged(double scale)
@@ -71,68 +68,4 @@ void ZoomablePhotoLibraryAsset::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     place();
-}
-
-bool ZoomablePhotoLibraryAsset::event(QEvent *event)
-{
-    if (event->type() == QEvent::NativeGesture) {
-        auto *gesture = static_cast<QNativeGestureEvent *>(event);
-        switch (gesture->gestureType()) {
-        case Qt::BeginNativeGesture:
-            m_pinchScale = 1.0;
-            return true;
-        case Qt::ZoomNativeGesture:
-            m_pinchScale *= 1.0 + gesture->value();
-            pinchChanged(m_pinchScale);
-            return true;
-        case Qt::EndNativeGesture:
-            pinchEnded();
-            return true;
-        default:
-            break;
-        }
-    }
-    return QWidget::event(event);
-}
-
-void ZoomablePhotoLibraryAsset::wheelEvent(QWheelEvent *event)
-{
-    if (!(event->modifiers() & Qt::ControlModifier)) {
-        event->ignore();
-        return;
-    }
-    // One wheel step is one small pinch.
-    pinchChanged(std::pow(1.1, event->angleDelta().y() / 120.0));
-    pinchEnded();
-    event->accept();
-}
-
-void ZoomablePhotoLibraryAsset::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_pressAt = event->position();
-}
-
-void ZoomablePhotoLibraryAsset::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_pressAt)
-        return;
-    const QPointF translation = event->position() - *m_pressAt;
-    if (!m_dragging && std::hypot(translation.x(), translation.y()) < dragThreshold)
-        return;
-    m_dragging = true;
-    dragChanged(translation);
-}
-
-void ZoomablePhotoLibraryAsset::mouseReleaseEvent(QMouseEvent *)
-{
-    if (m_dragging)
-        dragEnded();
-    m_dragging = false;
-    m_pressAt.reset();
-}
-
-void ZoomablePhotoLibraryAsset::mouseDoubleClickEvent(QMouseEvent *)
-{
-    reset();
 }

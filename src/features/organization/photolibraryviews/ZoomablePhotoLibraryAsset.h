@@ -3,8 +3,6 @@
 #include <QPointF>
 #include <QWidget>
 
-#include <optional>
-
 class PhotoLibraryIndex;
 class PhotoLibraryThumbnail;
 
@@ -32,13 +30,7 @@ public:
     void reset();
 
 protected:
-    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void place();
@@ -48,7 +40,4 @@ private:
     double m_settledZoom = 1.0;
     QPointF m_pan;
     QPointF m_settledPan;
-    double m_pinchScale = 1.0; // of a native pinch under way
-    std::optional<QPointF> m_pressAt;
-    bool m_dragging = false;
 };
