@@ -21,6 +21,7 @@
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
+#include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/home/ScreenHeader.h"
@@ -105,6 +106,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new PhotoLibraryOverviewView(parent);
     if (toolID == QLatin1String("image-resize"))
         return new ImageResizeView(history, parent);
+    if (toolID == ImageWatermarkPrivacyView::toolID)
+        return new ImageWatermarkPrivacyView(history, parent);
     if (toolID == QLatin1String(BlurPhotoReviewView::toolID))
         return new BlurPhotoReviewView(parent);
     return nullptr;
