@@ -17,6 +17,7 @@
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -112,6 +113,10 @@ bool perform(const Step &step, QWidget *widget)
             line->setText(step.text);
             Q_EMIT line->textEdited(step.text);
             return true;
+        }
+        if (auto *slider = qobject_cast<QAbstractSlider *>(widget)) {
+            slider->setValue(step.text.toInt());
+            return slider->value() == step.text.toInt();
         }
         if (auto *box = qobject_cast<QComboBox *>(widget)) {
             box->setCurrentText(step.text);

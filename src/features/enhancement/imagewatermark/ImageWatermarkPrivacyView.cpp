@@ -74,7 +74,7 @@ QScrollArea *chipRow(const QList<QPushButton *> &chips, QWidget *parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     auto *row = new QWidget(scroll);
     row->setAutoFillBackground(false);
     auto *layout = new QHBoxLayout(row);
