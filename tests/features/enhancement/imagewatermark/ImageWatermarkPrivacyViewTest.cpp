@@ -14,6 +14,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
+#include "features/home/ToolDestinationRouter.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -200,4 +201,11 @@ TEST_F(ImageWatermarkPrivacyViewTest, EveryControlChangeRemovesTheResult)
     exportAndWait();
     EXPECT_EQ(m_view->findChild<ProcessingResultCard *>(QStringLiteral("image-watermark-result"))->content()->titleText(),
         text("image-watermark.result.standard"));
+}
+
+TEST_F(ImageWatermarkPrivacyViewTest, TheRouterBuildsTheScreen)
+{
+    const std::unique_ptr<QWidget> screen(
+        ToolDestinationRouter::destination(QStringLiteral("image-watermark-privacy"), m_store.get(), nullptr));
+    EXPECT_TRUE(qobject_cast<ImageWatermarkPrivacyView *>(screen.get()));
 }
