@@ -20,6 +20,7 @@
 // burst review and the short-video scene (see ReviewListsDemo.h).
 #include <QAbstractButton>
 #include <QAction>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -117,6 +118,10 @@ bool perform(const Step &step, QWidget *widget)
             line->setText(step.text);
             Q_EMIT line->textEdited(step.text);
             return true;
+        }
+        if (auto *slider = qobject_cast<QAbstractSlider *>(widget)) {
+            slider->setValue(step.text.toInt());
+            return slider->value() == step.text.toInt();
         }
         if (auto *box = qobject_cast<QComboBox *>(widget)) {
             box->setCurrentText(step.text);

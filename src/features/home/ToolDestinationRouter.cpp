@@ -22,6 +22,7 @@
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/enhancement/imageenhance/ImageEnhancementView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
+#include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/home/ScreenHeader.h"
@@ -109,6 +110,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageResizeView(history, parent);
     if (toolID == QLatin1String("image-enhance"))
         return new ImageEnhancementView(history, parent);
+    if (toolID == ImageWatermarkPrivacyView::toolID)
+        return new ImageWatermarkPrivacyView(history, parent);
     if (toolID == QLatin1String(BlurPhotoReviewView::toolID))
         return new BlurPhotoReviewView(parent);
     if (toolID == QLatin1String(BurstPhotoReviewView::toolID))

@@ -81,4 +81,33 @@ QString numericDateStandardTime(const QDateTime &dateTime, const QString &langua
     return formatted(dateTime, languageTag, u"yMdjmmss", QLocale::LongFormat);
 }
 
+QString mediumDate(const QDate &date, const QString &localeName)
+{
+    if (!date.isValid())
+        return {};
+    QString name = localeName.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+        name = QStringLiteral("en_US");
+    UErrorCode status = U_ZERO_ERROR;
+    const Format format(udat_open(UDAT_NONE, UDAT_MEDIUM, name.toLatin1().constData(), u"UTC", -1, nullptr, 0, &status));
+    const QDateTime noon(date, QTime(12, 0), Qt::UTC);
+    if (U_FAILURE(status) || !format)
+        return QLocale(name).toString(date, QLocale::ShortFormat);
+    std::array<UChar, 128> text {};
+    const int32_t length = udat_format(format.get(), UDate(noon.toMSecsSinceEpoch()), text.data(), int32_t(text.size()), nullptr, &status);
+    if (U_FAILURE(status))
+        return QLocale(name).toString(date, QLocale::ShortFormat);
+    return QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()), std::min<int32_t>(length, int32_t(text.size())));
+}
+
+QString systemTimeLocaleName()
+{
+    for (const char *variable : { "LC_ALL", "LC_TIME", "LANG" }) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QStringLiteral("C");
+}
+
 } // namespace DateFormatter

@@ -15,4 +15,11 @@ QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &langu
 // "2026/12/16 14:05:09"), for reports.
 QString numericDateStandardTime(const QDateTime &dateTime, const QString &languageTag);
 
+// The locale's medium date alone ("Dec 16, 2026", "2026年12月16日"); `localeName` is a POSIX or
+// BCP 47 name such as "en_US.UTF-8" or "zh-CN".
+QString mediumDate(const QDate &date, const QString &localeName);
+
+// The locale dates are shown in by the system: LC_ALL, LC_TIME or LANG, read anew at each call.
+QString systemTimeLocaleName();
+
 } // namespace DateFormatter

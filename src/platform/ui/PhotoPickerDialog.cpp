@@ -216,7 +216,7 @@ void PhotoPickerDialog::pick(QWidget *receiver, const Request &request, Answer d
         }
     }
     const QString folder = request.folder.isEmpty() ? PhotoLibrary::folder() : request.folder;
-    const int limit = request.allowsMultiple ? std::numeric_limits<int>::max() : 1;
+    const int limit = !request.allowsMultiple ? 1 : request.limit > 0 ? request.limit : std::numeric_limits<int>::max();
     auto *dialog = new PhotoPickerDialog(folder, limit, request.texts, receiver, request.includesVideos);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &PhotoPickerDialog::picked, dialog, [guard, done](const QStringList &paths) {

@@ -40,6 +40,8 @@ public:
         Texts texts;
         bool allowsMultiple = false;
         bool includesVideos = false;
+        // The most items a multiple pick may hold; no bound when 0.
+        int limit = 0;
         // The library folder unless given.
         QString folder;
     };
