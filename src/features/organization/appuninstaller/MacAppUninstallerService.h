@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "features/organization/appuninstaller/AppUninstallerItems.h"
+#include "features/organization/appuninstaller/UninstallerEnvironment.h"
+
+class QThread;
+
+// Finds installed applications' leftovers, quits running applications and removes an
+// application with its chosen leftovers. The work runs one call at a time on the service's own
+// thread; the `...Now` forms do the same on the calling thread.
+class MacAppUninstallerService final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct RunningApps
+    {
+        QSet<QString> bundleIds; // lower case
+        QSet<QString> paths;     // desktop entries the processes were launched from
+    };
+    using Progress = std::function<void(const QString &text)>;
+    using UninstallDone = std::function<void(const UninstallResult &result)>;
+
+    explicit MacAppUninstallerService(UninstallerEnvironment environment = UninstallerEnvironment::live(),
+                                      QObject *parent = nullptr);
+    ~MacAppUninstallerService() override;
+
+    // Runs the uninstall on the service's thread; `done` is called on `receiver`'s thread while it
+    // exists. `onProgress` is called on the service's thread.
+    void uninstall(const InstalledAppItem &app, const QSet<QString> &selectedResidualIDs, bool includeMainApp,
+                   QObject *receiver, Progress onProgress, UninstallDone done);
+
+    UninstallResult uninstallNow(const InstalledAppItem &app, const QSet<QString> &selectedResidualIDs,
+                                 bool includeMainApp, const Progress &onProgress) const;
+
+    // Leftovers left under the user's folders by an application of these names and this id.
+    QList<AppResidualItem> scanResiduals(const QStringList &names, const std::optional<QString> &bundleId) const;
+
+    RunningApps getRunningAppIdentifiers() const;
+    bool isAppRunning(const std::optional<QString> &bundleId, const std::optional<QString> &appPath) const;
+    // Asks every matching process of this user (never this one) to quit with SIGTERM; whether
+    // one was asked. Nothing is started for an application that does not run.
+    bool terminateRunningApp(const std::optional<QString> &bundleId, const std::optional<QString> &appPath) const;
+
+    // The folders administrator removal may act inside.
+    QStringList privilegedRemovalAllowedRoots() const;
+    // Whether `path` may be handed to the administrator removal: no unfit character, strictly
+    // inside a root, no link on the way below home, and its real path inside the root's.
+    bool isPrivilegedCandidate(const QString &path) const;
+
+    // Logical bytes of the non-hidden files under `folder`: links not followed, one file system.
+    static qint64 calculateDirectorySize(const QString &folder);
+    // Names shared by many programs under the user's folders; never leftovers.
+    static bool isSharedName(const QString &name);
+
+    const UninstallerEnvironment &environment() const { return m_environment; }
+
+private:
+    bool safelyRemoveItem(const QString &path) const;
+    QSet<QString> performBatchedPrivilegedRemoval(const QStringList &paths) const;
+    void log(const QString &line) const;
+
+    UninstallerEnvironment m_environment;
+    QThread *m_thread = nullptr;
+    QObject *m_worker = nullptr;
+};

@@ -1,0 +1,502 @@
+// The app uninstaller's model, leftover scan, running applications and removal engine, on homes,
+// processes and stand-in programs made by the tests.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/appuninstaller/MacAppUninstallerService.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using Service = MacAppUninstallerService;
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QString::fromLatin1(key));
+}
+
+QString textWith(const char *key, const QString &argument)
+{
+    return AppLocalization::format(QString::fromLatin1(key), {argument});
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(data);
+}
+
+void writeProgram(const QString &path, const QByteArray &script)
+{
+    writeFile(path, "#!/bin/sh\n" + script);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A home of the test's own with stand-ins for gio and pkexec: gio always fails; pkexec records
+// its arguments (NUL-separated) and runs the command, or refuses.
+struct UninstallerHome
+{
+    QTemporaryDir folder;
+    UninstallerEnvironment environment;
+    QStringList lines;
+    QSet<QString> resisting; // paths whose plain removal fails
+    QList<int> pauses;
+
+    UninstallerHome()
+    {
+        environment = UninstallerEnvironment::forHome(folder.path() + QStringLiteral("/home"));
+        QDir().mkpath(environment.home);
+        // A trash that cannot be made: the first step of the chain fails.
+        writeFile(folder.path() + QStringLiteral("/blocked"), "x");
+        environment.trash = folder.path() + QStringLiteral("/blocked/Trash");
+        environment.gioProgram = folder.path() + QStringLiteral("/bin/gio");
+        writeProgram(environment.gioProgram, "echo 'gio: not allowed' >&2\nexit 1\n");
+        environment.pkexecProgram = folder.path() + QStringLiteral("/bin/pkexec");
+        pkexecRuns("\"$@\"");
+        environment.log = [this](const QString &line) { lines << line; };
+        environment.pause = [this](int ms) { pauses << ms; };
+        environment.removeTree = [this](const QString &path) {
+            if (resisting.contains(path))
+                throw FileOperationError(path, EPERM, QStringLiteral("Operation not permitted"));
+            FileOperations::removeTree(path);
+        };
+    }
+
+    void pkexecRuns(const QByteArray &command)
+    {
+        writeProgram(environment.pkexecProgram,
+                     "printf '%s\\0' \"$@\" >> '" + QFile::encodeName(argumentsLog()) + "'\n" + command + "\n");
+    }
+    QString argumentsLog() const { return folder.path() + QStringLiteral("/pkexec-arguments"); }
+    QStringList pkexecArguments() const
+    {
+        QFile file(argumentsLog());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList arguments = QString::fromUtf8(file.readAll()).split(QChar(0));
+        arguments.removeLast();
+        return arguments;
+    }
+    int linesWith(const QString &part) const { return int(lines.filter(part).size()); }
+
+    QString data(const QString &name) const { return environment.dataHome + QLatin1Char('/') + name; }
+    QString cache(const QString &name) const { return environment.cacheHome + QLatin1Char('/') + name; }
+    QString state(const QString &name) const { return environment.stateHome + QLatin1Char('/') + name; }
+    QString config(const QString &name) const { return environment.configHome + QLatin1Char('/') + name; }
+    QString container(const QString &id) const { return environment.home + QStringLiteral("/.var/app/") + id; }
+};
+
+QStringList pathsOf(const QList<AppResidualItem> &items)
+{
+    QStringList paths;
+    for (const AppResidualItem &item : items)
+        paths << item.url;
+    return paths;
+}
+
+AppResidualItem leftover(const QString &path, qint64 size, AppResidualType type = AppResidualType::caches)
+{
+    return AppResidualItem(path, QFileInfo(path).fileName(), size, type, true);
+}
+
+InstalledAppItem application(const UninstallerHome &home, const QList<AppResidualItem> &residuals,
+                             bool isSystemApp = false, const QString &id = QStringLiteral("org.example.Idle"))
+{
+    const QString entry = home.data(QStringLiteral("applications/") + id + QStringLiteral(".desktop"));
+    return InstalledAppItem(QStringLiteral("Demo"), {}, QStringLiteral("1.0"), id, entry, std::nullopt,
+                            {QStringLiteral("Demo"), id}, 300, residuals, isSystemApp);
+}
+
+QSet<QString> idsOf(const QList<AppResidualItem> &items)
+{
+    QSet<QString> ids;
+    for (const AppResidualItem &item : items)
+        ids.insert(item.id);
+    return ids;
+}
+
+// A process of this user carrying the given variables, ended with the test.
+struct Sleeper
+{
+    QProcess process;
+    explicit Sleeper(const QStringList &variables)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &variable : variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("/bin/sleep"), {QStringLiteral("120")});
+        EXPECT_TRUE(process.waitForStarted(TestEnvironment::eventWaitMs));
+    }
+    ~Sleeper()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(TestEnvironment::eventWaitMs);
+        }
+    }
+    bool endedByTerm()
+    {
+        return process.waitForFinished(TestEnvironment::eventWaitMs) && process.exitStatus() == QProcess::CrashExit
+            && process.exitCode() == SIGTERM;
+    }
+};
+
+} // namespace
+
+TEST(AppUninstallerModel, SizesNamesAndRawValues)
+{
+    const AppResidualItem kept = leftover(QStringLiteral("/h/.cache/Foo"), 40);
+    AppResidualItem unselected = leftover(QStringLiteral("/h/.config/Foo"), 2, AppResidualType::preferences);
+    unselected.isSelected = false;
+    const InstalledAppItem app(QStringLiteral("Foo"), {}, {}, std::nullopt,
+                               QStringLiteral("/home/u/Applications/Foo Bar.AppImage"), std::nullopt, {}, 100,
+                               {kept, unselected}, false);
+    EXPECT_EQ(app.id, QStringLiteral("/home/u/Applications/Foo Bar.AppImage"));
+    EXPECT_EQ(app.bundleFileName, QStringLiteral("Foo Bar"));
+    EXPECT_EQ(app.residualSize(), 42);
+    EXPECT_EQ(app.totalSize(), 142);
+    InstalledAppItem bare = app;
+    bare.residuals.clear();
+    EXPECT_EQ(bare.residualSize(), 0);
+    EXPECT_EQ(bare.totalSize(), 100);
+    EXPECT_EQ(InstalledAppItem(QStringLiteral("Foo"), QStringLiteral("Kept"), {}, std::nullopt, QStringLiteral("/a/b.x"),
+                               std::nullopt, {}, 0, {}, false)
+                  .bundleFileName,
+              QStringLiteral("Kept"));
+
+    AppResidualItem bigger = kept;
+    bigger.size = 41;
+    EXPECT_EQ(bigger.id, kept.id);
+    EXPECT_FALSE(bigger == kept);
+
+    EXPECT_EQ(AppResidualTypes::fromRawValue(QStringLiteral("caches")), std::nullopt);
+    EXPECT_EQ(AppResidualTypes::fromRawValue(QStringLiteral("缓存与临时数据库")), AppResidualType::caches);
+    for (const AppResidualType type : AppResidualTypes::allCases()) {
+        EXPECT_EQ(AppResidualTypes::fromRawValue(AppResidualTypes::rawValue(type)), type);
+        EXPECT_NE(AppResidualTypes::localizedTitle(type), AppResidualTypes::titleKey(type));
+    }
+    EXPECT_EQ(AppResidualTypes::allCases().size(), 7);
+}
+
+TEST(AppUninstallerLeftovers, CandidatesFollowTheNamesAndTheId)
+{
+    UninstallerHome home;
+    const Service service(home.environment);
+    for (const QString &path : {home.data(QStringLiteral("Foo/db")), home.cache(QStringLiteral("Foo/c")),
+                                home.state(QStringLiteral("Foo/log")), home.config(QStringLiteral("Foo")),
+                                home.data(QStringLiteral("Foo/Bar/x")), home.cache(QStringLiteral("org.foo.App/c")),
+                                home.container(QStringLiteral("org.foo.App")) + QStringLiteral("/data"),
+                                home.container(QStringLiteral("Foo")) + QStringLiteral("/data"),
+                                home.data(QStringLiteral("stray")), home.cache(QStringLiteral("HiddenOnly/.x")),
+                                home.config(QStringLiteral("autostart/foo.desktop")),
+                                home.config(QStringLiteral("GTK-3.0/settings.ini")),
+                                home.data(QStringLiteral("applications/foo.desktop")),
+                                home.folder.path() + QStringLiteral("/outside/secret")})
+        writeFile(path, "data");
+    writeFile(home.config(QStringLiteral("Empty")), {});
+    QFile::link(home.folder.path() + QStringLiteral("/outside"), home.cache(QStringLiteral("Escape")));
+
+    const QString id = QStringLiteral("org.foo.App");
+    struct Case
+    {
+        const char *what;
+        QStringList names;
+        std::optional<QString> bundleId;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"nothing", {}, std::nullopt, {}},
+        {"empty id", {}, QString(), {}},
+        {"trimmed name", {QStringLiteral("  Foo\n")}, std::nullopt,
+         {home.data(QStringLiteral("Foo")), home.cache(QStringLiteral("Foo")), home.state(QStringLiteral("Foo")),
+          home.config(QStringLiteral("Foo"))}},
+        {"dots and blanks", {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("   "), QStringLiteral("Foo/..")},
+         QStringLiteral(".."), {}},
+        {"nested", {QStringLiteral("Foo/Bar")}, std::nullopt, {home.data(QStringLiteral("Foo/Bar"))}},
+        {"hidden only and empty", {QStringLiteral("HiddenOnly"), QStringLiteral("Empty")}, std::nullopt, {}},
+        {"id also a name", {id}, id, {home.cache(id), home.container(id)}},
+        {"containers only by id", {QStringLiteral("Foo/Bar")}, QStringLiteral("Foo"),
+         {home.data(QStringLiteral("Foo/Bar")), home.data(QStringLiteral("Foo")), home.cache(QStringLiteral("Foo")),
+          home.config(QStringLiteral("Foo")), home.container(QStringLiteral("Foo")), home.state(QStringLiteral("Foo"))}},
+        {"shared names", {QStringLiteral("autostart"), QStringLiteral("gtk-3.0"), QStringLiteral("applications")},
+         QStringLiteral("GTK-3.0"), {}},
+        {"linked escape", {QStringLiteral("Escape"), QStringLiteral("Escape/secret")}, std::nullopt, {}},
+    };
+    for (const Case &c : cases) {
+        const QList<AppResidualItem> found = service.scanResiduals(c.names, c.bundleId);
+        EXPECT_EQ(pathsOf(found), c.expected) << c.what;
+        for (const AppResidualItem &item : found) {
+            EXPECT_TRUE(item.isSelected);
+            EXPECT_EQ(item.name, QFileInfo(item.url).fileName());
+            EXPECT_GT(item.size, 0);
+        }
+    }
+    const QList<AppResidualItem> typed = service.scanResiduals({QStringLiteral("Foo")}, std::nullopt);
+    ASSERT_EQ(typed.size(), 4);
+    EXPECT_EQ(typed[0].type, AppResidualType::applicationSupport);
+    EXPECT_EQ(typed[1].type, AppResidualType::caches);
+    EXPECT_EQ(typed[2].type, AppResidualType::logs);
+    EXPECT_EQ(typed[3].type, AppResidualType::preferences);
+    EXPECT_EQ(typed[0].size, 8); // db and Bar/x
+    EXPECT_EQ(service.scanResiduals({}, id).constLast().type, AppResidualType::container);
+}
+
+TEST(AppUninstallerLeftovers, DirectorySizeIsLogicalAndStaysOnItsSide)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath(QStringLiteral("a")), QByteArray(1000, 'a'));
+    writeFile(folder.filePath(QStringLiteral("sub/b")), QByteArray(24, 'b'));
+    writeFile(folder.filePath(QStringLiteral(".hidden")), QByteArray(50, 'h'));
+    writeFile(folder.filePath(QStringLiteral(".cache/c")), QByteArray(50, 'c'));
+    QTemporaryDir outside;
+    writeFile(outside.filePath(QStringLiteral("big")), QByteArray(5000, 'x'));
+    QFile::link(outside.path(), folder.filePath(QStringLiteral("link")));
+    EXPECT_EQ(Service::calculateDirectorySize(folder.path()), 1024);
+    EXPECT_EQ(Service::calculateDirectorySize(folder.filePath(QStringLiteral("missing"))), 0);
+}
+
+TEST(AppUninstallerRunning, FindsAndQuitsByIdEntryAndAppImage)
+{
+    UninstallerHome home;
+    const Service service(home.environment);
+    const QString appImage = home.environment.home + QStringLiteral("/Applications/Tool.AppImage");
+    Sleeper first({QStringLiteral("FLATPAK_ID=org.example.Sleeper")});
+    Sleeper second({QStringLiteral("FLATPAK_ID=org.example.Sleeper")});
+    Sleeper image({QStringLiteral("APPIMAGE=") + appImage});
+
+    EXPECT_TRUE(service.isAppRunning(QStringLiteral("ORG.EXAMPLE.SLEEPER"), std::nullopt));
+    EXPECT_TRUE(service.getRunningAppIdentifiers().bundleIds.contains(QStringLiteral("org.example.sleeper")));
+    EXPECT_TRUE(service.isAppRunning(std::nullopt, appImage + QStringLiteral("/../Tool.AppImage")));
+    EXPECT_FALSE(service.isAppRunning(QString(), std::nullopt));
+    EXPECT_FALSE(service.isAppRunning(QStringLiteral("org.example.Absent"), home.data(QStringLiteral("x.desktop"))));
+
+    EXPECT_FALSE(service.terminateRunningApp(QStringLiteral("org.example.Absent"), std::nullopt));
+    EXPECT_FALSE(service.terminateRunningApp(std::nullopt, std::nullopt));
+    EXPECT_TRUE(service.terminateRunningApp(QStringLiteral("Org.Example.SLEEPER"), std::nullopt));
+    EXPECT_TRUE(first.endedByTerm());
+    EXPECT_TRUE(second.endedByTerm());
+    EXPECT_EQ(image.process.state(), QProcess::Running);
+    EXPECT_TRUE(service.terminateRunningApp(std::nullopt, appImage));
+    EXPECT_TRUE(image.endedByTerm());
+}
+
+TEST(AppUninstallerEngine, BundleAndLeftoverOutcomes)
+{
+    UninstallerHome home;
+    const Service service(home.environment);
+    const AppResidualItem present = leftover(home.cache(QStringLiteral("Demo")), 10);
+    const AppResidualItem gone = leftover(home.cache(QStringLiteral("Gone")), 20);
+    const AppResidualItem dangling = leftover(home.config(QStringLiteral("Demo")), 30, AppResidualType::preferences);
+    writeFile(present.url + QStringLiteral("/c"), "0123456789");
+    QDir().mkpath(home.environment.configHome);
+    QFile::link(home.folder.path() + QStringLiteral("/nowhere"), dangling.url);
+
+    struct Case
+    {
+        const char *what;
+        bool bundlePresent;
+        bool isSystemApp;
+        QList<AppResidualItem> selected;
+        QStringList progress;
+        QList<AppResidualItem> deleted;
+        bool mainAppDeleted;
+        qint64 freed;
+        std::optional<QString> error;
+    };
+    const QString trashing = textWith("app-uninstaller.trashing-app", QStringLiteral("Demo"));
+    const auto cleaning = [](const AppResidualItem &item) {
+        return textWith("app-uninstaller.cleaning-residual", item.name);
+    };
+    const QList<Case> cases = {
+        {"no ids", true, false, {}, {trashing}, {}, true, 300, std::nullopt},
+        {"gone leftover", true, false, {gone}, {cleaning(gone), trashing}, {gone}, true, 300, std::nullopt},
+        {"present and dangling", false, false, {present, dangling}, {cleaning(present), cleaning(dangling)},
+         {present, dangling}, true, 40, std::nullopt},
+        {"system application", true, true, {gone}, {cleaning(gone)}, {gone}, false, 0,
+         text("app-uninstaller.error-system-protected")},
+    };
+    for (const Case &c : cases) {
+        // An id no other test runs a process under.
+        const InstalledAppItem app =
+            application(home, {present, gone, dangling}, c.isSystemApp, QStringLiteral("org.example.NotRunning"));
+        if (c.bundlePresent)
+            writeFile(app.appURL, "[Desktop Entry]\n");
+        QStringList progress;
+        const UninstallResult result = service.uninstallNow(app, idsOf(c.selected), true,
+                                                            [&](const QString &line) { progress << line; });
+        EXPECT_EQ(progress, c.progress) << c.what;
+        EXPECT_EQ(result.deletedResiduals, c.deleted) << c.what;
+        EXPECT_TRUE(result.failedResiduals.isEmpty()) << c.what;
+        EXPECT_EQ(result.mainAppDeleted, c.mainAppDeleted) << c.what;
+        EXPECT_EQ(result.totalFreedBytes, c.freed) << c.what;
+        EXPECT_EQ(result.errorMessage, c.error) << c.what;
+        EXPECT_EQ(result.appName, QStringLiteral("Demo"));
+        EXPECT_EQ(FileOperations::exists(app.appURL), c.isSystemApp) << c.what;
+        EXPECT_TRUE(home.pkexecArguments().isEmpty()) << c.what;
+        QFile::remove(app.appURL);
+    }
+    EXPECT_FALSE(FileOperations::exists(present.url));
+    EXPECT_FALSE(FileOperations::exists(dangling.url));
+    EXPECT_TRUE(home.pauses.isEmpty());
+}
+
+TEST(AppUninstallerEngine, RunningApplicationIsAskedFirst)
+{
+    UninstallerHome home;
+    Sleeper running({QStringLiteral("FLATPAK_ID=org.example.Busy")});
+    const AppResidualItem cache = leftover(home.cache(QStringLiteral("Demo")), 4);
+    writeFile(cache.url, "four");
+    const InstalledAppItem app = application(home, {cache}, false, QStringLiteral("org.example.Busy"));
+    writeFile(app.appURL, "[Desktop Entry]\n");
+    QStringList events;
+    home.environment.pause = [&](int ms) { events << QStringLiteral("pause %1").arg(ms); };
+    const Service paused(home.environment);
+    const UninstallResult result =
+        paused.uninstallNow(app, idsOf({cache}), true, [&](const QString &line) { events << line; });
+    EXPECT_EQ(events, QStringList({textWith("app-uninstaller.terminating-running-app", QStringLiteral("Demo")),
+                                   QStringLiteral("pause 600"), textWith("app-uninstaller.cleaning-residual",
+                                                                         cache.name),
+                                   textWith("app-uninstaller.trashing-app", QStringLiteral("Demo"))}));
+    EXPECT_TRUE(running.endedByTerm());
+    EXPECT_EQ(result.deletedCount(), 2);
+    EXPECT_EQ(result.totalFreedBytes, 304);
+}
+
+TEST(AppUninstallerEngine, AdministratorPassTakesOnlySafeCandidates)
+{
+    UninstallerHome home;
+    const Service service(home.environment);
+    const AppResidualItem a = leftover(home.cache(QStringLiteral("A")), 1);
+    const AppResidualItem b = leftover(home.data(QStringLiteral("B")), 2, AppResidualType::applicationSupport);
+    const AppResidualItem easy = leftover(home.state(QStringLiteral("Easy")), 4, AppResidualType::logs);
+    const AppResidualItem quote = leftover(home.cache(QStringLiteral("it's")), 8);
+    const AppResidualItem dollar = leftover(home.cache(QStringLiteral("$HOME")), 16);
+    const AppResidualItem newline = leftover(home.cache(QStringLiteral("two\nlines")), 32);
+    const AppResidualItem outside = leftover(home.environment.home + QStringLiteral("/.demo"), 64);
+    const QList<AppResidualItem> all = {a, easy, quote, b, dollar, newline, outside};
+    for (const AppResidualItem &item : all) {
+        writeFile(item.url + QStringLiteral("/f"), "x");
+        if (item.id != easy.id)
+            home.resisting.insert(item.url);
+    }
+    QStringList progress;
+    const UninstallResult result =
+        service.uninstallNow(application(home, all), idsOf(all), true, [&](const QString &line) { progress << line; });
+
+    EXPECT_EQ(home.pkexecArguments(), QStringList({QStringLiteral("/usr/bin/rm"), QStringLiteral("-rf"),
+                                                   QStringLiteral("--one-file-system"), QStringLiteral("--"), a.url,
+                                                   b.url}));
+    EXPECT_EQ(result.deletedResiduals, QList<AppResidualItem>({easy, a, b}));
+    EXPECT_EQ(result.failedResiduals, QList<AppResidualItem>({quote, dollar, newline, outside}));
+    EXPECT_EQ(result.totalFreedBytes, 7); // the bundle was not there
+    EXPECT_EQ(home.linesWith(QStringLiteral("batch privileged removal skipped (out of scope)")), 4);
+    EXPECT_EQ(home.linesWith(QStringLiteral("fm.trashItem error for ") + a.url), 1);
+    EXPECT_EQ(home.linesWith(QStringLiteral("Finder move failed for ") + a.url + QStringLiteral(": gio: not allowed")), 1);
+    EXPECT_EQ(home.linesWith(QStringLiteral("fm.removeItem error for ") + a.url), 1);
+    EXPECT_TRUE(home.lines.constFirst().startsWith(QStringLiteral("[MacAppUninstallerService] ")));
+    EXPECT_EQ(progress.count(text("app-uninstaller.cleaning-residuals-privileged")), 1);
+}
+
+TEST(AppUninstallerEngine, RefusedAndPartialAdministratorPasses)
+{
+    UninstallerHome home;
+    const AppResidualItem a = leftover(home.cache(QStringLiteral("A")), 1);
+    const AppResidualItem b = leftover(home.cache(QStringLiteral("B")), 2);
+    const AppResidualItem c = leftover(home.cache(QStringLiteral("C")), 4);
+    const AppResidualItem easy = leftover(home.cache(QStringLiteral("Easy")), 8);
+    const QList<AppResidualItem> all = {a, b, easy, c};
+    const auto prepare = [&] {
+        for (const AppResidualItem &item : all) {
+            writeFile(item.url + QStringLiteral("/f"), "x");
+            if (item.id != easy.id)
+                home.resisting.insert(item.url);
+        }
+    };
+
+    prepare();
+    home.pkexecRuns("echo 'Request dismissed' >&2\nexit 126");
+    const UninstallResult refused = Service(home.environment).uninstallNow(application(home, all), idsOf(all), true, {});
+    EXPECT_EQ(refused.deletedResiduals, QList<AppResidualItem>({easy}));
+    EXPECT_EQ(refused.failedResiduals, QList<AppResidualItem>({a, b, c}));
+    EXPECT_EQ(home.linesWith(QStringLiteral("batch privileged removal failed: Request dismissed")), 1);
+
+    prepare();
+    // Only the second path is removed ($5 is the first after "--").
+    home.pkexecRuns("rm -rf -- \"$6\"");
+    const UninstallResult partial = Service(home.environment).uninstallNow(application(home, all), idsOf(all), true, {});
+    EXPECT_EQ(partial.deletedResiduals, QList<AppResidualItem>({easy, b}));
+    EXPECT_EQ(partial.failedResiduals, QList<AppResidualItem>({a, c}));
+    EXPECT_EQ(partial.totalFreedBytes, 10);
+}
+
+TEST(AppUninstallerEngine, PrivilegedScopeRefusesRootsAndLinks)
+{
+    UninstallerHome home;
+    const QString outside = home.folder.path() + QStringLiteral("/elsewhere");
+    QDir().mkpath(outside + QStringLiteral("/usr"));
+    QDir().mkpath(home.cache(QStringLiteral("Real")));
+    QDir().mkpath(home.environment.configHome);
+    QFile::link(outside, home.config(QStringLiteral("Linked")));
+    QFile::link(outside + QStringLiteral("/usr"), home.cache(QStringLiteral("ToOutside")));
+    const Service service(home.environment);
+    struct Case
+    {
+        QString path;
+        bool allowed;
+    };
+    const QList<Case> cases = {
+        {home.cache(QStringLiteral("Real")), true},
+        {home.cache(QStringLiteral("Real/../Real")), true},
+        {home.environment.cacheHome, false},
+        {home.cache(QStringLiteral("..")), false},
+        {home.environment.home + QStringLiteral("/Documents"), false},
+        {home.config(QStringLiteral("Linked/usr")), false},
+        {home.cache(QStringLiteral("ToOutside")), true}, // the link itself is removed, not its target
+        {home.cache(QStringLiteral("ToOutside/x")), false},
+        {home.cache(QStringLiteral("a;b")), false},
+        {home.cache(QStringLiteral("a|b")), false},
+        {home.cache(QStringLiteral("a&b")), false},
+        {home.cache(QStringLiteral("a`b")), false},
+        {home.cache(QStringLiteral("a\\b")), false},
+        {home.cache(QStringLiteral("a\"b")), false},
+        {home.cache(QStringLiteral("a\rb")), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(service.isPrivilegedCandidate(c.path), c.allowed) << c.path.toStdString();
+
+    // A whole cache folder that is a link: nothing below it is offered.
+    UninstallerHome linked;
+    QDir().mkpath(linked.folder.path() + QStringLiteral("/root/usr"));
+    QFile::link(linked.folder.path() + QStringLiteral("/root"), linked.environment.cacheHome);
+    EXPECT_FALSE(Service(linked.environment).isPrivilegedCandidate(linked.cache(QStringLiteral("usr"))));
+}
+
+TEST(AppUninstallerEngine, RealGioMovesALeftoverWithItsTrashInfo)
+{
+    if (!QFileInfo(QStringLiteral("/usr/bin/gio")).isExecutable())
+        GTEST_SKIP() << "gio is not installed";
+    UninstallerHome home;
+    home.environment.gioProgram = QStringLiteral("/usr/bin/gio");
+    const Service service(home.environment);
+    const AppResidualItem cache = leftover(home.cache(QStringLiteral("GioDemo")), 5);
+    writeFile(cache.url + QStringLiteral("/f"), "hello");
+    home.resisting.insert(cache.url);
+    const UninstallResult result = service.uninstallNow(application(home, {cache}), idsOf({cache}), false, {});
+    EXPECT_EQ(result.deletedResiduals, QList<AppResidualItem>({cache}));
+    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/GioDemo/f")));
+    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/info/GioDemo.trashinfo")));
+}
