@@ -33,6 +33,9 @@ const QSet<QString> &dataTexts()
         QStringLiteral("还原"), QStringLiteral("清晰"), QStringLiteral("通透"), QStringLiteral("暖色"), // photo looks
         QStringLiteral("冷色"), QStringLiteral("胶片"), QStringLiteral("日系"), QStringLiteral("鲜明"),
         QStringLiteral("电影"), QStringLiteral("复古"), QStringLiteral("黑白"),
+        QStringLiteral("应用主程序"), QStringLiteral("支持库与本地数据"), QStringLiteral("缓存与临时数据库"), // leftover kinds
+        QStringLiteral("偏好设置与注册表"), QStringLiteral("窗口恢复状态"), QStringLiteral("沙盒隔离容器"),
+        QStringLiteral("诊断与运行日志"),
         // Words read from photos by text recognition: receipt and parcel labels, ID cards,
         // the labels of blood-pressure monitors.
         QStringLiteral("发票"), QStringLiteral("快递"), QStringLiteral("运单"), QStringLiteral("取件"),

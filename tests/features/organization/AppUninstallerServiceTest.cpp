@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -499,4 +502,228 @@ TEST(AppUninstallerEngine, RealGioMovesALeftoverWithItsTrashInfo)
     const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
     EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/GioDemo/f")));
     EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/info/GioDemo.trashinfo")));
+}
+
+namespace {
+
+// Application folders of the test's own: a system folder, the user's, ~/Applications and a user
+// flatpak installation, with stand-ins for dpkg-query and flatpak.
+struct ApplicationTree
+{
+    UninstallerHome home;
+    QString system, user, appImages, flatpakRoot, icons;
+
+    explicit ApplicationTree(bool withAppImages = true)
+    {
+        const QString base = home.folder.path();
+        system = base + QStringLiteral("/usr/share/applications");
+        user = home.data(QStringLiteral("applications"));
+        appImages = home.environment.home + QStringLiteral("/Applications");
+        flatpakRoot = home.data(QStringLiteral("flatpak"));
+        icons = base + QStringLiteral("/usr/share/icons");
+        ApplicationCatalog::Folders &f = home.environment.applications;
+        f.systemEntries = {system};
+        f.userEntries = {user, flatpakRoot + QStringLiteral("/exports/share/applications")};
+        f.appImages = appImages;
+        f.flatpakRoots = {flatpakRoot};
+        f.protectedRoots = {base + QStringLiteral("/usr/share")};
+        f.ownEntryId = QStringLiteral("orvanta");
+        f.iconRoots = {icons};
+        f.iconThemes = {QStringLiteral("hicolor")};
+        f.dpkgQuery = base + QStringLiteral("/bin/dpkg-query");
+        f.flatpak = base + QStringLiteral("/bin/flatpak");
+        home.environment.flatpakProgram = f.flatpak;
+        home.environment.languages = {QStringLiteral("de_DE.UTF-8")};
+        writeProgram(f.dpkgQuery, "printf 'demo-pkg\\t2.5\\t10\\n /usr/share/doc/demo\\n " + QFile::encodeName(system)
+                                      + "/demo.desktop\\nother\\t1\\t1\\n'\n");
+        writeProgram(f.flatpak, "if [ \"$1\" = list ]; then printf 'org.flat.App\\t3.1\\n'; exit 0; fi\n"
+                                "printf '%s\\0' \"$@\" > '" + QFile::encodeName(base) + "/flatpak-arguments'\n"
+                                "rm -rf '" + QFile::encodeName(flatpakRoot) + "/app/org.flat.App'\n");
+
+        const QByteArray app = "[Desktop Entry]\nType=Application\n";
+        writeFile(system + QStringLiteral("/demo.desktop"),
+                  app + "Name=Demo\nName[zh_CN]=演示\nExec=demo %U\nIcon=demo-icon\n");
+        writeFile(icons + QStringLiteral("/hicolor/48x48/apps/demo-icon.png"), "png");
+        writeFile(icons + QStringLiteral("/hicolor/128x128/apps/demo-icon.png"), "png");
+        writeFile(system + QStringLiteral("/hidden.desktop"), app + "Name=Hidden\nNoDisplay=true\n");
+        writeFile(system + QStringLiteral("/hidden2.desktop"), app + "Name=Hidden\nHidden=true\n");
+        writeFile(system + QStringLiteral("/.dot.desktop"), app + "Name=Dot\n");
+        writeFile(system + QStringLiteral("/UPPER.DESKTOP"), app + "Name=Upper\n");
+        writeFile(system + QStringLiteral("/sub/inner.desktop"), app + "Name=Inner\n");
+        writeFile(system + QStringLiteral("/web.desktop"), "[Desktop Entry]\nType=Link\nName=Web\n");
+        writeFile(user + QStringLiteral("/orvanta.desktop"), app + "Name=Orvanta\nExec=orvanta\n");
+        writeFile(user + QStringLiteral("/tool.desktop"),
+                  app + "Name=\\s\\s\nName[de]=Werkzeug\nExec=env A=1 \"/opt/my tool/tool-bin\" --x\nStartupWMClass=ToolWin\n"
+                        "Icon=" + QFile::encodeName(icons) + "/hicolor/48x48/apps/demo-icon.png\n");
+        writeFile(user + QStringLiteral("/viewer.desktop"),
+                  app + "Name=Viewer\nExec=" + QFile::encodeName(appImages) + "/Viewer.AppImage %f\nX-AppImage-Version=1.2\n");
+        if (withAppImages) {
+            writeFile(appImages + QStringLiteral("/Viewer.AppImage"), QByteArray(2000, 'v'));
+            writeFile(appImages + QStringLiteral("/Bare.AppImage"), QByteArray(900, 'b'));
+        }
+        writeFile(flatpakRoot + QStringLiteral("/exports/share/applications/org.flat.App.desktop"), app + "Name=Flat\n");
+        writeFile(flatpakRoot + QStringLiteral("/app/org.flat.App/current/files/bin"), QByteArray(500, 'f'));
+        writeFile(home.cache(QStringLiteral("ToolWin/state")), "1234567");
+    }
+};
+
+const InstalledAppItem *named(const QList<InstalledAppItem> &apps, const QString &name)
+{
+    for (const InstalledAppItem &app : apps) {
+        if (app.name == name)
+            return &app;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
+{
+    for (const bool withAppImages : {true, false}) {
+        ApplicationTree tree(withAppImages);
+        const Service service(tree.home.environment);
+        QList<std::pair<double, QString>> reports;
+        const QList<InstalledAppItem> apps = service.scanInstalledAppsNow(
+            [&](double fraction, const QString &text) { reports.append({fraction, text}); });
+        QStringList names;
+        for (const InstalledAppItem &app : apps)
+            names << app.name;
+        names.sort();
+        const QStringList expected = withAppImages
+            ? QStringList{QStringLiteral("Bare"), QStringLiteral("Demo"), QStringLiteral("Flat"),
+                          QStringLiteral("Orvanta"), QStringLiteral("Viewer"), QStringLiteral("Werkzeug")}
+            : QStringList{QStringLiteral("Demo"), QStringLiteral("Flat"), QStringLiteral("Orvanta"),
+                          QStringLiteral("Viewer"), QStringLiteral("Werkzeug")};
+        ASSERT_EQ(names, expected) << withAppImages;
+        ASSERT_EQ(reports.size(), apps.size());
+        for (qsizetype i = 0; i < reports.size(); ++i)
+            EXPECT_DOUBLE_EQ(reports[i].first, double(i + 1) / double(reports.size()));
+        EXPECT_EQ(reports.constFirst().second, textWith("app-uninstaller.scanning-named", QStringLiteral("Demo")));
+        for (qsizetype i = 1; i < apps.size(); ++i)
+            EXPECT_GE(apps[i - 1].totalSize(), apps[i].totalSize());
+
+        const InstalledAppItem *demo = named(apps, QStringLiteral("Demo"));
+        ASSERT_TRUE(demo);
+        EXPECT_EQ(demo->version, QStringLiteral("2.5"));
+        EXPECT_EQ(demo->mainSize, 10 * 1024);
+        EXPECT_TRUE(demo->isSystemApp);
+        EXPECT_EQ(demo->bundleId, QStringLiteral("demo"));
+        EXPECT_EQ(demo->iconURL, tree.icons + QStringLiteral("/hicolor/128x128/apps/demo-icon.png"));
+        EXPECT_TRUE(named(apps, QStringLiteral("Orvanta"))->isSystemApp);
+
+        const InstalledAppItem *tool = named(apps, QStringLiteral("Werkzeug"));
+        ASSERT_TRUE(tool);
+        EXPECT_FALSE(tool->isSystemApp);
+        EXPECT_EQ(tool->version, QString());
+        EXPECT_TRUE(tool->aliases.contains(QStringLiteral("  ")));
+        EXPECT_TRUE(tool->aliases.contains(QStringLiteral("tool-bin")));
+        EXPECT_FALSE(tool->aliases.contains(QStringLiteral("env")));
+        EXPECT_EQ(pathsOf(tool->residuals), QStringList{tree.home.cache(QStringLiteral("ToolWin"))});
+        EXPECT_EQ(tool->iconURL, tree.icons + QStringLiteral("/hicolor/48x48/apps/demo-icon.png"));
+
+        const InstalledAppItem *flat = named(apps, QStringLiteral("Flat"));
+        ASSERT_TRUE(flat);
+        EXPECT_EQ(flat->version, QStringLiteral("3.1"));
+        EXPECT_EQ(flat->appURL, tree.flatpakRoot + QStringLiteral("/app/org.flat.App"));
+        EXPECT_EQ(flat->mainSize, 500);
+        EXPECT_FALSE(flat->isSystemApp);
+
+        const InstalledAppItem *viewer = named(apps, QStringLiteral("Viewer"));
+        ASSERT_TRUE(viewer);
+        if (withAppImages) {
+            EXPECT_EQ(viewer->appURL, tree.appImages + QStringLiteral("/Viewer.AppImage"));
+            EXPECT_EQ(viewer->version, QStringLiteral("1.2"));
+            EXPECT_EQ(viewer->mainSize, 2000);
+            EXPECT_EQ(pathsOf(viewer->residuals), QStringList{tree.user + QStringLiteral("/viewer.desktop")});
+            EXPECT_EQ(named(apps, QStringLiteral("Bare"))->version, QString());
+        } else {
+            EXPECT_EQ(viewer->appURL, tree.user + QStringLiteral("/viewer.desktop"));
+            EXPECT_EQ(viewer->version, QString());
+        }
+    }
+}
+
+TEST(AppUninstallerScan, ChineseModeAndDisplayNameRules)
+{
+    ApplicationTree tree;
+    tree.home.environment.chinese = true;
+    const QList<InstalledAppItem> apps = Service(tree.home.environment).scanInstalledAppsNow({});
+    EXPECT_TRUE(named(apps, QStringLiteral("演示")));
+    EXPECT_TRUE(named(apps, QStringLiteral("Werkzeug")));
+
+    struct Case
+    {
+        QStringList candidates;
+        bool chinese;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {{QStringLiteral("Demo"), QStringLiteral("演示")}, true, QStringLiteral("演示")},
+        {{QStringLiteral("Demo"), QStringLiteral("演示")}, false, QStringLiteral("Demo")},
+        {{QStringLiteral("  "), QStringLiteral("Demo")}, true, QStringLiteral("Demo")},
+        {{QStringLiteral(" \n"), QString()}, false, QStringLiteral("file")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Service::chooseDisplayName(c.candidates, QStringLiteral("file"), c.chinese), c.expected);
+}
+
+TEST(AppUninstallerScan, RealDpkgQueryVersionsASystemEntry)
+{
+    const QStringList entries = QDir(QStringLiteral("/usr/share/applications"))
+                                    .entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+    if (entries.isEmpty() || !QFileInfo(QStringLiteral("/usr/bin/dpkg-query")).isExecutable())
+        GTEST_SKIP() << "no packaged desktop entry here";
+    UninstallerHome home;
+    home.environment.applications.systemEntries = {QStringLiteral("/usr/share/applications")};
+    home.environment.applications.userEntries.clear();
+    home.environment.applications.flatpakRoots.clear();
+    const QList<InstalledAppItem> apps = Service(home.environment).scanInstalledAppsNow({});
+    int versioned = 0;
+    for (const InstalledAppItem &app : apps) {
+        EXPECT_TRUE(app.isSystemApp) << app.appURL.toStdString();
+        versioned += app.version.isEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(versioned, 0);
+}
+
+TEST(AppUninstallerEngine, FlatpakGoesThroughFlatpak)
+{
+    ApplicationTree tree;
+    const Service service(tree.home.environment);
+    const QList<InstalledAppItem> apps = service.scanInstalledAppsNow({});
+    const InstalledAppItem *flat = named(apps, QStringLiteral("Flat"));
+    ASSERT_TRUE(flat);
+    const UninstallResult result = service.uninstallNow(*flat, {}, true, {});
+    EXPECT_TRUE(result.mainAppDeleted);
+    EXPECT_EQ(result.totalFreedBytes, 500);
+    QFile arguments(tree.home.folder.path() + QStringLiteral("/flatpak-arguments"));
+    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arguments.readAll().split('\0'),
+              QByteArrayList({"uninstall", "--user", "--noninteractive", "-y", "--", "org.flat.App", ""}));
+    EXPECT_FALSE(QFileInfo::exists(flat->appURL));
+}
+
+TEST(AppUninstallerService, RunsOnItsThreadAndAnswersOnTheReceiversThread)
+{
+    UninstallerHome home;
+    const AppResidualItem cache = leftover(home.cache(QStringLiteral("Threaded")), 3);
+    writeFile(cache.url, "abc");
+    Service service(home.environment);
+    QObject receiver;
+    std::optional<UninstallResult> outcome;
+    QThread *progressThread = nullptr;
+    QEventLoop loop;
+    service.uninstall(application(home, {cache}), idsOf({cache}), true, &receiver,
+                      [&](const QString &) { progressThread = QThread::currentThread(); },
+                      [&](const UninstallResult &result) {
+                          EXPECT_EQ(QThread::currentThread(), receiver.thread());
+                          outcome = result;
+                          loop.quit();
+                      });
+    QTimer::singleShot(TestEnvironment::eventWaitMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->deletedResiduals, QList<AppResidualItem>({cache}));
+    EXPECT_NE(progressThread, QThread::currentThread());
 }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cstdio>
@@ -28,6 +29,7 @@ const QString logPrefix = QStringLiteral("[MacAppUninstallerService] ");
 constexpr int quitPauseMilliseconds = 600;
 constexpr double privilegedTimeoutSeconds = 120;
 constexpr double trashTimeoutSeconds = 60;
+constexpr double flatpakTimeoutSeconds = 120;
 
 struct Candidate
 {
@@ -104,16 +106,73 @@ void MacAppUninstallerService::uninstall(const InstalledAppItem &app, const QSet
                                          bool includeMainApp, QObject *receiver, Progress onProgress,
                                          UninstallDone done)
 {
-    QPointer<QObject> target(receiver);
-    QMetaObject::invokeMethod(m_worker, [this, app, selectedResidualIDs, includeMainApp, target, onProgress, done] {
-        const UninstallResult result = uninstallNow(app, selectedResidualIDs, includeMainApp, onProgress);
-        if (!target)
-            return;
-        QMetaObject::invokeMethod(target.data(), [target, done, result] {
-            if (target && done)
-                done(result);
-        }, Qt::QueuedConnection);
-    }, Qt::QueuedConnection);
+    onWorker(receiver, [this, app, selectedResidualIDs, includeMainApp, onProgress] {
+        return uninstallNow(app, selectedResidualIDs, includeMainApp, onProgress);
+    }, std::move(done));
+}
+
+void MacAppUninstallerService::scanInstalledApps(QObject *receiver, ScanProgress onProgress, ScanDone done)
+{
+    onWorker(receiver, [this, onProgress] { return scanInstalledAppsNow(onProgress); }, std::move(done));
+}
+
+QString MacAppUninstallerService::chooseDisplayName(const QStringList &candidates, const QString &fileName,
+                                                    bool chinese)
+{
+    static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    if (chinese) {
+        for (const QString &candidate : candidates) {
+            if (candidate.contains(han))
+                return candidate;
+        }
+    }
+    for (const QString &candidate : candidates) {
+        if (!candidate.trimmed().isEmpty())
+            return candidate;
+    }
+    return fileName;
+}
+
+QList<InstalledAppItem> MacAppUninstallerService::scanInstalledAppsNow(const ScanProgress &onProgress) const
+{
+    const QList<ApplicationCatalog::Application> found =
+        ApplicationCatalog::find(m_environment.applications, m_environment.languages, m_environment.chinese);
+    QList<InstalledAppItem> apps;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const ApplicationCatalog::Application &app = found[i];
+        const QStringList candidates = app.nameCandidates + QStringList{app.fileName};
+        const QString name = chooseDisplayName(candidates, app.fileName, m_environment.chinese);
+        QStringList aliases;
+        for (const QString &alias : candidates + app.extraAliases + QStringList{app.id}) {
+            if (!alias.isEmpty() && !aliases.contains(alias))
+                aliases << alias;
+        }
+        if (onProgress)
+            onProgress(double(i + 1) / double(found.size()),
+                       AppLocalization::format(QStringLiteral("app-uninstaller.scanning-named"), {name}));
+        qint64 size = app.packageSize;
+        if (size < 0) {
+            bool present = false;
+            const struct stat info = lstatOf(app.bundlePath, &present);
+            size = !present ? 0 : S_ISDIR(info.st_mode) ? calculateDirectorySize(app.bundlePath) : qint64(info.st_size);
+        }
+        QList<AppResidualItem> residuals = scanResiduals(aliases, app.id.isEmpty() ? std::nullopt : std::optional(app.id));
+        // The entry that starts an AppImage goes with it.
+        if (app.isAppImage && !app.entryPath.isEmpty()) {
+            bool present = false;
+            const struct stat info = lstatOf(app.entryPath, &present);
+            residuals.prepend(AppResidualItem(app.entryPath, QFileInfo(app.entryPath).fileName(),
+                                              present ? qint64(info.st_size) : 0, AppResidualType::applicationSupport,
+                                              true));
+        }
+        apps << InstalledAppItem(name, app.fileName, app.version, app.id.isEmpty() ? std::nullopt : std::optional(app.id),
+                                 app.bundlePath, app.iconPath.isEmpty() ? std::nullopt : std::optional(app.iconPath),
+                                 aliases, size, residuals, app.isSystem);
+    }
+    std::stable_sort(apps.begin(), apps.end(), [](const InstalledAppItem &a, const InstalledAppItem &b) {
+        return a.totalSize() > b.totalSize();
+    });
+    return apps;
 }
 
 void MacAppUninstallerService::log(const QString &line) const
@@ -338,6 +397,35 @@ bool MacAppUninstallerService::safelyRemoveItem(const QString &path) const
     return !FileOperations::exists(p);
 }
 
+bool MacAppUninstallerService::isFlatpakBundle(const QString &path, bool *user) const
+{
+    const QString clean = QDir::cleanPath(path);
+    for (const QString &root : m_environment.applications.flatpakRoots) {
+        const QString apps = QDir::cleanPath(root) + QStringLiteral("/app");
+        if (isInside(clean, apps) && !clean.mid(apps.size() + 1).contains(QLatin1Char('/'))) {
+            *user = isInside(clean, QDir::cleanPath(m_environment.home));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MacAppUninstallerService::removeFlatpak(const InstalledAppItem &app) const
+{
+    bool user = false;
+    isFlatpakBundle(app.appURL, &user);
+    const QString id = app.bundleId.value_or(QFileInfo(app.appURL).fileName());
+    const ProcessOutcome outcome = ProcessRunner::run(
+        m_environment.flatpakProgram,
+        {QStringLiteral("uninstall"), user ? QStringLiteral("--user") : QStringLiteral("--system"),
+         QStringLiteral("--noninteractive"), QStringLiteral("-y"), QStringLiteral("--"), id},
+        flatpakTimeoutSeconds);
+    if (!outcome.started || outcome.exitCode != 0)
+        log(QStringLiteral("flatpak uninstall failed for %1: %2")
+                .arg(id, outcome.started ? QString::fromLocal8Bit(outcome.standardError).trimmed() : outcome.failure));
+    return !FileOperations::exists(QDir::cleanPath(app.appURL));
+}
+
 QSet<QString> MacAppUninstallerService::performBatchedPrivilegedRemoval(const QStringList &paths) const
 {
     QStringList candidates;
@@ -435,7 +523,9 @@ UninstallResult MacAppUninstallerService::uninstallNow(const InstalledAppItem &a
             result.mainAppDeleted = true;
         } else {
             report(AppLocalization::format(QStringLiteral("app-uninstaller.trashing-app"), {app.name}));
-            result.mainAppDeleted = safelyRemoveItem(app.appURL);
+            bool user = false;
+            // A flatpak is uninstalled by flatpak, never trashed.
+            result.mainAppDeleted = isFlatpakBundle(app.appURL, &user) ? removeFlatpak(app) : safelyRemoveItem(app.appURL);
             if (result.mainAppDeleted)
                 result.totalFreedBytes += app.mainSize;
             else

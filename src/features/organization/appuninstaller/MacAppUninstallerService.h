@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,8 @@ public:
         QSet<QString> paths;     // desktop entries the processes were launched from
     };
     using Progress = std::function<void(const QString &text)>;
+    using ScanProgress = std::function<void(double fraction, const QString &text)>;
+    using ScanDone = std::function<void(const QList<InstalledAppItem> &apps)>;
     using UninstallDone = std::function<void(const UninstallResult &result)>;
 
     explicit MacAppUninstallerService(UninstallerEnvironment environment = UninstallerEnvironment::live(),
@@ -37,6 +40,15 @@ public:
     // exists. `onProgress` is called on the service's thread.
     void uninstall(const InstalledAppItem &app, const QSet<QString> &selectedResidualIDs, bool includeMainApp,
                    QObject *receiver, Progress onProgress, UninstallDone done);
+
+    // Scans on the service's thread; `done` is called on `receiver`'s thread while it exists.
+    void scanInstalledApps(QObject *receiver, ScanProgress onProgress, ScanDone done);
+    // The installed applications with their sizes and leftovers, largest total first (equal
+    // totals keep the listing order); one report per application before it is measured.
+    QList<InstalledAppItem> scanInstalledAppsNow(const ScanProgress &onProgress) const;
+    // The display name: in Chinese mode the first candidate with a Han character, else the
+    // first that is not blank, else `fileName`.
+    static QString chooseDisplayName(const QStringList &candidates, const QString &fileName, bool chinese);
 
     UninstallResult uninstallNow(const InstalledAppItem &app, const QSet<QString> &selectedResidualIDs,
                                  bool includeMainApp, const Progress &onProgress) const;
@@ -64,7 +76,26 @@ public:
     const UninstallerEnvironment &environment() const { return m_environment; }
 
 private:
+    // Runs `work` on the service's thread and hands its result to `done` on `receiver`'s thread
+    // while the receiver exists.
+    template <typename Work, typename Done>
+    void onWorker(QObject *receiver, Work work, Done done)
+    {
+        QPointer<QObject> target(receiver);
+        QMetaObject::invokeMethod(m_worker, [target, work, done] {
+            auto result = work();
+            if (!target)
+                return;
+            QMetaObject::invokeMethod(target.data(), [target, done, result] {
+                if (target && done)
+                    done(result);
+            }, Qt::QueuedConnection);
+        }, Qt::QueuedConnection);
+    }
+
     bool safelyRemoveItem(const QString &path) const;
+    bool isFlatpakBundle(const QString &path, bool *user) const;
+    bool removeFlatpak(const InstalledAppItem &app) const;
     QSet<QString> performBatchedPrivilegedRemoval(const QStringList &paths) const;
     void log(const QString &line) const;
 

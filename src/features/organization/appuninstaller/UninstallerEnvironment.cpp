@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
+#include "platform/desktop/DesktopEntry.h"
 #include "platform/files/FreedesktopTrash.h"
 
 namespace {
@@ -26,6 +28,7 @@ UninstallerEnvironment UninstallerEnvironment::forHome(const QString &home)
     environment.stateHome = environment.home + QStringLiteral("/.local/state");
     environment.configHome = environment.home + QStringLiteral("/.config");
     environment.trash = environment.dataHome + QStringLiteral("/Trash");
+    environment.applications = ApplicationCatalog::Folders::live(environment.home, environment.dataHome);
     return environment;
 }
 
@@ -37,5 +40,10 @@ UninstallerEnvironment UninstallerEnvironment::live()
     environment.stateHome = xdgFolder("XDG_STATE_HOME", environment.stateHome);
     environment.configHome = xdgFolder("XDG_CONFIG_HOME", environment.configHome);
     environment.trash = FreedesktopTrash::homeTrash();
+    environment.applications = ApplicationCatalog::Folders::live(environment.home, environment.dataHome);
+    environment.languages = DesktopEntry::preferredLanguages();
+    environment.chinese = AppLocalization::currentLanguageCode().startsWith(QLatin1String("zh"));
+    for (const QString &language : std::as_const(environment.languages))
+        environment.chinese = environment.chinese || language.startsWith(QLatin1String("zh"));
     return environment;
 }

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "platform/apps/ApplicationCatalog.h"
+
 // Where the uninstaller looks and which programs it runs. `live()` describes this machine;
 // tests describe a home and programs of their own.
 struct UninstallerEnvironment
@@ -19,6 +21,12 @@ struct UninstallerEnvironment
     QString gioProgram = QStringLiteral("/usr/bin/gio");
     QString pkexecProgram = QStringLiteral("/usr/bin/pkexec");
     QString procRoot = QStringLiteral("/proc");
+    QString flatpakProgram = QStringLiteral("/usr/bin/flatpak");
+    // Where installed applications are found.
+    ApplicationCatalog::Folders applications;
+    // The preferred languages for names; Chinese names first when `chinese`.
+    QStringList languages;
+    bool chinese = false;
     // Console lines; stderr when unset.
     std::function<void(const QString &line)> log;
     // The last step of the removal chain; FileOperations::removeTree when unset. Tests make
