@@ -214,7 +214,7 @@ QList<Application> find(const Folders &folders, const QStringList &languages, bo
                 if (image.entryPath.isEmpty()) {
                     image.entryPath = app.entryPath;
                     image.nameCandidates = app.nameCandidates;
-                    image.extraAliases = app.extraAliases;
+                    image.extraAliases = app.extraAliases + QStringList{id};
                     image.iconPath = app.iconPath;
                     image.version = entry->value(QStringLiteral("X-AppImage-Version"));
                 }

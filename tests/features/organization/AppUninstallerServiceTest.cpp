@@ -634,6 +634,7 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
         if (withAppImages) {
             EXPECT_EQ(viewer->appURL, tree.appImages + QStringLiteral("/Viewer.AppImage"));
             EXPECT_EQ(viewer->version, QStringLiteral("1.2"));
+            EXPECT_TRUE(viewer->aliases.contains(QStringLiteral("viewer"))); // the lending entry's id
             EXPECT_EQ(viewer->mainSize, 2000);
             EXPECT_EQ(pathsOf(viewer->residuals), QStringList{tree.user + QStringLiteral("/viewer.desktop")});
             EXPECT_EQ(named(apps, QStringLiteral("Bare"))->version, QString());
