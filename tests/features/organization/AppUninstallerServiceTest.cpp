@@ -1,5 +1,8 @@
 // The app uninstaller's model, leftover scan, running applications and removal engine, on homes,
 // processes and stand-in programs made by the tests.
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -727,4 +730,63 @@ TEST(AppUninstallerService, RunsOnItsThreadAndAnswersOnTheReceiversThread)
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->deletedResiduals, QList<AppResidualItem>({cache}));
     EXPECT_NE(progressThread, QThread::currentThread());
+}
+
+namespace {
+
+// An application's actions on the bus: records each ActivateAction call.
+class QuitAction final : public QDBusVirtualObject
+{
+public:
+    QStringList actions;
+    QEventLoop *loop = nullptr;
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &) override
+    {
+        if (message.interface() != QLatin1String("org.freedesktop.Application")
+            || message.member() != QLatin1String("ActivateAction") || message.arguments().isEmpty())
+            return false;
+        actions << message.arguments().constFirst().toString();
+        if (loop)
+            loop->quit();
+        return true;
+    }
+};
+
+} // namespace
+
+TEST(AppUninstallerRunning, QuitGoesOverTheBusOnlyToAnOwnedName)
+{
+    QTemporaryDir folder;
+    QProcess daemon;
+    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                 QStringLiteral("--print-address"),
+                                                 QStringLiteral("--address=unix:dir=") + folder.path()});
+    if (!daemon.waitForStarted(TestEnvironment::eventWaitMs))
+        GTEST_SKIP() << "no dbus-daemon";
+    ASSERT_TRUE(daemon.waitForReadyRead(TestEnvironment::eventWaitMs));
+    const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+    {
+        QDBusConnection app = QDBusConnection::connectToBus(address, QStringLiteral("uninstaller-test-app"));
+        QuitAction action;
+        ASSERT_TRUE(app.registerVirtualObject(QStringLiteral("/org/example/Bus_App"), &action));
+        ASSERT_TRUE(app.registerService(QStringLiteral("org.example.Bus-App")));
+
+        UninstallerHome home;
+        home.environment.busAddress = address;
+        const Service service(home.environment);
+        EXPECT_FALSE(service.terminateRunningApp(QStringLiteral("org.example.NotOnTheBus"), std::nullopt));
+        EXPECT_TRUE(service.terminateRunningApp(QStringLiteral("org.example.Bus-App"), std::nullopt));
+        QEventLoop loop;
+        action.loop = &loop;
+        QTimer::singleShot(TestEnvironment::eventWaitMs, &loop, &QEventLoop::quit);
+        if (action.actions.isEmpty())
+            loop.exec();
+        EXPECT_EQ(action.actions, QStringList{QStringLiteral("quit")});
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("uninstaller-test-app"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("orvanta-app-uninstaller"));
+    daemon.kill();
+    daemon.waitForFinished();
 }

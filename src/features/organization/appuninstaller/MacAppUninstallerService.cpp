@@ -1,5 +1,8 @@
 #include "features/organization/appuninstaller/MacAppUninstallerService.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +19,7 @@
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/MacFinderHelper.h"
 #include "features/organization/systemmonitor/ProcessSampler.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
@@ -295,9 +299,32 @@ bool MacAppUninstallerService::isAppRunning(const std::optional<QString> &bundle
     return appPath && !appPath->isEmpty() && running.paths.contains(QDir::cleanPath(*appPath));
 }
 
+bool MacAppUninstallerService::quitOverBus(const QString &id) const
+{
+    const QDBusConnection bus = m_environment.busAddress.isEmpty()
+        ? QDBusConnection::sessionBus()
+        : QDBusConnection::connectToBus(m_environment.busAddress, QStringLiteral("orvanta-app-uninstaller"));
+    // Only a name already owned: a call to an unowned one would start the application.
+    if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(id).value())
+        return false;
+    QString path = QStringLiteral("/") + id;
+    path.replace(QLatin1Char('.'), QLatin1Char('/')).replace(QLatin1Char('-'), QLatin1Char('_'));
+    QDBusMessage call = QDBusMessage::createMethodCall(id, path, QStringLiteral("org.freedesktop.Application"),
+                                                       QStringLiteral("ActivateAction"));
+    call << QStringLiteral("quit") << QVariantList() << QVariantMap();
+    return bus.send(call);
+}
+
+void MacAppUninstallerService::revealInFinder(const QString &path)
+{
+    MacFinderHelper::revealInFinder(QDir::cleanPath(path));
+}
+
 bool MacAppUninstallerService::terminateRunningApp(const std::optional<QString> &bundleId,
                                                    const std::optional<QString> &appPath) const
 {
+    if (bundleId && !bundleId->isEmpty() && quitOverBus(*bundleId))
+        return true;
     const QString id = bundleId ? bundleId->toLower() : QString();
     const QString path = appPath && !appPath->isEmpty() ? QDir::cleanPath(*appPath) : QString();
     const QByteArray own = QByteArray::number(qint64(::getpid()));

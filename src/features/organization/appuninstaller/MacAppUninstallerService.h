@@ -58,9 +58,13 @@ public:
 
     RunningApps getRunningAppIdentifiers() const;
     bool isAppRunning(const std::optional<QString> &bundleId, const std::optional<QString> &appPath) const;
-    // Asks every matching process of this user (never this one) to quit with SIGTERM; whether
-    // one was asked. Nothing is started for an application that does not run.
+    // Asks the application to quit: through its "quit" action when it owns its id's bus name,
+    // else every matching process of this user (never this one) with SIGTERM. Whether it was
+    // asked; nothing is started for an application that does not run.
     bool terminateRunningApp(const std::optional<QString> &bundleId, const std::optional<QString> &appPath) const;
+
+    // Shows `path` (standardized) in the file manager.
+    static void revealInFinder(const QString &path);
 
     // The folders administrator removal may act inside.
     QStringList privilegedRemovalAllowedRoots() const;
@@ -94,6 +98,7 @@ private:
     }
 
     bool safelyRemoveItem(const QString &path) const;
+    bool quitOverBus(const QString &id) const;
     bool isFlatpakBundle(const QString &path, bool *user) const;
     bool removeFlatpak(const InstalledAppItem &app) const;
     QSet<QString> performBatchedPrivilegedRemoval(const QStringList &paths) const;

@@ -22,6 +22,8 @@ struct UninstallerEnvironment
     QString pkexecProgram = QStringLiteral("/usr/bin/pkexec");
     QString procRoot = QStringLiteral("/proc");
     QString flatpakProgram = QStringLiteral("/usr/bin/flatpak");
+    // The D-Bus bus that running applications own their names on; the session bus when empty.
+    QString busAddress;
     // Where installed applications are found.
     ApplicationCatalog::Folders applications;
     // The preferred languages for names; Chinese names first when `chinese`.
