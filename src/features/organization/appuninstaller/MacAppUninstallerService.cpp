@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
@@ -328,6 +329,16 @@ bool MacAppUninstallerService::terminateRunningApp(const std::optional<QString> 
     const QString id = bundleId ? bundleId->toLower() : QString();
     const QString path = appPath && !appPath->isEmpty() ? QDir::cleanPath(*appPath) : QString();
     const QByteArray own = QByteArray::number(qint64(::getpid()));
+    // Start times taken before the processes are read: a pid taken by another process after
+    // this point no longer matches its start time and is not signalled.
+    QHash<QByteArray, quint64> startTimes;
+    for (const QString &entry : QDir(m_environment.procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint32 pid = entry.toInt(&numeric);
+        if (const std::optional<ProcessSampler::Stat> stat =
+                numeric ? ProcessSampler::readStat(pid, m_environment.procRoot) : std::nullopt)
+            startTimes.insert(entry.toLatin1(), stat->startTime);
+    }
     bool asked = false;
     for (const RunningProcesses::Process &process : RunningProcesses::ofUser(::getuid(), m_environment.procRoot)) {
         const bool matches = (!id.isEmpty() && process.applicationId.toLower() == id)
@@ -336,9 +347,9 @@ bool MacAppUninstallerService::terminateRunningApp(const std::optional<QString> 
                     || QDir::cleanPath(process.appImagePath) == path));
         if (!matches || process.pid == own)
             continue;
-        const qint32 pid = process.pid.toInt();
-        const std::optional<ProcessSampler::Stat> stat = ProcessSampler::readStat(pid, m_environment.procRoot);
-        if (stat && ProcessSampler::signalIfStartedAt(pid, stat->startTime, SIGTERM, m_environment.procRoot))
+        if (startTimes.contains(process.pid)
+            && ProcessSampler::signalIfStartedAt(process.pid.toInt(), startTimes.value(process.pid), SIGTERM,
+                                                 m_environment.procRoot))
             asked = true;
     }
     return asked;
