@@ -137,13 +137,13 @@ QSet<QString> idsOf(const QList<AppResidualItem> &items)
 struct Sleeper
 {
     QProcess process;
-    explicit Sleeper(const QStringList &variables)
+    explicit Sleeper(const QStringList &variables, const QString &script = QStringLiteral("exec sleep 120"))
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString &variable : variables)
             environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("/bin/sleep"), {QStringLiteral("120")});
+        process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
         EXPECT_TRUE(process.waitForStarted(TestEnvironment::eventWaitMs));
     }
     ~Sleeper()
@@ -282,6 +282,10 @@ TEST(AppUninstallerRunning, FindsAndQuitsByIdEntryAndAppImage)
     Sleeper first({QStringLiteral("FLATPAK_ID=org.example.Sleeper")});
     Sleeper second({QStringLiteral("FLATPAK_ID=org.example.Sleeper")});
     Sleeper image({QStringLiteral("APPIMAGE=") + appImage});
+    // Launched from an entry the way GIO does it: the variables name the entry and this pid.
+    const QString entry = home.data(QStringLiteral("applications/launched.desktop"));
+    Sleeper launched({QStringLiteral("GIO_LAUNCHED_DESKTOP_FILE=") + entry},
+                     QStringLiteral("export GIO_LAUNCHED_DESKTOP_FILE_PID=$$; exec sleep 120"));
 
     EXPECT_TRUE(service.isAppRunning(QStringLiteral("ORG.EXAMPLE.SLEEPER"), std::nullopt));
     EXPECT_TRUE(service.getRunningAppIdentifiers().bundleIds.contains(QStringLiteral("org.example.sleeper")));
@@ -297,6 +301,10 @@ TEST(AppUninstallerRunning, FindsAndQuitsByIdEntryAndAppImage)
     EXPECT_EQ(image.process.state(), QProcess::Running);
     EXPECT_TRUE(service.terminateRunningApp(std::nullopt, appImage));
     EXPECT_TRUE(image.endedByTerm());
+    EXPECT_TRUE(service.isAppRunning(std::nullopt, entry));
+    EXPECT_TRUE(service.isAppRunning(QStringLiteral("LAUNCHED"), std::nullopt));
+    EXPECT_TRUE(service.terminateRunningApp(std::nullopt, entry));
+    EXPECT_TRUE(launched.endedByTerm());
 }
 
 TEST(AppUninstallerEngine, BundleAndLeftoverOutcomes)
