@@ -798,3 +798,28 @@ TEST(AppUninstallerRunning, QuitGoesOverTheBusOnlyToAnOwnedName)
     daemon.kill();
     daemon.waitForFinished();
 }
+
+TEST(AppUninstallerScan, EqualTotalsKeepTheListingOrder)
+{
+    UninstallerHome home;
+    ApplicationCatalog::Folders &folders = home.environment.applications;
+    folders.systemEntries.clear();
+    folders.userEntries.clear();
+    folders.dpkgQuery.clear();
+    folders.flatpak.clear();
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("same%1").arg(i, 2, 10, QLatin1Char('0'));
+        writeFile(folders.appImages + QLatin1Char('/') + name + QStringLiteral(".AppImage"), QByteArray(i % 3 ? 64 : 128, 'x'));
+        if (i % 3 == 0)
+            expected << name;
+    }
+    for (int i = 0; i < 40; ++i) {
+        if (i % 3)
+            expected << QStringLiteral("same%1").arg(i, 2, 10, QLatin1Char('0'));
+    }
+    QStringList names;
+    for (const InstalledAppItem &app : Service(home.environment).scanInstalledAppsNow({}))
+        names << app.name;
+    EXPECT_EQ(names, expected);
+}
