@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include "platform/desktop/DesktopEntry.h"
 #include "platform/system/RunningProcesses.h"
 
 namespace RunningApplications {
@@ -19,32 +20,8 @@ QString desktopEntryName(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
-    const QLocale locale;
-    const QString full = locale.name();
-    const QString language = full.section(QLatin1Char('_'), 0, 0);
-    const QStringList keys { QStringLiteral("Name[%1]").arg(full), QStringLiteral("Name[%1]").arg(language),
-        QStringLiteral("Name") };
-    QHash<QString, QString> found;
-    bool inMainGroup = false;
-    const QString text = QString::fromUtf8(RunningProcesses::readStart(path, maxSmallFileBytes));
-    for (const QString &rawLine : text.split(QLatin1Char('\n'))) {
-        const QString line = rawLine.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inMainGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (!inMainGroup || equals <= 0)
-            continue;
-        const QString key = line.left(equals).trimmed();
-        if (keys.contains(key) && !found.contains(key))
-            found.insert(key, line.mid(equals + 1).trimmed());
-    }
-    for (const QString &key : keys) {
-        if (!found.value(key).isEmpty())
-            return found.value(key);
-    }
-    return {};
+    const std::optional<DesktopEntry> entry = DesktopEntry::read(path, maxSmallFileBytes);
+    return entry ? entry->localized(QStringLiteral("Name"), {QLocale().name()}) : QString();
 }
 
 } // namespace

@@ -36,6 +36,9 @@ const QSet<QString> &dataTexts()
         // Tabs of the photo adjustment workbench, whose raw values are their titles in every language.
         QStringLiteral("滤镜预设"), QStringLiteral("光影明暗"), QStringLiteral("色彩氛围"), QStringLiteral("细节质感"),
         QStringLiteral("全部参数"),
+        QStringLiteral("应用主程序"), QStringLiteral("支持库与本地数据"), QStringLiteral("缓存与临时数据库"), // leftover kinds
+        QStringLiteral("偏好设置与注册表"), QStringLiteral("窗口恢复状态"), QStringLiteral("沙盒隔离容器"),
+        QStringLiteral("诊断与运行日志"),
         // Words read from photos by text recognition: receipt and parcel labels, ID cards,
         // the labels of blood-pressure monitors.
         QStringLiteral("发票"), QStringLiteral("快递"), QStringLiteral("运单"), QStringLiteral("取件"),

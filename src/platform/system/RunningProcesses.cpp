@@ -36,6 +36,7 @@ struct LaunchFacts
     QByteArray desktopFilePid;
     QByteArray flatpakId;
     QByteArray snapName;
+    QByteArray appImage;
 };
 
 LaunchFacts launchFacts(const QByteArray &processFolder)
@@ -52,6 +53,7 @@ LaunchFacts launchFacts(const QByteArray &processFolder)
         valueOf(entry, "GIO_LAUNCHED_DESKTOP_FILE_PID", facts.desktopFilePid);
         valueOf(entry, "FLATPAK_ID", facts.flatpakId);
         valueOf(entry, "SNAP_NAME", facts.snapName);
+        valueOf(entry, "APPIMAGE", facts.appImage);
     }
     return facts;
 }
@@ -91,6 +93,7 @@ QString unescapeUnitName(const QString &text)
 void findApplication(const QByteArray &processFolder, Process &process)
 {
     const LaunchFacts facts = launchFacts(processFolder);
+    process.appImagePath = QFile::decodeName(facts.appImage);
     // Children inherit GIO's variables; only the launched process itself counts.
     const QString launched = QFile::decodeName(facts.desktopFile);
     if (facts.desktopFilePid == process.pid && launched.endsWith(QLatin1String(".desktop"))) {

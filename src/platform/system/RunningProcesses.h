@@ -19,6 +19,8 @@ struct Process
     QString applicationId;
     // The application's desktop entry, when it is known and absolute.
     QString desktopEntryPath;
+    // The AppImage the process runs from (its APPIMAGE variable); empty for any other.
+    QString appImagePath;
 };
 
 // The processes of the user `uid` whose program can be read; kernel threads and processes of

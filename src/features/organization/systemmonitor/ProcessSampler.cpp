@@ -17,76 +17,32 @@
 #include <unistd.h>
 
 #include "platform/system/RunningProcesses.h"
+#include "platform/desktop/DesktopEntry.h"
 #include "platform/system/SystemStatistics.h"
 
 namespace {
 
-// The keys of a desktop entry's "[Desktop Entry]" group.
-QHash<QString, QString> desktopEntryKeys(const QString &path)
+QString localizedName(const DesktopEntry &entry)
 {
-    QHash<QString, QString> keys;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return keys;
-    bool inGroup = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine(64 * 1024)).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inGroup = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (inGroup && equals > 0 && !line.startsWith(QLatin1Char('#')))
-            keys.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
-    }
-    return keys;
-}
-
-QString localizedName(const QHash<QString, QString> &keys)
-{
-    const QString locale = QLocale().name();
-    for (const QString &key : { QStringLiteral("Name[%1]").arg(locale),
-             QStringLiteral("Name[%1]").arg(locale.section(QLatin1Char('_'), 0, 0)), QStringLiteral("Name") }) {
-        const QString value = keys.value(key);
-        if (!value.isEmpty())
-            return value;
-    }
-    return {};
+    return entry.localized(QStringLiteral("Name"), {QLocale().name()});
 }
 
 QString desktopEntryName(const QString &path)
 {
-    return path.isEmpty() ? QString() : localizedName(desktopEntryKeys(path));
+    if (path.isEmpty())
+        return {};
+    const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
+    return entry ? localizedName(*entry) : QString();
 }
 
 // The canonical path of the program an Exec line starts: its first word, after an "env" and
 // its assignments, found on PATH when it names no folder.
 QString execProgram(const QString &exec)
 {
-    QStringList words;
-    QString word;
-    bool quoted = false;
-    for (const QChar c : exec) {
-        if (c == QLatin1Char('"'))
-            quoted = !quoted;
-        else if (c.isSpace() && !quoted) {
-            if (!word.isEmpty())
-                words << std::exchange(word, {});
-        } else
-            word += c;
-    }
-    if (!word.isEmpty())
-        words << word;
-    qsizetype first = 0;
-    if (first < words.size() && words[first] == QLatin1String("env")) {
-        ++first;
-        while (first < words.size() && words[first].contains(QLatin1Char('=')))
-            ++first;
-    }
-    if (first >= words.size())
+    const QString word = DesktopEntry::execProgram(exec);
+    if (word.isEmpty())
         return {};
-    const QString program = words[first].contains(QLatin1Char('/')) ? words[first]
-                                                                     : QStandardPaths::findExecutable(words[first]);
+    const QString program = word.contains(QLatin1Char('/')) ? word : QStandardPaths::findExecutable(word);
     return program.isEmpty() ? QString() : QFileInfo(program).canonicalFilePath();
 }
 
@@ -137,13 +93,15 @@ QHash<QString, ProcessSampler::DesktopProgram> ProcessSampler::desktopPrograms(c
     for (const QString &folder : folders) {
         const QFileInfoList entries = QDir(folder).entryInfoList({ QStringLiteral("*.desktop") }, QDir::Files);
         for (const QFileInfo &entry : entries) {
-            const QHash<QString, QString> keys = desktopEntryKeys(entry.filePath());
-            const bool visible = keys.value(QStringLiteral("NoDisplay")) != QLatin1String("true")
-                && keys.value(QStringLiteral("Hidden")) != QLatin1String("true")
-                && keys.value(QStringLiteral("Type"), QStringLiteral("Application")) == QLatin1String("Application");
-            const QString program = execProgram(keys.value(QStringLiteral("Exec")));
+            const std::optional<DesktopEntry> keys = DesktopEntry::read(entry.filePath());
+            if (!keys)
+                continue;
+            const bool visible = !keys->flag(QStringLiteral("NoDisplay")) && !keys->flag(QStringLiteral("Hidden"))
+                && (!keys->contains(QStringLiteral("Type"))
+                    || keys->value(QStringLiteral("Type")) == QLatin1String("Application"));
+            const QString program = execProgram(keys->value(QStringLiteral("Exec")));
             if (visible && !program.isEmpty() && !programs.contains(program))
-                programs.insert(program, DesktopProgram { entry.completeBaseName(), localizedName(keys) });
+                programs.insert(program, DesktopProgram { entry.completeBaseName(), localizedName(*keys) });
         }
     }
     return programs;

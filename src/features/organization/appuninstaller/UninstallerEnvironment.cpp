@@ -1,0 +1,49 @@
+#include "features/organization/appuninstaller/UninstallerEnvironment.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/junkcleaner/MacJunkCleanerService.h"
+#include "platform/desktop/DesktopEntry.h"
+#include "platform/files/FreedesktopTrash.h"
+
+namespace {
+
+// An XDG folder variable when it holds an absolute path, else the home's default.
+QString xdgFolder(const char *variable, const QString &fallback)
+{
+    const QString value = qEnvironmentVariable(variable);
+    return QDir::isAbsolutePath(value) ? QDir::cleanPath(value) : fallback;
+}
+
+} // namespace
+
+UninstallerEnvironment UninstallerEnvironment::forHome(const QString &home)
+{
+    UninstallerEnvironment environment;
+    environment.home = QDir::cleanPath(home);
+    environment.dataHome = environment.home + QStringLiteral("/.local/share");
+    environment.cacheHome = environment.home + QStringLiteral("/.cache");
+    environment.stateHome = environment.home + QStringLiteral("/.local/state");
+    environment.configHome = environment.home + QStringLiteral("/.config");
+    environment.trash = environment.dataHome + QStringLiteral("/Trash");
+    environment.applications = ApplicationCatalog::Folders::live(environment.home, environment.dataHome);
+    return environment;
+}
+
+UninstallerEnvironment UninstallerEnvironment::live()
+{
+    UninstallerEnvironment environment = forHome(MacJunkCleanerService::realUserHomeURL());
+    environment.dataHome = xdgFolder("XDG_DATA_HOME", environment.dataHome);
+    environment.cacheHome = xdgFolder("XDG_CACHE_HOME", environment.cacheHome);
+    environment.stateHome = xdgFolder("XDG_STATE_HOME", environment.stateHome);
+    environment.configHome = xdgFolder("XDG_CONFIG_HOME", environment.configHome);
+    environment.trash = FreedesktopTrash::homeTrash();
+    environment.applications = ApplicationCatalog::Folders::live(environment.home, environment.dataHome);
+    environment.languages = DesktopEntry::preferredLanguages();
+    environment.chinese = AppLocalization::currentLanguageCode().startsWith(QLatin1String("zh"));
+    for (const QString &language : std::as_const(environment.languages))
+        environment.chinese = environment.chinese || language.startsWith(QLatin1String("zh"));
+    return environment;
+}
