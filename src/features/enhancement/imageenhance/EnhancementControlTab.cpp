@@ -1,5 +1,7 @@
 #include "features/enhancement/imageenhance/EnhancementControlTab.h"
 
+#include "core/localization/AppLocalization.h"
+
 namespace EnhancementControlTabs {
 
 const std::array<EnhancementControlTab, 5> &allCases()
@@ -25,6 +27,13 @@ QString rawValue(EnhancementControlTab tab)
         break;
     }
     return QStringLiteral("全部参数");
+}
+
+QString title(EnhancementControlTab tab)
+{
+    static constexpr const char *keys[] = { "image-enhancement.tab.presets", "image-enhancement.tab.light",
+        "image-enhancement.tab.color", "image-enhancement.tab.texture", "image-enhancement.tab.all" };
+    return AppLocalization::string(QString::fromLatin1(keys[static_cast<int>(tab)]));
 }
 
 std::optional<EnhancementControlTab> fromRawValue(const QString &value)

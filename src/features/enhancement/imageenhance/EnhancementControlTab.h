@@ -11,8 +11,9 @@ enum class EnhancementControlTab { presets, light, color, texture, all };
 namespace EnhancementControlTabs {
 
 const std::array<EnhancementControlTab, 5> &allCases();
-// The raw value, which is also the tab's title as shown (never looked up in the tables).
 QString rawValue(EnhancementControlTab tab);
+// The tab's title in the current language.
+QString title(EnhancementControlTab tab);
 std::optional<EnhancementControlTab> fromRawValue(const QString &rawValue);
 QString systemImage(EnhancementControlTab tab);
 

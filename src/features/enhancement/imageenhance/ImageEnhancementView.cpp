@@ -161,7 +161,7 @@ QWidget *ImageEnhancementView::buildWorkbench()
     for (const EnhancementControlTab tab : EnhancementControlTabs::allCases()) {
         auto *chip = new QToolButton(tabContent);
         chip->setObjectName(QStringLiteral("enhancement-tab-") + QString::number(static_cast<int>(tab)));
-        chip->setText(EnhancementControlTabs::rawValue(tab));
+        chip->setText(EnhancementControlTabs::title(tab));
         chip->setIcon(SystemSymbols::icon(EnhancementControlTabs::systemImage(tab)));
         chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         chip->setCheckable(true);

@@ -252,10 +252,17 @@ TEST_F(ImageEnhancementViewTest, TitleWelcomeAndWorkbenchFollowThePhoto)
     EXPECT_EQ(m_view->titleDisplayMode(), QStringLiteral("inline"));
     EXPECT_TRUE(find(QStringLiteral("enhancement-workbench-scroll"))->isVisible());
     EXPECT_TRUE(find(QStringLiteral("enhancement-portrait-label"))->isVisible());
-    // Tab titles are the raw values in every language.
+    // Tab titles follow the language; Chinese shows the raw values.
     Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
     ImageEnhancementView english(*m_store);
-    EXPECT_EQ(english.findChild<QToolButton *>(QStringLiteral("enhancement-tab-4"))->text(), QStringLiteral("全部参数"));
+    EXPECT_EQ(english.findChild<QToolButton *>(QStringLiteral("enhancement-tab-4"))->text(), QStringLiteral("All"));
+    Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("zh-Hans"));
+    ImageEnhancementView chinese(*m_store);
+    for (const EnhancementControlTab tab : EnhancementControlTabs::allCases()) {
+        const auto *chip = chinese.findChild<QToolButton *>(QStringLiteral("enhancement-tab-%1").arg(int(tab)));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->text(), EnhancementControlTabs::rawValue(tab));
+    }
 }
 
 TEST_F(ImageEnhancementViewTest, TheScreenWaitsWhileAPhotoLoadsAndWhileExporting)
