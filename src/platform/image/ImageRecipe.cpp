@@ -517,18 +517,27 @@ ImageRecipe::Plane ImageRecipe::render(const QRect &rect) const
         }
     }
 
+    // An intermediate is dropped as soon as its last consumer has been computed.
+    std::unordered_map<const Node *, int> consumers;
+    for (const Node *node : order)
+        for (const NodePointer &input : node->inputs)
+            ++consumers[input.get()];
     std::unordered_map<const Node *, Evaluated> results;
     for (const Node *node : order) {
         const QRect asked = regions[node];
-        if (asked.isEmpty())
-            continue;
-        Evaluated none;
-        std::vector<const Evaluated *> inputs;
-        for (const NodePointer &input : node->inputs) {
-            const auto found = results.find(input.get());
-            inputs.push_back(found != results.end() ? &found->second : &none);
+        if (!asked.isEmpty()) {
+            Evaluated none;
+            std::vector<const Evaluated *> inputs;
+            for (const NodePointer &input : node->inputs) {
+                const auto found = results.find(input.get());
+                inputs.push_back(found != results.end() ? &found->second : &none);
+            }
+            cv::Mat mat = evaluate(*node, asked, inputs);
+            results[node] = Evaluated { asked, std::move(mat) };
         }
-        results[node] = Evaluated { asked, evaluate(*node, asked, inputs) };
+        for (const NodePointer &input : node->inputs)
+            if (--consumers[input.get()] == 0)
+                results.erase(input.get());
     }
 
     return planeOf(results[m_node.get()].mat, rect, plane.channels);
