@@ -494,6 +494,10 @@ std::shared_ptr<const std::vector<float>> PortraitRetouchService::makeBeautyColo
 {
     if (dimension < 2)
         return std::make_shared<const std::vector<float>>();
+    // A strength that is not a number is off.
+    for (float *strength : { &a, &b, &c })
+        if (std::isnan(*strength))
+            *strength = 0;
     // Tables are kept per strengths: building one takes a few milliseconds.
     static std::mutex mutex;
     static std::map<std::tuple<int, float, float, float>, std::shared_ptr<const std::vector<float>>> cache;

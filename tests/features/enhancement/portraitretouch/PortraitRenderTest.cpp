@@ -246,6 +246,18 @@ TEST(PortraitColorCubeTest, SkinIsRecognisedAndGraded)
                 EXPECT_NEAR(entry[2], k / 31.0f, 1e-6);
                 EXPECT_EQ(entry[3], 1.0f);
             }
+    // Tables are kept per strengths (building one takes milliseconds) and hold the same values.
+    const auto graded = Service::makeBeautyColorCubeData(32, 0.3f, 0.7f, 0.5f);
+    EXPECT_EQ(Service::makeBeautyColorCubeData(32, 0.3f, 0.7f, 0.5f).get(), graded.get());
+    const size_t at = 20 + 32 * 12 + 1024 * 9;
+    const auto entry = Service::beautyCubeEntry(20 / 31.0f, 12 / 31.0f, 9 / 31.0f, 0.3f, 0.7f, 0.5f);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ((*graded)[4 * at + k], entry[k]);
+    // A strength that is not a number counts as 0.
+    const auto withNaN = Service::makeBeautyColorCubeData(32, std::nanf(""), 0.55f, 0);
+    const auto skinEntry = Service::beautyCubeEntry(20 / 31.0f, 12 / 31.0f, 9 / 31.0f, 0, 0.55f, 0);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ((*withNaN)[4 * at + k], skinEntry[k]) << "NaN is off";
     // A grey passes untouched whatever the strengths.
     const auto grey = Service::beautyCubeEntry(0.4f, 0.4f, 0.4f, 1, 1, 1);
     for (float component : grey)
