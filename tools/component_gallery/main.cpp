@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "core/models/ToolCategory.h"
+#include "features/enhancement/portraitretouch/PortraitEditableZoomScrollView.h"
+#include "features/enhancement/portraitretouch/PortraitRetouchView.h"
 #include "features/enhancement/portraitstudio/PortraitStudioCanvas.h"
 #include "features/enhancement/portraitstudio/PortraitStudioScrollCanvas.h"
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
@@ -267,6 +269,20 @@ QWidget *portraitCanvas()
     return view;
 }
 
+// The portrait zoom view over the generated portrait, zoomed to 2.5 about the face.
+QWidget *portraitZoomView()
+{
+    auto *view = new PortraitRetouchView(samplePortrait());
+    view->setWindowTitle(QStringLiteral("Portrait zoom view"));
+    view->move(0, 0);
+    view->resize(1400, 900);
+    view->show();
+    PortraitEditableZoomScrollView *zoom = view->zoomView();
+    const QSizeF fitted = zoom->fittedSize();
+    zoom->setZoomScale(PortraitEditableZoomScrollView::doubleTapZoom, QPointF(fitted.width() * 0.5, fitted.height() * 0.42));
+    return view;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -291,6 +307,9 @@ int main(int argc, char **argv)
     const QCommandLineOption portraitCanvasOption(QStringLiteral("portrait-canvas"),
         QStringLiteral("Show the portrait studio's canvas over a generated portrait."));
     parser.addOption(portraitCanvasOption);
+    const QCommandLineOption portraitZoomOption(QStringLiteral("portrait-zoom"),
+        QStringLiteral("Show the portrait zoom view over a generated portrait, zoomed to 2.5."));
+    parser.addOption(portraitZoomOption);
     parser.process(app);
 
     SharedImageProcessingContext::configureDecoding();
@@ -308,6 +327,10 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(portraitCanvasOption)) {
         std::unique_ptr<QWidget> view(portraitCanvas());
+        return QApplication::exec();
+    }
+    if (parser.isSet(portraitZoomOption)) {
+        std::unique_ptr<QWidget> view(portraitZoomView());
         return QApplication::exec();
     }
     if (parser.isSet(photoPreview)) {

@@ -8,6 +8,7 @@
 #include <QtGlobal>
 
 #include "platform/image/ColorControlsKernel.h"
+#include "platform/image/MonotoneCurve.h"
 #include "platform/threading/WorkerThreads.h"
 
 namespace {
@@ -388,54 +389,14 @@ void sharpen(QImage &image, double amount)
     });
 }
 
-// Monotone cubic (Fritsch–Carlson) through the points, sampled into a table over 0...1.
+// The monotone curve through the points, sampled into a table over 0...1.
 std::vector<float> toneTable(const std::array<QPointF, 5> &points)
 {
-    constexpr int n = 5;
-    std::array<double, n - 1> slopes {};
-    for (size_t i = 0; i + 1 < n; ++i)
-        slopes[i] = (points[i + 1].y() - points[i].y()) / (points[i + 1].x() - points[i].x());
-    std::array<double, n> tangents {};
-    tangents[0] = slopes[0];
-    tangents[n - 1] = slopes[n - 2];
-    for (size_t i = 1; i + 1 < n; ++i)
-        tangents[i] = slopes[i - 1] * slopes[i] <= 0 ? 0 : (slopes[i - 1] + slopes[i]) / 2;
-    for (size_t i = 0; i + 1 < n; ++i) {
-        if (slopes[i] == 0) {
-            tangents[i] = tangents[i + 1] = 0;
-            continue;
-        }
-        const double a = tangents[i] / slopes[i];
-        const double b = tangents[i + 1] / slopes[i];
-        const double h = a * a + b * b;
-        if (h > 9) {
-            const double t = 3 / std::sqrt(h);
-            tangents[i] = t * a * slopes[i];
-            tangents[i + 1] = t * b * slopes[i];
-        }
-    }
+    const MonotoneCurve curve(points);
     constexpr int size = 1024;
     std::vector<float> table(size + 1);
-    for (int s = 0; s <= size; ++s) {
-        const double x = static_cast<double>(s) / size;
-        double y = 0;
-        if (x <= points[0].x()) {
-            y = points[0].y();
-        } else if (x >= points[n - 1].x()) {
-            y = points[n - 1].y();
-        } else {
-            size_t i = 0;
-            while (i + 2 < n && x > points[i + 1].x())
-                ++i;
-            const double h = points[i + 1].x() - points[i].x();
-            const double t = (x - points[i].x()) / h;
-            const double t2 = t * t;
-            const double t3 = t2 * t;
-            y = (2 * t3 - 3 * t2 + 1) * points[i].y() + (t3 - 2 * t2 + t) * h * tangents[i]
-                + (-2 * t3 + 3 * t2) * points[i + 1].y() + (t3 - t2) * h * tangents[i + 1];
-        }
-        table[static_cast<size_t>(s)] = static_cast<float>(y);
-    }
+    for (int s = 0; s <= size; ++s)
+        table[static_cast<size_t>(s)] = static_cast<float>(curve(static_cast<double>(s) / size));
     return table;
 }
 

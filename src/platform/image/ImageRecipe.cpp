@@ -1,8 +1,11 @@
 #include "platform/image/ImageRecipe.h"
 
+#include "platform/image/MonotoneCurve.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,7 +14,10 @@
 
 struct ImageRecipeNode
 {
-    enum class Op { source, constant, crop, clamp, scale, blur };
+    enum class Op { source, constant, crop, clamp, scale, blur, pointwise, kernel, warp };
+    // Rows of `count` pixels: each input as 4 floats a pixel without premultiplication (a mask as
+    // opaque grey); writes 4 floats a pixel the same way.
+    using RowFunction = std::function<void(int count, const std::vector<const float *> &inputs, float *out)>;
 
     Op op = Op::constant;
     int channels = 1;
@@ -25,6 +31,10 @@ struct ImageRecipeNode
     double sx = 1;
     double sy = 1;
     double sigma = 0;
+    RowFunction row;
+    ImageRecipe::KernelFunction kernel;
+    ImageRecipe::WarpFunction warp;
+    int margin = 0;
 };
 
 namespace {
@@ -94,10 +104,15 @@ QRect grown(const QRect &rect, int margin)
 }
 
 // The region of its input that `node` needs to produce `rect`.
-QRect inputRegion(const Node &node, const QRect &rect)
+QRect inputRegion(const Node &node, const QRect &rect, size_t index = 0)
 {
-    const Node &input = *node.inputs.front();
+    const Node &input = *node.inputs[index];
     switch (node.op) {
+    case Node::Op::pointwise:
+        return rect;
+    case Node::Op::kernel:
+    case Node::Op::warp:
+        return grown(rect, node.margin);
     case Node::Op::source:
     case Node::Op::constant:
         return {};
@@ -138,10 +153,110 @@ struct Evaluated
     cv::Mat mat;
 };
 
-cv::Mat evaluate(const Node &node, const QRect &rect, const Evaluated *input)
+// The 4-float unpremultiplied pixels of `rect` from an evaluated input.
+cv::Mat expanded(const Evaluated *input, int inputChannels, const QRect &rect)
+{
+    const cv::Mat values = region(input->mat, input->rect, rect, inputChannels);
+    cv::Mat out(rect.height(), rect.width(), CV_32FC4);
+    for (int r = 0; r < rect.height(); ++r) {
+        const auto *from = values.ptr<float>(r);
+        auto *to = out.ptr<float>(r);
+        for (int c = 0; c < rect.width(); ++c) {
+            if (inputChannels == 1) {
+                to[4 * c] = to[4 * c + 1] = to[4 * c + 2] = from[c];
+                to[4 * c + 3] = 1;
+                continue;
+            }
+            const float alpha = from[4 * c + 3];
+            const float scale = alpha > 0 ? 1 / alpha : 0;
+            for (int k = 0; k < 3; ++k)
+                to[4 * c + k] = from[4 * c + k] * scale;
+            to[4 * c + 3] = alpha;
+        }
+    }
+    return out;
+}
+
+ImageRecipe::Plane planeOf(const cv::Mat &mat, const QRect &rect, int channels)
+{
+    ImageRecipe::Plane plane;
+    plane.rect = rect;
+    plane.channels = channels;
+    plane.values.resize(size_t(rect.width()) * size_t(rect.height()) * size_t(channels));
+    const size_t rowFloats = size_t(rect.width()) * size_t(channels);
+    for (int r = 0; r < rect.height(); ++r)
+        std::copy_n(mat.ptr<float>(r), rowFloats, plane.values.begin() + long(size_t(r) * rowFloats));
+    return plane;
+}
+
+cv::Mat evaluate(const Node &node, const QRect &rect, const std::vector<const Evaluated *> &inputs)
 {
     const int channels = node.channels;
+    const Evaluated *input = inputs.empty() ? nullptr : inputs.front();
     switch (node.op) {
+    case Node::Op::pointwise: {
+        std::vector<cv::Mat> rows;
+        for (size_t i = 0; i < inputs.size(); ++i)
+            rows.push_back(expanded(inputs[i], node.inputs[i]->channels, rect));
+        cv::Mat out(rect.height(), rect.width(), matType(channels));
+        std::vector<float> line(size_t(rect.width()) * 4);
+        std::vector<const float *> pointers(rows.size());
+        for (int r = 0; r < rect.height(); ++r) {
+            for (size_t i = 0; i < rows.size(); ++i)
+                pointers[i] = rows[i].ptr<float>(r);
+            node.row(rect.width(), pointers, line.data());
+            auto *to = out.ptr<float>(r);
+            for (int c = 0; c < rect.width(); ++c) {
+                if (channels == 1) {
+                    to[c] = line[size_t(4 * c)];
+                    continue;
+                }
+                const float alpha = line[size_t(4 * c + 3)];
+                for (int k = 0; k < 3; ++k)
+                    to[4 * c + k] = line[size_t(4 * c + k)] * alpha;
+                to[4 * c + 3] = alpha;
+            }
+        }
+        if (!node.infinite)
+            clearOutside(out, rect, pixelsWithin(node.extent));
+        return out;
+    }
+    case Node::Op::kernel: {
+        const QRect needed = grown(rect, node.margin);
+        std::vector<ImageRecipe::Plane> planes;
+        for (size_t i = 0; i < inputs.size(); ++i) {
+            const int inputChannels = node.inputs[i]->channels;
+            planes.push_back(planeOf(region(inputs[i]->mat, inputs[i]->rect, needed, inputChannels), needed,
+                inputChannels));
+        }
+        const ImageRecipe::Plane result = node.kernel(planes, rect);
+        cv::Mat out(rect.height(), rect.width(), matType(channels), cv::Scalar::all(0));
+        if (result.channels == channels && result.values.size() == size_t(out.total()) * size_t(channels))
+            std::copy(result.values.begin(), result.values.end(), out.ptr<float>(0));
+        if (!node.infinite)
+            clearOutside(out, rect, pixelsWithin(node.extent));
+        return out;
+    }
+    case Node::Op::warp: {
+        const QRect needed = grown(rect, node.margin);
+        const cv::Mat in = region(input->mat, input->rect, needed, channels);
+        cv::Mat mapX(rect.height(), rect.width(), CV_32FC1);
+        cv::Mat mapY(rect.height(), rect.width(), CV_32FC1);
+        const double top = needed.y() + needed.height() - 0.5;
+        for (int r = 0; r < rect.height(); ++r) {
+            const double y = rect.y() + rect.height() - 0.5 - r;
+            for (int c = 0; c < rect.width(); ++c) {
+                const QPointF source = node.warp(QPointF(rect.x() + c + 0.5, y));
+                mapX.at<float>(r, c) = float(source.x() - 0.5 - needed.x());
+                mapY.at<float>(r, c) = float(top - source.y());
+            }
+        }
+        cv::Mat out;
+        cv::remap(in, out, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        if (!node.infinite)
+            clearOutside(out, rect, pixelsWithin(node.extent));
+        return out;
+    }
     case Node::Op::source:
         return region(node.pixels, pixelsWithin(node.extent), rect, channels);
     case Node::Op::constant:
@@ -393,33 +508,39 @@ ImageRecipe::Plane ImageRecipe::render(const QRect &rect) const
         const QRect asked = regions[node];
         if (asked.isEmpty() || node->inputs.empty())
             continue;
-        const QRect needed = inputRegion(*node, asked);
-        if (needed.isEmpty())
-            continue;
-        QRect &inputRegionSoFar = regions[node->inputs.front().get()];
-        inputRegionSoFar = inputRegionSoFar.isEmpty() ? needed : inputRegionSoFar.united(needed);
+        for (size_t i = 0; i < node->inputs.size(); ++i) {
+            const QRect needed = inputRegion(*node, asked, i);
+            if (needed.isEmpty())
+                continue;
+            QRect &inputRegionSoFar = regions[node->inputs[i].get()];
+            inputRegionSoFar = inputRegionSoFar.isEmpty() ? needed : inputRegionSoFar.united(needed);
+        }
     }
 
+    // An intermediate is dropped as soon as its last consumer has been computed.
+    std::unordered_map<const Node *, int> consumers;
+    for (const Node *node : order)
+        for (const NodePointer &input : node->inputs)
+            ++consumers[input.get()];
     std::unordered_map<const Node *, Evaluated> results;
     for (const Node *node : order) {
         const QRect asked = regions[node];
-        if (asked.isEmpty())
-            continue;
-        const Evaluated *input = nullptr;
-        Evaluated none;
-        if (!node->inputs.empty()) {
-            const auto found = results.find(node->inputs.front().get());
-            input = found != results.end() ? &found->second : &none;
+        if (!asked.isEmpty()) {
+            Evaluated none;
+            std::vector<const Evaluated *> inputs;
+            for (const NodePointer &input : node->inputs) {
+                const auto found = results.find(input.get());
+                inputs.push_back(found != results.end() ? &found->second : &none);
+            }
+            cv::Mat mat = evaluate(*node, asked, inputs);
+            results[node] = Evaluated { asked, std::move(mat) };
         }
-        results[node] = Evaluated { asked, evaluate(*node, asked, input) };
+        for (const NodePointer &input : node->inputs)
+            if (--consumers[input.get()] == 0)
+                results.erase(input.get());
     }
 
-    const cv::Mat &out = results[m_node.get()].mat;
-    plane.values.resize(size_t(rect.width()) * size_t(rect.height()) * size_t(plane.channels));
-    const size_t rowFloats = size_t(rect.width()) * size_t(plane.channels);
-    for (int r = 0; r < rect.height(); ++r)
-        std::copy_n(out.ptr<float>(r), rowFloats, plane.values.begin() + long(size_t(r) * rowFloats));
-    return plane;
+    return planeOf(results[m_node.get()].mat, rect, plane.channels);
 }
 
 QImage ImageRecipe::renderMask(const QRect &rect) const
@@ -464,4 +585,291 @@ QImage ImageRecipe::renderImage(const QRect &rect) const
         }
     }
     return out;
+}
+
+namespace {
+
+
+float luma(const float *pixel)
+{
+    return 0.2126f * pixel[0] + 0.7152f * pixel[1] + 0.0722f * pixel[2];
+}
+
+float encodeSrgb(float v)
+{
+    v = std::clamp(v, 0.0f, 1.0f);
+    return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1 / 2.4f) - 0.055f;
+}
+
+float decodeSrgb(float v)
+{
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+
+float softLightChannel(float backdrop, float source)
+{
+    if (source <= 0.5f)
+        return backdrop - (1 - 2 * source) * backdrop * (1 - backdrop);
+    const float d = backdrop <= 0.25f ? ((16 * backdrop - 12) * backdrop + 4) * backdrop : std::sqrt(backdrop);
+    return backdrop + (2 * source - 1) * (d - backdrop);
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<Node> pointwiseNode(const std::vector<NodePointer> &inputs, Node::RowFunction row)
+{
+    auto node = std::make_shared<Node>();
+    node->op = Node::Op::pointwise;
+    node->channels = 1;
+    node->infinite = true;
+    for (const NodePointer &input : inputs) {
+        node->channels = std::max(node->channels, input->channels);
+        if (!input->infinite) {
+            node->extent = node->infinite ? input->extent : node->extent.united(input->extent);
+            node->infinite = false;
+        }
+    }
+    node->inputs = inputs;
+    node->row = std::move(row);
+    return node;
+}
+
+// A filter of one input applying `pixel` to each 4-float pixel.
+template <typename Pixel> Node::RowFunction perPixel(Pixel pixel)
+{
+    return [pixel](int count, const std::vector<const float *> &in, float *out) {
+        for (int c = 0; c < count; ++c)
+            pixel(in[0] + 4 * c, out + 4 * c);
+    };
+}
+
+} // namespace
+
+ImageRecipe ImageRecipe::colorMatrix(const std::array<Vector4, 4> &rows, const Vector4 &bias) const
+{
+    return ImageRecipe(pointwiseNode({ m_node }, perPixel([rows, bias](const float *in, float *out) {
+        for (size_t k = 0; k < 4; ++k)
+            out[k] = rows[k][0] * in[0] + rows[k][1] * in[1] + rows[k][2] * in[2] + rows[k][3] * in[3] + bias[k];
+        out[3] = std::clamp(out[3], 0.0f, 1.0f);
+    })));
+}
+
+ImageRecipe ImageRecipe::colorClamp(float low, float high) const
+{
+    return ImageRecipe(pointwiseNode({ m_node }, perPixel([low, high](const float *in, float *out) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = std::clamp(in[k], low, high);
+        out[3] = in[3];
+    })));
+}
+
+ImageRecipe ImageRecipe::toneCurve(const std::array<QPointF, 5> &points) const
+{
+    const MonotoneCurve curve(points);
+    return ImageRecipe(pointwiseNode({ m_node }, perPixel([curve](const float *in, float *out) {
+        for (int k = 0; k < 3; ++k)
+            out[k] = float(curve(std::clamp(double(in[k]), 0.0, 1.0)));
+        out[3] = in[3];
+    })));
+}
+
+ImageRecipe ImageRecipe::colorControls(float saturation, float brightness, float contrast) const
+{
+    return ImageRecipe(
+        pointwiseNode({ m_node }, perPixel([saturation, brightness, contrast](const float *in, float *out) {
+            const float y = luma(in);
+            for (int k = 0; k < 3; ++k)
+                out[k] = ((y + saturation * (in[k] - y)) + brightness - 0.5f) * contrast + 0.5f;
+            out[3] = in[3];
+        })));
+}
+
+ImageRecipe ImageRecipe::highlightShadow(float highlight, float shadow) const
+{
+    return ImageRecipe(pointwiseNode({ m_node }, perPixel([highlight, shadow](const float *in, float *out) {
+        const float y = std::clamp(luma(in), 0.0f, 1.0f);
+        const float lifted = y + 1.5f * shadow * y * (1 - y) * (1 - y) - 1.5f * (1 - highlight) * y * y * (1 - y);
+        const float ratio = y > 1e-6f ? lifted / y : 1;
+        for (int k = 0; k < 3; ++k)
+            out[k] = y > 1e-6f ? in[k] * ratio : in[k] + lifted;
+        out[3] = in[3];
+    })));
+}
+
+ImageRecipe ImageRecipe::sharpenLuminance(float sharpness, float radius) const
+{
+    auto lumaNode = pointwiseNode({ m_node }, perPixel([](const float *in, float *out) {
+        out[0] = luma(in);
+        out[3] = 1;
+    }));
+    lumaNode->channels = 1;
+    const ImageRecipe lumaMask(lumaNode);
+    auto node = std::make_shared<Node>(*pointwiseNode({ m_node, lumaMask.m_node, lumaMask.gaussianBlurred(radius).m_node },
+        [sharpness](int count, const std::vector<const float *> &in, float *out) {
+            for (int c = 0; c < count; ++c) {
+                const float detail = sharpness * (in[1][4 * c] - in[2][4 * c]);
+                for (int k = 0; k < 3; ++k)
+                    out[4 * c + k] = in[0][4 * c + k] + detail;
+                out[4 * c + 3] = in[0][4 * c + 3];
+            }
+        }));
+    node->extent = m_node->extent;
+    node->infinite = m_node->infinite;
+    return ImageRecipe(node);
+}
+
+ImageRecipe ImageRecipe::colorCube(int dimension, std::shared_ptr<const std::vector<float>> table) const
+{
+    if (dimension < 2 || !table || table->size() < size_t(dimension) * size_t(dimension) * size_t(dimension) * 4)
+        return *this;
+    return ImageRecipe(pointwiseNode({ m_node }, perPixel([dimension, table](const float *in, float *out) {
+        const auto n = size_t(dimension);
+        std::array<float, 3> position {};
+        std::array<size_t, 3> low {};
+        std::array<float, 3> fraction {};
+        for (size_t k = 0; k < 3; ++k) {
+            position[k] = encodeSrgb(in[k]) * float(dimension - 1);
+            low[k] = std::min(size_t(position[k]), n - 2);
+            fraction[k] = position[k] - float(low[k]);
+        }
+        std::array<float, 3> mixed {};
+        for (int corner = 0; corner < 8; ++corner) {
+            float weight = 1;
+            size_t index = 0;
+            size_t stride = 1;
+            for (size_t k = 0; k < 3; ++k) {
+                const bool up = (corner >> k) & 1;
+                weight *= up ? fraction[k] : 1 - fraction[k];
+                index += (low[k] + (up ? 1 : 0)) * stride;
+                stride *= n;
+            }
+            for (size_t k = 0; k < 3; ++k)
+                mixed[k] += weight * (*table)[4 * index + k];
+        }
+        for (size_t k = 0; k < 3; ++k)
+            out[k] = decodeSrgb(mixed[k]);
+        out[3] = in[3];
+    })));
+}
+
+ImageRecipe ImageRecipe::firstChannel() const
+{
+    auto node = pointwiseNode({ m_node }, perPixel([](const float *in, float *out) {
+        out[0] = in[0];
+        out[3] = 1;
+    }));
+    node->channels = 1;
+    return ImageRecipe(node);
+}
+
+ImageRecipe ImageRecipe::blendWithMask(
+    const ImageRecipe &foreground, const ImageRecipe &background, const ImageRecipe &mask)
+{
+    auto node = pointwiseNode({ foreground.m_node, background.m_node, mask.m_node },
+        [](int count, const std::vector<const float *> &in, float *out) {
+            for (int c = 0; c < count; ++c) {
+                const float m = in[2][4 * c];
+                const float *f = in[0] + 4 * c;
+                const float *b = in[1] + 4 * c;
+                const float alpha = f[3] * m + b[3] * (1 - m);
+                for (int k = 0; k < 3; ++k)
+                    out[4 * c + k] = alpha > 0 ? (f[k] * f[3] * m + b[k] * b[3] * (1 - m)) / alpha : 0;
+                out[4 * c + 3] = alpha;
+            }
+        });
+    node->channels = std::max(foreground.channels(), background.channels());
+    const auto united = [](const NodePointer &a, const NodePointer &b) {
+        return a->infinite ? b->extent : b->infinite ? a->extent : a->extent.united(b->extent);
+    };
+    node->infinite = foreground.isInfinite() && background.isInfinite();
+    node->extent = united(foreground.m_node, background.m_node);
+    return ImageRecipe(node);
+}
+
+ImageRecipe ImageRecipe::multiplied(const ImageRecipe &image, const ImageRecipe &background)
+{
+    return ImageRecipe(pointwiseNode(
+        { image.m_node, background.m_node }, [](int count, const std::vector<const float *> &in, float *out) {
+            for (int c = 0; c < count; ++c) {
+                const float *s = in[0] + 4 * c;
+                const float *d = in[1] + 4 * c;
+                const float alpha = s[3] + d[3] - s[3] * d[3];
+                for (int k = 0; k < 3; ++k) {
+                    const float premultiplied = s[k] * s[3] * d[k] * d[3] + s[k] * s[3] * (1 - d[3])
+                        + d[k] * d[3] * (1 - s[3]);
+                    out[4 * c + k] = alpha > 0 ? premultiplied / alpha : 0;
+                }
+                out[4 * c + 3] = alpha;
+            }
+        }));
+}
+
+ImageRecipe ImageRecipe::difference(const ImageRecipe &image, const ImageRecipe &background)
+{
+    return ImageRecipe(pointwiseNode(
+        { image.m_node, background.m_node }, [](int count, const std::vector<const float *> &in, float *out) {
+            for (int c = 0; c < count; ++c) {
+                for (int k = 0; k < 3; ++k)
+                    out[4 * c + k] = std::abs(in[0][4 * c + k] - in[1][4 * c + k]);
+                out[4 * c + 3] = std::max(in[0][4 * c + 3], in[1][4 * c + 3]);
+            }
+        }));
+}
+
+ImageRecipe ImageRecipe::dissolve(const ImageRecipe &from, const ImageRecipe &to, float amount)
+{
+    return ImageRecipe(pointwiseNode(
+        { from.m_node, to.m_node }, [amount](int count, const std::vector<const float *> &in, float *out) {
+            for (int c = 0; c < count; ++c) {
+                const float *f = in[0] + 4 * c;
+                const float *t = in[1] + 4 * c;
+                const float alpha = f[3] * (1 - amount) + t[3] * amount;
+                for (int k = 0; k < 3; ++k)
+                    out[4 * c + k] = alpha > 0 ? (f[k] * f[3] * (1 - amount) + t[k] * t[3] * amount) / alpha : 0;
+                out[4 * c + 3] = alpha;
+            }
+        }));
+}
+
+ImageRecipe ImageRecipe::softLight(const ImageRecipe &color, const ImageRecipe &backdrop)
+{
+    return ImageRecipe(pointwiseNode(
+        { color.m_node, backdrop.m_node }, [](int count, const std::vector<const float *> &in, float *out) {
+            for (int c = 0; c < count; ++c) {
+                for (int k = 0; k < 3; ++k)
+                    out[4 * c + k] = softLightChannel(
+                        std::clamp(in[1][4 * c + k], 0.0f, 1.0f), std::clamp(in[0][4 * c + k], 0.0f, 1.0f));
+                out[4 * c + 3] = in[1][4 * c + 3];
+            }
+        }));
+}
+
+ImageRecipe ImageRecipe::kernel(
+    const std::vector<ImageRecipe> &inputs, const QRectF &extent, int margin, KernelFunction function)
+{
+    auto node = std::make_shared<Node>();
+    node->op = Node::Op::kernel;
+    node->channels = 1;
+    for (const ImageRecipe &input : inputs) {
+        node->inputs.push_back(input.m_node);
+        node->channels = std::max(node->channels, input.channels());
+    }
+    if (node->inputs.empty())
+        return ImageRecipe();
+    node->extent = extent;
+    node->margin = std::max(0, margin);
+    node->kernel = std::move(function);
+    return ImageRecipe(node);
+}
+
+ImageRecipe ImageRecipe::warped(const QRectF &extent, int margin, WarpFunction map) const
+{
+    auto node = derived(m_node, Node::Op::warp);
+    node->extent = extent;
+    node->infinite = false;
+    node->margin = std::max(0, margin);
+    node->warp = std::move(map);
+    return ImageRecipe(node);
 }
