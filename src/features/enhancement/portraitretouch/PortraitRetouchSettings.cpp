@@ -29,9 +29,22 @@ std::optional<PortraitLipShade> fromRawValue(const QString &raw)
     return std::nullopt;
 }
 
+// "portrait-retouch.lip.<raw value>", written out so each key is found where it is used.
 QString title(PortraitLipShade shade)
 {
-    return AppLocalization::string(QStringLiteral("portrait-retouch.lip.") + rawValue(shade));
+    switch (shade) {
+    case PortraitLipShade::rose:
+        return AppLocalization::string(QStringLiteral("portrait-retouch.lip.rose"));
+    case PortraitLipShade::beanPaste:
+        return AppLocalization::string(QStringLiteral("portrait-retouch.lip.beanPaste"));
+    case PortraitLipShade::coral:
+        return AppLocalization::string(QStringLiteral("portrait-retouch.lip.coral"));
+    case PortraitLipShade::berry:
+        return AppLocalization::string(QStringLiteral("portrait-retouch.lip.berry"));
+    case PortraitLipShade::velvetRed:
+        return AppLocalization::string(QStringLiteral("portrait-retouch.lip.velvetRed"));
+    }
+    return {};
 }
 
 Colors colors(PortraitLipShade shade)
