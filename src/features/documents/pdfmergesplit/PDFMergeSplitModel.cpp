@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "core/services/PDFService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
 
 namespace {
@@ -41,6 +43,27 @@ QString rangeItem(int first, int last)
 {
     return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
 }
+
+// Page `index` drawn to fit `points` at `ratio` pixels per point; null when it does not draw.
+QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio)
+{
+    try {
+        const QSizeF page = renderer.pageSize(index);
+        if (page.isEmpty())
+            return {};
+        const QSizeF fitted = page.scaled(points * ratio, Qt::KeepAspectRatio);
+        QImage image = renderer.render(index, QSize(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height()))));
+        image.setDevicePixelRatio(ratio);
+        return image;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+struct ThumbnailResult
+{
+    QHash<int, QImage> images;
+};
 
 int readPageCount(const QString &path)
 {
@@ -112,10 +135,15 @@ PDFMergeSplitModel::PDFMergeSplitModel(ProcessingHistoryStore &history, const QS
     , m_outputFolder(outputFolder)
     , m_hooks(std::move(hooks))
     , m_scratch(std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvanta-merge-split-XXXXXX")))
+    , m_renderWorker(std::make_unique<QThreadPool>())
 {
+    m_renderWorker->setMaxThreadCount(1);
 }
 
-PDFMergeSplitModel::~PDFMergeSplitModel() = default;
+PDFMergeSplitModel::~PDFMergeSplitModel()
+{
+    m_renderWorker->waitForDone();
+}
 
 QString PDFMergeSplitModel::scratchFolder() const
 {
@@ -128,6 +156,7 @@ void PDFMergeSplitModel::setMode(Mode mode)
         return;
     m_mode = mode;
     m_files.clear();
+    m_thumbnails.clear();
     clearResults();
     resetSplitSelection();
     Q_EMIT changed();
@@ -167,17 +196,25 @@ void PDFMergeSplitModel::applyImport(const QList<PDFMergeSplitSource> &copies, c
         m_error = ProcessingError::unreadableFile(given.isEmpty() ? QStringLiteral("pdf") : given.first());
     } else if (m_mode == Mode::split) {
         m_files = {copies.first()};
+        m_thumbnails.clear();
         resetSplitSelection();
         if (copies.first().pageCount > 0)
             m_selectedPages = {1};
         clearResults();
     } else {
         m_files += copies;
+        m_thumbnails.clear();
         m_selectedPages.clear();
         clearResults();
     }
     Q_EMIT imported();
     Q_EMIT changed();
+    if (m_mode == Mode::split && !copies.isEmpty()) {
+        QList<int> pages;
+        for (int index = 0; index < splitPageCount(); ++index)
+            pages += index;
+        preloadSplitThumbnails(pages);
+    }
 }
 
 bool PDFMergeSplitModel::deliverFiles(const QStringList &paths)
@@ -359,6 +396,72 @@ void PDFMergeSplitModel::setPreviewPageIndex(std::optional<int> index)
 {
     m_previewPageIndex = index;
     Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
+{
+    if (m_files.isEmpty() || pages.isEmpty())
+        return;
+    QList<int> missing;
+    for (int index : pages) {
+        if (!m_thumbnails.contains(index))
+            missing += index;
+    }
+    if (missing.isEmpty())
+        return;
+    const QString path = m_files.first().path;
+    const double ratio = m_devicePixelRatio;
+    const auto before = m_hooks.beforeThumbnails;
+    auto holder = m_scratch;
+    BackgroundCall::run(
+        this,
+        [path, missing, ratio, before, holder] {
+            ThumbnailResult result;
+            if (before)
+                before();
+            try {
+                const PdfPageRenderer renderer(path);
+                for (int index : missing) {
+                    if (index < 0 || index >= renderer.pageCount())
+                        continue;
+                    const QImage image = renderFitted(renderer, index, {128, 172}, ratio);
+                    if (!image.isNull())
+                        result.images.insert(index, image);
+                }
+            } catch (const std::exception &) {
+            }
+            return result;
+        },
+        [this, path](const ThumbnailResult &result) {
+            const bool kept = !m_files.isEmpty() && m_files.first().path == path;
+            if (kept)
+                m_thumbnails.insert(result.images);
+            Q_EMIT thumbnailsFinished(kept);
+            if (kept)
+                Q_EMIT changed();
+        },
+        m_renderWorker.get());
+}
+
+void PDFMergeSplitModel::renderPreview(int index)
+{
+    if (m_files.isEmpty())
+        return;
+    const QString path = m_files.first().path;
+    const double ratio = m_devicePixelRatio;
+    auto holder = m_scratch;
+    BackgroundCall::run(
+        this,
+        [path, index, ratio, holder] {
+            try {
+                const PdfPageRenderer renderer(path);
+                if (index >= 0 && index < renderer.pageCount())
+                    return renderFitted(renderer, index, {600, 800}, ratio);
+            } catch (const std::exception &) {
+            }
+            return QImage();
+        },
+        [this, index](const QImage &image) { Q_EMIT previewRendered(index, image); }, m_renderWorker.get());
 }
 
 bool PDFMergeSplitModel::processAsync()

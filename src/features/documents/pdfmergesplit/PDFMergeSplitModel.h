@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -15,6 +17,7 @@
 
 class ProcessingHistoryStore;
 class QTemporaryDir;
+class QThreadPool;
 
 // One working copy of a picked PDF: kept under the picked file's name in the screen's
 // scratch folder, with its page count read once when copied (-1: it does not open).
@@ -40,6 +43,8 @@ public:
     {
         // Before part `index` (0-based) of a split is written; may throw.
         std::function<void(int index)> beforeSplitPart;
+        // On the render worker, before a thumbnail preload draws its first page.
+        std::function<void()> beforeThumbnails;
     };
 
     static QString toolID() { return QStringLiteral("pdf-merge-split"); }
@@ -101,6 +106,18 @@ public:
     void syncSelectedPagesFromText(const QString &text);
 
     void setPreviewPageIndex(std::optional<int> index);
+    // Renders page `index` of the split input at 600 x 800 points on the render worker;
+    // `previewRendered` brings it (a null image when the page does not draw).
+    void renderPreview(int index);
+
+    // Pixels per point of the thumbnails and the preview.
+    void setDevicePixelRatio(double ratio) { m_devicePixelRatio = ratio; }
+    // The cached thumbnail of 0-based page `index`; null when there is none yet.
+    QImage thumbnail(int index) const { return m_thumbnails.value(index); }
+    int thumbnailCount() const { return m_thumbnails.size(); }
+    // Renders the missing thumbnails of the split input on the render worker. They are
+    // kept only while that file is still the input when they arrive.
+    void preloadSplitThumbnails(const QList<int> &pages);
 
     // False when there is nothing to run or a run is going.
     bool processAsync();
@@ -118,6 +135,9 @@ Q_SIGNALS:
     void processed();
     void zipFinished();
     void imported();
+    // A preload ended; `kept` is false when the input changed meanwhile.
+    void thumbnailsFinished(bool kept);
+    void previewRendered(int index, const QImage &image);
 
 private:
     void clearResults();
@@ -129,6 +149,10 @@ private:
     QString m_outputFolder;
     Hooks m_hooks;
     std::shared_ptr<QTemporaryDir> m_scratch;
+    // One thread draws every page: Qt Pdf serialises its calls anyway.
+    std::unique_ptr<QThreadPool> m_renderWorker;
+    double m_devicePixelRatio = 1;
+    QHash<int, QImage> m_thumbnails;
 
     Mode m_mode = Mode::merge;
     QList<PDFMergeSplitSource> m_files;

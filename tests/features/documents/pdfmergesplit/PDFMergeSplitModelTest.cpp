@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -42,6 +43,8 @@ protected:
     std::unique_ptr<ProcessingHistoryStore> history;
     std::unique_ptr<PDFMergeSplitModel> model;
     int failAtPart = -1;
+    // Holds the first thumbnail preload until the test lets it go.
+    QSemaphore preloadGate {1};
 
     void SetUp() override
     {
@@ -52,6 +55,10 @@ protected:
         hooks.beforeSplitPart = [this](int index) {
             if (index == failAtPart)
                 throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        };
+        hooks.beforeThumbnails = [this] {
+            preloadGate.acquire();
+            preloadGate.release();
         };
         model = std::make_unique<PDFMergeSplitModel>(*history, outFolder(), hooks);
     }
@@ -306,6 +313,42 @@ TEST_F(MergeSplitModel, FailedPartLeavesNoPart)
     ASSERT_TRUE(model->error());
     EXPECT_EQ(outputs(), QStringList());
     EXPECT_TRUE(model->resultPaths().isEmpty());
+}
+
+TEST_F(MergeSplitModel, ThumbnailsOfASupersededInputAreDropped)
+{
+    model->setDevicePixelRatio(2);
+    model->setMode(Mode::split);
+    QSignalSpy preloads(model.get(), &PDFMergeSplitModel::thumbnailsFinished);
+    preloadGate.acquire();
+    import({writePdf(QStringLiteral("three.pdf"), markedPdf(3))});
+    import({writePdf(QStringLiteral("two.pdf"), markedPdf(2))});
+    preloadGate.release();
+    while (preloads.size() < 2)
+        ASSERT_TRUE(preloads.wait(timeoutMs));
+    EXPECT_FALSE(preloads.at(0).at(0).toBool());
+    EXPECT_TRUE(preloads.at(1).at(0).toBool());
+    EXPECT_EQ(model->thumbnailCount(), 2);
+    EXPECT_TRUE(model->thumbnail(2).isNull());
+    const QImage first = model->thumbnail(0);
+    EXPECT_EQ(first.height(), 172 * 2);
+    EXPECT_DOUBLE_EQ(first.devicePixelRatio(), 2.0);
+}
+
+TEST_F(MergeSplitModel, PreviewDrawsTheChosenPage)
+{
+    splitOf(5);
+    model->setPreviewPageIndex(3);
+    QSignalSpy drawn(model.get(), &PDFMergeSplitModel::previewRendered);
+    model->renderPreview(3);
+    ASSERT_TRUE(drawn.wait(timeoutMs));
+    EXPECT_EQ(drawn.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(drawn.at(0).at(1).value<QImage>().height(), 800);
+    model->renderPreview(9);
+    ASSERT_TRUE(drawn.wait(timeoutMs));
+    EXPECT_TRUE(drawn.at(1).at(1).value<QImage>().isNull());
+    model->setPreviewPageIndex(std::nullopt);
+    EXPECT_FALSE(model->previewPageIndex());
 }
 
 TEST_F(MergeSplitModel, CopiesGoWithTheModel)
