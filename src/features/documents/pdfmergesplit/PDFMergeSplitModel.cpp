@@ -517,6 +517,7 @@ bool PDFMergeSplitModel::processAsync()
                 m_zipArchivePath.clear();
                 try {
                     m_history.record(m_resultPaths, toolID());
+                    m_haptics.play(HapticFeedback::Event::success);
                 } catch (const ProcessingError &error) {
                     m_error = error;
                 } catch (...) {
@@ -553,10 +554,12 @@ bool PDFMergeSplitModel::createZipArchive()
         },
         [this](const ZipResult &result) {
             m_creatingZip = false;
-            if (result.error)
+            if (result.error) {
                 m_error = result.error;
-            else
+            } else {
                 m_zipArchivePath = result.archive;
+                m_haptics.play(HapticFeedback::Event::success);
+            }
             Q_EMIT changed();
             Q_EMIT zipFinished();
         });

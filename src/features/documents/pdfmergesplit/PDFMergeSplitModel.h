@@ -14,6 +14,7 @@
 
 #include "core/services/PDFPageRange.h"
 #include "core/services/ProcessingError.h"
+#include "platform/ui/HapticFeedback.h"
 
 class ProcessingHistoryStore;
 class QTemporaryDir;
@@ -71,6 +72,8 @@ public:
     bool isCreatingZip() const { return m_creatingZip; }
     bool isBusy() const { return m_importing || m_processing || m_creatingZip; }
     const std::optional<int> &previewPageIndex() const { return m_previewPageIndex; }
+    // A success for every recorded run and every archive made.
+    const HapticFeedback &haptics() const { return m_haptics; }
     // The folder holding the working copies; gone with the model once no run holds it.
     QString scratchFolder() const;
 
@@ -166,4 +169,5 @@ private:
     bool m_importing = false;
     bool m_processing = false;
     bool m_creatingZip = false;
+    HapticFeedback m_haptics;
 };

@@ -287,6 +287,7 @@ TEST_F(MergeSplitModel, ArchivesTwoPartsAndARerunDropsTheArchive)
     const QString archive = model->zipArchivePath();
     EXPECT_TRUE(QFileInfo(archive).fileName().startsWith(QStringLiteral("archive-")));
     EXPECT_EQ(PdfToolsTestSupport::run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive}).exitCode, 0);
+    EXPECT_EQ(model->haptics().count(HapticFeedback::Event::success), 2);
     run();
     EXPECT_TRUE(model->zipArchivePath().isEmpty());
     EXPECT_EQ(model->resultPaths().size(), 2);
@@ -298,6 +299,7 @@ TEST_F(MergeSplitModel, RefusedRecordKeepsResultsAndCancelClearsError)
     refuseHistoryWrites(folder.filePath(QStringLiteral("history.sqlite")));
     run();
     EXPECT_EQ(model->resultPaths().size(), 1);
+    EXPECT_EQ(model->haptics().total(), 0);
     ASSERT_TRUE(model->error());
     model->importerCancelled();
     EXPECT_FALSE(model->error());
