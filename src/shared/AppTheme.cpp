@@ -41,6 +41,11 @@ QColor ink()
     return color;
 }
 
+QColor controlBlue()
+{
+    return QColor::fromRgbF(0.18f, 0.48f, 0.96f, 1.0f);
+}
+
 QColor mutedInk()
 {
     static const QColor color(0x3c, 0x3c, 0x43, 0x99);

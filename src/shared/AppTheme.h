@@ -17,6 +17,8 @@ QColor mutedInk();
 QColor canvas();
 QColor card();
 QColor teal();
+// The blue of the document tools' import buttons and surfaces.
+QColor controlBlue();
 
 QColor accent(ToolCategory category);
 

@@ -69,7 +69,7 @@ QString iconSystemName(const ProcessedItem &item)
 
 QColor fallbackBlue()
 {
-    return QColor::fromRgbF(0.18f, 0.48f, 0.96f);
+    return AppTheme::controlBlue();
 }
 
 QColor screenAccent()

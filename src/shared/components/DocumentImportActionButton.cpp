@@ -1,5 +1,7 @@
 #include "shared/components/DocumentImportActionButton.h"
 
+#include "shared/AppTheme.h"
+
 DocumentImportActionButton::DocumentImportActionButton(
     const QString &title, const QString &systemImage, std::function<void()> action, QWidget *parent)
     : PrimaryToolActionButton(title, systemImage, blue(), std::move(action), parent)
@@ -9,5 +11,5 @@ DocumentImportActionButton::DocumentImportActionButton(
 
 QColor DocumentImportActionButton::blue()
 {
-    return QColor::fromRgbF(0.18f, 0.48f, 0.96f, 1.0f);
+    return AppTheme::controlBlue();
 }

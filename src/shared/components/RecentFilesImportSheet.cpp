@@ -15,12 +15,6 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 
-namespace {
-
-const QColor pdfBlue = QColor::fromRgbF(0.18f, 0.48f, 0.96f);
-
-} // namespace
-
 RecentFilesImportSheet::RecentFilesImportSheet(ProcessingHistoryStore &history, const QSet<QString> &allowedExtensions,
                                                bool allowsMultipleSelection, ImportAction onImport, QWidget *parent)
     : QDialog(parent)
@@ -198,7 +192,8 @@ void RecentFilesImportSheet::rebuild()
             auto *tile = new QLabel(row);
             tile->setFixedSize(36, 36);
             tile->setAlignment(Qt::AlignCenter);
-            tile->setPixmap(SystemSymbols::tinted(QStringLiteral("doc.richtext"), 18, pdfBlue, devicePixelRatioF()));
+            tile->setPixmap(
+                SystemSymbols::tinted(QStringLiteral("doc.richtext"), 18, AppTheme::controlBlue(), devicePixelRatioF()));
             tile->setStyleSheet(QStringLiteral("background: rgba(46, 122, 245, 31); border-radius: 10px;"));
             line->addWidget(tile);
             auto *texts = new QVBoxLayout;

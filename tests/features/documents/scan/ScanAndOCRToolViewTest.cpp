@@ -16,8 +16,6 @@
 #include <QProcess>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +48,7 @@
 #include "shared/components/ResultImagePreview.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/RefusedHistory.h"
 #include "support/RenderedText.h"
 #include "support/SyntheticPagePhoto.h"
 #include "support/TestEnvironment.h"
@@ -198,19 +197,7 @@ protected:
     }
 
     // Every later insert into the history is refused by the database.
-    void refuseHistoryWrites()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse"));
-            db.setDatabaseName(m_folder.filePath(QStringLiteral("history.sqlite")));
-            ASSERT_TRUE(db.open());
-            QSqlQuery query(db);
-            ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
-                                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("refuse"));
-    }
+    void refuseHistoryWrites() { ::refuseHistoryWrites(m_folder.filePath(QStringLiteral("history.sqlite"))); }
 
     // The action button named `name` of the completion card, if it offers one.
     QAbstractButton *resultAction(const QString &name) const

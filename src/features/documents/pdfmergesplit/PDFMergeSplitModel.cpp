@@ -1,0 +1,604 @@
+#include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <algorithm>
+
+#include "core/services/ArchiveService.h"
+#include "core/services/FileExportService.h"
+#include "core/services/PDFPageRangeParser.h"
+#include "core/services/PDFService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPageRenderer.h"
+#include "platform/threading/BackgroundCall.h"
+
+namespace {
+
+struct ImportResult
+{
+    QList<PDFMergeSplitSource> copies;
+};
+
+struct RunResult
+{
+    QStringList outputs;
+    QList<PDFPageRange> ranges;
+    std::optional<ProcessingError> error;
+};
+
+struct ZipResult
+{
+    QString archive;
+    std::optional<ProcessingError> error;
+};
+
+// "4" for a single page, "2-3" for a run.
+QString rangeItem(int first, int last)
+{
+    return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
+}
+
+// Page `index` drawn to fit `points` at `ratio` pixels per point; null when it does not draw.
+QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio)
+{
+    try {
+        const QSizeF page = renderer.pageSize(index);
+        if (page.isEmpty())
+            return {};
+        const QSizeF fitted = page.scaled(points * ratio, Qt::KeepAspectRatio);
+        QImage image = renderer.render(index, QSize(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height()))));
+        image.setDevicePixelRatio(ratio);
+        return image;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+struct ThumbnailResult
+{
+    QHash<int, QImage> images;
+};
+
+int readPageCount(const QString &path)
+{
+    try {
+        return PdfDocument::open(path).pageCount();
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+// Copies `path` into its own folder under `scratch`, keeping the file's name.
+std::optional<PDFMergeSplitSource> copyIn(const QString &path, const QString &scratch)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    const QString folder = scratch + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!QDir().mkpath(folder))
+        return std::nullopt;
+    const QString copy = folder + QLatin1Char('/') + info.fileName();
+    if (!QFile::copy(path, copy)) {
+        QDir(folder).removeRecursively();
+        return std::nullopt;
+    }
+    return PDFMergeSplitSource {copy, info.fileName(), readPageCount(copy)};
+}
+
+QString outputFolderOf(const QString &chosen)
+{
+    return chosen.isEmpty() ? FileExportService::live().directoryPath() : FileExportService(chosen).directoryPath();
+}
+
+// Writes every part into a private folder beside the outputs, then moves them in, never
+// replacing; a failure anywhere leaves no part behind.
+QStringList splitStaged(const QString &source, const QList<PDFPageRange> &ranges, const QString &outputFolder,
+    const std::function<void(int)> &beforePart)
+{
+    QTemporaryDir staging(outputFolder + QStringLiteral("/.split-XXXXXX"));
+    if (!staging.isValid())
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    const PDFService service {FileExportService(staging.path())};
+    QStringList staged;
+    for (int index = 0; index < ranges.size(); ++index) {
+        if (beforePart)
+            beforePart(index);
+        staged += service.split(source, {ranges.at(index)});
+    }
+    QStringList moved;
+    for (int index = 0; index < staged.size(); ++index) {
+        const QString target = outputFolder + QStringLiteral("/split-pages-%1-%2.pdf")
+                                                  .arg(index + 1)
+                                                  .arg(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        if (!QFile::rename(staged.at(index), target)) {
+            for (const QString &done : std::as_const(moved))
+                QFile::remove(done);
+            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        }
+        moved += target;
+    }
+    return moved;
+}
+
+} // namespace
+
+PDFMergeSplitModel::PDFMergeSplitModel(ProcessingHistoryStore &history, const QString &outputFolder, Hooks hooks,
+    QObject *parent)
+    : QObject(parent)
+    , m_history(history)
+    , m_outputFolder(outputFolder)
+    , m_hooks(std::move(hooks))
+    , m_scratch(std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvanta-merge-split-XXXXXX")))
+    , m_renderWorker(std::make_unique<QThreadPool>())
+{
+    m_renderWorker->setMaxThreadCount(1);
+}
+
+PDFMergeSplitModel::~PDFMergeSplitModel()
+{
+    m_renderWorker->waitForDone();
+}
+
+QString PDFMergeSplitModel::scratchFolder() const
+{
+    return m_scratch->isValid() ? m_scratch->path() : QString();
+}
+
+void PDFMergeSplitModel::setMode(Mode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    m_files.clear();
+    m_thumbnails.clear();
+    clearResults();
+    resetSplitSelection();
+    Q_EMIT changed();
+}
+
+bool PDFMergeSplitModel::importPDFs(const QStringList &paths)
+{
+    if (isBusy())
+        return false;
+    QStringList wanted = paths;
+    if (m_mode == Mode::split && wanted.size() > 1)
+        wanted = wanted.mid(0, 1);
+    m_importing = true;
+    Q_EMIT changed();
+    const QString scratch = scratchFolder();
+    auto holder = m_scratch;
+    BackgroundCall::run(
+        this,
+        [wanted, scratch, holder] {
+            ImportResult result;
+            if (scratch.isEmpty())
+                return result;
+            for (const QString &path : wanted) {
+                if (auto copy = copyIn(path, scratch))
+                    result.copies += *copy;
+            }
+            return result;
+        },
+        [this, paths](const ImportResult &result) { applyImport(result.copies, paths); });
+    return true;
+}
+
+void PDFMergeSplitModel::applyImport(const QList<PDFMergeSplitSource> &copies, const QStringList &given)
+{
+    m_importing = false;
+    if (copies.isEmpty()) {
+        m_error = ProcessingError::unreadableFile(given.isEmpty() ? QStringLiteral("pdf") : given.first());
+    } else if (m_mode == Mode::split) {
+        m_files = {copies.first()};
+        m_thumbnails.clear();
+        resetSplitSelection();
+        if (copies.first().pageCount > 0)
+            m_selectedPages = {1};
+        clearResults();
+    } else {
+        m_files += copies;
+        m_thumbnails.clear();
+        m_selectedPages.clear();
+        clearResults();
+    }
+    Q_EMIT imported();
+    Q_EMIT changed();
+    if (m_mode == Mode::split && !copies.isEmpty()) {
+        QList<int> pages;
+        for (int index = 0; index < splitPageCount(); ++index)
+            pages += index;
+        preloadSplitThumbnails(pages);
+    }
+}
+
+bool PDFMergeSplitModel::deliverFiles(const QStringList &paths)
+{
+    if (isBusy())
+        return false;
+    if (paths.size() > 1 && m_mode == Mode::split)
+        setMode(Mode::merge);
+    return importPDFs(paths);
+}
+
+void PDFMergeSplitModel::importerCancelled()
+{
+    m_error.reset();
+    Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::importerFailed()
+{
+    m_error = ProcessingError::unreadableFile(QString());
+    Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::dismissError()
+{
+    m_error.reset();
+    Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::moveUp(int row)
+{
+    if (row <= 0 || row >= m_files.size())
+        return;
+    m_files.swapItemsAt(row, row - 1);
+    clearResults();
+    Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::moveDown(int row)
+{
+    if (row < 0 || row + 1 >= m_files.size())
+        return;
+    m_files.swapItemsAt(row, row + 1);
+    clearResults();
+    Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::removeFile(int row)
+{
+    if (row < 0 || row >= m_files.size())
+        return;
+    m_files.removeAt(row);
+    clearResults();
+    Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::clearFiles()
+{
+    m_files.clear();
+    clearResults();
+    Q_EMIT changed();
+}
+
+int PDFMergeSplitModel::splitPageCount() const
+{
+    if (m_files.isEmpty())
+        return 0;
+    return std::max(0, m_files.first().pageCount);
+}
+
+void PDFMergeSplitModel::applySelection(const QSet<int> &pages, const QString &text)
+{
+    m_selectedPages = pages;
+    m_rangesText = text;
+    clearResults();
+    Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::tapPage(int page)
+{
+    QSet<int> pages = m_selectedPages;
+    if (!pages.remove(page))
+        pages.insert(page);
+    applySelection(pages, formatRanges(pages));
+}
+
+namespace {
+
+QSet<int> pagesFrom(int first, int last, int step)
+{
+    QSet<int> pages;
+    for (int page = first; page <= last; page += step)
+        pages.insert(page);
+    return pages;
+}
+
+} // namespace
+
+void PDFMergeSplitModel::chooseEachPage()
+{
+    const int count = splitPageCount();
+    QStringList items;
+    for (int page = 1; page <= count; ++page)
+        items += QString::number(page);
+    applySelection(pagesFrom(1, count, 1), items.join(QStringLiteral(", ")));
+}
+
+void PDFMergeSplitModel::chooseEvery(int step)
+{
+    const int count = splitPageCount();
+    applySelection(pagesFrom(1, count, 1), groupedRanges(step, count));
+}
+
+void PDFMergeSplitModel::chooseOdd()
+{
+    const QSet<int> pages = pagesFrom(1, splitPageCount(), 2);
+    applySelection(pages, formatRanges(pages));
+}
+
+void PDFMergeSplitModel::chooseEven()
+{
+    const QSet<int> pages = pagesFrom(2, splitPageCount(), 2);
+    applySelection(pages, formatRanges(pages));
+}
+
+void PDFMergeSplitModel::chooseAllAsOne()
+{
+    const int count = splitPageCount();
+    applySelection(pagesFrom(1, count, 1), QStringLiteral("1-%1").arg(count));
+}
+
+void PDFMergeSplitModel::chooseNone()
+{
+    applySelection({}, QString());
+}
+
+void PDFMergeSplitModel::setRangesText(const QString &text)
+{
+    m_rangesText = text;
+    clearResults();
+    syncSelectedPagesFromText(text);
+    Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::syncSelectedPagesFromText(const QString &text)
+{
+    QList<PDFPageRange> ranges;
+    try {
+        ranges = PDFPageRangeParser::parse(text, splitPageCount());
+    } catch (const ProcessingError &) {
+        return;
+    }
+    QSet<int> pages;
+    for (const PDFPageRange &range : std::as_const(ranges)) {
+        for (int page = range.first; page <= range.last; ++page)
+            pages.insert(page);
+    }
+    if (pages != m_selectedPages)
+        m_selectedPages = pages;
+}
+
+bool PDFMergeSplitModel::hasValidSplitRanges() const
+{
+    try {
+        return !parseRanges().isEmpty();
+    } catch (const ProcessingError &) {
+        return false;
+    }
+}
+
+QList<PDFPageRange> PDFMergeSplitModel::parseRanges() const
+{
+    if (m_files.isEmpty() || m_files.first().pageCount < 0)
+        throw ProcessingError(ProcessingError::Kind::invalidPDF);
+    return PDFPageRangeParser::parse(m_rangesText, m_files.first().pageCount);
+}
+
+void PDFMergeSplitModel::setPreviewPageIndex(std::optional<int> index)
+{
+    m_previewPageIndex = index;
+    Q_EMIT changed();
+}
+
+void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
+{
+    if (m_files.isEmpty() || pages.isEmpty())
+        return;
+    QList<int> missing;
+    for (int index : pages) {
+        if (!m_thumbnails.contains(index))
+            missing += index;
+    }
+    if (missing.isEmpty())
+        return;
+    const QString path = m_files.first().path;
+    const double ratio = m_devicePixelRatio;
+    const auto before = m_hooks.beforeThumbnails;
+    auto holder = m_scratch;
+    BackgroundCall::run(
+        this,
+        [path, missing, ratio, before, holder] {
+            ThumbnailResult result;
+            if (before)
+                before();
+            try {
+                const PdfPageRenderer renderer(path);
+                for (int index : missing) {
+                    if (index < 0 || index >= renderer.pageCount())
+                        continue;
+                    const QImage image = renderFitted(renderer, index, {128, 172}, ratio);
+                    if (!image.isNull())
+                        result.images.insert(index, image);
+                }
+            } catch (const std::exception &) {
+            }
+            return result;
+        },
+        [this, path](const ThumbnailResult &result) {
+            const bool kept = !m_files.isEmpty() && m_files.first().path == path;
+            if (kept)
+                m_thumbnails.insert(result.images);
+            Q_EMIT thumbnailsFinished(kept);
+            if (kept)
+                Q_EMIT changed();
+        },
+        m_renderWorker.get());
+}
+
+void PDFMergeSplitModel::renderPreview(int index)
+{
+    if (m_files.isEmpty())
+        return;
+    const QString path = m_files.first().path;
+    const double ratio = m_devicePixelRatio;
+    auto holder = m_scratch;
+    BackgroundCall::run(
+        this,
+        [path, index, ratio, holder] {
+            try {
+                const PdfPageRenderer renderer(path);
+                if (index >= 0 && index < renderer.pageCount())
+                    return renderFitted(renderer, index, {600, 800}, ratio);
+            } catch (const std::exception &) {
+            }
+            return QImage();
+        },
+        [this, index](const QImage &image) { Q_EMIT previewRendered(index, image); }, m_renderWorker.get());
+}
+
+bool PDFMergeSplitModel::processAsync()
+{
+    if (m_files.isEmpty() || isBusy())
+        return false;
+    QList<PDFPageRange> ranges;
+    if (m_mode == Mode::split) {
+        try {
+            ranges = parseRanges();
+        } catch (const ProcessingError &error) {
+            m_error = error;
+            Q_EMIT changed();
+            Q_EMIT processed();
+            return true;
+        }
+    }
+    m_processing = true;
+    Q_EMIT changed();
+    QStringList paths;
+    for (const PDFMergeSplitSource &file : std::as_const(m_files))
+        paths += file.path;
+    const bool merge = m_mode == Mode::merge;
+    const QString chosenFolder = m_outputFolder;
+    const auto beforePart = m_hooks.beforeSplitPart;
+    auto holder = m_scratch;
+    BackgroundCall::run(
+        this,
+        [paths, ranges, merge, chosenFolder, beforePart, holder] {
+            RunResult result;
+            try {
+                const QString folder = outputFolderOf(chosenFolder);
+                if (merge) {
+                    result.outputs = {PDFService(FileExportService(folder)).merge(paths)};
+                } else {
+                    result.outputs = splitStaged(paths.first(), ranges, folder, beforePart);
+                    result.ranges = ranges;
+                }
+            } catch (const ProcessingError &error) {
+                result.error = error;
+            } catch (...) {
+                result.error = ProcessingError(ProcessingError::Kind::invalidPDF);
+            }
+            return result;
+        },
+        [this](const RunResult &result) {
+            m_processing = false;
+            if (result.error) {
+                m_error = result.error;
+            } else {
+                m_resultPaths = result.outputs;
+                m_processedRanges = result.ranges;
+                m_zipArchivePath.clear();
+                try {
+                    m_history.record(m_resultPaths, toolID());
+                    m_haptics.play(HapticFeedback::Event::success);
+                } catch (const ProcessingError &error) {
+                    m_error = error;
+                } catch (...) {
+                    m_error = ProcessingError(ProcessingError::Kind::invalidPDF);
+                }
+            }
+            Q_EMIT changed();
+            Q_EMIT processed();
+        });
+    return true;
+}
+
+bool PDFMergeSplitModel::createZipArchive()
+{
+    if (m_resultPaths.isEmpty() || m_creatingZip || m_processing)
+        return false;
+    m_creatingZip = true;
+    Q_EMIT changed();
+    const QStringList parts = m_resultPaths;
+    const QString chosenFolder = m_outputFolder;
+    BackgroundCall::run(
+        this,
+        [parts, chosenFolder] {
+            ZipResult result;
+            try {
+                result.archive = ArchiveService(FileExportService(outputFolderOf(chosenFolder))).zip(
+                    parts, QStringLiteral("archive"));
+            } catch (const ProcessingError &error) {
+                result.error = error;
+            } catch (...) {
+                result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+            }
+            return result;
+        },
+        [this](const ZipResult &result) {
+            m_creatingZip = false;
+            if (result.error) {
+                m_error = result.error;
+            } else {
+                m_zipArchivePath = result.archive;
+                m_haptics.play(HapticFeedback::Event::success);
+            }
+            Q_EMIT changed();
+            Q_EMIT zipFinished();
+        });
+    return true;
+}
+
+void PDFMergeSplitModel::clearResults()
+{
+    m_resultPaths.clear();
+    m_processedRanges.clear();
+    m_zipArchivePath.clear();
+}
+
+void PDFMergeSplitModel::resetSplitSelection()
+{
+    m_selectedPages.clear();
+    m_rangesText = QStringLiteral("1");
+}
+
+QString PDFMergeSplitModel::formatRanges(const QSet<int> &pages)
+{
+    QList<int> sorted(pages.begin(), pages.end());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList items;
+    for (int index = 0; index < sorted.size();) {
+        const int first = sorted.at(index);
+        int last = first;
+        while (++index < sorted.size() && sorted.at(index) == last + 1)
+            last = sorted.at(index);
+        items += rangeItem(first, last);
+    }
+    return items.join(QStringLiteral(", "));
+}
+
+QString PDFMergeSplitModel::groupedRanges(int step, int pageCount)
+{
+    QStringList items;
+    for (int first = 1; step > 0 && first <= pageCount; first += step) {
+        items += rangeItem(first, std::min(first + step - 1, pageCount));
+    }
+    return items.join(QStringLiteral(", "));
+}

@@ -1,0 +1,366 @@
+// The merge-and-split state and runs over real PDFs, a real history file and real archives.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/PdfTestSupport.h"
+#include "core/PdfToolsTestSupport.h"
+#include "core/services/PDFPasswordService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
+#include "support/RefusedHistory.h"
+
+using namespace PdfTestSupport;
+using Mode = PDFMergeSplitModel::Mode;
+
+namespace {
+
+constexpr int timeoutMs = 60000;
+
+QByteArray markedPdf(int pages)
+{
+    QList<RawPage> list;
+    for (int page = 1; page <= pages; ++page) {
+        RawPage raw;
+        raw.content = QByteArray("BT /F1 24 Tf 72 700 Td (page-") + QByteArray::number(page) + ") Tj ET";
+        list.append(raw);
+    }
+    return simplePdf(list);
+}
+
+class MergeSplitModel : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    std::unique_ptr<ProcessingHistoryStore> history;
+    std::unique_ptr<PDFMergeSplitModel> model;
+    int failAtPart = -1;
+    // Holds the first thumbnail preload until the test lets it go.
+    QSemaphore preloadGate {1};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QDir(folder.path()).mkpath(QStringLiteral("out"));
+        history = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
+        PDFMergeSplitModel::Hooks hooks;
+        hooks.beforeSplitPart = [this](int index) {
+            if (index == failAtPart)
+                throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        };
+        hooks.beforeThumbnails = [this] {
+            preloadGate.acquire();
+            preloadGate.release();
+        };
+        model = std::make_unique<PDFMergeSplitModel>(*history, outFolder(), hooks);
+    }
+
+    QString outFolder() const { return folder.filePath(QStringLiteral("out")); }
+
+    QString writePdf(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        writeFile(path, bytes);
+        return path;
+    }
+
+    void import(const QStringList &paths, bool inbox = false)
+    {
+        QSignalSpy done(model.get(), &PDFMergeSplitModel::imported);
+        ASSERT_TRUE(inbox ? model->deliverFiles(paths) : model->importPDFs(paths));
+        ASSERT_TRUE(done.wait(timeoutMs));
+    }
+
+    void splitOf(int pages)
+    {
+        model->setMode(Mode::split);
+        import({writePdf(QStringLiteral("doc-%1.pdf").arg(pages), markedPdf(pages))});
+        ASSERT_EQ(model->splitPageCount(), pages);
+    }
+
+    void run()
+    {
+        QSignalSpy done(model.get(), &PDFMergeSplitModel::processed);
+        ASSERT_TRUE(model->processAsync());
+        ASSERT_TRUE(done.wait(timeoutMs));
+    }
+
+    void zip()
+    {
+        QSignalSpy done(model.get(), &PDFMergeSplitModel::zipFinished);
+        ASSERT_TRUE(model->createZipArchive());
+        ASSERT_TRUE(done.wait(timeoutMs));
+    }
+
+    QStringList outputs() const
+    {
+        return QDir(outFolder()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+TEST(MergeSplitRanges, FormatsRunsOfPages)
+{
+    const QList<std::pair<QSet<int>, QString>> cases {
+        {{}, QString()},
+        {{4}, QStringLiteral("4")},
+        {{2, 3}, QStringLiteral("2-3")},
+        {{10, 1, 3, 2, 5, 8, 7}, QStringLiteral("1-3, 5, 7-8, 10")},
+    };
+    for (const auto &[pages, text] : cases)
+        EXPECT_EQ(PDFMergeSplitModel::formatRanges(pages), text);
+}
+
+TEST_F(MergeSplitModel, QuickChoicesWriteTheirText)
+{
+    enum Choice { each, two, five, odd, even, all };
+    struct Case
+    {
+        int pages;
+        Choice choice;
+        QString text;
+        bool valid;
+    };
+    const QList<Case> cases {
+        {1, each, QStringLiteral("1"), true},
+        {1, two, QStringLiteral("1"), true},
+        {1, odd, QStringLiteral("1"), true},
+        {1, even, QString(), false},
+        {1, all, QStringLiteral("1-1"), true},
+        {5, five, QStringLiteral("1-5"), true},
+        {11, five, QStringLiteral("1-5, 6-10, 11"), true},
+        {12, five, QStringLiteral("1-5, 6-10, 11-12"), true},
+        {5, two, QStringLiteral("1-2, 3-4, 5"), true},
+        {4, each, QStringLiteral("1, 2, 3, 4"), true},
+        {5, even, QStringLiteral("2, 4"), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        splitOf(c.pages);
+        switch (c.choice) {
+        case each: model->chooseEachPage(); break;
+        case two: model->chooseEvery(2); break;
+        case five: model->chooseEvery(5); break;
+        case odd: model->chooseOdd(); break;
+        case even: model->chooseEven(); break;
+        case all: model->chooseAllAsOne(); break;
+        }
+        EXPECT_EQ(model->rangesText(), c.text);
+        EXPECT_EQ(model->hasValidSplitRanges(), c.valid);
+        if (c.choice == even && c.pages == 1) {
+            EXPECT_TRUE(model->selectedPages().isEmpty());
+        }
+    }
+}
+
+TEST_F(MergeSplitModel, TapsRewriteTheTextFromTheSelection)
+{
+    splitOf(5);
+    EXPECT_EQ(model->selectedPages(), QSet<int>({1}));
+    model->chooseEvery(2);
+    EXPECT_EQ(model->selectedPages().size(), 5);
+    model->tapPage(3);
+    EXPECT_EQ(model->rangesText(), QStringLiteral("1-2, 4-5"));
+
+    splitOf(10);
+    model->setRangesText(QStringLiteral("5-7, 1"));
+    EXPECT_EQ(model->rangesText(), QStringLiteral("5-7, 1"));
+    EXPECT_EQ(model->selectedPages(), QSet<int>({1, 5, 6, 7}));
+    model->tapPage(2);
+    EXPECT_EQ(model->rangesText(), QStringLiteral("1-2, 5-7"));
+}
+
+TEST_F(MergeSplitModel, RejectedTextKeepsTheSelectionAndDisablesTheRun)
+{
+    splitOf(10);
+    model->setRangesText(QStringLiteral("2-3"));
+    for (const QString &text : {QStringLiteral("3-1"), QStringLiteral("0"), QStringLiteral("11"), QString()}) {
+        model->setRangesText(text);
+        EXPECT_EQ(model->selectedPages(), QSet<int>({2, 3})) << text.toStdString();
+        EXPECT_FALSE(model->hasValidSplitRanges()) << text.toStdString();
+    }
+
+    model->setRangesText(QStringLiteral("1-3, 2-4"));
+    EXPECT_EQ(model->selectedPages(), QSet<int>({1, 2, 3, 4}));
+    run();
+    ASSERT_EQ(model->resultPaths().size(), 2);
+    EXPECT_EQ(model->processedRanges(), QList<PDFPageRange>({{1, 3}, {2, 4}}));
+    EXPECT_EQ(qtPdfPageCount(model->resultPaths().at(1)), 3);
+}
+
+TEST_F(MergeSplitModel, EverySelectionChangeClearsResultsAndArchive)
+{
+    const QList<std::function<void(PDFMergeSplitModel &)>> actions {
+        [](PDFMergeSplitModel &m) { m.tapPage(3); },
+        [](PDFMergeSplitModel &m) { m.chooseOdd(); },
+        [](PDFMergeSplitModel &m) { m.setRangesText(m.rangesText()); },
+        [](PDFMergeSplitModel &m) { m.setMode(Mode::merge); },
+    };
+    for (const auto &action : actions) {
+        splitOf(4);
+        model->setRangesText(QStringLiteral("1, 2-4"));
+        run();
+        zip();
+        ASSERT_FALSE(model->zipArchivePath().isEmpty());
+        action(*model);
+        EXPECT_TRUE(model->resultPaths().isEmpty());
+        EXPECT_TRUE(model->processedRanges().isEmpty());
+        EXPECT_TRUE(model->zipArchivePath().isEmpty());
+    }
+}
+
+TEST_F(MergeSplitModel, MergesInOrderWithFormsIntact)
+{
+    import({writePdf(QStringLiteral("one.pdf"), markedPdf(2))});
+    run();
+    ASSERT_EQ(model->resultPaths().size(), 1);
+    EXPECT_EQ(qtPdfPageCount(model->resultPaths().first()), 2);
+
+    model->clearFiles();
+    const QString form = writePdf(QStringLiteral("form.pdf"), PdfToolsTestSupport::richPdf());
+    import({form, form});
+    ASSERT_EQ(model->files().size(), 2);
+    run();
+    ASSERT_FALSE(model->error());
+    const QString merged = model->resultPaths().first();
+    EXPECT_EQ(qpdfCheckProblems(merged), QString());
+    const QJsonObject summary = PdfToolsTestSupport::documentSummary(merged);
+    EXPECT_EQ(summary.value(QStringLiteral("pages")).toInt(), 6);
+    EXPECT_EQ(summary.value(QStringLiteral("fields")).toArray().size(), 2);
+    EXPECT_EQ(history->items().size(), 2);
+}
+
+TEST_F(MergeSplitModel, RowsShowPickedNamesAndSplitKeepsOnlyTheFirst)
+{
+    const QString a = writePdf(QStringLiteral("Invoice March.pdf"), markedPdf(1));
+    const QString b = writePdf(QStringLiteral("contract.pdf"), markedPdf(2));
+    import({a, b});
+    ASSERT_EQ(model->files().size(), 2);
+    EXPECT_EQ(model->files().at(0).name, QStringLiteral("Invoice March.pdf"));
+    EXPECT_EQ(model->files().at(1).name, QStringLiteral("contract.pdf"));
+    EXPECT_EQ(model->files().at(1).pageCount, 2);
+
+    model->setMode(Mode::split);
+    import({b, a});
+    ASSERT_EQ(model->files().size(), 1);
+    EXPECT_EQ(model->files().first().name, QStringLiteral("contract.pdf"));
+    EXPECT_EQ(QDir(model->scratchFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+
+    // Several files from outside while splitting: back to merge with all of them.
+    import({a, b}, true);
+    EXPECT_EQ(model->mode(), Mode::merge);
+    EXPECT_EQ(model->files().size(), 2);
+}
+
+TEST_F(MergeSplitModel, SplitNeedsAnOpenableInput)
+{
+    model->setMode(Mode::split);
+    import({writePdf(QStringLiteral("broken.pdf"), QByteArray("not a pdf"))});
+    EXPECT_TRUE(model->selectedPages().isEmpty());
+    EXPECT_FALSE(model->hasValidSplitRanges());
+
+    const QString plain = writePdf(QStringLiteral("plain.pdf"), markedPdf(2));
+    const QString locked = PDFPasswordService(FileExportService(folder.path())).protect(plain, QStringLiteral("secret"));
+    model->setMode(Mode::merge);
+    import({locked});
+    EXPECT_EQ(model->files().first().pageCount, -1);
+    run();
+    ASSERT_TRUE(model->error());
+    EXPECT_EQ(model->error()->kind(), ProcessingError::Kind::invalidPDF);
+}
+
+TEST_F(MergeSplitModel, ArchivesTwoPartsAndARerunDropsTheArchive)
+{
+    splitOf(3);
+    model->setRangesText(QStringLiteral("1, 2-3"));
+    run();
+    ASSERT_EQ(model->resultPaths().size(), 2);
+    EXPECT_TRUE(QFileInfo(model->resultPaths().at(0)).fileName().startsWith(QStringLiteral("split-pages-1-")));
+    zip();
+    const QString archive = model->zipArchivePath();
+    EXPECT_TRUE(QFileInfo(archive).fileName().startsWith(QStringLiteral("archive-")));
+    EXPECT_EQ(PdfToolsTestSupport::run(QStringLiteral("unzip"), {QStringLiteral("-t"), archive}).exitCode, 0);
+    EXPECT_EQ(model->haptics().count(HapticFeedback::Event::success), 2);
+    run();
+    EXPECT_TRUE(model->zipArchivePath().isEmpty());
+    EXPECT_EQ(model->resultPaths().size(), 2);
+}
+
+TEST_F(MergeSplitModel, RefusedRecordKeepsResultsAndCancelClearsError)
+{
+    import({writePdf(QStringLiteral("one.pdf"), markedPdf(1))});
+    refuseHistoryWrites(folder.filePath(QStringLiteral("history.sqlite")));
+    run();
+    EXPECT_EQ(model->resultPaths().size(), 1);
+    EXPECT_EQ(model->haptics().total(), 0);
+    ASSERT_TRUE(model->error());
+    model->importerCancelled();
+    EXPECT_FALSE(model->error());
+    EXPECT_EQ(model->resultPaths().size(), 1);
+}
+
+TEST_F(MergeSplitModel, FailedPartLeavesNoPart)
+{
+    splitOf(3);
+    model->setRangesText(QStringLiteral("1, 2, 3"));
+    failAtPart = 1;
+    run();
+    ASSERT_TRUE(model->error());
+    EXPECT_EQ(outputs(), QStringList());
+    EXPECT_TRUE(model->resultPaths().isEmpty());
+}
+
+TEST_F(MergeSplitModel, ThumbnailsOfASupersededInputAreDropped)
+{
+    model->setDevicePixelRatio(2);
+    model->setMode(Mode::split);
+    QSignalSpy preloads(model.get(), &PDFMergeSplitModel::thumbnailsFinished);
+    preloadGate.acquire();
+    import({writePdf(QStringLiteral("three.pdf"), markedPdf(3))});
+    import({writePdf(QStringLiteral("two.pdf"), markedPdf(2))});
+    preloadGate.release();
+    while (preloads.size() < 2)
+        ASSERT_TRUE(preloads.wait(timeoutMs));
+    EXPECT_FALSE(preloads.at(0).at(0).toBool());
+    EXPECT_TRUE(preloads.at(1).at(0).toBool());
+    EXPECT_EQ(model->thumbnailCount(), 2);
+    EXPECT_TRUE(model->thumbnail(2).isNull());
+    const QImage first = model->thumbnail(0);
+    EXPECT_EQ(first.height(), 172 * 2);
+    EXPECT_DOUBLE_EQ(first.devicePixelRatio(), 2.0);
+}
+
+TEST_F(MergeSplitModel, PreviewDrawsTheChosenPage)
+{
+    splitOf(5);
+    model->setPreviewPageIndex(3);
+    QSignalSpy drawn(model.get(), &PDFMergeSplitModel::previewRendered);
+    model->renderPreview(3);
+    ASSERT_TRUE(drawn.wait(timeoutMs));
+    EXPECT_EQ(drawn.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(drawn.at(0).at(1).value<QImage>().height(), 800);
+    model->renderPreview(9);
+    ASSERT_TRUE(drawn.wait(timeoutMs));
+    EXPECT_TRUE(drawn.at(1).at(1).value<QImage>().isNull());
+    model->setPreviewPageIndex(std::nullopt);
+    EXPECT_FALSE(model->previewPageIndex());
+}
+
+TEST_F(MergeSplitModel, CopiesGoWithTheModel)
+{
+    import({writePdf(QStringLiteral("one.pdf"), markedPdf(1))});
+    const QString scratch = model->scratchFolder();
+    EXPECT_EQ(QFileInfo(scratch).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+    ASSERT_TRUE(QFileInfo::exists(model->files().first().path));
+    model.reset();
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+}
+
+} // namespace
