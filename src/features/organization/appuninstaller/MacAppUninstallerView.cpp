@@ -47,6 +47,7 @@ const QColor blue(QStringLiteral("#0a84ff"));
 QLabel *text(const QString &value, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
     QLabel *label = plainTextLabel(value, ComponentFont::sized(points, weight), color, parent);
+    label->setWordWrap(false);
     return label;
 }
 
