@@ -2,6 +2,8 @@
 # Fills the home folder ($HOME, a private one such as scripts/screenshot makes) with user
 # applications and the leftovers the app uninstaller finds for them.
 # Usage: HOME=/some/private/home tools/app_uninstaller_home_seed.sh
+# For a partial result, mark "~/Applications/Viewer.AppImage" and "$XDG_CONFIG_HOME/Viewer" immutable
+# (chattr +i) before uninstalling Viewer, and clear the mark afterwards.
 set -euo pipefail
 : "${HOME:?}"
 data=${XDG_DATA_HOME:-$HOME/.local/share}

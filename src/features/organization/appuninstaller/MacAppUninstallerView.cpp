@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -85,6 +86,28 @@ public:
 protected:
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
 };
+
+// The leftover checkbox: a blue disc with a white check, or an empty grey ring.
+QPixmap checkMark(bool ticked, qreal ratio)
+{
+    QPixmap pixmap(QSize(16, 16) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(1, 1, 14, 14);
+    if (!ticked) {
+        painter.setPen(QPen(AppTheme::mutedInk(), 1.3));
+        painter.drawEllipse(disc);
+        return pixmap;
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(blue);
+    painter.drawEllipse(disc);
+    painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(4.6, 8.2), QPointF(7, 10.6), QPointF(11.4, 5.6)}));
+    return pixmap;
+}
 
 void fade(QWidget *widget, bool in)
 {
@@ -262,8 +285,7 @@ void MacAppUninstallerView::refresh()
     m_progress->setValue(int(model.progressRatio * 1000));
     m_progressLabel->setText(model.progressText);
     m_summary->setVisible(!model.isLoading);
-    m_countLabel->setText(AppLocalization::format(QStringLiteral("app-uninstaller.discovered-count"),
-                                                  {qlonglong(model.apps.size())}));
+    m_countLabel->setText(AppLocalization::plural(QStringLiteral("app-uninstaller.discovered-count"), model.apps.size()));
     m_totalLabel->setText(AppLocalization::format(QStringLiteral("app-uninstaller.total-size"),
                                                   {bytes(model.totalOccupiedBytes())}));
     m_sortButton->setText((model.sortDescendingSize ? QStringLiteral("↓ ") : QStringLiteral("↑ "))
@@ -339,7 +361,7 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
                            11, QFont::Normal, AppTheme::mutedInk(), card));
     if (!app.residuals.isEmpty()) {
         second->addWidget(text(QStringLiteral("·"), 11, QFont::Normal, AppTheme::mutedInk(), card));
-        QLabel *summary = text(AppLocalization::format(QStringLiteral("app-uninstaller.residuals-summary"),
+        QLabel *summary = text(AppLocalization::plural(QStringLiteral("app-uninstaller.residuals-summary"), app.residuals.size(),
                                                        {qlonglong(app.residuals.size()), bytes(app.residualSize())}),
                                11, QFont::Normal, orange, card);
         summary->setObjectName(QStringLiteral("residualsSummary"));
@@ -392,10 +414,9 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
             row->setContentsMargins(14, 4, 14, 4);
             row->setSpacing(10);
             const bool ticked = selection.contains(residual.id);
-            QPushButton *check = flatButton(ticked ? QStringLiteral("●") : QStringLiteral("○"),
-                                            QStringLiteral("QPushButton { color: %1; font-size: 13pt; border: none; }")
-                                                .arg(ticked ? blue.name() : AppTheme::mutedInk().name()),
-                                            panel);
+            QPushButton *check = flatButton(QString(), QStringLiteral("QPushButton { border: none; }"), panel);
+            check->setIcon(QIcon(checkMark(ticked, devicePixelRatioF())));
+            check->setIconSize(QSize(16, 16));
             check->setObjectName(QStringLiteral("residualCheck"));
             check->setCheckable(true);
             check->setChecked(ticked);
