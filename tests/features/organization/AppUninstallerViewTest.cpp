@@ -80,6 +80,7 @@ TEST(AppUninstallerView, CardsShowBadgesSwitchesAndPanels)
     system.bundleId = QStringLiteral("org.sys");
     Screen screen({system, app(QStringLiteral("Alpha"), 200, 2), app(QStringLiteral("Bare"), 100, 0)});
     screen.running.bundleIds = {QStringLiteral("org.sys")};
+    screen.running.paths = {QStringLiteral("/apps/Bare.desktop")}; // running by its path alone
     screen.view->model().loadInstalledApps();
     waitFor([&] { return !screen.view->model().isLoading; });
     ASSERT_EQ(screen.cards().size(), 3);
@@ -88,6 +89,7 @@ TEST(AppUninstallerView, CardsShowBadgesSwitchesAndPanels)
     EXPECT_FALSE(sys->findChild<QLabel *>(QStringLiteral("runningBadge")));
     EXPECT_FALSE(sys->findChild<QPushButton *>(QStringLiteral("uninstallButton")));
     QWidget *bare = screen.card(QStringLiteral("Bare"));
+    EXPECT_TRUE(bare->findChild<QLabel *>(QStringLiteral("runningBadge")));
     EXPECT_FALSE(bare->findChild<QPushButton *>(QStringLiteral("detailsSwitch")));
     EXPECT_FALSE(bare->findChild<QLabel *>(QStringLiteral("residualsSummary")));
 
@@ -142,6 +144,29 @@ TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClick
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(screen.view->model().uninstallResult);
     QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(screen.view->model().uninstallResult);
+
+    // Gone with every leftover: the complete title, no locate button, and the card leaves.
+    UninstallResult gone = kept;
+    gone.mainAppDeleted = true;
+    gone.failedResiduals.clear();
+    gone.errorMessage.reset();
+    gone.deletedResiduals = alpha.residuals;
+    screen.result = gone;
+    PromptDialogs::queueConfirmAnswer(true);
+    screen.card(QStringLiteral("Alpha"))->findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
+    // The closed modal fades out and goes.
+    waitFor([&] {
+        return screen.view->model().uninstallResult.has_value()
+            && screen.view->findChildren<QWidget *>(QStringLiteral("uninstallResultCard")).size() == 1;
+    });
+    QWidget *done = screen.view->findChild<QWidget *>(QStringLiteral("uninstallResultCard"));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->findChild<QLabel *>(QStringLiteral("completeMark")));
+    EXPECT_TRUE(done->findChild<QLabel *>(QStringLiteral("clearedLine")));
+    EXPECT_FALSE(done->findChild<QPushButton *>(QStringLiteral("locateButton")));
+    EXPECT_TRUE(screen.cards().isEmpty());
+    done->findChild<QPushButton *>(QStringLiteral("doneButton"))->click();
     EXPECT_FALSE(screen.view->model().uninstallResult);
 }
 
