@@ -118,7 +118,9 @@ void fade(QWidget *widget, bool in)
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setStartValue(in ? 0.0 : 1.0);
     animation->setEndValue(in ? 1.0 : 0.0);
-    QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget, in] {
+    QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget, effect, in] {
+        if (widget->graphicsEffect() != effect)
+            return; // a later fade took over
         widget->setGraphicsEffect(nullptr);
         if (!in)
             widget->hide();
@@ -469,13 +471,12 @@ void MacAppUninstallerView::refreshOverlay()
         m_overlayStep->setText(m_model->uninstallProgressStep.isEmpty() ? tr_("app-uninstaller.processing")
                                                                        : m_model->uninstallProgressStep);
     }
-    if (show == m_overlay->isVisible() && !m_overlay->graphicsEffect())
+    if (show == m_overlayShown)
         return;
-    if (show != (m_overlay->isVisible() && !m_overlay->graphicsEffect())) {
-        m_overlay->setGeometry(rect());
-        m_overlay->raise();
-        fade(m_overlay, show);
-    }
+    m_overlayShown = show;
+    m_overlay->setGeometry(rect());
+    m_overlay->raise();
+    fade(m_overlay, show);
 }
 
 void MacAppUninstallerView::refreshResult()

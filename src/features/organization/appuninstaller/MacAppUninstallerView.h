@@ -62,6 +62,7 @@ private:
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
     QWidget *m_overlay = nullptr;
+    bool m_overlayShown = false;
     QLabel *m_overlayTitle = nullptr;
     QLabel *m_overlayStep = nullptr;
     QWidget *m_resultLayer = nullptr;
