@@ -26,6 +26,7 @@
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/home/ScreenHeader.h"
+#include "features/organization/appuninstaller/MacAppUninstallerView.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
@@ -94,6 +95,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new PrivacyRedactionView(history, std::nullopt, parent);
     if (toolID == QLatin1String("mac-junk-cleaner"))
         return new MacJunkCleanerView(parent);
+    if (toolID == QLatin1String("mac-app-uninstaller"))
+        return new MacAppUninstallerView(parent);
     if (toolID == QLatin1String("mac-system-monitor"))
         return new MacSystemMonitorView(parent);
     if (toolID == QLatin1String("video-slimming"))

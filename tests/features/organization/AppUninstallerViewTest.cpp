@@ -1,0 +1,211 @@
+// The uninstaller screen's widgets over a service stand-in, and the icon tile on real files.
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/appuninstaller/AppIconThumbnailView.h"
+#include "features/organization/appuninstaller/MacAppUninstallerView.h"
+#include "platform/ui/PromptDialogs.h"
+
+namespace {
+
+using Model = MacAppUninstallerViewModel;
+
+void waitFor(const std::function<bool()> &condition)
+{
+    const QDeadlineTimer deadline(5000);
+    while (!condition() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(condition());
+}
+
+InstalledAppItem app(const QString &name, qint64 size, int leftovers, bool system = false)
+{
+    QList<AppResidualItem> residuals;
+    for (int i = 0; i < leftovers; ++i)
+        residuals << AppResidualItem(QStringLiteral("/h/.cache/%1-%2").arg(name).arg(i), name, 10,
+                                     AppResidualType::caches, true);
+    return InstalledAppItem(name, name, QStringLiteral("2.0"), std::nullopt,
+                            QStringLiteral("/apps/") + name + QStringLiteral(".desktop"), std::nullopt, {}, size,
+                            residuals, system);
+}
+
+struct Screen
+{
+    QList<InstalledAppItem> scanned;
+    MacAppUninstallerService::RunningApps running;
+    std::optional<UninstallResult> result;
+    std::unique_ptr<MacAppUninstallerView> view;
+
+    explicit Screen(const QList<InstalledAppItem> &apps) : scanned(apps)
+    {
+        Model::Backend backend;
+        backend.runningApps = [this] { return running; };
+        backend.scan = [this](QObject *receiver, Model::Backend::ScanProgress, Model::Backend::ScanDone done) {
+            const auto list = scanned;
+            QTimer::singleShot(0, receiver, [done, list] { done(list); });
+        };
+        backend.uninstall = [this](const InstalledAppItem &, const QSet<QString> &, QObject *receiver,
+                                   Model::Backend::Progress, Model::Backend::UninstallDone done) {
+            const auto outcome = result;
+            QTimer::singleShot(0, receiver, [done, outcome] { done(outcome, QStringLiteral("failed")); });
+        };
+        view = std::make_unique<MacAppUninstallerView>(backend);
+        view->resize(820, 900);
+        view->show();
+        waitFor([this] { return !view->model().isLoading; });
+    }
+    QList<QWidget *> cards() const { return view->findChildren<QWidget *>(QStringLiteral("appCard")); }
+    QWidget *card(const QString &name) const
+    {
+        for (QWidget *c : cards())
+            if (c->property("appID").toString().contains(name))
+                return c;
+        return nullptr;
+    }
+};
+
+TEST(AppUninstallerView, CardsShowBadgesSwitchesAndPanels)
+{
+    InstalledAppItem system = app(QStringLiteral("Sys"), 300, 1, true);
+    system.bundleId = QStringLiteral("org.sys");
+    Screen screen({system, app(QStringLiteral("Alpha"), 200, 2), app(QStringLiteral("Bare"), 100, 0)});
+    screen.running.bundleIds = {QStringLiteral("org.sys")};
+    screen.running.paths = {QStringLiteral("/apps/Bare.desktop")}; // running by its path alone
+    screen.view->model().loadInstalledApps();
+    waitFor([&] { return !screen.view->model().isLoading; });
+    ASSERT_EQ(screen.cards().size(), 3);
+    QWidget *sys = screen.card(QStringLiteral("Sys"));
+    EXPECT_TRUE(sys->findChild<QLabel *>(QStringLiteral("systemBadge")));
+    EXPECT_FALSE(sys->findChild<QLabel *>(QStringLiteral("runningBadge")));
+    EXPECT_FALSE(sys->findChild<QPushButton *>(QStringLiteral("uninstallButton")));
+    QWidget *bare = screen.card(QStringLiteral("Bare"));
+    EXPECT_TRUE(bare->findChild<QLabel *>(QStringLiteral("runningBadge")));
+    EXPECT_FALSE(bare->findChild<QPushButton *>(QStringLiteral("detailsSwitch")));
+    EXPECT_FALSE(bare->findChild<QLabel *>(QStringLiteral("residualsSummary")));
+
+    screen.card(QStringLiteral("Alpha"))->findChild<QPushButton *>(QStringLiteral("detailsSwitch"))->click();
+    EXPECT_TRUE(screen.card(QStringLiteral("Alpha"))->findChild<QWidget *>(QStringLiteral("residualsPanel")));
+    screen.card(QStringLiteral("Sys"))->findChild<QPushButton *>(QStringLiteral("detailsSwitch"))->click();
+    EXPECT_FALSE(screen.card(QStringLiteral("Alpha"))->findChild<QWidget *>(QStringLiteral("residualsPanel")));
+    QWidget *panel = screen.card(QStringLiteral("Sys"))->findChild<QWidget *>(QStringLiteral("residualsPanel"));
+    ASSERT_TRUE(panel);
+    panel->findChild<QPushButton *>(QStringLiteral("residualCheck"))->click();
+    EXPECT_TRUE(screen.view->model().effectiveSelection(system).isEmpty());
+}
+
+TEST(AppUninstallerView, EmptyScanAndEmptySearchLookTheSame)
+{
+    Screen empty({});
+    Screen searched({app(QStringLiteral("Alpha"), 1, 0)});
+    searched.view->findChild<QLineEdit *>(QStringLiteral("uninstallerSearch"))->setText(QStringLiteral("zzz"));
+    for (Screen *screen : {&empty, &searched}) {
+        EXPECT_TRUE(screen->cards().isEmpty());
+        EXPECT_TRUE(screen->view->findChild<QWidget *>(QStringLiteral("uninstallerSearch"))->isVisible());
+    }
+}
+
+TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClicked)
+{
+    const InstalledAppItem alpha = app(QStringLiteral("Alpha"), 200, 2);
+    Screen screen({alpha});
+    UninstallResult kept;
+    kept.appName = alpha.name;
+    kept.appURL = alpha.appURL;
+    kept.failedResiduals = {alpha.residuals[0]};
+    kept.errorMessage = QStringLiteral("busy");
+    screen.result = kept;
+    PromptDialogs::queueConfirmAnswer(true);
+    screen.card(QStringLiteral("Alpha"))->findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
+    waitFor([&] { return screen.view->model().uninstallResult.has_value(); });
+    const auto confirmation = PromptDialogs::lastAnsweredConfirmation();
+    ASSERT_TRUE(confirmation);
+    EXPECT_EQ(confirmation->confirm, AppLocalization::string(QStringLiteral("app-uninstaller.move-to-trash-action")));
+    QWidget *layer = screen.view->findChild<QWidget *>(QStringLiteral("uninstallResultLayer"));
+    ASSERT_TRUE(layer);
+    QWidget *card = layer->findChild<QWidget *>(QStringLiteral("uninstallResultCard"));
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("resultTitle"))->text(),
+              AppLocalization::string(QStringLiteral("app-uninstaller.partial-title")));
+    EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("partialMark")));
+    EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("freedLine")));
+    EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("failedLine")));
+    EXPECT_FALSE(card->findChild<QLabel *>(QStringLiteral("clearedLine")));
+    EXPECT_EQ(card->findChild<QPushButton *>(QStringLiteral("locateButton"))->text(),
+              AppLocalization::string(QStringLiteral("app-uninstaller.locate-app")));
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(screen.view->model().uninstallResult);
+    QTest::mouseClick(layer, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_FALSE(screen.view->model().uninstallResult);
+
+    // Gone with every leftover: the complete title, no locate button, and the card leaves.
+    UninstallResult gone = kept;
+    gone.mainAppDeleted = true;
+    gone.failedResiduals.clear();
+    gone.errorMessage.reset();
+    gone.deletedResiduals = alpha.residuals;
+    screen.result = gone;
+    PromptDialogs::queueConfirmAnswer(true);
+    screen.card(QStringLiteral("Alpha"))->findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
+    // The closed modal fades out and goes.
+    waitFor([&] {
+        return screen.view->model().uninstallResult.has_value()
+            && screen.view->findChildren<QWidget *>(QStringLiteral("uninstallResultCard")).size() == 1;
+    });
+    QWidget *done = screen.view->findChild<QWidget *>(QStringLiteral("uninstallResultCard"));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->findChild<QLabel *>(QStringLiteral("completeMark")));
+    EXPECT_TRUE(done->findChild<QLabel *>(QStringLiteral("clearedLine")));
+    EXPECT_FALSE(done->findChild<QPushButton *>(QStringLiteral("locateButton")));
+    EXPECT_TRUE(screen.cards().isEmpty());
+    done->findChild<QPushButton *>(QStringLiteral("doneButton"))->click();
+    EXPECT_FALSE(screen.view->model().uninstallResult);
+}
+
+QString writeImage(const QString &path, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    image.save(path);
+    return path;
+}
+
+TEST(AppIconThumbnailView, DecodesSmallOrKeepsTheTile)
+{
+    QTemporaryDir folder;
+    const QString big = writeImage(folder.filePath(QStringLiteral("big.png")), 1024);
+    const QString broken = folder.filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not an image");
+    file.close();
+
+    AppIconThumbnailView none(std::nullopt, QStringLiteral("Q"));
+    EXPECT_TRUE(none.image().isNull());
+    EXPECT_EQ(none.fallbackText(), QStringLiteral("Q"));
+
+    const QImage decoded = AppIconThumbnailView::decode(big);
+    EXPECT_LE(std::max(decoded.width(), decoded.height()), AppIconThumbnailView::decodeLimit);
+    EXPECT_FALSE(decoded.isNull());
+
+    AppIconThumbnailView view(big, QStringLiteral("A"));
+    waitFor([&] { return !view.image().isNull(); });
+    view.setIconURL(broken);
+    EXPECT_TRUE(view.image().isNull()); // the tile until the new icon arrives
+    view.applyDecoded(big, decoded);     // a stale result for the old path
+    EXPECT_TRUE(view.image().isNull());
+    QCoreApplication::processEvents();
+    QTest::qWait(0);
+    view.applyDecoded(broken, QImage());
+    EXPECT_TRUE(view.image().isNull());
+}
+
+} // namespace
