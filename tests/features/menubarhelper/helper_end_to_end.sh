@@ -50,8 +50,18 @@ kill "$app_pid"; wait "$app_pid" 2>/dev/null
 echo "no tray: launch reported failed"
 
 # 2. With a tray the launch starts the helper.
-trayer --edge top --align left --widthtype request --height 32 >/dev/null 2>&1 & pids+=($!)
-wait_for 30 xdotool search --name panel >/dev/null 2>&1 || fail "the tray did not start"
+# The tray is the test's own scaffolding: one that ends before its panel shows is started again,
+# and its messages are kept for the failure.
+tray_up() { xdotool search --name panel >/dev/null 2>&1; }
+for attempt in 1 2 3; do
+  trayer --edge top --align left --widthtype request --height 32 >>"$home/trayer.log" 2>&1 & tray_pid=$!
+  pids+=($tray_pid)
+  wait_for 30 sh -c "xdotool search --name panel >/dev/null 2>&1 || ! kill -0 $tray_pid 2>/dev/null"
+  tray_up && break
+  kill "$tray_pid" 2>/dev/null
+  echo "tray attempt $attempt ended:"; cat "$home/trayer.log"
+done
+tray_up || fail "the tray did not start"
 sed -i 's/mac.menubar.enabled=false/mac.menubar.enabled=true/' "$XDG_CONFIG_HOME/orvanta/orvanta.ini"
 "$app" & pids+=($!); app_pid=$!
 wait_for 30 test -S "$socket" || fail "the launch did not start the helper"
