@@ -33,9 +33,6 @@ const QSet<QString> &dataTexts()
         QStringLiteral("还原"), QStringLiteral("清晰"), QStringLiteral("通透"), QStringLiteral("暖色"), // photo looks
         QStringLiteral("冷色"), QStringLiteral("胶片"), QStringLiteral("日系"), QStringLiteral("鲜明"),
         QStringLiteral("电影"), QStringLiteral("复古"), QStringLiteral("黑白"),
-        // Raw values of the photo adjustment workbench's tabs (their titles come from the tables).
-        QStringLiteral("滤镜预设"), QStringLiteral("光影明暗"), QStringLiteral("色彩氛围"), QStringLiteral("细节质感"),
-        QStringLiteral("全部参数"),
         QStringLiteral("应用主程序"), QStringLiteral("支持库与本地数据"), QStringLiteral("缓存与临时数据库"), // leftover kinds
         QStringLiteral("偏好设置与注册表"), QStringLiteral("窗口恢复状态"), QStringLiteral("沙盒隔离容器"),
         QStringLiteral("诊断与运行日志"),

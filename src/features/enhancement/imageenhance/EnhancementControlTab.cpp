@@ -12,28 +12,36 @@ const std::array<EnhancementControlTab, 5> &allCases()
     return cases;
 }
 
-QString rawValue(EnhancementControlTab tab)
+namespace {
+
+QString text(EnhancementControlTab tab, const std::optional<QLocale> &locale)
 {
     switch (tab) {
     case EnhancementControlTab::presets:
-        return QStringLiteral("滤镜预设");
+        return AppLocalization::string(QStringLiteral("image-enhancement.tab.presets"), locale);
     case EnhancementControlTab::light:
-        return QStringLiteral("光影明暗");
+        return AppLocalization::string(QStringLiteral("image-enhancement.tab.light"), locale);
     case EnhancementControlTab::color:
-        return QStringLiteral("色彩氛围");
+        return AppLocalization::string(QStringLiteral("image-enhancement.tab.color"), locale);
     case EnhancementControlTab::texture:
-        return QStringLiteral("细节质感");
+        return AppLocalization::string(QStringLiteral("image-enhancement.tab.texture"), locale);
     case EnhancementControlTab::all:
         break;
     }
-    return QStringLiteral("全部参数");
+    return AppLocalization::string(QStringLiteral("image-enhancement.tab.all"), locale);
+}
+
+} // namespace
+
+// The raw value is the Simplified Chinese title, whatever the language shown.
+QString rawValue(EnhancementControlTab tab)
+{
+    return text(tab, QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 QString title(EnhancementControlTab tab)
 {
-    static constexpr const char *keys[] = { "image-enhancement.tab.presets", "image-enhancement.tab.light",
-        "image-enhancement.tab.color", "image-enhancement.tab.texture", "image-enhancement.tab.all" };
-    return AppLocalization::string(QString::fromLatin1(keys[static_cast<int>(tab)]));
+    return text(tab, std::nullopt);
 }
 
 std::optional<EnhancementControlTab> fromRawValue(const QString &value)

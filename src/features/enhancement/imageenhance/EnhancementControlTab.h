@@ -11,6 +11,7 @@ enum class EnhancementControlTab { presets, light, color, texture, all };
 namespace EnhancementControlTabs {
 
 const std::array<EnhancementControlTab, 5> &allCases();
+// The tab's identity: its Simplified Chinese title, in every language.
 QString rawValue(EnhancementControlTab tab);
 // The tab's title in the current language.
 QString title(EnhancementControlTab tab);
