@@ -29,7 +29,6 @@
 
 namespace {
 
-const QColor reviewAccent = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
 constexpr int margin = 20;
 
 QString text(const char *key)
@@ -131,29 +130,16 @@ void AlbumSceneCleanupView::build()
     explanation->setObjectName(QStringLiteral("album-scene-explanation"));
     column->addWidget(explanation);
 
-    auto *bannerHost = new QWidget(content);
-    bannerHost->setObjectName(QStringLiteral("album-scene-banner"));
-    m_bannerSlot = ToolScreenCanvas::section(bannerHost, 0);
-    bannerHost->hide();
-    column->addWidget(bannerHost);
-
-    m_access = new PrimaryToolActionButton(QStringLiteral("允许访问相册"), QStringLiteral("photo.on.rectangle"), reviewAccent,
-        [this] { m_controller->requestAccess(); }, content);
-    m_access->setObjectName(QStringLiteral("album-scene-access"));
-    column->addWidget(m_access);
-
-    m_review = new QWidget(content);
-    m_review->setObjectName(QStringLiteral("album-scene-body"));
-    QVBoxLayout *review = ToolScreenCanvas::section(m_review, 20);
-    m_header = new PhotoLibraryScanControlHeader({}, m_review);
-    review->addWidget(m_header);
-
-    m_listSection = new QWidget(m_review);
-    m_listSection->setObjectName(QStringLiteral("album-scene-list-section"));
-    QVBoxLayout *list = ToolScreenCanvas::section(m_listSection, 12);
-    m_countLabel = plainTextLabel({}, ComponentFont::headline(), AppTheme::ink(), m_listSection);
-    m_countLabel->setObjectName(QStringLiteral("album-scene-count"));
-    list->addWidget(m_countLabel);
+    const PhotoReviewScreenParts::ReviewColumn parts = PhotoReviewScreenParts::addReviewColumn(
+        content, column, QStringLiteral("album-scene"), 12, [this] { m_controller->requestAccess(); });
+    m_bannerSlot = parts.bannerSlot;
+    m_access = parts.access;
+    m_review = parts.review;
+    QVBoxLayout *review = parts.reviewLayout;
+    m_header = parts.header;
+    m_listSection = parts.listSection;
+    QVBoxLayout *list = parts.list;
+    m_countLabel = parts.countLabel;
     m_bulk = new PhotoLibraryBulkSelectionControls({}, m_listSection);
     list->addWidget(m_bulk);
     m_thumbnails = new ReviewThumbnailCache(m_index.get(), this);

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "core/localization/AppLocalization.h"
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/QualityCandidateList.h"
 #include "features/organization/photoreview/QualitySelectableRow.h"
 #include "platform/ui/SystemSymbols.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QColor reviewAccent = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
 const QColor destructive = QColor(0xE5, 0x39, 0x35);
 
 QString text(const char *key)
@@ -130,7 +130,7 @@ void BurstGroupList::paintCard(QPainter &painter, int index)
 
     const QRect header(card.left() + cardPadding, card.top() + cardPadding, card.width() - 2 * cardPadding, headerHeight);
     painter.setFont(ComponentFont::sized(12, QFont::DemiBold));
-    painter.setPen(reviewAccent);
+    painter.setPen(PhotoReviewScreenParts::accent());
     painter.drawText(QRect(header.left(), header.top(), header.width(), 18), Qt::AlignLeft | Qt::AlignVCenter,
         sourceLabel(group.source));
     painter.setFont(ComponentFont::subheadline(QFont::DemiBold));
@@ -140,7 +140,7 @@ void BurstGroupList::paintCard(QPainter &painter, int index)
 
     const int selected = selectedCount(index);
     const QRect button = groupButtonRect(index);
-    painter.setPen(QPen(enabled ? reviewAccent : muted, 1));
+    painter.setPen(QPen(enabled ? PhotoReviewScreenParts::accent() : muted, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(button).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     painter.setFont(ComponentFont::subheadline());

@@ -31,7 +31,6 @@
 
 namespace {
 
-const QColor reviewAccent = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
 constexpr int margin = 20;
 
 QString text(const char *key)
@@ -47,7 +46,7 @@ QString capsuleStyle()
                           " padding: 5px 14px; }"
                           "QPushButton:checked { color: white; background: %3; border-color: %3; font-weight: 600; }"
                           "QPushButton:disabled { color: %4; }")
-        .arg(ink.name(), outline, reviewAccent.name(), AppTheme::mutedInk().name());
+        .arg(ink.name(), outline, PhotoReviewScreenParts::accent().name(), AppTheme::mutedInk().name());
 }
 
 } // namespace
@@ -166,29 +165,16 @@ void BurstPhotoReviewView::build()
     m_explanation->setObjectName(QStringLiteral("burst-review-explanation"));
     column->addWidget(m_explanation);
 
-    auto *bannerHost = new QWidget(content);
-    bannerHost->setObjectName(QStringLiteral("burst-review-banner"));
-    m_bannerSlot = ToolScreenCanvas::section(bannerHost, 0);
-    bannerHost->hide();
-    column->addWidget(bannerHost);
-
-    m_access = new PrimaryToolActionButton(QStringLiteral("允许访问相册"), QStringLiteral("photo.on.rectangle"), reviewAccent,
-        [this] { m_controller->requestAccess(); }, content);
-    m_access->setObjectName(QStringLiteral("burst-review-access"));
-    column->addWidget(m_access);
-
-    m_review = new QWidget(content);
-    m_review->setObjectName(QStringLiteral("burst-review-body"));
-    QVBoxLayout *review = ToolScreenCanvas::section(m_review, 20);
-    m_header = new PhotoLibraryScanControlHeader({}, m_review);
-    review->addWidget(m_header);
-
-    m_listSection = new QWidget(m_review);
-    m_listSection->setObjectName(QStringLiteral("burst-review-list-section"));
-    QVBoxLayout *list = ToolScreenCanvas::section(m_listSection, 14);
-    m_countLabel = plainTextLabel({}, ComponentFont::headline(), AppTheme::ink(), m_listSection);
-    m_countLabel->setObjectName(QStringLiteral("burst-review-count"));
-    list->addWidget(m_countLabel);
+    const PhotoReviewScreenParts::ReviewColumn parts = PhotoReviewScreenParts::addReviewColumn(
+        content, column, QStringLiteral("burst-review"), 14, [this] { m_controller->requestAccess(); });
+    m_bannerSlot = parts.bannerSlot;
+    m_access = parts.access;
+    m_review = parts.review;
+    QVBoxLayout *review = parts.reviewLayout;
+    m_header = parts.header;
+    m_listSection = parts.listSection;
+    QVBoxLayout *list = parts.list;
+    m_countLabel = parts.countLabel;
     m_smart = new PhotoLibrarySmartSelectionControls({}, m_listSection);
     list->addWidget(m_smart);
     m_thumbnails = new ReviewThumbnailCache(m_index.get(), this);

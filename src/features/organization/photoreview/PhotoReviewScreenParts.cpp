@@ -18,11 +18,47 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolWaitHost.h"
 
 namespace PhotoReviewScreenParts {
+
+QColor accent()
+{
+    return QColor::fromRgbF(0.18f, 0.66f, 0.57f);
+}
+
+ReviewColumn addReviewColumn(QWidget *content, QVBoxLayout *column, const QString &prefix, int listSpacing,
+    std::function<void()> requestAccess)
+{
+    ReviewColumn parts;
+    auto *bannerHost = new QWidget(content);
+    bannerHost->setObjectName(prefix + QStringLiteral("-banner"));
+    parts.bannerSlot = ToolScreenCanvas::section(bannerHost, 0);
+    bannerHost->hide();
+    column->addWidget(bannerHost);
+
+    parts.access = new PrimaryToolActionButton(QStringLiteral("允许访问相册"), QStringLiteral("photo.on.rectangle"),
+        accent(), std::move(requestAccess), content);
+    parts.access->setObjectName(prefix + QStringLiteral("-access"));
+    column->addWidget(parts.access);
+
+    parts.review = new QWidget(content);
+    parts.review->setObjectName(prefix + QStringLiteral("-body"));
+    parts.reviewLayout = ToolScreenCanvas::section(parts.review, 20);
+    parts.header = new PhotoLibraryScanControlHeader({}, parts.review);
+    parts.reviewLayout->addWidget(parts.header);
+
+    parts.listSection = new QWidget(parts.review);
+    parts.listSection->setObjectName(prefix + QStringLiteral("-list-section"));
+    parts.list = ToolScreenCanvas::section(parts.listSection, listSpacing);
+    parts.countLabel = plainTextLabel({}, ComponentFont::headline(), AppTheme::ink(), parts.listSection);
+    parts.countLabel->setObjectName(prefix + QStringLiteral("-count"));
+    parts.list->addWidget(parts.countLabel);
+    return parts;
+}
 
 PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen)
 {

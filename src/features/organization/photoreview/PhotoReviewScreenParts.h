@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 
@@ -12,6 +13,7 @@
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 
 class PhotoLibraryIndex;
+class QLabel;
 class PhotoLibraryScanControlHeader;
 class PhotoReviewControllerBase;
 class ProcessingErrorView;
@@ -22,6 +24,26 @@ class ToolWaitHost;
 // What the review screens share: the consent prompt, the index, the empty result, the header's
 // actions, the safe-delete banner, the wait overlay, the error alert and the preview sheet.
 namespace PhotoReviewScreenParts {
+
+// The review screens' accent: the access button and the chosen mode.
+QColor accent();
+
+// The column every review screen opens with, under its hero and explanation.
+struct ReviewColumn
+{
+    QVBoxLayout *bannerSlot = nullptr; // the safe-delete banner's place, hidden until used
+    QWidget *access = nullptr; // the access button
+    QWidget *review = nullptr; // the body shown once access is granted
+    QVBoxLayout *reviewLayout = nullptr;
+    PhotoLibraryScanControlHeader *header = nullptr;
+    QWidget *listSection = nullptr;
+    QVBoxLayout *list = nullptr; // the list section's layout, opening with the count line
+    QLabel *countLabel = nullptr;
+};
+// Adds the banner slot, the access button and the review body with its scan header and list section
+// to `column`, named "<prefix>-banner", "-access", "-body", "-list-section" and "-count".
+ReviewColumn addReviewColumn(QWidget *content, QVBoxLayout *column, const QString &prefix, int listSpacing,
+    std::function<void()> requestAccess);
 
 // Asks for access in our own dialog over `screen`.
 PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen);
