@@ -130,24 +130,18 @@ void AlbumSceneCleanupView::build()
     explanation->setObjectName(QStringLiteral("album-scene-explanation"));
     column->addWidget(explanation);
 
-    const PhotoReviewScreenParts::ReviewColumn parts = PhotoReviewScreenParts::addReviewColumn(
+    m_parts = PhotoReviewScreenParts::addReviewColumn(
         content, column, QStringLiteral("album-scene"), 12, [this] { m_controller->requestAccess(); });
-    m_bannerSlot = parts.bannerSlot;
-    m_access = parts.access;
-    m_review = parts.review;
-    QVBoxLayout *review = parts.reviewLayout;
-    m_header = parts.header;
-    m_listSection = parts.listSection;
-    QVBoxLayout *list = parts.list;
-    m_countLabel = parts.countLabel;
-    m_bulk = new PhotoLibraryBulkSelectionControls({}, m_listSection);
+    QVBoxLayout *review = m_parts.reviewLayout;
+    QVBoxLayout *list = m_parts.list;
+    m_bulk = new PhotoLibraryBulkSelectionControls({}, m_parts.listSection);
     list->addWidget(m_bulk);
     m_thumbnails = new ReviewThumbnailCache(m_index.get(), this);
     m_rows = new SceneAssetList(
         *m_thumbnails, [this](int row) { openPreview(row); },
-        [this](int row) { m_controller->toggle(m_controller->items()[std::size_t(row)].id); }, m_listSection);
+        [this](int row) { m_controller->toggle(m_controller->items()[std::size_t(row)].id); }, m_parts.listSection);
     list->addWidget(m_rows);
-    m_delete = new QPushButton(SystemSymbols::icon(QStringLiteral("trash")), {}, m_listSection);
+    m_delete = new QPushButton(SystemSymbols::icon(QStringLiteral("trash")), {}, m_parts.listSection);
     m_delete->setObjectName(QStringLiteral("album-scene-delete"));
     m_delete->setMinimumHeight(44);
     m_delete->setCursor(Qt::PointingHandCursor);
@@ -156,19 +150,19 @@ void AlbumSceneCleanupView::build()
                                 .arg(AppTheme::mutedInk().name()));
     connect(m_delete, &QPushButton::clicked, this, [this] { requestDelete(); });
     list->addWidget(m_delete);
-    review->addWidget(m_listSection);
+    review->addWidget(m_parts.listSection);
 
     m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("album-scene-empty"), text("album-cleanup.empty.title"),
-        text("album-cleanup.empty.description"), m_review);
+        text("album-cleanup.empty.description"), m_parts.review);
     review->addWidget(m_empty);
-    column->addWidget(m_review);
+    column->addWidget(m_parts.review);
     column->addStretch(1);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
     m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
-        this, m_bannerSlot, m_waitHost, m_environment.root, QStringLiteral("album-scene-error"));
+        this, m_parts.bannerSlot, m_waitHost, m_environment.root, QStringLiteral("album-scene-error"));
     ToolAutoRefreshModifier::apply(m_scroll, false, true, [this](std::function<void()> finished) {
         if (m_controller->allowsReading())
             m_controller->refreshCount(std::move(finished));
@@ -213,7 +207,7 @@ void AlbumSceneCleanupView::openPreview(int row)
 void AlbumSceneCleanupView::refreshList()
 {
     m_rows->setAssets(m_controller->items(), m_controller->selectedIDs());
-    m_countLabel->setText(AppLocalization::format(
+    m_parts.countLabel->setText(AppLocalization::format(
         QStringLiteral("album-cleanup.candidate-count.format"), { qint64(m_controller->items().size()) }));
     m_delete->setText(AppLocalization::format(
         QStringLiteral("album-cleanup.delete-selected-count.format"), { qint64(m_controller->selectedIDs().size()) }));
@@ -225,16 +219,16 @@ void AlbumSceneCleanupView::refreshState()
 {
     SceneReviewController &c = *m_controller;
     const bool access = c.allowsReading();
-    m_access->setVisible(!access);
-    m_review->setVisible(access);
+    m_parts.access->setVisible(!access);
+    m_parts.review->setVisible(access);
 
     QPointer<AlbumSceneCleanupView> self(this);
-    PhotoReviewScreenParts::refreshHeader(*m_header, c, QStringLiteral("album-cleanup.start"), QStringLiteral("magnifyingglass"),
+    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("album-cleanup.start"), QStringLiteral("magnifyingglass"),
         AppLocalization::format(QStringLiteral("album-cleanup.completed.format"),
         { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
 
     const bool hasItems = !c.items().empty();
-    m_listSection->setVisible(hasItems);
+    m_parts.listSection->setVisible(hasItems);
     m_empty->setVisible(!hasItems && c.scanProgress().isFullyAnalyzed() && !c.isScanning());
 
     PhotoLibraryBulkSelectionControls::Values bulk;

@@ -10,6 +10,7 @@
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/PhotoReviewController.h"
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
 
 class PhotoLibraryBulkSelectionControls;
 class PhotoLibraryIndex;
@@ -82,12 +83,7 @@ private:
 
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
-    QVBoxLayout *m_bannerSlot = nullptr;
-    QWidget *m_access = nullptr;
-    QWidget *m_review = nullptr;
-    PhotoLibraryScanControlHeader *m_header = nullptr;
-    QWidget *m_listSection = nullptr;
-    QLabel *m_countLabel = nullptr;
+    PhotoReviewScreenParts::ReviewColumn m_parts;
     PhotoLibraryBulkSelectionControls *m_bulk = nullptr;
     ReviewThumbnailCache *m_thumbnails = nullptr;
     SceneAssetList *m_rows = nullptr;

@@ -139,45 +139,39 @@ void BlurPhotoReviewView::build()
     explanation->setObjectName(QStringLiteral("blur-review-explanation"));
     column->addWidget(explanation);
 
-    const PhotoReviewScreenParts::ReviewColumn parts = PhotoReviewScreenParts::addReviewColumn(
+    m_parts = PhotoReviewScreenParts::addReviewColumn(
         content, column, QStringLiteral("blur-review"), 12, [this] { m_controller->requestAccess(); });
-    m_bannerSlot = parts.bannerSlot;
-    m_access = parts.access;
-    m_review = parts.review;
-    QVBoxLayout *review = parts.reviewLayout;
-    m_header = parts.header;
-    m_listSection = parts.listSection;
-    QVBoxLayout *list = parts.list;
-    m_countLabel = parts.countLabel;
-    m_bulk = new PhotoLibraryBulkSelectionControls({}, m_listSection);
+    QVBoxLayout *review = m_parts.reviewLayout;
+    QVBoxLayout *list = m_parts.list;
+    m_bulk = new PhotoLibraryBulkSelectionControls({}, m_parts.listSection);
     list->addWidget(m_bulk);
     m_model = new QualityCandidateListModel(m_index.get(), this);
-    m_list = new QualityCandidateListView(m_listSection);
+    m_list = new QualityCandidateListView(m_parts.listSection);
     m_delegate = new QualityCandidateDelegate(
         *m_model, [this](int row) { openPreview(m_model->candidate(row).assetID); },
         [this](int row) { m_controller->toggle(m_model->candidate(row).assetID); }, m_list);
     m_list->setModel(m_model);
     m_list->setItemDelegate(m_delegate);
     list->addWidget(m_list);
-    m_loadMore = new QPushButton(m_listSection);
+    m_loadMore = new QPushButton(m_parts.listSection);
     m_loadMore->setObjectName(QStringLiteral("blur-review-load-more"));
     m_loadMore->setCursor(Qt::PointingHandCursor);
     m_loadMore->setMinimumHeight(32);
     connect(m_loadMore, &QPushButton::clicked, this, [this] { loadMore(); });
     list->addWidget(m_loadMore);
-    review->addWidget(m_listSection);
+    review->addWidget(m_parts.listSection);
 
     m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("blur-review-empty"), text("blur-review.empty.title"),
-        text("blur-review.empty.description"), m_review);
+        text("blur-review.empty.description"), m_parts.review);
     review->addWidget(m_empty);
-    column->addWidget(m_review);
+    column->addWidget(m_parts.review);
     column->addStretch(1);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
     m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
-        this, m_bannerSlot, m_waitHost, m_environment.root, QStringLiteral("blur-review-error"));
+        this, m_parts.bannerSlot, m_waitHost, m_environment.root, QStringLiteral("blur-review-error"));
     ToolAutoRefreshModifier::apply(m_scroll, false, true,
         [this](std::function<void()> finished) { m_controller->refreshCount(std::move(finished)); });
 
@@ -220,7 +214,7 @@ void BlurPhotoReviewView::refreshList()
     const int shown = shownCount();
     m_model->setRows(std::vector<PhotoQualityCandidate>(items.begin(), items.begin() + shown), m_controller->selectedIDs());
     m_list->fitRows(shown);
-    m_countLabel->setText(countText());
+    m_parts.countLabel->setText(countText());
     const std::optional<QString> more = loadMoreTitle();
     m_loadMore->setVisible(more.has_value());
     if (more)
@@ -245,17 +239,17 @@ void BlurPhotoReviewView::refreshState()
 {
     BlurReviewController &c = *m_controller;
     const bool access = c.allowsReading();
-    m_access->setVisible(!access);
-    m_review->setVisible(access);
+    m_parts.access->setVisible(!access);
+    m_parts.review->setVisible(access);
 
     QPointer<BlurPhotoReviewView> self(this);
-    PhotoReviewScreenParts::refreshHeader(*m_header, c, QStringLiteral("blur-review.start"),
+    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("blur-review.start"),
         QStringLiteral("magnifyingglass"),
         AppLocalization::format(QStringLiteral("blur-review.completed.format"),
             { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
 
     const bool hasItems = !c.items().empty();
-    m_listSection->setVisible(hasItems);
+    m_parts.listSection->setVisible(hasItems);
     m_empty->setVisible(!hasItems && c.scanProgress().isFullyAnalyzed() && !c.isScanning());
 
     PhotoLibraryBulkSelectionControls::Values bulk;

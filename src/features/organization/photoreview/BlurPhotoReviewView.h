@@ -8,6 +8,7 @@
 
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "features/organization/photoreview/PhotoReviewController.h"
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
 #include "shared/components/ToolWaitRequest.h"
 
 class PhotoLibraryBulkSelectionControls;
@@ -103,12 +104,7 @@ private:
     QVBoxLayout *m_column = nullptr;
     QScrollArea *m_scroll = nullptr;
     ToolWaitHost *m_waitHost = nullptr;
-    QVBoxLayout *m_bannerSlot = nullptr;
-    QWidget *m_access = nullptr;
-    QWidget *m_review = nullptr;
-    PhotoLibraryScanControlHeader *m_header = nullptr;
-    QWidget *m_listSection = nullptr;
-    QLabel *m_countLabel = nullptr;
+    PhotoReviewScreenParts::ReviewColumn m_parts;
     PhotoLibraryBulkSelectionControls *m_bulk = nullptr;
     QualityCandidateListModel *m_model = nullptr;
     QualityCandidateDelegate *m_delegate = nullptr;

@@ -165,17 +165,11 @@ void BurstPhotoReviewView::build()
     m_explanation->setObjectName(QStringLiteral("burst-review-explanation"));
     column->addWidget(m_explanation);
 
-    const PhotoReviewScreenParts::ReviewColumn parts = PhotoReviewScreenParts::addReviewColumn(
+    m_parts = PhotoReviewScreenParts::addReviewColumn(
         content, column, QStringLiteral("burst-review"), 14, [this] { m_controller->requestAccess(); });
-    m_bannerSlot = parts.bannerSlot;
-    m_access = parts.access;
-    m_review = parts.review;
-    QVBoxLayout *review = parts.reviewLayout;
-    m_header = parts.header;
-    m_listSection = parts.listSection;
-    QVBoxLayout *list = parts.list;
-    m_countLabel = parts.countLabel;
-    m_smart = new PhotoLibrarySmartSelectionControls({}, m_listSection);
+    QVBoxLayout *review = m_parts.reviewLayout;
+    QVBoxLayout *list = m_parts.list;
+    m_smart = new PhotoLibrarySmartSelectionControls({}, m_parts.listSection);
     list->addWidget(m_smart);
     m_thumbnails = new ReviewThumbnailCache(m_index.get(), this);
     m_groups = new BurstGroupList(*m_thumbnails,
@@ -184,22 +178,22 @@ void BurstPhotoReviewView::build()
             [this](int group, int row) {
                 m_controller->toggle(m_controller->items()[std::size_t(group)].candidates[std::size_t(row)].assetID);
             } },
-        m_listSection);
+        m_parts.listSection);
     list->addWidget(m_groups);
-    review->addWidget(m_listSection);
+    review->addWidget(m_parts.listSection);
 
     m_empty = PhotoReviewScreenParts::emptyResult(
-        QStringLiteral("burst-review-empty"), text("burst-review.empty.title"), {}, m_review);
+        QStringLiteral("burst-review-empty"), text("burst-review.empty.title"), {}, m_parts.review);
     m_emptyText = m_empty->findChild<QLabel *>(QStringLiteral("description"));
     review->addWidget(m_empty);
-    column->addWidget(m_review);
+    column->addWidget(m_parts.review);
     column->addStretch(1);
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
     m_notices = std::make_unique<PhotoReviewScreenParts::Notices>(
-        this, m_bannerSlot, m_waitHost, m_environment.root, QStringLiteral("burst-review-error"));
+        this, m_parts.bannerSlot, m_waitHost, m_environment.root, QStringLiteral("burst-review-error"));
     ToolAutoRefreshModifier::apply(m_scroll, false, true,
         [this](std::function<void()> finished) { m_controller->refreshCount(std::move(finished)); });
 
@@ -320,7 +314,7 @@ void BurstPhotoReviewView::openPreview(int index, int row)
 void BurstPhotoReviewView::refreshList()
 {
     m_groups->setGroups(m_controller->items(), m_controller->selectedIDs());
-    m_countLabel->setText(AppLocalization::format(
+    m_parts.countLabel->setText(AppLocalization::format(
         QStringLiteral("quality-review.burst-group-count.format"), { qint64(m_controller->items().size()) }));
     QMargins margins = m_column->contentsMargins();
     margins.setBottom(margin + bottomSpace());
@@ -332,16 +326,16 @@ void BurstPhotoReviewView::refreshState()
 {
     BurstReviewController &c = *m_controller;
     const bool access = c.allowsReading();
-    m_access->setVisible(!access);
-    m_review->setVisible(access);
+    m_parts.access->setVisible(!access);
+    m_parts.review->setVisible(access);
 
     QPointer<BurstPhotoReviewView> self(this);
-    PhotoReviewScreenParts::refreshHeader(*m_header, c, QStringLiteral("burst-review.start"), QStringLiteral("rectangle.stack.badge.play"),
+    PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("burst-review.start"), QStringLiteral("rectangle.stack.badge.play"),
         AppLocalization::format(QStringLiteral("burst-review.completed.format"),
         { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
 
     const bool hasItems = !c.items().empty();
-    m_listSection->setVisible(hasItems);
+    m_parts.listSection->setVisible(hasItems);
     m_empty->setVisible(!hasItems && c.scanProgress().isFullyAnalyzed() && !c.isScanning());
     m_emptyText->setText(emptyDescription(discoveryMode()));
 

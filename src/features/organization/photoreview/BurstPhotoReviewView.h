@@ -9,6 +9,7 @@
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/PhotoReviewController.h"
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
 
 class BurstGroupList;
 class PhotoLibraryFloatingDeleteBar;
@@ -105,12 +106,7 @@ private:
     ToolWaitHost *m_waitHost = nullptr;
     QButtonGroup *m_modes = nullptr;
     QLabel *m_explanation = nullptr;
-    QVBoxLayout *m_bannerSlot = nullptr;
-    QWidget *m_access = nullptr;
-    QWidget *m_review = nullptr;
-    PhotoLibraryScanControlHeader *m_header = nullptr;
-    QWidget *m_listSection = nullptr;
-    QLabel *m_countLabel = nullptr;
+    PhotoReviewScreenParts::ReviewColumn m_parts;
     PhotoLibrarySmartSelectionControls *m_smart = nullptr;
     ReviewThumbnailCache *m_thumbnails = nullptr;
     BurstGroupList *m_groups = nullptr;
