@@ -24,7 +24,6 @@
 #include "shared/components/ImportFromRecentButton.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/RecentFilesImportSheet.h"
 #include "shared/components/SegmentedChoice.h"
@@ -63,6 +62,7 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     : QWidget(parent)
     , m_history(history)
     , m_model(new PDFMergeSplitModel(history, outputFolder, std::move(hooks), this))
+    , m_error(this, QStringLiteral("pdf-merge-split-error"), [this] { m_model->dismissError(); })
 {
     setObjectName(QStringLiteral("pdf-merge-split"));
     m_model->setDevicePixelRatio(devicePixelRatioF());
@@ -134,7 +134,7 @@ PDFMergeSplitView::PDFMergeSplitView(ProcessingHistoryStore &history, QWidget *p
     // A failed run or archive shows its error anew, even when it is the same as before.
     for (const auto signal : {&PDFMergeSplitModel::processed, &PDFMergeSplitModel::zipFinished,
              &PDFMergeSplitModel::imported})
-        connect(m_model, signal, this, [this] { refreshError(true); });
+        connect(m_model, signal, this, [this] { m_error.show(m_model->error(), true); });
     connect(m_model, &PDFMergeSplitModel::processed, this, [this] {
         if (m_model->resultPaths().isEmpty())
             return;
@@ -278,23 +278,8 @@ void PDFMergeSplitView::refresh()
     m_zipCard->setPaths(hasZip ? QStringList {m_model->zipArchivePath()} : QStringList());
 
     m_waitHost->toolWaiting(m_model->isBusy());
-    refreshError(false);
+    m_error.show(m_model->error(), false);
     refreshPreview();
-}
-
-void PDFMergeSplitView::refreshError(bool fresh)
-{
-    const std::optional<ProcessingError> &error = m_model->error();
-    if (!error) {
-        m_shownError.reset();
-        ProcessingErrorView::remove(m_errorView);
-        return;
-    }
-    if (!fresh && m_shownError == error && m_errorView)
-        return;
-    m_shownError = error;
-    m_errorView = ProcessingErrorView::replace(
-        m_errorView, *error, QStringLiteral("pdf-merge-split-error"), this, [this] { m_model->dismissError(); });
 }
 
 void PDFMergeSplitView::refreshPreview()

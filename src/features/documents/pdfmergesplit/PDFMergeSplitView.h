@@ -7,6 +7,7 @@
 
 #include "core/services/ProcessingError.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
+#include "features/documents/pdfmergesplit/PDFScreenError.h"
 #include "features/documents/pdfmergesplit/PDFSplitPagePreviewModal.h"
 
 class DocumentImportActionButton;
@@ -15,7 +16,6 @@ class MacFileImportInboxConsumer;
 class PDFMergeSplitFileList;
 class PDFSplitSelectionCard;
 class PrimaryToolActionButton;
-class ProcessingErrorView;
 class ProcessingHistoryStore;
 class ProcessingResultCard;
 class QButtonGroup;
@@ -56,7 +56,6 @@ private:
     void openRecentImport();
     void buildResultSection(QVBoxLayout *column, QWidget *content);
     void refresh();
-    void refreshError(bool fresh);
     void refreshPreview();
 
     ProcessingHistoryStore &m_history;
@@ -74,7 +73,6 @@ private:
     QLabel *m_rangeLines = nullptr;
     QPushButton *m_zipButton = nullptr;
     ProcessingResultCard *m_zipCard = nullptr;
-    QPointer<ProcessingErrorView> m_errorView;
-    std::optional<ProcessingError> m_shownError;
+    PDFScreenError m_error;
     QPointer<PDFSplitPagePreviewModal> m_preview;
 };

@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
+#include "features/documents/pdfmergesplit/PDFQuickChoiceButton.h"
 #include "features/documents/pdfmergesplit/PDFSplitPageStrip.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -59,15 +59,7 @@ PDFSplitSelectionCard::PDFSplitSelectionCard(PDFMergeSplitModel &model, QWidget 
     row->addWidget(quickSelectButton(QStringLiteral("pdf-merge-choose-none"), QStringLiteral("pdf-merge.choose.none"),
         [this] { m_model.chooseNone(); }));
     row->addStretch(1);
-    auto *choiceScroll = new QScrollArea(card);
-    choiceScroll->setWidget(choices);
-    choiceScroll->setWidgetResizable(true);
-    choiceScroll->setFrameShape(QFrame::NoFrame);
-    choiceScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    choiceScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    choiceScroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    choiceScroll->setFixedHeight(choices->sizeHint().height());
-    column->addWidget(choiceScroll);
+    column->addWidget(pdfQuickChoiceStrip(choices, card));
 
     m_strip = new PDFSplitPageStrip(m_model, card);
     column->addWidget(m_strip);
@@ -94,17 +86,7 @@ PDFSplitSelectionCard::PDFSplitSelectionCard(PDFMergeSplitModel &model, QWidget 
 QPushButton *PDFSplitSelectionCard::quickSelectButton(
     const QString &objectName, const QString &key, std::function<void()> action)
 {
-    const QString title = AppLocalization::string(key);
-    auto *button = new QPushButton(title);
-    button->setObjectName(objectName);
-    button->setAccessibleName(title);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(ComponentFont::footnote(QFont::Medium));
-    button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: white; border: 1px solid %2;"
-                                         " border-radius: 12px; padding: 5px 10px; }"
-                                         "QPushButton:hover { background: %3; }")
-                              .arg(AppTheme::ink().name(), AppTheme::rgba(AppTheme::controlBlue(), 51),
-                                  AppTheme::rgba(AppTheme::controlBlue(), 18)));
+    auto *button = pdfQuickChoiceButton(objectName, AppLocalization::string(key));
     connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
     return button;
 }
