@@ -505,6 +505,11 @@ QString HealthLogModel::importBanner(int added, int duplicated, int skipped)
     return text;
 }
 
+QString HealthLogModel::keyedText(const char *prefix, const QString &suffix)
+{
+    return AppLocalization::string(QString::fromLatin1(prefix) + suffix);
+}
+
 QColor HealthLogModel::accent()
 {
     return rgb(0.87, 0.28, 0.33);

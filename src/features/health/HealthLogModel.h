@@ -179,6 +179,9 @@ public:
     // The import line: "<imported>: +3 · 2 · 1 <skipped>".
     static QString importBanner(int added, int duplicated, int skipped);
 
+    // The text of the key made of `prefix` and `suffix` ("health.session." and "morning").
+    static QString keyedText(const char *prefix, const QString &suffix);
+
     static QColor accent();
     static QColor gradeColor(std::optional<BPGrade> grade);
     static QColor glucoseColor(std::optional<GlucoseLevel> level);
