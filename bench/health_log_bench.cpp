@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 #include "core/services/HealthKitService.h"
@@ -32,20 +34,33 @@ HealthEntry reading(int i, const QDateTime &start)
         std::nullopt };
 }
 
-void BM_TimelineRebuildAfterSave(benchmark::State &state)
+// 10,000 readings, ten minutes apart; returns the time of the first.
+QDateTime fill(HealthStore &store)
 {
-    QTemporaryDir dir;
-    HealthStore store(dir.filePath(QStringLiteral("health")));
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-100);
     QList<HealthEntry> entries;
     for (int i = 0; i < readings; ++i)
         entries.append(reading(i, start));
     store.merge(entries);
-    HealthLogView view(new HealthLogModel(HealthLogModel::Environment { &store, &HealthKitService::shared(),
-        &Settings::standard(), [] { return QDateTime::currentDateTime(); } }));
-    view.resize(900, 800);
-    view.show();
+    return start;
+}
+
+std::unique_ptr<HealthLogView> shownScreen(HealthStore &store)
+{
+    auto view = std::make_unique<HealthLogView>(new HealthLogModel(HealthLogModel::Environment {
+        &store, &HealthKitService::shared(), &Settings::standard(), [] { return QDateTime::currentDateTime(); } }));
+    view->resize(900, 800);
+    view->show();
     QApplication::processEvents();
+    return view;
+}
+
+void BM_TimelineRebuildAfterSave(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    HealthStore store(dir.filePath(QStringLiteral("health")));
+    const QDateTime start = fill(store);
+    const std::unique_ptr<HealthLogView> view = shownScreen(store);
     int i = readings;
     for (auto _ : state) {
         // What a save does to the screen: the store's entries change and every card follows.
@@ -55,7 +70,7 @@ void BM_TimelineRebuildAfterSave(benchmark::State &state)
         store.add(added);
         QApplication::processEvents();
     }
-    state.counters["rows"] = double(view.timeline()->entries()->rowCount());
+    state.counters["rows"] = double(view->timeline()->entries()->rowCount());
 }
 
 // The same save with no screen: the store's own share (sorting and writing the file).
@@ -63,11 +78,7 @@ void BM_StoreSaveAlone(benchmark::State &state)
 {
     QTemporaryDir dir;
     HealthStore store(dir.filePath(QStringLiteral("health")));
-    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-100);
-    QList<HealthEntry> entries;
-    for (int i = 0; i < readings; ++i)
-        entries.append(reading(i, start));
-    store.merge(entries);
+    const QDateTime start = fill(store);
     int i = readings;
     for (auto _ : state) {
         state.PauseTiming();
@@ -81,18 +92,10 @@ void BM_TimelineFirstScreenPaint(benchmark::State &state)
 {
     QTemporaryDir dir;
     HealthStore store(dir.filePath(QStringLiteral("health")));
-    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-100);
-    QList<HealthEntry> entries;
-    for (int i = 0; i < readings; ++i)
-        entries.append(reading(i, start));
-    store.merge(entries);
-    HealthLogView view(new HealthLogModel(HealthLogModel::Environment { &store, &HealthKitService::shared(),
-        &Settings::standard(), [] { return QDateTime::currentDateTime(); } }));
-    view.resize(900, 800);
-    view.show();
-    QApplication::processEvents();
+    fill(store);
+    const std::unique_ptr<HealthLogView> view = shownScreen(store);
     for (auto _ : state) {
-        QPixmap frame = view.grab();
+        QPixmap frame = view->grab();
         benchmark::DoNotOptimize(frame);
     }
 }
