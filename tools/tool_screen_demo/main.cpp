@@ -16,6 +16,7 @@
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
 // `tool_screen_demo health-log-demo [edit|glucose]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
+// `tool_screen_demo signature-pad-demo` opens the signature pad with strokes in both inks.
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
 // burst review and the short-video scene (see ReviewListsDemo.h).
@@ -44,6 +45,7 @@
 #include "ImageEnhanceDemo.h"
 #include "ImageResizeDemo.h"
 #include "HealthLogDemo.h"
+#include "SignaturePadDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
@@ -248,6 +250,10 @@ int main(int argc, char *argv[])
     }
     if (healthLog) {
         const int status = openHealthLogDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (toolID == QLatin1String("signature-pad-demo")) {
+        const int status = openSignaturePadDemo(*app.window());
         return status != 0 ? status : QApplication::exec();
     }
     if (smartErase) {
