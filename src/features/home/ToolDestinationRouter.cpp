@@ -19,6 +19,7 @@
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerView.h"
+#include "features/documents/pdfsignature/PDFSignatureWatermarkView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
@@ -84,6 +85,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new PDFMergeSplitView(history, parent);
     if (toolID == PDFPageOrganizerView::toolID())
         return new PDFPageOrganizerView(history, parent);
+    if (toolID == PDFSignatureWatermarkView::toolID())
+        return new PDFSignatureWatermarkView(history, parent);
     if (toolID == QLatin1String("image-to-pdf"))
         return new ImageToPDFView(history, parent);
     if (toolID == QLatin1String("pdf-password"))

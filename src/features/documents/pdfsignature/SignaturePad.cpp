@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
+#include "features/documents/pdfsignature/ColorDot.h"
 #include "features/documents/pdfsignature/PencilCanvas.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
@@ -14,19 +15,6 @@
 #include "shared/components/PlainTextLabel.h"
 
 namespace {
-
-QPixmap dot(const QColor &color, qreal ratio)
-{
-    QPixmap pixmap(QSize(12, 12) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, 12, 12));
-    return pixmap;
-}
 
 QPushButton *barButton(const QString &objectName, const QString &key, QWidget *parent)
 {
@@ -82,7 +70,7 @@ SignaturePad::SignaturePad(Settings &settings, qreal ratio, QWidget *parent)
     row->addWidget(plainTextLabel(AppLocalization::string(QStringLiteral("pdf-stamp.pad.ink")), ComponentFont::footnote(),
         AppTheme::mutedInk(), inks));
     const auto chip = [&](const QString &name, const QString &key, const QColor &color) {
-        auto *button = new QPushButton(QIcon(dot(color, devicePixelRatioF())), AppLocalization::string(key), inks);
+        auto *button = new QPushButton(QIcon(colorDot(color, devicePixelRatioF())), AppLocalization::string(key), inks);
         button->setObjectName(name);
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
