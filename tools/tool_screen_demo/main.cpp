@@ -221,7 +221,10 @@ int main(int argc, char *argv[])
         return 1;
     OrvantaApp app(application, *history);
     app.show();
-    app.window()->resize(1400, 900);
+    // The screen size scripts/screenshot was given, else its default.
+    const QStringList size = qEnvironmentVariable("SCREENSHOT_SIZE", QStringLiteral("1400x900")).split(QLatin1Char('x'));
+    app.window()->resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1400,
+        size.value(1).toInt() > 0 ? size.value(1).toInt() : 900);
     if (cropEditor) {
         const int status = openCropEditorDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();

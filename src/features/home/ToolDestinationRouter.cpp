@@ -17,6 +17,8 @@
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
+#include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
+#include "features/documents/pdfpageorganizer/PDFPageOrganizerView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
@@ -78,6 +80,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageCompressionView(history, parent);
     if (toolID == QLatin1String("pdf-to-images"))
         return new PDFToImagesView(history, parent);
+    if (toolID == PDFMergeSplitView::toolID())
+        return new PDFMergeSplitView(history, parent);
+    if (toolID == PDFPageOrganizerView::toolID())
+        return new PDFPageOrganizerView(history, parent);
     if (toolID == QLatin1String("image-to-pdf"))
         return new ImageToPDFView(history, parent);
     if (toolID == QLatin1String("pdf-password"))
