@@ -71,12 +71,17 @@ int blurMargin(double sigma)
 }
 
 // The values of `want` taken from `mat`, which covers `matRect`; clear where `mat` has none.
+// Results are only read once made, so a region that is the whole matrix shares its pixels.
 cv::Mat region(const cv::Mat &mat, const QRect &matRect, const QRect &want, int channels)
 {
+    if (!mat.empty() && matRect == want && mat.type() == matType(channels))
+        return mat;
+    const QRect overlap = mat.empty() ? QRect() : matRect.intersected(want);
+    if (overlap == want && mat.type() == matType(channels)) {
+        const int sourceRow = (matRect.y() + matRect.height()) - (want.y() + want.height());
+        return mat(cv::Rect(want.x() - matRect.x(), sourceRow, want.width(), want.height())).clone();
+    }
     cv::Mat out(want.height(), want.width(), matType(channels), cv::Scalar::all(0));
-    if (mat.empty() || matRect.isEmpty())
-        return out;
-    const QRect overlap = matRect.intersected(want);
     if (overlap.isEmpty())
         return out;
     const int sourceRow = (matRect.y() + matRect.height()) - (overlap.y() + overlap.height());

@@ -41,6 +41,9 @@ struct PortraitStudioFace
     PortraitStudioGeometry geometry;
     PortraitStudioMetrics metrics;
     std::set<PortraitControl> unavailableControls;
+    // Where any retouch mask of the face is above zero, in reference pixels (y upwards); the
+    // retouch is drawn only there. Absent: anywhere.
+    std::optional<QRectF> retouchSupport;
 };
 
 // One analysed photo. Masks, geometry and the foreground are in reference pixels, y upwards.
@@ -76,6 +79,9 @@ PortraitStudioAnalysis assembleAnalysis(
     const QImage &reference, const std::vector<VisionFaceObservation> &observations, const std::optional<ImageRecipe> &foreground);
 
 PortraitStudioMetrics measure(const ImageRecipe &image, const PortraitMasks &masks);
+// The box around every pixel where one of the retouch masks is above zero, read on a grid of at
+// most 256 cells a side and grown by two cells; empty when every mask is zero.
+QRectF retouchSupport(const PortraitMasks &masks, QSizeF referenceSize);
 // The teeth area in pixels of a 128 x 128 thumbnail of the reference.
 double teethCoverage(const PortraitMasks &masks, QSizeF referenceSize);
 std::set<PortraitControl> unavailableControls(

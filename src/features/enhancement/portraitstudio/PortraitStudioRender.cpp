@@ -10,10 +10,12 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchService.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
+#include "platform/threading/WorkerThreads.h"
 
 namespace PortraitStudioEngine {
 
@@ -124,6 +126,19 @@ double smallestDeterminant(const DisplacementField &field, double hx, double hy)
             smallest = std::min(smallest, (1 - dxdx) * (1 - dydy) - dxdy * dydx);
         }
     return smallest;
+}
+
+// A Gaussian blur of `sigma` with repeated edges. A wide one is drawn on a copy halved k times
+// (each halving the exact mean of 2 x 2 pixels), with sigma / k, and enlarged back.
+ImageRecipe wideBlur(const ImageRecipe &image, double sigma)
+{
+    ImageRecipe reduced = image.clampedToExtent();
+    int k = 1;
+    while (sigma / (2 * k) >= 2) {
+        reduced = reduced.scaled(0.5, 0.5);
+        k *= 2;
+    }
+    return reduced.gaussianBlurred(sigma / k).scaled(k, k);
 }
 
 } // namespace
@@ -354,9 +369,25 @@ ImageRecipe render(const ImageRecipe &base, const PortraitStudioAnalysis &analys
         const PortraitRetouchSettings settings = retouchSettings(*edit);
         if (!settings.hasEffect())
             continue;
-        const ImageRecipe owned = ownershipMask(face, analysis).scaled(sx, sy).cropped(e);
-        const ImageRecipe own = PortraitRetouchService::multiplyMask(A, owned, e);
-        working = PortraitRetouchService::render(working, mappedMasks(face, own, subject, sx, sy, e), settings, true, sx);
+        // The retouch changes nothing where its masks are zero: it is drawn over their support
+        // only, grown by more than its filters reach.
+        QRectF area = e;
+        if (face.retouchSupport) {
+            const QRectF support = *face.retouchSupport;
+            const double reach = 0.25 * face.masks.faceWidth * sx + 8;
+            area = QRectF(support.x() * sx - reach, support.y() * sy - reach, support.width() * sx + 2 * reach,
+                support.height() * sy + 2 * reach)
+                       .toAlignedRect()
+                       .intersected(pixels);
+            if (area.isEmpty())
+                continue;
+        }
+        const ImageRecipe owned = ownershipMask(face, analysis).scaled(sx, sy).cropped(area);
+        const ImageRecipe own = PortraitRetouchService::multiplyMask(A, owned, area);
+        const ImageRecipe retouched
+            = PortraitRetouchService::render(working, mappedMasks(face, own, subject, sx, sy, area), settings, true, sx);
+        working = area == e ? retouched
+                            : ImageRecipe::blendWithMask(retouched, working, ImageRecipe::constantMask(1).cropped(area)).cropped(e);
     }
 
     std::vector<Contribution> contributions;
@@ -391,8 +422,7 @@ ImageRecipe render(const ImageRecipe &base, const PortraitStudioAnalysis &analys
 
     const float blur = global.value(PortraitControl::backgroundBlur, PortraitSide::both);
     if (blur > effectFloor && blurMask) {
-        const ImageRecipe blurred
-            = working.clampedToExtent().gaussianBlurred(std::min(e.width(), e.height()) * 0.014 * blur).cropped(e);
+        const ImageRecipe blurred = wideBlur(working, std::min(e.width(), e.height()) * 0.014 * blur).cropped(e);
         working = ImageRecipe::blendWithMask(working, blurred, *blurMask).cropped(e);
     }
 
@@ -431,37 +461,71 @@ QImage rasterize(const ImageRecipe &image, std::optional<int> tileDimension, con
     }
 
     const auto unableToWrite = [] { return ProcessingError(ProcessingError::Kind::unableToWrite); };
-    if (tile >= std::max(width, height)) {
-        if (tileDrawn)
-            tileDrawn(rect);
-        QImage whole = image.renderImage(rect);
-        if (whole.isNull())
-            throw unableToWrite();
-        whole.setColorSpace(QColorSpace::SRgb);
-        return whole;
-    }
-
     QImage out(width, height, QImage::Format_RGBA8888);
     if (out.isNull())
         throw unableToWrite();
     out.setColorSpace(QColorSpace::SRgb);
-    for (int row = 0; row < height; row += tile)
-        for (int column = 0; column < width; column += tile) {
+
+    // Tiles, each drawn at its place in `out` (rows of the image from the top), in parallel.
+    const auto draw = [&](const std::vector<QRect> &pieces) {
+        std::atomic_size_t next { 0 };
+        std::atomic_bool failed { false };
+        const auto work = [&] {
+            for (std::size_t at = next++; at < pieces.size() && !failed; at = next++) {
+                const QRect &piece = pieces[at];
+                const QImage drawn = image.renderImage(piece);
+                if (drawn.size() != piece.size()) {
+                    failed = true;
+                    return;
+                }
+                const int firstRow = rect.y() + height - piece.y() - piece.height();
+                const auto bytes = std::size_t(piece.width()) * 4;
+                for (int r = 0; r < piece.height(); ++r)
+                    std::memcpy(out.scanLine(firstRow + r) + std::size_t(piece.x() - rect.x()) * 4, drawn.constScanLine(r),
+                        bytes);
+            }
+        };
+        const int helpers = std::min(WorkerThreads::idealCount(), int(pieces.size())) - 1;
+        std::vector<std::thread> threads;
+        for (int i = 0; i < helpers; ++i)
+            threads.emplace_back(work);
+        work();
+        for (std::thread &thread : threads)
+            thread.join();
+        if (failed)
+            throw invalid();
+    };
+    const auto split = [&](const QRect &whole, int side) {
+        std::vector<QRect> pieces;
+        for (int row = 0; row < whole.height(); row += side)
+            for (int column = 0; column < whole.width(); column += side)
+                pieces.emplace_back(whole.x() + column, whole.y() + row, std::min(side, whole.width() - column),
+                    std::min(side, whole.height() - row));
+        return pieces;
+    };
+
+    if (tile >= std::max(width, height)) {
+        // One bitmap in one pass; drawn in parts of 512 so that every processor helps.
+        if (tileDrawn)
+            tileDrawn(rect);
+        draw(split(rect, 512));
+        return out;
+    }
+
+    // The tiles of one band at a time, each announced (and cancellation checked) before it is drawn.
+    const std::vector<QRect> tiles = split(QRect(rect.x(), rect.y(), width, height), tile);
+    // Large tiles hold many intermediates each: a few at a time keep the memory bounded.
+    const auto batch = std::size_t(std::clamp(WorkerThreads::idealCount(), 1, 3));
+    for (std::size_t first = 0; first < tiles.size(); first += batch) {
+        std::vector<QRect> pieces;
+        for (std::size_t at = first; at < std::min(first + batch, tiles.size()); ++at) {
             token.throwIfCancelled();
-            const QRect piece(rect.x() + column, rect.y() + row, std::min(tile, width - column), std::min(tile, height - row));
             if (tileDrawn)
-                tileDrawn(piece);
-            const QImage drawn = image.renderImage(piece);
-            if (drawn.isNull())
-                throw unableToWrite();
-            if (drawn.size() != piece.size())
-                throw invalid();
-            // Rows of the tile, top first, land below the rows above it.
-            const int firstRow = height - row - piece.height();
-            const auto bytes = std::size_t(piece.width()) * 4;
-            for (int r = 0; r < piece.height(); ++r)
-                std::memcpy(out.scanLine(firstRow + r) + std::size_t(column) * 4, drawn.constScanLine(r), bytes);
+                tileDrawn(tiles[at]);
+            pieces.push_back(tiles[at]);
         }
+        draw(pieces);
+    }
     return out;
 }
 

@@ -636,3 +636,27 @@ TEST(PortraitStudioExport, ShapeDirectionsInTheExportedPhoto)
         EXPECT_GT((sum / weight - centre.y()) * c.direction, 0.5) << PortraitControls::rawValue(c.control).toStdString();
     }
 }
+
+TEST_F(PortraitStudioRender, RetouchDrawnOverItsMasksSupportOnlyMatchesTheWholePhoto)
+{
+    const QSizeF reference(260, 200);
+    PortraitStudioAnalysis analysis = analysisOf(reference, { faceWith(0, geometryAt({ 120, 100 }, 100, 120)) });
+    PortraitMasks &masks = analysis.faces[0].masks;
+    masks.extent = QRectF(QPointF(0, 0), reference);
+    masks.faceWidth = 100;
+    const ImageRecipe skin = ImageRecipe::constantMask(1).cropped(QRectF(70, 40, 100, 120)).gaussianBlurred(4);
+    masks.skin = masks.facialSkin = skin;
+    const QRectF support = Engine::retouchSupport(masks, reference);
+    EXPECT_TRUE(support.contains(QRectF(70, 40, 100, 120))) << support.x() << " " << support.width();
+    EXPECT_LT(support.width(), 160);
+
+    PortraitEditDocument document = oneFace();
+    document.faces[0].set(0.8f, C::smooth, PortraitSide::both);
+    document.faces[0].set(0.8f, C::whiten, PortraitSide::both);
+    const QImage base = pattern({ 260, 200 });
+    const QImage whole = rendered(base, analysis, document);
+    analysis.faces[0].retouchSupport = support;
+    const QImage bounded = rendered(base, analysis, document);
+    EXPECT_GT(changedPixels(whole, base.convertToFormat(QImage::Format_RGBA8888)), 1000);
+    EXPECT_EQ(changedPixels(whole, bounded), 0);
+}
