@@ -45,6 +45,12 @@ DesktopTweaks::DesktopTweaks(const QString &currentDesktop, Folders folders)
 {
 }
 
+DesktopTweaks::DesktopTweaks(Desktop desktop, Custom custom)
+    : m_desktop(desktop)
+    , m_custom(std::move(custom))
+{
+}
+
 DesktopTweaks DesktopTweaks::live()
 {
     Folders folders;
@@ -147,6 +153,8 @@ std::optional<DesktopTweaks::Key> DesktopTweaks::key(Setting setting) const
 
 std::optional<DesktopTweaks::Step> DesktopTweaks::read(Setting setting) const
 {
+    if (m_custom)
+        return m_custom(Verb::read, setting, {});
     const std::optional<Key> k = key(setting);
     if (!k)
         return std::nullopt;
@@ -182,6 +190,8 @@ std::optional<DesktopTweaks::Step> DesktopTweaks::read(Setting setting) const
 
 std::optional<DesktopTweaks::Step> DesktopTweaks::write(Setting setting, const QString &value) const
 {
+    if (m_custom)
+        return read(setting) ? m_custom(Verb::write, setting, value) : std::nullopt;
     const std::optional<Step> reader = read(setting);
     if (!reader)
         return std::nullopt;
@@ -210,6 +220,8 @@ std::optional<DesktopTweaks::Step> DesktopTweaks::write(Setting setting, const Q
 
 std::optional<DesktopTweaks::Step> DesktopTweaks::reset(Setting setting) const
 {
+    if (m_custom)
+        return read(setting) ? m_custom(Verb::reset, setting, {}) : std::nullopt;
     const std::optional<Step> reader = read(setting);
     if (!reader)
         return std::nullopt;
@@ -231,6 +243,8 @@ std::optional<DesktopTweaks::Step> DesktopTweaks::reset(Setting setting) const
 
 std::optional<DesktopTweaks::Step> DesktopTweaks::restartFileManager() const
 {
+    if (m_custom)
+        return m_custom(Verb::restartFileManager, Setting::hiddenFiles, {});
     QString manager;
     switch (m_desktop) {
     case Desktop::gnome:
@@ -278,7 +292,7 @@ QString DesktopTweaks::unquoteGVariant(const QString &text)
 QString DesktopTweaks::value(Setting setting, const QByteArray &output) const
 {
     QString text = QString::fromUtf8(output).trimmed();
-    if (m_desktop == Desktop::gnome)
+    if (m_desktop == Desktop::gnome && !m_custom)
         text = unquoteGVariant(text);
     const std::optional<Key> k = key(setting);
     if (k && k->isFolder && text.contains(QLatin1String("://")))

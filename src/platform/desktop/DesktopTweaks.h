@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The running desktop's own file-manager and screenshot settings, as argument vectors of its
@@ -43,7 +44,13 @@ public:
         QStringList programFolders {QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
     };
 
+    enum class Verb { read, write, reset, restartFileManager };
+    // Steps of the caller's own for each verb and setting (nothing = unavailable), for a desktop
+    // whose programs print plain values.
+    using Custom = std::function<std::optional<Step>(Verb verb, Setting setting, const QString &value)>;
+
     DesktopTweaks(const QString &currentDesktop, Folders folders);
+    DesktopTweaks(Desktop desktop, Custom custom);
     // This session: XDG_CURRENT_DESKTOP and the XDG folders.
     static DesktopTweaks live();
 
@@ -82,4 +89,5 @@ private:
 
     Desktop m_desktop;
     Folders m_folders;
+    Custom m_custom;
 };

@@ -24,18 +24,20 @@
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
+#include "shared/components/SystemColors.h"
+#include "shared/components/ToggleSwitch.h"
 #include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 
 namespace {
 
-const QColor organizationAccent = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
-const QColor teal(QStringLiteral("#30b0c7"));
-const QColor blue(QStringLiteral("#007aff"));
-const QColor orange(QStringLiteral("#ff9500"));
-const QColor red(QStringLiteral("#ff3b30"));
-const QColor green(QStringLiteral("#34c759"));
+const QColor organizationAccent = SystemColors::organizationAccent();
+const QColor teal = SystemColors::teal();
+const QColor blue = SystemColors::blue();
+const QColor orange = SystemColors::orange();
+const QColor red = SystemColors::red();
+const QColor green = SystemColors::green();
 
 QString tr_(const char *key)
 {
@@ -44,17 +46,12 @@ QString tr_(const char *key)
 
 QLabel *text(const QString &value, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
-    QLabel *label = plainTextLabel(value, ComponentFont::sized(points, weight), color, parent);
-    label->setWordWrap(false);
-    return label;
+    return lineLabel(value, points, weight, color, parent);
 }
 
 QLabel *symbol(const QString &name, int size, const QColor &color, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setPixmap(SystemSymbols::tinted(name, size, color, parent->devicePixelRatioF()));
-    label->setFixedSize(size, size);
-    return label;
+    return tintedSymbolLabel(name, size, color, parent);
 }
 
 QLabel *capsule(const QString &value, const QColor &ink, const QColor &fill, QWidget *parent)
@@ -97,38 +94,6 @@ protected:
         painter.drawEllipse(rect());
         const QPixmap glyph = SystemSymbols::tinted(QStringLiteral("power.circle.fill"), 24, Qt::white, devicePixelRatioF());
         painter.drawPixmap(QRect(12, 12, 24, 24), glyph);
-    }
-};
-
-// An on/off switch without a label.
-class ItemSwitch final : public QAbstractButton
-{
-public:
-    explicit ItemSwitch(QWidget *parent) : QAbstractButton(parent)
-    {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFixedSize(sizeHint());
-    }
-
-    QSize sizeHint() const override { return {44, 26}; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            painter.setOpacity(0.45);
-        const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isChecked() ? green : QColor(0xe5, 0xe5, 0xea));
-        painter.drawRoundedRect(track, track.height() / 2, track.height() / 2);
-        const qreal knob = track.height() - 4;
-        const qreal x = isChecked() ? track.right() - 2 - knob : track.left() + 2;
-        painter.setBrush(Qt::white);
-        painter.setPen(QPen(QColor(0, 0, 0, 25), 0.5));
-        painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
     }
 };
 
@@ -495,7 +460,7 @@ QWidget *MacStartupItemsView::itemCardRow(const StartupItem &item, QWidget *pare
     }
     row->addLayout(lines, 1);
 
-    auto *toggle = new ItemSwitch(card);
+    auto *toggle = new ToggleSwitch(green, card);
     toggle->setObjectName(QStringLiteral("startupItemSwitch"));
     toggle->setAccessibleName(item.displayName);
     toggle->setChecked(item.isEnabled);

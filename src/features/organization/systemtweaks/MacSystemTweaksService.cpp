@@ -193,11 +193,16 @@ void MacSystemTweaksService::refreshAllStates(std::function<void()> done)
 
 void MacSystemTweaksService::checkMenuBarSpacing(std::function<void()> done)
 {
-    // No desktop here spaces its tray icons by a setting: never compact.
-    m_isMenuBarCompact = false;
-    emit changed();
-    if (done)
-        done();
+    // No desktop of ours spaces its tray icons by a setting; one that does reads as a switch.
+    const quint64 generation = m_generation[menuBarGroup];
+    readSettings({Setting::menuBarSpacing}, [this, generation, done = std::move(done)](const QList<std::optional<QString>> &values) {
+        if (generation == m_generation[menuBarGroup]) {
+            m_isMenuBarCompact = values[0] && isTruthy(*values[0]);
+            emit changed();
+        }
+        if (done)
+            done();
+    });
 }
 
 void MacSystemTweaksService::loadFinderTweaks(std::function<void()> done)
@@ -311,11 +316,25 @@ void MacSystemTweaksService::toggleMenuBarCompact()
         message(text("system-tweaks.unavailable-desktop"));
         return;
     }
+    // The message follows the state at the start, whatever the re-read finds.
+    const bool wasCompact = m_isMenuBarCompact;
+    const QString done = text(wasCompact ? "system-tweaks.menubar-compact-disabled" : "system-tweaks.menubar-compact-enabled");
+    beginBusy();
+    ++m_generation[menuBarGroup];
+    runStep(*m_environment.backend.write(Setting::menuBarSpacing, wasCompact ? QStringLiteral("false") : QStringLiteral("true")),
+            [this, done](const Result &written) {
+                m_environment.delay(600, [this, done, ok = written.succeeded] {
+                    checkMenuBarSpacing([this, done, ok] { finishBusy(ok ? done : text("system-tweaks.change-failed")); });
+                });
+            });
 }
 
 void MacSystemTweaksService::resetMenuBarSpacing()
 {
-    toggleMenuBarCompact();
+    QList<Step> steps;
+    if (const auto step = m_environment.backend.reset(Setting::menuBarSpacing))
+        steps << *step;
+    runReset(steps, menuBarGroup, &MacSystemTweaksService::checkMenuBarSpacing, "system-tweaks.menubar-reset-done");
 }
 
 void MacSystemTweaksService::beginBusy()
