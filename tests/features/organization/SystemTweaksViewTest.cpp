@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -373,4 +374,57 @@ TEST(SystemTweaksView, RescueCardsShareTheBusyFlagAndKeepTheirShape)
         auto *subtitle = card->findChild<QLabel *>(QStringLiteral("rescueSubtitle"));
         EXPECT_LE(subtitle->text().count(QLatin1Char('\n')), 1);
     }
+}
+
+TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore)
+{
+    const QString schemas = QStringLiteral("/usr/share/glib-2.0/schemas");
+    ASSERT_TRUE(QFileInfo::exists(schemas + QStringLiteral("/org.gtk.gtk4.Settings.FileChooser.gschema.xml")))
+        << "libgtk-4-common and nautilus-data are test packages";
+    const QByteArray oldBackend = qgetenv("GSETTINGS_BACKEND");
+    qputenv("GSETTINGS_BACKEND", "keyfile");
+    Service::Environment environment;
+    DesktopTweaks::Folders folders;
+    folders.schemaFolders = {schemas};
+    folders.programFolders = {QStringLiteral("/usr/bin")};
+    environment.backend = DesktopTweaks(QStringLiteral("GNOME"), folders);
+    environment.run = [](const QString &program, const QStringList &arguments, double limit) {
+        return MacShellRunner::run(program, arguments, limit);
+    };
+    environment.delay = [](int, std::function<void()> then) { then(); };
+    Service service(environment);
+    const auto stored = [] {
+        return MacShellRunner::runBlocking(QStringLiteral("/usr/bin/gsettings"),
+                                           {QStringLiteral("get"), QStringLiteral("org.gtk.gtk4.Settings.FileChooser"),
+                                            QStringLiteral("show-hidden")},
+                                           30)
+            .output.trimmed();
+    };
+    ASSERT_EQ(stored(), QStringLiteral("false"));
+
+    MacSystemTweaksView view(service);
+    view.resize(1000, 1200);
+    view.show();
+    view.setSelectedTab(2);
+    const auto hiddenSwitch = [&view] {
+        for (QWidget *row : view.findChildren<QWidget *>(QStringLiteral("tweakRow"))) {
+            if (row->isVisible() && row->property("setting").toInt() == int(Setting::hiddenFiles))
+                return row->findChild<QAbstractButton *>(QStringLiteral("tweakRowSwitch"));
+        }
+        return static_cast<QAbstractButton *>(nullptr);
+    };
+    QTest::qWait(0);
+    ASSERT_NE(hiddenSwitch(), nullptr);
+    hiddenSwitch()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.finderState().showHiddenFiles; }, TestEnvironment::eventWaitMs));
+    EXPECT_EQ(stored(), QStringLiteral("true"));
+    view.findChild<QAbstractButton *>(QStringLiteral("finderReset"))->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.actionFeedbackMessage() == text("system-tweaks.finder-reset-done"); },
+                                TestEnvironment::eventWaitMs));
+    EXPECT_EQ(stored(), QStringLiteral("false"));
+    QTest::qWait(0);
+    EXPECT_FALSE(hiddenSwitch()->isChecked());
+    qputenv("GSETTINGS_BACKEND", oldBackend);
+    if (oldBackend.isEmpty())
+        qunsetenv("GSETTINGS_BACKEND");
 }
