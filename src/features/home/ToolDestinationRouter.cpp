@@ -33,6 +33,8 @@
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
+#include "features/organization/startupitems/MacStartupItemsView.h"
+#include "features/organization/systemtweaks/MacSystemTweaksView.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
 #include "shared/AppTheme.h"
@@ -104,6 +106,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacJunkCleanerView(parent);
     if (toolID == QLatin1String("mac-app-uninstaller"))
         return new MacAppUninstallerView(parent);
+    if (toolID == QLatin1String("mac-system-tweaks"))
+        return new MacSystemTweaksView(parent);
+    if (toolID == QLatin1String("mac-startup-items"))
+        return new MacStartupItemsView(parent);
     if (toolID == QLatin1String("mac-system-monitor"))
         return new MacSystemMonitorView(parent);
     if (toolID == QLatin1String("video-slimming"))
