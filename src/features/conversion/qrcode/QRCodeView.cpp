@@ -259,8 +259,9 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     m_editor->setObjectName(QStringLiteral("qr-content"));
     m_editor->setAccessibleName(text("qr.content"));
     m_editor->setMinimumHeight(92);
-    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: none; border-radius: 14px; "
-                                           "padding: 8px; }"));
+    m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid %1; "
+                                           "border-radius: 14px; padding: 8px; }")
+                                .arg(AppTheme::rgba(AppTheme::ink(), 30)));
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] { m_state.setContent(m_editor->toPlainText()); });
     editor->addWidget(m_editor);
     m_hint = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_editorSection);
@@ -284,7 +285,8 @@ QWidget *QRCodeView::buildLogoSection(QWidget *parent)
     auto *section = new QFrame(parent);
     section->setObjectName(QStringLiteral("qr-logo-section"));
     section->setStyleSheet(QStringLiteral("#qr-logo-section { background: rgba(255, 255, 255, 153); "
-                                          "border-radius: 10px; }"));
+                                          "border: 1px solid %1; border-radius: 10px; }")
+                               .arg(AppTheme::rgba(AppTheme::ink(), 20)));
     auto *layout = new QVBoxLayout(section);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
