@@ -140,7 +140,11 @@ std::vector<QString> readQRCodesWithSecondDetector(const QImage &image)
 {
     if (image.isNull())
         return {};
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    // The reader's time grows steeply with the pixel count on busy images (minutes for a noisy
+    // 12-megapixel photo): it reads a copy at most `secondDetectorPixels` on its longer side.
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    if (std::max(grey.width(), grey.height()) > secondDetectorPixels)
+        grey = grey.scaled(secondDetectorPixels, secondDetectorPixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const cv::Mat mat(grey.height(), grey.width(), CV_8UC1, const_cast<uchar *>(grey.constBits()),
                       size_t(grey.bytesPerLine()));
     std::vector<QString> texts;

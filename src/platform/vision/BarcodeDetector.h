@@ -37,6 +37,9 @@ struct Reading
 // found without a text are left out.
 std::vector<Reading> read(const QImage &image, Symbologies symbologies);
 
+// The longest side the second reader looks at; larger images are scaled down for it.
+inline constexpr int secondDetectorPixels = 1280;
+
 // The texts of the QR codes that OpenCV's WeChat QR reader finds in `image`, empty texts left out: a
 // second opinion for images in which `read` finds nothing.
 std::vector<QString> readQRCodesWithSecondDetector(const QImage &image);
