@@ -19,6 +19,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/qrcode/BarcodeGeneratorCard.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
 #include "features/conversion/qrcode/QRCodeService.h"
 #include "platform/threading/BackgroundCall.h"
@@ -153,11 +154,11 @@ QRCodeView::QRCodeView(CodeToolMode initialMode, ProcessingHistoryStore &history
 
     m_generatorCard = buildGeneratorCard(content);
     column->addWidget(m_generatorCard);
-    // The barcode generator's card.
-    m_barcodeCard = new QWidget(content);
-    m_barcodeCard->setObjectName(QStringLiteral("barcode-card"));
-    auto *barcodeLayout = new QVBoxLayout(m_barcodeCard);
-    barcodeLayout->setContentsMargins(0, 0, 0, 0);
+    auto *barcodeSurface = new ToolSurfaceCard(cardTint(), content);
+    barcodeSurface->setObjectName(QStringLiteral("barcode-card"));
+    m_barcodeGenerator = new BarcodeGeneratorCard(m_state, barcodeSurface);
+    barcodeSurface->contentLayout()->addWidget(m_barcodeGenerator);
+    m_barcodeCard = barcodeSurface;
     column->addWidget(m_barcodeCard);
     column->addStretch(1);
 

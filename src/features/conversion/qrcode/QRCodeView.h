@@ -8,6 +8,7 @@
 #include "features/conversion/qrcode/CodeToolMode.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
 
+class BarcodeGeneratorCard;
 class PrimaryToolActionButton;
 class ProcessingErrorView;
 class ProcessingHistoryStore;
@@ -67,6 +68,7 @@ public:
     static std::optional<QByteArray> readImportFile(const QString &path);
 
     QString heroSymbol() const { return m_heroSymbol; }
+    BarcodeGeneratorCard *barcodeGenerator() const { return m_barcodeGenerator; }
     // Null while none is shown.
     ProcessingResultCard *resultCard() const;
     ProcessingErrorView *errorView() const;
@@ -93,6 +95,7 @@ private:
     QButtonGroup *m_modes = nullptr;
     QWidget *m_generatorCard = nullptr;
     QWidget *m_barcodeCard = nullptr;
+    BarcodeGeneratorCard *m_barcodeGenerator = nullptr;
     QComboBox *m_typePicker = nullptr;
     QButtonGroup *m_palettes = nullptr;
     QWidget *m_editorSection = nullptr;
