@@ -20,6 +20,8 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/qrcode/BarcodeGeneratorCard.h"
+#include "features/conversion/qrcode/CodeScannerCard.h"
+#include "features/conversion/qrcode/QRCodeCameraScannerSheet.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
 #include "features/conversion/qrcode/QRCodeService.h"
 #include "platform/threading/BackgroundCall.h"
@@ -160,6 +162,12 @@ QRCodeView::QRCodeView(CodeToolMode initialMode, ProcessingHistoryStore &history
     barcodeSurface->contentLayout()->addWidget(m_barcodeGenerator);
     m_barcodeCard = barcodeSurface;
     column->addWidget(m_barcodeCard);
+    auto *scannerSurface = new ToolSurfaceCard(cardTint(), content);
+    scannerSurface->setObjectName(QStringLiteral("qr-scanner-surface"));
+    m_scannerCard = new CodeScannerCard(
+        m_state, [this] { chooseScanPhoto(); }, [this] { chooseImportFile(); }, scannerSurface);
+    scannerSurface->contentLayout()->addWidget(m_scannerCard);
+    column->addWidget(scannerSurface);
     column->addStretch(1);
 
     m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
@@ -383,18 +391,24 @@ void QRCodeView::generate()
     }
 }
 
-void QRCodeView::chooseLogo()
+void QRCodeView::pickOnePhoto(const std::function<void(const QString &)> &picked)
 {
     if (m_state.isBusy())
         return;
     PhotoPickerDialog::Request request;
     request.texts
         = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
-    PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
-        if (paths.isEmpty())
-            return;
-        m_state.setLogoSelection(paths.constFirst());
-        loadLogo(paths.constFirst());
+    PhotoPickerDialog::pick(this, request, [picked](const QStringList &paths) {
+        if (!paths.isEmpty())
+            picked(paths.constFirst());
+    });
+}
+
+void QRCodeView::chooseLogo()
+{
+    pickOnePhoto([this](const QString &path) {
+        m_state.setLogoSelection(path);
+        loadLogo(path);
     });
 }
 
@@ -418,6 +432,32 @@ void QRCodeView::removeLogo()
 {
     m_state.setLogoImage(std::nullopt);
     m_state.setLogoSelection(std::nullopt);
+}
+
+QRCodeCameraScannerSheet *QRCodeView::cameraSheet() const
+{
+    return m_cameraSheet;
+}
+
+void QRCodeView::chooseScanPhoto()
+{
+    pickOnePhoto([this](const QString &path) { decodePhoto(path); });
+}
+
+void QRCodeView::decodePhoto(const QString &path)
+{
+    if (m_state.scanSelection() == path)
+        return;
+    m_state.setScanSelection(path);
+    // The load counts until the read it starts has begun, so a photo read counts twice.
+    m_state.beginInputLoad();
+    BackgroundCall::run(
+        this, [path] { return readImportFile(path); },
+        [this](const std::optional<QByteArray> &bytes) {
+            if (bytes && !bytes->isEmpty())
+                decodeData(*bytes);
+            m_state.endInputLoad();
+        });
 }
 
 std::optional<QByteArray> QRCodeView::readImportFile(const QString &path)
@@ -568,6 +608,15 @@ void QRCodeView::refresh()
 
     showResult();
     showError();
+    if (m_state.showingCameraScanner() && !m_cameraSheet) {
+        m_cameraSheet = new QRCodeCameraScannerSheet([this](const QString &scanned) { m_state.receiveScan(scanned); },
+                                                     this);
+        m_cameraSheet->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_cameraSheet, &QDialog::finished, this, [this] { m_state.setShowingCameraScanner(false); });
+        m_cameraSheet->open();
+    } else if (!m_state.showingCameraScanner() && m_cameraSheet) {
+        m_cameraSheet->close();
+    }
     m_waitHost->toolWaiting(m_state.isBusy());
     Q_EMIT stateChanged();
 }

@@ -3,12 +3,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "features/conversion/qrcode/CodeToolMode.h"
 #include "features/conversion/qrcode/QRCodeToolState.h"
 
 class BarcodeGeneratorCard;
+class CodeScannerCard;
+class QRCodeCameraScannerSheet;
 class PrimaryToolActionButton;
 class ProcessingErrorView;
 class ProcessingHistoryStore;
@@ -56,6 +59,12 @@ public:
     void loadLogo(const std::optional<QString> &path);
     void removeLogo();
 
+    // The photo picker for reading, then `decodePhoto` with the pick.
+    void chooseScanPhoto();
+    // Reads the codes of a library photo; the photo already selected starts no read. A photo
+    // that cannot be read changes nothing.
+    void decodePhoto(const QString &path);
+
     // The image file importer, then `importFile` with the pick.
     void chooseImportFile();
     // Reads the file off the GUI thread and reads its codes; nothing happens when it cannot be
@@ -69,6 +78,9 @@ public:
 
     QString heroSymbol() const { return m_heroSymbol; }
     BarcodeGeneratorCard *barcodeGenerator() const { return m_barcodeGenerator; }
+    CodeScannerCard *scannerCard() const { return m_scannerCard; }
+    // The camera sheet while `showingCameraScanner` holds.
+    QRCodeCameraScannerSheet *cameraSheet() const;
     // Null while none is shown.
     ProcessingResultCard *resultCard() const;
     ProcessingErrorView *errorView() const;
@@ -77,6 +89,8 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    // The library picker for one image; `picked` gets it.
+    void pickOnePhoto(const std::function<void(const QString &)> &picked);
     QWidget *buildGeneratorCard(QWidget *parent);
     QWidget *buildLogoSection(QWidget *parent);
     void showHero();
@@ -96,6 +110,8 @@ private:
     QWidget *m_generatorCard = nullptr;
     QWidget *m_barcodeCard = nullptr;
     BarcodeGeneratorCard *m_barcodeGenerator = nullptr;
+    CodeScannerCard *m_scannerCard = nullptr;
+    QPointer<QRCodeCameraScannerSheet> m_cameraSheet;
     QComboBox *m_typePicker = nullptr;
     QButtonGroup *m_palettes = nullptr;
     QWidget *m_editorSection = nullptr;
