@@ -15,6 +15,7 @@
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
+#include "features/conversion/qrcode/QRCodeView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
@@ -116,6 +117,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     if (toolID == QLatin1String("video-to-audio"))
         return new VideoToAudioView(history, parent);
+    if (toolID == QLatin1String("qr-code"))
+        return new QRCodeView(CodeToolMode::qrCode, history, parent);
+    if (toolID == QLatin1String("barcode-generator"))
+        return new QRCodeView(CodeToolMode::barcode, history, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))
