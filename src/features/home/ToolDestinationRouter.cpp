@@ -25,6 +25,7 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
+#include "features/health/HealthLogView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
@@ -122,6 +123,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new BurstPhotoReviewView(parent);
     if (toolID == QLatin1String(SimilarPhotoReviewView::toolID))
         return new SimilarPhotoReviewView(parent);
+    if (toolID == QLatin1String(HealthLogView::toolID))
+        return new HealthLogView(parent);
     return nullptr;
 }
 
