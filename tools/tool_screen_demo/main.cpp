@@ -18,7 +18,8 @@
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
-// burst review and the short-video scene (see ReviewListsDemo.h).
+// burst review and the short-video scene, `similar-review-demo [select]` in the similar-photo
+// review (see ReviewListsDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QAbstractSlider>
@@ -158,9 +159,11 @@ int main(int argc, char *argv[])
     const bool blurReview = toolID == QLatin1String("blur-review-demo");
     const bool burstReview = toolID == QLatin1String("burst-review-demo");
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
+    const bool similarReview = toolID == QLatin1String("similar-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview || imageEnhance || healthLog;
+    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
+        || similarReview || imageEnhance || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -233,9 +236,10 @@ int main(int argc, char *argv[])
         const int status = openBlurReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
-    if (burstReview || sceneReview) {
+    if (burstReview || sceneReview || similarReview) {
         const int status = burstReview ? openBurstReviewDemo(*app.window(), editorArguments)
-                                       : openSceneReviewDemo(*app.window(), editorArguments);
+            : sceneReview              ? openSceneReviewDemo(*app.window(), editorArguments)
+                                       : openSimilarReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (imageResize) {

@@ -38,6 +38,7 @@
 #include "features/organization/systemtweaks/MacSystemTweaksView.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
+#include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -137,6 +138,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new BlurPhotoReviewView(parent);
     if (toolID == QLatin1String(BurstPhotoReviewView::toolID))
         return new BurstPhotoReviewView(parent);
+    if (toolID == QLatin1String(SimilarPhotoReviewView::toolID))
+        return new SimilarPhotoReviewView(parent);
     if (toolID == QLatin1String(HealthLogView::toolID))
         return new HealthLogView(parent);
     return nullptr;
