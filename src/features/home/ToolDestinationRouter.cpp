@@ -25,6 +25,7 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
+#include "features/enhancement/livephoto/LivePhotoToolView.h"
 #include "features/enhancement/videotogif/VideoToGIFView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
@@ -106,6 +107,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new VideoToAudioView(history, parent);
     if (toolID == QLatin1String(VideoToGIFView::toolID))
         return new VideoToGIFView(history, parent);
+    if (toolID == QLatin1String(LivePhotoToolView::toolID))
+        return new LivePhotoToolView(history, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))
