@@ -15,6 +15,7 @@
 // `tool_screen_demo video-clip FILE [SECONDS] [WxH]` writes a movie for the video screens and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
+// `tool_screen_demo health-log-demo [edit|glucose]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
@@ -44,6 +45,7 @@
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
 #include "ImageResizeDemo.h"
+#include "HealthLogDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
@@ -161,7 +163,8 @@ int main(int argc, char *argv[])
     const bool burstReview = toolID == QLatin1String("burst-review-demo");
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview || imageEnhance;
+    const bool healthLog = toolID == QLatin1String("health-log-demo");
+    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview || imageEnhance || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -242,6 +245,10 @@ int main(int argc, char *argv[])
     }
     if (imageEnhance) {
         const int status = openImageEnhanceDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (healthLog) {
+        const int status = openHealthLogDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (smartErase) {
