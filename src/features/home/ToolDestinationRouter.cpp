@@ -26,6 +26,7 @@
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/enhancement/livephoto/LivePhotoToolView.h"
+#include "features/enhancement/longimage/LongImageView.h"
 #include "features/enhancement/videotogif/VideoToGIFView.h"
 #include "features/health/HealthLogView.h"
 #include "features/home/ScreenHeader.h"
@@ -110,6 +111,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new VideoToGIFView(history, parent);
     if (toolID == QLatin1String(LivePhotoToolView::toolID))
         return new LivePhotoToolView(history, parent);
+    if (toolID == QLatin1String("long-image"))
+        return new LongImageView(history, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))

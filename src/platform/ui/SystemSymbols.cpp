@@ -51,6 +51,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("arrow.uturn.backward"), QStringLiteral("edit-undo")},
         {QStringLiteral("arrow.uturn.forward"), QStringLiteral("edit-redo")},
         {QStringLiteral("rectangle.split.3x1"), QStringLiteral("view-split-top-bottom")},
+        {QStringLiteral("rectangle.portrait.on.rectangle.portrait"), QStringLiteral("view-split-top-bottom")},
         {QStringLiteral("crop"), QStringLiteral("transform-crop")},
         {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("view-refresh")},
         {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustlevels")},

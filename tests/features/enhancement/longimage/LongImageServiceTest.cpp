@@ -97,13 +97,16 @@ protected:
 
 TEST_F(LongImageStitch, WidthsAndLengths)
 {
-    const QString big = plain(QStringLiteral("big.png"), 3000, 4000);
-    EXPECT_EQ(stitchedSize({big, big}, {Seam::preserve()}), QSize(2048, 5461));
-    const QString small = plain(QStringLiteral("small.png"), 1000, 1500);
-    const QString large = plain(QStringLiteral("large.png"), 3000, 4500);
-    EXPECT_EQ(stitchedSize({small, large}, {Seam::preserve()}), QSize(2048, 6144));
-    const QString tall = plain(QStringLiteral("tall.png"), 1000, 3000);
-    EXPECT_EQ(stitchedSize(QStringList(10, tall), std::vector<Seam>(9, Seam::preserve())), QSize(546, 16380));
+    // Wider than 2048: everything at 2048.
+    const QString wide = plain(QStringLiteral("wide.png"), 2100, 300);
+    EXPECT_EQ(stitchedSize({wide, wide}, {Seam::preserve()}), QSize(2048, 585));
+    // A narrower image is scaled up to the common width.
+    const QString small = plain(QStringLiteral("small.png"), 700, 105);
+    const QString large = plain(QStringLiteral("large.png"), 2100, 315);
+    EXPECT_EQ(stitchedSize({small, large}, {Seam::preserve()}), QSize(2048, 614));
+    // Ten thin images: the width keeps the untrimmed stack within 16384 (floor(16384 / 300) = 54).
+    const QString tall = plain(QStringLiteral("tall.png"), 100, 3000);
+    EXPECT_EQ(stitchedSize(QStringList(10, tall), std::vector<Seam>(9, Seam::preserve())), QSize(54, 16200));
     const QString thread = plain(QStringLiteral("thread.png"), 1, 16384);
     EXPECT_EQ(stitchedSize({thread}, {}), QSize(1, 16384));
     // Thinner than one pixel across: refused before any seam is looked at.
@@ -117,7 +120,7 @@ TEST_F(LongImageStitch, WidthsAndLengths)
         }
     }
     // Side by side, at the common height.
-    EXPECT_EQ(stitchedSize({small, large}, {Seam::preserve()}, LongImageLayout::horizontal), QSize(2731, 2048));
+    EXPECT_EQ(stitchedSize({small, large}, {Seam::preserve()}, LongImageLayout::horizontal), QSize(4200, 315));
 }
 
 TEST_F(LongImageStitch, OffsetsOverlapTheNextImageWhole)
