@@ -12,6 +12,7 @@
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
 // (see CropEditorDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
+// `tool_screen_demo video-clip FILE [SECONDS] [WxH]` writes a movie for the video screens and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
 // `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop]` opens the health log on sample readings (see HealthLogDemo.h).
@@ -40,6 +41,7 @@
 
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
+#include "VideoClipDemo.h"
 #include "BlurReviewDemo.h"
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
@@ -151,6 +153,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString toolID = arguments.takeFirst();
+    if (toolID == QLatin1String("video-clip"))
+        return writeVideoClip(arguments);
     if (toolID == QLatin1String("page-photos"))
         return arguments.isEmpty() ? 2 : writePagePhotos(arguments.first());
     const bool cropEditor = toolID == QLatin1String("crop-editor");

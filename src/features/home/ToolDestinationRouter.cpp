@@ -28,6 +28,9 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
+#include "features/enhancement/livephoto/LivePhotoToolView.h"
+#include "features/enhancement/longimage/LongImageView.h"
+#include "features/enhancement/videotogif/VideoToGIFView.h"
 #include "features/health/HealthLogView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
@@ -122,6 +125,12 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new QRCodeView(CodeToolMode::qrCode, history, parent);
     if (toolID == QLatin1String("barcode-generator"))
         return new QRCodeView(CodeToolMode::barcode, history, parent);
+    if (toolID == QLatin1String(VideoToGIFView::toolID))
+        return new VideoToGIFView(history, parent);
+    if (toolID == QLatin1String(LivePhotoToolView::toolID))
+        return new LivePhotoToolView(history, parent);
+    if (toolID == QLatin1String("long-image"))
+        return new LongImageView(history, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))

@@ -57,6 +57,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("line.3.horizontal"), QStringLiteral("application-menu")},
         {QStringLiteral("list.bullet"), QStringLiteral("view-list-details")},
         {QStringLiteral("minus.circle.fill"), QStringLiteral("list-remove")},
+        {QStringLiteral("rectangle.portrait.on.rectangle.portrait"), QStringLiteral("view-split-top-bottom")},
         {QStringLiteral("crop"), QStringLiteral("transform-crop")},
         {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("view-refresh")},
         {QStringLiteral("slider.horizontal.3"), QStringLiteral("adjustlevels")},
