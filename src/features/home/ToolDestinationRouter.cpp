@@ -27,6 +27,7 @@
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
+#include "features/organization/duplicates/DiskDuplicateFinderView.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
@@ -119,6 +120,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new BlurPhotoReviewView(parent);
     if (toolID == QLatin1String(BurstPhotoReviewView::toolID))
         return new BurstPhotoReviewView(parent);
+    if (toolID == DiskDuplicateFinderView::toolID)
+        return new DiskDuplicateFinderView(parent);
     return nullptr;
 }
 

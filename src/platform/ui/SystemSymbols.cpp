@@ -134,6 +134,11 @@ const QHash<QString, QString> &table()
         {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("tools-wizard")},
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("arrow-down")},
         {QStringLiteral("folder"), QStringLiteral("folder-open")},
+        // duplicate finder
+        {QStringLiteral("arrow.down.circle"), QStringLiteral("download")},
+        {QStringLiteral("ellipsis.circle"), QStringLiteral("overflow-menu")},
+        {QStringLiteral("folder.badge.checkmark"), QStringLiteral("checkmark")},
+        {QStringLiteral("magnifyingglass.circle"), QStringLiteral("edit-find")},
         // home screen
         {QStringLiteral("stethoscope"), QStringLiteral("view-statistics")},
         {QStringLiteral("cpu"), QStringLiteral("cpu")},
