@@ -16,6 +16,7 @@
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
+// `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
 // burst review and the short-video scene (see ReviewListsDemo.h).
 #include <QAbstractButton>
@@ -39,6 +40,7 @@
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
 #include "BlurReviewDemo.h"
+#include "LargeFileDemo.h"
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
 #include "ImageResizeDemo.h"
@@ -157,7 +159,9 @@ int main(int argc, char *argv[])
     const bool burstReview = toolID == QLatin1String("burst-review-demo");
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview || imageEnhance;
+    const bool largeFiles = toolID == QLatin1String("large-file-demo");
+    const bool ownsArguments
+        = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview || imageEnhance || largeFiles;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -225,6 +229,10 @@ int main(int argc, char *argv[])
     }
     if (blurReview) {
         const int status = openBlurReviewDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (largeFiles) {
+        const int status = openLargeFileDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (burstReview || sceneReview) {

@@ -28,6 +28,7 @@
 #include "features/home/ScreenHeader.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
 #include "features/organization/duplicates/DiskDuplicateFinderView.h"
+#include "features/organization/largefiles/LargeFileDiscoveryView.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
@@ -122,6 +123,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new BurstPhotoReviewView(parent);
     if (toolID == DiskDuplicateFinderView::toolID)
         return new DiskDuplicateFinderView(parent);
+    if (toolID == LargeFileDiscoveryView::toolID)
+        return new LargeFileDiscoveryView(parent);
     return nullptr;
 }
 

@@ -85,6 +85,11 @@ QString abbreviatedMonthDayTime(const QDateTime &dateTime, const QString &locale
     return formatted(dateTime, localeName, u"MMMdjmm", QLocale::ShortFormat);
 }
 
+QString abbreviatedDate(const QDateTime &dateTime, const QString &languageTag)
+{
+    return formatted(dateTime, languageTag, u"yMMMd", QLocale::ShortFormat);
+}
+
 QString numericDateStandardTime(const QDateTime &dateTime, const QString &languageTag)
 {
     // A numeric year, month and day, hour in the locale's cycle, minutes and seconds.

@@ -139,6 +139,8 @@ const QHash<QString, QString> &table()
         {QStringLiteral("ellipsis.circle"), QStringLiteral("overflow-menu")},
         {QStringLiteral("folder.badge.checkmark"), QStringLiteral("checkmark")},
         {QStringLiteral("magnifyingglass.circle"), QStringLiteral("edit-find")},
+        // large-file discovery
+        {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         // home screen
         {QStringLiteral("stethoscope"), QStringLiteral("view-statistics")},
         {QStringLiteral("cpu"), QStringLiteral("cpu")},

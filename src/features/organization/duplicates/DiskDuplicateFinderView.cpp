@@ -36,6 +36,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/MiddleElidedLabel.h"
 #include "shared/components/PlainTextLabel.h"
+#include "shared/components/ScreenLabels.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolProgressBar.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -57,26 +58,6 @@ struct DiskDuplicateFinderView::TrashOutcome
 };
 
 namespace {
-
-QString sizeText(qint64 bytes)
-{
-    return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
-}
-
-QLabel *symbolIcon(const QString &symbol, int size, const QColor &color, QWidget *parent)
-{
-    auto *icon = new QLabel(parent);
-    icon->setPixmap(SystemSymbols::tinted(symbol, size, color, parent->devicePixelRatioF()));
-    icon->setFixedSize(size, size);
-    return icon;
-}
-
-QLabel *oneLine(const QString &value, const QFont &font, const QColor &color, QWidget *parent)
-{
-    QLabel *label = plainTextLabel(value, font, color, parent);
-    label->setWordWrap(false);
-    return label;
-}
 
 QPushButton *tintedButton(const QString &symbol, const QString &title, const QColor &color, QWidget *parent)
 {
@@ -283,7 +264,7 @@ void DiskDuplicateFinderView::requestTrash()
     PromptDialogs::Confirmation confirmation;
     confirmation.title = AppLocalization::string(QStringLiteral("duplicate.confirm-trash"));
     confirmation.message = AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"),
-        m_selectedFileIDs.size(), { qint64(m_selectedFileIDs.size()), sizeText(selectedBytes()) });
+        m_selectedFileIDs.size(), { qint64(m_selectedFileIDs.size()), fileSizeText(selectedBytes()) });
     confirmation.confirm = AppLocalization::string(QStringLiteral("common.move-to-trash"));
     confirmation.cancel = AppLocalization::string(QStringLiteral("common.cancel"));
     PromptDialogs::confirm(this, confirmation, [self = QPointer<DiskDuplicateFinderView>(this)](bool confirmed) {
@@ -321,7 +302,7 @@ void DiskDuplicateFinderView::finishTrash(const TrashOutcome &outcome)
     } else {
         const auto &result = outcome.result;
         m_feedbackMessage = AppLocalization::plural(QStringLiteral("duplicate.success"), result.successCount,
-            { qint64(result.successCount), sizeText(result.movedBytes) });
+            { qint64(result.successCount), fileSizeText(result.movedBytes) });
         if (result.failedCount > 0)
             m_errorMessage
                 = AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), result.failedCount);
@@ -389,7 +370,7 @@ QWidget *DiskDuplicateFinderView::buildFolderCard(QWidget *parent)
     layout->setSpacing(14);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(oneLine(AppLocalization::string(QStringLiteral("duplicate.select-dir")),
+    header->addWidget(oneLineLabel(AppLocalization::string(QStringLiteral("duplicate.select-dir")),
         ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), m_folderCard));
     header->addStretch(1);
     m_folderPath = new MiddleElidedLabel(QString(), m_folderCard);
@@ -434,7 +415,7 @@ QWidget *DiskDuplicateFinderView::buildFolderCard(QWidget *parent)
     }
     layout->addLayout(presets);
 
-    auto *hint = oneLine(AppLocalization::string(QStringLiteral("duplicate.drop-hint")), ComponentFont::sized(11),
+    auto *hint = oneLineLabel(AppLocalization::string(QStringLiteral("duplicate.drop-hint")), ComponentFont::sized(11),
         AppTheme::mutedInk(), m_folderCard);
     hint->setAlignment(Qt::AlignCenter);
     hint->setContentsMargins(0, 4, 0, 0);
@@ -507,7 +488,7 @@ QWidget *DiskDuplicateFinderView::buildProgressCard()
     layout->setContentsMargins(0, 8, 0, 8);
     m_progressBar = toolProgressBar(AppTheme::teal(), card);
     layout->addWidget(m_progressBar);
-    m_statusLabel = oneLine(QString(), ComponentFont::sized(12), AppTheme::mutedInk(), card);
+    m_statusLabel = oneLineLabel(QString(), ComponentFont::sized(12), AppTheme::mutedInk(), card);
     m_statusLabel->setObjectName(QStringLiteral("duplicate-status"));
     m_statusLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_statusLabel);
@@ -545,7 +526,7 @@ QWidget *DiskDuplicateFinderView::buildRescanRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(symbolIcon(QStringLiteral("folder"), 11, AppTheme::mutedInk(), row));
+    layout->addWidget(symbolLabel(QStringLiteral("folder"), 11, AppTheme::mutedInk(), row));
     auto *name
         = new MiddleElidedLabel(!m_folderName.isEmpty() ? m_folderName : m_targetFolder.value_or(QString()), row);
     name->setFont(ComponentFont::sized(11));
@@ -562,7 +543,7 @@ QWidget *DiskDuplicateFinderView::buildSummaryCard()
     card->setObjectName(QStringLiteral("duplicate-summary"));
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(symbolIcon(QStringLiteral("exclamationmark.triangle.fill"), 30, SystemColors::orange(), card));
+    row->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 30, SystemColors::orange(), card));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     const qint64 copies = DuplicateSelection::duplicateFileCount(m_duplicateGroups);
@@ -571,9 +552,10 @@ QWidget *DiskDuplicateFinderView::buildSummaryCard()
             ComponentFont::sized(14, QFont::DemiBold), AppTheme::ink(), card);
     found->setObjectName(QStringLiteral("duplicate-found-summary"));
     texts->addWidget(found);
-    auto *wasted = plainTextLabel(AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), copies,
-                                      { copies, sizeText(DuplicateSelection::totalWastedBytes(m_duplicateGroups)) }),
-        ComponentFont::sized(12), AppTheme::mutedInk(), card);
+    auto *wasted
+        = plainTextLabel(AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), copies,
+                             { copies, fileSizeText(DuplicateSelection::totalWastedBytes(m_duplicateGroups)) }),
+            ComponentFont::sized(12), AppTheme::mutedInk(), card);
     wasted->setObjectName(QStringLiteral("duplicate-wasted-summary"));
     texts->addWidget(wasted);
     row->addLayout(texts, 1);
@@ -620,7 +602,7 @@ QWidget *DiskDuplicateFinderView::buildSelectionBar()
     connect(clear, &QPushButton::clicked, this, &DiskDuplicateFinderView::clearSelection);
     layout->addWidget(clear);
     layout->addStretch(1);
-    m_selectionStatus = oneLine(QString(), ComponentFont::sized(11, QFont::Medium), AppTheme::ink(), bar);
+    m_selectionStatus = oneLineLabel(QString(), ComponentFont::sized(11, QFont::Medium), AppTheme::ink(), bar);
     m_selectionStatus->setObjectName(QStringLiteral("duplicate-selected-status"));
     layout->addWidget(m_selectionStatus);
     return bar;
@@ -634,12 +616,12 @@ QWidget *DiskDuplicateFinderView::buildGroupCard(const DuplicateGroup &group)
     layout->setSpacing(10);
     auto *header = new QHBoxLayout;
     header->addWidget(
-        oneLine(AppLocalization::format(QStringLiteral("duplicate.single-size"), { sizeText(group.fileSize) }),
+        oneLineLabel(AppLocalization::format(QStringLiteral("duplicate.single-size"), { fileSizeText(group.fileSize) }),
             ComponentFont::sized(12, QFont::DemiBold), AppTheme::ink(), card));
     header->addStretch(1);
-    header->addWidget(
-        oneLine(AppLocalization::format(QStringLiteral("duplicate.wasted-size"), { sizeText(group.wastedBytes()) }),
-            ComponentFont::sized(11, QFont::Medium), SystemColors::orange(), card));
+    header->addWidget(oneLineLabel(
+        AppLocalization::format(QStringLiteral("duplicate.wasted-size"), { fileSizeText(group.wastedBytes()) }),
+        ComponentFont::sized(11, QFont::Medium), SystemColors::orange(), card));
     layout->addLayout(header);
     auto *divider = new QFrame(card);
     divider->setFrameShape(QFrame::HLine);
@@ -686,8 +668,8 @@ QWidget *DiskDuplicateFinderView::buildFileRow(const DuplicateGroup &group, qsiz
     const bool newest = !oldest && DuplicateSelection::newestIndex(group) == index;
     if (oldest || newest) {
         const QColor tone = oldest ? SystemColors::gray() : SystemColors::purple();
-        auto *badge = oneLine(oldest ? AppLocalization::string(QStringLiteral("duplicate.oldest-badge"))
-                                     : AppLocalization::string(QStringLiteral("duplicate.newest-badge")),
+        auto *badge = oneLineLabel(oldest ? AppLocalization::string(QStringLiteral("duplicate.oldest-badge"))
+                                          : AppLocalization::string(QStringLiteral("duplicate.newest-badge")),
             ComponentFont::sized(9, QFont::Bold), Qt::white, row);
         badge->setObjectName(
             oldest ? QStringLiteral("duplicate-oldest-badge") : QStringLiteral("duplicate-newest-badge"));
@@ -717,8 +699,9 @@ QWidget *DiskDuplicateFinderView::buildFileRow(const DuplicateGroup &group, qsiz
     connect(reveal, &QToolButton::clicked, this, [path = file.url] { MacFinderHelper::revealInFinder(path); });
     layout->addWidget(reveal);
 
-    auto *date = oneLine(DateFormatter::abbreviatedMonthDayTime(file.modificationDate, SystemLocale::timeLocaleName()),
-        ComponentFont::sized(11), AppTheme::mutedInk(), row);
+    auto *date
+        = oneLineLabel(DateFormatter::abbreviatedMonthDayTime(file.modificationDate, SystemLocale::timeLocaleName()),
+            ComponentFont::sized(11), AppTheme::mutedInk(), row);
     date->setObjectName(QStringLiteral("duplicate-file-date"));
     layout->addWidget(date);
     return row;
@@ -739,13 +722,13 @@ void DiskDuplicateFinderView::refreshSelection()
         m_selectionStatus->setText(m_selectedFileIDs.isEmpty()
                 ? QString()
                 : AppLocalization::plural(QStringLiteral("duplicate.selected-status"), m_selectedFileIDs.size(),
-                    { qint64(m_selectedFileIDs.size()), sizeText(selectedBytes()) }));
+                    { qint64(m_selectedFileIDs.size()), fileSizeText(selectedBytes()) }));
     }
     if (m_trashButton) {
         const bool empty = m_selectedFileIDs.isEmpty();
         m_trashButton->setTitle(empty
                 ? AppLocalization::string(QStringLiteral("duplicate.action.placeholder"))
-                : AppLocalization::format(QStringLiteral("duplicate.action.trash"), { sizeText(selectedBytes()) }));
+                : AppLocalization::format(QStringLiteral("duplicate.action.trash"), { fileSizeText(selectedBytes()) }));
         m_trashButton->setTint(empty ? AppTheme::teal() : trashTint());
         m_trashButton->setActionDisabled(empty || m_isTrashing || m_isScanning);
     }
@@ -759,8 +742,8 @@ QWidget *DiskDuplicateFinderView::buildCleanCard()
     layout->setSpacing(10);
     layout->setContentsMargins(0, 20, 0, 20);
     layout->addWidget(
-        symbolIcon(QStringLiteral("folder.badge.checkmark"), 32, AppTheme::teal(), card), 0, Qt::AlignHCenter);
-    auto *title = oneLine(AppLocalization::string(QStringLiteral("duplicate.scan.empty-title")),
+        symbolLabel(QStringLiteral("folder.badge.checkmark"), 32, AppTheme::teal(), card), 0, Qt::AlignHCenter);
+    auto *title = oneLineLabel(AppLocalization::string(QStringLiteral("duplicate.scan.empty-title")),
         ComponentFont::sized(14, QFont::Medium), AppTheme::ink(), card);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
@@ -784,7 +767,7 @@ QWidget *DiskDuplicateFinderView::buildMessageCard(const QString &message, bool 
     row->setSpacing(10);
     const QColor tone = success ? AppTheme::teal() : SystemColors::red();
     row->addWidget(
-        symbolIcon(success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"),
+        symbolLabel(success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"),
             16, tone, card));
     auto *label = plainTextLabel(
         message, success ? ComponentFont::sized(13, QFont::Medium) : ComponentFont::sized(12), tone, card);
