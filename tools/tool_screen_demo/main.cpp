@@ -14,7 +14,7 @@
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
-// `tool_screen_demo health-log-demo [edit|glucose]` opens the health log on sample readings (see HealthLogDemo.h).
+// `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).

@@ -72,6 +72,7 @@ void HealthLogModel::setMetric(HealthMetric metric)
     m_errorKey.reset();
     clearPhoto();
     emit metricChanged();
+    emit reviewChanged();
     emit changed();
 }
 
@@ -80,6 +81,7 @@ void HealthLogModel::setRange(int days)
     if (days == m_range)
         return;
     m_range = days;
+    emit reviewChanged();
     emit changed();
 }
 
@@ -88,6 +90,7 @@ void HealthLogModel::setGlucoseTrendTiming(std::optional<GlucoseTiming> timing)
     if (timing == m_glucoseTrendTiming)
         return;
     m_glucoseTrendTiming = timing;
+    emit reviewChanged();
     emit changed();
 }
 
@@ -96,6 +99,7 @@ void HealthLogModel::setShowPulseTrend(bool show)
     if (show == m_showPulseTrend)
         return;
     m_showPulseTrend = show;
+    emit reviewChanged();
     emit changed();
 }
 
@@ -503,6 +507,16 @@ QString HealthLogModel::importBanner(int added, int duplicated, int skipped)
     if (skipped >= 1)
         text += QStringLiteral(" \u00b7 ") + QString::number(skipped) + u' ' + localized("health.skipped");
     return text;
+}
+
+HealthOverview HealthLogModel::overview() const
+{
+    return HealthReview::overview(*m_store, m_metric, m_range, now(), m_timeZone);
+}
+
+HealthTrend HealthLogModel::trend() const
+{
+    return HealthReview::trend(*m_store, m_metric, m_range, m_glucoseTrendTiming, m_showPulseTrend, now());
 }
 
 QString HealthLogModel::keyedText(const char *prefix, const QString &suffix)

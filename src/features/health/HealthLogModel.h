@@ -17,6 +17,7 @@
 #include "core/models/RawValueEnum.h"
 #include "core/services/BPGrade.h"
 #include "core/services/GlucoseLevel.h"
+#include "features/health/HealthReview.h"
 
 class HealthKitService;
 class HealthStore;
@@ -179,6 +180,10 @@ public:
     // The import line: "<imported>: +3 · 2 · 1 <skipped>".
     static QString importBanner(int added, int duplicated, int skipped);
 
+    // The overview card and the trend card over `range` days up to now.
+    HealthOverview overview() const;
+    HealthTrend trend() const;
+
     // The text of the key made of `prefix` and `suffix` ("health.session." and "morning").
     static QString keyedText(const char *prefix, const QString &suffix);
 
@@ -190,6 +195,8 @@ signals:
     // Any state of the screen changed.
     void changed();
     void metricChanged();
+    // The metric, the window or a trend choice changed: the overview and trend follow.
+    void reviewChanged();
     // A new entry began to be edited: the screen brings the entry card to the top.
     void editStarted();
     void importFinished();

@@ -34,9 +34,7 @@ public:
     QWidget *entryCard() const { return m_entryCard; }
     HealthTimelineList *timeline() const { return m_timeline; }
 
-    // The slots the overview, trend, reminder and data cards fill.
-    QVBoxLayout *overviewSlot() const { return m_overviewSlot; }
-    QVBoxLayout *trendSlot() const { return m_trendSlot; }
+    // The slots the photo scan, reminder and data cards fill.
     QVBoxLayout *scanSlot() const { return m_scanSlot; }
     QVBoxLayout *reminderSlot() const { return m_reminderSlot; }
     QVBoxLayout *dataSlot() const { return m_dataSlot; }
@@ -53,7 +51,12 @@ private:
     QWidget *buildDisclaimer();
     QWidget *buildMetricPicker();
     QWidget *buildEntryCard();
+    QWidget *buildOverviewCard();
+    QWidget *buildTrendCard();
+    QWidget *buildGlucoseFilter(QWidget *parent);
     QWidget *buildTimelineCard();
+    // The overview and trend cards, from the store's entries as they are now.
+    void rebuildReview();
     QWidget *buildInput(InputField field, const QString &title, const QString &unit, const QString &placeholder,
         int size, bool withTitle);
     QWidget *buildSessionSelector();
@@ -87,8 +90,9 @@ private:
     QLabel *m_badge = nullptr;
     QWidget *m_emptyHint = nullptr;
     HealthTimelineList *m_timeline = nullptr;
-    QVBoxLayout *m_overviewSlot = nullptr;
-    QVBoxLayout *m_trendSlot = nullptr;
+    QButtonGroup *m_rangeGroup = nullptr;
+    QVBoxLayout *m_overviewSections = nullptr;
+    QVBoxLayout *m_trendSections = nullptr;
     QVBoxLayout *m_scanSlot = nullptr;
     QVBoxLayout *m_reminderSlot = nullptr;
     QVBoxLayout *m_dataSlot = nullptr;
