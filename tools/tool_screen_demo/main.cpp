@@ -18,6 +18,7 @@
 // `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
+// `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
 // burst review and the short-video scene, `similar-review-demo [select]` in the similar-photo
 // review (see ReviewListsDemo.h).
@@ -43,6 +44,7 @@
 #include "PagePhotosDemo.h"
 #include "VideoClipDemo.h"
 #include "BlurReviewDemo.h"
+#include "LargeFileDemo.h"
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
 #include "ImageResizeDemo.h"
@@ -165,9 +167,11 @@ int main(int argc, char *argv[])
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool similarReview = toolID == QLatin1String("similar-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
+    const bool largeFiles = toolID == QLatin1String("large-file-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
         || similarReview || imageEnhance || healthLog;
+        || imageEnhance || largeFiles || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -241,6 +245,11 @@ int main(int argc, char *argv[])
         return status != 0 ? status : QApplication::exec();
     }
     if (burstReview || sceneReview || similarReview) {
+    if (largeFiles) {
+        const int status = openLargeFileDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (burstReview || sceneReview) {
         const int status = burstReview ? openBurstReviewDemo(*app.window(), editorArguments)
             : sceneReview              ? openSceneReviewDemo(*app.window(), editorArguments)
                                        : openSimilarReviewDemo(*app.window(), editorArguments);

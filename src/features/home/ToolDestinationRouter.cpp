@@ -34,6 +34,8 @@
 #include "features/health/HealthLogView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
+#include "features/organization/duplicates/DiskDuplicateFinderView.h"
+#include "features/organization/largefiles/LargeFileDiscoveryView.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
@@ -149,6 +151,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new BurstPhotoReviewView(parent);
     if (toolID == QLatin1String(SimilarPhotoReviewView::toolID))
         return new SimilarPhotoReviewView(parent);
+    if (toolID == DiskDuplicateFinderView::toolID)
+        return new DiskDuplicateFinderView(parent);
+    if (toolID == LargeFileDiscoveryView::toolID)
+        return new LargeFileDiscoveryView(parent);
     if (toolID == QLatin1String(HealthLogView::toolID))
         return new HealthLogView(parent);
     return nullptr;

@@ -159,6 +159,13 @@ const QHash<QString, QString> &table()
         {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("tools-wizard")},
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("arrow-down")},
         {QStringLiteral("folder"), QStringLiteral("folder-open")},
+        // duplicate finder
+        {QStringLiteral("arrow.down.circle"), QStringLiteral("download")},
+        {QStringLiteral("ellipsis.circle"), QStringLiteral("overflow-menu")},
+        {QStringLiteral("folder.badge.checkmark"), QStringLiteral("checkmark")},
+        {QStringLiteral("magnifyingglass.circle"), QStringLiteral("edit-find")},
+        // large-file discovery
+        {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
         // home screen
         {QStringLiteral("stethoscope"), QStringLiteral("view-statistics")},
         {QStringLiteral("cpu"), QStringLiteral("cpu")},
