@@ -20,6 +20,7 @@
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
+#include "features/enhancement/gridslice/GridSliceView.h"
 #include "features/enhancement/imageenhance/ImageEnhancementView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
@@ -115,6 +116,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageEnhancementView(history, parent);
     if (toolID == ImageWatermarkPrivacyView::toolID)
         return new ImageWatermarkPrivacyView(history, parent);
+    if (toolID == GridSliceView::toolID)
+        return new GridSliceView(history, parent);
     if (toolID == QLatin1String(BlurPhotoReviewView::toolID))
         return new BlurPhotoReviewView(parent);
     if (toolID == QLatin1String(BurstPhotoReviewView::toolID))

@@ -151,6 +151,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("view-sort")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
         {QStringLiteral("info.circle"), QStringLiteral("dialog-information")},
+        {QStringLiteral("grid"), QStringLiteral("grid-rectangular")},
         // tool screen components
         {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
         {QStringLiteral("hourglass"), QStringLiteral("chronometer")},
