@@ -227,10 +227,16 @@ void ImageAnnotationService::draw(const AnnotationLayer &layer, const QImage &so
 
 QImage ImageAnnotationService::renderImage(const QImage &source, const QList<AnnotationLayer> &layers)
 {
+    return renderImage(source, layers, QSizeF(source.size()));
+}
+
+QImage ImageAnnotationService::renderImage(const QImage &source, const QList<AnnotationLayer> &layers,
+    const QSizeF &size)
+{
     QImage result = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (result.isNull())
+    if (result.isNull() || size.isEmpty())
         return result;
-    const QSizeF size(result.size());
+    const QTransform scale = QTransform::fromScale(result.width() / size.width(), result.height() / size.height());
     const QImage original = result;
     QPainter painter;
     for (const AnnotationLayer &layer : layers) {
@@ -241,8 +247,10 @@ QImage ImageAnnotationService::renderImage(const QImage &source, const QList<Ann
                 painter.end();
             below = result.copy();
         }
-        if (!painter.isActive())
+        if (!painter.isActive()) {
             painter.begin(&result);
+            painter.setTransform(scale);
+        }
         draw(layer, below, painter, size);
     }
     if (painter.isActive())

@@ -28,6 +28,9 @@ public:
 
     // `source` with `layers` drawn over it in order, at its own size.
     static QImage renderImage(const QImage &source, const QList<AnnotationLayer> &layers);
+    // The same at `source`'s resolution, the layers laid out for a picture of `size` (the canvas
+    // composes its display copy so).
+    static QImage renderImage(const QImage &source, const QList<AnnotationLayer> &layers, const QSizeF &size);
 
     // Draws `layer` with `painter` in image space: (0, 0, size) is the picture, one unit a pixel
     // of a picture of `size`. `source` is what magnifiers and mosaics show, drawn over that same
