@@ -14,6 +14,7 @@
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
+// `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture (see ImageAnnotationDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
@@ -41,6 +42,7 @@
 #include "BlurReviewDemo.h"
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
+#include "ImageAnnotationDemo.h"
 #include "ImageResizeDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
@@ -157,7 +159,9 @@ int main(int argc, char *argv[])
     const bool burstReview = toolID == QLatin1String("burst-review-demo");
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview || imageEnhance;
+    const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
+    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
+        || imageEnhance || imageAnnotation;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -234,6 +238,10 @@ int main(int argc, char *argv[])
     }
     if (imageResize) {
         const int status = openImageResizeDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (imageAnnotation) {
+        const int status = openImageAnnotationDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (imageEnhance) {

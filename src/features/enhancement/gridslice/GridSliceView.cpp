@@ -28,6 +28,7 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolButtonStyle.h"
+#include "shared/components/ToolLabel.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -49,19 +50,6 @@ QString text(const char *key)
 QColor accent()
 {
     return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
-}
-
-QLabel *label(const QString &content, const QFont &font, QWidget *parent, const QColor &colour = {})
-{
-    auto *result = new QLabel(content, parent);
-    result->setFont(font);
-    result->setWordWrap(true);
-    if (colour.isValid()) {
-        QPalette palette = result->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        result->setPalette(palette);
-    }
-    return result;
 }
 
 } // namespace
@@ -133,12 +121,12 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
     auto *symbol = new QLabel(previewBlock);
     symbol->setPixmap(SystemSymbols::icon(QStringLiteral("grid")).pixmap(14, 14));
     header->addWidget(symbol);
-    QLabel *title = label(text("grid-slice.preview.title"), ComponentFont::sized(11, QFont::DemiBold), previewBlock,
+    QLabel *title = ToolLabel::make(text("grid-slice.preview.title"), ComponentFont::sized(11, QFont::DemiBold), previewBlock,
         accent());
     title->setWordWrap(false);
     header->addWidget(title);
     header->addStretch(1);
-    QLabel *hint = label(text("grid-slice.preview.hint"), ComponentFont::sized(10), previewBlock, AppTheme::mutedInk());
+    QLabel *hint = ToolLabel::make(text("grid-slice.preview.hint"), ComponentFont::sized(10), previewBlock, AppTheme::mutedInk());
     hint->setWordWrap(false);
     header->addWidget(hint);
     previewColumn->addLayout(header);
@@ -161,7 +149,7 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
     auto *info = new QLabel(m_resultBlock);
     info->setPixmap(SystemSymbols::icon(QStringLiteral("info.circle")).pixmap(14, 14));
     noteRow->addWidget(info, 0, Qt::AlignTop);
-    m_resultNote = label(QString(), ComponentFont::footnote(), m_resultBlock, AppTheme::mutedInk());
+    m_resultNote = ToolLabel::make(QString(), ComponentFont::footnote(), m_resultBlock, AppTheme::mutedInk());
     m_resultNote->setObjectName(QStringLiteral("grid-slice-result-note"));
     noteRow->addWidget(m_resultNote, 1);
     result->addLayout(noteRow);
@@ -182,7 +170,7 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     layout->setSpacing(14);
     auto *grid = new QVBoxLayout;
     grid->setSpacing(8);
-    grid->addWidget(label(text("grid-slice.settings.title"), ComponentFont::headline(), card));
+    grid->addWidget(ToolLabel::make(text("grid-slice.settings.title"), ComponentFont::headline(), card));
     auto *scroll = new QScrollArea(card);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -212,7 +200,7 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     m_crop->setObjectName(QStringLiteral("grid-slice-crop"));
     connect(m_crop, &QCheckBox::toggled, this, [this](bool on) { setCropToSquare(on); });
     layout->addWidget(m_crop);
-    layout->addWidget(label(text("grid-slice.crop.note"), ComponentFont::footnote(), card, AppTheme::mutedInk()));
+    layout->addWidget(ToolLabel::make(text("grid-slice.crop.note"), ComponentFont::footnote(), card, AppTheme::mutedInk()));
     return card;
 }
 
