@@ -75,3 +75,35 @@ TEST(FileOperationsLinkTest, OneFileSystemSharesTheFileAnotherGetsACopy)
     EXPECT_EQ(statOf(copied).st_mode & 07777, mode_t(0600));
     EXPECT_EQ(readFile(copied), QByteArray("pixels"));
 }
+
+TEST(FileOperationsReadTest, ReadsOnlyRegularFilesWithinTheLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("log.csv"));
+    writeFile(file, QByteArrayLiteral("a,b\n1,2\n"));
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    ASSERT_EQ(::symlink("log.csv", QFile::encodeName(link).constData()), 0);
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    writeFile(empty, {});
+
+    const struct {
+        QString path;
+        qint64 limit;
+        std::optional<QByteArray> content;
+    } cases[] = {
+        { file, 64, QByteArrayLiteral("a,b\n1,2\n") },
+        { file, 8, QByteArrayLiteral("a,b\n1,2\n") },
+        { file, 7, std::nullopt },
+        { link, 64, QByteArrayLiteral("a,b\n1,2\n") },
+        { empty, 64, QByteArray() },
+        // A FIFO without a writer would block a plain read for ever.
+        { fifo, 64, std::nullopt },
+        { dir.path(), 64, std::nullopt },
+        { dir.filePath(QStringLiteral("missing")), 64, std::nullopt },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FileOperations::readRegularFile(c.path, c.limit), c.content) << c.path.toStdString() << " " << c.limit;
+}

@@ -15,6 +15,7 @@
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
 // `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture (see ImageAnnotationDemo.h).
+// `tool_screen_demo health-log-demo [edit|glucose]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
@@ -44,6 +45,7 @@
 #include "ImageEnhanceDemo.h"
 #include "ImageAnnotationDemo.h"
 #include "ImageResizeDemo.h"
+#include "HealthLogDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
 #include "core/services/MacFileImportInbox.h"
@@ -160,8 +162,9 @@ int main(int argc, char *argv[])
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
+    const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || imageEnhance || imageAnnotation;
+        || imageEnhance || imageAnnotation || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -246,6 +249,10 @@ int main(int argc, char *argv[])
     }
     if (imageEnhance) {
         const int status = openImageEnhanceDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (healthLog) {
+        const int status = openHealthLogDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (smartErase) {

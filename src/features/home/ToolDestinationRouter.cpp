@@ -27,6 +27,7 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
+#include "features/health/HealthLogView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
@@ -125,6 +126,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new BlurPhotoReviewView(parent);
     if (toolID == QLatin1String(BurstPhotoReviewView::toolID))
         return new BurstPhotoReviewView(parent);
+    if (toolID == QLatin1String(HealthLogView::toolID))
+        return new HealthLogView(parent);
     return nullptr;
 }
 

@@ -72,6 +72,41 @@ std::optional<qint64> fileSize(const QString &path)
     return qint64(info.st_size);
 }
 
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
+{
+    // Non-blocking, so opening a FIFO without a writer returns at once; it is then refused.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return std::nullopt;
+    std::optional<QByteArray> content;
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes) {
+        QByteArray bytes;
+        bytes.resize(qsizetype(info.st_size));
+        qsizetype filled = 0;
+        bool failed = false;
+        while (filled < bytes.size()) {
+            const ssize_t count = ::read(descriptor, bytes.data() + filled, size_t(bytes.size() - filled));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0) {
+                failed = true;
+                break;
+            }
+            if (count == 0)
+                break;
+            filled += count;
+        }
+        if (!failed) {
+            // A file that shrank while read gives what it held.
+            bytes.truncate(filled);
+            content = std::move(bytes);
+        }
+    }
+    ::close(descriptor);
+    return content;
+}
+
 int moveNoReplaceAt(int fromFolder, const char *from, int toFolder, const char *to) noexcept
 {
     if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)

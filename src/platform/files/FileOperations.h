@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,11 @@ bool isDirectory(const QString &path);
 
 // The size of the regular file at `path`, or nothing.
 std::optional<qint64> fileSize(const QString &path);
+
+// The whole content of the regular file at `path` (links followed), when it is at most
+// `maxBytes` long; nothing for anything else (a folder, a FIFO or device is never read, so a
+// reader cannot block on one) or when reading fails.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
 
 // Renames `from` to `to` without ever replacing something at `to`.
 void moveNoReplace(const QString &from, const QString &to);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "HealthTestSupport.h"
+#include "support/MemoryHealthStore.h"
 #include "core/models/HealthJson.h"
 #include "core/services/HealthKitService.h"
 
@@ -12,63 +13,6 @@ using namespace HealthTestSupport;
 namespace {
 
 using Type = SystemHealthQuantityType;
-
-// A system health store held in memory: what it holds, the windows it was asked for and what
-// was saved into it.
-class MemoryHealthStore final : public SystemHealthStore
-{
-public:
-    QList<SystemHealthSample> samples;
-    QList<SystemHealthCorrelation> correlations;
-    QSet<Type> authorized;
-    QList<std::pair<QDateTime, QDateTime>> windows;
-    QList<SystemHealthSample> savedSamples;
-    QList<SystemHealthCorrelation> savedCorrelations;
-    std::optional<QString> authorizationError;
-
-    bool isHealthDataAvailable() const override { return true; }
-    bool supportsType(std::optional<Type>) const override { return true; }
-    SystemHealthAuthorizationStatus authorizationStatus(Type type) const override
-    {
-        return authorized.contains(type) ? SystemHealthAuthorizationStatus::sharingAuthorized
-                                         : SystemHealthAuthorizationStatus::sharingDenied;
-    }
-    void requestAuthorization(
-        const QList<Type> &, const QList<Type> &, std::function<void(std::optional<QString>)> completion) override
-    {
-        completion(authorizationError);
-    }
-    void querySamples(Type type, const QDateTime &start, const QDateTime &end,
-        std::function<void(QList<SystemHealthSample>, bool)> completion) override
-    {
-        windows.append({ start, end });
-        QList<SystemHealthSample> found;
-        for (const SystemHealthSample &sample : std::as_const(samples))
-            if (sample.type == type && sample.startDate >= start && sample.startDate <= end)
-                found.append(sample);
-        completion(found, false);
-    }
-    void queryBloodPressure(const QDateTime &start, const QDateTime &end,
-        std::function<void(QList<SystemHealthCorrelation>, bool)> completion) override
-    {
-        windows.append({ start, end });
-        QList<SystemHealthCorrelation> found;
-        for (const SystemHealthCorrelation &correlation : std::as_const(correlations))
-            if (correlation.startDate >= start && correlation.startDate <= end)
-                found.append(correlation);
-        completion(found, false);
-    }
-    void saveSample(const SystemHealthSample &sample, std::function<void(bool)> completion) override
-    {
-        savedSamples.append(sample);
-        completion(true);
-    }
-    void saveBloodPressure(const SystemHealthCorrelation &correlation, std::function<void(bool)> completion) override
-    {
-        savedCorrelations.append(correlation);
-        completion(true);
-    }
-};
 
 SystemHealthSample sample(Type type, double value, const QDateTime &at)
 {

@@ -1,0 +1,553 @@
+#include "features/health/HealthLogModel.h"
+
+#include <QLocale>
+#include <QPointer>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/HealthKitService.h"
+#include "core/services/HealthStore.h"
+#include "core/services/HealthValidator.h"
+#include "platform/files/FileOperations.h"
+#include "platform/settings/Settings.h"
+#include "platform/text/StrictNumber.h"
+#include "platform/threading/BackgroundCall.h"
+#include "shared/AppTheme.h"
+
+namespace {
+
+QString localized(const char *key)
+{
+    return AppLocalization::string(QString::fromLatin1(key));
+}
+
+QColor rgb(double red, double green, double blue)
+{
+    return QColor::fromRgbF(float(red), float(green), float(blue));
+}
+
+} // namespace
+
+HealthLogModel::HealthLogModel(QObject *parent)
+    : HealthLogModel(Environment { &HealthStore::shared(), &HealthKitService::shared(), &Settings::standard(),
+                         [] { return QDateTime::currentDateTime(); }, QTimeZone::systemTimeZone() },
+          parent)
+{
+}
+
+HealthLogModel::HealthLogModel(Environment environment, QObject *parent)
+    : QObject(parent)
+    , m_store(environment.store)
+    , m_healthKit(environment.healthKit)
+    , m_settings(environment.settings)
+    , m_now(std::move(environment.now))
+    , m_timeZone(environment.timeZone)
+{
+    Q_ASSERT(m_store && m_healthKit && m_settings && m_now);
+    m_measuredAt = now();
+    applySessionIfNeeded();
+}
+
+QDateTime HealthLogModel::now() const
+{
+    return m_now();
+}
+
+bool HealthLogModel::syncToHealthKit() const
+{
+    return m_settings->boolean(syncSettingKey, false);
+}
+
+void HealthLogModel::setSyncToHealthKit(bool on)
+{
+    m_settings->setValue(syncSettingKey, on);
+    emit changed();
+}
+
+void HealthLogModel::setMetric(HealthMetric metric)
+{
+    if (metric == m_metric)
+        return;
+    m_metric = metric;
+    m_focusedField.reset();
+    m_errorKey.reset();
+    clearPhoto();
+    emit metricChanged();
+    emit changed();
+}
+
+void HealthLogModel::setRange(int days)
+{
+    if (days == m_range)
+        return;
+    m_range = days;
+    emit changed();
+}
+
+void HealthLogModel::setGlucoseTrendTiming(std::optional<GlucoseTiming> timing)
+{
+    if (timing == m_glucoseTrendTiming)
+        return;
+    m_glucoseTrendTiming = timing;
+    emit changed();
+}
+
+void HealthLogModel::setShowPulseTrend(bool show)
+{
+    if (show == m_showPulseTrend)
+        return;
+    m_showPulseTrend = show;
+    emit changed();
+}
+
+void HealthLogModel::setFocusedField(std::optional<InputField> field)
+{
+    if (field == m_focusedField)
+        return;
+    m_focusedField = field;
+    emit changed();
+}
+
+bool HealthLogModel::hasNextStep() const
+{
+    return m_focusedField == InputField::systolic || m_focusedField == InputField::diastolic;
+}
+
+void HealthLogModel::nextStep()
+{
+    if (m_focusedField == InputField::systolic)
+        setFocusedField(InputField::diastolic);
+    else if (m_focusedField == InputField::diastolic)
+        setFocusedField(InputField::pulse);
+}
+
+QString &HealthLogModel::textRef(InputField field)
+{
+    switch (field) {
+    case InputField::systolic:
+        return m_systolicText;
+    case InputField::diastolic:
+        return m_diastolicText;
+    case InputField::pulse:
+        return m_pulseText;
+    case InputField::glucose:
+        return m_glucoseText;
+    case InputField::weight:
+        break;
+    }
+    return m_weightText;
+}
+
+QString HealthLogModel::text(InputField field) const
+{
+    return const_cast<HealthLogModel *>(this)->textRef(field);
+}
+
+void HealthLogModel::setText(InputField field, const QString &text)
+{
+    QString &stored = textRef(field);
+    if (stored == text)
+        return;
+    stored = text;
+    emit changed();
+}
+
+void HealthLogModel::setGlucoseUnit(GlucoseUnit unit)
+{
+    if (unit == m_glucoseUnit)
+        return;
+    m_glucoseUnit = unit;
+    emit changed();
+}
+
+void HealthLogModel::setGlucoseTiming(GlucoseTiming timing)
+{
+    if (timing == m_glucoseTiming)
+        return;
+    m_glucoseTiming = timing;
+    emit changed();
+}
+
+void HealthLogModel::setMeasuredAt(const QDateTime &measuredAt)
+{
+    if (measuredAt == m_measuredAt)
+        return;
+    m_measuredAt = measuredAt;
+    applySessionIfNeeded();
+    emit changed();
+}
+
+void HealthLogModel::chooseSession(BPSession session)
+{
+    m_session = session;
+    m_sessionTouched = true;
+    emit changed();
+}
+
+void HealthLogModel::resetSession()
+{
+    m_sessionTouched = false;
+    applySessionIfNeeded();
+    emit changed();
+}
+
+void HealthLogModel::applySessionIfNeeded()
+{
+    if (m_sessionTouched)
+        return;
+    m_session = HealthKitService::sessionForHour(m_measuredAt.toTimeZone(m_timeZone).time().hour());
+}
+
+void HealthLogModel::setNote(const QString &note)
+{
+    if (note == m_note)
+        return;
+    m_note = note;
+    emit changed();
+}
+
+void HealthLogModel::setPhotoItem(std::optional<QString> path)
+{
+    m_photoItem = std::move(path);
+    emit changed();
+}
+
+void HealthLogModel::setPreviewImage(std::optional<QImage> image)
+{
+    m_previewImage = std::move(image);
+    emit changed();
+}
+
+void HealthLogModel::setPhotoCrop(std::optional<PhotoReading> reading)
+{
+    m_photoCrop = std::move(reading);
+    emit changed();
+}
+
+void HealthLogModel::setRecognitionRequest(std::optional<PhotoReading> reading)
+{
+    m_recognitionRequest = std::move(reading);
+    emit changed();
+}
+
+void HealthLogModel::setOcrMessageKey(std::optional<QString> key)
+{
+    m_ocrMessageKey = std::move(key);
+    emit changed();
+}
+
+void HealthLogModel::setAutomaticValues(QHash<InputField, QString> values)
+{
+    m_automaticValues = std::move(values);
+    emit changed();
+}
+
+void HealthLogModel::clearPhoto()
+{
+    m_photoItem.reset();
+    m_previewImage.reset();
+    m_photoCrop.reset();
+    m_recognitionRequest.reset();
+    m_automaticValues.clear();
+    m_ocrMessageKey.reset();
+    emit changed();
+}
+
+void HealthLogModel::setErrorKey(std::optional<QString> key)
+{
+    m_errorKey = std::move(key);
+    emit changed();
+}
+
+void HealthLogModel::setBanner(std::optional<QString> banner)
+{
+    m_banner = std::move(banner);
+    emit changed();
+}
+
+void HealthLogModel::requestDelete(const HealthEntry &entry)
+{
+    m_pendingDelete = entry;
+    emit changed();
+}
+
+void HealthLogModel::confirmDelete()
+{
+    if (const std::optional<HealthEntry> entry = std::exchange(m_pendingDelete, std::nullopt))
+        m_store->deleteEntry(entry->id);
+    emit changed();
+}
+
+void HealthLogModel::cancelDelete()
+{
+    m_pendingDelete.reset();
+    emit changed();
+}
+
+void HealthLogModel::setShowClearConfirm(bool show)
+{
+    m_showClearConfirm = show;
+    emit changed();
+}
+
+void HealthLogModel::confirmClear()
+{
+    m_store->removeAll();
+    setShowClearConfirm(false);
+}
+
+void HealthLogModel::setShowImporter(bool show)
+{
+    m_showImporter = show;
+    emit changed();
+}
+
+void HealthLogModel::setExportURL(std::optional<QString> path)
+{
+    m_exportURL = std::move(path);
+    emit changed();
+}
+
+void HealthLogModel::setShowingShare(bool showing)
+{
+    m_isShowingShare = showing;
+    emit changed();
+}
+
+bool HealthLogModel::canSave() const
+{
+    switch (m_metric) {
+    case HealthMetric::bloodPressure:
+        return !m_systolicText.isEmpty() && !m_diastolicText.isEmpty();
+    case HealthMetric::bloodGlucose:
+        return !m_glucoseText.isEmpty();
+    case HealthMetric::weight:
+        break;
+    }
+    return !m_weightText.isEmpty();
+}
+
+void HealthLogModel::save()
+{
+    m_errorKey.reset();
+    m_banner.reset();
+
+    HealthPayload payload;
+    switch (m_metric) {
+    case HealthMetric::bloodPressure: {
+        const std::optional<qint64> systolic = StrictNumber::integer(m_systolicText);
+        const std::optional<qint64> diastolic = StrictNumber::integer(m_diastolicText);
+        if (!systolic || !diastolic)
+            return setErrorKey(QStringLiteral("error.systolicRange"));
+        std::optional<qint64> pulse;
+        if (!m_pulseText.isEmpty()) {
+            pulse = StrictNumber::integer(m_pulseText);
+            if (!pulse)
+                return setErrorKey(QStringLiteral("error.pulseRange"));
+        }
+        payload.value = HealthPayload::BloodPressure { *systolic, *diastolic, pulse, m_session };
+        break;
+    }
+    case HealthMetric::bloodGlucose: {
+        QString text = m_glucoseText;
+        const std::optional<double> value = StrictNumber::decimal(text.replace(u',', u'.'));
+        if (!value)
+            return setErrorKey(QStringLiteral("error.glucoseRange"));
+        payload.value = HealthPayload::BloodGlucose { *value, m_glucoseUnit, m_glucoseTiming };
+        break;
+    }
+    case HealthMetric::weight: {
+        const std::optional<double> value = StrictNumber::decimal(m_weightText);
+        if (!value)
+            return setErrorKey(QStringLiteral("error.weightRange"));
+        payload.value = HealthPayload::Weight { *value };
+        break;
+    }
+    }
+    if (const std::optional<HealthValidationIssue> issue = HealthValidator::issue(payload))
+        return setErrorKey(QStringLiteral("error.") + HealthValidationIssues.rawValue(*issue));
+
+    const bool isNew = !m_editingEntry;
+    HealthEntry entry;
+    if (m_editingEntry) {
+        entry = *m_editingEntry;
+    } else {
+        entry.id = QUuid::createUuid();
+        entry.createdAt = now();
+        entry.source = BPSource::manual;
+    }
+    entry.measuredAt = m_measuredAt;
+    entry.payload = payload;
+    entry.metric = payload.metric();
+    entry.note = m_note.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(m_note);
+    if (isNew && entry.metric == HealthMetric::bloodPressure) {
+        for (auto it = m_automaticValues.cbegin(); it != m_automaticValues.cend(); ++it) {
+            const bool kept = (it.key() == InputField::systolic || it.key() == InputField::diastolic
+                                  || it.key() == InputField::pulse)
+                && it.value() == text(it.key());
+            if (kept)
+                entry.source = BPSource::ocr;
+        }
+    }
+
+    if (!(isNew ? m_store->add(entry) : m_store->update(entry))) {
+        QString key = m_store->lastError().value_or(QStringLiteral("error.writeFailed"));
+        return setErrorKey(key.remove(QStringLiteral("bp.")));
+    }
+
+    m_editingEntry.reset();
+    if (isNew && syncToHealthKit()) {
+        // Started after this save has finished, so its answer can only replace the banner.
+        QPointer<HealthLogModel> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self, entry] {
+                self->m_healthKit->save(entry, [self](bool written) {
+                    if (self && !written)
+                        self->setBanner(localized("health.healthkit.writeFailed"));
+                });
+            },
+            Qt::QueuedConnection);
+    }
+    m_banner = localized("health.saved");
+    clearInputs();
+    clearPhoto();
+}
+
+void HealthLogModel::clearInputs()
+{
+    for (const InputField field : InputFields.allCases())
+        textRef(field).clear();
+    m_note.clear();
+    m_measuredAt = now();
+    m_sessionTouched = false;
+    applySessionIfNeeded();
+    emit changed();
+}
+
+void HealthLogModel::cancelEdit()
+{
+    m_editingEntry.reset();
+    m_banner.reset();
+    clearInputs();
+}
+
+void HealthLogModel::beginEdit(const HealthEntry &entry)
+{
+    clearPhoto();
+    const bool newEntry = !m_editingEntry || m_editingEntry->id != entry.id;
+    m_editingEntry = entry;
+    setMetric(entry.metric);
+    setMeasuredAt(entry.measuredAt);
+    m_note = entry.note.value_or(QString());
+    if (const auto *pressure = entry.payload.bloodPressure()) {
+        m_systolicText = QString::number(pressure->systolic);
+        m_diastolicText = QString::number(pressure->diastolic);
+        m_pulseText = pressure->pulse ? QString::number(*pressure->pulse) : QString();
+        m_session = pressure->session;
+        m_sessionTouched = true;
+    } else if (const auto *glucose = entry.payload.bloodGlucose()) {
+        m_glucoseText = editText(glucose->value);
+        m_glucoseUnit = glucose->unit;
+        m_glucoseTiming = glucose->timing;
+    } else if (const auto *weight = entry.payload.weight()) {
+        m_weightText = editText(weight->kilograms);
+    }
+    m_banner = localized("health.edit.started");
+    emit changed();
+    if (newEntry)
+        emit editStarted();
+}
+
+void HealthLogModel::handleImport(const std::optional<QString> &path)
+{
+    if (!path)
+        return;
+    const QString name = path->section(u'/', -1);
+    BackgroundCall::run(
+        this, [path = *path] { return FileOperations::readRegularFile(path, importSizeLimit); },
+        [this, name](const std::optional<QByteArray> &data) {
+            if (data) {
+                const HealthStore::ImportSummary summary = m_store->importData(*data, name);
+                m_banner = m_store->lastError()
+                    ? localized("health.error.writeFailed")
+                    : importBanner(summary.added, summary.duplicated, summary.skipped);
+                emit changed();
+            }
+            emit importFinished();
+        });
+}
+
+QString HealthLogModel::timestampText(const QDateTime &instant)
+{
+    return QLocale().toString(instant.toLocalTime(), QStringLiteral("MM-dd HH:mm"));
+}
+
+QString HealthLogModel::dateStamp() const
+{
+    return now().toTimeZone(m_timeZone).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString HealthLogModel::editText(double value)
+{
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString HealthLogModel::importBanner(int added, int duplicated, int skipped)
+{
+    QString text = localized("health.imported") + QStringLiteral(": +") + QString::number(added);
+    if (duplicated >= 1)
+        text += QStringLiteral(" \u00b7 ") + QString::number(duplicated);
+    if (skipped >= 1)
+        text += QStringLiteral(" \u00b7 ") + QString::number(skipped) + u' ' + localized("health.skipped");
+    return text;
+}
+
+QString HealthLogModel::keyedText(const char *prefix, const QString &suffix)
+{
+    return AppLocalization::string(QString::fromLatin1(prefix) + suffix);
+}
+
+QColor HealthLogModel::accent()
+{
+    return rgb(0.87, 0.28, 0.33);
+}
+
+QColor HealthLogModel::gradeColor(std::optional<BPGrade> grade)
+{
+    if (!grade)
+        return AppTheme::mutedInk();
+    switch (*grade) {
+    case BPGrade::normal:
+        return rgb(0.06, 0.46, 0.42);
+    case BPGrade::highNormal:
+        return rgb(0.70, 0.42, 0.05);
+    case BPGrade::grade1:
+        return rgb(0.76, 0.26, 0.08);
+    case BPGrade::grade2:
+    case BPGrade::grade3:
+        break;
+    }
+    return rgb(0.72, 0.11, 0.11);
+}
+
+QColor HealthLogModel::glucoseColor(std::optional<GlucoseLevel> level)
+{
+    if (!level)
+        return AppTheme::mutedInk();
+    switch (*level) {
+    case GlucoseLevel::low:
+        return rgb(0.12, 0.38, 0.88);
+    case GlucoseLevel::normal:
+        return rgb(0.06, 0.46, 0.42);
+    case GlucoseLevel::elevated:
+        return rgb(0.70, 0.42, 0.05);
+    case GlucoseLevel::high:
+        return rgb(0.76, 0.26, 0.08);
+    case GlucoseLevel::veryHigh:
+        break;
+    }
+    return rgb(0.72, 0.11, 0.11);
+}

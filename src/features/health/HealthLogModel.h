@@ -1,0 +1,239 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+#include "core/models/HealthEntry.h"
+#include "core/models/HealthMetric.h"
+#include "core/models/RawValueEnum.h"
+#include "core/services/BPGrade.h"
+#include "core/services/GlucoseLevel.h"
+
+class HealthKitService;
+class HealthStore;
+class Settings;
+
+// The health log's number inputs.
+enum class InputField {
+    systolic,
+    diastolic,
+    pulse,
+    glucose,
+    weight,
+};
+
+inline constexpr RawValueEnum<InputField, 5> InputFields { {
+    "systolic",
+    "diastolic",
+    "pulse",
+    "glucose",
+    "weight",
+} };
+
+inline size_t qHash(InputField field, size_t seed = 0)
+{
+    return ::qHash(int(field), seed);
+}
+
+// One request to read a monitor photo.
+struct PhotoReading
+{
+    QUuid id;
+    QImage image;
+    // Nothing: the whole display.
+    std::optional<InputField> field;
+    // The texts of the inputs when the request was made.
+    QHash<InputField, QString> initialValues;
+    bool correctOrientation = false;
+};
+
+// The state of the health log screen and what its cards do with it, without widgets. The
+// readings live in the shared store, so they outlive the screen. Used on the GUI thread.
+class HealthLogModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Environment
+    {
+        HealthStore *store = nullptr;
+        HealthKitService *healthKit = nullptr;
+        Settings *settings = nullptr;
+        std::function<QDateTime()> now;
+        QTimeZone timeZone = QTimeZone::systemTimeZone();
+    };
+
+    static inline const QString syncSettingKey = QStringLiteral("health.syncToHealthKit");
+    // Import files above this size are not read.
+    static constexpr qint64 importSizeLimit = qint64(64) << 20;
+
+    // The shared store, bridge and settings, and the system clock.
+    explicit HealthLogModel(QObject *parent = nullptr);
+    explicit HealthLogModel(Environment environment, QObject *parent = nullptr);
+
+    HealthStore &store() const { return *m_store; }
+    HealthKitService &healthKit() const { return *m_healthKit; }
+    bool syncToHealthKit() const;
+    void setSyncToHealthKit(bool on);
+
+    HealthMetric metric() const { return m_metric; }
+    // A change drops the focus, the error and the photo; typed texts stay.
+    void setMetric(HealthMetric metric);
+    int range() const { return m_range; }
+    void setRange(int days);
+    std::optional<GlucoseTiming> glucoseTrendTiming() const { return m_glucoseTrendTiming; }
+    void setGlucoseTrendTiming(std::optional<GlucoseTiming> timing);
+    bool showPulseTrend() const { return m_showPulseTrend; }
+    void setShowPulseTrend(bool show);
+
+    std::optional<InputField> focusedField() const { return m_focusedField; }
+    void setFocusedField(std::optional<InputField> field);
+    // The keyboard step: systolic, then diastolic, then pulse.
+    bool hasNextStep() const;
+    void nextStep();
+
+    QString text(InputField field) const;
+    void setText(InputField field, const QString &text);
+    QString systolicText() const { return m_systolicText; }
+    QString diastolicText() const { return m_diastolicText; }
+    QString pulseText() const { return m_pulseText; }
+    QString glucoseText() const { return m_glucoseText; }
+    QString weightText() const { return m_weightText; }
+    GlucoseUnit glucoseUnit() const { return m_glucoseUnit; }
+    void setGlucoseUnit(GlucoseUnit unit);
+    GlucoseTiming glucoseTiming() const { return m_glucoseTiming; }
+    void setGlucoseTiming(GlucoseTiming timing);
+
+    QDateTime measuredAt() const { return m_measuredAt; }
+    // Moves the session with the time while it was not chosen by hand.
+    void setMeasuredAt(const QDateTime &measuredAt);
+    BPSession session() const { return m_session; }
+    bool sessionTouched() const { return m_sessionTouched; }
+    // A session picked in the menu.
+    void chooseSession(BPSession session);
+    // The menu's reset item: the session follows the time again.
+    void resetSession();
+    void applySessionIfNeeded();
+    QString note() const { return m_note; }
+    void setNote(const QString &note);
+
+    std::optional<QString> photoItem() const { return m_photoItem; }
+    void setPhotoItem(std::optional<QString> path);
+    const std::optional<QImage> &previewImage() const { return m_previewImage; }
+    void setPreviewImage(std::optional<QImage> image);
+    const std::optional<PhotoReading> &photoCrop() const { return m_photoCrop; }
+    void setPhotoCrop(std::optional<PhotoReading> reading);
+    const std::optional<PhotoReading> &recognitionRequest() const { return m_recognitionRequest; }
+    void setRecognitionRequest(std::optional<PhotoReading> reading);
+    std::optional<QString> ocrMessageKey() const { return m_ocrMessageKey; }
+    void setOcrMessageKey(std::optional<QString> key);
+    const QHash<InputField, QString> &automaticValues() const { return m_automaticValues; }
+    void setAutomaticValues(QHash<InputField, QString> values);
+    // Drops the photo, any pending crop or recognition and the recognised marks.
+    void clearPhoto();
+
+    std::optional<QString> errorKey() const { return m_errorKey; }
+    std::optional<QString> banner() const { return m_banner; }
+    void setBanner(std::optional<QString> banner);
+
+    const std::optional<HealthEntry> &pendingDelete() const { return m_pendingDelete; }
+    void requestDelete(const HealthEntry &entry);
+    // The delete alert's buttons; dismissing it is the same as cancelling.
+    void confirmDelete();
+    void cancelDelete();
+    const std::optional<HealthEntry> &editingEntry() const { return m_editingEntry; }
+    bool showClearConfirm() const { return m_showClearConfirm; }
+    void setShowClearConfirm(bool show);
+    void confirmClear();
+    bool showImporter() const { return m_showImporter; }
+    void setShowImporter(bool show);
+    std::optional<QString> exportURL() const { return m_exportURL; }
+    void setExportURL(std::optional<QString> path);
+    bool isShowingShare() const { return m_isShowingShare; }
+    void setShowingShare(bool showing);
+
+    // Blank characters count: "120 " can be saved, and then fails its check.
+    bool canSave() const;
+    void save();
+    void cancelEdit();
+    void beginEdit(const HealthEntry &entry);
+    // The importer's answer: the chosen file, or nothing when it failed or was cancelled. The
+    // file is read off the GUI thread; the answer arrives with importFinished().
+    void handleImport(const std::optional<QString> &path);
+
+    // "MM-dd HH:mm" in the current locale and time zone.
+    static QString timestampText(const QDateTime &instant);
+    // Today as "yyyy-MM-dd", for export file names.
+    QString dateStamp() const;
+    // Digits with a fractional part: 7 → "7.0", 5.6 → "5.6".
+    static QString editText(double value);
+    // The import line: "<imported>: +3 · 2 · 1 <skipped>".
+    static QString importBanner(int added, int duplicated, int skipped);
+
+    // The text of the key made of `prefix` and `suffix` ("health.session." and "morning").
+    static QString keyedText(const char *prefix, const QString &suffix);
+
+    static QColor accent();
+    static QColor gradeColor(std::optional<BPGrade> grade);
+    static QColor glucoseColor(std::optional<GlucoseLevel> level);
+
+signals:
+    // Any state of the screen changed.
+    void changed();
+    void metricChanged();
+    // A new entry began to be edited: the screen brings the entry card to the top.
+    void editStarted();
+    void importFinished();
+
+private:
+    QString &textRef(InputField field);
+    void setErrorKey(std::optional<QString> key);
+    void clearInputs();
+    QDateTime now() const;
+
+    HealthStore *m_store;
+    HealthKitService *m_healthKit;
+    Settings *m_settings;
+    std::function<QDateTime()> m_now;
+    QTimeZone m_timeZone;
+
+    HealthMetric m_metric = HealthMetric::bloodPressure;
+    int m_range = 7;
+    std::optional<GlucoseTiming> m_glucoseTrendTiming;
+    bool m_showPulseTrend = false;
+    std::optional<InputField> m_focusedField;
+    QString m_systolicText;
+    QString m_diastolicText;
+    QString m_pulseText;
+    QString m_glucoseText;
+    GlucoseUnit m_glucoseUnit = GlucoseUnit::mmolL;
+    GlucoseTiming m_glucoseTiming = GlucoseTiming::fasting;
+    QString m_weightText;
+    QDateTime m_measuredAt;
+    BPSession m_session = BPSession::other;
+    bool m_sessionTouched = false;
+    QString m_note;
+    std::optional<QString> m_photoItem;
+    std::optional<QImage> m_previewImage;
+    std::optional<PhotoReading> m_photoCrop;
+    std::optional<PhotoReading> m_recognitionRequest;
+    std::optional<QString> m_ocrMessageKey;
+    QHash<InputField, QString> m_automaticValues;
+    std::optional<QString> m_errorKey;
+    std::optional<QString> m_banner;
+    std::optional<HealthEntry> m_pendingDelete;
+    std::optional<HealthEntry> m_editingEntry;
+    bool m_showClearConfirm = false;
+    bool m_showImporter = false;
+    std::optional<QString> m_exportURL;
+    bool m_isShowingShare = false;
+};

@@ -1,0 +1,613 @@
+#include "features/health/HealthLogView.h"
+
+#include <QButtonGroup>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/models/ToolCategory.h"
+#include "core/services/HealthStore.h"
+#include "features/health/HealthTimelineList.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/SegmentedChoice.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+
+namespace {
+
+QString localized(const char *key)
+{
+    return AppLocalization::string(QString::fromLatin1(key));
+}
+
+QString colorName(const QColor &color)
+{
+    return color.name(QColor::HexArgb);
+}
+
+QColor rgb(double red, double green, double blue, double alpha = 1.0)
+{
+    return QColor::fromRgbF(float(red), float(green), float(blue), float(alpha));
+}
+
+QLabel *caption(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ComponentFont::sized(12, QFont::DemiBold));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(AppTheme::mutedInk())));
+    return label;
+}
+
+QLabel *plainLabel(QWidget *parent, qreal points, const QColor &color, QFont::Weight weight = QFont::Normal)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(ComponentFont::sized(points, weight));
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(color)));
+    return label;
+}
+
+// A card: white, corner radius 18, 16 points of padding.
+QWidget *cardFrame(const QString &name, int spacing, QVBoxLayout **layout, QWidget *parent)
+{
+    auto *card = new QWidget(parent);
+    card->setObjectName(name);
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 18px; }").arg(name, colorName(AppTheme::card())));
+    *layout = new QVBoxLayout(card);
+    (*layout)->setContentsMargins(16, 16, 16, 16);
+    (*layout)->setSpacing(spacing);
+    return card;
+}
+
+// A slot another card fills later; hidden while it holds nothing.
+QVBoxLayout *emptySlot(const QString &name, QVBoxLayout *column, QWidget *parent)
+{
+    auto *host = new QWidget(parent);
+    host->setObjectName(name);
+    auto *layout = ToolScreenCanvas::section(host, 0);
+    host->hide();
+    column->addWidget(host);
+    return layout;
+}
+
+// A segmented picker: one checkable button per title, ids in order.
+QButtonGroup *segmentedPicker(const QString &name, const QStringList &titles, QWidget *picker)
+{
+    picker->setObjectName(name);
+    picker->setAttribute(Qt::WA_StyledBackground);
+    const QColor ink = AppTheme::ink();
+    picker->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 9px; }"
+                                         "#%1 QPushButton { border: none; border-radius: 7px; padding: 6px 10px; color: %3; }"
+                                         "#%1 QPushButton:checked { background: white; font-weight: 600; }"
+                                         "#%1 QPushButton:disabled { color: %4; }")
+                              .arg(name, AppTheme::rgba(ink, 18), ink.name(), AppTheme::rgba(ink, 90)));
+    auto *row = new QHBoxLayout(picker);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(3);
+    auto *group = new QButtonGroup(picker);
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *segment = new QPushButton(titles.at(i), picker);
+        segment->setObjectName(name + QStringLiteral("-") + QString::number(i));
+        segment->setAccessibleName(titles.at(i));
+        segment->setCheckable(true);
+        segment->setCursor(Qt::PointingHandCursor);
+        group->addButton(segment, i);
+        row->addWidget(segment, 1);
+    }
+    return group;
+}
+
+void check(QButtonGroup *group, int id)
+{
+    if (QAbstractButton *button = group->button(id); button && !button->isChecked())
+        button->setChecked(true);
+}
+
+} // namespace
+
+HealthLogView::HealthLogView(QWidget *parent)
+    : HealthLogView(nullptr, parent)
+{
+}
+
+HealthLogView::HealthLogView(HealthLogModel *model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model ? model : new HealthLogModel(this))
+{
+    if (m_model->parent() == nullptr)
+        m_model->setParent(this);
+    setWindowTitle(localized("health.title"));
+
+    auto [content, outer] = ToolScreenCanvas::content(this, {}, 0, QStringLiteral("health-log-content"));
+    // A column of at most 760 points, centred.
+    auto *columnHost = new QWidget(content);
+    columnHost->setMaximumWidth(760 + 40);
+    auto *column = new QVBoxLayout(columnHost);
+    column->setContentsMargins(20, 20, 20, 120);
+    column->setSpacing(18);
+    auto *centring = new QHBoxLayout;
+    centring->addStretch(0);
+    centring->addWidget(columnHost, 1);
+    centring->addStretch(0);
+    outer->addLayout(centring);
+    outer->addStretch(1);
+
+    column->addWidget(new ToolScreenHero(QStringLiteral("health.title"), QStringLiteral("health.subtitle"),
+        QStringLiteral("waveform.path.ecg"), ToolCategory::health, std::nullopt, columnHost));
+    column->addWidget(buildDisclaimer());
+    column->addWidget(buildMetricPicker());
+    column->addWidget(buildEntryCard());
+    m_overviewSlot = emptySlot(QStringLiteral("health.overview"), column, columnHost);
+    m_trendSlot = emptySlot(QStringLiteral("health.trend"), column, columnHost);
+    column->addWidget(buildTimelineCard());
+    m_reminderSlot = emptySlot(QStringLiteral("health.reminders"), column, columnHost);
+    m_dataSlot = emptySlot(QStringLiteral("health.data"), column, columnHost);
+
+    m_scroll = ToolScreenCanvas::scrollArea(content);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ToolScreenCanvas::fill(this, m_scroll);
+
+    connect(m_model, &HealthLogModel::changed, this, &HealthLogView::refresh);
+    connect(m_model, &HealthLogModel::editStarted, this, &HealthLogView::scrollToEntryCard);
+    connect(&m_model->store(), &HealthStore::entriesChanged, this, &HealthLogView::refresh);
+    refresh();
+}
+
+QWidget *HealthLogView::buildDisclaimer()
+{
+    auto *card = new QWidget;
+    card->setObjectName(QStringLiteral("health.disclaimer"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#health\\.disclaimer { background: %1; border: 1px solid %2; border-radius: 13px; }")
+                            .arg(colorName(rgb(1.0, 0.97, 0.93)), colorName(rgb(0.88, 0.42, 0.08, 0.18))));
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(4);
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setSpacing(6);
+    const QColor titleColor = rgb(0.60, 0.22, 0.05);
+    auto *icon = new QLabel(card);
+    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle"), 14, titleColor, devicePixelRatioF()));
+    titleRow->addWidget(icon);
+    QLabel *title = plainLabel(card, 13, titleColor, QFont::DemiBold);
+    title->setText(localized("health.disclaimer.title"));
+    titleRow->addWidget(title, 1);
+    layout->addLayout(titleRow);
+    QLabel *body = plainLabel(card, 12.5, rgb(0.48, 0.29, 0.11));
+    body->setText(localized("health.disclaimer.body"));
+    layout->addWidget(body);
+    return card;
+}
+
+QWidget *HealthLogView::buildMetricPicker()
+{
+    auto *picker = new QWidget;
+    QStringList titles;
+    for (const HealthMetric metric : HealthMetrics.allCases())
+        titles << HealthLogModel::keyedText("health.metric.", HealthMetrics.rawValue(metric));
+    m_metricGroup = segmentedPicker(QStringLiteral("health-metric"), titles, picker);
+    picker->setAccessibleName(localized("health.metric"));
+    onSegmentChosen(m_metricGroup, this, [this](int id) { m_model->setMetric(HealthMetric(id)); });
+    return picker;
+}
+
+QWidget *HealthLogView::buildInput(
+    InputField field, const QString &title, const QString &unit, const QString &placeholder, int size, bool withTitle)
+{
+    auto *host = new QWidget;
+    auto *layout = ToolScreenCanvas::section(host, 6);
+    if (withTitle)
+        layout->addWidget(caption(title, host));
+    auto *input = new QLineEdit(host);
+    const QString name = QStringLiteral("health.input.") + InputFields.rawValue(field);
+    input->setObjectName(name);
+    input->setPlaceholderText(placeholder);
+    input->setAccessibleName(title + QStringLiteral(", ") + unit);
+    input->setMinimumHeight(48);
+    QFont font = ComponentFont::sized(size, size > 16 ? QFont::Bold : QFont::Normal);
+    input->setFont(font);
+    QColor outline = AppTheme::ink();
+    outline.setAlphaF(0.1f);
+    input->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: 12px;"
+                                        " padding: 0 10px; } QLineEdit:focus { border: 1.5px solid %4; }")
+                             .arg(colorName(AppTheme::canvas()), colorName(AppTheme::ink()), colorName(outline),
+                                 colorName(HealthLogModel::accent())));
+    input->setInputMethodHints(field == InputField::glucose || field == InputField::weight
+            ? Qt::ImhFormattedNumbersOnly
+            : Qt::ImhDigitsOnly);
+    input->installEventFilter(this);
+    connect(input, &QLineEdit::textEdited, this, [this, field](const QString &text) { m_model->setText(field, text); });
+    connect(input, &QLineEdit::returnPressed, this, [this] {
+        if (m_model->hasNextStep())
+            m_model->nextStep();
+    });
+    m_inputs.insert(field, input);
+    layout->addWidget(input);
+    if (withTitle) {
+        auto *unitLabel = plainLabel(host, 11, AppTheme::mutedInk(), QFont::Medium);
+        unitLabel->setObjectName(QStringLiteral("health.unit.") + InputFields.rawValue(field));
+        unitLabel->setText(unit);
+        layout->addWidget(unitLabel);
+        if (field == InputField::glucose)
+            m_glucoseUnitLabel = unitLabel;
+    }
+    return host;
+}
+
+QWidget *HealthLogView::buildSessionSelector()
+{
+    m_sessionButton = new QToolButton;
+    m_sessionButton->setObjectName(QStringLiteral("health.session.selector"));
+    m_sessionButton->setPopupMode(QToolButton::InstantPopup);
+    m_sessionButton->setCursor(Qt::PointingHandCursor);
+    m_sessionButton->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; } QToolButton::menu-indicator { image: none; }"));
+    // The label row: "Session", the session in bold, how it was chosen, and a chevron.
+    auto *row = new QHBoxLayout(m_sessionButton);
+    row->setContentsMargins(0, 6, 0, 6);
+    row->setSpacing(6);
+    const auto part = [this, row](QFont::Weight weight) {
+        QLabel *label = plainLabel(m_sessionButton, 12, AppTheme::mutedInk(), weight);
+        label->setWordWrap(false);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(label);
+        return label;
+    };
+    part(QFont::Normal)->setText(localized("health.session"));
+    m_sessionValue = part(QFont::DemiBold);
+    m_sessionState = part(QFont::Normal);
+    QLabel *chevron = part(QFont::Normal);
+    chevron->setPixmap(SystemSymbols::tinted(QStringLiteral("chevron.down"), 10, AppTheme::mutedInk(), devicePixelRatioF()));
+    auto *menu = new QMenu(m_sessionButton);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        menu->clear();
+        for (const BPSession session : BPSessions.allCases()) {
+            QAction *action
+                = menu->addAction(HealthLogModel::keyedText("health.session.", BPSessions.rawValue(session)));
+            action->setCheckable(true);
+            action->setChecked(session == m_model->session());
+            connect(action, &QAction::triggered, this, [this, session] { m_model->chooseSession(session); });
+        }
+        if (m_model->sessionTouched()) {
+            menu->addSeparator();
+            connect(menu->addAction(localized("health.session.autoReset")), &QAction::triggered, this,
+                [this] { m_model->resetSession(); });
+        }
+    });
+    m_sessionButton->setMenu(menu);
+    return m_sessionButton;
+}
+
+QWidget *HealthLogView::buildEntryCard()
+{
+    QVBoxLayout *layout = nullptr;
+    m_entryCard = cardFrame(QStringLiteral("health-entry-form"), 14, &layout, nullptr);
+
+    // Blood pressure: three inputs in a row, and the keyboard step under them.
+    m_pressureRow = new QWidget(m_entryCard);
+    auto *pressureLayout = ToolScreenCanvas::section(m_pressureRow, 8);
+    auto *pressureInputs = new QHBoxLayout;
+    pressureInputs->setSpacing(10);
+    pressureInputs->addWidget(buildInput(InputField::systolic, localized("health.systolic"), QStringLiteral("mmHg"),
+                                  QStringLiteral("120"), 22, true),
+        1, Qt::AlignTop);
+    pressureInputs->addWidget(buildInput(InputField::diastolic, localized("health.diastolic"), QStringLiteral("mmHg"),
+                                  QStringLiteral("80"), 22, true),
+        1, Qt::AlignTop);
+    pressureInputs->addWidget(buildInput(InputField::pulse, localized("health.pulse"), localized("health.unit.pulse"),
+                                  localized("health.optional"), 15, true),
+        1, Qt::AlignTop);
+    pressureLayout->addLayout(pressureInputs);
+    m_nextButton = new QPushButton(localized("health.input.next"), m_pressureRow);
+    m_nextButton->setObjectName(QStringLiteral("health.keyboard.next"));
+    m_nextButton->setFocusPolicy(Qt::NoFocus);
+    m_nextButton->setCursor(Qt::PointingHandCursor);
+    connect(m_nextButton, &QPushButton::clicked, this, [this] { m_model->nextStep(); });
+    pressureLayout->addWidget(m_nextButton, 0, Qt::AlignRight);
+    layout->addWidget(m_pressureRow);
+
+    // Glucose: value and unit, then the timing.
+    m_glucoseRows = new QWidget(m_entryCard);
+    auto *glucoseLayout = ToolScreenCanvas::section(m_glucoseRows, 14);
+    auto *valueRow = new QHBoxLayout;
+    valueRow->setSpacing(10);
+    valueRow->addWidget(buildInput(InputField::glucose, localized("health.glucose.value"), QStringLiteral("mmol/L"),
+                            QStringLiteral("5.6"), 22, true),
+        1, Qt::AlignTop);
+    auto *unitColumn = new QVBoxLayout;
+    unitColumn->setSpacing(5);
+    unitColumn->addWidget(caption(localized("health.glucose.unit"), m_glucoseRows));
+    auto *unitPicker = new QWidget(m_glucoseRows);
+    m_unitGroup = segmentedPicker(QStringLiteral("health-glucose-unit"),
+        { QStringLiteral("mmol/L"), QStringLiteral("mg/dL") }, unitPicker);
+    unitPicker->setAccessibleName(localized("health.glucose.unit"));
+    onSegmentChosen(m_unitGroup, this, [this](int id) { m_model->setGlucoseUnit(GlucoseUnit(id)); });
+    unitColumn->addWidget(unitPicker);
+    unitColumn->addStretch(1);
+    valueRow->addLayout(unitColumn, 1);
+    glucoseLayout->addLayout(valueRow);
+    glucoseLayout->addWidget(caption(localized("health.glucose.timing"), m_glucoseRows));
+    auto *timingPicker = new QWidget(m_glucoseRows);
+    QStringList timings;
+    for (const GlucoseTiming timing : GlucoseTimings.allCases())
+        timings << HealthLogModel::keyedText("health.glucose.timing.", GlucoseTimings.rawValue(timing));
+    m_timingGroup = segmentedPicker(QStringLiteral("health-glucose-timing"), timings, timingPicker);
+    timingPicker->setAccessibleName(localized("health.glucose.timing"));
+    onSegmentChosen(m_timingGroup, this, [this](int id) { m_model->setGlucoseTiming(GlucoseTiming(id)); });
+    glucoseLayout->addWidget(timingPicker);
+    layout->addWidget(m_glucoseRows);
+
+    // Weight: one input and its unit.
+    m_weightRow = new QWidget(m_entryCard);
+    auto *weightLayout = ToolScreenCanvas::section(m_weightRow, 5);
+    weightLayout->addWidget(caption(localized("health.weight.value"), m_weightRow));
+    auto *weightInputRow = new QHBoxLayout;
+    weightInputRow->setSpacing(8);
+    QWidget *weightInput
+        = buildInput(InputField::weight, localized("health.weight.value"), QStringLiteral("kg"), QStringLiteral("65.0"), 22, false);
+    weightInput->setMaximumWidth(140);
+    weightInputRow->addWidget(weightInput);
+    QLabel *kilograms = plainLabel(m_weightRow, 13, AppTheme::mutedInk(), QFont::Medium);
+    kilograms->setObjectName(QStringLiteral("health.unit.weight"));
+    kilograms->setText(QStringLiteral("kg"));
+    weightInputRow->addWidget(kilograms);
+    weightInputRow->addStretch(1);
+    weightLayout->addLayout(weightInputRow);
+    layout->addWidget(m_weightRow);
+
+    // Time of the measurement.
+    auto *timeColumn = new QVBoxLayout;
+    timeColumn->setSpacing(5);
+    timeColumn->addWidget(caption(localized("health.time"), m_entryCard));
+    m_time = new QDateTimeEdit(m_entryCard);
+    m_time->setObjectName(QStringLiteral("health.time"));
+    m_time->setAccessibleName(localized("health.time"));
+    m_time->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    m_time->setCalendarPopup(true);
+    m_time->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    m_time->setMaximumDateTime(QDateTime(QDate(9999, 12, 31), QTime(23, 59)));
+    connect(m_time, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime &time) {
+        QDateTime kept = m_model->measuredAt();
+        // Seconds stay as they were; the editor shows minutes.
+        kept.setDate(time.date());
+        kept.setTime(QTime(time.time().hour(), time.time().minute(), kept.time().second()));
+        m_model->setMeasuredAt(kept);
+    });
+    timeColumn->addWidget(m_time, 0, Qt::AlignLeft);
+    layout->addLayout(timeColumn);
+
+    // Session, blood pressure only.
+    m_sessionRow = buildSessionSelector();
+    layout->addWidget(m_sessionRow, 0, Qt::AlignLeft);
+
+    // Note.
+    auto *noteColumn = new QVBoxLayout;
+    noteColumn->setSpacing(5);
+    noteColumn->addWidget(caption(localized("health.note"), m_entryCard));
+    m_note = new QLineEdit(m_entryCard);
+    m_note->setObjectName(QStringLiteral("health.note"));
+    m_note->setAccessibleName(localized("health.note"));
+    m_note->setPlaceholderText(localized("health.note.placeholder"));
+    m_note->setMinimumHeight(48);
+    QColor outline = AppTheme::ink();
+    outline.setAlphaF(0.1f);
+    m_note->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 12px; padding: 0 10px; }")
+                              .arg(colorName(AppTheme::canvas()), colorName(outline)));
+    connect(m_note, &QLineEdit::textEdited, m_model, &HealthLogModel::setNote);
+    noteColumn->addWidget(m_note);
+    layout->addLayout(noteColumn);
+
+    // The photo scan block's slot, blood pressure and glucose only.
+    m_scanHost = new QWidget(m_entryCard);
+    m_scanHost->setObjectName(QStringLiteral("health.scan"));
+    m_scanSlot = ToolScreenCanvas::section(m_scanHost, 10);
+    layout->addWidget(m_scanHost);
+
+    m_error = plainLabel(m_entryCard, 12.5, QColor(0xff, 0x3b, 0x30));
+    m_error->setObjectName(QStringLiteral("health.error"));
+    layout->addWidget(m_error);
+
+    m_editRow = new QWidget(m_entryCard);
+    auto *editLayout = new QHBoxLayout(m_editRow);
+    editLayout->setContentsMargins(0, 0, 0, 0);
+    QLabel *localOnly = plainLabel(m_editRow, 12, AppTheme::mutedInk());
+    localOnly->setText(localized("health.edit.localOnly"));
+    editLayout->addWidget(localOnly, 1);
+    auto *cancel = new QPushButton(localized("health.edit.cancel"), m_editRow);
+    cancel->setObjectName(QStringLiteral("health.edit.cancel"));
+    cancel->setCursor(Qt::PointingHandCursor);
+    connect(cancel, &QPushButton::clicked, m_model, &HealthLogModel::cancelEdit);
+    editLayout->addWidget(cancel);
+    layout->addWidget(m_editRow);
+
+    m_save = new PrimaryToolActionButton(localized("health.save"), QStringLiteral("plus.circle.fill"),
+        HealthLogModel::accent(), [this] { m_model->save(); }, m_entryCard);
+    m_save->setObjectName(QStringLiteral("health.save"));
+    layout->addWidget(m_save);
+
+    m_banner = plainLabel(m_entryCard, 12.5, AppTheme::mutedInk());
+    m_banner->setObjectName(QStringLiteral("health.banner"));
+    layout->addWidget(m_banner);
+    return m_entryCard;
+}
+
+QWidget *HealthLogView::buildTimelineCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *card = cardFrame(QStringLiteral("health-timeline"), 10, &layout, nullptr);
+    auto *titleRow = new QHBoxLayout;
+    QLabel *title = plainLabel(card, 14, AppTheme::ink(), QFont::Bold);
+    title->setWordWrap(false);
+    title->setText(localized("health.timeline"));
+    titleRow->addWidget(title);
+    m_badge = new QLabel(card);
+    m_badge->setObjectName(QStringLiteral("health.timeline.count"));
+    m_badge->setFont(ComponentFont::sized(11.5, QFont::Bold));
+    m_badge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 9px; padding: 1px 7px; }")
+                               .arg(colorName(AppTheme::canvas()), colorName(AppTheme::mutedInk())));
+    titleRow->addWidget(m_badge);
+    titleRow->addStretch(1);
+    layout->addLayout(titleRow);
+
+    m_emptyHint = new QLabel(localized("health.empty"), card);
+    m_emptyHint->setObjectName(QStringLiteral("health.empty"));
+    static_cast<QLabel *>(m_emptyHint)->setAlignment(Qt::AlignCenter);
+    static_cast<QLabel *>(m_emptyHint)->setWordWrap(true);
+    m_emptyHint->setFont(ComponentFont::sized(12.5));
+    m_emptyHint->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 18px 8px; }")
+                                   .arg(colorName(AppTheme::canvas()), colorName(AppTheme::mutedInk())));
+    layout->addWidget(m_emptyHint);
+
+    m_timeline = new HealthTimelineList(m_model->store(), card);
+    connect(m_timeline, &HealthTimelineList::editRequested, m_model, &HealthLogModel::beginEdit);
+    connect(m_timeline, &HealthTimelineList::deleteRequested, this, &HealthLogView::askToDelete);
+    connect(m_timeline->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
+        if (index.isValid()) {
+            const QRect row = m_timeline->visualRect(index);
+            const QPoint centre = m_timeline->viewport()->mapTo(m_scroll->widget(), row.center());
+            m_scroll->ensureVisible(centre.x(), centre.y(), 0, row.height());
+        }
+    });
+    layout->addWidget(m_timeline);
+    return card;
+}
+
+void HealthLogView::askToDelete(const HealthEntry &entry)
+{
+    m_model->requestDelete(entry);
+    MessageBoxes::show(this, QMessageBox::Warning, localized("health.delete.confirm"), QString(),
+        QMessageBox::Yes | QMessageBox::Cancel,
+        { { QMessageBox::Yes, localized("health.delete") }, { QMessageBox::Cancel, localized("health.cancel") } },
+        [this](QMessageBox::StandardButton button) {
+            if (button == QMessageBox::Yes)
+                m_model->confirmDelete();
+            else
+                m_model->cancelDelete();
+        });
+}
+
+void HealthLogView::askToClear()
+{
+    m_model->setShowClearConfirm(true);
+    MessageBoxes::show(this, QMessageBox::Warning, localized("health.clear.confirm"), QString(),
+        QMessageBox::Yes | QMessageBox::Cancel,
+        { { QMessageBox::Yes, localized("health.clear") }, { QMessageBox::Cancel, localized("health.cancel") } },
+        [this](QMessageBox::StandardButton button) {
+            if (button == QMessageBox::Yes)
+                m_model->confirmClear();
+            else
+                m_model->setShowClearConfirm(false);
+        });
+}
+
+bool HealthLogView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
+            if (it.value() == watched)
+                m_model->setFocusedField(it.key());
+    } else if (event->type() == QEvent::FocusOut) {
+        const auto field = m_model->focusedField();
+        if (field && m_inputs.value(*field) == watched && !QApplication::focusWidget())
+            m_model->setFocusedField(std::nullopt);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HealthLogView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->applySessionIfNeeded();
+    refresh();
+}
+
+void HealthLogView::refresh()
+{
+    const HealthMetric metric = m_model->metric();
+    check(m_metricGroup, int(metric));
+    for (QAbstractButton *button : m_metricGroup->buttons())
+        button->setEnabled(!m_model->editingEntry());
+    m_pressureRow->setVisible(metric == HealthMetric::bloodPressure);
+    m_glucoseRows->setVisible(metric == HealthMetric::bloodGlucose);
+    m_weightRow->setVisible(metric == HealthMetric::weight);
+    for (auto it = m_inputs.cbegin(); it != m_inputs.cend(); ++it)
+        if (it.value()->text() != m_model->text(it.key()))
+            it.value()->setText(m_model->text(it.key()));
+    const bool milligrams = m_model->glucoseUnit() == GlucoseUnit::mgdL;
+    check(m_unitGroup, int(m_model->glucoseUnit()));
+    check(m_timingGroup, int(m_model->glucoseTiming()));
+    m_glucoseUnitLabel->setText(milligrams ? QStringLiteral("mg/dL") : QStringLiteral("mmol/L"));
+    m_inputs.value(InputField::glucose)->setPlaceholderText(milligrams ? QStringLiteral("100") : QStringLiteral("5.6"));
+    m_nextButton->setVisible(m_model->hasNextStep());
+    if (const auto field = m_model->focusedField()) {
+        QLineEdit *input = m_inputs.value(*field);
+        if (input->isVisible() && !input->hasFocus())
+            input->setFocus(Qt::TabFocusReason);
+    }
+
+    const QDateTime shown = m_model->measuredAt();
+    if (m_time->dateTime().date() != shown.date() || m_time->time().hour() != shown.time().hour()
+        || m_time->time().minute() != shown.time().minute()) {
+        const QSignalBlocker blocker(m_time);
+        m_time->setDateTime(shown);
+    }
+    m_sessionRow->setVisible(metric == HealthMetric::bloodPressure);
+    refreshSession();
+    if (m_note->text() != m_model->note())
+        m_note->setText(m_model->note());
+    m_scanHost->setVisible(metric != HealthMetric::weight && m_scanSlot->count() > 0);
+
+    m_error->setVisible(m_model->errorKey().has_value());
+    if (const auto key = m_model->errorKey())
+        m_error->setText(HealthLogModel::keyedText("health.", *key));
+    m_editRow->setVisible(m_model->editingEntry().has_value());
+    m_save->setTitle(localized(m_model->editingEntry() ? "health.edit.save" : "health.save"));
+    m_save->setActionDisabled(!m_model->canSave());
+    m_banner->setVisible(m_model->banner().has_value());
+    m_banner->setText(m_model->banner().value_or(QString()));
+
+    const qsizetype count = m_model->store().entries().size();
+    m_badge->setText(QString::number(count));
+    m_emptyHint->setVisible(count == 0);
+    m_timeline->setVisible(count > 0);
+}
+
+void HealthLogView::refreshSession()
+{
+    const QString session = HealthLogModel::keyedText("health.session.", BPSessions.rawValue(m_model->session()));
+    const QString state = localized(m_model->sessionTouched() ? "health.session.manual" : "health.session.estimated");
+    m_sessionValue->setText(session);
+    m_sessionState->setText(state);
+    m_sessionButton->setFixedSize(m_sessionButton->layout()->sizeHint());
+    m_sessionButton->setAccessibleName(
+        QStringList { localized("health.session"), session, state }.join(QStringLiteral(", ")));
+}
+
+void HealthLogView::scrollToEntryCard()
+{
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    const int top = m_entryCard->mapTo(m_scroll->widget(), QPoint()).y();
+    auto *animation = new QPropertyAnimation(bar, "value", this);
+    animation->setDuration(250);
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    animation->setEndValue(qBound(bar->minimum(), top, bar->maximum()));
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}

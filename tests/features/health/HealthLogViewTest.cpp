@@ -1,0 +1,143 @@
+// The health log screen driven as a user would, offscreen, on a real store folder.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "core/health/HealthTestSupport.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/HealthKitService.h"
+#include "core/services/HealthStore.h"
+#include "features/health/HealthLogView.h"
+#include "features/health/HealthTimelineList.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBoxes.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "support/MemoryHealthStore.h"
+
+using namespace HealthTestSupport;
+
+namespace {
+
+class HealthLogViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        Settings::standard().setValue(HealthLogModel::syncSettingKey, false);
+        store = std::make_unique<HealthStore>(dir.filePath(QStringLiteral("health")));
+        auto *model = new HealthLogModel(HealthLogModel::Environment {
+            store.get(), &healthKit, &Settings::standard(), [] { return QDateTime::currentDateTime(); } });
+        view = std::make_unique<HealthLogView>(model);
+        view->resize(900, 800);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    QLineEdit *input(const char *name)
+    {
+        return view->findChild<QLineEdit *>(QString::fromLatin1(name));
+    }
+
+    void type(const char *name, const char *text)
+    {
+        QLineEdit *field = input(name);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromLatin1(text));
+    }
+
+    void clickSave()
+    {
+        auto *save = view->findChild<PrimaryToolActionButton *>(QStringLiteral("health.save"));
+        ASSERT_FALSE(save->isActionDisabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
+
+    QByteArray fileOnDisk() const { return readFile(store->fileURL()); }
+
+    QTemporaryDir dir;
+    HealthKitService healthKit { std::make_unique<MemoryHealthStore>() };
+    std::unique_ptr<HealthStore> store;
+    std::unique_ptr<HealthLogView> view;
+};
+
+TEST_F(HealthLogViewTest, SaveEditAndDeleteFollowTheFileOnDisk)
+{
+    auto *timeline = view->timeline();
+    EXPECT_FALSE(timeline->isVisible());
+    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("health.timeline.count"))->text(), QStringLiteral("0"));
+
+    type("health.input.systolic", "128");
+    // The keyboard step shows under the pressures and Return moves on.
+    auto *next = view->findChild<QPushButton *>(QStringLiteral("health.keyboard.next"));
+    EXPECT_TRUE(next->isVisible());
+    QTest::keyClick(input("health.input.systolic"), Qt::Key_Return);
+    EXPECT_TRUE(input("health.input.diastolic")->hasFocus());
+    QTest::keyClicks(input("health.input.diastolic"), QStringLiteral("82"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    EXPECT_TRUE(input("health.input.pulse")->hasFocus());
+    EXPECT_FALSE(next->isVisible());
+    QTest::keyClicks(input("health.input.pulse"), QStringLiteral("71"));
+    clickSave();
+    ASSERT_EQ(store->entries().size(), 1);
+    EXPECT_TRUE(fileOnDisk().contains("128"));
+    EXPECT_TRUE(input("health.input.systolic")->text().isEmpty());
+    EXPECT_TRUE(timeline->isVisible());
+    EXPECT_EQ(timeline->entries()->rowCount(), 1);
+
+    // Edit from the row's pencil.
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, timeline->editButtonRect(0).center());
+    EXPECT_EQ(input("health.input.systolic")->text(), QStringLiteral("128"));
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("health-metric"))->findChild<QPushButton *>()->isEnabled());
+    type("health.input.systolic", "130");
+    type("health.input.diastolic", "85");
+    clickSave();
+    ASSERT_EQ(store->entries().size(), 1);
+    EXPECT_EQ(store->entries().first().payload, pressure(130, 85, 71, store->entries().first().payload.bloodPressure()->session));
+    EXPECT_TRUE(fileOnDisk().contains("130"));
+    EXPECT_FALSE(fileOnDisk().contains("128"));
+
+    // Delete: cancelling keeps the entry, confirming removes it.
+    MessageBoxes::queueAnswer(QMessageBox::Cancel);
+    QTest::mouseClick(timeline->viewport(), Qt::LeftButton, {}, timeline->deleteButtonRect(0).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBoxes::queuedAnswerCount() == 0; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store->entries().size(), 1);
+    MessageBoxes::queueAnswer(QMessageBox::Yes);
+    timeline->setFocus();
+    timeline->setCurrentIndex(timeline->entries()->index(0));
+    QTest::keyClick(timeline, Qt::Key_Delete);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->entries().isEmpty(); }, 5000));
+    EXPECT_FALSE(fileOnDisk().contains("130"));
+    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("health.empty"))->isVisible());
+}
+
+TEST_F(HealthLogViewTest, EditingTheLastOfManyRowsBringsTheEntryCardToTheTop)
+{
+    QList<HealthEntry> entries;
+    const QDateTime start = utc("2024-01-01T08:00:00Z");
+    for (int i = 0; i < 200; ++i)
+        entries.append(entry(i % 3 == 0 ? weight(60 + i % 20) : i % 3 == 1 ? glucose(5 + (i % 10) / 10.0)
+                                                                            : pressure(110 + i % 40, 70 + i % 20),
+            start.addSecs(3600 * i)));
+    ASSERT_EQ(store->merge(entries).added, 200);
+    auto *timeline = view->timeline();
+    ASSERT_EQ(timeline->entries()->rowCount(), 200);
+    QScrollBar *bar = view->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const int last = 199;
+    timeline->setFocus();
+    timeline->setCurrentIndex(timeline->entries()->index(last));
+    QTest::keyClick(timeline, Qt::Key_Return);
+    const int cardTop = view->entryCard()->mapTo(view->scrollArea()->widget(), QPoint()).y();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == cardTop; }, 5000)) << bar->value() << " " << cardTop;
+    EXPECT_EQ(view->model().editingEntry()->id, timeline->entries()->entryAt(last).id);
+}
+
+} // namespace
