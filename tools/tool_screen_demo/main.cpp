@@ -16,6 +16,8 @@
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
 // `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop]` opens the health log on sample readings (see HealthLogDemo.h).
+// `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture (see ImageAnnotationDemo.h).
+// `tool_screen_demo health-log-demo [edit|glucose]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).
@@ -47,6 +49,7 @@
 #include "LargeFileDemo.h"
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
+#include "ImageAnnotationDemo.h"
 #include "ImageResizeDemo.h"
 #include "HealthLogDemo.h"
 #include "SmartEraseDemo.h"
@@ -172,6 +175,10 @@ int main(int argc, char *argv[])
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
         || similarReview || imageEnhance || healthLog;
         || imageEnhance || largeFiles || healthLog;
+    const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
+    const bool healthLog = toolID == QLatin1String("health-log-demo");
+    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
+        || imageEnhance || imageAnnotation || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -257,6 +264,10 @@ int main(int argc, char *argv[])
     }
     if (imageResize) {
         const int status = openImageResizeDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (imageAnnotation) {
+        const int status = openImageAnnotationDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (imageEnhance) {

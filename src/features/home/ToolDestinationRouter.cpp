@@ -23,6 +23,8 @@
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
+#include "features/enhancement/annotation/ImageAnnotationView.h"
+#include "features/enhancement/gridslice/GridSliceView.h"
 #include "features/enhancement/imageenhance/ImageEnhancementView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
@@ -145,6 +147,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageEnhancementView(history, parent);
     if (toolID == ImageWatermarkPrivacyView::toolID)
         return new ImageWatermarkPrivacyView(history, parent);
+    if (toolID == GridSliceView::toolID)
+        return new GridSliceView(history, parent);
+    if (toolID == ImageAnnotationView::toolID)
+        return new ImageAnnotationView(history, std::nullopt, {}, parent);
     if (toolID == QLatin1String(BlurPhotoReviewView::toolID))
         return new BlurPhotoReviewView(parent);
     if (toolID == QLatin1String(BurstPhotoReviewView::toolID))

@@ -183,6 +183,16 @@ const QHash<QString, QString> &table()
         {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("view-sort")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
         {QStringLiteral("info.circle"), QStringLiteral("dialog-information")},
+        {QStringLiteral("grid"), QStringLiteral("grid-rectangular")},
+        // image annotation
+        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("zoom-out")},
+        {QStringLiteral("rectangle"), QStringLiteral("draw-rectangle")},
+        {QStringLiteral("highlighter"), QStringLiteral("draw-highlight")},
+        {QStringLiteral("textformat"), QStringLiteral("draw-text")},
+        {QStringLiteral("checkerboard.rectangle"), QStringLiteral("blurfx")},
+        {QStringLiteral("number.circle"), QStringLiteral("format-list-ordered")},
+        {QStringLiteral("plus.circle"), QStringLiteral("list-add")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right.square"), QStringLiteral("view-fullscreen")},
         // tool screen components
         {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
         {QStringLiteral("hourglass"), QStringLiteral("chronometer")},
