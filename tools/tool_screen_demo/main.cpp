@@ -17,7 +17,6 @@
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
 // `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture (see ImageAnnotationDemo.h).
-// `tool_screen_demo health-log-demo [edit|glucose]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).
@@ -172,13 +171,9 @@ int main(int argc, char *argv[])
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool largeFiles = toolID == QLatin1String("large-file-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || similarReview || imageEnhance || healthLog;
-        || imageEnhance || largeFiles || healthLog;
     const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
-    const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || imageEnhance || imageAnnotation || healthLog;
+        || similarReview || imageEnhance || largeFiles || imageAnnotation || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
