@@ -19,7 +19,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ShareSheet.h"
-#include "shared/components/ToolLabel.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -154,15 +154,15 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
     row->addWidget(m_thumbnail);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
-    m_name = ToolLabel::make(QString(), ComponentFont::sized(14, QFont::DemiBold), preview);
+    m_name = plainTextLabel(QString(), ComponentFont::sized(14, QFont::DemiBold), AppTheme::ink(), preview);
     m_name->setObjectName(QStringLiteral("app-icon-name"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setWordWrap(false);
     lines->addWidget(m_name);
-    m_resolution = ToolLabel::make(QString(), ComponentFont::sized(12), preview, AppTheme::mutedInk());
+    m_resolution = plainTextLabel(QString(), ComponentFont::sized(12), AppTheme::mutedInk(), preview);
     m_resolution->setObjectName(QStringLiteral("app-icon-resolution"));
     lines->addWidget(m_resolution);
-    m_warning = ToolLabel::make(localized("app-icon.low-resolution"), ComponentFont::sized(11), preview, QColor(255, 149, 0));
+    m_warning = plainTextLabel(localized("app-icon.low-resolution"), ComponentFont::sized(11), QColor(255, 149, 0), preview);
     m_warning->setObjectName(QStringLiteral("app-icon-warning"));
     lines->addWidget(m_warning);
     row->addLayout(lines, 1);
@@ -182,7 +182,7 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
     m_optionsCard = options;
     options->contentLayout()->setSpacing(14);
     options->contentLayout()->addWidget(
-        ToolLabel::make(localized("app-icon.options.title"), ComponentFont::sized(13, QFont::DemiBold), options));
+        plainTextLabel(localized("app-icon.options.title"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), options));
     static const char *const rows[][3] = {
         {"app-icon-favicon", "app-icon.option.favicon.title", "app-icon.option.favicon.detail"},
         {"app-icon-ios", "app-icon.option.ios.title", "app-icon.option.ios.detail"},
@@ -193,8 +193,8 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
         auto *line = new QHBoxLayout;
         auto *labels = new QVBoxLayout;
         labels->setSpacing(2);
-        labels->addWidget(ToolLabel::make(localized(rows[i][1]), ComponentFont::sized(13), options));
-        labels->addWidget(ToolLabel::make(localized(rows[i][2]), ComponentFont::sized(11), options, AppTheme::mutedInk()));
+        labels->addWidget(plainTextLabel(localized(rows[i][1]), ComponentFont::sized(13), AppTheme::ink(), options));
+        labels->addWidget(plainTextLabel(localized(rows[i][2]), ComponentFont::sized(11), AppTheme::mutedInk(), options));
         line->addLayout(labels, 1);
         auto *toggle = new QCheckBox(options);
         toggle->setObjectName(QString::fromLatin1(rows[i][0]));
@@ -223,11 +223,10 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
     result->contentLayout()->setSpacing(12);
     auto *titleRow = new QHBoxLayout;
     titleRow->addWidget(symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, result));
-    titleRow->addWidget(ToolLabel::make(localized("app-icon.result.title"), ComponentFont::sized(14, QFont::DemiBold), result,
-        AppTheme::teal()), 1);
+    titleRow->addWidget(plainTextLabel(localized("app-icon.result.title"), ComponentFont::sized(14, QFont::DemiBold), AppTheme::teal(), result), 1);
     result->contentLayout()->addLayout(titleRow);
     result->contentLayout()->addWidget(
-        ToolLabel::make(localized("app-icon.result.detail"), ComponentFont::sized(12), result, AppTheme::mutedInk()));
+        plainTextLabel(localized("app-icon.result.detail"), ComponentFont::sized(12), AppTheme::mutedInk(), result));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     QPushButton *reveal = filledButton(localized("app-icon.reveal"), QStringLiteral("folder"), AppTheme::teal(), result);
@@ -256,7 +255,7 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
     auto *errorRow = new QHBoxLayout;
     errorRow->setSpacing(10);
     errorRow->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 16, error));
-    m_errorText = ToolLabel::make(QString(), ComponentFont::sized(12), error, QColor(255, 59, 48));
+    m_errorText = plainTextLabel(QString(), ComponentFont::sized(12), QColor(255, 59, 48), error);
     m_errorText->setObjectName(QStringLiteral("app-icon-error-text"));
     m_errorText->setTextFormat(Qt::PlainText);
     errorRow->addWidget(m_errorText, 1);
