@@ -246,12 +246,11 @@ int main(int argc, char *argv[])
         const int status = openBlurReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
-    if (burstReview || sceneReview || similarReview) {
     if (largeFiles) {
         const int status = openLargeFileDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
-    if (burstReview || sceneReview) {
+    if (burstReview || sceneReview || similarReview) {
         const int status = burstReview ? openBurstReviewDemo(*app.window(), editorArguments)
             : sceneReview              ? openSceneReviewDemo(*app.window(), editorArguments)
                                        : openSimilarReviewDemo(*app.window(), editorArguments);

@@ -24,6 +24,7 @@
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
+#include "features/enhancement/appicon/AppIconGeneratorView.h"
 #include "features/enhancement/gridslice/GridSliceView.h"
 #include "features/enhancement/imageenhance/ImageEnhancementView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
@@ -151,6 +152,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new GridSliceView(history, parent);
     if (toolID == ImageAnnotationView::toolID)
         return new ImageAnnotationView(history, std::nullopt, {}, parent);
+    if (toolID == AppIconGeneratorView::toolID)
+        return new AppIconGeneratorView(history, {}, parent);
     if (toolID == QLatin1String(BlurPhotoReviewView::toolID))
         return new BlurPhotoReviewView(parent);
     if (toolID == QLatin1String(BurstPhotoReviewView::toolID))

@@ -270,6 +270,25 @@ bool writePng(const QImage &source, const QString &path, const PngOptions &optio
     return written;
 }
 
+QByteArray png(const QImage &source, const PngOptions &options)
+{
+    if (source.isNull())
+        return {};
+    const QImage image = encodable(source, true);
+    if (image.isNull())
+        return {};
+    char *data = nullptr;
+    size_t size = 0;
+    std::FILE *stream = ::open_memstream(&data, &size);
+    if (!stream)
+        return {};
+    bool written = compressPng(image, options, stream);
+    written = std::fclose(stream) == 0 && written;
+    QByteArray bytes = written ? QByteArray(data, qsizetype(size)) : QByteArray();
+    std::free(data);
+    return bytes;
+}
+
 QImage opaqueImage(const QImage &prepared, const QSize &size)
 {
     if (prepared.isNull() || size.isEmpty())

@@ -49,4 +49,7 @@ struct PngOptions
 // Grayscale8. Returns false, and leaves no file, when writing fails.
 bool writePng(const QImage &image, const QString &path, const PngOptions &options = {});
 
+// The same PNG as bytes in memory; empty when encoding fails.
+QByteArray png(const QImage &image, const PngOptions &options = {});
+
 } // namespace ImageEncoder
