@@ -23,6 +23,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ToolWaitHost.h"
 
 using namespace PdfTestSupport;
 
@@ -142,7 +143,12 @@ TEST_F(SignatureView, SignatureSourcesPlacementsAndTheResult)
 
     QSignalSpy done(&view->state(), &PDFSignatureWatermarkState::processed);
     click(QStringLiteral("pdf-stamp-export"));
+    // During the run the screen waits and the button says so.
+    EXPECT_TRUE(view->findChild<ToolWaitHost *>()->isWaiting());
+    EXPECT_EQ(named<PrimaryToolActionButton>(QStringLiteral("pdf-stamp-export"))->titleText(),
+        AppLocalization::string(QStringLiteral("pdf-stamp.exporting")));
     ASSERT_TRUE(done.wait(60000));
+    EXPECT_FALSE(view->findChild<ToolWaitHost *>()->isWaiting());
     EXPECT_TRUE(shown(QStringLiteral("pdf-stamp-result")));
     named<QAbstractButton>(QStringLiteral("pdf-stamp-last-page-only"))->click();
     EXPECT_FALSE(shown(QStringLiteral("pdf-stamp-result")));
