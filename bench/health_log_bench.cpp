@@ -1,5 +1,6 @@
-// The health log's timeline with 10,000 readings, offscreen, under Google Benchmark: the
-// rebuild after a save and the paint of the first screen. Prints figures, asserts nothing.
+// The health log with 10,000 readings, offscreen, under Google Benchmark: the timeline's
+// rebuild after a save, the overview and trend figures (0 pressure, 1 glucose, 2 weight) and
+// the paint of the first screen. Prints figures, asserts nothing.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -34,10 +35,10 @@ HealthEntry reading(int i, const QDateTime &start)
         std::nullopt };
 }
 
-// 10,000 readings, ten minutes apart; returns the time of the first.
+// 10,000 readings, ten minutes apart, the last one now; returns the time of the first.
 QDateTime fill(HealthStore &store)
 {
-    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-100);
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-600LL * readings);
     QList<HealthEntry> entries;
     for (int i = 0; i < readings; ++i)
         entries.append(reading(i, start));
@@ -88,6 +89,23 @@ void BM_StoreSaveAlone(benchmark::State &state)
     }
 }
 
+// The overview and trend figures of a 30-day window, as a rebuild of their cards computes them.
+void BM_OverviewAndTrendRebuild(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    HealthStore store(dir.filePath(QStringLiteral("health")));
+    fill(store);
+    HealthLogModel model(HealthLogModel::Environment {
+        &store, &HealthKitService::shared(), &Settings::standard(), [] { return QDateTime::currentDateTime(); } });
+    model.setRange(30);
+    const HealthMetric metric = HealthMetric(state.range(0));
+    model.setMetric(metric);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(model.overview());
+        benchmark::DoNotOptimize(model.trend());
+    }
+}
+
 void BM_TimelineFirstScreenPaint(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -103,6 +121,7 @@ void BM_TimelineFirstScreenPaint(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_TimelineRebuildAfterSave)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OverviewAndTrendRebuild)->Unit(benchmark::kMillisecond)->DenseRange(0, 2);
 BENCHMARK(BM_StoreSaveAlone)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_TimelineFirstScreenPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -1,16 +1,55 @@
 #include "HealthLogDemo.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QMainWindow>
+#include <QStandardPaths>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
+#include <QUuid>
 
 #include "core/services/HealthStore.h"
 #include "features/health/HealthLogView.h"
 #include "platform/settings/NotificationCenter.h"
+#include "support/MonitorPhoto.h"
+
+namespace {
+
+// Two weeks of readings of every metric, morning and evening, drifting a little.
+void seedTwoWeeks(HealthStore &store)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<HealthEntry> entries;
+    const auto add = [&](int daysAgo, int hour, HealthPayload payload) {
+        QDateTime time(now.date().addDays(-daysAgo), QTime(hour, 10 + daysAgo % 40));
+        if (time > now)
+            time = now.addSecs(-600);
+        entries.append(HealthEntry { QUuid::createUuid(), payload.metric(), time, payload, std::nullopt, BPSource::manual,
+            now, std::nullopt });
+    };
+    for (int day = 13; day >= 0; --day) {
+        add(day, 7, { HealthPayload::BloodPressure { 134 + (day * 7) % 11, 84 + (day * 3) % 7, 68 + day % 9, BPSession::morning } });
+        add(day, 21, { HealthPayload::BloodPressure { 126 + (day * 5) % 9, 80 + (day * 2) % 6, 64 + day % 7, BPSession::evening } });
+        add(day, 6, { HealthPayload::BloodGlucose { 5.4 + (day % 5) * 0.2, GlucoseUnit::mmolL, GlucoseTiming::fasting } });
+        add(day, 13, { HealthPayload::BloodGlucose { 7.2 + (day % 4) * 0.5, GlucoseUnit::mmolL, GlucoseTiming::afterMeal } });
+        if (day % 2 == 0)
+            add(day, 7, { HealthPayload::Weight { 69.4 - (13 - day) * 0.08 } });
+    }
+    store.merge(entries);
+}
+
+} // namespace
 
 int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
 {
-    HealthStore::shared().seedSampleData(QDateTime::currentDateTime());
+    const bool review = arguments.contains(QStringLiteral("overview")) || arguments.contains(QStringLiteral("trend-glucose"))
+        || arguments.contains(QStringLiteral("weight"));
+    if (review)
+        seedTwoWeeks(HealthStore::shared());
+    else
+        HealthStore::shared().seedSampleData(QDateTime::currentDateTime());
     NotificationCenter::defaultCenter().post(NotificationCenter::openTool, QString::fromLatin1(HealthLogView::toolID));
     auto *timer = new QTimer(&window);
     timer->setInterval(150);
@@ -20,6 +59,10 @@ int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
             return;
         timer->stop();
         HealthLogModel &model = screen->model();
+        const auto scrollTo = [screen](const char *name) {
+            if (auto *card = screen->findChild<QWidget *>(QString::fromLatin1(name)))
+                screen->scrollArea()->verticalScrollBar()->setValue(card->mapTo(screen->scrollArea()->widget(), QPoint()).y() - 12);
+        };
         if (arguments.contains(QStringLiteral("edit"))) {
             for (const HealthEntry &entry : HealthStore::shared().entries())
                 if (entry.metric == HealthMetric::bloodPressure) {
@@ -30,6 +73,37 @@ int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
             model.setMetric(HealthMetric::bloodGlucose);
             model.setGlucoseTiming(GlucoseTiming::afterMeal);
             model.setText(InputField::glucose, QStringLiteral("7,8"));
+        } else if (arguments.contains(QStringLiteral("photo")) || arguments.contains(QStringLiteral("crop"))) {
+            const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                     .filePath(QStringLiteral("monitor-demo.jpg"));
+            MonitorPhoto::layoutMonitor(QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("71")).save(path, "JPEG", 90);
+            model.loadPhoto(path);
+            if (arguments.contains(QStringLiteral("crop"))) {
+                auto *wait = new QTimer(screen);
+                wait->setInterval(100);
+                QObject::connect(wait, &QTimer::timeout, screen, [wait, &model] {
+                    if (!model.previewImage() || model.recognitionRequest())
+                        return;
+                    wait->stop();
+                    model.chooseRegion(InputField::pulse);
+                });
+                wait->start();
+            } else {
+                QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-metric"); });
+            }
+        } else if (arguments.contains(QStringLiteral("overview"))) {
+            QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-overview"); });
+        } else if (arguments.contains(QStringLiteral("trend-glucose"))) {
+            model.setMetric(HealthMetric::bloodGlucose);
+            QTimer::singleShot(300, screen, [screen, scrollTo] {
+                scrollTo("health-overview");
+                if (auto *filter = screen->findChild<QToolButton *>(QStringLiteral("health.trend.glucoseFilter")))
+                    QTimer::singleShot(200, filter, [filter] { filter->showMenu(); });
+            });
+        } else if (arguments.contains(QStringLiteral("weight"))) {
+            model.setMetric(HealthMetric::weight);
+            model.setRange(30);
+            QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-overview"); });
         } else {
             model.setText(InputField::systolic, QStringLiteral("126"));
             model.setText(InputField::diastolic, QStringLiteral("81"));

@@ -7,7 +7,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGridLayout>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,11 +21,16 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolCategory.h"
 #include "core/services/HealthStore.h"
+#include "features/documents/scanner/QuadCropView.h"
+#include "features/health/HealthMetricChart.h"
 #include "features/health/HealthTimelineList.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -94,11 +102,13 @@ QButtonGroup *segmentedPicker(const QString &name, const QStringList &titles, QW
     picker->setObjectName(name);
     picker->setAttribute(Qt::WA_StyledBackground);
     const QColor ink = AppTheme::ink();
+    // Dots in a name would read as class selectors.
+    const QString selector = QString(name).replace(u'.', QStringLiteral("\\."));
     picker->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 9px; }"
                                          "#%1 QPushButton { border: none; border-radius: 7px; padding: 6px 10px; color: %3; }"
                                          "#%1 QPushButton:checked { background: white; font-weight: 600; }"
                                          "#%1 QPushButton:disabled { color: %4; }")
-                              .arg(name, AppTheme::rgba(ink, 18), ink.name(), AppTheme::rgba(ink, 90)));
+                              .arg(selector, AppTheme::rgba(ink, 18), ink.name(), AppTheme::rgba(ink, 90)));
     auto *row = new QHBoxLayout(picker);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(3);
@@ -113,6 +123,62 @@ QButtonGroup *segmentedPicker(const QString &name, const QStringList &titles, QW
         row->addWidget(segment, 1);
     }
     return group;
+}
+
+// The hint shown where a card has nothing to show.
+QLabel *emptyHint(const QString &text, QWidget *parent)
+{
+    auto *hint = new QLabel(text, parent);
+    hint->setTextFormat(Qt::PlainText);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    hint->setFont(ComponentFont::sized(12.5));
+    hint->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 18px 8px; }")
+                            .arg(colorName(AppTheme::canvas()), colorName(AppTheme::mutedInk())));
+    return hint;
+}
+
+// One statistic: its title, its value in the tile's colour and a detail line.
+QWidget *statTile(const HealthStatTile &tile, QWidget *parent)
+{
+    auto *frame = new QWidget(parent);
+    frame->setObjectName(QStringLiteral("health-stat-tile"));
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setStyleSheet(QStringLiteral("#health-stat-tile { background: %1; border-radius: 13px; }").arg(colorName(AppTheme::canvas())));
+    frame->setMinimumWidth(10);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(11, 11, 11, 11);
+    layout->setSpacing(4);
+    QLabel *title = plainLabel(frame, 11.5, AppTheme::mutedInk());
+    title->setText(tile.title);
+    layout->addWidget(title);
+    QLabel *value = plainLabel(frame, 21, tile.tint, QFont::Bold);
+    value->setObjectName(QStringLiteral("health-stat-value"));
+    value->setWordWrap(false);
+    value->setText(tile.value);
+    layout->addWidget(value);
+    QLabel *detail = plainLabel(frame, 10.5, AppTheme::mutedInk());
+    detail->setText(tile.detail);
+    detail->setMaximumHeight(detail->fontMetrics().lineSpacing() * 2 + 2);
+    layout->addWidget(detail);
+    layout->addStretch(1);
+    frame->setAccessibleName(QStringList { tile.title, tile.value, tile.detail }.join(QStringLiteral(", ")));
+    return frame;
+}
+
+// A verdict or warning line: green, amber or red.
+QLabel *verdictRow(const HealthVerdictRow &row, QWidget *parent)
+{
+    const QColor red(0xff, 0x3b, 0x30);
+    const QColor text = row.isDanger ? red : row.isWarning ? rgb(0.60, 0.30, 0.05) : rgb(0.06, 0.42, 0.36);
+    QColor ground = row.isDanger ? red : row.isWarning ? rgb(0.88, 0.42, 0.08) : rgb(0.06, 0.55, 0.46);
+    ground.setAlphaF(0.09f);
+    QLabel *label = plainLabel(parent, 12.5, text, row.isDanger ? QFont::DemiBold : QFont::Normal);
+    label->setObjectName(QStringLiteral("health-verdict"));
+    label->setText(row.text);
+    label->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 11px; padding: 11px; }")
+                             .arg(colorName(text), colorName(ground)));
+    return label;
 }
 
 void check(QButtonGroup *group, int id)
@@ -155,8 +221,8 @@ HealthLogView::HealthLogView(HealthLogModel *model, QWidget *parent)
     column->addWidget(buildDisclaimer());
     column->addWidget(buildMetricPicker());
     column->addWidget(buildEntryCard());
-    m_overviewSlot = emptySlot(QStringLiteral("health.overview"), column, columnHost);
-    m_trendSlot = emptySlot(QStringLiteral("health.trend"), column, columnHost);
+    column->addWidget(buildOverviewCard());
+    column->addWidget(buildTrendCard());
     column->addWidget(buildTimelineCard());
     m_reminderSlot = emptySlot(QStringLiteral("health.reminders"), column, columnHost);
     m_dataSlot = emptySlot(QStringLiteral("health.data"), column, columnHost);
@@ -168,7 +234,10 @@ HealthLogView::HealthLogView(HealthLogModel *model, QWidget *parent)
     connect(m_model, &HealthLogModel::changed, this, &HealthLogView::refresh);
     connect(m_model, &HealthLogModel::editStarted, this, &HealthLogView::scrollToEntryCard);
     connect(&m_model->store(), &HealthStore::entriesChanged, this, &HealthLogView::refresh);
+    connect(m_model, &HealthLogModel::reviewChanged, this, &HealthLogView::rebuildReview);
+    connect(&m_model->store(), &HealthStore::entriesChanged, this, &HealthLogView::rebuildReview);
     refresh();
+    rebuildReview();
 }
 
 QWidget *HealthLogView::buildDisclaimer()
@@ -296,6 +365,139 @@ QWidget *HealthLogView::buildSessionSelector()
     return m_sessionButton;
 }
 
+QWidget *HealthLogView::buildScanBlock()
+{
+    m_scanHost = new QWidget;
+    m_scanHost->setObjectName(QStringLiteral("health.scan"));
+    auto *layout = ToolScreenCanvas::section(m_scanHost, 10);
+
+    m_photoPreview = new QLabel(m_scanHost);
+    m_photoPreview->setObjectName(QStringLiteral("health.photo.preview"));
+    m_photoPreview->setAlignment(Qt::AlignCenter);
+    m_photoPreview->setAccessibleName(localized("health.photo.preview"));
+    layout->addWidget(m_photoPreview);
+
+    m_photoActions = new QWidget(m_scanHost);
+    auto *actions = new QHBoxLayout(m_photoActions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(16);
+    actions->addStretch(1);
+    const QString actionStyle = QStringLiteral("QToolButton, QPushButton { border: none; color: %1; font-weight: 600; }"
+                                               "QToolButton::menu-indicator { image: none; }")
+                                    .arg(colorName(HealthLogModel::accent()));
+    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), localized("scan.crop.rotate"), m_photoActions);
+    rotate->setObjectName(QStringLiteral("health.photo.rotate"));
+    rotate->setCursor(Qt::PointingHandCursor);
+    rotate->setStyleSheet(actionStyle);
+    connect(rotate, &QPushButton::clicked, m_model, &HealthLogModel::rotatePhoto);
+    actions->addWidget(rotate);
+    m_regionButton = new QToolButton(m_photoActions);
+    m_regionButton->setObjectName(QStringLiteral("health.photo.region"));
+    m_regionButton->setText(localized("health.photo.selectRegion"));
+    m_regionButton->setIcon(SystemSymbols::icon(QStringLiteral("crop")));
+    m_regionButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_regionButton->setPopupMode(QToolButton::InstantPopup);
+    m_regionButton->setCursor(Qt::PointingHandCursor);
+    m_regionButton->setStyleSheet(actionStyle);
+    auto *regions = new QMenu(m_regionButton);
+    connect(regions->addAction(localized("health.photo.screen")), &QAction::triggered, this,
+        [this] { m_model->chooseRegion(std::nullopt); });
+    for (const InputField field : { InputField::systolic, InputField::diastolic, InputField::pulse })
+        connect(regions->addAction(HealthLogModel::keyedText("health.", InputFields.rawValue(field))), &QAction::triggered,
+            this, [this, field] { m_model->chooseRegion(field); });
+    m_regionButton->setMenu(regions);
+    actions->addWidget(m_regionButton);
+    actions->addStretch(1);
+    layout->addWidget(m_photoActions);
+
+    m_photoPicker = new QPushButton(m_scanHost);
+    m_photoPicker->setObjectName(QStringLiteral("health.photo.picker"));
+    m_photoPicker->setCursor(Qt::PointingHandCursor);
+    m_photoPicker->setFont(ComponentFont::sized(13, QFont::DemiBold));
+    m_photoPicker->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                                                " padding: 9px; }")
+                                     .arg(colorName(AppTheme::canvas()), colorName(HealthLogModel::accent())));
+    connect(m_photoPicker, &QPushButton::clicked, this, &HealthLogView::pickPhoto);
+    layout->addWidget(m_photoPicker);
+
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
+    m_photoSpinner = new ActivitySpinner(AppTheme::mutedInk(), 14, m_scanHost);
+    statusRow->addWidget(m_photoSpinner, 0, Qt::AlignTop);
+    m_photoStatus = plainLabel(m_scanHost, 12.5, AppTheme::mutedInk());
+    m_photoStatus->setObjectName(QStringLiteral("health.photo.status"));
+    statusRow->addWidget(m_photoStatus, 1);
+    layout->addLayout(statusRow);
+    return m_scanHost;
+}
+
+void HealthLogView::pickPhoto()
+{
+    PhotoPickerDialog::Request request;
+    request.texts = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
+    PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
+        if (!paths.isEmpty())
+            m_model->loadPhoto(paths.first());
+    });
+}
+
+void HealthLogView::refreshScanBlock()
+{
+    const HealthMetric metric = m_model->metric();
+    m_scanHost->setVisible(metric != HealthMetric::weight);
+    const std::optional<QImage> &preview = m_model->previewImage();
+    m_photoPreview->setVisible(preview.has_value());
+    m_photoActions->setVisible(preview.has_value());
+    m_regionButton->setVisible(metric == HealthMetric::bloodPressure);
+    if (preview && preview->cacheKey() != m_shownPhoto) {
+        m_shownPhoto = preview->cacheKey();
+        // At most 180 points high, rounded like the cards.
+        const qreal ratio = devicePixelRatioF();
+        const QSize bounds(qMax(1, m_scanHost->width()), 180);
+        const QSize fitted = preview->size().scaled(bounds, Qt::KeepAspectRatio);
+        QPixmap rounded(fitted * ratio);
+        rounded.fill(Qt::transparent);
+        {
+            QPainter painter(&rounded);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(QPointF(), QSizeF(fitted * ratio)), 12 * ratio, 12 * ratio);
+            painter.setClipPath(clip);
+            painter.drawImage(QRectF(QPointF(), QSizeF(fitted * ratio)), *preview);
+        }
+        rounded.setDevicePixelRatio(ratio);
+        m_photoPreview->setPixmap(rounded);
+    } else if (!preview) {
+        m_shownPhoto = 0;
+        m_photoPreview->clear();
+    }
+    m_photoPicker->setText(localized(preview ? "health.photo.retake" : "health.photo.choose"));
+    const bool reading = m_model->recognitionRequest().has_value();
+    m_photoSpinner->setVisible(reading);
+    if (reading)
+        m_photoStatus->setText(localized("health.photo.recognizing"));
+    else if (const auto key = m_model->ocrMessageKey())
+        m_photoStatus->setText(HealthLogModel::keyedText("health.", *key));
+    else
+        m_photoStatus->setText(localized("health.photo.manualHint"));
+
+    // The crop editor covers the window while a crop is asked for.
+    if (const auto &crop = m_model->photoCrop(); crop && !m_cropEditor) {
+        m_cropEditor = new QuadCropView(crop->image, DocumentQuad::fullImage(), DocumentFilterMode::original,
+            QUuid::createUuid(), ScanMode::document, [this](const QImage &image) { m_model->confirmCrop(image); }, {},
+            [this] { m_model->cancelCrop(); }, window());
+        m_cropEditor->show();
+        m_cropEditor->raise();
+        m_cropEditor->setFocus();
+    } else if (!crop && m_cropEditor) {
+        QuadCropView *editor = m_cropEditor;
+        m_cropEditor.clear();
+        editor->hide();
+        editor->deleteLater();
+    }
+}
+
 QWidget *HealthLogView::buildEntryCard()
 {
     QVBoxLayout *layout = nullptr;
@@ -415,11 +617,8 @@ QWidget *HealthLogView::buildEntryCard()
     noteColumn->addWidget(m_note);
     layout->addLayout(noteColumn);
 
-    // The photo scan block's slot, blood pressure and glucose only.
-    m_scanHost = new QWidget(m_entryCard);
-    m_scanHost->setObjectName(QStringLiteral("health.scan"));
-    m_scanSlot = ToolScreenCanvas::section(m_scanHost, 10);
-    layout->addWidget(m_scanHost);
+    // The photo scan block, blood pressure and glucose only.
+    layout->addWidget(buildScanBlock());
 
     m_error = plainLabel(m_entryCard, 12.5, QColor(0xff, 0x3b, 0x30));
     m_error->setObjectName(QStringLiteral("health.error"));
@@ -449,6 +648,178 @@ QWidget *HealthLogView::buildEntryCard()
     return m_entryCard;
 }
 
+QWidget *HealthLogView::buildOverviewCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *card = cardFrame(QStringLiteral("health-overview"), 12, &layout, nullptr);
+    auto *header = new QHBoxLayout;
+    QLabel *title = plainLabel(card, 14, AppTheme::ink(), QFont::Bold);
+    title->setWordWrap(false);
+    title->setText(localized("health.overview"));
+    header->addWidget(title);
+    header->addStretch(1);
+    auto *picker = new QWidget(card);
+    m_rangeGroup = segmentedPicker(
+        QStringLiteral("health-range"), { localized("health.range.7"), localized("health.range.30") }, picker);
+    picker->setFixedWidth(190);
+    picker->setAccessibleName(localized("health.overview"));
+    onSegmentChosen(m_rangeGroup, this, [this](int id) { m_model->setRange(id == 0 ? 7 : 30); });
+    header->addWidget(picker);
+    layout->addLayout(header);
+    m_overviewSections = ToolScreenCanvas::section(new QWidget(card), 12);
+    layout->addWidget(m_overviewSections->parentWidget());
+    return card;
+}
+
+QWidget *HealthLogView::buildTrendCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *card = cardFrame(QStringLiteral("health-trend"), 10, &layout, nullptr);
+    m_trendSections = ToolScreenCanvas::section(new QWidget(card), 10);
+    layout->addWidget(m_trendSections->parentWidget());
+    return card;
+}
+
+void HealthLogView::rebuildReview()
+{
+    check(m_rangeGroup, m_model->range() == 30 ? 1 : 0);
+
+    ToolScreenCanvas::discardSections(m_overviewSections);
+    QWidget *overviewHost = m_overviewSections->parentWidget();
+    const HealthOverview overview = m_model->overview();
+    if (overview.isEmpty) {
+        m_overviewSections->addWidget(emptyHint(localized("health.empty"), overviewHost));
+    } else {
+        auto *gridHost = new QWidget(overviewHost);
+        auto *grid = new QGridLayout(gridHost);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(9);
+        for (int i = 0; i < overview.tiles.size(); ++i)
+            grid->addWidget(statTile(overview.tiles.at(i), gridHost), i / 2, i % 2);
+        grid->setColumnStretch(0, 1);
+        grid->setColumnStretch(1, 1);
+        m_overviewSections->addWidget(gridHost);
+        for (const HealthVerdictRow &row : overview.rows)
+            m_overviewSections->addWidget(verdictRow(row, overviewHost));
+        QLabel *note = plainLabel(overviewHost, 11, AppTheme::mutedInk());
+        note->setObjectName(QStringLiteral("health-overview-note"));
+        note->setText(overview.note);
+        m_overviewSections->addWidget(note);
+    }
+
+    ToolScreenCanvas::discardSections(m_trendSections);
+    QWidget *trendHost = m_trendSections->parentWidget();
+    const HealthTrend trend = m_model->trend();
+    auto *titleRow = new QHBoxLayout;
+    QLabel *title = plainLabel(trendHost, 14, AppTheme::ink(), QFont::Bold);
+    title->setWordWrap(false);
+    title->setText(localized("health.trend"));
+    titleRow->addWidget(title);
+    titleRow->addStretch(1);
+    QLabel *unit = plainLabel(trendHost, 11, AppTheme::mutedInk(), QFont::Medium);
+    unit->setObjectName(QStringLiteral("health.trend.unit"));
+    unit->setWordWrap(false);
+    unit->setText(trend.unit);
+    titleRow->addWidget(unit);
+    auto *titleHost = new QWidget(trendHost);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleHost->setLayout(titleRow);
+    m_trendSections->addWidget(titleHost);
+
+    if (m_model->metric() == HealthMetric::bloodPressure) {
+        auto *picker = new QWidget(trendHost);
+        QButtonGroup *group = segmentedPicker(QStringLiteral("health.trend.metric"),
+            { localized("health.metric.bloodPressure"), localized("health.pulse") }, picker);
+        picker->setAccessibleName(localized("health.trend.metric"));
+        check(group, m_model->showPulseTrend() ? 1 : 0);
+        onSegmentChosen(group, this, [this](int id) { m_model->setShowPulseTrend(id == 1); });
+        m_trendSections->addWidget(picker);
+    } else if (m_model->metric() == HealthMetric::bloodGlucose) {
+        m_trendSections->addWidget(buildGlucoseFilter(trendHost), 0, Qt::AlignLeft);
+    }
+
+    if (trend.points.isEmpty()) {
+        QLabel *empty = plainLabel(trendHost, 12.5, AppTheme::mutedInk());
+        empty->setObjectName(QStringLiteral("health.trend.empty"));
+        empty->setText(localized("health.trend.empty"));
+        empty->setContentsMargins(0, 20, 0, 20);
+        m_trendSections->addWidget(empty);
+        return;
+    }
+    auto *chart = new HealthMetricChart(trend.points, trend.showsSecondary, trend.minimumSpan,
+        HealthReview::primaryColor(), HealthReview::secondaryColor(), QMarginsF(34, 12, 8, 22), trendHost);
+    chart->setObjectName(QStringLiteral("health.trend.chart"));
+    chart->setAccessibleName(localized("health.trend"));
+    chart->setAccessibleDescription(QString::number(trend.points.size()) + u' ' + localized("health.count"));
+    m_trendSections->addWidget(chart);
+    auto *legendHost = new QWidget(trendHost);
+    auto *legend = new QHBoxLayout(legendHost);
+    legend->setContentsMargins(0, 0, 0, 0);
+    legend->setSpacing(14);
+    for (const auto &[color, label] : trend.legend) {
+        auto *item = new QHBoxLayout;
+        item->setSpacing(5);
+        auto *dot = new QLabel(legendHost);
+        QPixmap circle(QSize(14, 14));
+        circle.fill(Qt::transparent);
+        {
+            QPainter painter(&circle);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(color);
+            painter.drawEllipse(QRectF(0, 0, 14, 14));
+        }
+        circle.setDevicePixelRatio(2.0);
+        dot->setPixmap(circle);
+        item->addWidget(dot);
+        QLabel *text = plainLabel(legendHost, 11, AppTheme::mutedInk());
+        text->setWordWrap(false);
+        text->setText(label);
+        item->addWidget(text);
+        legend->addLayout(item);
+    }
+    legend->addStretch(1);
+    m_trendSections->addWidget(legendHost);
+    QLabel *caption = plainLabel(trendHost, 11, AppTheme::mutedInk());
+    caption->setObjectName(QStringLiteral("health.trend.caption"));
+    caption->setText(trend.caption);
+    m_trendSections->addWidget(caption);
+}
+
+QWidget *HealthLogView::buildGlucoseFilter(QWidget *parent)
+{
+    auto *filter = new QToolButton(parent);
+    filter->setObjectName(QStringLiteral("health.trend.glucoseFilter"));
+    filter->setPopupMode(QToolButton::InstantPopup);
+    filter->setCursor(Qt::PointingHandCursor);
+    filter->setStyleSheet(QStringLiteral("QToolButton { border: none; } QToolButton::menu-indicator { image: none; }"));
+    auto *row = new QHBoxLayout(filter);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(6);
+    const std::optional<GlucoseTiming> timing = m_model->glucoseTrendTiming();
+    const QString name = timing ? HealthLogModel::keyedText("health.glucose.timing.", GlucoseTimings.rawValue(*timing))
+                                : localized("health.trend.all");
+    QLabel *label = plainLabel(filter, 12, AppTheme::ink(), QFont::DemiBold);
+    label->setWordWrap(false);
+    label->setText(name);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(label);
+    QLabel *chevron = plainLabel(filter, 12, AppTheme::ink());
+    chevron->setPixmap(SystemSymbols::tinted(QStringLiteral("chevron.down"), 12, AppTheme::ink(), devicePixelRatioF()));
+    chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(chevron);
+    filter->setFixedSize(row->sizeHint());
+    filter->setAccessibleName(name);
+    auto *menu = new QMenu(filter);
+    connect(menu->addAction(localized("health.trend.all")), &QAction::triggered, this,
+        [this] { m_model->setGlucoseTrendTiming(std::nullopt); });
+    for (const GlucoseTiming each : GlucoseTimings.allCases())
+        connect(menu->addAction(HealthLogModel::keyedText("health.glucose.timing.", GlucoseTimings.rawValue(each))),
+            &QAction::triggered, this, [this, each] { m_model->setGlucoseTrendTiming(each); });
+    filter->setMenu(menu);
+    return filter;
+}
+
 QWidget *HealthLogView::buildTimelineCard()
 {
     QVBoxLayout *layout = nullptr;
@@ -467,13 +838,8 @@ QWidget *HealthLogView::buildTimelineCard()
     titleRow->addStretch(1);
     layout->addLayout(titleRow);
 
-    m_emptyHint = new QLabel(localized("health.empty"), card);
+    m_emptyHint = emptyHint(localized("health.empty"), card);
     m_emptyHint->setObjectName(QStringLiteral("health.empty"));
-    static_cast<QLabel *>(m_emptyHint)->setAlignment(Qt::AlignCenter);
-    static_cast<QLabel *>(m_emptyHint)->setWordWrap(true);
-    m_emptyHint->setFont(ComponentFont::sized(12.5));
-    m_emptyHint->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 18px 8px; }")
-                                   .arg(colorName(AppTheme::canvas()), colorName(AppTheme::mutedInk())));
     layout->addWidget(m_emptyHint);
 
     m_timeline = new HealthTimelineList(m_model->store(), card);
@@ -573,7 +939,7 @@ void HealthLogView::refresh()
     refreshSession();
     if (m_note->text() != m_model->note())
         m_note->setText(m_model->note());
-    m_scanHost->setVisible(metric != HealthMetric::weight && m_scanSlot->count() > 0);
+    refreshScanBlock();
 
     m_error->setVisible(m_model->errorKey().has_value());
     if (const auto key = m_model->errorKey())

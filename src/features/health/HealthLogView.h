@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include "features/health/HealthLogModel.h"
 
+class ActivitySpinner;
 class HealthTimelineList;
+class QuadCropView;
 class PrimaryToolActionButton;
 class QButtonGroup;
 class QDateTimeEdit;
@@ -34,10 +37,7 @@ public:
     QWidget *entryCard() const { return m_entryCard; }
     HealthTimelineList *timeline() const { return m_timeline; }
 
-    // The slots the overview, trend, reminder and data cards fill.
-    QVBoxLayout *overviewSlot() const { return m_overviewSlot; }
-    QVBoxLayout *trendSlot() const { return m_trendSlot; }
-    QVBoxLayout *scanSlot() const { return m_scanSlot; }
+    // The slots the reminder and data cards fill.
     QVBoxLayout *reminderSlot() const { return m_reminderSlot; }
     QVBoxLayout *dataSlot() const { return m_dataSlot; }
 
@@ -53,10 +53,18 @@ private:
     QWidget *buildDisclaimer();
     QWidget *buildMetricPicker();
     QWidget *buildEntryCard();
+    QWidget *buildOverviewCard();
+    QWidget *buildTrendCard();
+    QWidget *buildGlucoseFilter(QWidget *parent);
     QWidget *buildTimelineCard();
+    // The overview and trend cards, from the store's entries as they are now.
+    void rebuildReview();
     QWidget *buildInput(InputField field, const QString &title, const QString &unit, const QString &placeholder,
         int size, bool withTitle);
     QWidget *buildSessionSelector();
+    QWidget *buildScanBlock();
+    void pickPhoto();
+    void refreshScanBlock();
     void refresh();
     void refreshSession();
     void scrollToEntryCard();
@@ -80,6 +88,14 @@ private:
     QLabel *m_sessionState = nullptr;
     QLineEdit *m_note = nullptr;
     QWidget *m_scanHost = nullptr;
+    QLabel *m_photoPreview = nullptr;
+    qint64 m_shownPhoto = 0;
+    QWidget *m_photoActions = nullptr;
+    QToolButton *m_regionButton = nullptr;
+    QPushButton *m_photoPicker = nullptr;
+    ActivitySpinner *m_photoSpinner = nullptr;
+    QLabel *m_photoStatus = nullptr;
+    QPointer<QuadCropView> m_cropEditor;
     QLabel *m_error = nullptr;
     QWidget *m_editRow = nullptr;
     PrimaryToolActionButton *m_save = nullptr;
@@ -87,9 +103,9 @@ private:
     QLabel *m_badge = nullptr;
     QWidget *m_emptyHint = nullptr;
     HealthTimelineList *m_timeline = nullptr;
-    QVBoxLayout *m_overviewSlot = nullptr;
-    QVBoxLayout *m_trendSlot = nullptr;
-    QVBoxLayout *m_scanSlot = nullptr;
+    QButtonGroup *m_rangeGroup = nullptr;
+    QVBoxLayout *m_overviewSections = nullptr;
+    QVBoxLayout *m_trendSections = nullptr;
     QVBoxLayout *m_reminderSlot = nullptr;
     QVBoxLayout *m_dataSlot = nullptr;
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "platform/ui/SystemSymbols.h"
+#include "shared/components/ComponentFont.h"
 
 QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
@@ -14,6 +15,21 @@ QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &col
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
+    return label;
+}
+
+QLabel *lineLabel(const QString &text, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
+{
+    QLabel *label = plainTextLabel(text, ComponentFont::sized(points, weight), color, parent);
+    label->setWordWrap(false);
+    return label;
+}
+
+QLabel *tintedSymbolLabel(const QString &name, int size, const QColor &color, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setPixmap(SystemSymbols::tinted(name, size, color, parent->devicePixelRatioF()));
+    label->setFixedSize(size, size);
     return label;
 }
 
