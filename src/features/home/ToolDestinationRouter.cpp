@@ -16,6 +16,7 @@
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "features/conversion/qrcode/QRCodeView.h"
+#include "features/conversion/filesplitter/FileSplitterMergerView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
@@ -129,6 +130,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     if (toolID == QLatin1String("video-to-audio"))
         return new VideoToAudioView(history, parent);
+    if (toolID == QLatin1String(FileSplitterMergerModel::toolID))
+        return new FileSplitterMergerView(history, parent);
     if (toolID == QLatin1String("qr-code"))
         return new QRCodeView(CodeToolMode::qrCode, history, parent);
     if (toolID == QLatin1String("barcode-generator"))

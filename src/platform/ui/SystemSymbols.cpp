@@ -295,6 +295,15 @@ const QHash<QString, QString> &table()
         {QStringLiteral("chart.bar.xaxis"), QStringLiteral("view-statistics")},
         {QStringLiteral("trash.circle"), QStringLiteral("edit-delete")},
         {QStringLiteral("xmark.octagon.fill"), QStringLiteral("process-stop")},
+        // code tool
+        {QStringLiteral("barcode"), QStringLiteral("view-barcode")},
+        {QStringLiteral("photo.viewfinder"), QStringLiteral("view-barcode-qr")},
+        {QStringLiteral("photo.badge.plus"), QStringLiteral("insert-image")},
+        {QStringLiteral("wifi"), QStringLiteral("network-wireless")},
+        {QStringLiteral("phone.fill"), QStringLiteral("call-start")},
+        {QStringLiteral("envelope.fill"), QStringLiteral("mail-message")},
+        {QStringLiteral("link"), QStringLiteral("edit-link")},
+        {QStringLiteral("camera.fill"), QStringLiteral("camera-photo")},
     };
     return symbols;
 }
