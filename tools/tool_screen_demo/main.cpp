@@ -12,6 +12,8 @@
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
 // (see CropEditorDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
+// `tool_screen_demo mac-task-center PHOTO...` runs a portrait batch over the photos with stand-in
+// processing ("fail…" fails, "hold…" is cancelled) and shows the task center.
 // `tool_screen_demo video-clip FILE [SECONDS] [WxH]` writes a movie for the video screens and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
@@ -31,12 +33,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -55,7 +59,11 @@
 #include "SignaturePadDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/CancellationToken.h"
+#include "core/services/DesktopImageImportService.h"
 #include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/ui/FileDialogs.h"
@@ -145,6 +153,32 @@ bool perform(const Step &step, QWidget *widget)
         return false;
     }
     return false;
+}
+
+void runPortraitBatch(ProcessingHistoryStore &history, const QStringList &files)
+{
+    MacPortraitTaskModel &model = MacTaskCoordinator::shared().portrait();
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("portrait-batch-demo"));
+    QDir().mkpath(folder);
+    model.setBuiltInProcess([folder](const QString &path, const MacPortraitTaskModel::Recipe &, const CancellationToken &token,
+                                const MacPortraitTaskModel::Progress &progress) {
+        const QString name = QFileInfo(path).fileName();
+        progress(0.4);
+        if (name.startsWith(QLatin1String("fail")))
+            throw ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("error.no-face-detected")));
+        if (name.startsWith(QLatin1String("hold"))) {
+            QMetaObject::invokeMethod(qApp, [] { MacTaskCoordinator::shared().portrait().cancelRun(); }, Qt::QueuedConnection);
+            while (!token.isCancelled())
+                QThread::msleep(5);
+            throw CancellationError();
+        }
+        const QString output = QDir(folder).filePath(QStringLiteral("portrait-") + name);
+        QFile::copy(path, output);
+        return output;
+    });
+    model.setModelContext(&history);
+    model.enqueue(std::make_shared<DesktopImageImportSession>(QString(), files, 0, 0, false, 0), true);
+    model.startRun(MacPortraitTaskModel::Recipe { { QStringLiteral("name"), QStringLiteral("Soft") } });
 }
 
 } // namespace
@@ -282,6 +316,11 @@ int main(int argc, char *argv[])
         const int status = openSmartEraseDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
+
+    // The task center with a portrait batch: photos named "fail…" fail without a face, "hold…"
+    // waits and is cancelled, the others come out ready.
+    if (toolID == QLatin1String("mac-task-center") && !files.isEmpty())
+        QTimer::singleShot(0, &app, [&app, files] { runPortraitBatch(app.history(), files); });
 
     QTimer::singleShot(0, &app, [toolID, files] {
         // Videos go to the slimming batch, as the application routes them.
