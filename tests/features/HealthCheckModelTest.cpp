@@ -1,7 +1,11 @@
 // The health check model and its live readings, with the monitor, plug-in names, pause, path
 // and pressure sources as fakes, over folders made by the tests; and the platform observers it
 // uses by default (netlink path monitor, PSI pressure, boot-time timer) on the real system.
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -18,7 +22,10 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/home/MacHealthCheckModel.h"
+#include "features/home/MacHealthCheckCard.h"
+#include "features/home/MacHealthCheckReview.h"
 #include "features/home/MacHomeDashboardView.h"
+#include "platform/ui/PromptDialogs.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/net/NetworkPathMonitor.h"
 #include "platform/settings/Settings.h"
@@ -442,4 +449,96 @@ TEST_F(HealthModel, LeavingTheHomeScreenStopsObservationButNotTheCheck)
     waitIdle();
     EXPECT_EQ(model->phase(), QStringLiteral("health.phase.done"));
     EXPECT_TRUE(model->checkedAt().has_value());
+}
+
+TEST(HealthCard, ScopeNamesAreShortAndSiblingsOfHomeAreOutside)
+{
+    const QString home = QStringLiteral("/home/alice");
+    EXPECT_EQ(MacHealthCheckCard::scopeDisplayName(QStringLiteral("/home/alice/"), home), QStringLiteral("~"));
+    EXPECT_EQ(MacHealthCheckCard::scopeDisplayName(QStringLiteral("/home/alice/Downloads"), home),
+        AppLocalization::string(QStringLiteral("health.folder.downloads")));
+    EXPECT_EQ(MacHealthCheckCard::scopeDisplayName(QStringLiteral("/home/alice/.local/state"), home),
+        QStringLiteral("~/.local/state"));
+    EXPECT_EQ(MacHealthCheckCard::scopeDisplayName(QStringLiteral("/home/alice/Downloads/x"), home),
+        QStringLiteral("~/Downloads/x"));
+    EXPECT_EQ(MacHealthCheckCard::scopeDisplayName(QStringLiteral("/home/al"), home), QStringLiteral("al"));
+    EXPECT_EQ(
+        MacHealthCheckCard::scopeDisplayName(QStringLiteral("/home/alice2/Stuff"), home), QStringLiteral("Stuff"));
+}
+
+TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
+{
+    const QString downloads = folders().downloads;
+    QDir().mkpath(downloads);
+    QDir().mkpath(folders().caches);
+    const qint64 old = QDateTime::currentSecsSinceEpoch() - 30 * 86'400;
+    for (const char *name : { "<b>x.log", "setup.iso" }) {
+        QFile file(downloads + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'l'));
+        file.close();
+        const struct timespec times[2] = { { old, 0 }, { old, 0 } };
+        ::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), times, 0);
+    }
+    open(300);
+    MacHealthCheckCard card(*model, {});
+    card.resize(900, 900);
+    card.show();
+    const auto named = [&card](const QString &name) {
+        QCoreApplication::processEvents();
+        for (QWidget *widget : card.findChildren<QWidget *>(name)) {
+            if (widget->isVisibleTo(&card))
+                return widget;
+        }
+        return static_cast<QWidget *>(nullptr);
+    };
+    auto *start = qobject_cast<QPushButton *>(named(QStringLiteral("health.start")));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->text(), AppLocalization::string(QStringLiteral("health.start")));
+    start->click();
+    EXPECT_TRUE(model->running());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !model->running() || named(QStringLiteral("health.cancel")); }, timeoutMs));
+    EXPECT_TRUE(model->running());
+    waitIdle();
+    EXPECT_EQ(qobject_cast<QPushButton *>(named(QStringLiteral("health.start")))->text(),
+        AppLocalization::string(QStringLiteral("health.repeat")));
+    EXPECT_EQ(card.findChildren<QWidget *>(QStringLiteral("health.tile")).size(), 6);
+    EXPECT_EQ(qobject_cast<QLabel *>(named(QStringLiteral("health.summary")))->text(), card.summary());
+    EXPECT_EQ(qobject_cast<QLabel *>(named(QStringLiteral("health.value.power")))->text(),
+        QStringLiteral("76% \u00B7 ") + AppLocalization::string(QStringLiteral("health.power.battery")));
+
+    // Tick one file in the review and move it; the sheet closes and the card lists the outcome.
+    auto *review = qobject_cast<QPushButton *>(named(QStringLiteral("health.review")));
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(review->isEnabled());
+    review->click();
+    ASSERT_NE(card.review(), nullptr);
+    QPointer<MacHealthCheckReview> sheet = card.review();
+    auto *trash = sheet->findChild<QPushButton *>(QStringLiteral("health.trash"));
+    EXPECT_FALSE(trash->isEnabled());
+    for (QCheckBox *tick : sheet->findChildren<QCheckBox *>(QStringLiteral("health.review.tick"))) {
+        if (tick->property("candidate").toString().endsWith(QLatin1String("<b>x.log")))
+            tick->click();
+    }
+    EXPECT_EQ(model->selected().size(), 1);
+    EXPECT_TRUE(trash->isEnabled());
+    PromptDialogs::queueConfirmAnswer(true);
+    trash->click();
+    ASSERT_TRUE(QTest::qWaitFor([&sheet] { return !sheet || !sheet->isVisible(); }, timeoutMs));
+    waitIdle();
+    ASSERT_TRUE(model->cleanup().has_value());
+    EXPECT_EQ(model->cleanup()->moved, 1);
+    auto *outcome = qobject_cast<QLabel *>(named(QStringLiteral("health.outcome")));
+    ASSERT_NE(outcome, nullptr);
+    EXPECT_EQ(outcome->text(),
+        QStringLiteral("<b>x.log \u00B7 ") + AppLocalization::string(QStringLiteral("health.outcome.moved")));
+    EXPECT_EQ(outcome->textFormat(), Qt::PlainText);
+    EXPECT_EQ(qobject_cast<QLabel *>(named(QStringLiteral("health.cleanup.note")))->text(),
+        AppLocalization::string(QStringLiteral("health.cleanup.trash-note")));
+    EXPECT_EQ(named(QStringLiteral("health.files")), nullptr);
+
+    // Hiding the card stops live readings only.
+    card.hide();
+    EXPECT_FALSE(model->hasStarted());
 }

@@ -18,6 +18,7 @@
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).
+// `tool_screen_demo health-check-demo [review]` runs the home screen's health check (see HealthCheckDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
 // burst review and the short-video scene (see ReviewListsDemo.h).
 #include <QAbstractButton>
@@ -41,6 +42,7 @@
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
 #include "BlurReviewDemo.h"
+#include "HealthCheckDemo.h"
 #include "LargeFileDemo.h"
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
@@ -162,9 +164,10 @@ int main(int argc, char *argv[])
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool largeFiles = toolID == QLatin1String("large-file-demo");
+    const bool healthCheck = toolID == QLatin1String("health-check-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || imageEnhance || largeFiles || healthLog;
+        || imageEnhance || largeFiles || healthLog || healthCheck;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -236,6 +239,10 @@ int main(int argc, char *argv[])
     }
     if (largeFiles) {
         const int status = openLargeFileDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (healthCheck) {
+        const int status = openHealthCheckDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (burstReview || sceneReview) {
