@@ -466,6 +466,17 @@ TEST(HealthCard, ScopeNamesAreShortAndSiblingsOfHomeAreOutside)
         MacHealthCheckCard::scopeDisplayName(QStringLiteral("/home/alice2/Stuff"), home), QStringLiteral("Stuff"));
 }
 
+TEST(HealthCard, TheSummaryCountsAttentionAndUnavailableReadings)
+{
+    QList<MacHealthReading> readings;
+    for (const HealthAssessment status :
+        { HealthAssessment::normal, HealthAssessment::attention, HealthAssessment::unavailable,
+            HealthAssessment::unsupported, HealthAssessment::observed, HealthAssessment::needsAccess })
+        readings.append({ QStringLiteral("x"), status, {}, {}, {} });
+    EXPECT_EQ(MacHealthCheckCard::summary(readings),
+        AppLocalization::format(QStringLiteral("health.summary.format"), { qint64(6), qint64(1), qint64(2) }));
+}
+
 TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
 {
     const QString downloads = folders().downloads;

@@ -143,15 +143,20 @@ QString MacHealthCheckCard::scopeDisplayName(const QString &path, const QString 
 
 QString MacHealthCheckCard::summary() const
 {
+    return summary(m_model.readings());
+}
+
+QString MacHealthCheckCard::summary(const QList<MacHealthReading> &readings)
+{
     qint64 attention = 0;
     qint64 unavailable = 0;
-    for (const MacHealthReading &reading : m_model.readings()) {
+    for (const MacHealthReading &reading : readings) {
         attention += reading.status == HealthAssessment::attention ? 1 : 0;
         unavailable
             += reading.status == HealthAssessment::unavailable || reading.status == HealthAssessment::unsupported;
     }
     return AppLocalization::format(
-        QStringLiteral("health.summary.format"), { qint64(m_model.readings().size()), attention, unavailable });
+        QStringLiteral("health.summary.format"), { qint64(readings.size()), attention, unavailable });
 }
 
 void MacHealthCheckCard::openReview()

@@ -30,6 +30,7 @@ public:
     // "health.summary.format" with the number of readings, those needing attention and those
     // unavailable or unsupported.
     QString summary() const;
+    static QString summary(const QList<struct MacHealthReading> &readings);
     void openReview();
     void chooseFolder();
     MacHealthCheckReview *review() const;
