@@ -23,6 +23,7 @@
 // `tool_screen_demo signature-pad-demo` opens the signature pad with strokes in both inks.
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).
+// `tool_screen_demo health-check-demo [review]` runs the home screen's health check (see HealthCheckDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
 // burst review and the short-video scene, `similar-review-demo [select]` in the similar-photo
 // review (see ReviewListsDemo.h).
@@ -50,6 +51,7 @@
 #include "PagePhotosDemo.h"
 #include "VideoClipDemo.h"
 #include "BlurReviewDemo.h"
+#include "HealthCheckDemo.h"
 #include "LargeFileDemo.h"
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
@@ -206,10 +208,11 @@ int main(int argc, char *argv[])
     const bool similarReview = toolID == QLatin1String("similar-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool largeFiles = toolID == QLatin1String("large-file-demo");
+    const bool healthCheck = toolID == QLatin1String("health-check-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || similarReview || imageEnhance || largeFiles || imageAnnotation || healthLog;
+        || similarReview || imageEnhance || largeFiles || imageAnnotation || healthLog || healthCheck;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -284,6 +287,10 @@ int main(int argc, char *argv[])
     }
     if (largeFiles) {
         const int status = openLargeFileDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (healthCheck) {
+        const int status = openHealthCheckDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (burstReview || sceneReview || similarReview) {

@@ -167,6 +167,9 @@ const QHash<QString, QString> &table()
         {QStringLiteral("magnifyingglass.circle"), QStringLiteral("edit-find")},
         // large-file discovery
         {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
+        // health check
+        {QStringLiteral("checklist"), QStringLiteral("checkbox")},
+        {QStringLiteral("bolt.batteryblock"), QStringLiteral("battery-100")},
         // home screen
         {QStringLiteral("stethoscope"), QStringLiteral("view-statistics")},
         {QStringLiteral("cpu"), QStringLiteral("cpu")},
