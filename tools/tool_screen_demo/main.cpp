@@ -19,7 +19,7 @@
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
 // burst review and the short-video scene, `similar-review-demo [select]` in the similar-photo
-// review (see ReviewListsDemo.h).
+// review, `high-resolution-demo` in the high-resolution review (see ReviewListsDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QAbstractSlider>
@@ -160,10 +160,11 @@ int main(int argc, char *argv[])
     const bool burstReview = toolID == QLatin1String("burst-review-demo");
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool similarReview = toolID == QLatin1String("similar-review-demo");
+    const bool highResolution = toolID == QLatin1String("high-resolution-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || similarReview || imageEnhance || healthLog;
+        || similarReview || highResolution || imageEnhance || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -231,6 +232,10 @@ int main(int argc, char *argv[])
     }
     if (blurReview) {
         const int status = openBlurReviewDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (highResolution) {
+        const int status = openHighResolutionDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (burstReview || sceneReview || similarReview) {

@@ -33,6 +33,7 @@
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
+#include "features/organization/photoreview/HighResolutionPhotoView.h"
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
@@ -123,6 +124,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new BurstPhotoReviewView(parent);
     if (toolID == QLatin1String(SimilarPhotoReviewView::toolID))
         return new SimilarPhotoReviewView(parent);
+    if (toolID == QLatin1String(HighResolutionPhotoView::toolID))
+        return new HighResolutionPhotoView(parent);
     if (toolID == QLatin1String(HealthLogView::toolID))
         return new HealthLogView(parent);
     return nullptr;

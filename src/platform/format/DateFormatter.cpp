@@ -100,6 +100,11 @@ QString mediumDate(const QDate &date, const QString &localeName)
     return QString::fromUtf16(reinterpret_cast<const char16_t *>(text.data()), std::min<int32_t>(length, int32_t(text.size())));
 }
 
+QString abbreviatedDate(const QDateTime &dateTime, const QString &localeName)
+{
+    return dateTime.isValid() ? mediumDate(dateTime.toLocalTime().date(), localeName) : QString();
+}
+
 QString systemTimeLocaleName()
 {
     for (const char *variable : { "LC_ALL", "LC_TIME", "LANG" }) {

@@ -19,6 +19,9 @@ QString numericDateStandardTime(const QDateTime &dateTime, const QString &langua
 // BCP 47 name such as "en_US.UTF-8" or "zh-CN".
 QString mediumDate(const QDate &date, const QString &localeName);
 
+// The abbreviated date alone of an instant in the local time zone ("Jan 5, 2024", "2024年1月5日").
+QString abbreviatedDate(const QDateTime &dateTime, const QString &localeName);
+
 // The locale dates are shown in by the system: LC_ALL, LC_TIME or LANG, read anew at each call.
 QString systemTimeLocaleName();
 

@@ -99,6 +99,10 @@ private:
 // holds the item while the sheet is open. Nothing opens without an index.
 PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,
     PhotoReviewControllerBase &controller, std::optional<PhotoLibraryPreviewItem> &previewing);
+// The same over a selection of the caller's: `apply` gets each edit.
+PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,
+    const QSet<QString> &selection, std::function<void(const QSet<QString> &)> apply,
+    std::optional<PhotoLibraryPreviewItem> &previewing);
 
 // The floating delete bar's entrance: moving up from the screen's bottom edge while fading in.
 void slideIn(QWidget *bar);
