@@ -65,8 +65,20 @@ bool isScreenshotComment(const ImageMetadata &metadata)
 }
 
 // Raised whenever what is read from a file changes, so that every file is read again once.
-// 2: pixel sizes as shown, turned by the EXIF orientation.
-constexpr int factRules = 2;
+// 2: pixel sizes as shown, turned by the EXIF orientation; 3: the wider screenshot names.
+constexpr int factRules = 3;
+
+// Screenshots as desktops and phones name and keep them: a name beginning "Screenshot",
+// "Screen Shot" (or their Chinese forms) in any letter case, or a file in a "Screenshots" folder.
+bool isScreenshotName(const QFileInfo &file)
+{
+    const QString name = file.fileName();
+    for (const QString &prefix : { QStringLiteral("Screenshot"), QStringLiteral("Screen Shot"), QStringLiteral("截屏"),
+             QStringLiteral("截图") })
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    return file.dir().dirName() == QLatin1String("Screenshots");
+}
 
 struct FileFacts
 {
@@ -111,7 +123,7 @@ FileFacts readFacts(const QFileInfo &file, PhotoLibraryAsset::Kind kind)
     // swaps it.
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         facts.pixelSize.transpose();
-    if (name.startsWith(QLatin1String("Screenshot")))
+    if (isScreenshotName(file))
         facts.albums |= PhotoLibraryAsset::screenshots;
     if (const auto metadata = ImageMetadata::read(file.filePath())) {
         facts.creationDate = exifDate(*metadata);

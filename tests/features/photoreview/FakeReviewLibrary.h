@@ -38,6 +38,7 @@ struct FakeReviewState
     // High-resolution loads and per-identifier measures wait here until the test answers them.
     std::deque<std::function<void(HighResolutionLoad)>> loads;
     std::deque<std::pair<QStringList, std::function<void(QHash<QString, qint64>)>>> measures;
+    std::deque<std::function<void(std::vector<HighResolutionPhoto>)>> screenshotLoads;
     QHash<QString, qint64> sizes;
     // The identifiers the library still holds; a deletion removes those found.
     QSet<QString> present;
@@ -93,6 +94,10 @@ public:
     void highResolutionPhotos(std::function<void(HighResolutionLoad)> done) override
     {
         m_state->loads.push_back(std::move(done));
+    }
+    void screenshotPhotos(std::function<void(std::vector<HighResolutionPhoto>)> done) override
+    {
+        m_state->screenshotLoads.push_back(std::move(done));
     }
     void byteCounts(QStringList ids, std::function<void(QHash<QString, qint64>)> done) override
     {

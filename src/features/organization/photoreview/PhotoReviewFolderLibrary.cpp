@@ -229,6 +229,19 @@ void PhotoReviewFolderLibrary::byteCounts(QStringList ids, std::function<void(QH
         std::move(done));
 }
 
+void PhotoReviewFolderLibrary::screenshotPhotos(std::function<void(std::vector<HighResolutionPhoto>)> done)
+{
+    post<std::vector<HighResolutionPhoto>>(
+        [](PhotoLibraryIndex &index) {
+            index.refresh();
+            std::vector<HighResolutionPhoto> rows;
+            for (const PhotoLibraryAsset &asset : index.albumAssets(PhotoLibraryAsset::screenshotsSubtype))
+                rows.push_back({ asset.identifier, asset.pixelSize.width(), asset.pixelSize.height(), asset.creationDate, 0 });
+            return rows;
+        },
+        std::move(done));
+}
+
 void PhotoReviewFolderLibrary::byteCount(QSet<QString> ids, std::function<void(qint64)> done)
 {
     post<qint64>([ids](PhotoLibraryIndex &index) { return PhotoLibraryAssetLoader(index).byteCount(ids); },

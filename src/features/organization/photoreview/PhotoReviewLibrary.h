@@ -87,6 +87,9 @@ public:
     // video's), or an estimate from its pixel size.
     virtual void byteCounts(QStringList ids, std::function<void(QHash<QString, qint64>)> done) = 0;
 
+    // The library read again, then its screenshots album, newest first, unmeasured.
+    virtual void screenshotPhotos(std::function<void(std::vector<HighResolutionPhoto>)> done) = 0;
+
     // Estimated bytes of the assets found for `ids`.
     virtual void byteCount(QSet<QString> ids, std::function<void(qint64)> done) = 0;
     // Moves the assets found for `ids` to the trash without asking (the screen asked): the
