@@ -15,3 +15,6 @@ int openSimilarReviewDemo(QMainWindow &window, const QStringList &arguments);
 // Opens the high-resolution review on the configured library, sorts it by size once measured
 // and marks its first two rows.
 int openHighResolutionDemo(QMainWindow &window, const QStringList &arguments);
+// Opens the screenshot review on the configured library, marks its first month and, with
+// "list", shows the list.
+int openScreenshotReviewDemo(QMainWindow &window, const QStringList &arguments);

@@ -19,7 +19,8 @@
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
 // burst review and the short-video scene, `similar-review-demo [select]` in the similar-photo
-// review, `high-resolution-demo` in the high-resolution review (see ReviewListsDemo.h).
+// review, `high-resolution-demo` and `screenshot-review-demo [list]` in those reviews (see
+// ReviewListsDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QAbstractSlider>
@@ -161,10 +162,11 @@ int main(int argc, char *argv[])
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool similarReview = toolID == QLatin1String("similar-review-demo");
     const bool highResolution = toolID == QLatin1String("high-resolution-demo");
+    const bool screenshotReview = toolID == QLatin1String("screenshot-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || similarReview || highResolution || imageEnhance || healthLog;
+        || similarReview || highResolution || screenshotReview || imageEnhance || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -234,8 +236,9 @@ int main(int argc, char *argv[])
         const int status = openBlurReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
-    if (highResolution) {
-        const int status = openHighResolutionDemo(*app.window(), editorArguments);
+    if (highResolution || screenshotReview) {
+        const int status = highResolution ? openHighResolutionDemo(*app.window(), editorArguments)
+                                          : openScreenshotReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (burstReview || sceneReview || similarReview) {

@@ -34,6 +34,7 @@
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
 #include "features/organization/photoreview/HighResolutionPhotoView.h"
+#include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
@@ -126,6 +127,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new SimilarPhotoReviewView(parent);
     if (toolID == QLatin1String(HighResolutionPhotoView::toolID))
         return new HighResolutionPhotoView(parent);
+    if (toolID == QLatin1String(ScreenshotReviewView::toolID))
+        return new ScreenshotReviewView(parent);
     if (toolID == QLatin1String(HealthLogView::toolID))
         return new HealthLogView(parent);
     return nullptr;

@@ -386,15 +386,9 @@ void HighResolutionPhotoView::refreshState()
     request.isAlbum = m.isLoadingLibrary();
     m_waitHost->toolWaiting(m.isBusy(), request);
 
-    if (m.error() && (!m_errorView || m_shownError != m.error())) {
-        m_shownError = m.error();
-        m_errorView = ProcessingErrorView::replace(
-            m_errorView, *m.error(), QStringLiteral("high-resolution-error"), this, [self] {
-                if (self)
-                    self->m_model->dismissError();
-            });
-    } else if (!m.error() && m_errorView) {
-        m_shownError.reset();
-        ProcessingErrorView::remove(m_errorView);
-    }
+    PhotoReviewScreenParts::showError(
+        this, m_errorView, m_shownError, m.error(), QStringLiteral("high-resolution-error"), [self] {
+            if (self)
+                self->m_model->dismissError();
+        });
 }

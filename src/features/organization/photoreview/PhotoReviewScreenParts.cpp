@@ -167,15 +167,21 @@ void Notices::refresh(PhotoReviewControllerBase &c)
             controller->pause();
     }));
 
-    if (c.error() && (!m_errorView || m_shownError != c.error())) {
-        m_shownError = c.error();
-        m_errorView = ProcessingErrorView::replace(m_errorView, *c.error(), m_errorName, m_screen, [controller] {
-            if (controller)
-                controller->dismissError();
-        });
-    } else if (!c.error() && m_errorView) {
-        m_shownError.reset();
-        ProcessingErrorView::remove(m_errorView);
+    showError(m_screen, m_errorView, m_shownError, c.error(), m_errorName, [controller] {
+        if (controller)
+            controller->dismissError();
+    });
+}
+
+void showError(QWidget *screen, QPointer<ProcessingErrorView> &view, std::optional<ProcessingError> &shown,
+    const std::optional<ProcessingError> &error, const QString &objectName, std::function<void()> dismiss)
+{
+    if (error && (!view || shown != error)) {
+        shown = error;
+        view = ProcessingErrorView::replace(view, *error, objectName, screen, std::move(dismiss));
+    } else if (!error && view) {
+        shown.reset();
+        ProcessingErrorView::remove(view);
     }
 }
 

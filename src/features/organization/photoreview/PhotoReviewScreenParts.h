@@ -70,6 +70,11 @@ QWidget *emptyResult(const QString &objectName, const QString &title, const QStr
 void refreshHeader(PhotoLibraryScanControlHeader &header, PhotoReviewControllerBase &controller,
     const QString &startTitle, const QString &startIcon, const QString &completedSummary);
 
+// The error alert of a screen: shown for `error` (replacing one shown for another error), removed
+// without one; `dismiss` runs when it closes.
+void showError(QWidget *screen, QPointer<ProcessingErrorView> &view, std::optional<ProcessingError> &shown,
+    const std::optional<ProcessingError> &error, const QString &objectName, std::function<void()> dismiss);
+
 // The banner, the wait overlay and the error alert of one screen, kept up to date.
 class Notices
 {
