@@ -26,7 +26,8 @@
 // `tool_screen_demo health-check-demo [review]` runs the home screen's health check (see HealthCheckDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
 // burst review and the short-video scene, `similar-review-demo [select]` in the similar-photo
-// review (see ReviewListsDemo.h).
+// review, `high-resolution-demo` and `screenshot-review-demo [list]` in those reviews (see
+// ReviewListsDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QAbstractSlider>
@@ -206,13 +207,16 @@ int main(int argc, char *argv[])
     const bool burstReview = toolID == QLatin1String("burst-review-demo");
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool similarReview = toolID == QLatin1String("similar-review-demo");
+    const bool highResolution = toolID == QLatin1String("high-resolution-demo");
+    const bool screenshotReview = toolID == QLatin1String("screenshot-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool largeFiles = toolID == QLatin1String("large-file-demo");
     const bool healthCheck = toolID == QLatin1String("health-check-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || similarReview || imageEnhance || largeFiles || imageAnnotation || healthLog || healthCheck;
+        || similarReview || highResolution || screenshotReview || imageEnhance || largeFiles || imageAnnotation || healthLog
+        || healthCheck;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -291,6 +295,11 @@ int main(int argc, char *argv[])
     }
     if (healthCheck) {
         const int status = openHealthCheckDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (highResolution || screenshotReview) {
+        const int status = highResolution ? openHighResolutionDemo(*app.window(), editorArguments)
+                                          : openScreenshotReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (burstReview || sceneReview || similarReview) {

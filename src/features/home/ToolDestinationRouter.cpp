@@ -48,6 +48,8 @@
 #include "features/organization/systemtweaks/MacSystemTweaksView.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
+#include "features/organization/photoreview/HighResolutionPhotoView.h"
+#include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
@@ -170,6 +172,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new DiskDuplicateFinderView(parent);
     if (toolID == LargeFileDiscoveryView::toolID)
         return new LargeFileDiscoveryView(parent);
+    if (toolID == QLatin1String(HighResolutionPhotoView::toolID))
+        return new HighResolutionPhotoView(parent);
+    if (toolID == QLatin1String(ScreenshotReviewView::toolID))
+        return new ScreenshotReviewView(parent);
     if (toolID == QLatin1String(HealthLogView::toolID))
         return new HealthLogView(parent);
     return nullptr;
