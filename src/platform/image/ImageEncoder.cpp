@@ -13,7 +13,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <QColorSpace>
 #include <QFile>
+#include <QPainter>
 
 namespace ImageEncoder {
 
@@ -266,6 +268,47 @@ bool writePng(const QImage &source, const QString &path, const PngOptions &optio
     if (!written)
         ::unlink(name.constData());
     return written;
+}
+
+QByteArray png(const QImage &source, const PngOptions &options)
+{
+    if (source.isNull())
+        return {};
+    const QImage image = encodable(source, true);
+    if (image.isNull())
+        return {};
+    char *data = nullptr;
+    size_t size = 0;
+    std::FILE *stream = ::open_memstream(&data, &size);
+    if (!stream)
+        return {};
+    bool written = compressPng(image, options, stream);
+    written = std::fclose(stream) == 0 && written;
+    QByteArray bytes = written ? QByteArray(data, qsizetype(size)) : QByteArray();
+    std::free(data);
+    return bytes;
+}
+
+QImage opaqueImage(const QImage &prepared, const QSize &size)
+{
+    if (prepared.isNull() || size.isEmpty())
+        return {};
+    const QImage source = size == prepared.size()
+        ? prepared
+        : prepared.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!source.hasAlphaChannel()) {
+        QImage opaque = source.convertToFormat(QImage::Format_RGB32);
+        opaque.setColorSpace(QColorSpace());
+        return opaque;
+    }
+    QImage canvas(size, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(QPoint(0, 0), source);
+    painter.end();
+    return canvas;
 }
 
 } // namespace ImageEncoder

@@ -7,6 +7,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/DesktopImageImportService.h"
+#include "platform/format/NaturalOrder.h"
 
 QString ImageToPDFPageList::displayName(const QString &stagedPath, qsizetype index)
 {
@@ -39,13 +40,7 @@ void ImageToPDFPageList::append(const std::shared_ptr<DesktopImageImportSession>
 
 void ImageToPDFPageList::sortByName()
 {
-    QLocale locale = AppLocalization::selectedLocale();
-    // Qt collates the C locale by code unit, without numeric mode: use the root rules instead.
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English);
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = NaturalOrder::collator(AppLocalization::selectedLocale());
     std::stable_sort(m_pages.begin(), m_pages.end(), [&collator](const Page &left, const Page &right) {
         return collator.compare(left.displayName, right.displayName) < 0;
     });

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The screenshot tool's settings: the shadow, the image type and the folder ("desktop",
+// "downloads" or "pictures").
+struct ScreenshotTweaksState
+{
+    bool disableShadow = false;
+    QString format = QStringLiteral("png");
+    QString location = QStringLiteral("pictures");
+
+    bool operator==(const ScreenshotTweaksState &) const = default;
+};

@@ -1,0 +1,252 @@
+// The startup items screen over a backend whose answers the test hands back when it chooses.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/localization/AppLocalization.h"
+#include "features/organization/startupitems/MacStartupItemsView.h"
+
+namespace {
+
+using View = MacStartupItemsView;
+
+StartupItem item(const QString &label, bool enabled, StartupItemType type = StartupItemType::userAgent,
+                 bool isProtected = false, std::optional<QString> program = std::nullopt, QString name = {})
+{
+    return StartupItem(label, name.isEmpty() ? label : name, QStringLiteral("/auto/") + label + QStringLiteral(".desktop"),
+                       std::move(program), type, enabled, isProtected);
+}
+
+QList<StartupItem> enabledItems(int count)
+{
+    QList<StartupItem> items;
+    for (int i = 0; i < count; ++i)
+        items << item(QStringLiteral("item%1").arg(i), true);
+    return items;
+}
+
+struct Screen
+{
+    QList<std::function<void(QList<StartupItem>)>> scans;
+    struct Toggle
+    {
+        StartupItem item;
+        bool enable;
+        std::function<void(View::ToggleOutcome)> done;
+    };
+    QList<Toggle> toggles;
+    std::unique_ptr<View> view;
+
+    Screen()
+    {
+        View::Backend backend;
+        backend.scan = [this](QObject *, std::function<void(QList<StartupItem>)> done) { scans << std::move(done); };
+        backend.toggle = [this](QObject *, const StartupItem &item, bool enable, std::function<void(View::ToggleOutcome)> done) {
+            toggles << Toggle {item, enable, std::move(done)};
+        };
+        view = std::make_unique<View>(std::move(backend));
+        view->resize(900, 900);
+        view->show();
+    }
+
+    // Shows the screen with `items` as the answer of its first scan.
+    static std::unique_ptr<Screen> loaded(const QList<StartupItem> &items)
+    {
+        auto screen = std::make_unique<Screen>();
+        EXPECT_EQ(screen->scans.size(), 1);
+        screen->scans.takeFirst()(items);
+        return screen;
+    }
+
+    template <typename T = QWidget>
+    T *child(const char *name) const { return view->findChild<T *>(QLatin1String(name)); }
+    bool shown(const char *name) const { return !child(name)->isHidden(); }
+    // The cards shown: replaced ones are deleted once control returns to the event loop.
+    QList<QWidget *> cards() const
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return view->findChildren<QWidget *>(QStringLiteral("startupItemCard"));
+    }
+    QStringList cardIDs() const
+    {
+        QStringList ids;
+        for (QWidget *card : cards())
+            ids << card->property("itemID").toString();
+        return ids;
+    }
+    QAbstractButton *switchOf(const QString &id) const
+    {
+        for (QWidget *card : cards()) {
+            if (card->property("itemID").toString() == id)
+                return card->findChild<QAbstractButton *>(QStringLiteral("startupItemSwitch"));
+        }
+        return nullptr;
+    }
+    QString banner() const { return child<QLabel>("startupFeedbackText")->text(); }
+    QColor circleStart() const { return child("startupStatsCircle")->property("gradientStart").value<QColor>(); }
+    QColor circleEnd() const { return child("startupStatsCircle")->property("gradientEnd").value<QColor>(); }
+};
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QLatin1String(key));
+}
+
+} // namespace
+
+TEST(StartupItemsView, OpensOnTheLoadingCardNeverTheEmptyState)
+{
+    Screen screen;
+    EXPECT_TRUE(screen.view->isLoading());
+    EXPECT_TRUE(screen.shown("startupLoading"));
+    EXPECT_FALSE(screen.shown("startupEmpty"));
+    EXPECT_FALSE(screen.shown("startupStats"));
+    ASSERT_EQ(screen.scans.size(), 1);
+    screen.scans.takeFirst()({});
+    EXPECT_FALSE(screen.shown("startupLoading"));
+    EXPECT_TRUE(screen.shown("startupEmpty"));
+}
+
+TEST(StartupItemsView, TheTipAndTheCircleChangeAtSixEnabledAndFollowASwitch)
+{
+    struct Case
+    {
+        int enabled;
+        const char *tip;
+        QColor start;
+        QColor end;
+    };
+    const QList<Case> cases {
+        {5, "startup-items.tip-good", QColor(QStringLiteral("#30b0c7")), QColor(QStringLiteral("#007aff"))},
+        {6, "startup-items.tip-high", QColor(QStringLiteral("#ff9500")), QColor(QStringLiteral("#ff3b30"))},
+    };
+    for (const Case &c : cases) {
+        auto screen = Screen::loaded(enabledItems(c.enabled) + QList<StartupItem> {item(QStringLiteral("off"), false)});
+        EXPECT_EQ(screen->child<QLabel>("startupTip")->text(), text(c.tip));
+        EXPECT_EQ(screen->circleStart(), c.start);
+        EXPECT_EQ(screen->circleEnd(), c.end);
+        EXPECT_EQ(screen->child<QLabel>("startupEnabledCount")->text(),
+                  AppLocalization::plural(QStringLiteral("startup-items.enabled-count"), c.enabled));
+    }
+
+    // Switching one of six off changes both at once.
+    auto screen = Screen::loaded(enabledItems(6));
+    screen->switchOf(QStringLiteral("/auto/item0.desktop"))->click();
+    ASSERT_EQ(screen->toggles.size(), 1);
+    EXPECT_FALSE(screen->toggles.first().enable);
+    screen->toggles.takeFirst().done({QStringLiteral("/auto/item0.desktop.disabled"), {}});
+    EXPECT_EQ(screen->view->enabledCount(), 5);
+    EXPECT_EQ(screen->child<QLabel>("startupTip")->text(), text("startup-items.tip-good"));
+    EXPECT_EQ(screen->circleStart(), QColor(QStringLiteral("#30b0c7")));
+}
+
+TEST(StartupItemsView, FiltersAndSearchLeaveTheCountAlone)
+{
+    const QList<StartupItem> items {
+        item(QStringLiteral("org.example.Notes"), true, StartupItemType::userAgent, false, QStringLiteral("/opt/secret/bin"),
+             QStringLiteral("Notes")),
+        item(QStringLiteral("com.vendor.agent"), true, StartupItemType::systemAgent, false, std::nullopt, QStringLiteral("Agent")),
+        item(QStringLiteral("backupd"), false, StartupItemType::systemDaemon),
+    };
+    auto screen = Screen::loaded(items);
+    const auto labels = [&] {
+        QStringList shown;
+        for (const StartupItem &entry : screen->view->filteredItems())
+            shown << entry.label;
+        return shown;
+    };
+    struct Case
+    {
+        const char *filter;
+        QString search;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        {"startupFilter-all", QStringLiteral(" \n\t "), {items[0].label, items[1].label, items[2].label}},
+        {"startupFilter-all", QStringLiteral("  NOTES \n"), {items[0].label}},
+        {"startupFilter-all", QStringLiteral("vendor"), {items[1].label}}, // a label match
+        {"startupFilter-all", QStringLiteral("secret"), {}},               // a program path is not searched
+        {"startupFilter-userOnly", QString(), {items[0].label}},
+        {"startupFilter-systemOnly", QString(), {items[1].label, items[2].label}},
+        {"startupFilter-systemOnly", QStringLiteral("notes"), {}},
+    };
+    for (const Case &c : cases) {
+        screen->child<QAbstractButton>(c.filter)->click();
+        screen->child<QLineEdit>("startupSearch")->setText(c.search);
+        EXPECT_EQ(labels(), c.expected) << c.filter << " " << c.search.toStdString();
+        EXPECT_EQ(screen->cards().size(), c.expected.size());
+        EXPECT_EQ(screen->shown("startupEmpty"), c.expected.isEmpty());
+        EXPECT_EQ(screen->view->enabledCount(), 2);
+    }
+    // A card without a program has two lines.
+    screen->child<QAbstractButton>("startupFilter-all")->click();
+    screen->child<QLineEdit>("startupSearch")->clear();
+    EXPECT_EQ(screen->cards().at(0)->findChildren<QLabel *>(QStringLiteral("startupItemProgram")).size(), 1);
+    EXPECT_EQ(screen->cards().at(1)->findChildren<QLabel *>(QStringLiteral("startupItemProgram")).size(), 0);
+}
+
+TEST(StartupItemsView, AProtectedItemHasItsBadgeAndAnInertSwitch)
+{
+    auto screen = Screen::loaded({item(QStringLiteral("session"), true, StartupItemType::userAgent, true),
+                                  item(QStringLiteral("plain"), true)});
+    QWidget *protectedCard = screen->cards().at(0);
+    EXPECT_EQ(protectedCard->findChild<QLabel *>(QStringLiteral("startupProtectedBadge"))->text(),
+              text("startup-items.apple-protected"));
+    EXPECT_EQ(screen->cards().at(1)->findChild<QLabel *>(QStringLiteral("startupProtectedBadge")), nullptr);
+    QAbstractButton *inert = screen->switchOf(QStringLiteral("/auto/session.desktop"));
+    EXPECT_FALSE(inert->isEnabled());
+    QTest::mouseClick(inert, Qt::LeftButton);
+    EXPECT_TRUE(screen->toggles.isEmpty());
+    EXPECT_TRUE(inert->isChecked());
+}
+
+TEST(StartupItemsView, ASuccessKeepsThePlaceAndAFailureKeepsTheStateUnderTheSameBanner)
+{
+    auto screen = Screen::loaded({item(QStringLiteral("a"), true), item(QStringLiteral("b"), true), item(QStringLiteral("c"), false)});
+    QAbstractButton *toggle = screen->switchOf(QStringLiteral("/auto/b.desktop"));
+    toggle->click();
+    EXPECT_TRUE(toggle->isChecked()); // unchanged until the answer
+    ASSERT_EQ(screen->toggles.size(), 1);
+    screen->toggles.takeFirst().done({QStringLiteral("/auto/b.desktop.disabled"), {}});
+    EXPECT_EQ(screen->cardIDs(), (QStringList {QStringLiteral("/auto/a.desktop"), QStringLiteral("/auto/b.desktop.disabled"),
+                                               QStringLiteral("/auto/c.desktop")}));
+    EXPECT_EQ(screen->view->items().at(1).fileURL, QStringLiteral("/auto/b.desktop.disabled"));
+    EXPECT_FALSE(screen->switchOf(QStringLiteral("/auto/b.desktop.disabled"))->isChecked());
+    EXPECT_EQ(screen->banner(), AppLocalization::format(QStringLiteral("startup-items.feedback-disabled"), {QStringLiteral("b")}));
+    const QString bannerStyle = screen->child("startupFeedbackBanner")->styleSheet();
+
+    screen->switchOf(QStringLiteral("/auto/c.desktop"))->click();
+    screen->toggles.takeFirst().done({std::nullopt, QStringLiteral("Request dismissed")});
+    EXPECT_FALSE(screen->switchOf(QStringLiteral("/auto/c.desktop"))->isChecked());
+    EXPECT_FALSE(screen->view->items().at(2).isEnabled);
+    EXPECT_EQ(screen->banner(), AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {QStringLiteral("Request dismissed")}));
+    EXPECT_EQ(screen->child("startupFeedbackBanner")->styleSheet(), bannerStyle);
+
+    // The banner is hidden while a rescan runs and back after it.
+    screen->child<QAbstractButton>("startupRescan")->click();
+    EXPECT_FALSE(screen->shown("startupFeedbackBanner"));
+    ASSERT_EQ(screen->scans.size(), 1);
+    screen->scans.takeFirst()({item(QStringLiteral("a"), true)});
+    EXPECT_TRUE(screen->shown("startupFeedbackBanner"));
+    EXPECT_EQ(screen->banner(), AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {QStringLiteral("Request dismissed")}));
+}
+
+TEST(StartupItemsView, AnOlderSlowerLoadNeverReplacesANewerOne)
+{
+    auto screen = Screen::loaded({item(QStringLiteral("first"), true)});
+    screen->child<QAbstractButton>("startupRescan")->click();
+    screen->view->loadItems();
+    ASSERT_EQ(screen->scans.size(), 2);
+    auto older = screen->scans.takeFirst();
+    auto newer = screen->scans.takeFirst();
+    newer({item(QStringLiteral("new"), true)});
+    EXPECT_FALSE(screen->view->isLoading());
+    older({item(QStringLiteral("old"), true)});
+    EXPECT_EQ(screen->cardIDs(), (QStringList {QStringLiteral("/auto/new.desktop")}));
+}
