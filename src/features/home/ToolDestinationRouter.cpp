@@ -33,6 +33,7 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
+#include "features/enhancement/collage/CollageView.h"
 #include "features/enhancement/livephoto/LivePhotoToolView.h"
 #include "features/enhancement/longimage/LongImageView.h"
 #include "features/enhancement/videotogif/VideoToGIFView.h"
@@ -144,6 +145,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new LivePhotoToolView(history, parent);
     if (toolID == QLatin1String("long-image"))
         return new LongImageView(history, parent);
+    if (toolID == QLatin1String("collage"))
+        return new CollageView(history, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))
