@@ -1,0 +1,764 @@
+#include "features/enhancement/portraitstudio/PortraitStudioController.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/services/DesktopImageImportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
+#include "features/enhancement/portraitstudio/PortraitStudioText.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "shared/mactasks/MacPortraitTaskModel.h"
+
+namespace {
+
+constexpr double fullSizePixelLimit = 24'500'000.0;
+
+QStringList queuedURLs(const MacPortraitTaskModel &model)
+{
+    QStringList urls;
+    for (const MacBatchItem &item : model.queue())
+        urls.append(item.path);
+    return urls;
+}
+
+ProcessingError failureOf(const std::exception_ptr &caught, ProcessingError::Kind otherwise)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (const ProcessingError &error) {
+        return error;
+    } catch (...) {
+        return ProcessingError(otherwise);
+    }
+}
+
+bool isCancellation(const std::exception_ptr &caught)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (const CancellationError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+PortraitStudioController::PortraitStudioController(Engine engine, Runners runners, MacPortraitTaskModel &desktopTask,
+    MacPortraitDraftStore &desktopDrafts, ProcessingHistoryStore *modelContext, QObject *parent)
+    : QObject(parent)
+    , m_engine(std::move(engine))
+    , m_runners(std::move(runners))
+    , m_desktopTask(desktopTask)
+    , m_desktopDrafts(desktopDrafts)
+    , m_modelContext(modelContext)
+{
+    m_lastQueue = queuedURLs(m_desktopTask);
+    m_wasRunning = m_desktopTask.isRunning();
+    m_connections.append(connect(&m_desktopTask, &MacBatchTaskModel::queueChanged, this, [this] {
+        const QStringList urls = queuedURLs(m_desktopTask);
+        if (urls != m_lastQueue) {
+            m_lastQueue = urls;
+            reconcileDesktopQueue(urls);
+        }
+        notify();
+    }));
+    m_connections.append(connect(&m_desktopTask, &MacBatchTaskModel::runningChanged, this, [this](bool running) {
+        const bool ended = m_wasRunning && !running;
+        m_wasRunning = running;
+        if (ended)
+            requestPreview(true);
+        notify();
+    }));
+}
+
+PortraitStudioController::~PortraitStudioController()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_connections))
+        disconnect(connection);
+}
+
+double PortraitStudioController::previewHeight(double contentHeight, bool wide, bool fullscreen)
+{
+    if (fullscreen)
+        return std::max(contentHeight - 112, 160.0);
+    if (wide)
+        return std::max(contentHeight - 176, 160.0);
+    return std::max(std::min(0.4 * contentHeight, 320.0), 150.0);
+}
+
+int PortraitStudioController::fullSizeBound(QSize size)
+{
+    const double area = double(size.width()) * double(size.height());
+    const double scale = std::min(std::sqrt(fullSizePixelLimit / area), 1.0);
+    return int(std::floor(scale * std::max(size.width(), size.height())));
+}
+
+// --- Derived values.
+
+bool PortraitStudioController::canEdit() const
+{
+    return m_analysis && !m_document.faces.isEmpty() && !m_isLoading && !m_isExporting;
+}
+
+PortraitFaceEdit PortraitStudioController::currentFace() const
+{
+    if (m_selectedFace >= 0 && m_selectedFace < m_document.faces.size())
+        return m_document.faces.at(m_selectedFace);
+    return defaultFaceEdit();
+}
+
+bool PortraitStudioController::exportDisabled() const
+{
+    return m_isLoading || m_isExporting || m_desktopTask.isRunning() || m_desktopImporting || !m_analysis;
+}
+
+QImage PortraitStudioController::displayedImage() const
+{
+    if (m_comparing)
+        return m_originalPreview;
+    return m_editedPreview.isNull() ? m_originalPreview : m_editedPreview;
+}
+
+std::optional<QRectF> PortraitStudioController::selectedBounds() const
+{
+    if (!m_analysis || m_selectedFace < 0 || m_selectedFace >= int(m_analysis->faces.size()))
+        return std::nullopt;
+    return m_analysis->faces.at(std::size_t(m_selectedFace)).normalizedBounds;
+}
+
+bool PortraitStudioController::selectedControlUnavailable() const
+{
+    if (!m_analysis || m_selectedFace < 0 || m_selectedFace >= int(m_analysis->faces.size()))
+        return false;
+    return m_analysis->faces.at(std::size_t(m_selectedFace)).unavailableControls.contains(m_selectedControl);
+}
+
+// --- Screen life.
+
+void PortraitStudioController::open()
+{
+    m_desktopTask.setModelContext(m_modelContext);
+    const QStringList urls = queuedURLs(m_desktopTask);
+    m_lastQueue = urls;
+    m_desktopDrafts.retain(urls);
+    if (m_inputURL)
+        return;
+    std::optional<QString> restore = m_desktopDrafts.selectedPath();
+    if (!restore && !urls.isEmpty())
+        restore = urls.first();
+    if (restore)
+        loadPhoto(*restore);
+    notify();
+}
+
+void PortraitStudioController::disappear()
+{
+    endTransaction();
+    saveDesktopDraft();
+    cancelRender();
+    m_renderGeneration = QUuid::createUuid();
+    m_loadGeneration = QUuid::createUuid();
+    m_pendingRender = false;
+    m_comparing = false;
+    notify();
+}
+
+void PortraitStudioController::dismissError()
+{
+    m_error.reset();
+    notify();
+}
+
+void PortraitStudioController::setFullscreen(bool on)
+{
+    if (on == m_fullscreen)
+        return;
+    m_fullscreen = on;
+    if (!on)
+        requestPreview(true);
+    notify();
+}
+
+void PortraitStudioController::setComparing(bool on)
+{
+    m_comparing = on;
+    notify();
+}
+
+void PortraitStudioController::setDesktopImporting(bool importing)
+{
+    m_desktopImporting = importing;
+    notify();
+}
+
+// --- Loading.
+
+void PortraitStudioController::loadPhoto(const QString &url, std::optional<QUuid> generation)
+{
+    if (m_isExporting || m_isLoading)
+        return;
+    endTransaction();
+    saveDesktopDraft();
+    m_desktopInputSession = m_desktopTask.inputSession(url);
+    const QUuid loadGeneration = generation.value_or(QUuid::createUuid());
+    m_loadGeneration = loadGeneration;
+    m_isLoading = true;
+    m_error.reset();
+    cancelRender();
+    m_renderGeneration = QUuid::createUuid();
+    m_pendingRender = false;
+    m_inputURL = url;
+    m_sessionID = QUuid::createUuid();
+    m_analysis.reset();
+    m_resultURL.reset();
+    m_originalPreview = QImage();
+    m_editedPreview = QImage();
+    m_lastRenderedDocument.reset();
+    m_lastRenderedSession.reset();
+    m_lastRenderedDimension = 0;
+    notify();
+
+    struct Outcome
+    {
+        std::optional<PortraitStudioAnalysis> analysis;
+        std::optional<ProcessingError> failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto analyze = m_engine.analyze;
+    m_runners.analysis(this,
+        [outcome, analyze, url] {
+            try {
+                outcome->analysis = analyze(url);
+            } catch (...) {
+                outcome->failure = failureOf(std::current_exception(), ProcessingError::Kind::mediaNotAvailable);
+            }
+        },
+        [this, outcome, loadGeneration, url] {
+            if (m_loadGeneration != loadGeneration)
+                return;
+            if (!outcome->analysis) {
+                m_isLoading = false;
+                m_error = outcome->failure.value_or(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
+                notify();
+                return;
+            }
+            m_sessionID = QUuid::createUuid();
+            m_analysis = std::move(outcome->analysis);
+            PortraitEditDocument fresh(int(m_analysis->faces.size()));
+            fresh.protectBackground = m_analysis->foreground.has_value();
+            setDocument(fresh);
+            m_originalPreview = m_analysis->referenceImage;
+            m_editedPreview = m_analysis->referenceImage;
+            m_selectedFace = 0;
+            m_selectedStyle.reset();
+            m_selectedSide = PortraitSide::both;
+            m_undoStack.clear();
+            m_redoStack.clear();
+            if (const std::optional<MacPortraitDraft> draft = m_desktopDrafts.draft(url, int(m_analysis->faces.size()))) {
+                setDocument(draft->document);
+                m_undoStack = draft->undoStack;
+                m_redoStack = draft->redoStack;
+                m_selectedFace = std::clamp(draft->selectedFace, 0, std::max(int(draft->document.faces.size()) - 1, 0));
+                m_selectedGroup = draft->selectedGroup;
+                m_selectedControl = draft->selectedControl;
+                m_selectedSide = draft->selectedSide;
+                m_selectedStyle = draft->selectedStyle;
+                m_resultURL = draft->resultPath;
+            }
+            m_transactionStart.reset();
+            m_zoomScale = 1.0;
+            m_zoomRequest.reset();
+            m_statusMessage.reset();
+            m_comparing = false;
+            m_showingProtection = false;
+            m_isLoading = false;
+            saveDesktopDraft();
+            focusEditingRegion();
+            notify();
+        });
+}
+
+// --- Document changes.
+
+void PortraitStudioController::setDocument(const PortraitEditDocument &document)
+{
+    m_document = document;
+    if (m_documentCheckQueued)
+        return;
+    m_documentCheckQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_documentCheckQueued = false;
+        if (m_document == m_lastSeenDocument)
+            return;
+        m_lastSeenDocument = m_document;
+        documentChanged();
+    }, Qt::QueuedConnection);
+}
+
+void PortraitStudioController::documentChanged()
+{
+    if (m_inputURL) {
+        const std::optional<MacPortraitDraft> draft = m_desktopDrafts.draft(*m_inputURL, int(m_document.faces.size()));
+        if (!draft || draft->document != m_document)
+            m_resultURL.reset();
+    }
+    if (!m_isLoading)
+        saveDesktopDraft();
+    requestPreview(!m_transactionStart.has_value());
+    notify();
+}
+
+// --- Previews.
+
+void PortraitStudioController::cancelRender()
+{
+    if (m_renderTask)
+        m_renderTask->cancel();
+    m_renderTask.reset();
+}
+
+void PortraitStudioController::requestPreview(bool highQuality)
+{
+    m_wantsHighQuality = highQuality;
+    m_renderGeneration = QUuid::createUuid();
+    if (!m_inputURL || !m_analysis || m_isLoading)
+        return;
+    std::optional<int> workerDimension;
+    double recorded = 0;
+    if (!highQuality || m_desktopTask.isRunning()) {
+        workerDimension = fastDimension;
+        recorded = fastDimension;
+    } else if (m_zoomScale > 1.05) {
+        recorded = fullDimension;
+    } else {
+        workerDimension = highDimension;
+        recorded = highDimension;
+    }
+    if (m_lastRenderedSession == m_sessionID && m_lastRenderedDocument == m_document && m_lastRenderedDimension >= recorded) {
+        m_pendingRender = false;
+        return;
+    }
+    if (m_isRendering) {
+        m_pendingRender = true;
+        return;
+    }
+    m_isRendering = true;
+    m_pendingRender = false;
+
+    const QUuid generation = m_renderGeneration;
+    const QUuid session = m_sessionID;
+    const PortraitEditDocument document = m_document;
+    const QString url = *m_inputURL;
+    const PortraitStudioAnalysis analysis = *m_analysis;
+    const std::shared_ptr<DesktopImageImportSession> holder = m_desktopInputSession;
+    const CancellationToken token;
+    m_renderTask = token;
+
+    struct Outcome
+    {
+        std::optional<Previews> images;
+        std::optional<ProcessingError> failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto render = m_engine.render;
+    m_runners.worker(this,
+        [outcome, render, url, analysis, document, workerDimension, token, holder] {
+            try {
+                if (token.isCancelled())
+                    throw CancellationError();
+                outcome->images = render(url, analysis, document, workerDimension, token);
+            } catch (...) {
+                if (!isCancellation(std::current_exception()))
+                    outcome->failure = failureOf(std::current_exception(), ProcessingError::Kind::unableToWrite);
+            }
+        },
+        [this, outcome, generation, session, document, recorded, token] {
+            completeRender(generation, session, document, recorded, token, outcome->images, outcome->failure);
+        });
+    notify();
+}
+
+void PortraitStudioController::completeRender(const QUuid &generation, const QUuid &session,
+    const PortraitEditDocument &document, double recordedDimension, const CancellationToken &token,
+    const std::optional<Previews> &images, const std::optional<ProcessingError> &failure)
+{
+    const bool current = m_sessionID == session && m_renderGeneration == generation;
+    if (!token.isCancelled() && current) {
+        if (images) {
+            m_originalPreview = images->original;
+            m_editedPreview = images->edited;
+            m_lastRenderedDocument = document;
+            m_lastRenderedSession = session;
+            m_lastRenderedDimension = recordedDimension;
+        } else if (failure) {
+            m_error = failure;
+        }
+    }
+    m_isRendering = false;
+    if (m_pendingRender)
+        requestPreview(m_wantsHighQuality);
+    notify();
+}
+
+// --- Transactions, undo and locks.
+
+void PortraitStudioController::beginTransaction()
+{
+    if (!m_transactionStart)
+        m_transactionStart = m_document;
+}
+
+void PortraitStudioController::endTransaction()
+{
+    if (!m_transactionStart)
+        return;
+    const PortraitEditDocument start = *m_transactionStart;
+    m_transactionStart.reset();
+    if (start != m_document)
+        pushUndo(start);
+    requestPreview(true);
+    notify();
+}
+
+void PortraitStudioController::pushUndo(const PortraitEditDocument &document)
+{
+    m_undoStack.append(document);
+    while (m_undoStack.size() > undoLimit)
+        m_undoStack.removeFirst();
+    m_redoStack.clear();
+}
+
+void PortraitStudioController::undo()
+{
+    endTransaction();
+    if (m_undoStack.isEmpty())
+        return;
+    const PortraitEditDocument previous = m_undoStack.takeLast();
+    m_redoStack.append(m_document);
+    setDocument(previous);
+    m_selectedStyle.reset();
+    notify();
+}
+
+void PortraitStudioController::redo()
+{
+    if (m_redoStack.isEmpty())
+        return;
+    const PortraitEditDocument next = m_redoStack.takeLast();
+    m_undoStack.append(m_document);
+    setDocument(next);
+    m_selectedStyle.reset();
+    notify();
+}
+
+void PortraitStudioController::applyOneShotEdit(const std::function<void(PortraitEditDocument &)> &change)
+{
+    endTransaction();
+    const PortraitEditDocument before = m_document;
+    PortraitEditDocument changed = before;
+    change(changed);
+    if (changed == before)
+        return;
+    pushUndo(before);
+    setDocument(changed);
+    notify();
+}
+
+void PortraitStudioController::toggleLock()
+{
+    const PortraitControl control = m_selectedControl;
+    const int face = m_selectedFace;
+    applyOneShotEdit([control, face](PortraitEditDocument &copy) {
+        std::set<PortraitControl> *locks = nullptr;
+        if (PortraitControls::isGlobal(control))
+            locks = &copy.global.locks;
+        else if (face >= 0 && face < copy.faces.size())
+            locks = &copy.faces[face].locks;
+        if (!locks)
+            return;
+        if (!locks->erase(control))
+            locks->insert(control);
+    });
+}
+
+void PortraitStudioController::resetAllPeople()
+{
+    const bool foreground = m_analysis && m_analysis->foreground.has_value();
+    applyOneShotEdit([foreground](PortraitEditDocument &copy) {
+        PortraitEditDocument reset(int(copy.faces.size()));
+        reset.protectBackground = foreground;
+        copy = reset;
+    });
+    m_selectedStyle.reset();
+    notify();
+}
+
+void PortraitStudioController::setSliderValue(float value)
+{
+    beginTransaction();
+    PortraitEditDocument changed = m_document;
+    if (PortraitControls::isGlobal(m_selectedControl))
+        changed.global.set(value, m_selectedControl, m_selectedSide);
+    else if (m_selectedFace >= 0 && m_selectedFace < changed.faces.size())
+        changed.faces[m_selectedFace].set(value, m_selectedControl, m_selectedSide);
+    else
+        return;
+    m_selectedStyle.reset();
+    setDocument(changed);
+    notify();
+}
+
+// --- Canvas and zoom.
+
+void PortraitStudioController::focusZoom(double scale, std::optional<QPointF> focus)
+{
+    QPointF point(0.5, 0.5);
+    if (focus)
+        point = *focus;
+    else if (const std::optional<QRectF> bounds = selectedBounds())
+        point = bounds->center();
+    m_zoomScale = scale;
+    m_zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), scale, point };
+    requestPreview(true);
+    notify();
+}
+
+void PortraitStudioController::focusEditingRegion()
+{
+    if (!m_analysis || m_selectedFace < 0 || m_selectedFace >= int(m_analysis->faces.size()))
+        return;
+    const PortraitStudioFace &face = m_analysis->faces.at(std::size_t(m_selectedFace));
+    const PortraitStudioGeometry &geometry = face.geometry;
+    std::vector<QPointF> points;
+    const auto append = [&points](const std::vector<QPointF> &more) { points.insert(points.end(), more.begin(), more.end()); };
+    switch (m_selectedGroup) {
+    case PortraitControlGroup::skin:
+    case PortraitControlGroup::face:
+        break;
+    case PortraitControlGroup::eyes:
+        append(geometry.leftEye);
+        append(geometry.rightEye);
+        break;
+    case PortraitControlGroup::nose:
+        append(geometry.nose);
+        break;
+    case PortraitControlGroup::lips:
+        append(geometry.lips);
+        break;
+    case PortraitControlGroup::brows:
+        append(geometry.leftBrow);
+        append(geometry.rightBrow);
+        break;
+    case PortraitControlGroup::background:
+        m_zoomScale = 1;
+        m_zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), 1, QPointF(0.5, 0.5) };
+        requestPreview(true);
+        notify();
+        return;
+    }
+    const double width = face.normalizedBounds.width();
+    if (points.empty()) {
+        focusZoom(std::min(std::max(0.72 / width, 1.0), 2.4));
+        return;
+    }
+    const QPointF centre = PortraitStudioGeometry::mean(points);
+    const double scale = std::min(std::max(1.05 / width, 2.4), 5.0);
+    const QSizeF reference = m_analysis->referenceSize;
+    m_zoomScale = scale;
+    m_zoomRequest = PortraitStudioZoomRequest { QUuid::createUuid(), scale,
+        QPointF(centre.x() / reference.width(), 1 - centre.y() / reference.height()) };
+    requestPreview(true);
+    notify();
+}
+
+void PortraitStudioController::zoomIn()
+{
+    focusZoom(std::min(m_zoomScale * zoomStep, maximumZoom));
+}
+
+void PortraitStudioController::zoomOut()
+{
+    focusZoom(std::max(m_zoomScale / zoomStep, minimumZoom));
+}
+
+void PortraitStudioController::zoomSettled(double scale)
+{
+    m_zoomScale = scale;
+    requestPreview(true);
+    notify();
+}
+
+void PortraitStudioController::selectFace(int index)
+{
+    endTransaction();
+    m_selectedFace = index;
+    focusEditingRegion();
+    notify();
+}
+
+void PortraitStudioController::selectGroup(PortraitControlGroup group)
+{
+    endTransaction();
+    m_selectedGroup = group;
+    focusEditingRegion();
+    notify();
+}
+
+// --- Export.
+
+void PortraitStudioController::exportPhoto()
+{
+    endTransaction();
+    if (exportDisabled() || !m_inputURL || !m_analysis)
+        return;
+    const QString url = *m_inputURL;
+    const PortraitStudioAnalysis analysis = *m_analysis;
+    const PortraitEditDocument document = m_document;
+    const QUuid session = m_sessionID;
+    m_isExporting = true;
+    cancelRender();
+    m_pendingRender = false;
+    m_error.reset();
+    saveDesktopDraft();
+    const std::shared_ptr<DesktopImageImportSession> holder = m_desktopInputSession;
+    const CancellationToken token;
+    m_exportTask = token;
+    const QUuid activity = DesktopActivityRegistry::shared().add([token] { token.cancel(); });
+
+    struct Outcome
+    {
+        std::optional<QString> file;
+        std::exception_ptr failure;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    auto exporter = m_engine.exportPhoto;
+    // The completion outlives the screen: the batch model lives as long as the application.
+    QPointer<PortraitStudioController> screen(this);
+    QPointer<ProcessingHistoryStore> history = m_modelContext;
+    MacPortraitDraftStore *drafts = &m_desktopDrafts;
+    m_runners.worker(&m_desktopTask,
+        [outcome, exporter, url, analysis, document, token, holder] {
+            try {
+                token.throwIfCancelled();
+                const QString file = exporter(url, analysis, document, token);
+                if (token.isCancelled()) {
+                    QFile::remove(file);
+                    throw CancellationError();
+                }
+                outcome->file = file;
+            } catch (...) {
+                outcome->failure = std::current_exception();
+            }
+        },
+        [outcome, screen, history, drafts, url, document, session, activity] {
+            DesktopActivityRegistry::shared().remove(activity);
+            std::optional<QString> status;
+            if (outcome->file) {
+                bool saved = false;
+                if (history) {
+                    try {
+                        history->record({ *outcome->file }, QStringLiteral("portrait-retouch"));
+                        saved = true;
+                    } catch (...) {
+                    }
+                }
+                if (!saved)
+                    status = PortraitStudioText::text(QStringLiteral("portrait.studio.export.historyFailed"));
+                drafts->recordResult(*outcome->file, url, document);
+            }
+            if (!screen)
+                return;
+            PortraitStudioController &self = *screen;
+            const bool sameSession = self.m_sessionID == session;
+            if (outcome->file) {
+                if (sameSession && status)
+                    self.m_statusMessage = status;
+                if (sameSession && self.m_document == document)
+                    self.m_resultURL = outcome->file;
+            } else if (sameSession) {
+                if (isCancellation(outcome->failure))
+                    self.m_statusMessage = PortraitStudioText::text(QStringLiteral("portrait.studio.export.cancelled"));
+                else
+                    self.m_error = failureOf(outcome->failure, ProcessingError::Kind::unableToWrite);
+            }
+            self.m_exportTask.reset();
+            self.m_isExporting = false;
+            self.notify();
+        });
+    notify();
+}
+
+// --- Desktop queue and drafts.
+
+void PortraitStudioController::acceptDesktopImport(const std::shared_ptr<DesktopImageImportSession> &session, bool append)
+{
+    if (m_isExporting || m_desktopTask.isRunning() || !session || session->urls().isEmpty())
+        return;
+    endTransaction();
+    saveDesktopDraft();
+    m_desktopTask.setModelContext(m_modelContext);
+    m_desktopTask.enqueue(session, append);
+    m_desktopDrafts.retain(queuedURLs(m_desktopTask));
+    if (append && m_inputURL)
+        return;
+    const QString first = session->urls().first();
+    QMetaObject::invokeMethod(this, [this, first] { loadPhoto(first); }, Qt::QueuedConnection);
+}
+
+void PortraitStudioController::saveDesktopDraft()
+{
+    if (!m_inputURL || !m_analysis || m_isLoading)
+        return;
+    if (!queuedURLs(m_desktopTask).contains(*m_inputURL))
+        return;
+    MacPortraitDraft draft;
+    draft.document = m_document;
+    draft.undoStack = m_undoStack;
+    draft.redoStack = m_redoStack;
+    draft.selectedFace = m_selectedFace;
+    draft.selectedGroup = m_selectedGroup;
+    draft.selectedControl = m_selectedControl;
+    draft.selectedSide = m_selectedSide;
+    draft.selectedStyle = m_selectedStyle;
+    draft.resultPath = m_resultURL;
+    m_desktopDrafts.save(draft, *m_inputURL);
+}
+
+void PortraitStudioController::reconcileDesktopQueue(const QStringList &urls)
+{
+    m_desktopDrafts.retain(urls);
+    if (!m_inputURL || urls.contains(*m_inputURL))
+        return;
+    m_loadGeneration = QUuid::createUuid();
+    m_sessionID = QUuid::createUuid();
+    m_renderGeneration = QUuid::createUuid();
+    cancelRender();
+    m_pendingRender = false;
+    m_analysis.reset();
+    m_originalPreview = QImage();
+    m_editedPreview = QImage();
+    m_resultURL.reset();
+    m_inputURL.reset();
+    m_desktopInputSession.reset();
+    m_isLoading = false;
+    notify();
+    if (!urls.isEmpty()) {
+        const QString first = urls.first();
+        QMetaObject::invokeMethod(this, [this, first] { loadPhoto(first); }, Qt::QueuedConnection);
+    }
+}
+
+void PortraitStudioController::selectPhoto(const QString &url)
+{
+    if (m_inputURL == url || m_isExporting || m_isLoading)
+        return;
+    loadPhoto(url);
+}

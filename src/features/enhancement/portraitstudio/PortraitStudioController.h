@@ -1,0 +1,242 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "core/services/CancellationToken.h"
+#include "core/services/ProcessingError.h"
+#include "features/enhancement/portraitstudio/PortraitControlGroup.h"
+#include "features/enhancement/portraitstudio/PortraitEditDocument.h"
+#include "features/enhancement/portraitstudio/PortraitSide.h"
+#include "features/enhancement/portraitstudio/PortraitStudioEngine.h"
+#include "features/enhancement/portraitstudio/PortraitStudioZoomRequest.h"
+#include "features/enhancement/portraitstudio/PortraitStyle.h"
+
+class DesktopImageImportSession;
+class MacPortraitDraftStore;
+class MacPortraitTaskModel;
+class ProcessingHistoryStore;
+
+// The portrait studio's state and operations, without widgets: photo loading, previews,
+// transactions and undo, zoom, export and the desktop queue with its drafts. GUI thread only.
+class PortraitStudioController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Previews
+    {
+        QImage original;
+        QImage edited;
+    };
+
+    // The pixel work. `analyze` and `render` run off the GUI thread and throw ProcessingError
+    // (or anything else); `render` checks `token` before decoding and after rasterizing;
+    // `exportPhoto` returns the new file's path and throws CancellationError when cancelled.
+    struct Engine
+    {
+        std::function<PortraitStudioAnalysis(const QString &path)> analyze;
+        std::function<Previews(const QString &path, const PortraitStudioAnalysis &analysis,
+            const PortraitEditDocument &document, std::optional<int> maxDimension, const CancellationToken &token)>
+            render;
+        std::function<QString(const QString &path, const PortraitStudioAnalysis &analysis,
+            const PortraitEditDocument &document, const CancellationToken &token)>
+            exportPhoto;
+    };
+
+    // Runs `job` off the GUI thread, then `done` on it while `context` lives.
+    using Dispatch = std::function<void(QObject *context, std::function<void()> job, std::function<void()> done)>;
+
+    struct Runners
+    {
+        // Face analysis.
+        Dispatch analysis;
+        // Previews and exports, one at a time.
+        Dispatch worker;
+    };
+
+    static constexpr int fastDimension = 1280;
+    static constexpr int highDimension = 2560;
+    static constexpr double fullDimension = std::numeric_limits<double>::max();
+    static constexpr int undoLimit = 60;
+    static constexpr double minimumZoom = 1;
+    static constexpr double maximumZoom = 8;
+    static constexpr double zoomStep = 1.5;
+    static constexpr int wideWidth = 850;
+
+    PortraitStudioController(Engine engine, Runners runners, MacPortraitTaskModel &desktopTask,
+        MacPortraitDraftStore &desktopDrafts, ProcessingHistoryStore *modelContext, QObject *parent = nullptr);
+    ~PortraitStudioController() override;
+
+    static PortraitFaceEdit defaultFaceEdit() { return {}; }
+    static PortraitEditDocument defaultDocument() { return {}; }
+    // The preview's height for a content height.
+    static double previewHeight(double contentHeight, bool wide, bool fullscreen);
+    // The longer side of a full-size preview of a photo of `size` (at most 24.5 megapixels).
+    static int fullSizeBound(QSize size);
+
+    // --- State (read only outside).
+    const std::optional<QString> &inputURL() const { return m_inputURL; }
+    const std::optional<PortraitStudioAnalysis> &analysis() const { return m_analysis; }
+    const PortraitEditDocument &document() const { return m_document; }
+    const QList<PortraitEditDocument> &undoStack() const { return m_undoStack; }
+    const QList<PortraitEditDocument> &redoStack() const { return m_redoStack; }
+    const std::optional<PortraitEditDocument> &transactionStart() const { return m_transactionStart; }
+    int selectedFace() const { return m_selectedFace; }
+    PortraitControlGroup selectedGroup() const { return m_selectedGroup; }
+    PortraitControl selectedControl() const { return m_selectedControl; }
+    PortraitSide selectedSide() const { return m_selectedSide; }
+    const std::optional<PortraitStyle> &selectedStyle() const { return m_selectedStyle; }
+    bool fullscreen() const { return m_fullscreen; }
+    double zoomScale() const { return m_zoomScale; }
+    const std::optional<PortraitStudioZoomRequest> &zoomRequest() const { return m_zoomRequest; }
+    bool comparing() const { return m_comparing; }
+    const QImage &originalPreview() const { return m_originalPreview; }
+    const QImage &editedPreview() const { return m_editedPreview; }
+    const QUuid &sessionID() const { return m_sessionID; }
+    const QUuid &renderGeneration() const { return m_renderGeneration; }
+    bool isRendering() const { return m_isRendering; }
+    bool pendingRender() const { return m_pendingRender; }
+    bool wantsHighQuality() const { return m_wantsHighQuality; }
+    double lastRenderedDimension() const { return m_lastRenderedDimension; }
+    bool isLoading() const { return m_isLoading; }
+    bool isExporting() const { return m_isExporting; }
+    const std::optional<QString> &resultURL() const { return m_resultURL; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
+    const std::optional<QString> &statusMessage() const { return m_statusMessage; }
+    bool desktopImporting() const { return m_desktopImporting; }
+    bool showingProtection() const { return m_showingProtection; }
+    bool desktopBrushActive() const { return m_desktopBrushActive; }
+    bool erasingProtection() const { return m_erasingProtection; }
+    double brushRadius() const { return m_brushRadius; }
+    MacPortraitTaskModel &desktopTask() const { return m_desktopTask; }
+
+    // --- Derived values.
+    bool canEdit() const;
+    PortraitFaceEdit currentFace() const;
+    bool exportDisabled() const;
+    QImage displayedImage() const;
+    std::optional<QRectF> selectedBounds() const;
+    bool selectedControlUnavailable() const;
+
+    // --- Screen life.
+    void open();
+    void disappear();
+    void dismissError();
+    void setFullscreen(bool on);
+    void setComparing(bool on);
+    void setDesktopImporting(bool importing);
+
+    // --- Loading.
+    void loadPhoto(const QString &url, std::optional<QUuid> generation = std::nullopt);
+
+    // --- Previews.
+    void requestPreview(bool highQuality);
+
+    // --- Transactions, undo and locks.
+    void beginTransaction();
+    void endTransaction();
+    void pushUndo(const PortraitEditDocument &document);
+    void undo();
+    void redo();
+    void toggleLock();
+    void resetAllPeople();
+    // A slider write: opens a transaction when none is open, then stores the value.
+    void setSliderValue(float value);
+    // Changes a copy of the document and keeps it as one undo step when it differs.
+    void applyOneShotEdit(const std::function<void(PortraitEditDocument &)> &change);
+
+    // --- Canvas and zoom.
+    void focusZoom(double scale, std::optional<QPointF> focus = std::nullopt);
+    void focusEditingRegion();
+    void zoomIn();
+    void zoomOut();
+    void zoomSettled(double scale);
+    void selectFace(int index);
+    void selectGroup(PortraitControlGroup group);
+
+    // --- Export.
+    void exportPhoto();
+
+    // --- Desktop queue and drafts.
+    void acceptDesktopImport(const std::shared_ptr<DesktopImageImportSession> &session, bool append);
+    void saveDesktopDraft();
+    void reconcileDesktopQueue(const QStringList &urls);
+    void selectPhoto(const QString &url);
+
+Q_SIGNALS:
+    // After any state change.
+    void changed();
+
+private:
+    void setDocument(const PortraitEditDocument &document);
+    void documentChanged();
+    void completeRender(const QUuid &generation, const QUuid &session, const PortraitEditDocument &document,
+        double recordedDimension, const CancellationToken &token, const std::optional<Previews> &images,
+        const std::optional<ProcessingError> &failure);
+    void cancelRender();
+    void notify() { Q_EMIT changed(); }
+
+    Engine m_engine;
+    Runners m_runners;
+    MacPortraitTaskModel &m_desktopTask;
+    MacPortraitDraftStore &m_desktopDrafts;
+    QPointer<ProcessingHistoryStore> m_modelContext;
+
+    std::optional<QString> m_inputURL;
+    std::optional<PortraitStudioAnalysis> m_analysis;
+    PortraitEditDocument m_document;
+    PortraitEditDocument m_lastSeenDocument;
+    bool m_documentCheckQueued = false;
+    QList<PortraitEditDocument> m_undoStack;
+    QList<PortraitEditDocument> m_redoStack;
+    std::optional<PortraitEditDocument> m_transactionStart;
+    int m_selectedFace = 0;
+    PortraitControlGroup m_selectedGroup = PortraitControlGroup::skin;
+    PortraitControl m_selectedControl = PortraitControl::smooth;
+    PortraitSide m_selectedSide = PortraitSide::both;
+    std::optional<PortraitStyle> m_selectedStyle;
+    bool m_showingProtection = false;
+    bool m_erasingProtection = false;
+    double m_brushRadius = 0.025;
+    bool m_fullscreen = false;
+    double m_zoomScale = 1.0;
+    std::optional<PortraitStudioZoomRequest> m_zoomRequest;
+    bool m_comparing = false;
+    QImage m_originalPreview;
+    QImage m_editedPreview;
+    QUuid m_sessionID = QUuid::createUuid();
+    QUuid m_loadGeneration = QUuid::createUuid();
+    QUuid m_renderGeneration = QUuid::createUuid();
+    std::optional<CancellationToken> m_renderTask;
+    bool m_isRendering = false;
+    bool m_pendingRender = false;
+    bool m_wantsHighQuality = true;
+    std::optional<PortraitEditDocument> m_lastRenderedDocument;
+    std::optional<QUuid> m_lastRenderedSession;
+    double m_lastRenderedDimension = 0;
+    bool m_isLoading = false;
+    bool m_isExporting = false;
+    std::optional<QString> m_resultURL;
+    std::optional<ProcessingError> m_error;
+    std::optional<QString> m_statusMessage;
+    bool m_desktopImporting = false;
+    std::shared_ptr<DesktopImageImportSession> m_desktopInputSession;
+    bool m_desktopBrushActive = true;
+    std::optional<CancellationToken> m_exportTask;
+    QList<QMetaObject::Connection> m_connections;
+    QStringList m_lastQueue;
+    bool m_wasRunning = false;
+};

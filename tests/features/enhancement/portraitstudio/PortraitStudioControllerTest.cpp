@@ -1,0 +1,669 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+#include <map>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/DesktopImageImportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
+#include "features/enhancement/portraitstudio/PortraitStudioController.h"
+#include "features/enhancement/portraitstudio/PortraitStudioPreviewWorker.h"
+#include "features/enhancement/portraitstudio/PortraitStudioText.h"
+#include "platform/settings/Settings.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "shared/mactasks/MacPortraitTaskModel.h"
+#include "support/SyntheticFace.h"
+
+namespace {
+
+using Controller = PortraitStudioController;
+
+// Background work the test releases one piece at a time.
+struct HeldWork
+{
+    struct Entry
+    {
+        QPointer<QObject> context;
+        std::function<void()> job;
+        std::function<void()> done;
+    };
+    std::deque<Entry> entries;
+
+    Controller::Dispatch dispatch()
+    {
+        return [this](QObject *context, std::function<void()> job, std::function<void()> done) {
+            entries.push_back({ context, std::move(job), std::move(done) });
+        };
+    }
+    void releaseFirst()
+    {
+        Entry entry = std::move(entries.front());
+        entries.pop_front();
+        entry.job();
+        if (entry.context)
+            entry.done();
+    }
+};
+
+PortraitStudioFace faceAt(int id, QRectF bounds, QSizeF reference)
+{
+    PortraitStudioFace face;
+    face.id = id;
+    face.normalizedBounds = bounds;
+    // Eyes at 40 % of the face's height from its top; reference points have y upwards.
+    const double eyeY = reference.height() * (1 - (bounds.top() + 0.4 * bounds.height()));
+    const double left = reference.width() * (bounds.left() + 0.3 * bounds.width());
+    const double right = reference.width() * (bounds.left() + 0.7 * bounds.width());
+    face.geometry.leftEye = { QPointF(left - 2, eyeY), QPointF(left + 2, eyeY) };
+    face.geometry.rightEye = { QPointF(right - 2, eyeY), QPointF(right + 2, eyeY) };
+    return face;
+}
+
+class PortraitStudioControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
+        QDir().mkpath(m_folder.filePath(QStringLiteral("out")));
+        m_controller = std::make_unique<Controller>(engine(), Controller::Runners { m_analysis.dispatch(), m_worker.dispatch() },
+            m_model, m_drafts, m_history.get());
+    }
+    void TearDown() override
+    {
+        m_controller.reset();
+        Settings::standard().remove(AppLocalization::languageSettingKey);
+    }
+
+    // Photos are named for their face count ("two-a.jpg" has two faces, "none.jpg" none,
+    // "text.jpg" is no image); a "+bg" in the name gives a foreground.
+    Controller::Engine engine()
+    {
+        Controller::Engine made;
+        made.analyze = [this](const QString &path) {
+            const QString name = QFileInfo(path).fileName();
+            if (name.startsWith(QLatin1String("text")))
+                throw ProcessingError::unreadableFile(path);
+            if (name.startsWith(QLatin1String("none")))
+                throw ProcessingError::invalidOperation(PortraitStudioText::text(QStringLiteral("portrait.error.noFace")));
+            const int count = name.startsWith(QLatin1String("two")) ? 2 : 1;
+            PortraitStudioAnalysis analysis;
+            analysis.referenceSize = QSizeF(200, 100);
+            analysis.referenceImage = QImage(200, 100, QImage::Format_RGBA8888_Premultiplied);
+            analysis.referenceImage.fill(Qt::gray);
+            for (int i = 0; i < count; ++i)
+                analysis.faces.push_back(faceAt(i, QRectF(0.1 + 0.5 * i, 0.2, m_faceWidth, 0.5), analysis.referenceSize));
+            if (name.contains(QLatin1String("+bg")))
+                analysis.foreground = ImageRecipe::constantMask(1);
+            return analysis;
+        };
+        made.render = [this](const QString &, const PortraitStudioAnalysis &, const PortraitEditDocument &,
+                          std::optional<int> maxDimension, const CancellationToken &) {
+            m_renderSizes.append(maxDimension.value_or(-1));
+            if (m_renderFails)
+                throw ProcessingError(ProcessingError::Kind::unableToWrite);
+            QImage image(8, 4, QImage::Format_RGBA8888_Premultiplied);
+            image.fill(QColor::fromRgb(0, 0, 0));
+            image.setText(QStringLiteral("render"), QString::number(m_renderSizes.size()));
+            return Controller::Previews { image, image };
+        };
+        made.exportPhoto = [this](const QString &, const PortraitStudioAnalysis &, const PortraitEditDocument &,
+                               const CancellationToken &) {
+            const QString path = m_folder.filePath(QStringLiteral("out/portrait-%1.jpg").arg(++m_exports));
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write("jpeg");
+            if (m_cancelAfterWrite)
+                DesktopActivityRegistry::shared().cancelAll();
+            return path;
+        };
+        return made;
+    }
+
+    std::shared_ptr<DesktopImageImportSession> session(const QStringList &names)
+    {
+        const QString folder = m_folder.filePath(QStringLiteral("session-%1").arg(++m_sessions));
+        QDir().mkpath(folder);
+        QStringList urls;
+        for (const QString &name : names) {
+            QFile file(QDir(folder).filePath(name));
+            file.open(QIODevice::WriteOnly);
+            file.write("photo");
+            urls.append(file.fileName());
+        }
+        return std::make_shared<DesktopImageImportSession>(folder, urls, 0, 0, false, 5 * names.size());
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // Releases every held analysis and render (follow-ups too), settling in between.
+    void finishAll()
+    {
+        settle();
+        for (int i = 0; i < 50 && (!m_analysis.entries.empty() || !m_worker.entries.empty()); ++i) {
+            if (!m_analysis.entries.empty())
+                m_analysis.releaseFirst();
+            else
+                m_worker.releaseFirst();
+            settle();
+        }
+    }
+
+    // Imports the photos (replacing the queue) and opens the first, with previews done.
+    void importAndOpen(const QStringList &names)
+    {
+        m_controller->acceptDesktopImport(session(names), false);
+        finishAll();
+    }
+
+    QString queued(int index) const { return m_model.queue().at(index).path; }
+
+    void drag(float value)
+    {
+        m_controller->beginTransaction();
+        m_controller->setSliderValue(value);
+        settle();
+        m_controller->endTransaction();
+        settle();
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<ProcessingHistoryStore> m_history;
+    MacPortraitTaskModel m_model;
+    MacPortraitDraftStore m_drafts;
+    HeldWork m_analysis;
+    HeldWork m_worker;
+    std::unique_ptr<Controller> m_controller;
+    QList<int> m_renderSizes;
+    double m_faceWidth = 0.3;
+    bool m_renderFails = false;
+    bool m_cancelAfterWrite = false;
+    int m_exports = 0;
+    int m_sessions = 0;
+};
+
+TEST_F(PortraitStudioControllerTest, FailedLoadsLeaveThePhotoOpenWithTheirError)
+{
+    const struct {
+        QString name;
+        ProcessingError::Kind kind;
+    } cases[] = {
+        { QStringLiteral("none.jpg"), ProcessingError::Kind::invalidOperation },
+        { QStringLiteral("text.jpg"), ProcessingError::Kind::unreadableFile },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        importAndOpen({ c.name });
+        ASSERT_TRUE(m_controller->error().has_value());
+        EXPECT_EQ(m_controller->error()->kind(), c.kind);
+        EXPECT_EQ(m_controller->inputURL(), queued(0));
+        EXPECT_FALSE(m_controller->analysis().has_value());
+        EXPECT_FALSE(m_controller->canEdit());
+        EXPECT_TRUE(m_controller->exportDisabled());
+        if (c.kind == ProcessingError::Kind::unreadableFile) {
+            EXPECT_EQ(m_controller->error()->payload(), queued(0));
+        }
+        m_controller->dismissError();
+    }
+}
+
+TEST_F(PortraitStudioControllerTest, ALoadIgnoresPicksAndDropsItsResultWhenThePhotoLeaves)
+{
+    m_controller->acceptDesktopImport(session({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") }), false);
+    settle();
+    ASSERT_TRUE(m_controller->isLoading());
+    m_controller->selectPhoto(queued(1));
+    EXPECT_EQ(m_analysis.entries.size(), 1u);
+    EXPECT_EQ(m_controller->inputURL(), queued(0));
+
+    // The task center empties the queue during the analysis.
+    m_model.clear();
+    settle();
+    m_analysis.releaseFirst();
+    settle();
+    EXPECT_FALSE(m_controller->inputURL().has_value());
+    EXPECT_FALSE(m_controller->analysis().has_value());
+    EXPECT_FALSE(m_controller->isLoading());
+}
+
+TEST_F(PortraitStudioControllerTest, LeavingTheScreenDropsARunningAnalysis)
+{
+    m_controller->acceptDesktopImport(session({ QStringLiteral("one-a.jpg") }), false);
+    settle();
+    m_controller->disappear();
+    m_analysis.releaseFirst();
+    settle();
+    EXPECT_FALSE(m_controller->analysis().has_value());
+}
+
+TEST_F(PortraitStudioControllerTest, DraftsComeBackWithTheirSelectionsAndResult)
+{
+    importAndOpen({ QStringLiteral("two-a.jpg"), QStringLiteral("one-b.jpg") });
+    const QString a = queued(0);
+    m_controller->selectFace(1);
+    m_controller->selectGroup(PortraitControlGroup::eyes);
+    drag(0.4f);
+    m_controller->exportPhoto();
+    finishAll();
+    ASSERT_TRUE(m_controller->resultURL().has_value());
+    const QString exported = *m_controller->resultURL();
+    const PortraitEditDocument edited = m_controller->document();
+
+    m_controller->selectPhoto(queued(1));
+    finishAll();
+    EXPECT_EQ(m_controller->selectedFace(), 0);
+    EXPECT_FALSE(m_controller->resultURL().has_value());
+    m_controller->selectPhoto(a);
+    finishAll();
+    EXPECT_EQ(m_controller->document(), edited);
+    EXPECT_EQ(m_controller->undoStack().size(), 1);
+    EXPECT_EQ(m_controller->selectedFace(), 1);
+    EXPECT_EQ(m_controller->selectedGroup(), PortraitControlGroup::eyes);
+    EXPECT_EQ(m_controller->resultURL(), exported);
+
+    // An edit after the export drops the link.
+    drag(0.1f);
+    EXPECT_FALSE(m_controller->resultURL().has_value());
+}
+
+TEST_F(PortraitStudioControllerTest, StoredFaceIndicesAreClampedAndMismatchedDraftsIgnored)
+{
+    importAndOpen({ QStringLiteral("two-a.jpg"), QStringLiteral("one-b.jpg") });
+    const QString a = queued(0);
+    const QString b = queued(1);
+    const struct {
+        int stored;
+        int faces;
+        int expected;
+    } cases[] = { { 7, 2, 1 }, { -1, 2, 0 }, { 1, 3, 0 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        MacPortraitDraft draft;
+        draft.document = PortraitEditDocument(c.faces);
+        draft.selectedFace = c.stored;
+        draft.selectedSide = PortraitSide::left;
+        draft.selectedGroup = PortraitControlGroup::lips;
+        m_controller->selectPhoto(b);
+        finishAll();
+        m_controller->selectGroup(PortraitControlGroup::nose);
+        m_drafts.save(draft, a);
+        m_controller->selectPhoto(a);
+        finishAll();
+        EXPECT_EQ(m_controller->selectedFace(), c.expected);
+        // A mismatch keeps the previous photo's group and starts from both sides.
+        const bool applied = c.faces == 2;
+        EXPECT_EQ(m_controller->selectedGroup(), applied ? PortraitControlGroup::lips : PortraitControlGroup::nose);
+        EXPECT_EQ(m_controller->selectedSide(), applied ? PortraitSide::left : PortraitSide::both);
+    }
+}
+
+TEST_F(PortraitStudioControllerTest, OpeningRestoresTheSelectedOrFirstPhoto)
+{
+    EXPECT_FALSE(m_controller->inputURL().has_value());
+    m_controller->open();
+    EXPECT_FALSE(m_controller->inputURL().has_value());
+
+    m_model.enqueue(session({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") }), false);
+    m_controller = std::make_unique<Controller>(engine(), Controller::Runners { m_analysis.dispatch(), m_worker.dispatch() },
+        m_model, m_drafts, m_history.get());
+    m_controller->open();
+    finishAll();
+    EXPECT_EQ(m_controller->inputURL(), queued(0));
+
+    m_controller->selectPhoto(queued(1));
+    finishAll();
+    m_controller->disappear();
+    m_controller = std::make_unique<Controller>(engine(), Controller::Runners { m_analysis.dispatch(), m_worker.dispatch() },
+        m_model, m_drafts, m_history.get());
+    m_controller->open();
+    finishAll();
+    EXPECT_EQ(m_controller->inputURL(), queued(1));
+}
+
+TEST_F(PortraitStudioControllerTest, PreviewSizesFollowQualityAndZoom)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_controller->focusZoom(1);
+    finishAll();
+    m_renderSizes.clear();
+
+    m_controller->beginTransaction();
+    m_controller->setSliderValue(0.5f);
+    finishAll();
+    m_controller->endTransaction();
+    finishAll();
+    EXPECT_EQ(m_renderSizes, (QList<int> { 1280, 2560 }));
+
+    // A fast request after a 2560 render of the same document does nothing.
+    m_controller->requestPreview(false);
+    finishAll();
+    EXPECT_EQ(m_renderSizes.size(), 2);
+
+    m_controller->focusZoom(1.05);
+    finishAll();
+    EXPECT_EQ(m_renderSizes.size(), 2);
+    m_controller->focusZoom(1.06);
+    finishAll();
+    EXPECT_EQ(m_renderSizes.last(), -1);
+    EXPECT_EQ(m_controller->lastRenderedDimension(), Controller::fullDimension);
+    m_controller->focusZoom(1);
+    m_controller->requestPreview(true);
+    finishAll();
+    EXPECT_EQ(m_renderSizes.size(), 3);
+}
+
+TEST_F(PortraitStudioControllerTest, RequestsDuringARenderCollapseIntoOneFollowUp)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_controller->focusZoom(1);
+    finishAll();
+    m_renderSizes.clear();
+    m_controller->setSliderValue(0.1f);
+    settle();
+    ASSERT_EQ(m_worker.entries.size(), 1u);
+    m_controller->setSliderValue(0.2f);
+    settle();
+    m_controller->setSliderValue(0.3f);
+    settle();
+    m_controller->endTransaction();
+    EXPECT_TRUE(m_controller->pendingRender());
+    m_worker.releaseFirst();
+    settle();
+    // The first render's images are dropped.
+    EXPECT_NE(m_controller->editedPreview().text(QStringLiteral("render")), QStringLiteral("1"));
+    ASSERT_EQ(m_worker.entries.size(), 1u);
+    m_worker.releaseFirst();
+    settle();
+    EXPECT_EQ(m_renderSizes, (QList<int> { 1280, 2560 }));
+    EXPECT_EQ(m_controller->editedPreview().text(QStringLiteral("render")), QStringLiteral("2"));
+    EXPECT_TRUE(m_worker.entries.empty());
+}
+
+TEST_F(PortraitStudioControllerTest, ARenderFailingAfterAPhotoSwitchIsSilent)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") });
+    m_renderFails = true;
+    m_controller->setSliderValue(0.1f);
+    settle();
+    ASSERT_EQ(m_worker.entries.size(), 1u);
+    m_controller->selectPhoto(queued(1));
+    m_worker.releaseFirst();
+    settle();
+    EXPECT_FALSE(m_controller->error().has_value());
+    EXPECT_FALSE(m_controller->isRendering());
+}
+
+TEST_F(PortraitStudioControllerTest, FullSizeBoundKeepsPhotosUnder24Megapixels)
+{
+    EXPECT_EQ(Controller::fullSizeBound(QSize(7000, 5000)), 5856);
+    EXPECT_EQ(Controller::fullSizeBound(QSize(4000, 3000)), 4000);
+}
+
+TEST_F(PortraitStudioControllerTest, TransactionsBecomeOneUndoStepEach)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    drag(0.3f);
+    finishAll();
+    const PortraitEditDocument start = m_controller->document();
+
+    // A drag back to its start.
+    m_renderSizes.clear();
+    m_controller->beginTransaction();
+    m_controller->setSliderValue(0.4f);
+    m_controller->setSliderValue(0.3f);
+    m_controller->endTransaction();
+    finishAll();
+    EXPECT_EQ(m_controller->undoStack().size(), 1);
+    EXPECT_TRUE(m_controller->wantsHighQuality());
+    EXPECT_TRUE(m_renderSizes.isEmpty());
+
+    drag(0.2f);
+    drag(0.4f);
+    drag(0.6f);
+    const PortraitEditDocument last = m_controller->document();
+    EXPECT_EQ(m_controller->undoStack().size(), 4);
+    for (int i = 0; i < 3; ++i)
+        m_controller->undo();
+    EXPECT_EQ(m_controller->document(), start);
+    for (int i = 0; i < 3; ++i)
+        m_controller->redo();
+    EXPECT_EQ(m_controller->document(), last);
+
+    m_controller->undo();
+    drag(0.9f);
+    EXPECT_TRUE(m_controller->redoStack().isEmpty());
+
+    // Undo during a drag reverts the drag at once.
+    const PortraitEditDocument beforeDrag = m_controller->document();
+    m_controller->beginTransaction();
+    m_controller->setSliderValue(0.1f);
+    m_controller->undo();
+    EXPECT_EQ(m_controller->document(), beforeDrag);
+    EXPECT_FALSE(m_controller->transactionStart().has_value());
+}
+
+TEST_F(PortraitStudioControllerTest, UndoKeepsTheNewestSixtySteps)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    for (int i = 1; i <= 61; ++i)
+        m_controller->pushUndo(PortraitEditDocument(i % 5 + 1));
+    EXPECT_EQ(m_controller->undoStack().size(), 60);
+    EXPECT_EQ(m_controller->undoStack().first(), PortraitEditDocument(2 % 5 + 1));
+}
+
+TEST_F(PortraitStudioControllerTest, LocksAndResetAreOneShotEdits)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_controller->toggleLock();
+    m_controller->toggleLock();
+    EXPECT_EQ(m_controller->undoStack().size(), 2);
+    EXPECT_TRUE(m_controller->currentFace().locks.empty());
+
+    // Reset on defaults records nothing; without a foreground the background is not protected.
+    drag(0.5f);
+    const qsizetype steps = m_controller->undoStack().size();
+    m_controller->resetAllPeople();
+    EXPECT_EQ(m_controller->undoStack().size(), steps + 1);
+    EXPECT_FALSE(m_controller->document().protectBackground);
+    EXPECT_FALSE(m_controller->document().faces.first().hasEffect());
+    m_controller->resetAllPeople();
+    EXPECT_EQ(m_controller->undoStack().size(), steps + 1);
+    EXPECT_FALSE(m_controller->selectedStyle().has_value());
+}
+
+TEST_F(PortraitStudioControllerTest, ZoomStepsClampAndPresetsAreAlwaysNew)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_controller->focusZoom(6);
+    m_controller->zoomIn();
+    EXPECT_EQ(m_controller->zoomScale(), 8);
+    m_controller->focusZoom(1.2);
+    m_controller->zoomOut();
+    EXPECT_EQ(m_controller->zoomScale(), 1);
+    m_controller->focusZoom(2);
+    const QUuid first = m_controller->zoomRequest()->id;
+    m_controller->focusZoom(2);
+    EXPECT_NE(m_controller->zoomRequest()->id, first);
+    // The first face's centre.
+    EXPECT_EQ(m_controller->zoomRequest()->focus, QRectF(0.1, 0.2, 0.3, 0.5).center());
+    m_controller->selectFace(3);
+    m_controller->focusZoom(2);
+    EXPECT_EQ(m_controller->zoomRequest()->focus, QPointF(0.5, 0.5));
+}
+
+TEST_F(PortraitStudioControllerTest, EditingRegionsFrameTheFaceOrItsFeature)
+{
+    const struct {
+        double width;
+        double face;
+        double eyes;
+    } cases[] = { { 0.3, 2.4, 3.5 }, { 0.1, 2.4, 5 }, { 0.9, 1, 2.4 } };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        m_faceWidth = c.width;
+        importAndOpen({ QStringLiteral("one-a.jpg") });
+        m_controller->selectGroup(PortraitControlGroup::skin);
+        EXPECT_NEAR(m_controller->zoomScale(), c.face, 1e-9);
+        m_controller->selectGroup(PortraitControlGroup::eyes);
+        EXPECT_NEAR(m_controller->zoomScale(), c.eyes, 1e-9);
+        // The eyes sit 40 % down the face: the focus is measured from the top.
+        EXPECT_NEAR(m_controller->zoomRequest()->focus.y(), 0.2 + 0.4 * 0.5, 1e-9);
+        EXPECT_NEAR(m_controller->zoomRequest()->focus.x(), 0.1 + 0.5 * c.width, 1e-9);
+        m_controller->selectGroup(PortraitControlGroup::background);
+        EXPECT_EQ(m_controller->zoomScale(), 1);
+        EXPECT_EQ(m_controller->zoomRequest()->focus, QPointF(0.5, 0.5));
+    }
+}
+
+TEST_F(PortraitStudioControllerTest, ComparingShowsTheOriginal)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    drag(0.5f);
+    finishAll();
+    ASSERT_NE(m_controller->editedPreview().text(QStringLiteral("render")), QString());
+    m_controller->setComparing(true);
+    EXPECT_EQ(m_controller->displayedImage(), m_controller->originalPreview());
+}
+
+TEST_F(PortraitStudioControllerTest, ExportsAreRecordedOnceAndOnlyLinkedWhileTheEditMatches)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    // During a drag: the drag becomes an undo step first.
+    m_controller->beginTransaction();
+    m_controller->setSliderValue(0.5f);
+    m_controller->exportPhoto();
+    EXPECT_EQ(m_controller->undoStack().size(), 1);
+    EXPECT_TRUE(m_controller->isExporting());
+    EXPECT_TRUE(m_controller->exportDisabled());
+    const std::size_t held = m_worker.entries.size();
+    m_controller->exportPhoto();
+    EXPECT_EQ(m_worker.entries.size(), held);
+    EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1);
+    finishAll();
+    EXPECT_EQ(m_history->items().size(), 1);
+    EXPECT_TRUE(m_controller->resultURL().has_value());
+    EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
+
+    // An edit during the export: the row, but no link.
+    m_controller->exportPhoto();
+    m_controller->beginTransaction();
+    m_controller->setSliderValue(0.7f);
+    finishAll();
+    EXPECT_EQ(m_history->items().size(), 2);
+    EXPECT_FALSE(m_controller->resultURL().has_value());
+}
+
+TEST_F(PortraitStudioControllerTest, AQuitDuringTheExportLeavesNoFileAndNoRow)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_cancelAfterWrite = true;
+    m_controller->exportPhoto();
+    finishAll();
+    EXPECT_TRUE(QDir(m_folder.filePath(QStringLiteral("out"))).isEmpty());
+    EXPECT_TRUE(m_history->items().isEmpty());
+    EXPECT_EQ(m_controller->statusMessage(), PortraitStudioText::text(QStringLiteral("portrait.studio.export.cancelled")));
+    EXPECT_FALSE(m_controller->isExporting());
+}
+
+TEST_F(PortraitStudioControllerTest, AnExportFinishesAfterTheScreenCloses)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    const QString photo = queued(0);
+    m_controller->exportPhoto();
+    m_controller.reset();
+    finishAll();
+    EXPECT_EQ(m_history->items().size(), 1);
+    EXPECT_TRUE(m_drafts.draft(photo, 1)->resultPath.has_value());
+}
+
+TEST_F(PortraitStudioControllerTest, ImportsReplaceOrAppendTheQueue)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") });
+    const QString open = *m_controller->inputURL();
+    m_controller->acceptDesktopImport(session({ QStringLiteral("one-c.jpg"), QStringLiteral("one-c.jpg") }), true);
+    finishAll();
+    EXPECT_EQ(m_model.queue().size(), 3);
+    EXPECT_EQ(m_controller->inputURL(), open);
+
+    m_controller->acceptDesktopImport(session({ QStringLiteral("one-c.jpg") }), true);
+    finishAll();
+    EXPECT_EQ(m_model.queue().size(), 4);
+
+    importAndOpen({ QStringLiteral("two-d.jpg") });
+    EXPECT_EQ(m_model.queue().size(), 1);
+    EXPECT_EQ(m_controller->inputURL(), queued(0));
+    EXPECT_FALSE(m_drafts.draft(open, 1).has_value());
+
+    m_model.clear();
+    finishAll();
+    EXPECT_FALSE(m_controller->inputURL().has_value());
+}
+
+TEST_F(PortraitStudioControllerTest, PreviewHeightsFollowTheLayout)
+{
+    const struct {
+        double height;
+        bool wide;
+        bool fullscreen;
+        double expected;
+    } cases[] = {
+        { 300, false, false, 150 },
+        { 1000, false, false, 320 },
+        { 1000, true, true, 888 },
+        { 1000, true, false, 824 },
+        { 200, true, false, 160 },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Controller::previewHeight(c.height, c.wide, c.fullscreen), c.expected) << c.height;
+}
+
+TEST_F(PortraitStudioControllerTest, FullscreenOffAsksForAHighQualityPreview)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_controller->requestPreview(false);
+    m_controller->setFullscreen(true);
+    EXPECT_FALSE(m_controller->wantsHighQuality());
+    m_controller->setFullscreen(false);
+    EXPECT_TRUE(m_controller->wantsHighQuality());
+}
+
+TEST(PortraitStudioRealEngine, LoadsPreviewsAndExportsASyntheticPortrait)
+{
+    QTemporaryDir folder;
+    const QString photo = folder.filePath(QStringLiteral("portrait.jpg"));
+    ASSERT_TRUE(SyntheticFace::portrait(1024).save(photo));
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    MacPortraitTaskModel model;
+    MacPortraitDraftStore drafts;
+    PortraitStudioController controller(PortraitStudioPreviewWorker::engine(), PortraitStudioPreviewWorker::runners(),
+        model, drafts, &history);
+    controller.loadPhoto(photo);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isLoading(); }, 60000));
+    ASSERT_FALSE(controller.error().has_value());
+    ASSERT_TRUE(controller.analysis().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.lastRenderedDimension() > 0 && !controller.isRendering(); }, 60000));
+    EXPECT_FALSE(controller.editedPreview().isNull());
+    controller.exportPhoto();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.isExporting(); }, 60000));
+    ASSERT_TRUE(controller.resultURL().has_value()) << (controller.error() ? controller.error()->errorDescription().toStdString() : "");
+    EXPECT_TRUE(QFile::exists(*controller.resultURL()));
+    const QList<ProcessedItem> items = history.items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().toolID, QStringLiteral("portrait-retouch"));
+    QFile::remove(*controller.resultURL());
+}
+
+} // namespace
