@@ -36,6 +36,7 @@
 #include "features/enhancement/collage/CollageView.h"
 #include "features/enhancement/livephoto/LivePhotoToolView.h"
 #include "features/enhancement/longimage/LongImageView.h"
+#include "features/enhancement/portraitstudio/PortraitStudioView.h"
 #include "features/enhancement/videotogif/VideoToGIFView.h"
 #include "features/health/HealthLogView.h"
 #include "features/home/ScreenHeader.h"
@@ -155,6 +156,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new PhotoLibraryOverviewView(parent);
     if (toolID == QLatin1String("image-resize"))
         return new ImageResizeView(history, parent);
+    if (toolID == PortraitStudioView::toolID)
+        return new PortraitStudioView(history, parent);
     if (toolID == QLatin1String("image-enhance"))
         return new ImageEnhancementView(history, parent);
     if (toolID == ImageWatermarkPrivacyView::toolID)

@@ -1,0 +1,534 @@
+#include "features/enhancement/portraitstudio/PortraitStudioView.h"
+
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "core/services/DesktopImageImportService.h"
+#include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
+#include "features/enhancement/portraitstudio/PortraitStudioCanvas.h"
+#include "features/enhancement/portraitstudio/PortraitStudioController.h"
+#include "features/enhancement/portraitstudio/PortraitStudioPreviewWorker.h"
+#include "features/enhancement/portraitstudio/PortraitStudioScrollCanvas.h"
+#include "features/enhancement/portraitstudio/PortraitStudioText.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/MacImageImportCard.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/mactasks/MacTaskCoordinator.h"
+
+namespace {
+
+QString text(const char *key)
+{
+    return PortraitStudioText::text(QString::fromLatin1(key));
+}
+
+constexpr int importLimit = 50;
+
+QToolButton *toolbarButton(const QString &title, const QString &symbol, const QString &id, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(SystemSymbols::icon(symbol));
+    button->setIconSize(QSize(20, 20));
+    button->setFixedSize(40, 40);
+    button->setAutoRaise(true);
+    button->setAccessibleName(title);
+    button->setObjectName(id);
+    return button;
+}
+
+QLabel *capsule(const QString &content, QWidget *parent)
+{
+    auto *label = new QLabel(content, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("QLabel { background: rgba(255,255,255,210); color: %1; border-radius: 12px;"
+                                        " padding: 5px 9px; font-weight: 600; }")
+                             .arg(AppTheme::ink().name()));
+    label->hide();
+    return label;
+}
+
+} // namespace
+
+PortraitStudioView::PortraitStudioView(ProcessingHistoryStore &history, QWidget *parent)
+    : PortraitStudioView(std::make_unique<PortraitStudioController>(PortraitStudioPreviewWorker::engine(),
+                             PortraitStudioPreviewWorker::runners(), MacTaskCoordinator::shared().portrait(),
+                             MacPortraitDraftStore::shared(), &history),
+          parent)
+{
+}
+
+PortraitStudioView::PortraitStudioView(std::unique_ptr<PortraitStudioController> controller, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(std::move(controller))
+{
+    setObjectName(QStringLiteral("portrait-studio"));
+    setWindowTitle(text("portrait.studio.title"));
+    setAutoFillBackground(true);
+    QPalette background = palette();
+    background.setColor(QPalette::Window, AppTheme::canvas());
+    setPalette(background);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QStackedWidget(this);
+    m_pages->addWidget(buildWelcome());
+    m_workbench = buildWorkbench();
+    m_pages->addWidget(m_workbench);
+    layout->addWidget(m_pages);
+
+    const auto shortcut = [this](const QKeySequence &keys, std::function<void()> action) {
+        auto *made = new QShortcut(keys, this);
+        made->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(made, &QShortcut::activated, this, std::move(action));
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] {
+        if (m_undo->isEnabled())
+            m_controller->undo();
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] {
+        if (m_redo->isEnabled())
+            m_controller->redo();
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E), [this] { m_controller->exportPhoto(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus), [this] { m_controller->zoomOut(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal), [this] { m_controller->zoomIn(); });
+
+    connect(m_controller.get(), &PortraitStudioController::changed, this, &PortraitStudioView::refresh);
+    refresh();
+}
+
+PortraitStudioView::~PortraitStudioView()
+{
+    disconnect(m_controller.get(), nullptr, this, nullptr);
+    m_controller->disappear();
+}
+
+MacImageImportCard *PortraitStudioView::makeImportCard(QWidget *parent)
+{
+    auto *card = new MacImageImportCard(toolID, importLimit, parent);
+    card->setObjectName(QStringLiteral("portrait-studio-import"));
+    card->setOnImport([this](std::shared_ptr<DesktopImageImportSession> session, bool append) {
+        m_controller->acceptDesktopImport(session, append);
+    });
+    connect(card, &MacImageImportCard::importingChanged, this, [this](bool importing) {
+        m_controller->setDesktopImporting(importing);
+    });
+    m_importCards.append(card);
+    return card;
+}
+
+QWidget *PortraitStudioView::buildWelcome()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(20);
+    column->addWidget(new ToolScreenHero(text("portrait.studio.welcome.title"), text("portrait.studio.welcome.subtitle"),
+        QStringLiteral("person.crop.circle.badge.checkmark"), ToolCategory::enhancement, std::nullopt, content));
+    column->addWidget(makeImportCard(content));
+    auto *footnote = new QLabel(text("portrait.studio.welcome.footnote"), content);
+    footnote->setWordWrap(true);
+    footnote->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::mutedInk().name()));
+    column->addWidget(footnote);
+    column->addStretch(1);
+    QScrollArea *scroll = ToolScreenCanvas::scrollArea(content);
+    scroll->setObjectName(QStringLiteral("portrait-studio-welcome"));
+    return scroll;
+}
+
+QWidget *PortraitStudioView::buildToolbar()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    m_undo = toolbarButton(text("portrait.studio.undo"), QStringLiteral("arrow.uturn.backward"),
+        QStringLiteral("portrait-studio-undo"), row);
+    m_undo->setToolTip(text("portrait.studio.undo.help"));
+    connect(m_undo, &QToolButton::clicked, this, [this] { m_controller->undo(); });
+    m_redo = toolbarButton(text("portrait.studio.redo"), QStringLiteral("arrow.uturn.forward"),
+        QStringLiteral("portrait-studio-redo"), row);
+    m_redo->setToolTip(text("portrait.studio.redo.help"));
+    connect(m_redo, &QToolButton::clicked, this, [this] { m_controller->redo(); });
+    m_compare = new QToolButton(row);
+    m_compare->setObjectName(QStringLiteral("portrait-studio-compare"));
+    m_compare->setCheckable(true);
+    m_compare->setText(text("portrait.studio.compare"));
+    m_compare->setAccessibleName(text("portrait.studio.compare"));
+    m_compare->setIcon(SystemSymbols::icon(QStringLiteral("rectangle.on.rectangle")));
+    m_compare->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_compare, &QToolButton::toggled, this, [this](bool on) {
+        if (on != m_controller->comparing())
+            m_controller->setComparing(on);
+    });
+    m_menu = toolbarButton(text("portrait.studio.menu"), QStringLiteral("ellipsis.circle"),
+        QStringLiteral("portrait-studio-menu"), row);
+    m_menu->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_menu);
+    QAction *reset = menu->addAction(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")),
+        text("portrait.studio.resetAll"));
+    reset->setObjectName(QStringLiteral("portrait-studio-reset-all"));
+    connect(reset, &QAction::triggered, this, [this] { m_controller->resetAllPeople(); });
+    connect(menu, &QMenu::aboutToShow, this, [this, reset] { reset->setEnabled(m_controller->canEdit()); });
+    m_menu->setMenu(menu);
+    layout->addWidget(m_undo);
+    layout->addWidget(m_redo);
+    layout->addWidget(m_compare);
+    layout->addStretch(1);
+    layout->addWidget(m_menu);
+    return row;
+}
+
+QWidget *PortraitStudioView::buildPreview()
+{
+    m_preview = new QWidget;
+    auto *layout = new QVBoxLayout(m_preview);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_previewPages = new QStackedWidget(m_preview);
+    layout->addWidget(m_previewPages);
+
+    auto *analyzing = new QWidget;
+    analyzing->setObjectName(QStringLiteral("portrait-studio-analyzing"));
+    auto *analyzingColumn = new QVBoxLayout(analyzing);
+    analyzingColumn->addStretch(1);
+    auto *bar = new QProgressBar(analyzing);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setMaximumWidth(240);
+    analyzingColumn->addWidget(bar, 0, Qt::AlignHCenter);
+    auto *analyzingLabel = new QLabel(text("portrait.studio.analyzing"), analyzing);
+    analyzingColumn->addWidget(analyzingLabel, 0, Qt::AlignHCenter);
+    analyzingColumn->addStretch(1);
+    m_previewPages->addWidget(analyzing);
+
+    m_canvasHost = new QWidget;
+    auto *canvasColumn = new QVBoxLayout(m_canvasHost);
+    canvasColumn->setContentsMargins(0, 0, 0, 0);
+    canvasColumn->setSpacing(8);
+    PortraitStudioCanvas inputs;
+    m_canvas = inputs.makeView(m_canvasHost);
+    canvasColumn->addWidget(m_canvas, 1);
+    m_renderingChip = capsule(text("portrait.studio.rendering"), m_canvas);
+    m_renderingChip->setObjectName(QStringLiteral("portrait-studio-rendering"));
+    m_renderingChip->setAccessibleName(text("portrait.studio.rendering"));
+    m_originalBadge = capsule(text("portrait.studio.original"), m_canvas);
+    m_originalBadge->setObjectName(QStringLiteral("portrait-studio-original"));
+
+    auto *zoomBar = new QHBoxLayout;
+    zoomBar->setSpacing(8);
+    for (const int preset : { 1, 2, 4 }) {
+        auto *button = new QToolButton(m_canvasHost);
+        button->setText(PortraitStudioText::format(QStringLiteral("portrait.studio.zoom.preset"), { qlonglong(preset) }));
+        button->setObjectName(QStringLiteral("portrait-studio-zoom-%1").arg(preset));
+        connect(button, &QToolButton::clicked, this, [this, preset] { m_controller->focusZoom(preset); });
+        zoomBar->addWidget(button);
+    }
+    auto *zoomOut = toolbarButton(text("portrait.studio.zoomOut"), QStringLiteral("minus.magnifyingglass"),
+        QStringLiteral("portrait-studio-zoom-out"), m_canvasHost);
+    zoomOut->setToolTip(text("portrait.studio.zoomOut.help"));
+    connect(zoomOut, &QToolButton::clicked, this, [this] { m_controller->zoomOut(); });
+    auto *zoomIn = toolbarButton(text("portrait.studio.zoomIn"), QStringLiteral("plus.magnifyingglass"),
+        QStringLiteral("portrait-studio-zoom-in"), m_canvasHost);
+    zoomIn->setToolTip(text("portrait.studio.zoomIn.help"));
+    connect(zoomIn, &QToolButton::clicked, this, [this] { m_controller->zoomIn(); });
+    zoomBar->addWidget(zoomOut);
+    zoomBar->addWidget(zoomIn);
+    zoomBar->addStretch(1);
+    m_fullscreen = toolbarButton(text("portrait.studio.fullscreen"), QStringLiteral("arrow.up.left.and.arrow.down.right"),
+        QStringLiteral("portrait-studio-fullscreen"), m_canvasHost);
+    m_fullscreen->setFixedSize(36, 36);
+    connect(m_fullscreen, &QToolButton::clicked, this, [this] { m_controller->setFullscreen(!m_controller->fullscreen()); });
+    zoomBar->addWidget(m_fullscreen);
+    canvasColumn->addLayout(zoomBar);
+    m_previewPages->addWidget(m_canvasHost);
+
+    auto *unavailable = new QWidget;
+    unavailable->setObjectName(QStringLiteral("portrait-studio-unavailable"));
+    auto *unavailableColumn = new QVBoxLayout(unavailable);
+    unavailableColumn->addStretch(1);
+    auto *title = new QLabel(text("portrait.studio.unavailable.title"), unavailable);
+    title->setStyleSheet(QStringLiteral("font-weight: 600; font-size: 16px;"));
+    unavailableColumn->addWidget(title, 0, Qt::AlignHCenter);
+    auto *detail = new QLabel(text("portrait.studio.unavailable.detail"), unavailable);
+    detail->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::mutedInk().name()));
+    unavailableColumn->addWidget(detail, 0, Qt::AlignHCenter);
+    unavailableColumn->addStretch(1);
+    m_previewPages->addWidget(unavailable);
+    return m_preview;
+}
+
+QWidget *PortraitStudioView::buildColumn()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_export = new PrimaryToolActionButton(text("portrait.studio.export"), QStringLiteral("square.and.arrow.up"),
+        AppTheme::teal(), [this] { m_controller->exportPhoto(); }, content);
+    m_export->setObjectName(QStringLiteral("portrait-studio-export"));
+    column->addWidget(m_export);
+    m_status = new QLabel(content);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setWordWrap(true);
+    m_status->setObjectName(QStringLiteral("portrait-studio-status"));
+    m_status->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; padding: 0 3px;").arg(AppTheme::mutedInk().name()));
+    column->addWidget(m_status);
+    auto *resultHost = new QWidget(content);
+    m_resultSlot = new QVBoxLayout(resultHost);
+    m_resultSlot->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(resultHost);
+    column->addWidget(makeImportCard(content));
+    column->addStretch(1);
+    m_column = new QScrollArea;
+    m_column->setObjectName(QStringLiteral("portrait-studio-adjustments"));
+    m_column->setWidgetResizable(true);
+    m_column->setFrameShape(QFrame::NoFrame);
+    m_column->setWidget(content);
+    return m_column;
+}
+
+QWidget *PortraitStudioView::buildWorkbench()
+{
+    auto *workbench = new QWidget;
+    m_workbenchColumn = new QVBoxLayout(workbench);
+    m_workbenchColumn->setContentsMargins(16, 16, 16, 16);
+    m_workbenchColumn->setSpacing(10);
+    m_workbenchColumn->addWidget(buildToolbar());
+
+    m_strip = new QScrollArea(workbench);
+    m_strip->setObjectName(QStringLiteral("portrait-studio-photos"));
+    m_strip->setFrameShape(QFrame::NoFrame);
+    m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_strip->setWidgetResizable(true);
+    m_strip->setFixedHeight(40);
+    auto *stripContent = new QWidget;
+    m_stripRow = new QHBoxLayout(stripContent);
+    m_stripRow->setContentsMargins(0, 0, 0, 0);
+    m_stripRow->setSpacing(8);
+    m_stripRow->addStretch(1);
+    m_strip->setWidget(stripContent);
+    m_workbenchColumn->addWidget(m_strip);
+
+    m_editingArea = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_editingArea->setSpacing(20);
+    m_editingArea->addWidget(buildPreview(), 1, Qt::AlignTop);
+    m_editingArea->addWidget(buildColumn(), 0);
+    m_workbenchColumn->addLayout(m_editingArea, 1);
+    return workbench;
+}
+
+bool PortraitStudioView::isWide() const
+{
+    return width() >= PortraitStudioController::wideWidth;
+}
+
+int PortraitStudioView::previewHeight() const
+{
+    return int(PortraitStudioController::previewHeight(height(), isWide(), m_controller->fullscreen()));
+}
+
+void PortraitStudioView::relayout()
+{
+    const bool wide = isWide();
+    const bool fullscreen = m_controller->fullscreen();
+    m_strip->setVisible(!fullscreen);
+    m_column->setVisible(!fullscreen);
+    m_editingArea->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    if (wide) {
+        m_column->setFixedWidth(380);
+        m_column->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        m_column->setMinimumWidth(0);
+        m_column->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    m_preview->setFixedHeight(previewHeight());
+    const QSize chip = m_renderingChip->sizeHint();
+    m_renderingChip->setGeometry(m_canvas->width() - chip.width() - 8, 8, chip.width(), chip.height());
+    const QSize badge = m_originalBadge->sizeHint();
+    m_originalBadge->setGeometry(m_canvas->width() - badge.width() - 8, 8, badge.width(), badge.height());
+}
+
+void PortraitStudioView::refreshStrip()
+{
+    const PortraitStudioController &c = *m_controller;
+    const QList<MacBatchItem> &queue = c.desktopTask().queue();
+    QStringList keys;
+    for (const MacBatchItem &item : queue)
+        keys.append(item.id.toString() + (item.output ? QStringLiteral("+") : QString()));
+    if (keys != m_stripKeys) {
+        m_stripKeys = keys;
+        while (m_stripRow->count() > 1) {
+            QLayoutItem *item = m_stripRow->takeAt(0);
+            delete item->widget();
+            delete item;
+        }
+        for (qsizetype i = 0; i < queue.size(); ++i) {
+            const MacBatchItem &item = queue.at(i);
+            auto *chip = new QToolButton(m_strip->widget());
+            const QString name = QFileInfo(item.path).fileName();
+            chip->setText(name);
+            chip->setToolTip(name.toHtmlEscaped());
+            chip->setIcon(SystemSymbols::icon(item.output ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("photo")));
+            chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            chip->setCheckable(true);
+            chip->setObjectName(QStringLiteral("portrait-studio-photo-%1").arg(i));
+            chip->setProperty("photoPath", item.path);
+            const QString path = item.path;
+            connect(chip, &QToolButton::clicked, this, [this, path] {
+                m_controller->selectPhoto(path);
+                refresh();
+            });
+            m_stripRow->insertWidget(int(i), chip);
+        }
+    }
+    const bool disabled = c.isLoading() || c.isExporting() || c.desktopImporting();
+    for (int i = 0; i < m_stripRow->count() - 1; ++i) {
+        auto *chip = qobject_cast<QToolButton *>(m_stripRow->itemAt(i)->widget());
+        const bool open = c.inputURL() == chip->property("photoPath").toString();
+        chip->setChecked(open);
+        chip->setEnabled(!disabled);
+        chip->setStyleSheet(open ? QStringLiteral("QToolButton { background: %1; color: white; border-radius: 15px; padding: 6px 12px; }")
+                                       .arg(AppTheme::teal().name())
+                                 : QStringLiteral("QToolButton { background: rgba(0,0,0,18); color: %1; border-radius: 15px; padding: 6px 12px; }")
+                                       .arg(AppTheme::ink().name()));
+    }
+}
+
+void PortraitStudioView::refreshCanvas()
+{
+    PortraitStudioController &c = *m_controller;
+    if (c.isLoading()) {
+        m_previewPages->setCurrentIndex(0);
+        return;
+    }
+    const QImage image = c.displayedImage();
+    if (image.isNull() || !c.analysis()) {
+        m_previewPages->setCurrentIndex(2);
+        return;
+    }
+    m_previewPages->setCurrentIndex(1);
+    PortraitStudioCanvas inputs;
+    inputs.image = image;
+    inputs.referenceSize = c.analysis()->referenceSize;
+    inputs.sessionID = c.sessionID();
+    inputs.zoomRequest = c.zoomRequest();
+    inputs.drawingEnabled = c.showingProtection() && c.canEdit() && c.desktopBrushActive() && !c.comparing();
+    inputs.restoringProtection = c.erasingProtection();
+    inputs.brushRadius = c.brushRadius();
+    inputs.strokes = c.document().protectionStrokes;
+    QPointer<PortraitStudioController> controller(m_controller.get());
+    inputs.onZoomSettled = [controller](double scale) {
+        if (controller)
+            controller->zoomSettled(scale);
+    };
+    inputs.onCompare = [controller](bool on) {
+        if (controller)
+            controller->setComparing(on);
+    };
+    inputs.update(*m_canvas);
+    m_renderingChip->setVisible(c.isRendering());
+    m_originalBadge->setVisible(c.comparing());
+    m_renderingChip->raise();
+    m_originalBadge->raise();
+    const bool fullscreen = c.fullscreen();
+    m_fullscreen->setIcon(SystemSymbols::icon(fullscreen ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                                                         : QStringLiteral("arrow.up.left.and.arrow.down.right")));
+    m_fullscreen->setAccessibleName(text(fullscreen ? "portrait.studio.exitFullscreen" : "portrait.studio.fullscreen"));
+}
+
+void PortraitStudioView::refreshColumn()
+{
+    const PortraitStudioController &c = *m_controller;
+    m_export->setTitle(text(c.isExporting() ? "portrait.studio.exporting" : "portrait.studio.export"));
+    m_export->setActionDisabled(c.exportDisabled());
+    m_export->setLoading(c.isExporting());
+    m_status->setVisible(c.statusMessage().has_value());
+    m_status->setText(c.statusMessage().value_or(QString()));
+    const QString result = c.resultURL().value_or(QString());
+    if (result != m_resultShown) {
+        m_resultShown = result;
+        if (m_resultCard) {
+            m_resultCard->hide();
+            m_resultCard->deleteLater();
+            m_resultCard = nullptr;
+        }
+        if (!result.isEmpty()) {
+            m_resultCard = new ProcessingResultCard({ result }, text("portrait.studio.result.title"), c.inputURL(),
+                [this] { m_controller->exportPhoto(); }, {}, m_resultSlot->parentWidget());
+            m_resultCard->setObjectName(QStringLiteral("portrait-studio-result"));
+            m_resultSlot->addWidget(m_resultCard);
+        }
+    }
+    qint64 bytes = 0;
+    for (const MacBatchItem &item : c.desktopTask().queue())
+        bytes += item.size;
+    for (MacImageImportCard *card : std::as_const(m_importCards)) {
+        card->setExisting(int(c.desktopTask().queue().size()), bytes);
+        card->setDisabledByScreen(c.isExporting() || c.desktopTask().isRunning());
+    }
+}
+
+void PortraitStudioView::refresh()
+{
+    const PortraitStudioController &c = *m_controller;
+    m_pages->setCurrentIndex(c.inputURL() ? 1 : 0);
+    m_undo->setEnabled(!c.undoStack().isEmpty() && c.canEdit());
+    m_redo->setEnabled(!c.redoStack().isEmpty() && c.canEdit());
+    m_compare->setEnabled(c.analysis().has_value() && !c.isLoading());
+    {
+        const QSignalBlocker block(m_compare);
+        m_compare->setChecked(c.comparing());
+    }
+    refreshStrip();
+    refreshCanvas();
+    refreshColumn();
+    relayout();
+    showError();
+}
+
+void PortraitStudioView::showError()
+{
+    const std::optional<ProcessingError> &error = m_controller->error();
+    if (!error) {
+        ProcessingErrorView::remove(m_errorView);
+        return;
+    }
+    if (m_errorView)
+        return;
+    m_errorView = ProcessingErrorView::replace(m_errorView, *error, QStringLiteral("portrait-studio-error"), this,
+        [this] { m_controller->dismissError(); });
+}
+
+void PortraitStudioView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_opened) {
+        m_opened = true;
+        m_controller->open();
+    }
+    relayout();
+}
+
+void PortraitStudioView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+}
+
+void PortraitStudioView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class MacImageImportCard;
+class PortraitStudioController;
+class PortraitStudioScrollCanvas;
+class PrimaryToolActionButton;
+class ProcessingErrorView;
+class ProcessingHistoryStore;
+class ProcessingResultCard;
+class QBoxLayout;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// The portrait studio: a welcome with the import card, then the workbench with the toolbar, the
+// photo strip, the zoomable preview and the adjustment column. Lays out and forwards; the state
+// lives in its controller.
+class PortraitStudioView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString toolID = QStringLiteral("portrait-retouch");
+
+    explicit PortraitStudioView(ProcessingHistoryStore &history, QWidget *parent = nullptr);
+    // With a controller of the caller's making (its engine and runners).
+    explicit PortraitStudioView(std::unique_ptr<PortraitStudioController> controller, QWidget *parent = nullptr);
+    ~PortraitStudioView() override;
+
+    PortraitStudioController &controller() const { return *m_controller; }
+    bool isWide() const;
+    int previewHeight() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *buildWelcome();
+    QWidget *buildWorkbench();
+    QWidget *buildToolbar();
+    QWidget *buildPreview();
+    QWidget *buildColumn();
+    MacImageImportCard *makeImportCard(QWidget *parent);
+    void refresh();
+    void refreshStrip();
+    void refreshCanvas();
+    void refreshColumn();
+    void relayout();
+    void showError();
+
+    std::unique_ptr<PortraitStudioController> m_controller;
+    bool m_opened = false;
+
+    QStackedWidget *m_pages = nullptr;
+    QWidget *m_workbench = nullptr;
+    QVBoxLayout *m_workbenchColumn = nullptr;
+    QBoxLayout *m_editingArea = nullptr;
+    QToolButton *m_undo = nullptr;
+    QToolButton *m_redo = nullptr;
+    QToolButton *m_compare = nullptr;
+    QToolButton *m_menu = nullptr;
+    QScrollArea *m_strip = nullptr;
+    QHBoxLayout *m_stripRow = nullptr;
+    QStringList m_stripKeys;
+    QWidget *m_preview = nullptr;
+    QStackedWidget *m_previewPages = nullptr;
+    QWidget *m_canvasHost = nullptr;
+    PortraitStudioScrollCanvas *m_canvas = nullptr;
+    QLabel *m_renderingChip = nullptr;
+    QLabel *m_originalBadge = nullptr;
+    QToolButton *m_fullscreen = nullptr;
+    QScrollArea *m_column = nullptr;
+    PrimaryToolActionButton *m_export = nullptr;
+    QLabel *m_status = nullptr;
+    QVBoxLayout *m_resultSlot = nullptr;
+    ProcessingResultCard *m_resultCard = nullptr;
+    QString m_resultShown;
+    QList<MacImageImportCard *> m_importCards;
+    QPointer<ProcessingErrorView> m_errorView;
+};
