@@ -347,6 +347,8 @@ void PortraitStudioView::relayout()
     m_strip->setVisible(!fullscreen);
     m_column->setVisible(!fullscreen);
     m_editingArea->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_editingArea->setStretchFactor(m_preview, wide ? 1 : 0);
+    m_editingArea->setStretchFactor(m_column, wide ? 0 : 1);
     if (wide) {
         m_column->setFixedWidth(380);
         m_column->setMaximumHeight(QWIDGETSIZE_MAX);

@@ -13,6 +13,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioController.h"
+#include "features/enhancement/portraitstudio/PortraitStudioScrollCanvas.h"
 #include "features/enhancement/portraitstudio/PortraitStudioView.h"
 #include "platform/settings/Settings.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -139,6 +140,17 @@ TEST_F(PortraitStudioViewTest, TheLayoutFollowsTheWidth)
     QCoreApplication::processEvents();
     EXPECT_EQ(m_view->previewHeight(), 888);
     EXPECT_FALSE(find<QScrollArea>(QStringLiteral("portrait-studio-photos"))->isVisible());
+}
+
+TEST_F(PortraitStudioViewTest, ZoomRequestsReachTheCanvas)
+{
+    m_view->resize(1200, 800);
+    m_view->show();
+    importPhotos({ QStringLiteral("a.jpg") });
+    auto *canvas = m_view->findChild<PortraitStudioScrollCanvas *>();
+    ASSERT_NE(canvas, nullptr);
+    find<QToolButton>(QStringLiteral("portrait-studio-zoom-2"))->click();
+    EXPECT_TRUE(QTest::qWaitFor([canvas] { return std::abs(canvas->zoomScale() - 2) < 1e-6; }));
 }
 
 } // namespace
