@@ -516,6 +516,79 @@ void PortraitStudioController::setSliderValue(float value)
     notify();
 }
 
+// --- Lip colours and strengths.
+
+void PortraitStudioController::chooseLipShade(const QString &rawValue)
+{
+    const int face = m_selectedFace;
+    applyOneShotEdit([face, rawValue](PortraitEditDocument &copy) {
+        if (face < 0 || face >= copy.faces.size())
+            return;
+        PortraitFaceEdit &edit = copy.faces[face];
+        edit.lipShade = rawValue;
+        if (edit.rawValue(PortraitControl::lipTint, PortraitSide::both) == 0)
+            edit.set(0.25f, PortraitControl::lipTint, PortraitSide::both);
+    });
+}
+
+void PortraitStudioController::setStrength(float PortraitFaceEdit::*field, float value)
+{
+    if (!m_transactionStart)
+        beginTransaction();
+    if (m_selectedFace < 0 || m_selectedFace >= m_document.faces.size())
+        return;
+    PortraitEditDocument changed = m_document;
+    changed.faces[m_selectedFace].*field = value;
+    setDocument(changed);
+    notify();
+}
+
+// --- Protection.
+
+void PortraitStudioController::addProtectionStroke(const QList<QPointF> &points)
+{
+    if (!m_analysis || m_document.faces.isEmpty() || m_isLoading || m_isExporting || points.isEmpty())
+        return;
+    const PortraitProtectionStroke stroke { points, m_brushRadius, m_erasingProtection };
+    applyOneShotEdit([stroke](PortraitEditDocument &copy) { copy.protectionStrokes.append(stroke); });
+}
+
+void PortraitStudioController::clearProtection()
+{
+    applyOneShotEdit([](PortraitEditDocument &copy) { copy.protectionStrokes.clear(); });
+}
+
+void PortraitStudioController::setProtectBackground(bool on)
+{
+    if (!m_analysis || !m_analysis->foreground)
+        return;
+    applyOneShotEdit([on](PortraitEditDocument &copy) { copy.protectBackground = on; });
+}
+
+void PortraitStudioController::setShowingProtection(bool on)
+{
+    m_showingProtection = on;
+    notify();
+}
+
+void PortraitStudioController::setErasingProtection(bool on)
+{
+    m_erasingProtection = on;
+    notify();
+}
+
+void PortraitStudioController::setBrushRadius(double radius)
+{
+    m_brushRadius = radius;
+    notify();
+}
+
+void PortraitStudioController::setDesktopBrushActive(bool on)
+{
+    m_desktopBrushActive = on;
+    notify();
+}
+
 // --- Canvas and zoom.
 
 void PortraitStudioController::focusZoom(double scale, std::optional<QPointF> focus)

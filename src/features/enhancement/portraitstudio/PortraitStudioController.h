@@ -158,6 +158,21 @@ public:
     // Changes a copy of the document and keeps it as one undo step when it differs.
     void applyOneShotEdit(const std::function<void(PortraitEditDocument &)> &change);
 
+    // --- Lip colours and strengths of the selected face.
+    // One undo step: the shade, and a tint of 0.25 when the tint is 0.
+    void chooseLipShade(const QString &rawValue);
+    // A strength slider write: opens a transaction when none is open; the style stays.
+    void setStrength(float PortraitFaceEdit::*field, float value);
+
+    // --- Protection.
+    void addProtectionStroke(const QList<QPointF> &points);
+    void clearProtection();
+    void setProtectBackground(bool on);
+    void setShowingProtection(bool on);
+    void setErasingProtection(bool on);
+    void setBrushRadius(double radius);
+    void setDesktopBrushActive(bool on);
+
     // --- Canvas and zoom.
     void focusZoom(double scale, std::optional<QPointF> focus = std::nullopt);
     void focusEditingRegion();

@@ -440,6 +440,10 @@ void PortraitStudioView::refreshCanvas()
         if (controller)
             controller->setComparing(on);
     };
+    inputs.onStroke = [controller](const QList<QPointF> &points) {
+        if (controller)
+            controller->addProtectionStroke(points);
+    };
     inputs.update(*m_canvas);
     m_renderingChip->setVisible(c.isRendering());
     m_originalBadge->setVisible(c.comparing());

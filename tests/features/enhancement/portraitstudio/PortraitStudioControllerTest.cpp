@@ -484,6 +484,65 @@ TEST_F(PortraitStudioControllerTest, LocksAndResetAreOneShotEdits)
     EXPECT_FALSE(m_controller->selectedStyle().has_value());
 }
 
+TEST_F(PortraitStudioControllerTest, LipShadesAreOneStepWithTheirTint)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    const PortraitEditDocument start = m_controller->document();
+    m_controller->chooseLipShade(QStringLiteral("coral"));
+    EXPECT_EQ(m_controller->currentFace().lipShade, QStringLiteral("coral"));
+    EXPECT_EQ(m_controller->currentFace().rawValue(PortraitControl::lipTint, PortraitSide::both), 0.25f);
+    EXPECT_EQ(m_controller->undoStack().size(), 1);
+    m_controller->undo();
+    EXPECT_EQ(m_controller->document(), start);
+    m_controller->redo();
+
+    // With a tint set only the shade changes; the chosen chip again records nothing.
+    m_controller->applyOneShotEdit([](PortraitEditDocument &copy) {
+        copy.faces[0].set(0.4f, PortraitControl::lipTint, PortraitSide::both);
+    });
+    m_controller->chooseLipShade(QStringLiteral("berry"));
+    EXPECT_EQ(m_controller->currentFace().rawValue(PortraitControl::lipTint, PortraitSide::both), 0.4f);
+    const qsizetype steps = m_controller->undoStack().size();
+    m_controller->chooseLipShade(QStringLiteral("berry"));
+    EXPECT_EQ(m_controller->undoStack().size(), steps);
+}
+
+TEST_F(PortraitStudioControllerTest, AStrengthDragIsOneStepOnTheSelectedFaceOnly)
+{
+    importAndOpen({ QStringLiteral("two-a.jpg") });
+    m_controller->beginTransaction();
+    m_controller->setStrength(&PortraitFaceEdit::skinStrength, 0.8f);
+    m_controller->setStrength(&PortraitFaceEdit::skinStrength, 0.5f);
+    m_controller->endTransaction();
+    EXPECT_EQ(m_controller->undoStack().size(), 1);
+    EXPECT_EQ(m_controller->document().faces.at(0).skinStrength, 0.5f);
+    EXPECT_EQ(m_controller->document().faces.at(1).skinStrength, 1.0f);
+    EXPECT_EQ(m_controller->document().global.skinStrength, 1.0f);
+}
+
+TEST_F(PortraitStudioControllerTest, ProtectionEditsAreOneStepEach)
+{
+    importAndOpen({ QStringLiteral("one+bg.jpg") });
+    m_controller->clearProtection();
+    EXPECT_TRUE(m_controller->undoStack().isEmpty());
+
+    m_controller->setErasingProtection(true);
+    m_controller->setBrushRadius(0.05);
+    m_controller->addProtectionStroke({ QPointF(0.2, 0.3) });
+    m_controller->setBrushRadius(0.08);
+    m_controller->addProtectionStroke({ QPointF(0.2, 0.3), QPointF(0.4, 0.5) });
+    ASSERT_EQ(m_controller->document().protectionStrokes.size(), 2);
+    EXPECT_EQ(m_controller->document().protectionStrokes.first(), (PortraitProtectionStroke { { QPointF(0.2, 0.3) }, 0.05, true }));
+    m_controller->clearProtection();
+    EXPECT_EQ(m_controller->undoStack().size(), 3);
+    m_controller->undo();
+    EXPECT_EQ(m_controller->document().protectionStrokes.size(), 2);
+
+    m_controller->setProtectBackground(false);
+    m_controller->setProtectBackground(true);
+    EXPECT_EQ(m_controller->undoStack().size(), 4);
+}
+
 TEST_F(PortraitStudioControllerTest, ZoomStepsClampAndPresetsAreAlwaysNew)
 {
     importAndOpen({ QStringLiteral("one-a.jpg") });
