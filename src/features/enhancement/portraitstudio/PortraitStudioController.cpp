@@ -673,6 +673,9 @@ void PortraitStudioController::selectFace(int index)
 {
     endTransaction();
     m_selectedFace = index;
+    m_selectedStyle.reset();
+    m_selectedSide = PortraitSide::both;
+    m_statusMessage.reset();
     focusEditingRegion();
     notify();
 }
@@ -681,7 +684,49 @@ void PortraitStudioController::selectGroup(PortraitControlGroup group)
 {
     endTransaction();
     m_selectedGroup = group;
+    const QList<PortraitControl> controls = PortraitControlGroups::controls(group);
+    if (!controls.isEmpty())
+        m_selectedControl = controls.first();
+    m_selectedSide = PortraitSide::both;
     focusEditingRegion();
+    notify();
+}
+
+void PortraitStudioController::selectControl(PortraitControl control)
+{
+    endTransaction();
+    m_selectedControl = control;
+    if (!PortraitControls::supportsSides(control))
+        m_selectedSide = PortraitSide::both;
+    notify();
+}
+
+void PortraitStudioController::setSelectedSide(PortraitSide side)
+{
+    endTransaction();
+    m_selectedSide = side;
+    notify();
+}
+
+void PortraitStudioController::applyStyle(PortraitStyle style)
+{
+    if (!m_analysis)
+        return;
+    const std::vector<PortraitFaceEdit> recommended = PortraitStudioEngine::recommendedEdits(*m_analysis, style);
+    if (m_selectedFace < 0 || m_selectedFace >= int(recommended.size()))
+        return;
+    const PortraitFaceEdit face = recommended.at(std::size_t(m_selectedFace));
+    const PortraitFaceEdit global = PortraitStudioEngine::recommendedGlobal(*m_analysis, style);
+    const int index = m_selectedFace;
+    applyOneShotEdit([&](PortraitEditDocument &copy) {
+        if (index < copy.faces.size())
+            copy.faces[index] = copy.faces.at(index).mergingUnlocked(face);
+        copy.global = copy.global.mergingUnlocked(global);
+    });
+    m_selectedStyle = style;
+    m_statusMessage = PortraitStudioText::text(style == PortraitStyle::natural
+            ? QStringLiteral("portrait.studio.style.naturalApplied")
+            : QStringLiteral("portrait.studio.style.applied"));
     notify();
 }
 

@@ -179,8 +179,14 @@ public:
     void zoomIn();
     void zoomOut();
     void zoomSettled(double scale);
+    // Selection changes close an open transaction first.
     void selectFace(int index);
     void selectGroup(PortraitControlGroup group);
+    void selectControl(PortraitControl control);
+    void setSelectedSide(PortraitSide side);
+    // The engine's recommendation for the selected person and the photo's lighting, over the
+    // unlocked controls; one undo step when anything changes.
+    void applyStyle(PortraitStyle style);
 
     // --- Export.
     void exportPhoto();

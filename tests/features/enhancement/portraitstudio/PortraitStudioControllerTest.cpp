@@ -543,6 +543,44 @@ TEST_F(PortraitStudioControllerTest, ProtectionEditsAreOneStepEach)
     EXPECT_EQ(m_controller->undoStack().size(), 4);
 }
 
+TEST_F(PortraitStudioControllerTest, StylesKeepLocksAndOtherPeople)
+{
+    importAndOpen({ QStringLiteral("two-a.jpg") });
+    drag(0.9f);
+    m_controller->toggleLock();
+    const PortraitFaceEdit first = m_controller->document().faces.at(0);
+    m_controller->selectFace(1);
+    m_controller->applyStyle(PortraitStyle::soft);
+    EXPECT_EQ(m_controller->document().faces.at(0), first);
+    EXPECT_EQ(m_controller->selectedStyle(), PortraitStyle::soft);
+    EXPECT_EQ(m_controller->statusMessage(), PortraitStudioText::text(QStringLiteral("portrait.studio.style.applied")));
+
+    m_controller->selectFace(0);
+    m_controller->applyStyle(PortraitStyle::soft);
+    EXPECT_EQ(m_controller->currentFace().rawValue(PortraitControl::smooth, PortraitSide::both), 0.9f);
+    const qsizetype steps = m_controller->undoStack().size();
+    m_controller->applyStyle(PortraitStyle::soft);
+    EXPECT_EQ(m_controller->undoStack().size(), steps);
+
+    m_controller->applyStyle(PortraitStyle::natural);
+    EXPECT_EQ(m_controller->statusMessage(), PortraitStudioText::text(QStringLiteral("portrait.studio.style.naturalApplied")));
+}
+
+TEST_F(PortraitStudioControllerTest, SelectionRulesForGroupsControlsAndSides)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_controller->selectGroup(PortraitControlGroup::background);
+    EXPECT_EQ(m_controller->selectedControl(), PortraitControl::atmosphere);
+    EXPECT_EQ(m_controller->zoomScale(), 1);
+    m_controller->selectGroup(PortraitControlGroup::eyes);
+    m_controller->selectControl(PortraitControl::eyeSize);
+    m_controller->setSelectedSide(PortraitSide::left);
+    m_controller->selectControl(PortraitControl::eyeWidth);
+    EXPECT_EQ(m_controller->selectedSide(), PortraitSide::left);
+    m_controller->selectControl(PortraitControl::eyeDistance);
+    EXPECT_EQ(m_controller->selectedSide(), PortraitSide::both);
+}
+
 TEST_F(PortraitStudioControllerTest, ZoomStepsClampAndPresetsAreAlwaysNew)
 {
     importAndOpen({ QStringLiteral("one-a.jpg") });
