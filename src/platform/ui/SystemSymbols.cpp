@@ -263,6 +263,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("lock.document.fill"), QStringLiteral("document-encrypted")},
         {QStringLiteral("lock.doc"), QStringLiteral("document-decrypt")},
         {QStringLiteral("lock.fill"), QStringLiteral("object-locked")},
+        {QStringLiteral("lock.open"), QStringLiteral("object-unlocked")},
         {QStringLiteral("lock.open.fill"), QStringLiteral("object-unlocked")},
         {QStringLiteral("hand.raised.fill"), QStringLiteral("hand")},
         {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("dialog-error")},

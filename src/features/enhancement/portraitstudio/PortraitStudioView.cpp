@@ -6,7 +6,11 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QGridLayout>
 #include <QShortcut>
+#include <QSlider>
+
+#include <cmath>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -275,6 +279,7 @@ QWidget *PortraitStudioView::buildColumn()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    column->addWidget(buildPanel());
     m_export = new PrimaryToolActionButton(text("portrait.studio.export"), QStringLiteral("square.and.arrow.up"),
         AppTheme::teal(), [this] { m_controller->exportPhoto(); }, content);
     m_export->setObjectName(QStringLiteral("portrait-studio-export"));
@@ -487,6 +492,138 @@ void PortraitStudioView::refreshColumn()
     }
 }
 
+QWidget *PortraitStudioView::buildPanel()
+{
+    m_panel = new QWidget;
+    m_panel->setObjectName(QStringLiteral("portrait-studio-panel"));
+    auto *column = new QVBoxLayout(m_panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    m_faceRow = new QHBoxLayout;
+    m_faceRow->setSpacing(8);
+    column->addLayout(m_faceRow);
+
+    auto *styles = new QGridLayout;
+    styles->setSpacing(6);
+    int index = 0;
+    for (const PortraitStyle style : { PortraitStyle::natural, PortraitStyle::soft, PortraitStyle::clear,
+             PortraitStyle::vitality, PortraitStyle::studio }) {
+        auto *button = new QToolButton(m_panel);
+        button->setText(PortraitStyles::title(style));
+        button->setCheckable(true);
+        button->setObjectName(QStringLiteral("portrait-studio-style-") + PortraitStyles::rawValue(style));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(button, &QToolButton::clicked, this, [this, style] { m_controller->applyStyle(style); });
+        styles->addWidget(button, index / 3, index % 3);
+        ++index;
+    }
+    column->addLayout(styles);
+
+    auto *groups = new QGridLayout;
+    groups->setSpacing(6);
+    index = 0;
+    for (const PortraitControlGroup group : PortraitControlGroups::allCases()) {
+        auto *button = new QToolButton(m_panel);
+        button->setText(PortraitControlGroups::title(group));
+        button->setCheckable(true);
+        button->setObjectName(QStringLiteral("portrait-studio-group-") + PortraitControlGroups::rawValue(group));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(button, &QToolButton::clicked, this, [this, group] { m_controller->selectGroup(group); });
+        groups->addWidget(button, index / 4, index % 4);
+        ++index;
+    }
+    column->addLayout(groups);
+
+    m_controlGrid = new QGridLayout;
+    m_controlGrid->setSpacing(6);
+    column->addLayout(m_controlGrid);
+
+    auto *sliderRow = new QHBoxLayout;
+    m_slider = new QSlider(Qt::Horizontal, m_panel);
+    m_slider->setObjectName(QStringLiteral("portrait-studio-slider"));
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_controller->beginTransaction(); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] { m_controller->endTransaction(); });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int value) { m_controller->setSliderValue(float(value) / 1000.0f); });
+    m_readout = new QLabel(m_panel);
+    m_readout->setMinimumWidth(32);
+    m_lock = new QToolButton(m_panel);
+    m_lock->setObjectName(QStringLiteral("portrait-studio-lock"));
+    m_lock->setFixedSize(30, 30);
+    m_lock->setAutoRaise(true);
+    connect(m_lock, &QToolButton::clicked, this, [this] { m_controller->toggleLock(); });
+    sliderRow->addWidget(m_slider, 1);
+    sliderRow->addWidget(m_readout);
+    sliderRow->addWidget(m_lock);
+    column->addLayout(sliderRow);
+    return m_panel;
+}
+
+void PortraitStudioView::refreshPanel()
+{
+    const PortraitStudioController &c = *m_controller;
+    m_panel->setVisible(c.analysis().has_value());
+    m_panel->setEnabled(c.canEdit());
+    const int faces = int(c.document().faces.size());
+    const QString key = QStringLiteral("%1/%2").arg(faces).arg(PortraitControlGroups::rawValue(c.selectedGroup()));
+    if (key != m_panelKey) {
+        m_panelKey = key;
+        while (QLayoutItem *item = m_faceRow->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (int i = 0; i < faces; ++i) {
+            auto *button = new QToolButton(m_panel);
+            button->setText(PortraitStudioText::format(QStringLiteral("portrait.studio.person"), { qlonglong(i + 1) }));
+            button->setCheckable(true);
+            button->setObjectName(QStringLiteral("portrait-studio-face-%1").arg(i));
+            connect(button, &QToolButton::clicked, this, [this, i] { m_controller->selectFace(i); });
+            m_faceRow->addWidget(button);
+        }
+        m_faceRow->addStretch(1);
+        while (QLayoutItem *item = m_controlGrid->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        int index = 0;
+        for (const PortraitControl control : PortraitControlGroups::controls(c.selectedGroup())) {
+            auto *button = new QToolButton(m_panel);
+            button->setText(PortraitControls::title(control));
+            button->setCheckable(true);
+            button->setObjectName(QStringLiteral("portrait-studio-control-") + PortraitControls::rawValue(control));
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            connect(button, &QToolButton::clicked, this, [this, control] { m_controller->selectControl(control); });
+            m_controlGrid->addWidget(button, index / 3, index % 3);
+            ++index;
+        }
+    }
+    const auto checkByName = [this](const QString &prefix, const QString &selected) {
+        for (QToolButton *button : m_panel->findChildren<QToolButton *>()) {
+            if (button->objectName().startsWith(prefix))
+                button->setChecked(button->objectName() == prefix + selected);
+        }
+    };
+    checkByName(QStringLiteral("portrait-studio-face-"), QString::number(c.selectedFace()));
+    checkByName(QStringLiteral("portrait-studio-style-"), c.selectedStyle() ? PortraitStyles::rawValue(*c.selectedStyle()) : QString());
+    checkByName(QStringLiteral("portrait-studio-group-"), PortraitControlGroups::rawValue(c.selectedGroup()));
+    checkByName(QStringLiteral("portrait-studio-control-"), PortraitControls::rawValue(c.selectedControl()));
+
+    const PortraitControl control = c.selectedControl();
+    const PortraitFaceEdit edit = PortraitControls::isGlobal(control) ? c.document().global : c.currentFace();
+    const float value = edit.rawValue(control, c.selectedSide());
+    {
+        const QSignalBlocker block(m_slider);
+        m_slider->setRange(int(PortraitControls::lowerBound(control) * 1000), 1000);
+        if (!m_slider->isSliderDown())
+            m_slider->setValue(int(std::lround(value * 1000)));
+    }
+    m_slider->setAccessibleName(PortraitControls::title(control));
+    m_readout->setText(QString::number(std::lround(double(value) * 100)));
+    const bool locked = edit.locks.contains(control);
+    m_lock->setIcon(SystemSymbols::icon(locked ? QStringLiteral("lock.fill") : QStringLiteral("lock.open")));
+    m_lock->setAccessibleName(text(locked ? "portrait.studio.unlock" : "portrait.studio.lock"));
+    m_lock->setToolTip(m_lock->accessibleName());
+}
+
 void PortraitStudioView::refresh()
 {
     const PortraitStudioController &c = *m_controller;
@@ -501,6 +638,7 @@ void PortraitStudioView::refresh()
     refreshStrip();
     refreshCanvas();
     refreshColumn();
+    refreshPanel();
     relayout();
     showError();
 }

@@ -16,6 +16,8 @@ class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
+class QSlider;
+class QGridLayout;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -55,6 +57,8 @@ private:
     void refreshStrip();
     void refreshCanvas();
     void refreshColumn();
+    QWidget *buildPanel();
+    void refreshPanel();
     void relayout();
     void showError();
 
@@ -87,4 +91,11 @@ private:
     QString m_resultShown;
     QList<MacImageImportCard *> m_importCards;
     QPointer<ProcessingErrorView> m_errorView;
+    QWidget *m_panel = nullptr;
+    QHBoxLayout *m_faceRow = nullptr;
+    QGridLayout *m_controlGrid = nullptr;
+    QString m_panelKey;
+    QSlider *m_slider = nullptr;
+    QLabel *m_readout = nullptr;
+    QToolButton *m_lock = nullptr;
 };
