@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QShortcut>
 #include <QSlider>
@@ -555,7 +556,101 @@ QWidget *PortraitStudioView::buildPanel()
     sliderRow->addWidget(m_readout);
     sliderRow->addWidget(m_lock);
     column->addLayout(sliderRow);
+
+    m_protectionToggle = new QToolButton(m_panel);
+    m_protectionToggle->setObjectName(QStringLiteral("portrait-studio-protection"));
+    m_protectionToggle->setText(text("portrait.studio.protect"));
+    m_protectionToggle->setIcon(SystemSymbols::icon(QStringLiteral("hand.draw")));
+    m_protectionToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_protectionToggle->setCheckable(true);
+    connect(m_protectionToggle, &QToolButton::clicked, this, [this] {
+        m_controller->setComparing(false);
+        m_controller->setShowingProtection(!m_controller->showingProtection());
+    });
+    column->addWidget(m_protectionToggle, 0, Qt::AlignLeft);
+    column->addWidget(buildProtectionPanel());
     return m_panel;
+}
+
+QWidget *PortraitStudioView::buildProtectionPanel()
+{
+    m_protectionPanel = new QWidget(m_panel);
+    m_protectionPanel->setObjectName(QStringLiteral("portrait-studio-protection-panel"));
+    auto *column = new QVBoxLayout(m_protectionPanel);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    auto *background = new QCheckBox(text("portrait.studio.protectBackground"), m_protectionPanel);
+    background->setObjectName(QStringLiteral("portrait-studio-background-protect"));
+    connect(background, &QCheckBox::clicked, this, [this](bool on) { m_controller->setProtectBackground(on); });
+    m_backgroundSwitch = background;
+    column->addWidget(background);
+    m_noForeground = new QLabel(text("portrait.studio.noForeground"), m_protectionPanel);
+    m_noForeground->setWordWrap(true);
+    m_noForeground->setStyleSheet(QStringLiteral("color: #d9822b; font-size: 12px;"));
+    column->addWidget(m_noForeground);
+    const auto segment = [this](const char *key, QWidget *parent) {
+        auto *button = new QToolButton(parent);
+        button->setText(text(key));
+        button->setCheckable(true);
+        button->setAutoExclusive(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        return button;
+    };
+    auto *mode = new QWidget(m_protectionPanel);
+    mode->setObjectName(QStringLiteral("portrait-studio-canvas-mode"));
+    auto *modeRow = new QHBoxLayout(mode);
+    modeRow->setContentsMargins(0, 0, 0, 0);
+    m_navigate = segment("portrait.studio.navigate", mode);
+    m_paint = segment("portrait.studio.paint", mode);
+    connect(m_navigate, &QToolButton::clicked, this, [this] { m_controller->setDesktopBrushActive(false); });
+    connect(m_paint, &QToolButton::clicked, this, [this] { m_controller->setDesktopBrushActive(true); });
+    modeRow->addWidget(m_navigate);
+    modeRow->addWidget(m_paint);
+    column->addWidget(mode);
+    auto *brush = new QWidget(m_protectionPanel);
+    brush->setObjectName(QStringLiteral("portrait-studio-brush-mode"));
+    auto *brushRow = new QHBoxLayout(brush);
+    brushRow->setContentsMargins(0, 0, 0, 0);
+    m_brushProtect = segment("portrait.studio.brushProtect", brush);
+    m_brushErase = segment("portrait.studio.brushErase", brush);
+    connect(m_brushProtect, &QToolButton::clicked, this, [this] { m_controller->setErasingProtection(false); });
+    connect(m_brushErase, &QToolButton::clicked, this, [this] { m_controller->setErasingProtection(true); });
+    brushRow->addWidget(m_brushProtect);
+    brushRow->addWidget(m_brushErase);
+    column->addWidget(brush);
+    auto *sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(new QLabel(text("portrait.studio.brushSize"), m_protectionPanel));
+    m_brushSize = new QSlider(Qt::Horizontal, m_protectionPanel);
+    m_brushSize->setObjectName(QStringLiteral("portrait-studio-brush-size"));
+    m_brushSize->setRange(5, 80);
+    connect(m_brushSize, &QSlider::valueChanged, this, [this](int value) { m_controller->setBrushRadius(value / 1000.0); });
+    sizeRow->addWidget(m_brushSize, 1);
+    auto *clear = new QToolButton(m_protectionPanel);
+    clear->setObjectName(QStringLiteral("portrait-studio-clear-protection"));
+    clear->setText(text("portrait.studio.clear"));
+    connect(clear, &QToolButton::clicked, this, [this] { m_controller->clearProtection(); });
+    sizeRow->addWidget(clear);
+    column->addLayout(sizeRow);
+    auto *help = new QLabel(text("portrait.studio.protectionHelp"), m_protectionPanel);
+    help->setWordWrap(true);
+    help->setStyleSheet(QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::mutedInk().name()));
+    column->addWidget(help);
+    return m_protectionPanel;
+}
+
+void PortraitStudioView::refreshProtectionPanel()
+{
+    const PortraitStudioController &c = *m_controller;
+    const bool foreground = c.analysis() && c.analysis()->foreground.has_value();
+    m_protectionToggle->setChecked(c.showingProtection());
+    m_protectionPanel->setVisible(c.showingProtection());
+    m_backgroundSwitch->setEnabled(foreground);
+    m_backgroundSwitch->setChecked(foreground && c.document().protectBackground);
+    m_noForeground->setVisible(!foreground);
+    (c.desktopBrushActive() ? m_paint : m_navigate)->setChecked(true);
+    (c.erasingProtection() ? m_brushErase : m_brushProtect)->setChecked(true);
+    const QSignalBlocker block(m_brushSize);
+    m_brushSize->setValue(int(std::lround(c.brushRadius() * 1000)));
 }
 
 void PortraitStudioView::refreshPanel()
@@ -622,6 +717,7 @@ void PortraitStudioView::refreshPanel()
     m_lock->setIcon(SystemSymbols::icon(locked ? QStringLiteral("lock.fill") : QStringLiteral("lock.open")));
     m_lock->setAccessibleName(text(locked ? "portrait.studio.unlock" : "portrait.studio.lock"));
     m_lock->setToolTip(m_lock->accessibleName());
+    refreshProtectionPanel();
 }
 
 void PortraitStudioView::refresh()

@@ -6,6 +6,7 @@
 #include <memory>
 
 class MacImageImportCard;
+class QAbstractButton;
 class PortraitStudioController;
 class PortraitStudioScrollCanvas;
 class PrimaryToolActionButton;
@@ -59,6 +60,8 @@ private:
     void refreshColumn();
     QWidget *buildPanel();
     void refreshPanel();
+    QWidget *buildProtectionPanel();
+    void refreshProtectionPanel();
     void relayout();
     void showError();
 
@@ -98,4 +101,13 @@ private:
     QSlider *m_slider = nullptr;
     QLabel *m_readout = nullptr;
     QToolButton *m_lock = nullptr;
+    QToolButton *m_protectionToggle = nullptr;
+    QWidget *m_protectionPanel = nullptr;
+    QAbstractButton *m_backgroundSwitch = nullptr;
+    QLabel *m_noForeground = nullptr;
+    QToolButton *m_navigate = nullptr;
+    QToolButton *m_paint = nullptr;
+    QToolButton *m_brushProtect = nullptr;
+    QToolButton *m_brushErase = nullptr;
+    QSlider *m_brushSize = nullptr;
 };
