@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "core/services/DesktopImageImportService.h"
+#include "features/enhancement/portraitretouch/PortraitRetouchSettings.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioCanvas.h"
 #include "features/enhancement/portraitstudio/PortraitStudioController.h"
@@ -557,6 +558,53 @@ QWidget *PortraitStudioView::buildPanel()
     sliderRow->addWidget(m_lock);
     column->addLayout(sliderRow);
 
+    m_lipRow = new QWidget(m_panel);
+    auto *lips = new QHBoxLayout(m_lipRow);
+    lips->setContentsMargins(0, 0, 0, 0);
+    lips->setSpacing(6);
+    for (const PortraitLipShade shade : PortraitLipShades::allCases) {
+        auto *chip = new QToolButton(m_lipRow);
+        const QString raw = PortraitLipShades::rawValue(shade);
+        chip->setText(PortraitLipShades::title(shade));
+        chip->setCheckable(true);
+        chip->setObjectName(QStringLiteral("portrait-studio-lip-") + raw);
+        connect(chip, &QToolButton::clicked, this, [this, raw] { m_controller->chooseLipShade(raw); });
+        lips->addWidget(chip);
+    }
+    lips->addStretch(1);
+    column->addWidget(m_lipRow);
+
+    const struct {
+        const char *title;
+        float PortraitFaceEdit::*field;
+        const char *id;
+    } strengths[] = {
+        { "portrait.studio.strength.skin", &PortraitFaceEdit::skinStrength, "skin" },
+        { "portrait.studio.strength.shape", &PortraitFaceEdit::shapeStrength, "shape" },
+        { "portrait.studio.strength.makeup", &PortraitFaceEdit::makeupStrength, "makeup" },
+    };
+    for (const auto &row : strengths) {
+        auto *line = new QHBoxLayout;
+        auto *title = new QLabel(text(row.title), m_panel);
+        title->setFixedWidth(110);
+        auto *slider = new QSlider(Qt::Horizontal, m_panel);
+        slider->setRange(0, 1000);
+        slider->setObjectName(QStringLiteral("portrait-studio-strength-") + QLatin1String(row.id));
+        slider->setAccessibleName(text(row.title));
+        const auto field = row.field;
+        connect(slider, &QSlider::sliderPressed, this, [this] { m_controller->beginTransaction(); });
+        connect(slider, &QSlider::sliderReleased, this, [this] { m_controller->endTransaction(); });
+        connect(slider, &QSlider::valueChanged, this, [this, field](int value) { m_controller->setStrength(field, float(value) / 1000.0f); });
+        auto *readout = new QLabel(m_panel);
+        readout->setFixedWidth(28);
+        line->addWidget(title);
+        line->addWidget(slider, 1);
+        line->addWidget(readout);
+        column->addLayout(line);
+        m_strengthSliders.append(slider);
+        m_strengthReadouts.append(readout);
+    }
+
     m_protectionToggle = new QToolButton(m_panel);
     m_protectionToggle->setObjectName(QStringLiteral("portrait-studio-protection"));
     m_protectionToggle->setText(text("portrait.studio.protect"));
@@ -717,6 +765,16 @@ void PortraitStudioView::refreshPanel()
     m_lock->setIcon(SystemSymbols::icon(locked ? QStringLiteral("lock.fill") : QStringLiteral("lock.open")));
     m_lock->setAccessibleName(text(locked ? "portrait.studio.unlock" : "portrait.studio.lock"));
     m_lock->setToolTip(m_lock->accessibleName());
+    m_lipRow->setVisible(control == PortraitControl::lipTint);
+    checkByName(QStringLiteral("portrait-studio-lip-"), c.currentFace().lipShade);
+    const PortraitFaceEdit face = c.currentFace();
+    const float values[] = { face.skinStrength, face.shapeStrength, face.makeupStrength };
+    for (int i = 0; i < m_strengthSliders.size(); ++i) {
+        const QSignalBlocker block(m_strengthSliders.at(i));
+        if (!m_strengthSliders.at(i)->isSliderDown())
+            m_strengthSliders.at(i)->setValue(int(std::lround(values[i] * 1000)));
+        m_strengthReadouts.at(i)->setText(QString::number(qlonglong(values[i] * 100)));
+    }
     refreshProtectionPanel();
 }
 

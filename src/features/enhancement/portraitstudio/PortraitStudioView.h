@@ -110,4 +110,7 @@ private:
     QToolButton *m_brushProtect = nullptr;
     QToolButton *m_brushErase = nullptr;
     QSlider *m_brushSize = nullptr;
+    QWidget *m_lipRow = nullptr;
+    QList<QSlider *> m_strengthSliders;
+    QList<QLabel *> m_strengthReadouts;
 };
