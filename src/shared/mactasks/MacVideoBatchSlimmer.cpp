@@ -50,6 +50,11 @@ QString standardizedPath(const QString &path)
 
 QStringList filteredURLs(const QStringList &candidates, const QStringList &queued)
 {
+    return filteredURLs(candidates, queued, allowedExtensions());
+}
+
+QStringList filteredURLs(const QStringList &candidates, const QStringList &queued, const QSet<QString> &extensions)
+{
     QSet<QString> excluded;
     for (const QString &path : queued)
         excluded.insert(standardizedPath(path));
@@ -57,7 +62,7 @@ QStringList filteredURLs(const QStringList &candidates, const QStringList &queue
     QStringList accepted;
     for (const QString &candidate : candidates) {
         const QString standardized = standardizedPath(candidate);
-        if (!allowedExtensions().contains(QFileInfo(candidate).suffix().toLower()))
+        if (!extensions.contains(QFileInfo(candidate).suffix().toLower()))
             continue;
         if (!QFileInfo::exists(standardized) || excluded.contains(standardized) || seen.contains(standardized))
             continue;

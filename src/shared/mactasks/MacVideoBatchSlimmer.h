@@ -53,6 +53,8 @@ QString standardizedPath(const QString &path);
 // The candidates with an allowed extension (any case) that exist, are not among `queued` and
 // were not given before in this call, in candidate order and exactly as given.
 QStringList filteredURLs(const QStringList &candidates, const QStringList &queued);
+// The same rule over another set of lower-case extensions (the scan batch's images).
+QStringList filteredURLs(const QStringList &candidates, const QStringList &queued, const QSet<QString> &extensions);
 
 using Process = std::function<QString(const QString &input, const ProgressSink &sink)>;
 using ItemProgress = std::function<void(const QString &input, double fraction)>;
