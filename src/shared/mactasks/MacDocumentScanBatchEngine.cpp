@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/services/ProcessingError.h"
 #include "platform/files/CorrectedDocumentsFolder.h"
 #include "platform/files/FileNameBytes.h"
 #include "platform/files/FileOperationError.h"
@@ -20,32 +19,12 @@ namespace {
 
 const QString correctedSuffix = QStringLiteral("_corrected");
 
-qint64 fileSize(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() ? info.size() : 0;
-}
+using MacVideoBatchSlimmer::describe;
+using MacVideoBatchSlimmer::fileSize;
 
 QString uuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-}
-
-QString describe(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const CancellationError &) {
-        return cancelledMessage;
-    } catch (const ProcessingError &error) {
-        return error.errorDescription();
-    } catch (const FileOperationError &error) {
-        return error.reason();
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        return ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
-    }
 }
 
 // The input's stem, short enough that "<stem>_corrected_<UUID>.png" fits a file name.

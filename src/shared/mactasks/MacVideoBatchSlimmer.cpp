@@ -12,8 +12,6 @@
 
 namespace MacVideoBatchSlimmer {
 
-namespace {
-
 qint64 fileSize(const QString &path)
 {
     const QFileInfo info(path);
@@ -34,8 +32,6 @@ QString describe(const std::exception_ptr &caught)
         return ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
     }
 }
-
-} // namespace
 
 const QSet<QString> &allowedExtensions()
 {

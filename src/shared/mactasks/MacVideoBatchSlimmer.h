@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,11 @@ struct Summary
 
     bool operator==(const Summary &) const = default;
 };
+
+// Shared by the batch engines: a file's size (0 when unreadable), and the text of a file's failure
+// ("已取消" for a cancellation).
+qint64 fileSize(const QString &path);
+QString describe(const std::exception_ptr &caught);
 
 // The path as the file's identity: "." and ".." removed, links not followed.
 QString standardizedPath(const QString &path);
