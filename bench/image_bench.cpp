@@ -37,6 +37,7 @@
 #include "core/services/ProcessingError.h"
 #include "features/conversion/images/CompressionLevel.h"
 #include "features/conversion/images/ImageConversionService.h"
+#include "platform/image/ImageEncoder.h"
 #include "features/conversion/images/ImageOutputFormat.h"
 #include "platform/image/SharedImageProcessingContext.h"
 
@@ -297,7 +298,7 @@ int heicCalibration(const QStringList &inputs)
         }
         const QImage reference = rendered(prepared);
         const QByteArray jpegBytes = ImageConversionService::encodeJpeg(
-            ImageConversionService::opaqueImage(prepared, prepared.size()), ImageConversionService::convertedQuality);
+            ImageEncoder::opaqueImage(prepared, prepared.size()), ImageConversionService::convertedQuality);
         jpeg.bytes += double(jpegBytes.size());
         jpeg.ssim += meanSsim(reference, rendered(QImage::fromData(jpegBytes, "jpeg")));
         for (const int quality : std::as_const(qualities)) {

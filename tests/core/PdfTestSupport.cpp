@@ -123,6 +123,17 @@ QByteArray simplePdf(const QList<RawPage> &pages)
     return pdf.bytes(catalog);
 }
 
+QByteArray markedPagesPdf(int count)
+{
+    QList<RawPage> pages;
+    for (int page = 1; page <= count; ++page) {
+        RawPage raw;
+        raw.content = QByteArray("BT /F1 24 Tf 72 700 Td (page-") + QByteArray::number(page) + ") Tj ET";
+        pages.append(raw);
+    }
+    return simplePdf(pages);
+}
+
 QByteArray sizedPagesPdf(const QList<QSizeF> &sizes)
 {
     QList<RawPage> pages;

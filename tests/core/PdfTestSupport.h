@@ -51,6 +51,8 @@ struct RawPage
 
 // A PDF of `pages`, each with Helvetica as /F1.
 QByteArray simplePdf(const QList<RawPage> &pages);
+// `count` pages, page n showing the text "page-n".
+QByteArray markedPagesPdf(int count);
 // One page per size, each filled with a grey tone (no text, no images).
 QByteArray sizedPagesPdf(const QList<QSizeF> &sizes);
 

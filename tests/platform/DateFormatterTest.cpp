@@ -57,3 +57,20 @@ TEST(DateFormatter, NoDateGivesNoText)
 {
     EXPECT_TRUE(DateFormatter::abbreviatedDateShortTime(QDateTime(), QStringLiteral("en")).isEmpty());
 }
+
+TEST(DateFormatter, WritesMonthDayAndTimeWithoutYearInSystemLocaleNames)
+{
+    const struct
+    {
+        const char *locale;
+        const char *expected;
+    } cases[] = {
+        {"en_US", "Mar 9, 2:05\u202fPM"},
+        {"de_DE", "9. März, 14:05"},
+        {"en-GB", "9 Mar, 14:05"},
+    };
+    const QDateTime date(QDate(2024, 3, 9), QTime(14, 5), Qt::LocalTime);
+    for (const auto &c : cases)
+        EXPECT_EQ(DateFormatter::abbreviatedMonthDayTime(date, QLatin1String(c.locale)), QString::fromUtf8(c.expected))
+            << c.locale;
+}

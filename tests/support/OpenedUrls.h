@@ -2,18 +2,23 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
-// Catches what the application asks the desktop to open (file URLs) while it lives.
+// Catches what the application asks the desktop to open (file URLs, or the given schemes)
+// while it lives.
 class OpenedUrls final : public QObject
 {
     Q_OBJECT
 
 public:
-    OpenedUrls();
+    explicit OpenedUrls(const QStringList &schemes = {QStringLiteral("file")});
     ~OpenedUrls() override;
 
     QList<QUrl> urls;
+
+private:
+    QStringList m_schemes;
 
 public Q_SLOTS:
     void open(const QUrl &url);

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "core/models/ToolCategory.h"
+#include "features/enhancement/annotation/AnnotationScrollView.h"
 #include "features/enhancement/portraitretouch/PortraitEditableZoomScrollView.h"
 #include "features/enhancement/portraitretouch/PortraitRetouchView.h"
 #include "features/enhancement/portraitstudio/PortraitStudioCanvas.h"
@@ -283,6 +284,58 @@ QWidget *portraitZoomView()
     return view;
 }
 
+// A generated landscape: sky, sun, hills and a striped sign to hide.
+QImage sampleLandscape()
+{
+    QImage image(2400, 1600, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 1000);
+    sky.setColorAt(0, QColor(110, 180, 235));
+    sky.setColorAt(1, QColor(245, 215, 170));
+    painter.fillRect(image.rect(), sky);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 240, 170));
+    painter.drawEllipse(QPointF(1800, 380), 150, 150);
+    painter.setBrush(QColor(70, 140, 80));
+    painter.drawEllipse(QPointF(600, 1650), 1100, 700);
+    painter.setBrush(QColor(50, 115, 70));
+    painter.drawEllipse(QPointF(1900, 1750), 1000, 750);
+    for (int i = 0; i < 12; ++i) {
+        painter.setBrush(i % 2 ? QColor(240, 240, 240) : QColor(200, 40, 50));
+        painter.drawRect(QRectF(800 + i * 40, 900, 40, 260));
+    }
+    return image;
+}
+
+// The annotation canvas at zoom 2 over a generated landscape: a turned, selected arrow with its
+// handles, a mosaic, a magnifier, a badge and a text.
+QWidget *annotationCanvas()
+{
+    auto *canvas = new AnnotationScrollView;
+    canvas->setWindowTitle(QStringLiteral("Annotation canvas"));
+    canvas->move(0, 0);
+    canvas->resize(1400, 900);
+    canvas->show();
+    using Layer = AnnotationLayer;
+    AnnotationCanvasView view;
+    view.image = sampleLandscape();
+    view.layers = {
+        Layer::Mosaic {QRectF(0.33, 0.55, 0.14, 0.19)},
+        Layer::transformed(Layer::Arrow {{0.52, 0.40}, {0.66, 0.40}, QColor(255, 59, 48), 1}, {{-0.02, 0.05}, 1.1, 2.4}),
+        Layer::Number {1, {0.66, 0.36}, QColor(255, 59, 48)},
+        // Chinese for "look here", as a user would type it.
+        Layer::Text {QString::fromUtf16(u"\u6CE8\u610F\u6B64\u5904"), {0.40, 0.28}, QColor(255, 204, 0)},
+        Layer::Magnifier {{0.49, 0.66}, 0.07, 2, QColor(0, 122, 255)},
+    };
+    view.selectedIndex = 1;
+    view.mode = AnnotationCanvasMode::edit;
+    canvas->update(view);
+    canvas->setZoomScale(2, canvas->toViewport(QPointF(canvas->fittedSize().width() * 0.5,
+                                canvas->fittedSize().height() * 0.5)));
+    return canvas;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -310,6 +363,9 @@ int main(int argc, char **argv)
     const QCommandLineOption portraitZoomOption(QStringLiteral("portrait-zoom"),
         QStringLiteral("Show the portrait zoom view over a generated portrait, zoomed to 2.5."));
     parser.addOption(portraitZoomOption);
+    const QCommandLineOption annotationOption(QStringLiteral("annotation-canvas"),
+        QStringLiteral("Show the annotation canvas with sample layers at zoom 2."));
+    parser.addOption(annotationOption);
     parser.process(app);
 
     SharedImageProcessingContext::configureDecoding();
@@ -327,6 +383,10 @@ int main(int argc, char **argv)
     }
     if (parser.isSet(portraitCanvasOption)) {
         std::unique_ptr<QWidget> view(portraitCanvas());
+        return QApplication::exec();
+    }
+    if (parser.isSet(annotationOption)) {
+        std::unique_ptr<QWidget> view(annotationCanvas());
         return QApplication::exec();
     }
     if (parser.isSet(portraitZoomOption)) {

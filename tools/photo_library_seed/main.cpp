@@ -1,8 +1,9 @@
-// photo_library_seed FOLDER COUNT [--size WxH] [--max-sigma S] [--seed N] [--bursts SPEC]
+// photo_library_seed FOLDER COUNT [--size WxH] [--max-sigma S] [--seed N] [--bursts SPEC] [--alike]
 // Writes COUNT landscape-like JPEGs "IMG_0001.jpg", ... into FOLDER, one minute apart from
 // 2024-05-01 12:00 (EXIF DateTimeOriginal). SPEC ("n3,r4", ...) makes the first images runs:
 // "nK" K frames of a camera burst (an Apple maker note with the burst's id), 0.25 s apart;
-// "rK" K ordinary frames 1 s apart. Runs stay a minute from their neighbours. Image i is blurred with a Gaussian of sigma
+// "rK" K ordinary frames 1 s apart. Runs stay a minute from their neighbours. With --alike the
+// frames of a run show one scene (look-alikes), otherwise every image has its own. Image i is blurred with a Gaussian of sigma
 // S * ((7 * i) mod 9) / 8 pixels, so the sigmas 0 … S come round evenly; the scenes carry fine
 // grain, so an image left sharp has real detail.
 #include <QColor>
@@ -159,6 +160,7 @@ struct Shot
 {
     qint64 milliseconds = 0;
     QByteArray burst;
+    int run = 0; // 0 outside a run
 };
 
 std::vector<Shot> timeline(int count, const QString &spec)
@@ -171,13 +173,13 @@ std::vector<Shot> timeline(int count, const QString &spec)
         const int frames = part.mid(1).toInt();
         ++run;
         for (int f = 0; f < frames && int(shots.size()) < count; ++f) {
-            shots.push_back({ at, native ? QByteArray("SEED-BURST-") + QByteArray::number(run) : QByteArray() });
+            shots.push_back({ at, native ? QByteArray("SEED-BURST-") + QByteArray::number(run) : QByteArray(), run });
             at += native ? 250 : 1000;
         }
         at += 60'000;
     }
     while (int(shots.size()) < count) {
-        shots.push_back({ at, {} });
+        shots.push_back({ at, {}, 0 });
         at += 60'000;
     }
     return shots;
@@ -203,8 +205,15 @@ int main(int argc, char **argv)
     double maxSigma = 4;
     std::uint64_t seed = 1;
     QString bursts;
-    while (arguments.size() >= 2) {
+    bool alike = false;
+    while (!arguments.isEmpty()) {
         const QString option = arguments.takeFirst();
+        if (option == QLatin1String("--alike")) {
+            alike = true;
+            continue;
+        }
+        if (arguments.isEmpty())
+            break;
         const QString value = arguments.takeFirst();
         if (option == QLatin1String("--size")) {
             width = value.section(QLatin1Char('x'), 0, 0).toInt();
@@ -222,13 +231,19 @@ int main(int argc, char **argv)
     const QDateTime start(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
     Random random { seed * 0x9E3779B97F4A7C15ULL + 7 };
     const std::vector<Shot> shots = timeline(count, bursts);
+    QImage runScene;
+    int sceneRun = 0;
     for (int i = 0; i < count; ++i) {
         const double sigma = maxSigma * double((7 * i) % 9) / 8.0;
         const QString path = QDir(folder).filePath(QStringLiteral("IMG_%1.jpg").arg(i + 1, 4, 10, QLatin1Char('0')));
-        if (!blurred(scene(width, height, random), sigma).save(path, "JPEG", 88))
+        const Shot &shot = shots[std::size_t(i)];
+        if (!alike || shot.run == 0 || shot.run != sceneRun) {
+            runScene = scene(width, height, random);
+            sceneRun = shot.run;
+        }
+        if (!blurred(runScene, sigma).save(path, "JPEG", 88))
             return 1;
         auto metadata = ImageMetadata::read(path);
-        const Shot &shot = shots[std::size_t(i)];
         const QDateTime when = start.addMSecs(shot.milliseconds);
         if (!metadata
             || !metadata->setValue(QStringLiteral("Exif.Photo.DateTimeOriginal"),

@@ -1,7 +1,9 @@
 #include "HealthLogDemo.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QMainWindow>
+#include <QStandardPaths>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "core/services/HealthStore.h"
 #include "features/health/HealthLogView.h"
 #include "platform/settings/NotificationCenter.h"
+#include "support/MonitorPhoto.h"
 
 namespace {
 
@@ -70,6 +73,24 @@ int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
             model.setMetric(HealthMetric::bloodGlucose);
             model.setGlucoseTiming(GlucoseTiming::afterMeal);
             model.setText(InputField::glucose, QStringLiteral("7,8"));
+        } else if (arguments.contains(QStringLiteral("photo")) || arguments.contains(QStringLiteral("crop"))) {
+            const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                     .filePath(QStringLiteral("monitor-demo.jpg"));
+            MonitorPhoto::layoutMonitor(QStringLiteral("128"), QStringLiteral("82"), QStringLiteral("71")).save(path, "JPEG", 90);
+            model.loadPhoto(path);
+            if (arguments.contains(QStringLiteral("crop"))) {
+                auto *wait = new QTimer(screen);
+                wait->setInterval(100);
+                QObject::connect(wait, &QTimer::timeout, screen, [wait, &model] {
+                    if (!model.previewImage() || model.recognitionRequest())
+                        return;
+                    wait->stop();
+                    model.chooseRegion(InputField::pulse);
+                });
+                wait->start();
+            } else {
+                QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-metric"); });
+            }
         } else if (arguments.contains(QStringLiteral("overview"))) {
             QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-overview"); });
         } else if (arguments.contains(QStringLiteral("trend-glucose"))) {

@@ -6,5 +6,6 @@ class QMainWindow;
 
 // Opens the health log on its sample readings; "edit" then edits the newest blood-pressure
 // reading, "glucose" shows the glucose entry with a value typed in. "overview", "trend-glucose"
-// and "weight" open it on two weeks of readings at the overview card of that metric.
+// and "weight" open it on two weeks of readings at the overview card of that metric; "photo"
+// reads a drawn monitor photo into the entry card, "crop" then opens the crop for the pulse.
 int openHealthLogDemo(QMainWindow &window, const QStringList &arguments);

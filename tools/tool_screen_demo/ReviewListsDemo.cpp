@@ -7,6 +7,7 @@
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
+#include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "platform/settings/NotificationCenter.h"
 
 int openBurstReviewDemo(QMainWindow &window, const QStringList &arguments)
@@ -68,6 +69,37 @@ int openSceneReviewDemo(QMainWindow &window, const QStringList &)
         poll->stop();
         if (!controller.items().empty())
             controller.toggle(controller.items().front().id);
+    });
+    poll->start();
+    return 0;
+}
+
+int openSimilarReviewDemo(QMainWindow &window, const QStringList &arguments)
+{
+    const bool select = arguments.contains(QStringLiteral("select"));
+    NotificationCenter::defaultCenter().post(
+        NotificationCenter::openTool, QString::fromLatin1(SimilarPhotoReviewView::toolID));
+    auto *poll = new QTimer(&window);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, select] {
+        auto *view = window.findChild<SimilarPhotoReviewView *>();
+        if (!view || !view->isVisible())
+            return;
+        SimilarReviewController &controller = view->controller();
+        if (!view->property("demoStarted").toBool()) {
+            if (controller.isRestoringScan())
+                return;
+            view->setProperty("demoStarted", true);
+            controller.startOrResume();
+            return;
+        }
+        if (controller.hasScanTask())
+            return;
+        poll->stop();
+        if (!select)
+            return;
+        for (int group = 0; group < std::min<int>(2, int(controller.items().size())); ++group)
+            view->keepFirstOrReset(group);
     });
     poll->start();
     return 0;

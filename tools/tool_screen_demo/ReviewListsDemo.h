@@ -9,3 +9,6 @@ class QMainWindow;
 int openBurstReviewDemo(QMainWindow &window, const QStringList &arguments);
 // Opens the photo-library overview's short-video scene, scans it and selects the newest item.
 int openSceneReviewDemo(QMainWindow &window, const QStringList &arguments);
+// Opens the similar-photo review on the configured library and scans it: "select" then keeps the
+// first photo of the first two groups and marks the others; "scanning" leaves the scan running.
+int openSimilarReviewDemo(QMainWindow &window, const QStringList &arguments);

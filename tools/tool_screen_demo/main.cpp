@@ -12,13 +12,18 @@
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
 // (see CropEditorDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
+// `tool_screen_demo video-clip FILE [SECONDS] [WxH]` writes a movie for the video screens and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
-// `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight]` opens the health log on sample readings (see HealthLogDemo.h).
+// `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop]` opens the health log on sample readings (see HealthLogDemo.h).
+// `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture (see ImageAnnotationDemo.h).
+// `tool_screen_demo health-log-demo [edit|glucose]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
+// `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
-// burst review and the short-video scene (see ReviewListsDemo.h).
+// burst review and the short-video scene, `similar-review-demo [select]` in the similar-photo
+// review (see ReviewListsDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QAbstractSlider>
@@ -39,9 +44,12 @@
 
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
+#include "VideoClipDemo.h"
 #include "BlurReviewDemo.h"
+#include "LargeFileDemo.h"
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
+#include "ImageAnnotationDemo.h"
 #include "ImageResizeDemo.h"
 #include "HealthLogDemo.h"
 #include "SmartEraseDemo.h"
@@ -150,6 +158,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString toolID = arguments.takeFirst();
+    if (toolID == QLatin1String("video-clip"))
+        return writeVideoClip(arguments);
     if (toolID == QLatin1String("page-photos"))
         return arguments.isEmpty() ? 2 : writePagePhotos(arguments.first());
     const bool cropEditor = toolID == QLatin1String("crop-editor");
@@ -158,9 +168,17 @@ int main(int argc, char *argv[])
     const bool blurReview = toolID == QLatin1String("blur-review-demo");
     const bool burstReview = toolID == QLatin1String("burst-review-demo");
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
+    const bool similarReview = toolID == QLatin1String("similar-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
+    const bool largeFiles = toolID == QLatin1String("large-file-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview || imageEnhance || healthLog;
+    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
+        || similarReview || imageEnhance || healthLog;
+        || imageEnhance || largeFiles || healthLog;
+    const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
+    const bool healthLog = toolID == QLatin1String("health-log-demo");
+    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
+        || imageEnhance || imageAnnotation || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -221,7 +239,10 @@ int main(int argc, char *argv[])
         return 1;
     OrvantaApp app(application, *history);
     app.show();
-    app.window()->resize(1400, 900);
+    // The screen size scripts/screenshot was given, else its default.
+    const QStringList size = qEnvironmentVariable("SCREENSHOT_SIZE", QStringLiteral("1400x900")).split(QLatin1Char('x'));
+    app.window()->resize(size.value(0).toInt() > 0 ? size.value(0).toInt() : 1400,
+        size.value(1).toInt() > 0 ? size.value(1).toInt() : 900);
     if (cropEditor) {
         const int status = openCropEditorDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
@@ -230,13 +251,23 @@ int main(int argc, char *argv[])
         const int status = openBlurReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
+    if (burstReview || sceneReview || similarReview) {
+    if (largeFiles) {
+        const int status = openLargeFileDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
     if (burstReview || sceneReview) {
         const int status = burstReview ? openBurstReviewDemo(*app.window(), editorArguments)
-                                       : openSceneReviewDemo(*app.window(), editorArguments);
+            : sceneReview              ? openSceneReviewDemo(*app.window(), editorArguments)
+                                       : openSimilarReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (imageResize) {
         const int status = openImageResizeDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (imageAnnotation) {
+        const int status = openImageAnnotationDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (imageEnhance) {

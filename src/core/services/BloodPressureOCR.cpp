@@ -339,36 +339,40 @@ std::optional<Guess> rectifiedDisplayGuess(const QImage &image, const std::vecto
     return Guess { r[0], r[1], r[2], { r[0], r[1], r[2] }, true, ImageOrientation::Up };
 }
 
-Guess makeGuess(const QImage &image, bool correctOrientation)
+Guess makeGuess(const QImage &image, bool correctOrientation, const CancellationToken &cancellation)
 {
     if (image.isNull())
         return Guess::empty();
     const QImage work = guarded([&]() -> std::optional<QImage> { return Omron7124Display::thumbnail(image); }).value_or(image);
+    cancellation.throwIfCancelled();
     const std::optional<Guess> layout = guarded([&] { return omron7124Guess(work, correctOrientation); });
     if (layout && layout->isConfident)
         return *layout;
     const QImage turned = layout && layout->photoOrientation != ImageOrientation::Up
         ? ImageOrientations::shown(work, layout->photoOrientation)
         : work;
+    cancellation.throwIfCancelled();
     if (std::optional<Guess> rectified = guarded([&] { return rectifiedDisplayGuess(turned); })) {
         rectified->photoOrientation = layout ? layout->photoOrientation : ImageOrientation::Up;
         return *rectified;
     }
     if (layout)
         return *layout;
+    cancellation.throwIfCancelled();
     const auto selection = guarded([&]() -> std::optional<BloodPressureDigitsSelector::Selection> {
         const std::optional<GrayImage> gray = grayImage(image, 1200);
         return gray ? BloodPressureDigitsSelector::best(*gray) : std::nullopt;
     });
     if (selection)
         return guessOf(*selection);
+    cancellation.throwIfCancelled();
     const std::vector<std::int64_t> numbers = guarded([&] { return readWithVision(image); });
     if (!numbers.empty())
         return guessOf(BloodPressureDigitsSelector::interpret(numbers));
     return Guess::empty();
 }
 
-std::optional<std::int64_t> readSingle(const QImage &image)
+std::optional<std::int64_t> readSingle(const QImage &image, const CancellationToken &cancellation)
 {
     if (image.isNull())
         return std::nullopt;
@@ -378,6 +382,7 @@ std::optional<std::int64_t> readSingle(const QImage &image)
     });
     if (value)
         return value;
+    cancellation.throwIfCancelled();
     const std::vector<std::int64_t> numbers = guarded([&] { return readWithVision(image); });
     if (numbers.size() == 1)
         return numbers.front();
@@ -385,13 +390,14 @@ std::optional<std::int64_t> readSingle(const QImage &image)
 }
 
 void guess(const QImage &image, ImageOrientation orientation, bool correctOrientation, QObject *receiver,
-    std::function<void(const Guess &)> reply)
+    std::function<void(const Guess &)> reply, const CancellationToken &cancellation)
 {
     const QPointer<QObject> guard(receiver);
-    QThreadPool::globalInstance()->start([image, orientation, correctOrientation, guard, reply = std::move(reply)] {
+    QThreadPool::globalInstance()->start([image, orientation, correctOrientation, guard, reply = std::move(reply), cancellation] {
         Guess result = Guess::empty();
         try {
-            result = makeGuess(uprightCopy(image, orientation), correctOrientation);
+            cancellation.throwIfCancelled();
+            result = makeGuess(uprightCopy(image, orientation), correctOrientation, cancellation);
         } catch (...) {
             result = Guess::empty();
         }
@@ -400,13 +406,14 @@ void guess(const QImage &image, ImageOrientation orientation, bool correctOrient
 }
 
 void singleReading(const QImage &image, ImageOrientation orientation, QObject *receiver,
-    std::function<void(std::optional<std::int64_t>)> reply)
+    std::function<void(std::optional<std::int64_t>)> reply, const CancellationToken &cancellation)
 {
     const QPointer<QObject> guard(receiver);
-    QThreadPool::globalInstance()->start([image, orientation, guard, reply = std::move(reply)] {
+    QThreadPool::globalInstance()->start([image, orientation, guard, reply = std::move(reply), cancellation] {
         std::optional<std::int64_t> result;
         try {
-            result = readSingle(uprightCopy(image, orientation));
+            cancellation.throwIfCancelled();
+            result = readSingle(uprightCopy(image, orientation), cancellation);
         } catch (...) {
             result.reset();
         }

@@ -9,14 +9,15 @@
 #include <optional>
 #include <vector>
 
+#include "core/services/CancellationToken.h"
 #include "core/services/GrayImage.h"
 #include "platform/image/ImageOrientation.h"
 #include "platform/vision/TextRecognizer.h"
 #include "platform/vision/VisionRectangleObservation.h"
 
 // Reads a blood-pressure monitor's display from a photo through a chain of attempts, from the
-// layout of one known monitor to plain text recognition. Nothing throws; every static function
-// may run on any thread.
+// layout of one known monitor to plain text recognition. Nothing throws but a cancelled
+// synchronous reading; every function may run on any thread.
 namespace BloodPressureOCR {
 
 struct Guess
@@ -33,16 +34,18 @@ struct Guess
 };
 
 // Reads `image` (stored pixels shown under `orientation`) on the thread pool and answers once
-// with `reply` on the main thread, unless `receiver` is gone by then.
+// with `reply` on the main thread, unless `receiver` is gone by then. A cancelled reading stops
+// between its attempts and answers with nothing found.
 void guess(const QImage &image, ImageOrientation orientation, bool correctOrientation, QObject *receiver,
-    std::function<void(const Guess &)> reply);
+    std::function<void(const Guess &)> reply, const CancellationToken &cancellation = CancellationToken());
 void singleReading(const QImage &image, ImageOrientation orientation, QObject *receiver,
-    std::function<void(std::optional<std::int64_t>)> reply);
+    std::function<void(std::optional<std::int64_t>)> reply, const CancellationToken &cancellation = CancellationToken());
 
-// The chain on an upright photo, synchronously.
-Guess makeGuess(const QImage &image, bool correctOrientation);
-// The one number an upright photo shows, synchronously.
-std::optional<std::int64_t> readSingle(const QImage &image);
+// The chain on an upright photo, synchronously. Throws CancellationError between attempts once
+// `cancellation` is cancelled.
+Guess makeGuess(const QImage &image, bool correctOrientation, const CancellationToken &cancellation = CancellationToken());
+// The one number an upright photo shows, synchronously; cancelled as makeGuess is.
+std::optional<std::int64_t> readSingle(const QImage &image, const CancellationToken &cancellation = CancellationToken());
 
 // Building blocks shared by the attempts.
 std::optional<GrayImage> grayImage(const QImage &image, double maxSide);

@@ -1,5 +1,7 @@
 #include "features/health/HealthLogModel.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLocale>
 #include <QPointer>
 
@@ -7,6 +9,8 @@
 #include "core/services/HealthKitService.h"
 #include "core/services/HealthStore.h"
 #include "core/services/HealthValidator.h"
+#include "core/services/ImageFileRenderer.h"
+#include "features/documents/scanner/DocumentPageTransformer.h"
 #include "platform/files/FileOperations.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/StrictNumber.h"
@@ -25,7 +29,40 @@ QColor rgb(double red, double green, double blue)
     return QColor::fromRgbF(float(red), float(green), float(blue));
 }
 
+// Photos larger than this are not read.
+constexpr qint64 photoSizeLimit = qint64(256) << 20;
+
+// The range a number read for `field` must lie in; glucose and weight are never read.
+bool inRange(InputField field, qint64 value)
+{
+    switch (field) {
+    case InputField::systolic:
+        return value >= 60 && value <= 260;
+    case InputField::diastolic:
+        return value >= 30 && value <= 160;
+    case InputField::pulse:
+        return value >= 30 && value <= 220;
+    case InputField::glucose:
+    case InputField::weight:
+        break;
+    }
+    return false;
+}
+
 } // namespace
+
+HealthMonitorReader HealthMonitorReader::standard()
+{
+    return {
+        [](const QImage &image, bool correctOrientation, const CancellationToken &cancellation, QObject *receiver,
+            GuessReply reply) {
+            BloodPressureOCR::guess(image, ImageOrientation::Up, correctOrientation, receiver, std::move(reply), cancellation);
+        },
+        [](const QImage &image, const CancellationToken &cancellation, QObject *receiver, SingleReply reply) {
+            BloodPressureOCR::singleReading(image, ImageOrientation::Up, receiver, std::move(reply), cancellation);
+        },
+    };
+}
 
 HealthLogModel::HealthLogModel(QObject *parent)
     : HealthLogModel(Environment { &HealthStore::shared(), &HealthKitService::shared(), &Settings::standard(),
@@ -41,6 +78,7 @@ HealthLogModel::HealthLogModel(Environment environment, QObject *parent)
     , m_settings(environment.settings)
     , m_now(std::move(environment.now))
     , m_timeZone(environment.timeZone)
+    , m_reader(std::move(environment.reader))
 {
     Q_ASSERT(m_store && m_healthKit && m_settings && m_now);
     m_measuredAt = now();
@@ -250,9 +288,157 @@ void HealthLogModel::clearPhoto()
     m_photoItem.reset();
     m_previewImage.reset();
     m_photoCrop.reset();
-    m_recognitionRequest.reset();
+    cancelRecognition();
     m_automaticValues.clear();
     m_ocrMessageKey.reset();
+    emit changed();
+}
+
+void HealthLogModel::cancelRecognition()
+{
+    // A superseded reading stops between its attempts; its answer is dropped by its id anyway.
+    m_recognition.cancel();
+    m_recognitionRequest.reset();
+}
+
+void HealthLogModel::loadPhoto(const QString &path)
+{
+    m_photoItem = path;
+    const quint64 load = ++m_photoLoad;
+    emit changed();
+    BackgroundCall::run(
+        this,
+        [path] {
+            const std::optional<QByteArray> bytes = FileOperations::readRegularFile(path, photoSizeLimit);
+            if (!bytes)
+                return QImage();
+            QBuffer buffer;
+            buffer.setData(*bytes);
+            QImageReader reader(&buffer);
+            reader.setAutoTransform(true);
+            return reader.read();
+        },
+        [this, path, load](const QImage &image) {
+            // A newer pick, or the photo dropped meanwhile.
+            if (load != m_photoLoad || m_photoItem != path)
+                return;
+            m_photoItem.reset();
+            if (image.isNull()) {
+                emit changed();
+                return;
+            }
+            usePhoto(image, true);
+        });
+}
+
+void HealthLogModel::usePhoto(const QImage &image, bool correctOrientation)
+{
+    const QImage upright = ImageFileRenderer::normalizedImage(image, QImageIOHandler::TransformationNone);
+    m_previewImage = upright;
+    for (auto it = m_automaticValues.cbegin(); it != m_automaticValues.cend(); ++it) {
+        const InputField field = it.key();
+        const bool pressure = field == InputField::systolic || field == InputField::diastolic || field == InputField::pulse;
+        if (pressure && text(field) == it.value())
+            textRef(field).clear();
+    }
+    m_automaticValues.clear();
+    requestRecognition(upright, std::nullopt, correctOrientation);
+}
+
+void HealthLogModel::rotatePhoto()
+{
+    if (m_previewImage)
+        usePhoto(DocumentPageTransformer().rotateClockwise(*m_previewImage), false);
+}
+
+void HealthLogModel::chooseRegion(std::optional<InputField> field)
+{
+    if (!m_previewImage)
+        return;
+    setPhotoCrop(PhotoReading { QUuid::createUuid(), *m_previewImage, field, {}, false });
+}
+
+void HealthLogModel::confirmCrop(const QImage &image)
+{
+    if (!m_photoCrop)
+        return;
+    const std::optional<InputField> field = m_photoCrop->field;
+    m_photoCrop.reset();
+    requestRecognition(image, field, false);
+}
+
+void HealthLogModel::cancelCrop()
+{
+    setPhotoCrop(std::nullopt);
+}
+
+void HealthLogModel::requestRecognition(const QImage &image, std::optional<InputField> field, bool correctOrientation)
+{
+    m_errorKey.reset();
+    if (m_metric != HealthMetric::bloodPressure) {
+        cancelRecognition();
+        m_ocrMessageKey = QStringLiteral("photo.manualGlucose");
+        emit changed();
+        return;
+    }
+    m_ocrMessageKey.reset();
+    cancelRecognition();
+    m_recognition = CancellationToken();
+    m_recognitionRequest = PhotoReading { QUuid::createUuid(), image, field,
+        { { InputField::systolic, m_systolicText }, { InputField::diastolic, m_diastolicText },
+            { InputField::pulse, m_pulseText } },
+        correctOrientation };
+    emit changed();
+    recognize(*m_recognitionRequest);
+}
+
+void HealthLogModel::recognize(const PhotoReading &request)
+{
+    const QUuid id = request.id;
+    if (const std::optional<InputField> field = request.field) {
+        m_reader.single(request.image, m_recognition, this, [this, id, field](std::optional<std::int64_t> value) {
+            QHash<InputField, qint64> found;
+            if (value && inRange(*field, *value))
+                found.insert(*field, *value);
+            finishRecognition(id, {}, found, std::nullopt);
+        });
+        return;
+    }
+    const QImage photo = request.image;
+    m_reader.guess(photo, request.correctOrientation, m_recognition, this,
+        [this, id, photo](const BloodPressureOCR::Guess &guess) {
+            QHash<InputField, qint64> found;
+            const bool complete = guess.systolic && guess.diastolic && guess.pulse;
+            if (complete && guess.isConfident
+                && guess.candidates == std::vector<std::int64_t> { *guess.systolic, *guess.diastolic, *guess.pulse }
+                && inRange(InputField::systolic, *guess.systolic) && inRange(InputField::diastolic, *guess.diastolic)
+                && inRange(InputField::pulse, *guess.pulse)) {
+                found.insert(InputField::systolic, *guess.systolic);
+                found.insert(InputField::diastolic, *guess.diastolic);
+                found.insert(InputField::pulse, *guess.pulse);
+            }
+            finishRecognition(id, photo, found, guess.photoOrientation);
+        });
+}
+
+void HealthLogModel::finishRecognition(const QUuid &requestID, const QImage &photo, QHash<InputField, qint64> found,
+    std::optional<ImageOrientation> orientation)
+{
+    if (!m_recognitionRequest || m_recognitionRequest->id != requestID)
+        return;
+    if (orientation && *orientation != ImageOrientation::Up)
+        m_previewImage = ImageFileRenderer::normalizedImage(
+            ImageOrientations::shown(photo, *orientation), QImageIOHandler::TransformationNone);
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        const QString initial = m_recognitionRequest->initialValues.value(it.key());
+        if (text(it.key()) != initial)
+            continue;
+        const QString value = QString::number(it.value());
+        textRef(it.key()) = value;
+        m_automaticValues.insert(it.key(), value);
+    }
+    m_ocrMessageKey = found.isEmpty() ? QStringLiteral("photo.tryCrop") : QStringLiteral("photo.review");
+    m_recognitionRequest.reset();
     emit changed();
 }
 

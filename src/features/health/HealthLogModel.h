@@ -15,6 +15,8 @@
 #include "core/models/HealthEntry.h"
 #include "core/models/HealthMetric.h"
 #include "core/models/RawValueEnum.h"
+#include "core/services/BloodPressureOCR.h"
+#include "core/services/CancellationToken.h"
 #include "core/services/BPGrade.h"
 #include "core/services/GlucoseLevel.h"
 #include "features/health/HealthReview.h"
@@ -57,6 +59,21 @@ struct PhotoReading
     bool correctOrientation = false;
 };
 
+// Reads monitor photos off the GUI thread and answers on it, unless `receiver` is gone.
+struct HealthMonitorReader
+{
+    using GuessReply = std::function<void(const BloodPressureOCR::Guess &)>;
+    using SingleReply = std::function<void(std::optional<std::int64_t>)>;
+    std::function<void(const QImage &image, bool correctOrientation, const CancellationToken &cancellation,
+        QObject *receiver, GuessReply reply)>
+        guess;
+    std::function<void(const QImage &image, const CancellationToken &cancellation, QObject *receiver, SingleReply reply)>
+        single;
+
+    // The monitor photo reader of the health core.
+    static HealthMonitorReader standard();
+};
+
 // The state of the health log screen and what its cards do with it, without widgets. The
 // readings live in the shared store, so they outlive the screen. Used on the GUI thread.
 class HealthLogModel final : public QObject
@@ -71,6 +88,7 @@ public:
         Settings *settings = nullptr;
         std::function<QDateTime()> now;
         QTimeZone timeZone = QTimeZone::systemTimeZone();
+        HealthMonitorReader reader = HealthMonitorReader::standard();
     };
 
     static inline const QString syncSettingKey = QStringLiteral("health.syncToHealthKit");
@@ -142,6 +160,20 @@ public:
     // Drops the photo, any pending crop or recognition and the recognised marks.
     void clearPhoto();
 
+    // A photo picked in the library: decoded off the GUI thread, then shown and read. A file
+    // that is not a regular file or does not decode is dropped without a word.
+    void loadPhoto(const QString &path);
+    // A new or turned photo: shown upright, the values read from the last one cleared where the
+    // user left them, and read as a whole display.
+    void usePhoto(const QImage &image, bool correctOrientation);
+    void rotatePhoto();
+    // The region menu: the crop editor for the whole display (no field) or one number.
+    void chooseRegion(std::optional<InputField> field);
+    // The crop editor's answers.
+    void confirmCrop(const QImage &image);
+    void cancelCrop();
+    void requestRecognition(const QImage &image, std::optional<InputField> field, bool correctOrientation);
+
     std::optional<QString> errorKey() const { return m_errorKey; }
     std::optional<QString> banner() const { return m_banner; }
     void setBanner(std::optional<QString> banner);
@@ -206,12 +238,20 @@ private:
     void setErrorKey(std::optional<QString> key);
     void clearInputs();
     QDateTime now() const;
+    void recognize(const PhotoReading &request);
+    // Applies what a reading found, unless the request is no longer the current one.
+    void finishRecognition(const QUuid &requestID, const QImage &photo, QHash<InputField, qint64> found,
+        std::optional<ImageOrientation> orientation);
+    void cancelRecognition();
 
     HealthStore *m_store;
     HealthKitService *m_healthKit;
     Settings *m_settings;
     std::function<QDateTime()> m_now;
     QTimeZone m_timeZone;
+    HealthMonitorReader m_reader;
+    CancellationToken m_recognition;
+    quint64 m_photoLoad = 0;
 
     HealthMetric m_metric = HealthMetric::bloodPressure;
     int m_range = 7;

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
@@ -20,12 +21,16 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolCategory.h"
 #include "core/services/HealthStore.h"
+#include "features/documents/scanner/QuadCropView.h"
 #include "features/health/HealthMetricChart.h"
 #include "features/health/HealthTimelineList.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolScreenCanvas.h"
@@ -360,6 +365,139 @@ QWidget *HealthLogView::buildSessionSelector()
     return m_sessionButton;
 }
 
+QWidget *HealthLogView::buildScanBlock()
+{
+    m_scanHost = new QWidget;
+    m_scanHost->setObjectName(QStringLiteral("health.scan"));
+    auto *layout = ToolScreenCanvas::section(m_scanHost, 10);
+
+    m_photoPreview = new QLabel(m_scanHost);
+    m_photoPreview->setObjectName(QStringLiteral("health.photo.preview"));
+    m_photoPreview->setAlignment(Qt::AlignCenter);
+    m_photoPreview->setAccessibleName(localized("health.photo.preview"));
+    layout->addWidget(m_photoPreview);
+
+    m_photoActions = new QWidget(m_scanHost);
+    auto *actions = new QHBoxLayout(m_photoActions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(16);
+    actions->addStretch(1);
+    const QString actionStyle = QStringLiteral("QToolButton, QPushButton { border: none; color: %1; font-weight: 600; }"
+                                               "QToolButton::menu-indicator { image: none; }")
+                                    .arg(colorName(HealthLogModel::accent()));
+    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), localized("scan.crop.rotate"), m_photoActions);
+    rotate->setObjectName(QStringLiteral("health.photo.rotate"));
+    rotate->setCursor(Qt::PointingHandCursor);
+    rotate->setStyleSheet(actionStyle);
+    connect(rotate, &QPushButton::clicked, m_model, &HealthLogModel::rotatePhoto);
+    actions->addWidget(rotate);
+    m_regionButton = new QToolButton(m_photoActions);
+    m_regionButton->setObjectName(QStringLiteral("health.photo.region"));
+    m_regionButton->setText(localized("health.photo.selectRegion"));
+    m_regionButton->setIcon(SystemSymbols::icon(QStringLiteral("crop")));
+    m_regionButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_regionButton->setPopupMode(QToolButton::InstantPopup);
+    m_regionButton->setCursor(Qt::PointingHandCursor);
+    m_regionButton->setStyleSheet(actionStyle);
+    auto *regions = new QMenu(m_regionButton);
+    connect(regions->addAction(localized("health.photo.screen")), &QAction::triggered, this,
+        [this] { m_model->chooseRegion(std::nullopt); });
+    for (const InputField field : { InputField::systolic, InputField::diastolic, InputField::pulse })
+        connect(regions->addAction(HealthLogModel::keyedText("health.", InputFields.rawValue(field))), &QAction::triggered,
+            this, [this, field] { m_model->chooseRegion(field); });
+    m_regionButton->setMenu(regions);
+    actions->addWidget(m_regionButton);
+    actions->addStretch(1);
+    layout->addWidget(m_photoActions);
+
+    m_photoPicker = new QPushButton(m_scanHost);
+    m_photoPicker->setObjectName(QStringLiteral("health.photo.picker"));
+    m_photoPicker->setCursor(Qt::PointingHandCursor);
+    m_photoPicker->setFont(ComponentFont::sized(13, QFont::DemiBold));
+    m_photoPicker->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px;"
+                                                " padding: 9px; }")
+                                     .arg(colorName(AppTheme::canvas()), colorName(HealthLogModel::accent())));
+    connect(m_photoPicker, &QPushButton::clicked, this, &HealthLogView::pickPhoto);
+    layout->addWidget(m_photoPicker);
+
+    auto *statusRow = new QHBoxLayout;
+    statusRow->setSpacing(8);
+    m_photoSpinner = new ActivitySpinner(AppTheme::mutedInk(), 14, m_scanHost);
+    statusRow->addWidget(m_photoSpinner, 0, Qt::AlignTop);
+    m_photoStatus = plainLabel(m_scanHost, 12.5, AppTheme::mutedInk());
+    m_photoStatus->setObjectName(QStringLiteral("health.photo.status"));
+    statusRow->addWidget(m_photoStatus, 1);
+    layout->addLayout(statusRow);
+    return m_scanHost;
+}
+
+void HealthLogView::pickPhoto()
+{
+    PhotoPickerDialog::Request request;
+    request.texts = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
+    PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
+        if (!paths.isEmpty())
+            m_model->loadPhoto(paths.first());
+    });
+}
+
+void HealthLogView::refreshScanBlock()
+{
+    const HealthMetric metric = m_model->metric();
+    m_scanHost->setVisible(metric != HealthMetric::weight);
+    const std::optional<QImage> &preview = m_model->previewImage();
+    m_photoPreview->setVisible(preview.has_value());
+    m_photoActions->setVisible(preview.has_value());
+    m_regionButton->setVisible(metric == HealthMetric::bloodPressure);
+    if (preview && preview->cacheKey() != m_shownPhoto) {
+        m_shownPhoto = preview->cacheKey();
+        // At most 180 points high, rounded like the cards.
+        const qreal ratio = devicePixelRatioF();
+        const QSize bounds(qMax(1, m_scanHost->width()), 180);
+        const QSize fitted = preview->size().scaled(bounds, Qt::KeepAspectRatio);
+        QPixmap rounded(fitted * ratio);
+        rounded.fill(Qt::transparent);
+        {
+            QPainter painter(&rounded);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            QPainterPath clip;
+            clip.addRoundedRect(QRectF(QPointF(), QSizeF(fitted * ratio)), 12 * ratio, 12 * ratio);
+            painter.setClipPath(clip);
+            painter.drawImage(QRectF(QPointF(), QSizeF(fitted * ratio)), *preview);
+        }
+        rounded.setDevicePixelRatio(ratio);
+        m_photoPreview->setPixmap(rounded);
+    } else if (!preview) {
+        m_shownPhoto = 0;
+        m_photoPreview->clear();
+    }
+    m_photoPicker->setText(localized(preview ? "health.photo.retake" : "health.photo.choose"));
+    const bool reading = m_model->recognitionRequest().has_value();
+    m_photoSpinner->setVisible(reading);
+    if (reading)
+        m_photoStatus->setText(localized("health.photo.recognizing"));
+    else if (const auto key = m_model->ocrMessageKey())
+        m_photoStatus->setText(HealthLogModel::keyedText("health.", *key));
+    else
+        m_photoStatus->setText(localized("health.photo.manualHint"));
+
+    // The crop editor covers the window while a crop is asked for.
+    if (const auto &crop = m_model->photoCrop(); crop && !m_cropEditor) {
+        m_cropEditor = new QuadCropView(crop->image, DocumentQuad::fullImage(), DocumentFilterMode::original,
+            QUuid::createUuid(), ScanMode::document, [this](const QImage &image) { m_model->confirmCrop(image); }, {},
+            [this] { m_model->cancelCrop(); }, window());
+        m_cropEditor->show();
+        m_cropEditor->raise();
+        m_cropEditor->setFocus();
+    } else if (!crop && m_cropEditor) {
+        QuadCropView *editor = m_cropEditor;
+        m_cropEditor.clear();
+        editor->hide();
+        editor->deleteLater();
+    }
+}
+
 QWidget *HealthLogView::buildEntryCard()
 {
     QVBoxLayout *layout = nullptr;
@@ -479,11 +617,8 @@ QWidget *HealthLogView::buildEntryCard()
     noteColumn->addWidget(m_note);
     layout->addLayout(noteColumn);
 
-    // The photo scan block's slot, blood pressure and glucose only.
-    m_scanHost = new QWidget(m_entryCard);
-    m_scanHost->setObjectName(QStringLiteral("health.scan"));
-    m_scanSlot = ToolScreenCanvas::section(m_scanHost, 10);
-    layout->addWidget(m_scanHost);
+    // The photo scan block, blood pressure and glucose only.
+    layout->addWidget(buildScanBlock());
 
     m_error = plainLabel(m_entryCard, 12.5, QColor(0xff, 0x3b, 0x30));
     m_error->setObjectName(QStringLiteral("health.error"));
@@ -804,7 +939,7 @@ void HealthLogView::refresh()
     refreshSession();
     if (m_note->text() != m_model->note())
         m_note->setText(m_model->note());
-    m_scanHost->setVisible(metric != HealthMetric::weight && m_scanSlot->count() > 0);
+    refreshScanBlock();
 
     m_error->setVisible(m_model->errorKey().has_value());
     if (const auto key = m_model->errorKey())

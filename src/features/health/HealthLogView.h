@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QWidget>
 
 #include "features/health/HealthLogModel.h"
 
+class ActivitySpinner;
 class HealthTimelineList;
+class QuadCropView;
 class PrimaryToolActionButton;
 class QButtonGroup;
 class QDateTimeEdit;
@@ -34,8 +37,7 @@ public:
     QWidget *entryCard() const { return m_entryCard; }
     HealthTimelineList *timeline() const { return m_timeline; }
 
-    // The slots the photo scan, reminder and data cards fill.
-    QVBoxLayout *scanSlot() const { return m_scanSlot; }
+    // The slots the reminder and data cards fill.
     QVBoxLayout *reminderSlot() const { return m_reminderSlot; }
     QVBoxLayout *dataSlot() const { return m_dataSlot; }
 
@@ -60,6 +62,9 @@ private:
     QWidget *buildInput(InputField field, const QString &title, const QString &unit, const QString &placeholder,
         int size, bool withTitle);
     QWidget *buildSessionSelector();
+    QWidget *buildScanBlock();
+    void pickPhoto();
+    void refreshScanBlock();
     void refresh();
     void refreshSession();
     void scrollToEntryCard();
@@ -83,6 +88,14 @@ private:
     QLabel *m_sessionState = nullptr;
     QLineEdit *m_note = nullptr;
     QWidget *m_scanHost = nullptr;
+    QLabel *m_photoPreview = nullptr;
+    qint64 m_shownPhoto = 0;
+    QWidget *m_photoActions = nullptr;
+    QToolButton *m_regionButton = nullptr;
+    QPushButton *m_photoPicker = nullptr;
+    ActivitySpinner *m_photoSpinner = nullptr;
+    QLabel *m_photoStatus = nullptr;
+    QPointer<QuadCropView> m_cropEditor;
     QLabel *m_error = nullptr;
     QWidget *m_editRow = nullptr;
     PrimaryToolActionButton *m_save = nullptr;
@@ -93,7 +106,6 @@ private:
     QButtonGroup *m_rangeGroup = nullptr;
     QVBoxLayout *m_overviewSections = nullptr;
     QVBoxLayout *m_trendSections = nullptr;
-    QVBoxLayout *m_scanSlot = nullptr;
     QVBoxLayout *m_reminderSlot = nullptr;
     QVBoxLayout *m_dataSlot = nullptr;
 };

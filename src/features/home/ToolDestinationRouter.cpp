@@ -15,19 +15,29 @@
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
+#include "features/conversion/qrcode/QRCodeView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
+#include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
+#include "features/documents/pdfpageorganizer/PDFPageOrganizerView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
+#include "features/enhancement/annotation/ImageAnnotationView.h"
+#include "features/enhancement/gridslice/GridSliceView.h"
 #include "features/enhancement/imageenhance/ImageEnhancementView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
+#include "features/enhancement/livephoto/LivePhotoToolView.h"
+#include "features/enhancement/longimage/LongImageView.h"
+#include "features/enhancement/videotogif/VideoToGIFView.h"
 #include "features/health/HealthLogView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
+#include "features/organization/duplicates/DiskDuplicateFinderView.h"
+#include "features/organization/largefiles/LargeFileDiscoveryView.h"
 #include "features/organization/junkcleaner/MacJunkCleanerView.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
@@ -35,6 +45,7 @@
 #include "features/organization/systemtweaks/MacSystemTweaksView.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
+#include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -80,6 +91,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageCompressionView(history, parent);
     if (toolID == QLatin1String("pdf-to-images"))
         return new PDFToImagesView(history, parent);
+    if (toolID == PDFMergeSplitView::toolID())
+        return new PDFMergeSplitView(history, parent);
+    if (toolID == PDFPageOrganizerView::toolID())
+        return new PDFPageOrganizerView(history, parent);
     if (toolID == QLatin1String("image-to-pdf"))
         return new ImageToPDFView(history, parent);
     if (toolID == QLatin1String("pdf-password"))
@@ -110,6 +125,16 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     if (toolID == QLatin1String("video-to-audio"))
         return new VideoToAudioView(history, parent);
+    if (toolID == QLatin1String("qr-code"))
+        return new QRCodeView(CodeToolMode::qrCode, history, parent);
+    if (toolID == QLatin1String("barcode-generator"))
+        return new QRCodeView(CodeToolMode::barcode, history, parent);
+    if (toolID == QLatin1String(VideoToGIFView::toolID))
+        return new VideoToGIFView(history, parent);
+    if (toolID == QLatin1String(LivePhotoToolView::toolID))
+        return new LivePhotoToolView(history, parent);
+    if (toolID == QLatin1String("long-image"))
+        return new LongImageView(history, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))
@@ -122,10 +147,20 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ImageEnhancementView(history, parent);
     if (toolID == ImageWatermarkPrivacyView::toolID)
         return new ImageWatermarkPrivacyView(history, parent);
+    if (toolID == GridSliceView::toolID)
+        return new GridSliceView(history, parent);
+    if (toolID == ImageAnnotationView::toolID)
+        return new ImageAnnotationView(history, std::nullopt, {}, parent);
     if (toolID == QLatin1String(BlurPhotoReviewView::toolID))
         return new BlurPhotoReviewView(parent);
     if (toolID == QLatin1String(BurstPhotoReviewView::toolID))
         return new BurstPhotoReviewView(parent);
+    if (toolID == QLatin1String(SimilarPhotoReviewView::toolID))
+        return new SimilarPhotoReviewView(parent);
+    if (toolID == DiskDuplicateFinderView::toolID)
+        return new DiskDuplicateFinderView(parent);
+    if (toolID == LargeFileDiscoveryView::toolID)
+        return new LargeFileDiscoveryView(parent);
     if (toolID == QLatin1String(HealthLogView::toolID))
         return new HealthLogView(parent);
     return nullptr;

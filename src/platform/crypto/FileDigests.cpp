@@ -1,8 +1,11 @@
 #include "platform/crypto/FileDigests.h"
 
+#include <QFile>
+
 #include <openssl/evp.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -92,6 +95,38 @@ FileDigestSet compute(const QString &path, const std::function<void(qint64)> &af
     result.sha512 = finish(contexts[3].get());
     result.bytesRead = total;
     return result;
+}
+
+std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
+                              const std::function<void()> &beforeChunk)
+{
+    Context context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("digest setup failed");
+    Descriptor file;
+    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (file.fd < 0)
+        return std::nullopt;
+    struct stat facts {};
+    if (::fstat(file.fd, &facts) != 0 || !S_ISREG(facts.st_mode) || quint64(facts.st_dev) != expected.device
+        || quint64(facts.st_ino) != expected.inode)
+        return std::nullopt;
+    std::vector<unsigned char> chunk(static_cast<std::size_t>(sha256ChunkSize));
+    for (;;) {
+        if (beforeChunk)
+            beforeChunk();
+        const ssize_t count = ::read(file.fd, chunk.data(), chunk.size());
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        if (EVP_DigestUpdate(context.get(), chunk.data(), std::size_t(count)) != 1)
+            throw std::runtime_error("digest update failed");
+    }
+    return finish(context.get());
 }
 
 } // namespace FileDigests

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 // The MD5, SHA-1, SHA-256 and SHA-512 digests of one file, read once from start to end.
@@ -40,5 +41,22 @@ inline constexpr qint64 chunkSize = 1024 * 1024;
 // FileDigestError when opening or any read fails (a folder fails its first read): never a
 // partial result. Digests are lower-case hexadecimal.
 FileDigestSet compute(const QString &path, const std::function<void(qint64 bytesRead)> &afterChunk = {});
+
+// Bytes per read of the single SHA-256 digest.
+inline constexpr qint64 sha256ChunkSize = 65536;
+
+// The file a caller found on its walk: its device and inode.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+};
+
+// The lower-case hexadecimal SHA-256 digest of the regular file at `path`, opened without
+// following a link and checked to be the file `expected` names; nothing when it cannot be
+// opened, is another file or any read fails. `beforeChunk` runs before each read and may throw
+// to stop.
+std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
+                              const std::function<void()> &beforeChunk = {});
 
 } // namespace FileDigests

@@ -32,6 +32,35 @@ QString newUUIDString()
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 
+bool writePrivateFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.close();
+        file.remove();
+        return false;
+    }
+    return true;
+}
+
+StagedCopy stageCopy(const QString &source, const QString &folder, const QString &prefix)
+{
+    QFile file(source);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (bytes.isEmpty())
+        return {{}, StagedCopy::Failure::unreadable};
+    if (folder.isEmpty())
+        return {{}, StagedCopy::Failure::unwritable};
+    const QString copy = QDir(folder).filePath(prefix + QLatin1Char('-') + newUUIDString() + QStringLiteral(".jpg"));
+    if (!writePrivateFile(copy, bytes))
+        return {{}, StagedCopy::Failure::unwritable};
+    return {copy, StagedCopy::Failure::none};
+}
+
 std::optional<QString> userRoot()
 {
     const QString path = QDir::tempPath() + QStringLiteral("/orvanta-%1").arg(::getuid());

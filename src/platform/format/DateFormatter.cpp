@@ -31,7 +31,11 @@ Format openFormat(const QString &languageTag, const UChar *skeleton)
 {
     UErrorCode status = U_ZERO_ERROR;
     std::array<char, ULOC_FULLNAME_CAPACITY> locale {};
-    uloc_forLanguageTag(languageTag.toLatin1().constData(), locale.data(), int32_t(locale.size()), nullptr, &status);
+    // An ICU locale name ("de_DE") is taken as it is, a BCP 47 tag converted.
+    if (languageTag.contains(QLatin1Char('_')))
+        qstrncpy(locale.data(), languageTag.toLatin1().constData(), locale.size());
+    else
+        uloc_forLanguageTag(languageTag.toLatin1().constData(), locale.data(), int32_t(locale.size()), nullptr, &status);
     if (U_FAILURE(status))
         return nullptr;
     const std::unique_ptr<UDateTimePatternGenerator, GeneratorCloser> generator(udatpg_open(locale.data(), &status));
@@ -73,6 +77,17 @@ QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &langu
 {
     // A year, abbreviated month, day, hour in the locale's cycle and minutes.
     return formatted(dateTime, languageTag, u"yMMMdjmm", QLocale::ShortFormat);
+}
+
+QString abbreviatedMonthDayTime(const QDateTime &dateTime, const QString &localeName)
+{
+    // Abbreviated month, day, hour in the locale's cycle and minutes; no year, no seconds.
+    return formatted(dateTime, localeName, u"MMMdjmm", QLocale::ShortFormat);
+}
+
+QString abbreviatedDate(const QDateTime &dateTime, const QString &languageTag)
+{
+    return formatted(dateTime, languageTag, u"yMMMd", QLocale::ShortFormat);
 }
 
 QString numericDateStandardTime(const QDateTime &dateTime, const QString &languageTag)

@@ -11,6 +11,13 @@ namespace DateFormatter {
 // `languageTag` is a BCP 47 tag such as "de", "zh-Hant" or "pt-BR".
 QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &languageTag);
 
+// The abbreviated month and day with the shortened time, no year ("Mar 9, 3:45 PM", "9. März,
+// 15:45"); `localeName` is a BCP 47 tag or an ICU locale name such as SystemLocale's "de_DE".
+QString abbreviatedMonthDayTime(const QDateTime &dateTime, const QString &localeName);
+
+// The abbreviated date alone ("Mar 9, 2024", "9. März 2024", "2024年3月9日").
+QString abbreviatedDate(const QDateTime &dateTime, const QString &languageTag);
+
 // The numeric date and the time with seconds ("12/16/2026, 2:05:09 PM", "16.12.2026, 14:05:09",
 // "2026/12/16 14:05:09"), for reports.
 QString numericDateStandardTime(const QDateTime &dateTime, const QString &languageTag);

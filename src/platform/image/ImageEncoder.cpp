@@ -13,7 +13,9 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <QColorSpace>
 #include <QFile>
+#include <QPainter>
 
 namespace ImageEncoder {
 
@@ -266,6 +268,28 @@ bool writePng(const QImage &source, const QString &path, const PngOptions &optio
     if (!written)
         ::unlink(name.constData());
     return written;
+}
+
+QImage opaqueImage(const QImage &prepared, const QSize &size)
+{
+    if (prepared.isNull() || size.isEmpty())
+        return {};
+    const QImage source = size == prepared.size()
+        ? prepared
+        : prepared.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!source.hasAlphaChannel()) {
+        QImage opaque = source.convertToFormat(QImage::Format_RGB32);
+        opaque.setColorSpace(QColorSpace());
+        return opaque;
+    }
+    QImage canvas(size, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.drawImage(QPoint(0, 0), source);
+    painter.end();
+    return canvas;
 }
 
 } // namespace ImageEncoder

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // JPEG and PNG encoding straight from the pixels of a QImage, without a
@@ -25,6 +26,11 @@ struct JpegOptions
 // they are), so the caller flattens a transparent picture first. Empty when
 // the image is null or encoding fails.
 QByteArray jpeg(const QImage &image, const JpegOptions &options);
+
+// `prepared` on opaque white at `size` (stretched when the size differs), as RGB32 without a
+// colour space tag: the form every JPEG output of ours takes, so transparency turns white rather
+// than black. Null when `prepared` is null, `size` is empty or memory runs out.
+QImage opaqueImage(const QImage &prepared, const QSize &size);
 
 // The zlib level and row filters of PNG output. The default is fast: level 3
 // with the Up filter alone, which suits pages of text and drawings (runs of

@@ -14,7 +14,7 @@
 
 struct ImageRecipeNode
 {
-    enum class Op { source, constant, crop, clamp, scale, blur, pointwise, kernel, warp };
+    enum class Op { source, constant, crop, clamp, scale, blur, pointwise, kernel, warp, displace };
     // Rows of `count` pixels: each input as 4 floats a pixel without premultiplication (a mask as
     // opaque grey); writes 4 floats a pixel the same way.
     using RowFunction = std::function<void(int count, const std::vector<const float *> &inputs, float *out)>;
@@ -24,13 +24,17 @@ struct ImageRecipeNode
     bool infinite = false;
     QRectF extent;
     std::vector<std::shared_ptr<const ImageRecipeNode>> inputs;
-    // source: float pixels over the extent, top row first
+    // source: float pixels over the extent, top row first; or `bytes`, 8-bit sRGB RGBA (top row
+    // first) converted only where asked
     cv::Mat pixels;
+    QImage bytes;
     std::array<float, 4> constant {};
     QRectF cropRect;
     double sx = 1;
     double sy = 1;
     double sigma = 0;
+    // displace: the factor applied to the field's red and green
+    QPointF factor;
     RowFunction row;
     ImageRecipe::KernelFunction kernel;
     ImageRecipe::WarpFunction warp;
@@ -67,12 +71,17 @@ int blurMargin(double sigma)
 }
 
 // The values of `want` taken from `mat`, which covers `matRect`; clear where `mat` has none.
+// Results are only read once made, so a region that is the whole matrix shares its pixels.
 cv::Mat region(const cv::Mat &mat, const QRect &matRect, const QRect &want, int channels)
 {
+    if (!mat.empty() && matRect == want && mat.type() == matType(channels))
+        return mat;
+    const QRect overlap = mat.empty() ? QRect() : matRect.intersected(want);
+    if (overlap == want && mat.type() == matType(channels)) {
+        const int sourceRow = (matRect.y() + matRect.height()) - (want.y() + want.height());
+        return mat(cv::Rect(want.x() - matRect.x(), sourceRow, want.width(), want.height())).clone();
+    }
     cv::Mat out(want.height(), want.width(), matType(channels), cv::Scalar::all(0));
-    if (mat.empty() || matRect.isEmpty())
-        return out;
-    const QRect overlap = matRect.intersected(want);
     if (overlap.isEmpty())
         return out;
     const int sourceRow = (matRect.y() + matRect.height()) - (overlap.y() + overlap.height());
@@ -113,6 +122,8 @@ QRect inputRegion(const Node &node, const QRect &rect, size_t index = 0)
     case Node::Op::kernel:
     case Node::Op::warp:
         return grown(rect, node.margin);
+    case Node::Op::displace:
+        return index == 0 ? grown(rect, node.margin) : rect;
     case Node::Op::source:
     case Node::Op::constant:
         return {};
@@ -189,6 +200,41 @@ ImageRecipe::Plane planeOf(const cv::Mat &mat, const QRect &rect, int channels)
     return plane;
 }
 
+const std::array<float, 256> &linearTable()
+{
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> values {};
+        for (int i = 0; i < 256; ++i) {
+            const double v = i / 255.0;
+            values[size_t(i)] = float(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return values;
+    }();
+    return table;
+}
+
+// Premultiplied linear floats of `rect` of an 8-bit sRGB RGBA image placed at the origin (its
+// first row on top); clear outside it.
+cv::Mat linearPixels(const QImage &image, const QRect &rect)
+{
+    cv::Mat out(rect.height(), rect.width(), CV_32FC4, cv::Scalar::all(0));
+    const QRect overlap = rect.intersected(QRect(0, 0, image.width(), image.height()));
+    if (overlap.isEmpty())
+        return out;
+    const std::array<float, 256> &linear = linearTable();
+    for (int y = overlap.y(); y < overlap.y() + overlap.height(); ++y) {
+        const uchar *from = image.constScanLine(image.height() - 1 - y) + 4 * overlap.x();
+        auto *to = out.ptr<float>(rect.y() + rect.height() - 1 - y) + 4 * (overlap.x() - rect.x());
+        for (int x = 0; x < overlap.width(); ++x) {
+            const float alpha = from[4 * x + 3] / 255.0f;
+            for (int c = 0; c < 3; ++c)
+                to[4 * x + c] = linear[from[4 * x + c]] * alpha;
+            to[4 * x + 3] = alpha;
+        }
+    }
+    return out;
+}
+
 cv::Mat evaluate(const Node &node, const QRect &rect, const std::vector<const Evaluated *> &inputs)
 {
     const int channels = node.channels;
@@ -257,7 +303,36 @@ cv::Mat evaluate(const Node &node, const QRect &rect, const std::vector<const Ev
             clearOutside(out, rect, pixelsWithin(node.extent));
         return out;
     }
+    case Node::Op::displace: {
+        const QRect needed = grown(rect, node.margin);
+        const cv::Mat in = region(input->mat, input->rect, needed, channels);
+        const int fieldChannels = node.inputs[1]->channels;
+        const cv::Mat field = region(inputs[1]->mat, inputs[1]->rect, rect, fieldChannels);
+        cv::Mat mapX(rect.height(), rect.width(), CV_32FC1);
+        cv::Mat mapY(rect.height(), rect.width(), CV_32FC1);
+        const double top = needed.y() + needed.height() - 0.5;
+        const auto fx = float(node.factor.x()), fy = float(node.factor.y());
+        for (int r = 0; r < rect.height(); ++r) {
+            const float y = float(rect.y() + rect.height() - 0.5 - r);
+            const auto *shift = field.ptr<float>(r);
+            auto *toX = mapX.ptr<float>(r);
+            auto *toY = mapY.ptr<float>(r);
+            for (int c = 0; c < rect.width(); ++c) {
+                const float dx = fieldChannels == 1 ? shift[c] : shift[fieldChannels * c];
+                const float dy = fieldChannels == 1 ? 0 : shift[fieldChannels * c + 1];
+                toX[c] = float(rect.x() + c) - fx * dx - float(needed.x());
+                toY[c] = float(top) - (y - fy * dy);
+            }
+        }
+        cv::Mat out;
+        cv::remap(in, out, mapX, mapY, cv::INTER_LINEAR, cv::BORDER_REPLICATE);
+        if (!node.infinite)
+            clearOutside(out, rect, pixelsWithin(node.extent));
+        return out;
+    }
     case Node::Op::source:
+        if (!node.bytes.isNull())
+            return linearPixels(node.bytes, rect);
         return region(node.pixels, pixelsWithin(node.extent), rect, channels);
     case Node::Op::constant:
         return cv::Mat(rect.height(), rect.width(), matType(channels),
@@ -340,17 +415,21 @@ std::shared_ptr<Node> derived(const NodePointer &input, Node::Op op)
     return node;
 }
 
-float srgbToLinear(int value)
-{
-    const double v = value / 255.0;
-    return float(v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
-}
-
+// The 8-bit sRGB code of a linear value: the number of code boundaries (k + 0.5) / 255 below it.
 int linearToSrgb(float value)
 {
-    const double v = std::clamp(double(value), 0.0, 1.0);
-    const double encoded = v <= 0.0031308 ? v * 12.92 : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-    return int(std::lround(encoded * 255));
+    static const std::array<float, 255> boundaries = [] {
+        std::array<float, 255> values {};
+        for (int k = 0; k < 255; ++k) {
+            const double encoded = (k + 0.5) / 255.0;
+            values[size_t(k)]
+                = float(encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4));
+        }
+        return values;
+    }();
+    if (!(value > 0))
+        return 0;
+    return int(std::upper_bound(boundaries.begin(), boundaries.end(), value) - boundaries.begin());
 }
 
 } // namespace
@@ -372,25 +451,8 @@ ImageRecipe ImageRecipe::image(const QImage &image)
     node->channels = 4;
     if (image.isNull())
         return ImageRecipe(node);
-    static const std::array<float, 256> linear = [] {
-        std::array<float, 256> table {};
-        for (int i = 0; i < 256; ++i)
-            table[size_t(i)] = srgbToLinear(i);
-        return table;
-    }();
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    node->pixels = cv::Mat(rgba.height(), rgba.width(), CV_32FC4);
-    for (int y = 0; y < rgba.height(); ++y) {
-        const uchar *from = rgba.constScanLine(y);
-        auto *to = node->pixels.ptr<float>(y);
-        for (int x = 0; x < rgba.width(); ++x) {
-            const float alpha = from[4 * x + 3] / 255.0f;
-            for (int c = 0; c < 3; ++c)
-                to[4 * x + c] = linear[from[4 * x + c]] * alpha;
-            to[4 * x + 3] = alpha;
-        }
-    }
-    node->extent = QRectF(0, 0, rgba.width(), rgba.height());
+    node->bytes = image.convertToFormat(QImage::Format_RGBA8888);
+    node->extent = QRectF(0, 0, image.width(), image.height());
     return ImageRecipe(node);
 }
 
@@ -410,6 +472,20 @@ ImageRecipe ImageRecipe::mask(const QImage &image)
             to[x] = from[x] / 255.0f;
     }
     node->extent = QRectF(0, 0, grey.width(), grey.height());
+    return ImageRecipe(node);
+}
+
+ImageRecipe ImageRecipe::fromPlane(Plane plane)
+{
+    auto node = std::make_shared<Node>();
+    node->op = Node::Op::source;
+    node->channels = plane.channels == 1 ? 1 : 4;
+    if (plane.rect.isEmpty()
+        || plane.values.size() < size_t(plane.rect.width()) * size_t(plane.rect.height()) * size_t(node->channels))
+        return ImageRecipe(node);
+    node->pixels = cv::Mat(plane.rect.height(), plane.rect.width(), matType(node->channels));
+    std::copy_n(plane.values.begin(), node->pixels.total() * size_t(node->channels), node->pixels.ptr<float>(0));
+    node->extent = QRectF(plane.rect);
     return ImageRecipe(node);
 }
 
@@ -871,5 +947,16 @@ ImageRecipe ImageRecipe::warped(const QRectF &extent, int margin, WarpFunction m
     node->infinite = false;
     node->margin = std::max(0, margin);
     node->warp = std::move(map);
+    return ImageRecipe(node);
+}
+
+ImageRecipe ImageRecipe::displaced(const ImageRecipe &field, QPointF factor, const QRectF &extent, int pad) const
+{
+    auto node = derived(m_node, Node::Op::displace);
+    node->inputs.push_back(field.m_node);
+    node->extent = extent;
+    node->infinite = false;
+    node->margin = std::max(0, pad);
+    node->factor = factor;
     return ImageRecipe(node);
 }

@@ -38,6 +38,9 @@ public:
     static ImageRecipe image(const QImage &image);
     // A one-channel mask of the image's grey values (0 to 255 read as 0 to 1), placed as `image`.
     static ImageRecipe mask(const QImage &image);
+    // An image of the plane's values as they are (premultiplied linear colour, or mask values),
+    // over its rect.
+    static ImageRecipe fromPlane(Plane plane);
     // Infinite images of one colour, or of one mask value.
     static ImageRecipe constantColor(const RecipeColor &color);
     static ImageRecipe constantMask(double value);
@@ -96,6 +99,11 @@ public:
     // the input is read over the asked rectangle grown by `margin`. Clear outside `extent`.
     using WarpFunction = std::function<QPointF(QPointF)>;
     ImageRecipe warped(const QRectF &extent, int margin, WarpFunction map) const;
+
+    // A displacement warp: the value at point p is this image sampled bilinearly (edges repeated)
+    // at p - factor * (red, green) of `field` at p. This image is read over the asked rectangle
+    // grown by `pad`, the field over the asked rectangle. Clear outside `extent`.
+    ImageRecipe displaced(const ImageRecipe &field, QPointF factor, const QRectF &extent, int pad) const;
 
     QRectF extent() const;
     bool isInfinite() const;

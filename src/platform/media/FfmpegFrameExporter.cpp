@@ -125,11 +125,12 @@ private:
         return true;
     }
 
-    // The start of picture `index` in hundredths of a second; the remainders carry over.
+    // The start of picture `index` in hundredths of a second, rounded up, so the remainders carry
+    // over and the longer delays come first (15 a second: 7, 7, 6, ...).
     int64_t centiseconds(int index) const
     {
         const int fps = std::max(1, m_request.framesPerSecond);
-        return int64_t(index) * 100 / fps;
+        return (int64_t(index) * 100 + fps - 1) / fps;
     }
 
     bool setUpFilters()

@@ -450,6 +450,11 @@ bool PdfDocument::hasAnnotations() const
     });
 }
 
+bool PdfDocument::allowsModification() const
+{
+    return guarded(PdfError::Kind::invalidDocument, [&] { return m_data->pdf->allowModifyOther(); });
+}
+
 void PdfDocument::writeFlattenedCopy(PdfOutputFile &output)
 {
     guarded(PdfError::Kind::writeFailed, [&] {

@@ -12,6 +12,11 @@
 #include "platform/pdf/PdfPageGeometry.h"
 
 class PdfOutputFile;
+class PdfDocument;
+
+namespace PdfPageStamper {
+void stamp(PdfDocument &source, const QString &overlayPath, const QList<int> &overlayOfPage, PdfOutputFile &output);
+}
 
 // One image XObject drawn by a page, as stored in the file.
 struct PdfPageImage
@@ -88,6 +93,8 @@ public:
 
     // Whether any page carries annotations (form fields included).
     bool hasAnnotations() const;
+    // Whether the owner allows changes to the document (always so when it is not encrypted).
+    bool allowsModification() const;
     // Draws form fields and annotations into the page contents, generating the appearance of
     // fields that have none, then writes the result, unencrypted, into the output's temporary
     // file. This document shows the flattened pages from then on. Throws PdfError(writeFailed).
@@ -99,6 +106,7 @@ private:
     explicit PdfDocument(std::shared_ptr<Data> data);
     friend class PdfEncryption;
     friend class PdfPageAssembler;
+    friend void PdfPageStamper::stamp(PdfDocument &, const QString &, const QList<int> &, PdfOutputFile &);
 
     std::shared_ptr<Data> m_data;
 };

@@ -61,7 +61,7 @@ PdfPageAssembler::PdfPageAssembler()
 
 PdfPageAssembler::~PdfPageAssembler() = default;
 
-void PdfPageAssembler::appendPage(const PdfDocument &source, int index)
+void PdfPageAssembler::appendPage(const PdfDocument &source, int index, int addedRotation)
 {
     const auto &from = source.m_data;
     if (index < 0 || index >= int(from->pages.size()))
@@ -75,6 +75,15 @@ void PdfPageAssembler::appendPage(const PdfDocument &source, int index)
         QPDFObjectHandle original = from->pages[size_t(index)];
         m_data->pages->addPage(QPDFPageObjectHelper(original), false);
         QPDFObjectHandle added = m_data->pdf->getAllPages().back();
+        // Read from the source page, whose inherited attributes adding it has pushed onto
+        // it: a second copy of one page starts as a copy of the first, rotation included.
+        QPDFObjectHandle ownRotate = original.getKey("/Rotate");
+        const long long own = ownRotate.isInteger() ? ownRotate.getIntValue() : 0;
+        const long long rotation = addedRotation % 360 != 0 ? (own + addedRotation) % 360 : own;
+        if (rotation != 0 || ownRotate.isInteger())
+            added.replaceKey("/Rotate", QPDFObjectHandle::newInteger(rotation));
+        else
+            added.removeKey("/Rotate");
         // Annotations become the new page's own, and form fields come along.
         if (sourceForms->hasAcroForm() || original.getKey("/Annots").isArray())
             m_data->forms->fixCopiedAnnotations(added, original, *sourceForms);

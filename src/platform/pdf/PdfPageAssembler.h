@@ -21,9 +21,11 @@ public:
     PdfPageAssembler &operator=(const PdfPageAssembler &) = delete;
 
     // Appends page `index` (0-based) of `source` after the last page. The same
-    // page appended twice becomes two pages of its own. Throws
-    // PdfError(invalidDocument) when the page cannot be taken.
-    void appendPage(const PdfDocument &source, int index);
+    // page appended twice becomes two pages of its own. Unless `addedRotation` is
+    // a multiple of 360, the page's /Rotate becomes its own rotation plus it, by
+    // truncating remainder (-90 stays -90). Throws PdfError(invalidDocument) when
+    // the page cannot be taken.
+    void appendPage(const PdfDocument &source, int index, int addedRotation = 0);
 
     int pageCount() const;
 

@@ -81,6 +81,25 @@ QStringList mediaPaths(const QString &libraryFolder, bool includesVideos)
     return paths;
 }
 
+QStringList livePhotoPaths(const QString &libraryFolder)
+{
+    try {
+        PhotoLibraryIndex index(libraryFolder, PhotoLibraryIndex::standardIndexPath());
+        index.refresh();
+        QStringList paths;
+        for (const PhotoLibraryAsset &asset : index.assets(PhotoLibraryAsset::Kind::image)) {
+            if (!asset.livePairIdentifier)
+                continue;
+            const QString path = index.resolve(asset.identifier);
+            if (!path.isEmpty())
+                paths << path;
+        }
+        return paths;
+    } catch (const PersistenceError &) {
+        return {};
+    }
+}
+
 QString importCopy(const QString &path, const QString &libraryFolder)
 {
     if (!QDir().mkpath(libraryFolder))

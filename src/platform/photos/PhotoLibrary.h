@@ -20,6 +20,9 @@ bool isReadableImage(const QString &path);
 QStringList imagePaths(const QString &libraryFolder);
 // The same with the library's videos (by extension) among them when `includesVideos`.
 QStringList mediaPaths(const QString &libraryFolder, bool includesVideos);
+// The stills of the library's Live pairs (a still with a same-stem movie beside it), in the
+// same order; empty without an index.
+QStringList livePhotoPaths(const QString &libraryFolder);
 
 // Copies the file at `path` into `libraryFolder` (created when missing) under its own name,
 // or "name 2.ext", "name 3.ext", ... when that is taken; never replaces a file. Returns the

@@ -124,6 +124,30 @@ void copyToClipboard(const QStringList &paths)
     QGuiApplication::clipboard()->setMimeData(clipboardData(paths));
 }
 
+QMimeData *textClipboardData(const QString &text, bool secret)
+{
+    auto *data = new QMimeData;
+    data->setText(text);
+    if (secret)
+        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    return data;
+}
+
+void copyText(const QString &text, bool secret)
+{
+    QGuiApplication::clipboard()->setMimeData(textClipboardData(text, secret));
+}
+
+QStringList emailBodyArguments(const QString &text)
+{
+    return {QStringLiteral("--body"), text};
+}
+
+bool sendTextByEmail(const QString &text)
+{
+    return QProcess::startDetached(emailProgram, emailBodyArguments(text));
+}
+
 QStringList emailArguments(const QStringList &paths)
 {
     QStringList arguments;

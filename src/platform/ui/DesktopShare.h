@@ -20,6 +20,15 @@ QStringList emailArguments(const QStringList &paths);
 // Starts the desktop's e-mail program with the files attached; false when it cannot start.
 bool sendByEmail(const QStringList &paths);
 
+// Texts rather than files: the clipboard holds the text; a secret (a password) is marked so
+// clipboard managers do not keep it ("x-kde-passwordManagerHint: secret").
+QMimeData *textClipboardData(const QString &text, bool secret = false);
+void copyText(const QString &text, bool secret = false);
+// The arguments for `emailProgram` that start a new message whose body is `text`.
+QStringList emailBodyArguments(const QString &text);
+// Starts the desktop's e-mail program with `text` as the body; false when it cannot start.
+bool sendTextByEmail(const QString &text);
+
 // Whether the file at `path` may be handed to its default application: a regular file that
 // is neither executable (any execute bit), nor a script ("#!" or a script type), nor a
 // launcher (.desktop), nor a program or installer of another system.

@@ -8,12 +8,12 @@
 class HapticFeedback final
 {
 public:
-    enum class Event { light, medium, error, success };
+    enum class Event { light, medium, error, success, selection };
 
     void play(Event event);
     int count(Event event) const;
     int total() const;
 
 private:
-    std::array<int, 4> m_counts {};
+    std::array<int, 5> m_counts {};
 };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QQueue>
+#include <QPushButton>
 #include <QTimer>
 
 #include <utility>
@@ -60,6 +61,30 @@ void show(QWidget *parent, QMessageBox::Icon icon, const QString &title, const Q
             return;
         QAbstractButton *clicked = box->clickedButton();
         done(clicked ? box->standardButton(clicked) : QMessageBox::NoButton);
+    });
+    box->open();
+}
+
+void confirmDestructive(QWidget *parent, const QString &title, const QString &text, const QString &destructiveTitle,
+    Answer done)
+{
+    if (!queuedAnswers().isEmpty()) {
+        show(parent, QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::Cancel,
+            { { QMessageBox::Yes, destructiveTitle } }, std::move(done));
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Cancel, parent);
+    box->setObjectName(QStringLiteral("message-box"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::WindowModal);
+    QPushButton *destroy = box->addButton(destructiveTitle, QMessageBox::DestructiveRole);
+    destroy->setObjectName(QStringLiteral("destructive"));
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    QObject::connect(box, &QMessageBox::finished, box, [box, destroy, done = std::move(done)](int) {
+        if (done)
+            done(box->clickedButton() == destroy ? QMessageBox::Yes : QMessageBox::Cancel);
     });
     box->open();
 }

@@ -39,11 +39,13 @@ QList<QStringList> &queuedAnswers()
 } // namespace
 
 PhotoPickerDialog::PhotoPickerDialog(
-    const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent, bool includesVideos)
+    const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent, bool includesVideos,
+    bool livePhotosOnly)
     : QDialog(parent)
     , m_texts(texts)
     , m_folder(QDir::cleanPath(libraryFolder))
     , m_includesVideos(includesVideos)
+    , m_livePhotosOnly(livePhotosOnly)
     , m_limit(limit)
 {
     setObjectName(QStringLiteral("photo-picker"));
@@ -79,7 +81,8 @@ void PhotoPickerDialog::setLibraryFolder(const QString &folder)
 
 void PhotoPickerDialog::load()
 {
-    m_paths = PhotoLibrary::mediaPaths(m_folder, m_includesVideos);
+    m_paths = m_livePhotosOnly ? PhotoLibrary::livePhotoPaths(m_folder)
+                               : PhotoLibrary::mediaPaths(m_folder, m_includesVideos);
     m_items.clear();
     m_order.clear();
     const QString shownFolder = QDir::toNativeSeparators(m_folder);
@@ -217,7 +220,8 @@ void PhotoPickerDialog::pick(QWidget *receiver, const Request &request, Answer d
     }
     const QString folder = request.folder.isEmpty() ? PhotoLibrary::folder() : request.folder;
     const int limit = !request.allowsMultiple ? 1 : request.limit > 0 ? request.limit : std::numeric_limits<int>::max();
-    auto *dialog = new PhotoPickerDialog(folder, limit, request.texts, receiver, request.includesVideos);
+    auto *dialog
+        = new PhotoPickerDialog(folder, limit, request.texts, receiver, request.includesVideos, request.livePhotosOnly);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &PhotoPickerDialog::picked, dialog, [guard, done](const QStringList &paths) {
         if (guard && done)

@@ -40,6 +40,8 @@ public:
         Texts texts;
         bool allowsMultiple = false;
         bool includesVideos = false;
+        // Only the stills of Live pairs.
+        bool livePhotosOnly = false;
         // The most items a multiple pick may hold; no bound when 0.
         int limit = 0;
         // The library folder unless given.
@@ -48,7 +50,7 @@ public:
     using Answer = std::function<void(const QStringList &paths)>;
 
     PhotoPickerDialog(const QString &libraryFolder, int limit, const Texts &texts, QWidget *parent = nullptr,
-        bool includesVideos = false);
+        bool includesVideos = false, bool livePhotosOnly = false);
 
     const QStringList &paths() const { return m_paths; }
     QStringList selection() const;
@@ -80,6 +82,7 @@ private:
     Texts m_texts;
     QString m_folder;
     bool m_includesVideos;
+    bool m_livePhotosOnly;
     QStringList m_paths;
     QList<QToolButton *> m_items;
     QList<int> m_order;

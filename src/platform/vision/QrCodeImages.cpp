@@ -6,11 +6,13 @@
 #include <ZXing/ReadBarcode.h>
 
 #include <exception>
+#include <string>
 
 namespace {
 
 // ZXing's writer maps its 0-8 scale onto the four levels; 3 is level M.
 constexpr int levelM = 3;
+constexpr int levelH = 8;
 constexpr int quietZoneModules = 4;
 
 } // namespace
@@ -42,6 +44,37 @@ QImage QrCodeImages::generate(const QString &text, int scale)
     return image;
 }
 
+QImage QrCodeImages::modules(const QString &text, CorrectionLevel level, int margin)
+{
+    if (text.isEmpty() || margin < 0)
+        return {};
+    // The writer's default character set is ISO 8859-1, which it writes without an ECI segment:
+    // handing it the UTF-8 bytes one per character puts exactly those bytes in the code.
+    const QByteArray utf8 = text.toUtf8();
+    std::wstring bytes;
+    bytes.reserve(std::size_t(utf8.size()));
+    for (const char byte : utf8)
+        bytes.push_back(wchar_t(static_cast<unsigned char>(byte)));
+    ZXing::BitMatrix matrix;
+    try {
+        matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
+                     .setEccLevel(level == CorrectionLevel::h ? levelH : levelM)
+                     .setMargin(margin)
+                     .encode(bytes, 0, 0);
+    } catch (const std::exception &) {
+        return {};
+    }
+    if (matrix.width() <= 0 || matrix.height() <= 0)
+        return {};
+    QImage image(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = matrix.get(x, y) ? 0 : 255;
+    }
+    return image;
+}
+
 std::optional<QrCodeImages::Reading> QrCodeImages::read(const QImage &image)
 {
     if (image.isNull())
@@ -52,5 +85,6 @@ std::optional<QrCodeImages::Reading> QrCodeImages::read(const QImage &image)
     const ZXing::Result result = ZXing::ReadBarcode(view, ZXing::DecodeHints().setFormats(ZXing::BarcodeFormat::QRCode));
     if (!result.isValid())
         return std::nullopt;
-    return Reading {QString::fromStdString(result.text()), QString::fromStdString(result.ecLevel())};
+    return Reading {QString::fromStdString(result.text()), QString::fromStdString(result.ecLevel()),
+                   result.hasECI()};
 }

@@ -1,5 +1,6 @@
 #include "shared/components/PlainTextLabel.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 
 #include "platform/ui/SystemSymbols.h"
@@ -30,4 +31,16 @@ QLabel *tintedSymbolLabel(const QString &name, int size, const QColor &color, QW
     label->setPixmap(SystemSymbols::tinted(name, size, color, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
+QWidget *symbolLabel(const QString &symbol, const QString &text, const QFont &font, const QColor &color,
+                     QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    auto *icon = new QLabel(row);
+    icon->setPixmap(SystemSymbols::tinted(symbol, 16, color, row->devicePixelRatioF()));
+    layout->addWidget(icon, 0, Qt::AlignTop);
+    layout->addWidget(plainTextLabel(text, font, color, row), 1);
+    return row;
 }

@@ -58,6 +58,14 @@ void PrimaryToolActionButton::setSystemImage(const QString &systemImage)
     update();
 }
 
+void PrimaryToolActionButton::setTint(const QColor &tint)
+{
+    if (tint == m_tint)
+        return;
+    m_tint = tint;
+    update();
+}
+
 void PrimaryToolActionButton::setActionDisabled(bool disabled)
 {
     m_isDisabled = disabled;

@@ -33,6 +33,7 @@ public:
     const QString &titleText() const { return m_title; }
     void setSystemImage(const QString &systemImage);
     const QString &systemImage() const { return m_systemImage; }
+    void setTint(const QColor &tint);
     const QColor &tint() const { return m_tint; }
 
     QSize sizeHint() const override;

@@ -194,7 +194,8 @@ void RecentFilesImportSheet::rebuild()
             tile->setAlignment(Qt::AlignCenter);
             tile->setPixmap(
                 SystemSymbols::tinted(QStringLiteral("doc.richtext"), 18, AppTheme::controlBlue(), devicePixelRatioF()));
-            tile->setStyleSheet(QStringLiteral("background: rgba(46, 122, 245, 31); border-radius: 10px;"));
+            tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;")
+                                    .arg(AppTheme::rgba(AppTheme::controlBlue(), 31)));
             line->addWidget(tile);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(3);

@@ -86,4 +86,20 @@ QPushButton *prominent(const QString &objectName, const QString &title, const QC
     return button;
 }
 
+QPushButton *symbolOnly(const QString &objectName, const QString &symbol, const QString &accessibleName,
+                        const QColor &tint, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setAccessibleName(accessibleName);
+    button->setToolTip(accessibleName);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(QIcon(SystemSymbols::tinted(symbol, 14, tint, parent->devicePixelRatioF())));
+    button->setFixedSize(28, 28);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 6px; }"
+                                         "QPushButton:hover { background: %1; }")
+                              .arg(AppTheme::rgba(tint, 26)));
+    return button;
+}
+
 } // namespace ToolButtonStyle

@@ -22,4 +22,9 @@ QPushButton *bordered(const QString &objectName, const QString &title, const QCo
 QPushButton *prominent(const QString &objectName, const QString &title, const QColor &tint, QWidget *parent,
                        const QString &symbol = {});
 
+// A small flat button showing only `symbol` in `tint`; `accessibleName` is what a screen reader
+// says and the tooltip shows.
+QPushButton *symbolOnly(const QString &objectName, const QString &symbol, const QString &accessibleName,
+                        const QColor &tint, QWidget *parent);
+
 } // namespace ToolButtonStyle

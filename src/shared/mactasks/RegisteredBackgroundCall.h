@@ -9,12 +9,13 @@
 #include "shared/mactasks/DesktopActivityRegistry.h"
 
 // BackgroundCall::run registered with the quit prompt from the start until the job itself has
-// ended, even when `context` goes first. The prompt calls `cancel`; work that cannot be stopped
+// ended, even when `context` goes first, on `pool`. The prompt calls `cancel`; work that cannot be stopped
 // part-way passes nothing, so the prompt waits. GUI thread only.
 namespace RegisteredBackgroundCall {
 
 template <typename Job, typename Done>
-void run(QObject *context, Job job, Done done, DesktopActivityRegistry::CancelAction cancel = [] {})
+void run(QObject *context, Job job, Done done, DesktopActivityRegistry::CancelAction cancel = [] {},
+         QThreadPool *pool = QThreadPool::globalInstance())
 {
     const QUuid activity = DesktopActivityRegistry::shared().add(std::move(cancel));
     BackgroundCall::run(context,
@@ -30,7 +31,7 @@ void run(QObject *context, Job job, Done done, DesktopActivityRegistry::CancelAc
             } unregister {activity};
             return job();
         },
-        std::move(done));
+        std::move(done), pool);
 }
 
 } // namespace RegisteredBackgroundCall

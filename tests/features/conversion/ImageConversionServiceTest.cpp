@@ -25,6 +25,7 @@
 #include "features/conversion/images/CompressionTargetUnit.h"
 #include "features/conversion/images/ImageConversionResultSummary.h"
 #include "features/conversion/images/ImageConversionService.h"
+#include "platform/image/ImageEncoder.h"
 #include "features/conversion/images/ImageOutputFormat.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/image/ImageFormats.h"
@@ -481,7 +482,7 @@ TEST_F(ImageConversion, TargetSizeOutputsFitTheirTargetClosely)
     // Lossless, so that even the highest JPEG encoding is smaller than the input.
     const QString source = save(photo, input(QStringLiteral("photo.png")), "png");
     const QImage prepared = ImageConversionService::preparedImage(decode(source));
-    const QImage opaque = ImageConversionService::opaqueImage(prepared, prepared.size());
+    const QImage opaque = ImageEncoder::opaqueImage(prepared, prepared.size());
     const qint64 low = ImageConversionService::encodeJpeg(opaque, 0.05).size();
     const QByteArray highest = ImageConversionService::encodeJpeg(opaque, 0.98);
     const qint64 high = highest.size();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -28,6 +29,12 @@ struct FakeReviewState
     std::deque<Request<PhotoQualityCandidate>> blur;
     std::deque<Request<BurstPhotoGroup>> burst;
     std::deque<Request<AlbumSceneAsset>> scene;
+    std::deque<Request<PhotoLibraryCandidate>> similar;
+    // The recommendation per group: its first photo unless named here.
+    QSet<QString> recommended;
+    // Size requests wait here, in order, instead of answering at once, while set.
+    bool holdSizes = false;
+    std::deque<std::pair<QSet<QString>, std::function<void(qint64)>>> sizeRequests;
     QHash<QString, qint64> sizes;
     // The identifiers the library still holds; a deletion removes those found.
     QSet<QString> present;
@@ -63,8 +70,29 @@ public:
     {
         m_state->scene.push_back({ start, limit, stop, std::move(onExamined), std::move(done) });
     }
+    void similarPage(int start, int limit, std::stop_token stop, PageDone<PhotoLibraryCandidate> done) override
+    {
+        m_state->similar.push_back({ start, limit, stop, {}, std::move(done) });
+    }
+    void recommendedSimilar(std::vector<SimilarPhotoGroup> groups, std::function<void(QSet<QString>)> done) override
+    {
+        QSet<QString> kept;
+        for (const SimilarPhotoGroup &group : groups) {
+            auto named = std::find_if(group.candidates.begin(), group.candidates.end(),
+                [&](const PhotoLibraryCandidate &candidate) { return m_state->recommended.contains(candidate.id); });
+            if (named != group.candidates.end())
+                kept.insert(named->id);
+            else if (!group.candidates.empty())
+                kept.insert(group.candidates.front().id);
+        }
+        done(kept);
+    }
     void byteCount(QSet<QString> ids, std::function<void(qint64)> done) override
     {
+        if (m_state->holdSizes) {
+            m_state->sizeRequests.emplace_back(std::move(ids), std::move(done));
+            return;
+        }
         qint64 total = 0;
         for (const QString &id : ids)
             total += m_state->sizes.value(id);

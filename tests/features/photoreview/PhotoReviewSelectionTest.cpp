@@ -229,6 +229,8 @@ TEST_F(PhotoReviewSelectionTest, AnEstimateOfAnOlderSelectionNeverLands)
         void scenePage(AlbumSceneFilter, int, int, std::stop_token, std::function<void()>,
             PageDone<AlbumSceneAsset>) override
         { }
+        void similarPage(int, int, std::stop_token, PageDone<PhotoLibraryCandidate>) override { }
+        void recommendedSimilar(std::vector<SimilarPhotoGroup>, std::function<void(QSet<QString>)>) override { }
         void byteCount(QSet<QString> ids, std::function<void(qint64)> done) override
         {
             pending.push_back([done, bytes = qint64(ids.size()) * 100] { done(bytes); });

@@ -68,21 +68,6 @@ QString sizeText(qint64 bytes)
     return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
 }
 
-// A symbol beside a text, as section headings show them.
-QWidget *symbolLabel(const QString &symbol, const QString &text, const QFont &font, const QColor &color,
-                     QWidget *parent)
-{
-    auto *row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
-    auto *icon = new QLabel(row);
-    icon->setPixmap(SystemSymbols::tinted(symbol, 16, color, row->devicePixelRatioF()));
-    layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(plainTextLabel(text, font, color, row), 1);
-    return row;
-}
-
 } // namespace
 
 FileHashView::FileHashView(QWidget *parent)

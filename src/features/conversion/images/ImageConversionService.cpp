@@ -120,28 +120,6 @@ QImage ImageConversionService::preparedImage(const QImage &image)
     return bare;
 }
 
-QImage ImageConversionService::opaqueImage(const QImage &prepared, const QSize &size)
-{
-    if (prepared.isNull() || size.isEmpty())
-        return {};
-    const QImage source = size == prepared.size()
-        ? prepared
-        : prepared.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (!source.hasAlphaChannel()) {
-        QImage opaque = source.convertToFormat(QImage::Format_RGB32);
-        opaque.setColorSpace(QColorSpace());
-        return opaque;
-    }
-    QImage canvas(size, QImage::Format_RGB32);
-    if (canvas.isNull())
-        return canvas;
-    canvas.fill(Qt::white);
-    QPainter painter(&canvas);
-    painter.drawImage(QPoint(0, 0), source);
-    painter.end();
-    return canvas;
-}
-
 int ImageConversionService::jpegQualityPercent(double quality)
 {
     if (std::isnan(quality))
@@ -181,7 +159,7 @@ QByteArray ImageConversionService::searchJpeg(const QImage &prepared, qint64 tar
     if (prepared.isNull())
         throw unableToWrite();
 
-    QImage working = opaqueImage(prepared, prepared.size());
+    QImage working = ImageEncoder::opaqueImage(prepared, prepared.size());
     for (;;) {
         if (working.isNull())
             throw unableToWrite();
@@ -236,7 +214,7 @@ QByteArray ImageConversionService::searchJpeg(const QImage &prepared, qint64 tar
             std::max(1, int(std::floor(current.height() * shrinkFactor))));
         if (smaller == current)
             throw unableToWrite();
-        working = opaqueImage(prepared, smaller);
+        working = ImageEncoder::opaqueImage(prepared, smaller);
     }
 }
 
@@ -314,7 +292,7 @@ QString ImageConversionService::write(const QString &path, ImageType type, std::
     QString extension;
     switch (type) {
     case ImageType::jpeg:
-        bytes = encode(opaqueImage(prepared, prepared.size()), "jpeg", percent);
+        bytes = encode(ImageEncoder::opaqueImage(prepared, prepared.size()), "jpeg", percent);
         extension = QStringLiteral("jpg");
         break;
     case ImageType::png:
@@ -359,7 +337,7 @@ QString ImageConversionService::writePDF(const QString &path) const
     constexpr ImagePDFQuality quality = ImagePDFQuality::suitableForSharing;
     const QSize size = PDFService::preparedPixelSize(prepared.size(), quality);
     const QByteArray jpeg
-        = encodeJpeg(opaqueImage(prepared, size), ImagePDFQualities::jpegQuality(quality).value_or(0.75));
+        = encodeJpeg(ImageEncoder::opaqueImage(prepared, size), ImagePDFQualities::jpegQuality(quality).value_or(0.75));
     if (jpeg.isEmpty())
         throw unableToWrite();
     try {

@@ -93,8 +93,6 @@ public:
     // `image` converted to sRGB when it carries another colour space, then copied without
     // its text entries and colour space tag; pixel format and transparency kept.
     static QImage preparedImage(const QImage &image);
-    // `prepared` on opaque white at `size` (stretched when the size differs), as RGB32.
-    static QImage opaqueImage(const QImage &prepared, const QSize &size);
     // JPEG bytes of `opaque` at `quality` (0...1, taken to whole percent), with optimized
     // Huffman tables and the scan mode of scanFor (baseline under progressiveFromPixels);
     // empty when encoding fails.

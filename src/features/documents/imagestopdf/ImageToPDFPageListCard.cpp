@@ -14,6 +14,7 @@
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ToolButtonStyle.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -119,20 +120,20 @@ QWidget *ImageToPDFPageListCard::row(int index, int count, const ImageToPDFPageL
     layout->addLayout(texts, 1);
 
     if (index > 0) {
-        QPushButton *up = ImageToPDFWidgets::symbolButton(QStringLiteral("image-to-pdf-move-up-%1").arg(index),
+        QPushButton *up = ToolButtonStyle::symbolOnly(QStringLiteral("image-to-pdf-move-up-%1").arg(index),
             QStringLiteral("arrow.up"), AppLocalization::string(QStringLiteral("image-to-pdf.move-up")),
             AppTheme::teal(), widget);
         connect(up, &QPushButton::clicked, this, [this, index] { Q_EMIT moveUpRequested(index); });
         layout->addWidget(up);
     }
     if (index + 1 < count) {
-        QPushButton *down = ImageToPDFWidgets::symbolButton(QStringLiteral("image-to-pdf-move-down-%1").arg(index),
+        QPushButton *down = ToolButtonStyle::symbolOnly(QStringLiteral("image-to-pdf-move-down-%1").arg(index),
             QStringLiteral("arrow.down"), AppLocalization::string(QStringLiteral("image-to-pdf.move-down")),
             AppTheme::teal(), widget);
         connect(down, &QPushButton::clicked, this, [this, index] { Q_EMIT moveDownRequested(index); });
         layout->addWidget(down);
     }
-    QPushButton *remove = ImageToPDFWidgets::symbolButton(QStringLiteral("image-to-pdf-remove-%1").arg(index),
+    QPushButton *remove = ToolButtonStyle::symbolOnly(QStringLiteral("image-to-pdf-remove-%1").arg(index),
         QStringLiteral("trash"), AppLocalization::string(QStringLiteral("image-to-pdf.remove-page")),
         AppTheme::mutedInk(), widget);
     connect(remove, &QPushButton::clicked, this, [this, index] { Q_EMIT removeRequested(index); });

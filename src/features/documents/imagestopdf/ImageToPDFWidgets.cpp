@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 
 using AppTheme::rgba;
@@ -36,22 +35,6 @@ QPushButton *borderedButton(const QString &objectName, const QString &title, con
                                          "QPushButton:disabled { color: %5; }")
                               .arg(color.name(), rgba(color, 18), rgba(color, 46), rgba(color, 34),
                                   rgba(AppTheme::mutedInk(), 140)));
-    return button;
-}
-
-QPushButton *symbolButton(const QString &objectName, const QString &symbol, const QString &accessibleName,
-    const QColor &color, QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(objectName);
-    button->setAccessibleName(accessibleName);
-    button->setToolTip(accessibleName);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setIcon(QIcon(SystemSymbols::tinted(symbol, 14, color, parent->devicePixelRatioF())));
-    button->setFixedSize(28, 28);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: none; border-radius: 6px; }"
-                                         "QPushButton:hover { background: %1; }")
-                              .arg(rgba(color, 26)));
     return button;
 }
 

@@ -17,8 +17,4 @@ QString segmentStyle(int index, int count);
 // A small bordered button; `title` is shown and spoken.
 QPushButton *borderedButton(const QString &objectName, const QString &title, const QColor &color, QWidget *parent);
 
-// A flat button showing only `symbol`; `accessibleName` is what a screen reader says.
-QPushButton *symbolButton(const QString &objectName, const QString &symbol, const QString &accessibleName,
-    const QColor &color, QWidget *parent);
-
 } // namespace ImageToPDFWidgets

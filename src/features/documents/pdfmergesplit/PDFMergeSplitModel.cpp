@@ -14,7 +14,6 @@
 #include "core/services/PDFPageRangeParser.h"
 #include "core/services/PDFService.h"
 #include "core/services/ProcessingHistoryStore.h"
-#include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -44,52 +43,10 @@ QString rangeItem(int first, int last)
     return first == last ? QString::number(first) : QStringLiteral("%1-%2").arg(first).arg(last);
 }
 
-// Page `index` drawn to fit `points` at `ratio` pixels per point; null when it does not draw.
-QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio)
-{
-    try {
-        const QSizeF page = renderer.pageSize(index);
-        if (page.isEmpty())
-            return {};
-        const QSizeF fitted = page.scaled(points * ratio, Qt::KeepAspectRatio);
-        QImage image = renderer.render(index, QSize(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height()))));
-        image.setDevicePixelRatio(ratio);
-        return image;
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
 struct ThumbnailResult
 {
     QHash<int, QImage> images;
 };
-
-int readPageCount(const QString &path)
-{
-    try {
-        return PdfDocument::open(path).pageCount();
-    } catch (const std::exception &) {
-        return -1;
-    }
-}
-
-// Copies `path` into its own folder under `scratch`, keeping the file's name.
-std::optional<PDFMergeSplitSource> copyIn(const QString &path, const QString &scratch)
-{
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return std::nullopt;
-    const QString folder = scratch + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!QDir().mkpath(folder))
-        return std::nullopt;
-    const QString copy = folder + QLatin1Char('/') + info.fileName();
-    if (!QFile::copy(path, copy)) {
-        QDir(folder).removeRecursively();
-        return std::nullopt;
-    }
-    return PDFMergeSplitSource {copy, info.fileName(), readPageCount(copy)};
-}
 
 QString outputFolderOf(const QString &chosen)
 {
@@ -134,21 +91,11 @@ PDFMergeSplitModel::PDFMergeSplitModel(ProcessingHistoryStore &history, const QS
     , m_history(history)
     , m_outputFolder(outputFolder)
     , m_hooks(std::move(hooks))
-    , m_scratch(std::make_shared<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvanta-merge-split-XXXXXX")))
-    , m_renderWorker(std::make_unique<QThreadPool>())
+    , m_workspace(QStringLiteral("orvanta-merge-split"))
 {
-    m_renderWorker->setMaxThreadCount(1);
 }
 
-PDFMergeSplitModel::~PDFMergeSplitModel()
-{
-    m_renderWorker->waitForDone();
-}
-
-QString PDFMergeSplitModel::scratchFolder() const
-{
-    return m_scratch->isValid() ? m_scratch->path() : QString();
-}
+PDFMergeSplitModel::~PDFMergeSplitModel() = default;
 
 void PDFMergeSplitModel::setMode(Mode mode)
 {
@@ -172,7 +119,7 @@ bool PDFMergeSplitModel::importPDFs(const QStringList &paths)
     m_importing = true;
     Q_EMIT changed();
     const QString scratch = scratchFolder();
-    auto holder = m_scratch;
+    auto holder = m_workspace.holder();
     BackgroundCall::run(
         this,
         [wanted, scratch, holder] {
@@ -180,7 +127,7 @@ bool PDFMergeSplitModel::importPDFs(const QStringList &paths)
             if (scratch.isEmpty())
                 return result;
             for (const QString &path : wanted) {
-                if (auto copy = copyIn(path, scratch))
+                if (auto copy = PDFWorkingCopies::copyIn(path, scratch))
                     result.copies += *copy;
             }
             return result;
@@ -410,9 +357,9 @@ void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
     if (missing.isEmpty())
         return;
     const QString path = m_files.first().path;
-    const double ratio = m_devicePixelRatio;
+    const double ratio = m_workspace.devicePixelRatio();
     const auto before = m_hooks.beforeThumbnails;
-    auto holder = m_scratch;
+    auto holder = m_workspace.holder();
     BackgroundCall::run(
         this,
         [path, missing, ratio, before, holder] {
@@ -424,7 +371,7 @@ void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
                 for (int index : missing) {
                     if (index < 0 || index >= renderer.pageCount())
                         continue;
-                    const QImage image = renderFitted(renderer, index, {128, 172}, ratio);
+                    const QImage image = PDFWorkingCopies::renderFitted(renderer, index, {128, 172}, ratio);
                     if (!image.isNull())
                         result.images.insert(index, image);
                 }
@@ -440,7 +387,7 @@ void PDFMergeSplitModel::preloadSplitThumbnails(const QList<int> &pages)
             if (kept)
                 Q_EMIT changed();
         },
-        m_renderWorker.get());
+        m_workspace.renderWorker());
 }
 
 void PDFMergeSplitModel::renderPreview(int index)
@@ -448,20 +395,20 @@ void PDFMergeSplitModel::renderPreview(int index)
     if (m_files.isEmpty())
         return;
     const QString path = m_files.first().path;
-    const double ratio = m_devicePixelRatio;
-    auto holder = m_scratch;
+    const double ratio = m_workspace.devicePixelRatio();
+    auto holder = m_workspace.holder();
     BackgroundCall::run(
         this,
         [path, index, ratio, holder] {
             try {
                 const PdfPageRenderer renderer(path);
                 if (index >= 0 && index < renderer.pageCount())
-                    return renderFitted(renderer, index, {600, 800}, ratio);
+                    return PDFWorkingCopies::renderFitted(renderer, index, {600, 800}, ratio);
             } catch (const std::exception &) {
             }
             return QImage();
         },
-        [this, index](const QImage &image) { Q_EMIT previewRendered(index, image); }, m_renderWorker.get());
+        [this, index](const QImage &image) { Q_EMIT previewRendered(index, image); }, m_workspace.renderWorker());
 }
 
 bool PDFMergeSplitModel::processAsync()
@@ -487,7 +434,7 @@ bool PDFMergeSplitModel::processAsync()
     const bool merge = m_mode == Mode::merge;
     const QString chosenFolder = m_outputFolder;
     const auto beforePart = m_hooks.beforeSplitPart;
-    auto holder = m_scratch;
+    auto holder = m_workspace.holder();
     BackgroundCall::run(
         this,
         [paths, ranges, merge, chosenFolder, beforePart, holder] {

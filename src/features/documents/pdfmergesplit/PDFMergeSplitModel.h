@@ -14,20 +14,13 @@
 
 #include "core/services/PDFPageRange.h"
 #include "core/services/ProcessingError.h"
+#include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
+#include "features/documents/pdfmergesplit/PDFScreenWorkspace.h"
 #include "platform/ui/HapticFeedback.h"
 
 class ProcessingHistoryStore;
-class QTemporaryDir;
-class QThreadPool;
 
-// One working copy of a picked PDF: kept under the picked file's name in the screen's
-// scratch folder, with its page count read once when copied (-1: it does not open).
-struct PDFMergeSplitSource
-{
-    QString path;
-    QString name;
-    int pageCount = -1;
-};
+using PDFMergeSplitSource = PDFWorkingCopy;
 
 // The state and operations of the merge-and-split screen, without widgets. Merge joins
 // the listed copies in order; split cuts the one copy by the ranges of `rangesText`, which
@@ -75,7 +68,7 @@ public:
     // A success for every recorded run and every archive made.
     const HapticFeedback &haptics() const { return m_haptics; }
     // The folder holding the working copies; gone with the model once no run holds it.
-    QString scratchFolder() const;
+    QString scratchFolder() const { return m_workspace.folder(); }
 
     // Copies `paths` off the GUI thread; in split mode only the first. False while busy.
     bool importPDFs(const QStringList &paths);
@@ -114,7 +107,7 @@ public:
     void renderPreview(int index);
 
     // Pixels per point of the thumbnails and the preview.
-    void setDevicePixelRatio(double ratio) { m_devicePixelRatio = ratio; }
+    void setDevicePixelRatio(double ratio) { m_workspace.setDevicePixelRatio(ratio); }
     // The cached thumbnail of 0-based page `index`; null when there is none yet.
     QImage thumbnail(int index) const { return m_thumbnails.value(index); }
     int thumbnailCount() const { return m_thumbnails.size(); }
@@ -151,10 +144,7 @@ private:
     ProcessingHistoryStore &m_history;
     QString m_outputFolder;
     Hooks m_hooks;
-    std::shared_ptr<QTemporaryDir> m_scratch;
-    // One thread draws every page: Qt Pdf serialises its calls anyway.
-    std::unique_ptr<QThreadPool> m_renderWorker;
-    double m_devicePixelRatio = 1;
+    PDFScreenWorkspace m_workspace;
     QHash<int, QImage> m_thumbnails;
 
     Mode m_mode = Mode::merge;

@@ -109,9 +109,51 @@ ImageRecipe studioSkinPass(const ImageRecipe &source, const ImageRecipe &guide, 
             const ImageRecipe::Plane &src = inputs[0];
             const ImageRecipe::Plane &gd = inputs[1];
             const double rangeScale = 1 / (3 * rangeSigma * rangeSigma);
-            std::array<float, 17> spatial {};
+            // exp(-(a + b) / 2) as the product of a table of the spatial part and the range part.
+            std::array<double, 17> spatial {};
             for (int t = -8; t <= 8; ++t)
-                spatial[size_t(t + 8)] = float(t * t) / 16;
+                spatial[size_t(t + 8)] = std::exp(-0.5 * double(t * t) / 16);
+            // With the taps inside the margin, each tap is the same whole step and fraction for
+            // every pixel: no clamping and no search.
+            if (8 * stepSize + 1 < margin) {
+                const auto width = std::ptrdiff_t(gd.rect.width());
+                std::array<std::ptrdiff_t, 17> step {};
+                std::array<float, 17> fraction {};
+                for (int t = -8; t <= 8; ++t) {
+                    const double along = vertical ? -t * stepSize : t * stepSize;
+                    const double whole = std::floor(along);
+                    step[size_t(t + 8)] = std::ptrdiff_t(whole) * (vertical ? width * 4 : 4);
+                    fraction[size_t(t + 8)] = float(along - whole);
+                }
+                const std::ptrdiff_t next = vertical ? width * 4 : 4;
+                for (int r = 0; r < rect.height(); ++r) {
+                    const std::ptrdiff_t rowStart = (std::ptrdiff_t(r + margin) * width + margin) * 4;
+                    for (int c = 0; c < rect.width(); ++c) {
+                        const std::ptrdiff_t at = rowStart + std::ptrdiff_t(c) * 4;
+                        const float *centre = gd.values.data() + at;
+                        std::array<double, 4> sum {};
+                        double total = 0;
+                        for (size_t t = 0; t < 17; ++t) {
+                            const float *g0 = centre + step[t];
+                            const float *s0 = src.values.data() + at + step[t];
+                            const float f = fraction[t];
+                            double range = 0;
+                            for (int k = 0; k < 3; ++k) {
+                                const float g = g0[k] + (g0[next + k] - g0[k]) * f;
+                                range += double(g - centre[k]) * double(g - centre[k]);
+                            }
+                            const double weight = spatial[t] * double(std::exp(float(-0.5 * range * rangeScale)));
+                            for (size_t k = 0; k < 4; ++k)
+                                sum[k] += double(s0[k] + (s0[next + std::ptrdiff_t(k)] - s0[k]) * f) * weight;
+                            total += weight;
+                        }
+                        float *to = out.values.data() + (size_t(r) * size_t(rect.width()) + size_t(c)) * 4;
+                        for (size_t k = 0; k < 4; ++k)
+                            to[k] = float(sum[k] / total);
+                    }
+                }
+                return out;
+            }
             for (int r = 0; r < rect.height(); ++r) {
                 for (int c = 0; c < rect.width(); ++c) {
                     const double x = c + margin;
@@ -130,7 +172,7 @@ ImageRecipe studioSkinPass(const ImageRecipe &source, const ImageRecipe &guide, 
                         double range = 0;
                         for (int k = 0; k < 3; ++k)
                             range += double(g[size_t(k)] - centre[k]) * double(g[size_t(k)] - centre[k]);
-                        const double weight = std::exp(-0.5 * (spatial[size_t(t + 8)] + range * rangeScale));
+                        const double weight = spatial[size_t(t + 8)] * double(std::exp(float(-0.5 * range * rangeScale)));
                         for (size_t k = 0; k < 4; ++k)
                             sum[k] += s[k] * weight;
                         total += weight;

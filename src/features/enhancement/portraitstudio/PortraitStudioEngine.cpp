@@ -89,9 +89,30 @@ PortraitStudioAnalysis assembleAnalysis(
             face.geometry, face.masks.skinCoverage, teethCoverage(face.masks, analysis.referenceSize));
         face.normalizedBounds = normalizedBounds(o.boundingBox);
         face.metrics = measure(source, face.masks);
+        face.retouchSupport = retouchSupport(face.masks, analysis.referenceSize);
         analysis.faces.push_back(std::move(face));
     }
     return analysis;
+}
+
+QRectF retouchSupport(const PortraitMasks &masks, QSizeF referenceSize)
+{
+    const double q = std::min(256 / std::max(referenceSize.width(), referenceSize.height()), 1.0);
+    const QRect grid(0, 0, int(std::ceil(referenceSize.width() * q)), int(std::ceil(referenceSize.height() * q)));
+    QRect found;
+    for (const ImageRecipe *mask : { &masks.skin, &masks.facialSkin, &masks.midfaceFoldZone, &masks.underEye,
+             &masks.eyesDetail, &masks.lips, &masks.teeth, &masks.cheeksBlush, &masks.highlightZone, &masks.shadowZone }) {
+        const ImageRecipe::Plane plane = mask->scaled(q, q).render(grid);
+        const auto channels = std::size_t(plane.channels);
+        for (int r = 0; r < grid.height(); ++r)
+            for (int c = 0; c < grid.width(); ++c)
+                if (plane.values[(std::size_t(r) * std::size_t(grid.width()) + std::size_t(c)) * channels] > 1e-5f)
+                    found |= QRect(c, grid.height() - 1 - r, 1, 1);
+    }
+    if (found.isEmpty())
+        return {};
+    const QRectF cells = QRectF(found).adjusted(-2, -2, 2, 2);
+    return QRectF(cells.x() / q, cells.y() / q, cells.width() / q, cells.height() / q);
 }
 
 QRectF normalizedBounds(const QRectF &box)

@@ -58,11 +58,8 @@ BlurPhotoReviewView::BlurPhotoReviewView(BlurPhotoReviewEnvironment environment,
     : QWidget(parent)
     , m_environment(std::move(environment))
 {
-    // The library asks for access in our own dialog, over this screen.
-    m_controller = std::make_unique<BlurReviewController>(BlurReviewPolicy {},
-        std::make_unique<PhotoReviewFolderLibrary>(m_environment.root, m_environment.indexPath, m_environment.trashRoot,
-            PhotoReviewScreenParts::consentPrompt(this)),
-        m_environment.storeFolder);
+    m_controller = PhotoReviewScreenParts::folderController<BlurReviewController>(this, BlurReviewPolicy {}, m_environment.root,
+        m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
     build();
 }
 
@@ -77,10 +74,7 @@ BlurPhotoReviewView::BlurPhotoReviewView(
 
 BlurPhotoReviewView::~BlurPhotoReviewView()
 {
-    // Children read the index and the controller: they go first.
-    const auto children = findChildren<QObject *>(Qt::FindDirectChildrenOnly);
-    for (QObject *child : children)
-        delete child;
+    PhotoReviewScreenParts::deleteChildren(this);
 }
 
 int BlurPhotoReviewView::shownCount() const
@@ -200,12 +194,7 @@ void BlurPhotoReviewView::resizeEvent(QResizeEvent *event)
 
 void BlurPhotoReviewView::placeFloatingBar()
 {
-    if (!m_floatingBar)
-        return;
-    const int width = std::min(this->width() - 2 * margin, 560);
-    const int height = m_floatingBar->sizeHint().height();
-    m_floatingBar->setGeometry((this->width() - width) / 2, this->height() - height - 16, width, height);
-    m_floatingBar->raise();
+    PhotoReviewScreenParts::placeFloatingBar(this, m_floatingBar, margin);
 }
 
 void BlurPhotoReviewView::refreshList()

@@ -59,10 +59,8 @@ BurstPhotoReviewView::BurstPhotoReviewView(BlurPhotoReviewEnvironment environmen
     : QWidget(parent)
     , m_environment(std::move(environment))
 {
-    m_controller = std::make_unique<BurstReviewController>(BurstReviewPolicy {},
-        std::make_unique<PhotoReviewFolderLibrary>(m_environment.root, m_environment.indexPath, m_environment.trashRoot,
-            PhotoReviewScreenParts::consentPrompt(this)),
-        m_environment.storeFolder);
+    m_controller = PhotoReviewScreenParts::folderController<BurstReviewController>(this, BurstReviewPolicy {}, m_environment.root,
+        m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder);
     build();
 }
 
@@ -77,10 +75,7 @@ BurstPhotoReviewView::BurstPhotoReviewView(
 
 BurstPhotoReviewView::~BurstPhotoReviewView()
 {
-    // Children read the index and the controller: they go first.
-    const auto children = findChildren<QObject *>(Qt::FindDirectChildrenOnly);
-    for (QObject *child : children)
-        delete child;
+    PhotoReviewScreenParts::deleteChildren(this);
 }
 
 QString BurstPhotoReviewView::segmentTitle(BurstDiscoveryMode mode)
@@ -220,12 +215,7 @@ void BurstPhotoReviewView::resizeEvent(QResizeEvent *event)
 
 void BurstPhotoReviewView::placeFloatingBar()
 {
-    if (!m_floatingBar)
-        return;
-    const int width = std::min(this->width() - 2 * margin, 560);
-    const int height = m_floatingBar->sizeHint().height();
-    m_floatingBar->setGeometry((this->width() - width) / 2, this->height() - height - 16, width, height);
-    m_floatingBar->raise();
+    PhotoReviewScreenParts::placeFloatingBar(this, m_floatingBar, margin);
 }
 
 void BurstPhotoReviewView::setDiscoveryMode(BurstDiscoveryMode mode)

@@ -12,6 +12,28 @@
 #include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
 #include "features/organization/photoreview/PhotoReviewControllerBase.h"
 #include "features/organization/photoreview/PhotoReviewPolicies.h"
+#include "platform/threading/BackgroundCall.h"
+
+// What a policy's list shows: its own items, unless it names another type.
+template <typename Policy> struct PhotoReviewShown
+{
+    using type = typename Policy::Item;
+};
+template <typename Policy>
+    requires requires { typename Policy::Shown; }
+struct PhotoReviewShown<Policy>
+{
+    using type = typename Policy::Shown;
+};
+
+// Whether a policy makes its list off the GUI thread (and counts the library before each page).
+template <typename Policy> constexpr bool photoReviewGroupsInBackground()
+{
+    if constexpr (requires { Policy::groupsInBackground; })
+        return Policy::groupsInBackground;
+    else
+        return false;
+}
 
 // One review screen's resumable scan of the library, page by page, with its list, selection and
 // deletion. `Policy` says what the screen scans (blur, burst or scene).
@@ -19,6 +41,8 @@ template <typename Policy> class PhotoReviewController final : public PhotoRevie
 {
 public:
     using Item = typename Policy::Item;
+    using Shown = typename PhotoReviewShown<Policy>::type;
+    static constexpr bool inBackground = photoReviewGroupsInBackground<Policy>();
 
     PhotoReviewController(Policy policy, std::unique_ptr<PhotoReviewLibrary> library, QString storeFolder)
         : PhotoReviewControllerBase(std::move(library), std::move(storeFolder))
@@ -26,28 +50,54 @@ public:
     { }
 
     const Policy &policy() const { return m_policy; }
-    const std::vector<Item> &items() const { return m_items; }
+    const std::vector<Shown> &items() const { return m_items; }
 
     // Shows the saved progress and result without scanning. Skipped while a scan runs: the
     // scan keeps both itself.
     void restoreSavedScan() override
     {
         const int serial = ++m_restoreSerial;
+        if constexpr (inBackground) {
+            m_isRestoringScan = true;
+            emit stateChanged();
+        }
         QPointer<PhotoReviewControllerBase> self(this);
         m_policy.count(*m_library, [this, self, serial](int count) {
-            if (!self || serial != m_restoreSerial || m_isScanning)
+            if (!self || serial != m_restoreSerial)
                 return;
+            if (m_isScanning) {
+                endRestore();
+                return;
+            }
             m_currentTotalCount = count;
             const PhotoLibraryScanProgressStore saved = store();
             m_scanProgress = saved.progress(m_policy.task(), count, false);
-            const std::vector<Item> stored = saved.result<Item>(m_policy.task()).value_or(std::vector<Item>());
-            m_items = m_policy.displayed(m_policy.fromSaved(stored));
-            if constexpr (std::is_same_v<Policy, BlurReviewPolicy>) {
-                if (m_items.size() != stored.size())
-                    saved.saveResult(m_items, m_policy.task());
+            const std::optional<std::vector<Item>> stored = saved.result<Item>(m_policy.task());
+            if constexpr (inBackground) {
+                // Without a saved list the groups stay as they are.
+                if (!stored) {
+                    endRestore();
+                    return;
+                }
+                display(m_policy.fromSaved(*stored), [this, self, serial](std::vector<Shown> shown) {
+                    if (!self || serial != m_restoreSerial)
+                        return;
+                    if (!m_isScanning) {
+                        m_items = std::move(shown);
+                        emit listChanged();
+                    }
+                    endRestore();
+                });
+            } else {
+                const std::vector<Item> values = stored.value_or(std::vector<Item>());
+                m_items = m_policy.displayed(m_policy.fromSaved(values));
+                if constexpr (std::is_same_v<Policy, BlurReviewPolicy>) {
+                    if (m_items.size() != values.size())
+                        saved.saveResult(m_items, m_policy.task());
+                }
+                emit listChanged();
+                emit stateChanged();
             }
-            emit listChanged();
-            emit stateChanged();
         });
     }
 
@@ -145,17 +195,47 @@ public:
         });
     }
 
-    // Burst: selects every photo of every group but the retained ones, a group with none
-    // retained keeping its first.
+    // Group screens: selects every photo of every group but the retained ones, a group with
+    // none retained keeping its first.
     void applyRetainedIDs(const QSet<QString> &retained)
-        requires std::is_same_v<Policy, BurstReviewPolicy>
+        requires requires(const Shown &group) { Policy::withoutIDs(std::vector<Shown>(), QSet<QString>()); }
     {
         std::vector<std::vector<QString>> groups;
-        for (const Item &group : m_items) {
+        for (const Shown &group : m_items) {
             const QStringList ids = Policy::assetIDs(group);
             groups.emplace_back(ids.begin(), ids.end());
         }
         setSelection(PhotoGroupSelectionPolicy::deletionIDs(groups, retained));
+    }
+
+    // Group screens: keeps the first photo of every group and selects the others.
+    void keepFirst()
+        requires requires { Policy::withoutIDs(std::vector<Shown>(), QSet<QString>()); }
+    {
+        QSet<QString> firsts;
+        for (const Shown &group : m_items)
+            if (const QStringList ids = Policy::assetIDs(group); !ids.isEmpty())
+                firsts.insert(ids.front());
+        applyRetainedIDs(firsts);
+    }
+
+    // Similar: keeps the photo the ranking recommends in every group and selects the others.
+    void selectBestPhotos()
+        requires std::is_same_v<Policy, SimilarReviewPolicy>
+    {
+        if (m_isAutoSelecting)
+            return;
+        m_isAutoSelecting = true;
+        emit stateChanged();
+        QPointer<PhotoReviewControllerBase> self(this);
+        m_library->recommendedSimilar(m_items, [this, self](QSet<QString> retained) {
+            if (!self)
+                return;
+            // Applied to the groups as they are now.
+            applyRetainedIDs(retained);
+            m_isAutoSelecting = false;
+            emit stateChanged();
+        });
     }
 
     void selectAllNonRecommended()
@@ -191,12 +271,20 @@ public:
     void executeDelete(const QSet<QString> &ids)
         requires std::is_same_v<Policy, BurstReviewPolicy>
     {
+        executeGroupDelete(ids, m_estimatedBytes);
+    }
+
+    // Group screens: deletes `ids` unless that would empty a group; `bytes` is what the
+    // confirmation showed and the banner reports.
+    void executeGroupDelete(const QSet<QString> &ids, qint64 bytes)
+        requires requires { Policy::withoutIDs(std::vector<Shown>(), QSet<QString>()); }
+    {
         if (m_isDeleting)
             return;
-        for (const Item &group : m_items) {
-            if (!group.candidates.empty()
-                && std::all_of(group.candidates.begin(), group.candidates.end(),
-                    [&](const PhotoQualityCandidate &candidate) { return ids.contains(candidate.assetID); })) {
+        for (const Shown &group : m_items) {
+            const QStringList members = Policy::assetIDs(group);
+            if (!members.isEmpty()
+                && std::all_of(members.begin(), members.end(), [&](const QString &id) { return ids.contains(id); })) {
                 setError(ProcessingError::invalidOperation(
                     AppLocalization::string(QStringLiteral("photo.group.keep-at-least-one"))));
                 return;
@@ -204,29 +292,13 @@ public:
         }
         m_isDeleting = true;
         const int requested = int(ids.size());
-        const qint64 bytes = m_estimatedBytes;
         emit stateChanged();
         QPointer<PhotoReviewControllerBase> self(this);
         m_library->deleteAssets(ids, [this, self, ids, requested, bytes](int deleted, std::exception_ptr failure) {
             if (!self)
                 return;
             finishDelete(requested, bytes, deleted, failure, [this, ids] {
-                const PhotoQualityAnalysisService service;
-                std::vector<Item> kept;
-                for (const Item &group : m_items) {
-                    std::vector<PhotoQualityCandidate> remaining;
-                    for (const PhotoQualityCandidate &candidate : group.candidates)
-                        if (!ids.contains(candidate.assetID))
-                            remaining.push_back(candidate);
-                    const auto recommendation = service.recommendedAssetID(remaining);
-                    if (remaining.size() < 2 || !recommendation)
-                        continue;
-                    Item next = group;
-                    next.candidates = std::move(remaining);
-                    next.recommendedAssetID = *recommendation;
-                    kept.push_back(std::move(next));
-                }
-                m_items = std::move(kept);
+                m_items = Policy::withoutIDs(m_items, ids);
                 setSelection(m_selectedIDs - ids);
             });
         });
@@ -251,10 +323,39 @@ private:
     {
         if (generation != m_generation)
             return;
-        if (isComplete(m_scanProgress) || m_scanProgress.failed.value_or(false) || m_stop.stop_requested()) {
+        if (m_scanProgress.failed.value_or(false) || m_stop.stop_requested()) {
             endScan(generation);
             return;
         }
+        if constexpr (inBackground) {
+            // Images added or removed during the scan would shift the pages: a changed count
+            // starts the scan afresh, as a new start over the changed library does.
+            QPointer<PhotoReviewControllerBase> self(this);
+            m_policy.count(*m_library, [this, self, generation](int count) {
+                if (!self || generation != m_generation)
+                    return;
+                m_currentTotalCount = count;
+                if (m_stop.stop_requested()) {
+                    endScan(generation);
+                } else if (count != m_scanProgress.totalCount) {
+                    begin(generation, count);
+                } else if (isComplete(m_scanProgress)) {
+                    endScan(generation);
+                } else {
+                    requestPage(generation);
+                }
+            });
+            return;
+        }
+        if (isComplete(m_scanProgress)) {
+            endScan(generation);
+            return;
+        }
+        requestPage(generation);
+    }
+
+    void requestPage(int generation)
+    {
         const qint64 processed = m_scanProgress.processedCount;
         const int overlap = m_policy.overlap(processed);
         const int start = int(std::max<qint64>(0, processed - overlap));
@@ -279,6 +380,9 @@ private:
     void applyPage(int generation, qint64 processed, int overlap, std::stop_token stop, PhotoReviewPage<Item> page)
     {
         using Outcome = typename PhotoReviewPage<Item>::Outcome;
+        // Paused while the page ran: nothing of it is kept, the next start reads it again.
+        if (inBackground && stop.stop_requested())
+            page.outcome = Outcome::cancelled;
         if (page.outcome == Outcome::cancelled) {
             m_scanProgress.processedCount = processed;
             endScan(generation);
@@ -308,10 +412,33 @@ private:
         m_scanProgress.started = true;
         saved.save(m_scanProgress, m_policy.task());
         saved.saveResult(m_accumulated, m_policy.task());
-        m_items = m_policy.displayed(m_accumulated);
-        emit listChanged();
-        emit stateChanged();
-        // One turn of the event loop between pages, so the screen draws.
+        if constexpr (inBackground) {
+            QPointer<PhotoReviewControllerBase> self(this);
+            emit stateChanged();
+            display(m_accumulated, [this, self, generation, stop](std::vector<Shown> shown) {
+                if (!self || generation != m_generation)
+                    return;
+                // Paused while grouping: the page stays saved, the list is not replaced.
+                if (stop.stop_requested()) {
+                    endScan(generation);
+                    return;
+                }
+                m_items = std::move(shown);
+                emit listChanged();
+                emit stateChanged();
+                nextPageSoon(generation);
+            });
+        } else {
+            m_items = m_policy.displayed(m_accumulated);
+            emit listChanged();
+            emit stateChanged();
+            nextPageSoon(generation);
+        }
+    }
+
+    // One turn of the event loop between pages, so the screen draws.
+    void nextPageSoon(int generation)
+    {
         QPointer<PhotoReviewControllerBase> self(this);
         QTimer::singleShot(0, this, [this, self, generation] {
             if (self)
@@ -319,8 +446,21 @@ private:
         });
     }
 
+    // The list of `values`, made off the GUI thread, handed to `done` unless this is gone.
+    template <typename Done> void display(std::vector<Item> values, Done done)
+    {
+        BackgroundCall::run(
+            this, [policy = m_policy, values = std::move(values)] { return policy.displayed(values); }, std::move(done));
+    }
+
+    void endRestore()
+    {
+        m_isRestoringScan = false;
+        emit stateChanged();
+    }
+
     Policy m_policy;
-    std::vector<Item> m_items;
+    std::vector<Shown> m_items;
     std::vector<Item> m_accumulated;
 };
 

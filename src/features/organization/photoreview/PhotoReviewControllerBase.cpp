@@ -97,11 +97,20 @@ void PhotoReviewControllerBase::setSelection(QSet<QString> ids)
     emit selectionChanged();
     // Only the estimate of the selection asked last lands.
     const int serial = ++m_estimateSerial;
+    if (m_selectedIDs.isEmpty()) {
+        m_estimatedBytes = 0;
+        m_isMeasuring = false;
+        emit stateChanged();
+        return;
+    }
+    m_isMeasuring = true;
+    emit stateChanged();
     QPointer<PhotoReviewControllerBase> self(this);
     m_library->byteCount(m_selectedIDs, [self, serial](qint64 bytes) {
         if (!self || serial != self->m_estimateSerial)
             return;
         self->m_estimatedBytes = bytes;
+        self->m_isMeasuring = false;
         emit self->stateChanged();
     });
 }

@@ -37,7 +37,11 @@ public:
     bool isScanning() const { return m_isScanning; }
     // A scan is held, asked to stop or not: it has not ended yet.
     bool hasScanTask() const { return m_hasScanTask; }
-    bool isBusy() const { return m_isDeleting || m_isScanning; }
+    bool isRestoringScan() const { return m_isRestoringScan; }
+    bool isAutoSelecting() const { return m_isAutoSelecting; }
+    // The size of the current selection is being measured.
+    bool isMeasuringSelectedSize() const { return m_isMeasuring; }
+    bool isBusy() const { return m_isDeleting || m_isScanning || m_isRestoringScan || m_isAutoSelecting; }
     const PhotoLibraryScanProgress &scanProgress() const { return m_scanProgress; }
     qint64 currentTotalCount() const { return m_currentTotalCount; }
     const std::optional<ProcessingError> &error() const { return m_error; }
@@ -94,6 +98,9 @@ protected:
     bool m_isDeleting = false;
     bool m_isScanning = false;
     bool m_hasScanTask = false;
+    bool m_isRestoringScan = false;
+    bool m_isAutoSelecting = false;
+    bool m_isMeasuring = false;
     PhotoLibraryScanProgress m_scanProgress = freshProgress(0);
     qint64 m_currentTotalCount = 0;
     std::optional<ProcessingError> m_error;

@@ -167,6 +167,31 @@ void PhotoReviewFolderLibrary::scenePage(AlbumSceneFilter filter, int start, int
         std::move(done));
 }
 
+void PhotoReviewFolderLibrary::similarPage(
+    int start, int limit, std::stop_token stop, PageDone<PhotoLibraryCandidate> done)
+{
+    post<PhotoReviewPage<PhotoLibraryCandidate>>(
+        [start, limit, stop](PhotoLibraryIndex &index) {
+            auto page = guardedPage<PhotoLibraryCandidate>(
+                [&] { return PhotoLibraryAssetLoader(index).similarPhotos(start, limit, stop); });
+            // The loader answers what it had when stopped; a paused page is analysed again.
+            if (stop.stop_requested())
+                return PhotoReviewPage<PhotoLibraryCandidate>::cancelled();
+            return page;
+        },
+        std::move(done));
+}
+
+void PhotoReviewFolderLibrary::recommendedSimilar(
+    std::vector<SimilarPhotoGroup> groups, std::function<void(QSet<QString>)> done)
+{
+    post<QSet<QString>>(
+        [groups = std::move(groups)](PhotoLibraryIndex &index) {
+            return PhotoLibraryAssetLoader(index).recommendedSimilarPhotoIDs(groups);
+        },
+        std::move(done));
+}
+
 void PhotoReviewFolderLibrary::byteCount(QSet<QString> ids, std::function<void(qint64)> done)
 {
     post<qint64>([ids](PhotoLibraryIndex &index) { return PhotoLibraryAssetLoader(index).byteCount(ids); },

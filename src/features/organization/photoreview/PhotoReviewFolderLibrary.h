@@ -33,6 +33,8 @@ public:
         int start, int limit, BurstDiscoveryMode mode, std::stop_token stop, PageDone<BurstPhotoGroup> done) override;
     void scenePage(AlbumSceneFilter filter, int start, int limit, std::stop_token stop,
         std::function<void()> onExamined, PageDone<AlbumSceneAsset> done) override;
+    void similarPage(int start, int limit, std::stop_token stop, PageDone<PhotoLibraryCandidate> done) override;
+    void recommendedSimilar(std::vector<SimilarPhotoGroup> groups, std::function<void(QSet<QString>)> done) override;
     void byteCount(QSet<QString> ids, std::function<void(qint64)> done) override;
     void deleteAssets(QSet<QString> ids, std::function<void(int deleted, std::exception_ptr error)> done) override;
 

@@ -7,13 +7,16 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 #include "features/organization/photolibrary/AlbumSceneAsset.h"
 #include "features/organization/photolibrary/AlbumSceneFilter.h"
 #include "features/organization/photolibrary/BurstDiscoveryMode.h"
 #include "features/organization/photolibrary/BurstPhotoGroup.h"
 #include "features/organization/photolibrary/PhotoAnalysisBatch.h"
+#include "features/organization/photolibrary/PhotoLibraryCandidate.h"
 #include "features/organization/photolibrary/PhotoQualityCandidate.h"
+#include "features/organization/photolibrary/SimilarPhotoGroup.h"
 #include "platform/photos/PhotoLibraryAuthorization.h"
 
 // The answer to one page request of a review scan.
@@ -61,6 +64,12 @@ public:
     // ends the page early with the examined prefix, never cancelled.
     virtual void scenePage(AlbumSceneFilter filter, int start, int limit, std::stop_token stop,
         std::function<void()> onExamined, PageDone<AlbumSceneAsset> done) = 0;
+
+    // The fingerprinted images among `limit` images from `start`. A page the stop reached is
+    // cancelled, so nothing of it is kept.
+    virtual void similarPage(int start, int limit, std::stop_token stop, PageDone<PhotoLibraryCandidate> done) = 0;
+    // One identifier to keep per group: the best rated photo, else the group's first.
+    virtual void recommendedSimilar(std::vector<SimilarPhotoGroup> groups, std::function<void(QSet<QString>)> done) = 0;
 
     // Estimated bytes of the assets found for `ids`.
     virtual void byteCount(QSet<QString> ids, std::function<void(qint64)> done) = 0;

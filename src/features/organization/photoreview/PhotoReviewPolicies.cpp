@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 
+#include "features/organization/photolibrary/PhotoLibraryAnalysisService.h"
 #include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
 
 namespace {
@@ -24,6 +25,16 @@ std::vector<Item> replaceByKey(const std::vector<Item> &accumulated, const std::
     for (auto &entry : byKey)
         merged.push_back(std::move(entry.second));
     return merged;
+}
+
+// Newest first, undated last; stable.
+template <typename Item> void sortNewestFirst(std::vector<Item> &items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const Item &a, const Item &b) {
+        if (!a.creationDate || !b.creationDate)
+            return a.creationDate.has_value() && !b.creationDate.has_value();
+        return *a.creationDate > *b.creationDate;
+    });
 }
 
 } // namespace
@@ -116,6 +127,26 @@ QStringList BurstReviewPolicy::assetIDs(const Item &item)
     return ids;
 }
 
+std::vector<BurstPhotoGroup> BurstReviewPolicy::withoutIDs(const std::vector<Item> &groups, const QSet<QString> &ids)
+{
+    const PhotoQualityAnalysisService service;
+    std::vector<Item> kept;
+    for (const Item &group : groups) {
+        std::vector<PhotoQualityCandidate> remaining;
+        for (const PhotoQualityCandidate &candidate : group.candidates)
+            if (!ids.contains(candidate.assetID))
+                remaining.push_back(candidate);
+        const auto recommendation = service.recommendedAssetID(remaining);
+        if (remaining.size() < 2 || !recommendation)
+            continue;
+        Item next = group;
+        next.candidates = std::move(remaining);
+        next.recommendedAssetID = *recommendation;
+        kept.push_back(std::move(next));
+    }
+    return kept;
+}
+
 PhotoLibraryScanTask SceneReviewPolicy::task() const
 {
     return PhotoLibraryScanTasks::forScene(filter);
@@ -144,10 +175,54 @@ std::vector<AlbumSceneAsset> SceneReviewPolicy::merge(
 
 std::vector<AlbumSceneAsset> SceneReviewPolicy::displayed(std::vector<Item> merged) const
 {
-    std::stable_sort(merged.begin(), merged.end(), [](const Item &a, const Item &b) {
-        if (!a.creationDate || !b.creationDate)
-            return a.creationDate.has_value() && !b.creationDate.has_value();
-        return *a.creationDate > *b.creationDate;
-    });
+    sortNewestFirst(merged);
     return merged;
+}
+
+void SimilarReviewPolicy::count(PhotoReviewLibrary &library, std::function<void(int)> done) const
+{
+    library.imageCount(std::move(done));
+}
+
+void SimilarReviewPolicy::page(PhotoReviewLibrary &library, int start, int limit, std::stop_token stop,
+    std::function<void()>, PhotoReviewLibrary::PageDone<Item> done) const
+{
+    library.similarPage(start, limit, stop, std::move(done));
+}
+
+std::vector<PhotoLibraryCandidate> SimilarReviewPolicy::merge(
+    const std::vector<Item> &accumulated, const std::vector<Item> &found) const
+{
+    // Keyed by id first, so candidates of one date stay in id order: the groups and their ids
+    // come out the same on every run.
+    auto merged = replaceByKey(accumulated, found, [](const Item &item) { return item.id; });
+    sortNewestFirst(merged);
+    return merged;
+}
+
+std::vector<SimilarPhotoGroup> SimilarReviewPolicy::displayed(const std::vector<Item> &merged) const
+{
+    return PhotoLibraryAnalysisService::similarGroups(merged, maximumDistance, maximumTimeInterval);
+}
+
+QStringList SimilarReviewPolicy::assetIDs(const Shown &group)
+{
+    QStringList ids;
+    for (const PhotoLibraryCandidate &candidate : group.candidates)
+        ids.append(candidate.id);
+    return ids;
+}
+
+std::vector<SimilarPhotoGroup> SimilarReviewPolicy::withoutIDs(const std::vector<Shown> &groups, const QSet<QString> &ids)
+{
+    std::vector<Shown> kept;
+    for (const Shown &group : groups) {
+        Shown next;
+        for (const PhotoLibraryCandidate &candidate : group.candidates)
+            if (!ids.contains(candidate.id))
+                next.candidates.push_back(candidate);
+        if (next.candidates.size() >= 2)
+            kept.push_back(std::move(next));
+    }
+    return kept;
 }

@@ -11,8 +11,10 @@
 #include "features/organization/photolibrary/AlbumSceneFilter.h"
 #include "features/organization/photolibrary/BurstDiscoveryMode.h"
 #include "features/organization/photolibrary/BurstPhotoGroup.h"
+#include "features/organization/photolibrary/PhotoLibraryCandidate.h"
 #include "features/organization/photolibrary/PhotoLibraryScanTask.h"
 #include "features/organization/photolibrary/PhotoQualityCandidate.h"
+#include "features/organization/photolibrary/SimilarPhotoGroup.h"
 #include "features/organization/photoreview/PhotoReviewLibrary.h"
 
 // What one review screen's scan does differently from the others: its saved task, how it
@@ -60,6 +62,9 @@ struct BurstReviewPolicy
     std::vector<Item> merge(const std::vector<Item> &accumulated, const std::vector<Item> &found) const;
     std::vector<Item> displayed(std::vector<Item> merged) const { return merged; }
     static QStringList assetIDs(const Item &item);
+    // The groups without the photos of `ids`; a group left with fewer than two goes, and the
+    // recommendation is made again among those left.
+    static std::vector<Item> withoutIDs(const std::vector<Item> &groups, const QSet<QString> &ids);
 };
 
 // One scene of the library: 500 items a page, the matches as they are.
@@ -80,4 +85,29 @@ struct SceneReviewPolicy
     // Newest first, undated last, stable.
     std::vector<Item> displayed(std::vector<Item> merged) const;
     static QStringList assetIDs(const Item &item) { return { item.id }; }
+};
+
+// Similar photos: 500 images a page, each one fingerprinted; the whole list is grouped again
+// after every page, off the GUI thread, and the library is counted again before every page.
+struct SimilarReviewPolicy
+{
+    using Item = PhotoLibraryCandidate;
+    using Shown = SimilarPhotoGroup;
+    static constexpr int pageSize = 500;
+    static constexpr qint64 maximumDistance = 5;
+    static constexpr double maximumTimeInterval = 300.0;
+    static constexpr bool groupsInBackground = true;
+
+    PhotoLibraryScanTask task() const { return PhotoLibraryScanTask::similarPhotos; }
+    int overlap(qint64) const { return 0; }
+    void count(PhotoReviewLibrary &library, std::function<void(int)> done) const;
+    void page(PhotoReviewLibrary &library, int start, int limit, std::stop_token stop, std::function<void()> onExamined,
+        PhotoReviewLibrary::PageDone<Item> done) const;
+    std::vector<Item> fromSaved(const std::vector<Item> &saved) const { return saved; }
+    // A new candidate replaces the one of its id; newest first, undated last, equal dates by id.
+    std::vector<Item> merge(const std::vector<Item> &accumulated, const std::vector<Item> &found) const;
+    std::vector<Shown> displayed(const std::vector<Item> &merged) const;
+    static QStringList assetIDs(const Shown &group);
+    // The groups without the photos of `ids`, the order kept; a group left with fewer than two goes.
+    static std::vector<Shown> withoutIDs(const std::vector<Shown> &groups, const QSet<QString> &ids);
 };

@@ -72,6 +72,23 @@ PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen)
     };
 }
 
+void deleteChildren(QWidget *screen)
+{
+    const auto children = screen->findChildren<QObject *>(Qt::FindDirectChildrenOnly);
+    for (QObject *child : children)
+        delete child;
+}
+
+void placeFloatingBar(QWidget *screen, QWidget *bar, int margin)
+{
+    if (!bar)
+        return;
+    const int width = std::min(screen->width() - 2 * margin, 560);
+    const int height = bar->sizeHint().height();
+    bar->setGeometry((screen->width() - width) / 2, screen->height() - height - 16, width, height);
+    bar->raise();
+}
+
 std::unique_ptr<PhotoLibraryIndex> openIndex(const QString &root, const QString &indexPath)
 {
     try {

@@ -47,6 +47,19 @@ ReviewColumn addReviewColumn(QWidget *content, QVBoxLayout *column, const QStrin
 
 // Asks for access in our own dialog over `screen`.
 PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen);
+
+// A screen's controller over the folder library at `root`, asking for access over `screen`.
+template <typename Controller, typename Policy>
+std::unique_ptr<Controller> folderController(QWidget *screen, Policy policy, const QString &root,
+    const QString &indexPath, const QString &trashRoot, const QString &storeFolder)
+{
+    return std::make_unique<Controller>(std::move(policy),
+        std::make_unique<PhotoReviewFolderLibrary>(root, indexPath, trashRoot, consentPrompt(screen)), storeFolder);
+}
+// Deletes the screen's direct children first: they read its index and controller.
+void deleteChildren(QWidget *screen);
+// The floating delete bar centred at the screen's bottom, at most 560 wide, `margin` from the sides.
+void placeFloatingBar(QWidget *screen, QWidget *bar, int margin);
 // The library's index, or nothing when it cannot be opened.
 std::unique_ptr<PhotoLibraryIndex> openIndex(const QString &root, const QString &indexPath);
 // The empty result: a check mark, the title (object name "title") and the description

@@ -25,17 +25,6 @@ namespace {
 
 constexpr int timeoutMs = 60000;
 
-QByteArray markedPdf(int pages)
-{
-    QList<RawPage> list;
-    for (int page = 1; page <= pages; ++page) {
-        RawPage raw;
-        raw.content = QByteArray("BT /F1 24 Tf 72 700 Td (page-") + QByteArray::number(page) + ") Tj ET";
-        list.append(raw);
-    }
-    return simplePdf(list);
-}
-
 class MergeSplitModel : public ::testing::Test
 {
 protected:
@@ -82,7 +71,7 @@ protected:
     void splitOf(int pages)
     {
         model->setMode(Mode::split);
-        import({writePdf(QStringLiteral("doc-%1.pdf").arg(pages), markedPdf(pages))});
+        import({writePdf(QStringLiteral("doc-%1.pdf").arg(pages), markedPagesPdf(pages))});
         ASSERT_EQ(model->splitPageCount(), pages);
     }
 
@@ -218,7 +207,7 @@ TEST_F(MergeSplitModel, EverySelectionChangeClearsResultsAndArchive)
 
 TEST_F(MergeSplitModel, MergesInOrderWithFormsIntact)
 {
-    import({writePdf(QStringLiteral("one.pdf"), markedPdf(2))});
+    import({writePdf(QStringLiteral("one.pdf"), markedPagesPdf(2))});
     run();
     ASSERT_EQ(model->resultPaths().size(), 1);
     EXPECT_EQ(qtPdfPageCount(model->resultPaths().first()), 2);
@@ -239,8 +228,8 @@ TEST_F(MergeSplitModel, MergesInOrderWithFormsIntact)
 
 TEST_F(MergeSplitModel, RowsShowPickedNamesAndSplitKeepsOnlyTheFirst)
 {
-    const QString a = writePdf(QStringLiteral("Invoice March.pdf"), markedPdf(1));
-    const QString b = writePdf(QStringLiteral("contract.pdf"), markedPdf(2));
+    const QString a = writePdf(QStringLiteral("Invoice March.pdf"), markedPagesPdf(1));
+    const QString b = writePdf(QStringLiteral("contract.pdf"), markedPagesPdf(2));
     import({a, b});
     ASSERT_EQ(model->files().size(), 2);
     EXPECT_EQ(model->files().at(0).name, QStringLiteral("Invoice March.pdf"));
@@ -266,7 +255,7 @@ TEST_F(MergeSplitModel, SplitNeedsAnOpenableInput)
     EXPECT_TRUE(model->selectedPages().isEmpty());
     EXPECT_FALSE(model->hasValidSplitRanges());
 
-    const QString plain = writePdf(QStringLiteral("plain.pdf"), markedPdf(2));
+    const QString plain = writePdf(QStringLiteral("plain.pdf"), markedPagesPdf(2));
     const QString locked = PDFPasswordService(FileExportService(folder.path())).protect(plain, QStringLiteral("secret"));
     model->setMode(Mode::merge);
     import({locked});
@@ -295,7 +284,7 @@ TEST_F(MergeSplitModel, ArchivesTwoPartsAndARerunDropsTheArchive)
 
 TEST_F(MergeSplitModel, RefusedRecordKeepsResultsAndCancelClearsError)
 {
-    import({writePdf(QStringLiteral("one.pdf"), markedPdf(1))});
+    import({writePdf(QStringLiteral("one.pdf"), markedPagesPdf(1))});
     refuseHistoryWrites(folder.filePath(QStringLiteral("history.sqlite")));
     run();
     EXPECT_EQ(model->resultPaths().size(), 1);
@@ -323,8 +312,8 @@ TEST_F(MergeSplitModel, ThumbnailsOfASupersededInputAreDropped)
     model->setMode(Mode::split);
     QSignalSpy preloads(model.get(), &PDFMergeSplitModel::thumbnailsFinished);
     preloadGate.acquire();
-    import({writePdf(QStringLiteral("three.pdf"), markedPdf(3))});
-    import({writePdf(QStringLiteral("two.pdf"), markedPdf(2))});
+    import({writePdf(QStringLiteral("three.pdf"), markedPagesPdf(3))});
+    import({writePdf(QStringLiteral("two.pdf"), markedPagesPdf(2))});
     preloadGate.release();
     while (preloads.size() < 2)
         ASSERT_TRUE(preloads.wait(timeoutMs));
@@ -355,7 +344,7 @@ TEST_F(MergeSplitModel, PreviewDrawsTheChosenPage)
 
 TEST_F(MergeSplitModel, CopiesGoWithTheModel)
 {
-    import({writePdf(QStringLiteral("one.pdf"), markedPdf(1))});
+    import({writePdf(QStringLiteral("one.pdf"), markedPagesPdf(1))});
     const QString scratch = model->scratchFolder();
     EXPECT_EQ(QFileInfo(scratch).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
     ASSERT_TRUE(QFileInfo::exists(model->files().first().path));

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QRCodeToolState;
+class QVBoxLayout;
+
+// The code tool's reader: a photo from the library or an image file, the outcome line, the
+// last copy notice, and one row per decoded text with the actions its kind offers (open, dial,
+// mail, copy, share). Texts are shown as plain text only.
+class CodeScannerCard final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Runs `action` after `milliseconds`; the screen's timers by default, the test's in tests.
+    using Scheduler = std::function<void(int milliseconds, std::function<void()> action)>;
+    static constexpr int noticeMilliseconds = 2000;
+
+    CodeScannerCard(QRCodeToolState &state, std::function<void()> pickPhoto, std::function<void()> pickFile,
+                    QWidget *parent = nullptr);
+
+    void setScheduler(Scheduler scheduler) { m_schedule = std::move(scheduler); }
+    // Shows `message` for two seconds; a newer, different notice stays its own full time.
+    void notifyAction(const QString &message);
+
+private:
+    QWidget *decodedRow(const QString &text, QWidget *parent);
+    void refresh();
+
+    QRCodeToolState &m_state;
+    Scheduler m_schedule;
+    QLabel *m_scanMessage = nullptr;
+    QLabel *m_actionMessage = nullptr;
+    QVBoxLayout *m_rows = nullptr;
+    QStringList m_shownContents;
+};

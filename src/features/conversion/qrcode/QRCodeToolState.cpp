@@ -1,0 +1,196 @@
+#include "features/conversion/qrcode/QRCodeToolState.h"
+
+#include "core/localization/AppLocalization.h"
+
+QRCodeToolState::QRCodeToolState(CodeToolMode initialMode, ProcessingHistoryStore *history, QObject *parent)
+    : QObject(parent)
+    , modelContext(history)
+    , m_mode(initialMode)
+{
+}
+
+void QRCodeToolState::setMode(CodeToolMode mode)
+{
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::beginInputLoad()
+{
+    ++m_pendingInputLoads;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::endInputLoad()
+{
+    if (m_pendingInputLoads > 0)
+        --m_pendingInputLoads;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::clearResult()
+{
+    m_resultURL.reset();
+}
+
+void QRCodeToolState::clearBarcodeResult()
+{
+    m_barcodeResultURL.reset();
+}
+
+void QRCodeToolState::setContent(const QString &content)
+{
+    if (content == m_content)
+        return;
+    m_content = content;
+    clearResult();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setType(QRCodeContentType type)
+{
+    if (type == m_type)
+        return;
+    m_type = type;
+    clearResult();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setWifiSSID(const QString &ssid)
+{
+    if (ssid == m_wifiSSID)
+        return;
+    m_wifiSSID = ssid;
+    clearResult();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setWifiPassword(const QString &password)
+{
+    if (password == m_wifiPassword)
+        return;
+    m_wifiPassword = password;
+    clearResult();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setPalette(QRCodePalette palette)
+{
+    if (palette == m_palette)
+        return;
+    m_palette = palette;
+    clearResult();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setLogoSelection(const std::optional<QString> &path)
+{
+    m_logoSelection = path;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setLogoImage(const std::optional<QImage> &image)
+{
+    if (!image && !m_logoImage)
+        return;
+    m_logoImage = image;
+    clearResult();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setResultURL(const std::optional<QString> &path)
+{
+    m_resultURL = path;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setBarcodeText(const QString &text)
+{
+    if (text == m_barcodeText)
+        return;
+    m_barcodeText = text;
+    clearBarcodeResult();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setIncludeBarcodeText(bool include)
+{
+    if (include == m_includeBarcodeText)
+        return;
+    m_includeBarcodeText = include;
+    clearBarcodeResult();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setBarcodePalette(BarcodePalette palette)
+{
+    if (palette == m_barcodePalette)
+        return;
+    m_barcodePalette = palette;
+    clearBarcodeResult();
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setBarcodeResultURL(const std::optional<QString> &path)
+{
+    m_barcodeResultURL = path;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setGeneratingBarcode(bool generating)
+{
+    m_isGeneratingBarcode = generating;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setScanSelection(const std::optional<QString> &path)
+{
+    m_scanSelection = path;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setImportingQRFile(bool importing)
+{
+    m_isImportingQRFile = importing;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setShowingCameraScanner(bool showing)
+{
+    m_showingCameraScanner = showing;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setDecoded(const QStringList &contents, const std::optional<QString> &message)
+{
+    m_decodedContents = contents;
+    m_scanMessage = message;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setActionMessage(const std::optional<QString> &message)
+{
+    m_actionMessage = message;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::setError(const std::optional<ProcessingError> &error)
+{
+    m_error = error;
+    Q_EMIT changed();
+}
+
+void QRCodeToolState::receiveScan(const QString &text)
+{
+    m_decodedContents = {text};
+    m_scanMessage = detectedCountMessage(1);
+    m_showingCameraScanner = false;
+    Q_EMIT changed();
+}
+
+QString QRCodeToolState::detectedCountMessage(qsizetype count)
+{
+    return AppLocalization::plural(QStringLiteral("qr.detected-count.format"), count, {qlonglong(count)});
+}

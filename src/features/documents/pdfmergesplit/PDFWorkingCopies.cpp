@@ -1,0 +1,60 @@
+#include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <algorithm>
+
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfPageRenderer.h"
+
+namespace PDFWorkingCopies {
+
+namespace {
+
+int readPageCount(const QString &path)
+{
+    try {
+        return PdfDocument::open(path).pageCount();
+    } catch (const std::exception &) {
+        return -1;
+    }
+}
+
+} // namespace
+
+std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || folder.isEmpty())
+        return std::nullopt;
+    const QString own = folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!QDir().mkpath(own))
+        return std::nullopt;
+    const QString copy = own + QLatin1Char('/') + info.fileName();
+    if (!QFile::copy(path, copy)) {
+        QDir(own).removeRecursively();
+        return std::nullopt;
+    }
+    return PDFWorkingCopy {copy, info.fileName(), readPageCount(copy)};
+}
+
+QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio)
+{
+    try {
+        const QSizeF page = renderer.pageSize(index);
+        if (page.isEmpty())
+            return {};
+        const QSizeF fitted = page.scaled(points * ratio, Qt::KeepAspectRatio);
+        QImage image = renderer.render(
+            index, QSize(std::max(1, qRound(fitted.width())), std::max(1, qRound(fitted.height()))));
+        image.setDevicePixelRatio(ratio);
+        return image;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+} // namespace PDFWorkingCopies

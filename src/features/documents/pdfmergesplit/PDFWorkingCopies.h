@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class PdfPageRenderer;
+
+// One working copy of a picked PDF: kept under the picked file's name in a screen's scratch
+// folder, with its page count read once when copied (-1: it does not open).
+struct PDFWorkingCopy
+{
+    QString path;
+    QString name;
+    int pageCount = -1;
+};
+
+// The working copies of the PDF screens and the drawing of their pages.
+namespace PDFWorkingCopies {
+
+// Copies `path` into a folder of its own under `folder`, keeping the file's name, and reads
+// its page count. Nothing when it is not a file or the copy fails. Any thread.
+std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder);
+
+// Page `index` drawn to fit `points` at `ratio` pixels per point; null when it does not draw.
+QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio);
+
+} // namespace PDFWorkingCopies

@@ -1,0 +1,446 @@
+#include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <algorithm>
+
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/pdfmergesplit/PDFWorkingCopies.h"
+#include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
+#include "platform/pdf/PdfPageRenderer.h"
+#include "platform/threading/BackgroundCall.h"
+
+struct PDFPageOrganizerModel::Loaded
+{
+    QString path;
+    QString given;
+    std::optional<PDFWorkingCopy> copy;
+    std::optional<ProcessingError> error;
+};
+
+namespace {
+
+struct ExportResult
+{
+    QString path;
+    std::optional<ProcessingError> error;
+};
+
+struct ThumbnailResult
+{
+    QHash<qint64, QImage> images;
+};
+
+} // namespace
+
+PDFPageOrganizerModel::PDFPageOrganizerModel(
+    ProcessingHistoryStore &history, const QString &outputFolder, Hooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_history(history)
+    , m_outputFolder(outputFolder)
+    , m_hooks(std::move(hooks))
+    , m_workspace(QStringLiteral("orvanta-page-organizer"))
+{
+}
+
+PDFPageOrganizerModel::~PDFPageOrganizerModel() = default;
+
+void PDFPageOrganizerModel::setViewMode(OrganizerViewMode mode)
+{
+    if (mode == m_viewMode)
+        return;
+    m_viewMode = mode;
+    Q_EMIT changed();
+}
+
+bool PDFPageOrganizerModel::importPDF(const QString &path)
+{
+    if (m_importing || m_processing)
+        return false;
+    m_importing = true;
+    Q_EMIT changed();
+    const QString scratch = scratchFolder();
+    auto holder = m_workspace.holder();
+    BackgroundCall::run(
+        this,
+        [path, scratch, holder] {
+            Loaded loaded;
+            loaded.given = path;
+            loaded.copy = PDFWorkingCopies::copyIn(path, scratch);
+            if (!loaded.copy) {
+                // A file that is not there does not open; one that is there could not be copied.
+                loaded.error = QFileInfo(path).isFile() ? ProcessingError::unreadableFile(path)
+                                                        : ProcessingError(ProcessingError::Kind::invalidPDF);
+            } else if (loaded.copy->pageCount <= 0) {
+                QDir(QFileInfo(loaded.copy->path).absolutePath()).removeRecursively();
+                loaded.copy.reset();
+                loaded.error = ProcessingError(ProcessingError::Kind::invalidPDF);
+            }
+            return loaded;
+        },
+        [this](const Loaded &loaded) { applyImport(loaded); });
+    return true;
+}
+
+void PDFPageOrganizerModel::applyImport(const Loaded &loaded)
+{
+    m_importing = false;
+    if (loaded.error) {
+        m_error = loaded.error;
+    } else {
+        m_inputPath = loaded.copy->path;
+        m_inputName = loaded.copy->name;
+        m_thumbnails.clear();
+        m_items.clear();
+        for (int index = 0; index < loaded.copy->pageCount; ++index)
+            m_items += PDFPageItem {QUuid::createUuid(), index, 0};
+        m_originalPageCount = loaded.copy->pageCount;
+        m_selected.clear();
+        m_deleted.clear();
+        m_resultPath.clear();
+    }
+    Q_EMIT imported();
+    Q_EMIT changed();
+    if (!loaded.error) {
+        QList<qint64> pages;
+        for (const PDFPageItem &item : std::as_const(m_items))
+            pages += item.originalPageIndex;
+        preloadThumbnails(pages);
+    }
+}
+
+bool PDFPageOrganizerModel::deliverFiles(const QStringList &paths)
+{
+    return !paths.isEmpty() && importPDF(paths.first());
+}
+
+void PDFPageOrganizerModel::importerCancelled()
+{
+    m_error.reset();
+    Q_EMIT changed();
+}
+
+void PDFPageOrganizerModel::importerFailed()
+{
+    m_error = ProcessingError::unreadableFile(QString());
+    Q_EMIT changed();
+}
+
+void PDFPageOrganizerModel::dismissError()
+{
+    m_error.reset();
+    Q_EMIT changed();
+}
+
+void PDFPageOrganizerModel::itemsChanged()
+{
+    m_resultPath.clear();
+    Q_EMIT changed();
+}
+
+void PDFPageOrganizerModel::rotateAllPages()
+{
+    for (PDFPageItem &item : m_items)
+        item.rotationAngle = (item.rotationAngle + 90) % 360;
+    m_haptics.play(HapticFeedback::Event::selection);
+    itemsChanged();
+}
+
+void PDFPageOrganizerModel::rotateSelectedPages()
+{
+    for (PDFPageItem &item : m_items) {
+        if (m_selected.contains(item.id))
+            item.rotationAngle = (item.rotationAngle + 90) % 360;
+    }
+    m_haptics.play(HapticFeedback::Event::selection);
+    itemsChanged();
+}
+
+void PDFPageOrganizerModel::duplicateSelectedPages()
+{
+    QList<PDFPageItem> result;
+    for (const PDFPageItem &item : std::as_const(m_items)) {
+        result += item;
+        if (m_selected.contains(item.id))
+            result += PDFPageItem {QUuid::createUuid(), item.originalPageIndex, item.rotationAngle};
+    }
+    m_items = result;
+    m_haptics.play(HapticFeedback::Event::success);
+    itemsChanged();
+}
+
+void PDFPageOrganizerModel::deleteSelectedPages()
+{
+    QList<int> positions;
+    for (int position = 0; position < m_items.size(); ++position) {
+        if (m_selected.contains(m_items.at(position).id))
+            positions += position;
+    }
+    deletePages(positions);
+}
+
+void PDFPageOrganizerModel::deletePages(const QList<int> &positions)
+{
+    QList<int> sorted = positions;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    sorted.erase(std::remove_if(sorted.begin(), sorted.end(),
+                     [this](int position) { return position < 0 || position >= m_items.size(); }),
+        sorted.end());
+    if (sorted.isEmpty() || m_items.size() - sorted.size() < 1)
+        return;
+    m_deleted.clear();
+    for (int position : std::as_const(sorted)) {
+        m_deleted += DeletedPDFPage {position, m_items.at(position)};
+        m_selected.remove(m_items.at(position).id);
+    }
+    for (auto position = sorted.crbegin(); position != sorted.crend(); ++position)
+        m_items.removeAt(*position);
+    m_haptics.play(HapticFeedback::Event::success);
+    itemsChanged();
+}
+
+void PDFPageOrganizerModel::undoDeletion()
+{
+    if (m_deleted.isEmpty())
+        return;
+    QList<DeletedPDFPage> records = m_deleted;
+    std::stable_sort(records.begin(), records.end(),
+        [](const DeletedPDFPage &a, const DeletedPDFPage &b) { return a.offset < b.offset; });
+    for (const DeletedPDFPage &record : std::as_const(records))
+        m_items.insert(std::min<qsizetype>(record.offset, m_items.size()), record.item);
+    m_deleted.clear();
+    m_haptics.play(HapticFeedback::Event::success);
+    itemsChanged();
+}
+
+void PDFPageOrganizerModel::selectPositions(int first, int step)
+{
+    m_selected.clear();
+    for (int position = first; position < m_items.size(); position += step)
+        m_selected.insert(m_items.at(position).id);
+    m_haptics.play(HapticFeedback::Event::selection);
+    Q_EMIT changed();
+}
+
+void PDFPageOrganizerModel::selectAll()
+{
+    selectPositions(0, 1);
+}
+
+void PDFPageOrganizerModel::selectOdd()
+{
+    selectPositions(0, 2);
+}
+
+void PDFPageOrganizerModel::selectEven()
+{
+    selectPositions(1, 2);
+}
+
+void PDFPageOrganizerModel::invertSelection()
+{
+    QSet<QUuid> inverted;
+    for (const PDFPageItem &item : std::as_const(m_items)) {
+        if (!m_selected.contains(item.id))
+            inverted.insert(item.id);
+    }
+    m_selected = inverted;
+    m_haptics.play(HapticFeedback::Event::selection);
+    Q_EMIT changed();
+}
+
+void PDFPageOrganizerModel::clearSelection()
+{
+    m_selected.clear();
+    m_haptics.play(HapticFeedback::Event::selection);
+    Q_EMIT changed();
+}
+
+void PDFPageOrganizerModel::toggleSelection(const QUuid &id)
+{
+    if (!m_selected.remove(id))
+        m_selected.insert(id);
+    m_haptics.play(HapticFeedback::Event::selection);
+    Q_EMIT changed();
+}
+
+void PDFPageOrganizerModel::rotatePage(int position)
+{
+    if (position < 0 || position >= m_items.size())
+        return;
+    m_items[position].rotationAngle = (m_items.at(position).rotationAngle + 90) % 360;
+    m_haptics.play(HapticFeedback::Event::selection);
+    itemsChanged();
+}
+
+void PDFPageOrganizerModel::swap(int position, int other)
+{
+    if (position < 0 || other < 0 || position >= m_items.size() || other >= m_items.size())
+        return;
+    m_items.swapItemsAt(position, other);
+    itemsChanged();
+}
+
+void PDFPageOrganizerModel::moveUp(int position)
+{
+    swap(position, position - 1);
+}
+
+void PDFPageOrganizerModel::moveDown(int position)
+{
+    swap(position, position + 1);
+}
+
+void PDFPageOrganizerModel::movePages(const QList<int> &positions, int destination)
+{
+    QList<int> sorted = positions;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    if (sorted.isEmpty() || sorted.first() < 0 || sorted.last() >= m_items.size() || destination < 0
+        || destination > m_items.size())
+        return;
+    QList<PDFPageItem> moving;
+    QList<PDFPageItem> rest;
+    int insertAt = destination;
+    for (int position = 0; position < m_items.size(); ++position) {
+        if (sorted.contains(position)) {
+            moving += m_items.at(position);
+            if (position < destination)
+                --insertAt;
+        } else {
+            rest += m_items.at(position);
+        }
+    }
+    for (int index = 0; index < moving.size(); ++index)
+        rest.insert(insertAt + index, moving.at(index));
+    if (rest == m_items)
+        return;
+    m_items = rest;
+    itemsChanged();
+}
+
+void PDFPageOrganizerModel::setPreviewItem(const std::optional<PDFPageItem> &item)
+{
+    m_previewItem = item;
+    Q_EMIT changed();
+}
+
+void PDFPageOrganizerModel::renderPreview(const PDFPageItem &item)
+{
+    const QString path = m_inputPath;
+    const double ratio = m_workspace.devicePixelRatio();
+    auto holder = m_workspace.holder();
+    BackgroundCall::run(
+        this,
+        [path, item, ratio, holder] {
+            if (path.isEmpty())
+                return QImage();
+            try {
+                const PdfPageRenderer renderer(path);
+                if (item.originalPageIndex >= 0 && item.originalPageIndex < renderer.pageCount())
+                    return PDFWorkingCopies::renderFitted(renderer, int(item.originalPageIndex), {600, 800}, ratio);
+            } catch (const std::exception &) {
+            }
+            return QImage();
+        },
+        [this, id = item.id](const QImage &image) { Q_EMIT previewRendered(id, image); }, m_workspace.renderWorker());
+}
+
+void PDFPageOrganizerModel::preloadThumbnails(const QList<qint64> &pages)
+{
+    if (m_inputPath.isEmpty() || pages.isEmpty())
+        return;
+    QList<qint64> missing;
+    for (qint64 index : pages) {
+        if (!m_thumbnails.contains(index) && !missing.contains(index))
+            missing += index;
+    }
+    if (missing.isEmpty())
+        return;
+    const QString path = m_inputPath;
+    const double ratio = m_workspace.devicePixelRatio();
+    const auto before = m_hooks.beforeThumbnails;
+    auto holder = m_workspace.holder();
+    BackgroundCall::run(
+        this,
+        [path, missing, ratio, before, holder] {
+            ThumbnailResult result;
+            if (before)
+                before();
+            try {
+                const PdfPageRenderer renderer(path);
+                for (qint64 index : missing) {
+                    if (index < 0 || index >= renderer.pageCount())
+                        continue;
+                    const QImage image = PDFWorkingCopies::renderFitted(renderer, int(index), {120, 160}, ratio);
+                    if (!image.isNull())
+                        result.images.insert(index, image);
+                }
+            } catch (const std::exception &) {
+            }
+            return result;
+        },
+        [this, path](const ThumbnailResult &result) {
+            const bool kept = m_inputPath == path;
+            if (kept)
+                m_thumbnails.insert(result.images);
+            Q_EMIT thumbnailsFinished(kept);
+            if (kept)
+                Q_EMIT changed();
+        },
+        m_workspace.renderWorker());
+}
+
+bool PDFPageOrganizerModel::exportAsync()
+{
+    if (m_inputPath.isEmpty() || m_processing)
+        return false;
+    m_processing = true;
+    QList<OrganizedPageConfig> configurations;
+    for (const PDFPageItem &item : std::as_const(m_items))
+        configurations += OrganizedPageConfig {item.originalPageIndex, item.rotationAngle};
+    Q_EMIT changed();
+    const QString source = m_inputPath;
+    const QString chosenFolder = m_outputFolder;
+    auto holder = m_workspace.holder();
+    BackgroundCall::run(
+        this,
+        [source, configurations, chosenFolder, holder] {
+            ExportResult result;
+            try {
+                const FileExportService exporter
+                    = chosenFolder.isEmpty() ? FileExportService::live() : FileExportService(chosenFolder);
+                result.path = PDFPageOrganizerService::exportPages(source, configurations, exporter);
+            } catch (const ProcessingError &error) {
+                result.error = error;
+            } catch (...) {
+                result.error = ProcessingError(ProcessingError::Kind::unableToWrite);
+            }
+            return result;
+        },
+        [this](const ExportResult &result) {
+            if (result.error) {
+                m_error = result.error;
+            } else {
+                // A written file is shown even when the history refuses it, with the error.
+                m_resultPath = result.path;
+                try {
+                    m_history.record({result.path}, toolID());
+                    m_haptics.play(HapticFeedback::Event::success);
+                } catch (const ProcessingError &error) {
+                    m_error = error;
+                } catch (...) {
+                    m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
+                }
+            }
+            m_processing = false;
+            Q_EMIT changed();
+            Q_EMIT exported();
+        });
+    return true;
+}

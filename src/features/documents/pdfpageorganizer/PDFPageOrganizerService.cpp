@@ -1,0 +1,46 @@
+#include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
+
+#include <QDir>
+
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingError.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/pdf/PdfDocument.h"
+#include "platform/pdf/PdfError.h"
+#include "platform/pdf/PdfPageAssembler.h"
+
+namespace PDFPageOrganizerService {
+
+QString exportPages(const QString &source, const QList<OrganizedPageConfig> &configurations,
+    const FileExportService &exporter)
+{
+    std::optional<PdfDocument> document;
+    try {
+        document = PdfDocument::open(source);
+    } catch (const PdfError &) {
+        throw ProcessingError(ProcessingError::Kind::invalidPDF);
+    }
+    if (configurations.isEmpty())
+        throw ProcessingError(ProcessingError::Kind::invalidPageRange);
+    for (const OrganizedPageConfig &page : configurations) {
+        if (page.originalIndex < 0 || page.originalIndex >= document->pageCount())
+            throw ProcessingError(ProcessingError::Kind::invalidPageRange);
+    }
+    const QString path = QDir(exporter.directoryPath())
+                             .filePath(QStringLiteral("organized-pdf-") + ScratchSpace::newUUIDString()
+                                 + QStringLiteral(".pdf"));
+    try {
+        PdfPageAssembler assembler;
+        for (const OrganizedPageConfig &page : configurations)
+            assembler.appendPage(*document, int(page.originalIndex), int(page.rotationAngle % 360));
+        assembler.write(path);
+    } catch (const PdfError &error) {
+        // A source can turn out damaged only once it is read for writing.
+        if (error.kind() == PdfError::Kind::invalidDocument)
+            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+    return path;
+}
+
+} // namespace PDFPageOrganizerService

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+#include "core/services/ProcessingError.h"
+#include "features/documents/pdfmergesplit/PDFScreenError.h"
+#include "features/documents/pdfmergesplit/PDFSplitPagePreviewModal.h"
+#include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
+
+class DocumentImportActionButton;
+class LineLimitedLabel;
+class MacFileImportInbox;
+class MacFileImportInboxConsumer;
+class PDFOrganizerPageListModel;
+class PDFOrganizerPageView;
+class PrimaryToolActionButton;
+class ProcessingHistoryStore;
+class ProcessingResultCard;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class ToolSurfaceCard;
+class ToolWaitHost;
+
+// The page organizer screen: one PDF as pages in a grid or a list, selected by taps and quick
+// choices, rotated, duplicated, deleted with one undo and moved, then exported as a new PDF.
+// The state and operations live in `PDFPageOrganizerModel`; the screen shows them.
+class PDFPageOrganizerView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static QString toolID() { return PDFPageOrganizerModel::toolID(); }
+
+    // Outputs go into `outputFolder` ("Processed Files" when empty).
+    explicit PDFPageOrganizerView(ProcessingHistoryStore &history, QWidget *parent = nullptr,
+        MacFileImportInbox *inbox = nullptr, const QString &outputFolder = {},
+        PDFPageOrganizerModel::Hooks hooks = {});
+    ~PDFPageOrganizerView() override;
+
+    PDFPageOrganizerModel &model() { return *m_model; }
+    PDFOrganizerPageView *gridView() const { return m_grid; }
+    PDFOrganizerPageView *listView() const { return m_list; }
+    PDFOrganizerPageListModel *pages() const { return m_pages; }
+    PDFSplitPagePreviewModal *preview() const { return m_preview; }
+    bool isEditing() const { return m_editing; }
+    void setEditing(bool editing);
+
+    QSize sizeHint() const override { return {900, 900}; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void pickFile();
+    void openRecentImport();
+    QWidget *buildPagesCard(QWidget *content);
+    void refresh();
+    void refreshPreview();
+
+    ProcessingHistoryStore &m_history;
+    PDFPageOrganizerModel *m_model;
+    PDFOrganizerPageListModel *m_pages = nullptr;
+    MacFileImportInboxConsumer *m_inbox = nullptr;
+    ToolWaitHost *m_waitHost = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    DocumentImportActionButton *m_importButton = nullptr;
+    ToolSurfaceCard *m_fileCard = nullptr;
+    LineLimitedLabel *m_fileName = nullptr;
+    QWidget *m_pagesCard = nullptr;
+    QButtonGroup *m_modes = nullptr;
+    QPushButton *m_editButton = nullptr;
+    QLabel *m_summary = nullptr;
+    QLabel *m_selectedCount = nullptr;
+    QPushButton *m_clearSelection = nullptr;
+    QPushButton *m_rotateAll = nullptr;
+    QPushButton *m_rotateSelected = nullptr;
+    QPushButton *m_duplicate = nullptr;
+    QPushButton *m_delete = nullptr;
+    QLabel *m_keepHint = nullptr;
+    QPushButton *m_undo = nullptr;
+    PDFOrganizerPageView *m_grid = nullptr;
+    PDFOrganizerPageView *m_list = nullptr;
+    PrimaryToolActionButton *m_exportButton = nullptr;
+    ProcessingResultCard *m_resultCard = nullptr;
+    bool m_editing = false;
+    PDFScreenError m_error;
+    QPointer<PDFSplitPagePreviewModal> m_preview;
+    QUuid m_previewID;
+};

@@ -1,0 +1,34 @@
+#include "features/documents/pdfsignature/PDFWatermarkColor.h"
+
+#include "features/documents/pdfsignature/PDFStampStoredName.h"
+
+namespace PDFWatermarkColors {
+
+QString rawValue(PDFWatermarkColor color)
+{
+    switch (color) {
+    case PDFWatermarkColor::red: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.color.red"));
+    case PDFWatermarkColor::gray: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.color.gray"));
+    case PDFWatermarkColor::blue: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.color.blue"));
+    case PDFWatermarkColor::black: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.color.black"));
+    }
+    return {};
+}
+
+std::optional<PDFWatermarkColor> fromRawValue(const QString &raw)
+{
+    return PDFStampStoredName::caseOf(allCases, raw, rawValue);
+}
+
+QColor color(PDFWatermarkColor color)
+{
+    switch (color) {
+    case PDFWatermarkColor::red: return QColor::fromRgbF(1.0f, 0.23f, 0.19f);
+    case PDFWatermarkColor::gray: return QColor::fromRgbF(0.56f, 0.56f, 0.58f);
+    case PDFWatermarkColor::blue: return QColor::fromRgbF(0.05f, 0.35f, 0.75f);
+    case PDFWatermarkColor::black: return Qt::black;
+    }
+    return Qt::black;
+}
+
+} // namespace PDFWatermarkColors

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// Where the watermark is drawn.
+enum class PDFWatermarkPosition { center, topLeft, bottomRight, tile };
+
+namespace PDFWatermarkPositions {
+
+inline constexpr std::array allCases {PDFWatermarkPosition::center, PDFWatermarkPosition::topLeft,
+    PDFWatermarkPosition::bottomRight, PDFWatermarkPosition::tile};
+
+// The stored name, its Simplified Chinese text.
+QString rawValue(PDFWatermarkPosition position);
+std::optional<PDFWatermarkPosition> fromRawValue(const QString &raw);
+// The text shown: looked up, except the tile pattern's, which is its stored name everywhere.
+QString title(PDFWatermarkPosition position);
+
+} // namespace PDFWatermarkPositions

@@ -1,0 +1,221 @@
+#include "features/enhancement/longimage/LongImageService.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/services/ImageFileRenderer.h"
+#include "core/services/ProcessingError.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/image/ImageEncoder.h"
+
+namespace {
+
+constexpr double longestSide = 16384;
+constexpr double widestSide = 2048;
+constexpr int sampleColumns = 32;
+
+ProcessingError invalidDimensions()
+{
+    return ProcessingError(ProcessingError::Kind::invalidImageDimensions);
+}
+
+// `image` at a whole-pixel size, smoothly scaled (QPainter's own smooth transform aliases on
+// large reductions).
+QImage scaledTo(const QImage &image, double width, double height)
+{
+    const QSize size(std::max(1, int(std::lround(width))), std::max(1, int(std::lround(height))));
+    return image.size() == size ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The trim of `offset(n)`: 0…integer part of (length − 1).
+double offsetTrim(int pixels, double nextLength)
+{
+    return std::max(0.0, std::min(double(pixels), std::trunc(nextLength - 1)));
+}
+
+} // namespace
+
+LongImageService::LongImageService(FileExportService exporter)
+    : m_exporter(std::move(exporter))
+{
+}
+
+std::vector<std::vector<int>> LongImageService::grayscaleRows(const QImage &image, int width, int height)
+{
+    if (image.isNull() || width <= 0 || height <= 0)
+        return {};
+    QImage canvas(width, height, QImage::Format_RGB32);
+    if (canvas.isNull())
+        return {};
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(QPoint(0, 0), scaledTo(image, width, height));
+    }
+    std::vector<std::vector<int>> rows(size_t(height), std::vector<int>(size_t(width), 0));
+    for (int y = 0; y < height; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            rows[size_t(y)][size_t(x)] = (qRed(line[x]) + qGreen(line[x]) + qBlue(line[x])) / 3;
+    }
+    return rows;
+}
+
+QImage LongImageService::rotatedClockwise(const QImage &image)
+{
+    return image.transformed(QTransform().rotate(90), Qt::FastTransformation);
+}
+
+LongImageService::Overlap LongImageService::automaticOverlap(const QImage &top, const QImage &bottom, double width)
+{
+    if (top.isNull() || bottom.isNull() || width <= 0)
+        return {};
+    const double topH = top.height() * width / top.width();
+    const double bottomH = bottom.height() * width / bottom.width();
+    const auto sampledRows = [width](double height) {
+        return int(std::min(384.0, std::max(1.0, std::trunc(std::max(1.0, std::trunc(height)) * sampleColumns / width))));
+    };
+    const std::vector<std::vector<int>> a = grayscaleRows(top, sampleColumns, sampledRows(topH));
+    const std::vector<std::vector<int>> b = grayscaleRows(bottom, sampleColumns, sampledRows(bottomH));
+    if (a.empty() || b.empty())
+        return {};
+    const int rowsA = int(a.size());
+    const int rowsB = int(b.size());
+    const int maxSkip = int(0.35 * rowsB);
+    int bestOverlap = 0;
+    int bestSkip = 0;
+    for (int skip = 0; skip <= maxSkip; ++skip) {
+        const int rowsC = rowsB - skip;
+        const int limit = std::min(rowsC, rowsA);
+        if (limit <= 0)
+            continue;
+        const int maxOverlap = std::max(1, int(0.35 * limit));
+        const int probe = std::min(limit, 48);
+        int lowest = 255;
+        int highest = 0;
+        for (int row = 0; row < probe; ++row) {
+            for (const int value : a[size_t(rowsA - probe + row)]) {
+                lowest = std::min(lowest, value);
+                highest = std::max(highest, value);
+            }
+            for (const int value : b[size_t(skip + row)]) {
+                lowest = std::min(lowest, value);
+                highest = std::max(highest, value);
+            }
+        }
+        // Plain strips would match anywhere.
+        if (highest - lowest <= 17)
+            continue;
+        int match = 0;
+        for (int rows = 1; rows <= maxOverlap; ++rows) {
+            qint64 sum = 0;
+            for (int row = 0; row < rows; ++row) {
+                const std::vector<int> &upper = a[size_t(rowsA - rows + row)];
+                const std::vector<int> &lower = b[size_t(skip + row)];
+                for (int x = 0; x < sampleColumns; ++x)
+                    sum += std::abs(upper[size_t(x)] - lower[size_t(x)]);
+            }
+            if (sum / (qint64(sampleColumns) * rows) < 7)
+                match = rows;
+        }
+        if (match > bestOverlap) {
+            bestOverlap = match;
+            bestSkip = skip;
+        }
+    }
+    if (bestOverlap == 0)
+        return {};
+    const double perRow = std::max(1.0, std::trunc(bottomH)) / rowsB;
+    return {perRow * (bestOverlap + bestSkip), perRow * bestSkip};
+}
+
+QString LongImageService::stitch(const QStringList &paths, const std::vector<LongImageSeamMode> &seams,
+                                 LongImageLayout layout) const
+{
+    if (paths.isEmpty() || seams.size() != size_t(paths.size() - 1))
+        throw ProcessingError(ProcessingError::Kind::noInput);
+    std::vector<QImage> images;
+    for (const QString &path : paths) {
+        QImage image = ImageFileRenderer::normalizedImage(path);
+        if (image.width() <= 0 || image.height() <= 0)
+            throw ProcessingError::unreadableFile(path);
+        // Side by side is top to bottom a quarter turn on: the detector compares the edges that meet.
+        images.push_back(layout == LongImageLayout::vertical ? std::move(image) : rotatedClockwise(image));
+    }
+
+    // Common width W (of the turned images when side by side).
+    double sum = 0;
+    int widest = 0;
+    for (const QImage &image : images) {
+        sum += double(image.height()) / image.width();
+        widest = std::max(widest, image.width());
+    }
+    const double width = std::min({double(widest), widestSide, std::floor(longestSide / sum)});
+    if (!(width >= 1))
+        throw invalidDimensions();
+    std::vector<double> heights;
+    for (const QImage &image : images)
+        heights.push_back(image.height() * width / image.width());
+
+    std::vector<Overlap> trims;
+    for (size_t seam = 0; seam < seams.size(); ++seam) {
+        switch (seams[seam].kind) {
+        case LongImageSeamMode::Kind::preserve:
+            trims.push_back({});
+            break;
+        case LongImageSeamMode::Kind::offset:
+            trims.push_back({offsetTrim(seams[seam].pixels, heights[seam + 1]), 0});
+            break;
+        case LongImageSeamMode::Kind::automatic:
+            trims.push_back(automaticOverlap(images[seam], images[seam + 1], width));
+            break;
+        }
+    }
+    double total = heights[0];
+    for (size_t seam = 0; seam < trims.size(); ++seam)
+        total += heights[seam + 1] - trims[seam].trim;
+    if (!(total > 0) || total > longestSide)
+        throw invalidDimensions();
+
+    const int canvasWidth = int(std::lround(width));
+    QImage canvas(canvasWidth, std::max(1, int(std::lround(total))), QImage::Format_RGB32);
+    if (canvas.isNull())
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    // Transparent parts come out white.
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QPointF(0, 0), scaledTo(images[0], canvasWidth, heights[0]));
+        double cursor = heights[0];
+        for (size_t seam = 0; seam < trims.size(); ++seam) {
+            const QImage next = scaledTo(images[seam + 1], canvasWidth, heights[seam + 1]);
+            // A found header of the lower image is left out rather than laid over the upper image.
+            const int skipped = std::clamp(int(std::lround(trims[seam].skip)), 0, next.height() - 1);
+            const double y = cursor - trims[seam].trim + skipped;
+            painter.drawImage(QPointF(0, y), next, QRectF(0, skipped, next.width(), next.height() - skipped));
+            cursor += heights[seam + 1] - trims[seam].trim;
+        }
+    }
+    const QImage output = layout == LongImageLayout::vertical
+        ? canvas
+        : canvas.transformed(QTransform().rotate(-90), Qt::FastTransformation);
+    const QByteArray bytes = ImageEncoder::jpeg(output, {.qualityPercent = 92});
+    if (bytes.isEmpty())
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    const QString stem = layout == LongImageLayout::vertical ? QStringLiteral("long-image") : QStringLiteral("long-image-horizontal");
+    const QString path = QDir(m_exporter.directoryPath())
+                             .filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
+    try {
+        OutputFile::create(path, bytes);
+    } catch (const FileOperationError &) {
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+    return path;
+}

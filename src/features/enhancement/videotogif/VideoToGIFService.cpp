@@ -1,0 +1,122 @@
+#include "features/enhancement/videotogif/VideoToGIFService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QThreadPool>
+
+#include <cmath>
+
+#include "core/services/CancellationToken.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/ScratchSpace.h"
+#include "platform/media/VideoTranscoder.h"
+#include "platform/threading/BackgroundCall.h"
+
+namespace {
+
+// Media times at a timescale of 600.
+double mediaTime(double seconds)
+{
+    return std::round(seconds * 600) / 600;
+}
+
+} // namespace
+
+VideoToGIFService::VideoToGIFService()
+    : m_pool(std::make_unique<QThreadPool>())
+    , m_stopping(std::make_shared<std::atomic_bool>(false))
+{
+    m_pool->setMaxThreadCount(1);
+}
+
+VideoToGIFService::~VideoToGIFService()
+{
+    m_stopping->store(true);
+    m_pool->waitForDone();
+}
+
+QString VideoToGIFService::outputFolder()
+{
+    return ScratchSpace::userRoot().value_or(QString());
+}
+
+void VideoToGIFService::exportGIF(QObject *context, const QString &sourcePath, const VideoToGIFOptions &options,
+                                  Progress onProgress, std::function<void(const Outcome &)> done)
+{
+    const QPointer<QObject> receiver(context);
+    const std::shared_ptr<std::atomic_bool> stopping = m_stopping;
+    BackgroundCall::run(
+        context,
+        [sourcePath, options, onProgress = std::move(onProgress), receiver, stopping]() -> Outcome {
+            const Progress post = [&onProgress, receiver](double fraction) {
+                if (!onProgress)
+                    return;
+                // Posted to the application object: the receiver is only looked at in its own thread.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [onProgress, receiver, fraction] {
+                        if (receiver)
+                            onProgress(fraction);
+                    },
+                    Qt::QueuedConnection);
+            };
+            try {
+                return {exportGIF(sourcePath, options, post, [stopping] { return stopping->load(); }), std::nullopt};
+            } catch (...) {
+                return {std::nullopt, ProcessingError::from(std::current_exception())};
+            }
+        },
+        std::move(done), m_pool.get());
+}
+
+GIFExportResult VideoToGIFService::exportGIF(const QString &sourcePath, const VideoToGIFOptions &options,
+                                             const Progress &onProgress, const std::function<bool()> &isCancelled)
+{
+    const std::optional<VideoTranscoder::Facts> facts = VideoTranscoder::facts(sourcePath);
+    const double videoDuration = facts && facts->durationSeconds ? *facts->durationSeconds : 0;
+    if (!facts || !std::isfinite(videoDuration) || videoDuration <= 0)
+        throw ProcessingError::unreadableFile(sourcePath);
+    const VideoToGIFOptions clip = options.validated(videoDuration);
+    const qint64 count = VideoToGIFOptions::frameCount(clip.fps, clip.duration);
+
+    const QString folder = outputFolder();
+    if (folder.isEmpty())
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    const QString output
+        = QDir(folder).filePath(QStringLiteral("gif-") + ScratchSpace::newUUIDString() + QStringLiteral(".gif"));
+    try {
+        OutputFile partial(output);
+        VideoTranscoder::FramesRequest frames;
+        frames.inputPath = sourcePath;
+        const double start = mediaTime(clip.start);
+        for (qint64 index = 0; index < count; ++index)
+            frames.times.push_back(start + mediaTime(double(index) / double(clip.fps)));
+        frames.maxPixel = int(clip.maxPixel);
+        frames.gifPath = partial.temporaryPath();
+        frames.framesPerSecond = int(clip.fps);
+        frames.loopCount = int(clip.loopCount);
+        const auto cancelled = [&isCancelled] { return isCancelled && isCancelled(); };
+        const VideoTranscoder::Outcome outcome = VideoTranscoder::exportFrames(
+            frames, cancelled, [&onProgress](double fraction) {
+                if (onProgress)
+                    onProgress(fraction);
+            });
+        if (outcome.status == VideoTranscoder::Status::cancelled || cancelled())
+            throw CancellationError();
+        if (outcome.status == VideoTranscoder::Status::unreadable)
+            throw ProcessingError::unreadableFile(sourcePath);
+        if (outcome.status != VideoTranscoder::Status::done)
+            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        if (!QFile::setPermissions(partial.temporaryPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        const QSize dimensions = QImageReader(partial.temporaryPath(), "gif").size();
+        partial.commit();
+        return {output, QFileInfo(output).size(), count, dimensions.isValid() ? dimensions : QSize(), clip.duration};
+    } catch (const FileOperationError &) {
+        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    }
+}

@@ -1,0 +1,766 @@
+#include "features/enhancement/videotogif/VideoToGIFView.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFinderHelper.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "platform/format/ByteCountFormatter.h"
+#include "platform/media/VideoTranscoder.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/SegmentedChoice.h"
+#include "shared/components/ShareSheet.h"
+#include "shared/components/ThinProgressBar.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolWaitHost.h"
+
+namespace {
+
+QString localized(const char *key)
+{
+    return AppLocalization::string(QString::fromUtf8(key));
+}
+
+QString formatted(const char *key, const QVariantList &arguments)
+{
+    return AppLocalization::format(QString::fromUtf8(key), arguments);
+}
+
+constexpr double longestClip = 15;
+constexpr int sizeStep = 40;
+constexpr int smallestSize = 240;
+
+// Sliders work in hundredths of a second.
+int hundredths(double seconds)
+{
+    return int(std::lround(seconds * 100));
+}
+
+QColor secondaryInk()
+{
+    return AppTheme::mutedInk();
+}
+
+struct Examination
+{
+    std::optional<double> duration; // nothing: the video did not open
+    QSize size {0, 0};
+    qint64 bytes = 0;
+};
+
+// The dashed area a movie is dropped on or clicked to choose one.
+class DropZone final : public QAbstractButton
+{
+public:
+    DropZone(std::function<bool(const QMimeData *)> take, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_take(std::move(take))
+    {
+        setAcceptDrops(true);
+        setCursor(Qt::PointingHandCursor);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 40, 16, 40);
+        column->setSpacing(14);
+        auto *badge = new QLabel(this);
+        badge->setFixedSize(64, 64);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setPixmap(SystemSymbols::tinted(QStringLiteral("video.badge.plus"), 28, AppTheme::teal(),
+                                               devicePixelRatioF()));
+        badge->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 32px;").arg(AppTheme::rgba(AppTheme::teal(), 31)));
+        column->addWidget(badge, 0, Qt::AlignHCenter);
+        auto *title = plainTextLabel(localized("video-to-gif.drop.title"), ComponentFont::sized(15, QFont::DemiBold),
+                                     AppTheme::ink(), this);
+        title->setAlignment(Qt::AlignCenter);
+        auto *formats = plainTextLabel(localized("video-to-gif.drop.formats"), ComponentFont::sized(12), secondaryInk(), this);
+        formats->setAlignment(Qt::AlignCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        texts->addWidget(title);
+        texts->addWidget(formats);
+        column->addLayout(texts);
+        for (QLabel *label : std::initializer_list<QLabel *> {badge, title, formats})
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAccessibleName(title->text());
+    }
+
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+    bool isTargeted() const { return m_targeted; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal width = m_targeted ? 2 : 1.5;
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 14, 14);
+        QColor fill = AppTheme::teal();
+        fill.setAlphaF(0.05f);
+        painter.fillPath(outline, m_targeted ? fill : AppTheme::card());
+        QColor strokeColour = m_targeted ? AppTheme::teal() : secondaryInk();
+        if (!m_targeted)
+            strokeColour.setAlphaF(0.3f);
+        QPen pen(strokeColour, width, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+        // Dashes of 6 and gaps of 4 points; Qt counts them in pen widths.
+        pen.setDashPattern({6 / width, 4 / width});
+        pen.setMiterLimit(10);
+        painter.setPen(pen);
+        painter.drawPath(outline);
+    }
+
+    void dragEnterEvent(QDragEnterEvent *event) override
+    {
+        if (!event->mimeData()->hasUrls())
+            return;
+        event->acceptProposedAction();
+        setTargeted(true);
+    }
+
+    void dragLeaveEvent(QDragLeaveEvent *) override { setTargeted(false); }
+
+    void dropEvent(QDropEvent *event) override
+    {
+        setTargeted(false);
+        if (!event->mimeData()->hasUrls() || event->mimeData()->urls().isEmpty())
+            return;
+        event->acceptProposedAction();
+        // The first URL is taken after the drop has been accepted.
+        auto *dropped = new QMimeData;
+        dropped->setUrls(event->mimeData()->urls());
+        QMetaObject::invokeMethod(
+            this,
+            [this, dropped] {
+                m_take(dropped);
+                delete dropped;
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    void setTargeted(bool targeted)
+    {
+        m_targeted = targeted;
+        update();
+    }
+
+    std::function<bool(const QMimeData *)> m_take;
+    bool m_targeted = false;
+};
+
+QSlider *slider(const QString &name, QWidget *parent)
+{
+    auto *control = new QSlider(Qt::Horizontal, parent);
+    control->setObjectName(name);
+    return control;
+}
+
+QLabel *caption(const QFont &font, const QColor &colour, const QString &name, QWidget *parent)
+{
+    QLabel *label = plainTextLabel(QString(), font, colour, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+VideoToGIFView::VideoToGIFView(ProcessingHistoryStore &history, QWidget *parent)
+    : QWidget(parent)
+    , m_history(history)
+{
+    setObjectName(QStringLiteral("video-to-gif-view"));
+    setWindowTitle(localized("video-to-gif.navigation-title"));
+    const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 80}, 20);
+    column->addWidget(new ToolScreenHero(localized("video-to-gif.title"), localized("video-to-gif.subtitle"),
+                                         QStringLiteral("play.rectangle.on.rectangle"), ToolCategory::enhancement,
+                                         std::nullopt, content));
+
+    m_dropZone = new DropZone([this](const QMimeData *dropped) { return takeDrop(dropped); }, content);
+    m_dropZone->setObjectName(QStringLiteral("video-to-gif-drop-zone"));
+    connect(static_cast<DropZone *>(m_dropZone), &QAbstractButton::clicked, this, &VideoToGIFView::chooseFile);
+    column->addWidget(m_dropZone);
+
+    m_videoSection = new QWidget(content);
+    QVBoxLayout *section = ToolScreenCanvas::section(m_videoSection, 20);
+    section->addWidget(buildSourceCard(m_videoSection));
+    section->addWidget(buildTrimCard(m_videoSection));
+    section->addWidget(buildSettingsCard(m_videoSection));
+    m_generateButton = new PrimaryToolActionButton(localized("video-to-gif.generate"), QStringLiteral("play.rectangle.on.rectangle"),
+                                                   AppTheme::teal(), [this] { generateGIF(); }, m_videoSection);
+    m_generateButton->setObjectName(QStringLiteral("video-to-gif-generate"));
+    section->addWidget(m_generateButton);
+    column->addWidget(m_videoSection);
+
+    m_progressCard = new ToolSurfaceCard(AppTheme::teal(), content);
+    m_progressCard->setObjectName(QStringLiteral("video-to-gif-progress"));
+    m_progressCard->contentLayout()->setSpacing(8);
+    m_progressBar = thinProgressBar(m_progressCard);
+    m_progressCard->contentLayout()->addWidget(m_progressBar);
+    QLabel *progressText = plainTextLabel(localized("video-to-gif.progress"), ComponentFont::sized(11), secondaryInk(),
+                                          m_progressCard);
+    progressText->setAlignment(Qt::AlignCenter);
+    m_progressCard->contentLayout()->addWidget(progressText);
+    column->addWidget(m_progressCard);
+
+    m_resultLayout = new QVBoxLayout;
+    m_resultLayout->setContentsMargins(0, 0, 0, 0);
+    m_resultLayout->setSpacing(8);
+    column->addLayout(m_resultLayout);
+
+    m_errorCard = new ToolSurfaceCard(AppTheme::teal(), content);
+    m_errorCard->setObjectName(QStringLiteral("video-to-gif-error"));
+    auto *errorRow = new QHBoxLayout;
+    errorRow->setSpacing(10);
+    auto *warning = new QLabel(m_errorCard);
+    warning->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 14, Qt::red,
+                                             devicePixelRatioF()));
+    errorRow->addWidget(warning, 0, Qt::AlignVCenter);
+    m_errorText = plainTextLabel(QString(), ComponentFont::sized(12), Qt::red, m_errorCard);
+    m_errorText->setObjectName(QStringLiteral("video-to-gif-error-text"));
+    errorRow->addWidget(m_errorText, 1);
+    m_errorCard->contentLayout()->addLayout(errorRow);
+    column->addWidget(m_errorCard);
+    column->addStretch(1);
+
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
+    refresh();
+}
+
+VideoToGIFView::~VideoToGIFView() = default;
+
+QWidget *VideoToGIFView::buildSourceCard(QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
+    card->setObjectName(QStringLiteral("video-to-gif-source"));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(14);
+    auto *icon = new QLabel(card);
+    icon->setFixedSize(44, 44);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("film"), 26, AppTheme::teal(), devicePixelRatioF()));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::rgba(AppTheme::teal(), 31)));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    m_videoName = caption(ComponentFont::sized(14, QFont::Medium), AppTheme::ink(), QStringLiteral("video-to-gif-name"), card);
+    m_videoName->setWordWrap(false);
+    texts->addWidget(m_videoName);
+    auto *facts = new QHBoxLayout;
+    facts->setSpacing(10);
+    m_durationText = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-duration"), card);
+    m_sizeText = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-size"), card);
+    m_dimensionText = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-dimensions"), card);
+    for (QLabel *fact : {m_durationText, m_sizeText, m_dimensionText}) {
+        fact->setWordWrap(false);
+        facts->addWidget(fact);
+    }
+    facts->addStretch(1);
+    texts->addLayout(facts);
+    row->addLayout(texts, 1);
+    auto *change = new QPushButton(localized("video-to-gif.change"), card);
+    change->setObjectName(QStringLiteral("video-to-gif-change"));
+    change->setFont(ComponentFont::sized(12, QFont::Medium));
+    change->setCursor(Qt::PointingHandCursor);
+    change->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 6px; "
+                                         "padding: 6px 10px; }")
+                              .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 26)));
+    connect(change, &QPushButton::clicked, this, &VideoToGIFView::chooseFile);
+    row->addWidget(change, 0, Qt::AlignVCenter);
+    card->contentLayout()->addLayout(row);
+    return card;
+}
+
+QWidget *VideoToGIFView::buildTrimCard(QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
+    card->setObjectName(QStringLiteral("video-to-gif-trim"));
+    card->contentLayout()->setSpacing(14);
+    card->contentLayout()->addWidget(
+        plainTextLabel(localized("video-to-gif.trim.heading"), ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
+    auto *controls = new QVBoxLayout;
+    controls->setSpacing(8);
+    m_startLabel = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-start-label"), card);
+    m_startSlider = slider(QStringLiteral("video-to-gif-start"), card);
+    m_lengthLabel = caption(ComponentFont::sized(12), secondaryInk(), QStringLiteral("video-to-gif-length-label"), card);
+    m_lengthSlider = slider(QStringLiteral("video-to-gif-length"), card);
+    connect(m_startSlider, &QSlider::valueChanged, this, [this](int value) { setTrimStart(value / 100.0); });
+    connect(m_lengthSlider, &QSlider::valueChanged, this, [this](int value) { setTrimDuration(value / 100.0); });
+    for (QWidget *widget : std::initializer_list<QWidget *> {m_startLabel, m_startSlider, m_lengthLabel, m_lengthSlider})
+        controls->addWidget(widget);
+    card->contentLayout()->addLayout(controls);
+    return card;
+}
+
+QWidget *VideoToGIFView::buildSettingsCard(QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
+    card->setObjectName(QStringLiteral("video-to-gif-settings"));
+    card->contentLayout()->setSpacing(14);
+    card->contentLayout()->addWidget(plainTextLabel(localized("video-to-gif.settings.heading"),
+                                                    ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
+    auto *segments = new QHBoxLayout;
+    segments->setSpacing(0);
+    m_presets = new QButtonGroup(this);
+    m_presets->setExclusive(true);
+    for (const GIFQualityPreset preset : GIFQualityPresets::allCases()) {
+        auto *segment = new QPushButton(GIFQualityPresets::title(preset), card);
+        segment->setCheckable(true);
+        segment->setChecked(preset == m_selectedPreset);
+        segment->setAccessibleDescription(localized("video-to-gif.preset.label"));
+        segment->setObjectName(QStringLiteral("video-to-gif-preset-%1").arg(int(preset)));
+        segment->setStyleSheet(QStringLiteral("QPushButton { padding: 6px 8px; border: 1px solid %1; background: %2; }"
+                                              "QPushButton:checked { background: %3; color: white; }")
+                                   .arg(AppTheme::rgba(AppTheme::teal(), 120), AppTheme::rgba(AppTheme::teal(), 20),
+                                        AppTheme::teal().name()));
+        m_presets->addButton(segment, int(preset));
+        segments->addWidget(segment, 1);
+    }
+    onSegmentChosen(m_presets, this, [this](int id) { setPreset(GIFQualityPreset(id)); });
+    card->contentLayout()->addLayout(segments);
+
+    m_customSection = new QWidget(card);
+    m_customSection->setObjectName(QStringLiteral("video-to-gif-custom"));
+    QVBoxLayout *custom = ToolScreenCanvas::section(m_customSection, 8);
+    m_fpsLabel = caption(ComponentFont::sized(12), AppTheme::ink(), QStringLiteral("video-to-gif-fps-label"), m_customSection);
+    m_fpsSlider = slider(QStringLiteral("video-to-gif-fps"), m_customSection);
+    m_fpsSlider->setRange(5, 24);
+    m_sizeLabel = caption(ComponentFont::sized(12), AppTheme::ink(), QStringLiteral("video-to-gif-size-label"), m_customSection);
+    // Steps of 40 from 240 to 1080.
+    m_sizeSlider = slider(QStringLiteral("video-to-gif-max-pixel"), m_customSection);
+    m_sizeSlider->setRange(0, (1080 - smallestSize) / sizeStep);
+    connect(m_fpsSlider, &QSlider::valueChanged, this, [this](int value) { setCustomFPS(value); });
+    connect(m_sizeSlider, &QSlider::valueChanged, this,
+            [this](int step) { setCustomMaxPixel(smallestSize + step * sizeStep); });
+    for (QWidget *widget : std::initializer_list<QWidget *> {m_fpsLabel, m_fpsSlider, m_sizeLabel, m_sizeSlider})
+        custom->addWidget(widget);
+    card->contentLayout()->addWidget(m_customSection);
+
+    auto *loopRow = new QHBoxLayout;
+    loopRow->addWidget(plainTextLabel(localized("video-to-gif.loop.heading"), ComponentFont::sized(12), secondaryInk(), card));
+    loopRow->addStretch(1);
+    m_loopMode = new QComboBox(card);
+    m_loopMode->setObjectName(QStringLiteral("video-to-gif-loop"));
+    m_loopMode->addItem(localized("video-to-gif.loop.endless"), 0);
+    m_loopMode->addItem(localized("video-to-gif.loop.once"), 1);
+    connect(m_loopMode, &QComboBox::currentIndexChanged, this,
+            [this](int index) { setLoopCount(m_loopMode->itemData(index).toLongLong()); });
+    loopRow->addWidget(m_loopMode);
+    card->contentLayout()->addLayout(loopRow);
+    return card;
+}
+
+qint64 VideoToGIFView::currentFPS() const
+{
+    return m_selectedPreset == GIFQualityPreset::custom ? m_customFPS : GIFQualityPresets::defaultFPS(m_selectedPreset);
+}
+
+qint64 VideoToGIFView::currentMaxPixel() const
+{
+    return m_selectedPreset == GIFQualityPreset::custom ? m_customMaxPixel
+                                                        : GIFQualityPresets::defaultMaxPixel(m_selectedPreset);
+}
+
+qint64 VideoToGIFView::estimatedFrames() const
+{
+    return VideoToGIFOptions::frameCount(currentFPS(), m_trimDuration);
+}
+
+std::pair<double, double> VideoToGIFView::startRange() const
+{
+    return {0, std::max(m_sourceDuration - 0.2, 0.1)};
+}
+
+std::pair<double, double> VideoToGIFView::lengthRange() const
+{
+    return {0.2, std::max(0.2, std::min(m_sourceDuration - m_trimStart, longestClip))};
+}
+
+QString VideoToGIFView::generateTitle() const
+{
+    if (!m_isProcessing)
+        return localized("video-to-gif.generate");
+    const double percent = m_progress * 100;
+    return formatted("video-to-gif.generating", {std::isfinite(percent) ? qint64(std::trunc(percent)) : qint64(0)});
+}
+
+void VideoToGIFView::chooseFile()
+{
+    if (isBusy())
+        return;
+    FileDialogs::FilesRequest request;
+    request.title = localized("video-to-gif.navigation-title");
+    request.nameFilter = QStringLiteral("Movies (*.mp4 *.MP4 *.mov *.MOV *.m4v *.M4V)");
+    request.objectName = QStringLiteral("video-to-gif-importer");
+    FileDialogs::chooseFile(this, request, [this](const QString &path) { loadVideo(path); });
+}
+
+bool VideoToGIFView::takeDrop(const QMimeData *dropped)
+{
+    if (!dropped || !dropped->hasUrls() || dropped->urls().isEmpty() || isBusy() || m_sourcePath)
+        return false;
+    const QUrl first = dropped->urls().constFirst();
+    if (!first.isLocalFile())
+        return false;
+    loadVideo(first.toLocalFile());
+    return true;
+}
+
+void VideoToGIFView::loadVideo(const QString &path)
+{
+    m_sourcePath = path;
+    m_videoTitle = QFileInfo(path).fileName();
+    m_errorMessage.reset();
+    clearResult();
+    m_isLoadingInput = true;
+    const int generation = ++m_loadGeneration;
+    refresh();
+    BackgroundCall::run(
+        this,
+        [path]() -> Examination {
+            const std::optional<VideoTranscoder::Facts> facts = VideoTranscoder::facts(path);
+            if (!facts || !facts->durationSeconds || !std::isfinite(*facts->durationSeconds))
+                return {};
+            return {facts->durationSeconds, QSize(facts->width, facts->height), QFileInfo(path).size()};
+        },
+        [this, generation, path](const Examination &found) {
+            finishExamination(generation, path, found.duration, found.size, found.bytes);
+        });
+}
+
+void VideoToGIFView::finishExamination(int generation, const QString &path, const std::optional<double> &duration,
+                                       QSize size, qint64 bytes)
+{
+    if (generation != m_loadGeneration)
+        return;
+    if (duration) {
+        m_sourceDuration = *duration;
+        m_trimStart = 0;
+        m_trimDuration = std::min(*duration, 5.0);
+        m_sourceDimensions = size;
+        m_sourceSize = std::max<qint64>(bytes, 0);
+    } else {
+        // The earlier video's numbers do not stay beside this one's name.
+        m_errorMessage = formatted("video-to-gif.load-failed", {ProcessingError::unreadableFile(path).errorDescription()});
+        m_sourceDuration = 0;
+        m_sourceSize = 0;
+        m_sourceDimensions = QSize(0, 0);
+        m_trimStart = 0;
+        m_trimDuration = 3;
+    }
+    m_isLoadingInput = false;
+    refresh();
+}
+
+void VideoToGIFView::setTrimStart(double seconds)
+{
+    if (seconds == m_trimStart)
+        return;
+    m_trimStart = seconds;
+    clearResult();
+    refresh();
+}
+
+void VideoToGIFView::setTrimDuration(double seconds)
+{
+    if (seconds == m_trimDuration)
+        return;
+    m_trimDuration = seconds;
+    clearResult();
+    refresh();
+}
+
+void VideoToGIFView::setPreset(GIFQualityPreset preset)
+{
+    if (QAbstractButton *segment = m_presets->button(int(preset)); segment && !segment->isChecked())
+        segment->setChecked(true);
+    if (preset == m_selectedPreset)
+        return;
+    m_selectedPreset = preset;
+    clearResult();
+    refresh();
+}
+
+void VideoToGIFView::setCustomFPS(qint64 fps)
+{
+    if (fps == m_customFPS)
+        return;
+    m_customFPS = fps;
+    clearResult();
+    refresh();
+}
+
+void VideoToGIFView::setCustomMaxPixel(qint64 pixels)
+{
+    if (pixels == m_customMaxPixel)
+        return;
+    m_customMaxPixel = pixels;
+    clearResult();
+    refresh();
+}
+
+void VideoToGIFView::setLoopCount(qint64 count)
+{
+    if (count == m_loopCount)
+        return;
+    m_loopCount = count;
+    clearResult();
+    refresh();
+}
+
+void VideoToGIFView::generateGIF()
+{
+    if (!m_sourcePath)
+        return;
+    m_isProcessing = true;
+    m_progress = 0;
+    m_errorMessage.reset();
+    refresh();
+    const VideoToGIFOptions options {m_trimStart, m_trimDuration, currentFPS(), currentMaxPixel(), m_loopCount};
+    m_service.exportGIF(
+        this, *m_sourcePath, options, [this](double fraction) { applyProgress(fraction); },
+        [this](const VideoToGIFService::Outcome &outcome) { finishExport(outcome); });
+}
+
+void VideoToGIFView::applyProgress(double fraction)
+{
+    m_progress = fraction;
+    refresh();
+}
+
+void VideoToGIFView::finishExport(const VideoToGIFService::Outcome &outcome)
+{
+    if (outcome.result) {
+        std::optional<QString> notice;
+        try {
+            m_history.record({outcome.result->filePath}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(),
+                             true);
+        } catch (...) {
+            notice = formatted("video-to-gif.record-failed",
+                               {ProcessingError::from(std::current_exception()).errorDescription()});
+        }
+        setResult(outcome.result);
+        m_recordNotice = notice;
+    } else {
+        const ProcessingError error = outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite));
+        m_errorMessage = formatted("video-to-gif.failed", {error.errorDescription()});
+    }
+    m_isProcessing = false;
+    refresh();
+}
+
+void VideoToGIFView::copyGIF()
+{
+    if (!m_exportResult)
+        return;
+    QFile file(m_exportResult->filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return;
+    auto *content = new QMimeData;
+    content->setData(QStringLiteral("image/gif"), bytes);
+    QGuiApplication::clipboard()->setMimeData(content);
+}
+
+void VideoToGIFView::revealGIF()
+{
+    if (m_exportResult)
+        MacFinderHelper::revealInFinder(m_exportResult->filePath);
+}
+
+void VideoToGIFView::shareGIF()
+{
+    if (m_exportResult && m_resultCard)
+        ShareSheet::popUnder({m_exportResult->filePath},
+                             m_resultCard->findChild<QWidget *>(QStringLiteral("video-to-gif-share")), this);
+}
+
+void VideoToGIFView::clearResult()
+{
+    setResult(std::nullopt);
+}
+
+void VideoToGIFView::setResult(const std::optional<GIFExportResult> &result)
+{
+    m_exportResult = result;
+    m_recordNotice.reset();
+    for (QWidget *old : std::initializer_list<QWidget *> {m_resultCard, m_recordNoticeLabel}) {
+        if (old) {
+            old->setObjectName(QString());
+            old->hide();
+            old->deleteLater();
+        }
+    }
+    m_resultCard = nullptr;
+    m_recordNoticeLabel = nullptr;
+    if (!result)
+        return;
+    m_resultCard = buildResultCard(*result, m_videoSection->parentWidget());
+    m_resultLayout->addWidget(m_resultCard);
+    m_resultCard->show();
+    m_recordNoticeLabel = plainTextLabel(QString(), ComponentFont::sized(12), Qt::red, m_videoSection->parentWidget());
+    m_recordNoticeLabel->setObjectName(QStringLiteral("video-to-gif-record-notice"));
+    m_resultLayout->addWidget(m_recordNoticeLabel);
+}
+
+ToolSurfaceCard *VideoToGIFView::buildResultCard(const GIFExportResult &result, QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
+    card->setObjectName(QStringLiteral("video-to-gif-result"));
+    card->contentLayout()->setSpacing(14);
+
+    auto *header = new QHBoxLayout;
+    auto *check = new QLabel(card);
+    check->setPixmap(SystemSymbols::tinted(QStringLiteral("checkmark.circle.fill"), 16, AppTheme::teal(), devicePixelRatioF()));
+    header->addWidget(check);
+    header->addWidget(plainTextLabel(localized("video-to-gif.done"), ComponentFont::sized(14, QFont::DemiBold), AppTheme::teal(), card));
+    header->addStretch(1);
+    QLabel *size = caption(ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), QStringLiteral("video-to-gif-result-size"), card);
+    size->setText(ByteCountFormatter::string(result.fileSize, AppLocalization::selectedLocale()));
+    header->addWidget(size);
+    card->contentLayout()->addLayout(header);
+
+    auto *facts = new QHBoxLayout;
+    facts->setSpacing(12);
+    facts->addStretch(1);
+    const QStringList factTexts {
+        formatted("video-to-gif.result.dimensions", {qint64(result.dimensions.width()), qint64(result.dimensions.height())}),
+        formatted("video-to-gif.result.frames", {result.frameCount}),
+        formatted("video-to-gif.duration", {result.duration}),
+    };
+    const char *factNames[] = {"video-to-gif-result-dimensions", "video-to-gif-result-frames", "video-to-gif-result-duration"};
+    for (int index = 0; index < factTexts.size(); ++index) {
+        QLabel *fact = caption(ComponentFont::sized(11), secondaryInk(), QString::fromLatin1(factNames[index]), card);
+        fact->setWordWrap(false);
+        fact->setText(factTexts[index]);
+        facts->addWidget(fact);
+    }
+    facts->addStretch(1);
+    card->contentLayout()->addLayout(facts);
+
+    struct Action
+    {
+        const char *key;
+        const char *symbol;
+        const char *name;
+        QColor foreground;
+        QString background;
+        void (VideoToGIFView::*run)();
+    };
+    const QColor teal = AppTheme::teal();
+    const Action actions[] = {
+        {"video-to-gif.reveal", "folder", "video-to-gif-reveal", Qt::white, teal.name(), &VideoToGIFView::revealGIF},
+        {"video-to-gif.copy", "doc.on.doc", "video-to-gif-copy", teal, AppTheme::rgba(teal, 31), &VideoToGIFView::copyGIF},
+        {"video-to-gif.share", "square.and.arrow.up", "video-to-gif-share", Qt::white, AppTheme::rgba(teal, 217),
+         &VideoToGIFView::shareGIF},
+    };
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    for (const Action &action : actions) {
+        auto *button = new QPushButton(localized(action.key), card);
+        button->setObjectName(QString::fromLatin1(action.name));
+        button->setIcon(QIcon(SystemSymbols::tinted(QString::fromLatin1(action.symbol), 14, action.foreground,
+                                                    devicePixelRatioF())));
+        button->setFont(ComponentFont::sized(12, QFont::Medium));
+        button->setCursor(Qt::PointingHandCursor);
+        button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 8px; "
+                                             "padding: 8px 14px; }")
+                                  .arg(action.foreground.name(), action.background));
+        connect(button, &QPushButton::clicked, this, action.run);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    card->contentLayout()->addLayout(buttons);
+    return card;
+}
+
+void VideoToGIFView::refreshSource()
+{
+    m_videoName->setText(m_videoTitle);
+    m_durationText->setText(formatted("video-to-gif.duration", {m_sourceDuration}));
+    m_sizeText->setText(ByteCountFormatter::string(m_sourceSize, AppLocalization::selectedLocale()));
+    m_dimensionText->setVisible(m_sourceDimensions.width() > 0);
+    m_dimensionText->setText(QStringLiteral("%1×%2").arg(m_sourceDimensions.width()).arg(m_sourceDimensions.height()));
+}
+
+void VideoToGIFView::refreshTrim()
+{
+    const auto [startLow, startHigh] = startRange();
+    const auto [lengthLow, lengthHigh] = lengthRange();
+    // Ranges follow the values; only the user's dragging writes them.
+    const QSignalBlocker blockStart(m_startSlider);
+    const QSignalBlocker blockLength(m_lengthSlider);
+    m_startSlider->setRange(hundredths(startLow), hundredths(startHigh));
+    m_startSlider->setValue(hundredths(m_trimStart));
+    m_lengthSlider->setRange(hundredths(lengthLow), hundredths(lengthHigh));
+    m_lengthSlider->setValue(hundredths(m_trimDuration));
+    m_startLabel->setText(formatted("video-to-gif.trim.start", {m_trimStart}));
+    m_lengthLabel->setText(formatted("video-to-gif.trim.length", {m_trimDuration, estimatedFrames()}));
+}
+
+void VideoToGIFView::refresh()
+{
+    m_dropZone->setVisible(!m_sourcePath);
+    m_videoSection->setVisible(m_sourcePath.has_value());
+    refreshSource();
+    refreshTrim();
+    m_customSection->setVisible(m_selectedPreset == GIFQualityPreset::custom);
+    {
+        const QSignalBlocker blockFps(m_fpsSlider);
+        const QSignalBlocker blockSize(m_sizeSlider);
+        const QSignalBlocker blockLoop(m_loopMode);
+        m_fpsSlider->setValue(int(m_customFPS));
+        m_sizeSlider->setValue(int((m_customMaxPixel - smallestSize) / sizeStep));
+        m_loopMode->setCurrentIndex(m_loopMode->findData(m_loopCount));
+    }
+    m_fpsLabel->setText(formatted("video-to-gif.custom.fps", {m_customFPS}));
+    m_sizeLabel->setText(formatted("video-to-gif.custom.size", {m_customMaxPixel}));
+    m_generateButton->setTitle(generateTitle());
+    m_generateButton->setActionDisabled(m_isProcessing);
+
+    m_progressCard->setVisible(m_isProcessing);
+    m_progressBar->setValue(int(std::lround(std::clamp(m_progress, 0.0, 1.0) * 1000)));
+    if (m_recordNoticeLabel) {
+        m_recordNoticeLabel->setVisible(m_recordNotice.has_value());
+        m_recordNoticeLabel->setText(m_recordNotice.value_or(QString()));
+    }
+    m_errorCard->setVisible(m_errorMessage.has_value());
+    m_errorText->setText(m_errorMessage.value_or(QString()));
+
+    ToolWaitRequest wait;
+    if (m_isProcessing)
+        wait.progress = m_progress;
+    m_waitHost->toolWaiting(isBusy(), wait);
+    Q_EMIT stateChanged();
+}

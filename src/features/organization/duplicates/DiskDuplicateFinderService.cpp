@@ -1,0 +1,209 @@
+#include "features/organization/duplicates/DiskDuplicateFinderService.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMap>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacSecurityScopedAccess.h"
+#include "core/services/ProcessingError.h"
+#include "platform/crypto/FileDigests.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FolderWalk.h"
+#include "platform/files/FreedesktopTrash.h"
+
+namespace {
+
+struct FileKey
+{
+    quint64 device;
+    quint64 inode;
+    bool operator==(const FileKey &) const = default;
+};
+
+struct FileKeyHash
+{
+    std::size_t operator()(const FileKey &key) const
+    {
+        return std::hash<quint64>()(key.device * 1'000'003ULL ^ key.inode);
+    }
+};
+
+QDateTime dateOf(qint64 nanoseconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(nanoseconds / 1'000'000, Qt::UTC);
+}
+
+} // namespace
+
+DiskDuplicateFinderService::DiskDuplicateFinderService(Hasher hasher, Mover mover)
+    : m_hasher(hasher ? std::move(hasher) : Hasher(&DiskDuplicateFinderService::computeFileHash))
+    , m_mover(mover ? std::move(mover) : Mover([](const QString &path) { FreedesktopTrash::moveToTrash(path); }))
+{ }
+
+QStringList DiskDuplicateFinderService::packageExtensions()
+{
+    return { QStringLiteral("app"), QStringLiteral("bundle"), QStringLiteral("framework"), QStringLiteral("plugin"),
+        QStringLiteral("photoslibrary"), QStringLiteral("pvt"), QStringLiteral("rtfd"), QStringLiteral("pages"),
+        QStringLiteral("numbers"), QStringLiteral("key") };
+}
+
+std::optional<QString> DiskDuplicateFinderService::computeFileHash(
+    const DiskFileItem &file, const std::function<void()> &beforeChunk)
+{
+    const MacSecurityScopedAccess access(file.url);
+    return FileDigests::sha256(file.url, { file.found.device, file.found.inode }, beforeChunk);
+}
+
+QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
+    const QString &folder, qint64 minFileSize, const Progress &onProgress, const CancellationToken &cancel) const
+{
+    const MacSecurityScopedAccess access(folder);
+    const auto report = [&](double fraction, const QString &status) {
+        if (onProgress)
+            onProgress(fraction, status);
+    };
+
+    // Sizes in ascending order; each list in the order the walk found its files.
+    QMap<qint64, QList<DiskFileItem>> bySize;
+    std::unordered_set<FileKey, FileKeyHash> seen;
+    int accepted = 0;
+    FolderWalk::Options options;
+    options.isPackage = FolderWalk::packageExtensions(packageExtensions());
+    const bool walked = FolderWalk::walk(folder, options, [&](const FolderWalk::Entry &entry) {
+        cancel.throwIfCancelled();
+        if (entry.kind != FolderWalk::Kind::regularFile || entry.name == QLatin1String(".DS_Store")
+            || entry.size < minFileSize)
+            return FolderWalk::Step::go;
+        // A second path of a file already taken is the same file, not a copy.
+        if (!seen.insert({ entry.device, entry.inode }).second)
+            return FolderWalk::Step::go;
+        bySize[entry.size].append(DiskFileItem(entry.path, entry.size, dateOf(entry.modifiedNanoseconds),
+            { entry.device, entry.inode, entry.modifiedNanoseconds }));
+        ++accepted;
+        if (accepted % walkReportInterval == 0)
+            report(0.1, AppLocalization::plural(QStringLiteral("duplicate.progress.walked"), accepted));
+        return FolderWalk::Step::go;
+    });
+    if (!walked)
+        throw ProcessingError::unreadableFile(folder);
+
+    qint64 total = 0;
+    for (const QList<DiskFileItem> &files : std::as_const(bySize))
+        total += files.size() >= 2 ? files.size() : 0;
+
+    QHash<QString, QList<DiskFileItem>> byDigest;
+    QStringList digestOrder;
+    qint64 processed = 0;
+    const std::function<void()> beforeChunk = [&cancel] { cancel.throwIfCancelled(); };
+    for (const QList<DiskFileItem> &files : std::as_const(bySize)) {
+        if (files.size() < 2)
+            continue;
+        for (const DiskFileItem &file : files) {
+            cancel.throwIfCancelled();
+            if (const std::optional<QString> digest = m_hasher(file, beforeChunk)) {
+                auto found = byDigest.find(*digest);
+                if (found == byDigest.end()) {
+                    digestOrder.append(*digest);
+                    found = byDigest.insert(*digest, {});
+                }
+                found->append(file);
+            }
+            ++processed;
+            report(0.2 + 0.8 * double(processed) / double(total),
+                AppLocalization::format(QStringLiteral("duplicate.progress.hashing.format"), { processed, total }));
+        }
+    }
+
+    QList<DuplicateGroup> groups;
+    for (const QString &digest : std::as_const(digestOrder)) {
+        QList<DiskFileItem> files = byDigest.value(digest);
+        if (files.size() < 2)
+            continue;
+        std::stable_sort(files.begin(), files.end(),
+            [](const DiskFileItem &a, const DiskFileItem &b) { return a.modificationDate < b.modificationDate; });
+        DuplicateGroup group;
+        group.id = digest;
+        group.hash = digest;
+        group.fileSize = files.first().size;
+        group.files = files;
+        groups.append(group);
+    }
+    std::stable_sort(groups.begin(), groups.end(),
+        [](const DuplicateGroup &a, const DuplicateGroup &b) { return a.wastedBytes() > b.wastedBytes(); });
+    return groups;
+}
+
+DiskDuplicateFinderService::TrashResult DiskDuplicateFinderService::trashFiles(const QStringList &paths) const
+{
+    TrashResult result;
+    for (const QString &path : paths) {
+        const MacSecurityScopedAccess access(path);
+        try {
+            m_mover(path);
+            ++result.successCount;
+            result.movedPaths.append(path);
+        } catch (const FileOperationError &) {
+            ++result.failedCount;
+            result.failedPaths.append(path);
+        }
+    }
+    return result;
+}
+
+bool DiskDuplicateFinderService::unchangedSinceScan(const DiskFileItem &file)
+{
+    struct stat facts
+    {
+    };
+    if (::lstat(QFile::encodeName(file.url).constData(), &facts) != 0 || !S_ISREG(facts.st_mode))
+        return false;
+    const qint64 modified = qint64(facts.st_mtim.tv_sec) * 1'000'000'000 + qint64(facts.st_mtim.tv_nsec);
+    return quint64(facts.st_dev) == file.found.device && quint64(facts.st_ino) == file.found.inode
+        && qint64(facts.st_size) == file.size && modified == file.found.modifiedNanoseconds;
+}
+
+DiskDuplicateFinderService::TrashResult DiskDuplicateFinderService::trashSelection(
+    const QList<DuplicateGroup> &groups, const QSet<QString> &selectedIDs, const CancellationToken &cancel) const
+{
+    TrashResult result;
+    const auto fail = [&result](const DiskFileItem &file) {
+        ++result.failedCount;
+        result.failedPaths.append(file.url);
+    };
+    for (const DuplicateGroup &group : groups) {
+        QList<DiskFileItem> chosen;
+        bool keptIntact = false;
+        for (const DiskFileItem &file : group.files) {
+            if (selectedIDs.contains(file.id))
+                chosen.append(file);
+            else
+                keptIntact = keptIntact || unchangedSinceScan(file);
+        }
+        for (const DiskFileItem &file : std::as_const(chosen)) {
+            if (cancel.isCancelled()) {
+                result.cancelled = true;
+                return result;
+            }
+            // Without a kept copy as the scan saw it, moving the rest could leave no copy at all.
+            if (!keptIntact || !unchangedSinceScan(file)) {
+                fail(file);
+                continue;
+            }
+            const TrashResult moved = trashFiles({ file.url });
+            if (moved.successCount == 1) {
+                ++result.successCount;
+                result.movedPaths.append(file.url);
+                result.movedBytes += file.size;
+            } else {
+                fail(file);
+            }
+        }
+    }
+    return result;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+#include "core/services/CancellationToken.h"
+#include "features/organization/duplicates/DuplicateGroup.h"
+
+// Finds files of identical content under a folder (equal sizes first, then a full SHA-256 of
+// each file sharing its size) and moves chosen files to the trash. Holds no state; every call is
+// synchronous and runs off the GUI thread.
+class DiskDuplicateFinderService final
+{
+public:
+    using Progress = std::function<void(double fraction, const QString &status)>;
+    // The digest of a candidate, or nothing when it cannot be read; `beforeChunk` may throw.
+    using Hasher
+        = std::function<std::optional<QString>(const DiskFileItem &file, const std::function<void()> &beforeChunk)>;
+
+    // The smallest file the screen considers.
+    static constexpr qint64 screenMinimumFileSize = 1024;
+    // Walk progress is reported after every this many accepted files.
+    static constexpr int walkReportInterval = 100;
+
+    struct TrashResult
+    {
+        int successCount = 0;
+        int failedCount = 0;
+        QStringList movedPaths;
+        QStringList failedPaths;
+        qint64 movedBytes = 0;
+        bool cancelled = false;
+    };
+
+    // Moves one path to the trash; a FileOperationError fails that file, anything else the call.
+    using Mover = std::function<void(const QString &path)>;
+
+    explicit DiskDuplicateFinderService(Hasher hasher = {}, Mover mover = {});
+
+    // Groups of two or more files of one content, largest waste first. Hidden entries, links,
+    // ".DS_Store" and the insides of packages are never considered; paths of one file (hard
+    // links) count once. Throws ProcessingError::unreadableFile when the folder cannot be walked,
+    // CancellationError when `cancel` is set between files or chunks.
+    QList<DuplicateGroup> scanFolder(const QString &folder, qint64 minFileSize, const Progress &onProgress,
+        const CancellationToken &cancel = {}) const;
+
+    // Moves each path to the trash of its file system; one that no trash takes counts as failed
+    // and stays where it is. Throws what the mover throws other than FileOperationError.
+    TrashResult trashFiles(const QStringList &paths) const;
+
+    // Moves the selected files of `groups` to the trash, checking each against the scan first: a
+    // group whose unselected files are all gone or changed is skipped, and a selected file that
+    // changed is not moved; both count as failed. Stops between files when `cancel` is set.
+    TrashResult trashSelection(const QList<DuplicateGroup> &groups, const QSet<QString> &selectedIDs,
+        const CancellationToken &cancel = {}) const;
+
+    // The folder kinds walked as packages, not entered.
+    static QStringList packageExtensions();
+    // The SHA-256 of `file`, if it is still the file the scan found.
+    static std::optional<QString> computeFileHash(const DiskFileItem &file, const std::function<void()> &beforeChunk);
+    // Whether the file at `file.url` is still the regular file the scan found, unchanged.
+    static bool unchangedSinceScan(const DiskFileItem &file);
+
+private:
+    Hasher m_hasher;
+    Mover m_mover;
+};

@@ -1,0 +1,217 @@
+#include "features/organization/largefiles/LargeFileList.h"
+
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include "core/localization/AppLocalization.h"
+#include "platform/format/ByteCountFormatter.h"
+#include "platform/format/DateFormatter.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/ToolSurfaceStyle.h"
+
+namespace {
+
+constexpr int rowSpacing = 10;
+
+QColor accent()
+{
+    return AppTheme::accent(ToolCategory::organization);
+}
+
+QColor faded(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
+}
+
+} // namespace
+
+LargeFileListModel::LargeFileListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{ }
+
+void LargeFileListModel::setFiles(const QList<FileSpaceItem> &files, const QString &root)
+{
+    beginResetModel();
+    m_files = files;
+    m_root = root;
+    endResetModel();
+}
+
+void LargeFileListModel::setSelection(const QSet<QString> &selected)
+{
+    m_selected = selected;
+    if (!m_files.isEmpty())
+        emit dataChanged(index(0), index(int(m_files.size()) - 1), { selectedRole });
+}
+
+int LargeFileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_files.size());
+}
+
+QVariant LargeFileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_files.size())
+        return {};
+    const FileSpaceItem &file = m_files.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QFileInfo(file.url).fileName();
+    case Qt::ToolTipRole:
+        return file.url;
+    case selectedRole:
+        return m_selected.contains(file.url);
+    default:
+        return {};
+    }
+}
+
+LargeFileRowDelegate::LargeFileRowDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{ }
+
+QSize LargeFileRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    return { option.rect.width(), rowHeight };
+}
+
+QRect LargeFileRowDelegate::revealRect(const QRect &rect)
+{
+    return { rect.right() - 12 - 24, rect.center().y() - 12, 24, 24 };
+}
+
+void LargeFileRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto *model = qobject_cast<const LargeFileListModel *>(index.model());
+    if (!model)
+        return;
+    const FileSpaceItem &file = model->file(index.row());
+    const bool selected = index.data(LargeFileListModel::selectedRole).toBool();
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF surface = QRectF(option.rect).adjusted(1, 1, -1, -1);
+    ToolSurfaceStyle::paintFlat(*painter, surface);
+    if (selected) {
+        QPainterPath shape;
+        shape.addRoundedRect(surface, 12, 12);
+        painter->fillPath(shape, faded(accent(), 0.07));
+    }
+
+    const QRect inner = option.rect.adjusted(12, 12, -12, -12);
+    // Kind tile.
+    const QRect tile(inner.left(), inner.center().y() - 18, 36, 36);
+    QPainterPath tileShape;
+    tileShape.addRoundedRect(QRectF(tile), 8, 8);
+    painter->fillPath(tileShape, faded(accent(), 0.10));
+    const QPixmap symbol = SystemSymbols::tinted(FileKinds::systemImage(file.kind), 20, accent(), ratio);
+    painter->drawPixmap(tile.center().x() - 10, tile.center().y() - 10, symbol);
+
+    // Reveal, selection mark and size from the right.
+    const QRect reveal = revealRect(option.rect);
+    painter->drawPixmap(reveal.topLeft(),
+        SystemSymbols::tinted(
+            QStringLiteral("magnifyingglass.circle.fill"), 24, faded(AppTheme::mutedInk(), 0.8), ratio));
+    const QRect mark(reveal.left() - 12 - 22, inner.center().y() - 11, 22, 22);
+    if (selected) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(accent());
+        painter->drawEllipse(mark);
+        painter->drawPixmap(mark.center().x() - 6, mark.center().y() - 6,
+            SystemSymbols::tinted(QStringLiteral("checkmark"), 12, Qt::white, ratio));
+    } else {
+        painter->setPen(QPen(faded(AppTheme::mutedInk(), 0.4), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(QRectF(mark).adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+    const QFont sizeFont = ComponentFont::footnote(QFont::DemiBold);
+    painter->setFont(sizeFont);
+    painter->setPen(AppTheme::ink());
+    const QString size = ByteCountFormatter::string(file.size, AppLocalization::selectedLocale());
+    const int sizeWidth = painter->fontMetrics().horizontalAdvance(size);
+    const QRect sizeRect(mark.left() - 12 - sizeWidth, inner.top(), sizeWidth, inner.height());
+    painter->drawText(sizeRect, Qt::AlignRight | Qt::AlignVCenter, size);
+
+    // Name over folder and date.
+    const QRect texts(tile.right() + 13, inner.top(), sizeRect.left() - 12 - tile.right() - 13, inner.height());
+    painter->setFont(ComponentFont::subheadline(QFont::Medium));
+    const QFontMetrics nameMetrics = painter->fontMetrics();
+    painter->drawText(QRect(texts.left(), texts.top() + 1, texts.width(), nameMetrics.height()), Qt::AlignLeft,
+        nameMetrics.elidedText(QFileInfo(file.url).fileName(), Qt::ElideMiddle, texts.width()));
+    QStringList detail;
+    if (!model->root().isEmpty())
+        detail << file.relativePath(model->root());
+    if (file.modificationDate)
+        detail << QStringLiteral("\u2022 ")
+                + DateFormatter::abbreviatedDate(*file.modificationDate, AppLocalization::currentLanguageCode());
+    painter->setFont(ComponentFont::sized(10));
+    painter->setPen(AppTheme::mutedInk());
+    const QFontMetrics detailMetrics = painter->fontMetrics();
+    painter->drawText(
+        QRect(texts.left(), texts.bottom() - detailMetrics.height(), texts.width(), detailMetrics.height()),
+        Qt::AlignLeft, detailMetrics.elidedText(detail.join(QStringLiteral("  ")), Qt::ElideMiddle, texts.width()));
+    painter->restore();
+}
+
+bool LargeFileRowDelegate::editorEvent(
+    QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const auto *files = qobject_cast<const LargeFileListModel *>(model);
+    if (!files || event->type() != QEvent::MouseButtonRelease)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const QString url = files->file(index.row()).url;
+    if (revealRect(option.rect).adjusted(-4, -4, 4, 4).contains(mouse->position().toPoint()))
+        emit revealed(url);
+    else
+        emit toggled(url);
+    return true;
+}
+
+bool LargeFileRowDelegate::helpEvent(
+    QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() == QEvent::ToolTip && revealRect(option.rect).contains(event->pos())) {
+        QToolTip::showText(event->globalPos(), AppLocalization::string(QStringLiteral("result.reveal-finder")), view);
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+LargeFileListView::LargeFileListView(QWidget *parent)
+    : QListView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUniformItemSizes(true);
+    setSpacing(rowSpacing / 2);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize LargeFileListView::sizeHint() const
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    return { 200, rows * (LargeFileRowDelegate::rowHeight + rowSpacing) };
+}
+
+QSize LargeFileListView::minimumSizeHint() const
+{
+    return sizeHint();
+}

@@ -1,0 +1,199 @@
+// The page organizer screen on the offscreen platform, with real PDFs, the real export and a
+// real history file.
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/PdfTestSupport.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
+#include "features/documents/pdfpageorganizer/PDFPageOrganizerView.h"
+#include "platform/ui/FileDialogs.h"
+#include "support/TestEnvironment.h"
+
+using namespace PdfTestSupport;
+using Hit = PDFOrganizerHit;
+
+namespace {
+
+class PDFPageOrganizerViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.isValid());
+        QDir(m_folder.path()).mkpath(QStringLiteral("out"));
+        m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
+        m_view = std::make_unique<PDFPageOrganizerView>(
+            *m_history, nullptr, &m_inbox, m_folder.filePath(QStringLiteral("out")));
+        m_view->resize(900, 1600);
+        m_view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_view.get()));
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    PDFPageOrganizerModel &model() { return m_view->model(); }
+
+    void load(int pages)
+    {
+        const QString path = m_folder.filePath(QStringLiteral("doc-%1.pdf").arg(pages));
+        writeFile(path, markedPagesPdf(pages));
+        QSignalSpy done(&model(), &PDFPageOrganizerModel::imported);
+        FileDialogs::queueFilesAnswer({path});
+        click(QStringLiteral("pdf-organizer-select"));
+        ASSERT_TRUE(done.wait(60000));
+        QCoreApplication::processEvents();
+    }
+
+    void click(const QString &name)
+    {
+        auto *button = m_view->findChild<QAbstractButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        ASSERT_TRUE(button->isVisible() && button->isEnabled()) << name.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    bool shown(const QString &name) const
+    {
+        auto *widget = m_view->findChild<QWidget *>(name);
+        return widget && widget->isVisible();
+    }
+
+    PDFOrganizerPageView *pages() const
+    {
+        return model().viewMode() == OrganizerViewMode::grid ? m_view->gridView() : m_view->listView();
+    }
+
+    // Clicks `hit` on the page at `position` of the shown pages.
+    void tap(int position, Hit hit)
+    {
+        PDFOrganizerPageView *view = pages();
+        view->scrollTo(view->model()->index(position, 0));
+        const QRect rect = view->hitRect(position, hit);
+        ASSERT_FALSE(rect.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+
+    QList<qint64> sources()
+    {
+        QList<qint64> list;
+        for (const PDFPageItem &item : model().items())
+            list += item.originalPageIndex;
+        return list;
+    }
+
+    PDFPageOrganizerModel &model() const { return m_view->model(); }
+
+    QTemporaryDir m_folder {TestEnvironment::rootPath() + QStringLiteral("/pdf-organizer-XXXXXX")};
+    MacFileImportInbox m_inbox;
+    std::unique_ptr<ProcessingHistoryStore> m_history;
+    std::unique_ptr<PDFPageOrganizerView> m_view;
+};
+
+} // namespace
+
+TEST_F(PDFPageOrganizerViewTest, MoveButtonsOnlyWhereANeighbourIs)
+{
+    for (const OrganizerViewMode mode : {OrganizerViewMode::grid, OrganizerViewMode::list}) {
+        load(3);
+        click(mode == OrganizerViewMode::grid ? QStringLiteral("pdf-organizer-mode-grid")
+                                              : QStringLiteral("pdf-organizer-mode-list"));
+        EXPECT_TRUE(pages()->hitRect(0, Hit::moveBack).isEmpty());
+        EXPECT_FALSE(pages()->hitRect(0, Hit::moveForward).isEmpty());
+        EXPECT_FALSE(pages()->hitRect(2, Hit::moveBack).isEmpty());
+        EXPECT_TRUE(pages()->hitRect(2, Hit::moveForward).isEmpty());
+        tap(0, Hit::moveForward);
+        EXPECT_EQ(sources(), QList<qint64>({1, 0, 2}));
+        tap(1, Hit::moveBack);
+        EXPECT_EQ(sources(), QList<qint64>({0, 1, 2}));
+
+        load(1);
+        EXPECT_TRUE(pages()->hitRect(0, Hit::moveBack).isEmpty());
+        EXPECT_TRUE(pages()->hitRect(0, Hit::moveForward).isEmpty());
+    }
+    // The list's delete on the only page changes nothing.
+    m_view->setEditing(true);
+    tap(0, Hit::remove);
+    EXPECT_EQ(model().items().size(), 1);
+    EXPECT_FALSE(shown(QStringLiteral("pdf-organizer-undo")));
+}
+
+TEST_F(PDFPageOrganizerViewTest, CardControlsSelectRotateAndPreview)
+{
+    load(3);
+    tap(1, Hit::select);
+    EXPECT_TRUE(model().isSelected(model().items().at(1).id));
+    EXPECT_TRUE(shown(QStringLiteral("pdf-organizer-duplicate")));
+    EXPECT_FALSE(shown(QStringLiteral("pdf-organizer-rotate-all")));
+    click(QStringLiteral("pdf-organizer-duplicate"));
+    click(QStringLiteral("pdf-organizer-duplicate"));
+    EXPECT_EQ(sources(), QList<qint64>({0, 1, 1, 1, 2}));
+    tap(4, Hit::rotate);
+    EXPECT_EQ(model().items().at(4).rotationAngle, 90);
+
+    // The copy of page 2 standing fifth previews as page 2.
+    model().movePages({1}, 5);
+    ASSERT_EQ(sources().at(4), 1);
+    tap(4, Hit::preview);
+    ASSERT_NE(m_view->preview(), nullptr);
+    EXPECT_EQ(m_view->preview()->titleText(), AppLocalization::format(QStringLiteral("pdf-merge.page-detail.format"), {2}));
+    QSignalSpy drawn(&model(), &PDFPageOrganizerModel::previewRendered);
+    ASSERT_TRUE(drawn.wait(60000));
+    EXPECT_FALSE(m_view->preview()->isUnavailable());
+    QTest::mouseClick(m_view->preview()->findChild<QAbstractButton *>(QStringLiteral("pdf-merge-page-preview-done")),
+        Qt::LeftButton);
+    EXPECT_FALSE(model().previewItem().has_value());
+}
+
+TEST_F(PDFPageOrganizerViewTest, ToolbarKeepsOnePageAndOffersTheUndo)
+{
+    load(2);
+    click(QStringLiteral("pdf-organizer-select-all"));
+    EXPECT_TRUE(shown(QStringLiteral("pdf-organizer-keep-hint")));
+    EXPECT_FALSE(m_view->findChild<QAbstractButton *>(QStringLiteral("pdf-organizer-delete"))->isEnabled());
+    click(QStringLiteral("pdf-organizer-invert"));
+    EXPECT_FALSE(shown(QStringLiteral("pdf-organizer-clear-selection")));
+    EXPECT_FALSE(shown(QStringLiteral("pdf-organizer-keep-hint")));
+    click(QStringLiteral("pdf-organizer-select-even"));
+    click(QStringLiteral("pdf-organizer-delete"));
+    EXPECT_EQ(sources(), QList<qint64>({0}));
+    click(QStringLiteral("pdf-organizer-undo"));
+    EXPECT_EQ(sources(), QList<qint64>({0, 1}));
+    EXPECT_FALSE(shown(QStringLiteral("pdf-organizer-undo")));
+}
+
+TEST_F(PDFPageOrganizerViewTest, OnlyTheEditedListDragsAndADragClearsTheResult)
+{
+    load(3);
+    QSignalSpy done(&model(), &PDFPageOrganizerModel::exported);
+    click(QStringLiteral("pdf-organizer-export"));
+    ASSERT_TRUE(done.wait(60000));
+    EXPECT_TRUE(shown(QStringLiteral("pdf-organizer-result")));
+
+    EXPECT_EQ(m_view->gridView()->dragDropMode(), QAbstractItemView::NoDragDrop);
+    EXPECT_FALSE(m_view->pages()->flags(m_view->pages()->index(0)).testFlag(Qt::ItemIsDragEnabled));
+    click(QStringLiteral("pdf-organizer-mode-list"));
+    click(QStringLiteral("pdf-organizer-edit"));
+    EXPECT_EQ(m_view->listView()->dragDropMode(), QAbstractItemView::InternalMove);
+    EXPECT_TRUE(m_view->pages()->flags(m_view->pages()->index(0)).testFlag(Qt::ItemIsDragEnabled));
+    // What the list does when a row is dropped below the last one.
+    EXPECT_TRUE(m_view->pages()->moveRow({}, 0, {}, 3));
+    EXPECT_EQ(sources(), QList<qint64>({1, 2, 0}));
+    EXPECT_FALSE(shown(QStringLiteral("pdf-organizer-result")));
+    click(QStringLiteral("pdf-organizer-mode-grid"));
+    EXPECT_FALSE(m_view->isEditing());
+}

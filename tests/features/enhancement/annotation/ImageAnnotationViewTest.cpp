@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <memory>
+
+#include "../../conversion/ImageTestSupport.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/annotation/AnnotationEditorPanel.h"
+#include "features/enhancement/annotation/AnnotationScrollView.h"
+#include "features/enhancement/annotation/ImageAnnotationView.h"
+#include "features/home/ToolDestinationRouter.h"
+#include "platform/ui/PhotoPickerDialog.h"
+#include "shared/components/PhotoPickerCard.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+namespace {
+
+constexpr int kWait = 60000;
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QString::fromLatin1(key));
+}
+
+class ImageAnnotationViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        QDir(m_dir.path()).mkpath(QStringLiteral("out"));
+        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, kWait);
+    }
+    ImageAnnotationView &open(const std::optional<QString> &input = {})
+    {
+        ImageAnnotationState::Hooks hooks {[out = m_dir.filePath(QStringLiteral("out"))] { return FileExportService(out); }};
+        m_view = std::make_unique<ImageAnnotationView>(*m_store, input, hooks);
+        m_view->resize(900, 1000);
+        m_view->show();
+        return *m_view;
+    }
+    template <typename T = QWidget> T *find(const QString &name) const
+    {
+        T *widget = m_view->findChild<T *>(name);
+        EXPECT_TRUE(widget) << name.toStdString();
+        return widget;
+    }
+    bool shown(QWidget *widget) const { return widget && widget->isVisibleTo(m_view.get()); }
+    QString picture(const QString &name)
+    {
+        return ImageTestSupport::save(ImageTestSupport::photoLike({300, 200}, 4), m_dir.filePath(name), "jpeg");
+    }
+    void pick(const QString &path)
+    {
+        PhotoPickerDialog::queueAnswer({path});
+        QSignalSpy done(&m_view->state(), &ImageAnnotationState::loadFinished);
+        m_view->choosePhoto();
+        ASSERT_TRUE(done.wait(kWait));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ProcessingHistoryStore> m_store;
+    std::unique_ptr<ImageAnnotationView> m_view;
+};
+
+TEST_F(ImageAnnotationViewTest, OpensOnTheHeroAndPickerAndTheRouterBuildsIt)
+{
+    ImageAnnotationView &view = open();
+    EXPECT_EQ(find<PhotoPickerCard>(QStringLiteral("annotation-picker"))->titleText(), text("annotation.picker.select"));
+    EXPECT_FALSE(shown(view.panel()));
+    EXPECT_FALSE(shown(find(QStringLiteral("annotation-export"))));
+    EXPECT_FALSE(shown(find(QStringLiteral("annotation-jump"))));
+
+    QWidget *routed = ToolDestinationRouter::destination(QStringLiteral("image-annotation"), m_store.get(), nullptr);
+    EXPECT_TRUE(qobject_cast<ImageAnnotationView *>(routed) || routed->findChild<ImageAnnotationView *>());
+    delete routed;
+}
+
+TEST_F(ImageAnnotationViewTest, AFileThatIsNoPictureShowsNoCanvasAndNoMessage)
+{
+    const QString notes = m_dir.filePath(QStringLiteral("notes.jpg"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("text");
+    file.close();
+    ImageAnnotationView &view = open(notes);
+    QSignalSpy done(&view.state(), &ImageAnnotationState::loadFinished);
+    ASSERT_TRUE(done.wait(kWait));
+    EXPECT_FALSE(shown(view.panel()));
+    EXPECT_FALSE(view.errorView());
+    EXPECT_EQ(find<PhotoPickerCard>(QStringLiteral("annotation-picker"))->titleText(), text("annotation.picker.replace"));
+}
+
+TEST_F(ImageAnnotationViewTest, ControlsFollowTheStateAndExportingDisablesTheEditor)
+{
+    ImageAnnotationView &view = open();
+    pick(picture(QStringLiteral("a.jpg")));
+    ASSERT_TRUE(shown(view.panel()));
+    EXPECT_FALSE(shown(find(QStringLiteral("annotation-export"))));
+    EXPECT_FALSE(view.panel()->canvas()->fittedSize().isEmpty());
+
+    // The magnifier's sizes, with the default highlighted.
+    find<QAbstractButton>(QStringLiteral("annotation-tool-") + ImageAnnotationTools::rawValue(ImageAnnotationTool::magnifier))
+        ->click();
+    QStringList sizes;
+    for (const double value : ImageAnnotationState::sizeValues) {
+        auto *size = find<QPushButton>(QStringLiteral("annotation-size-%1").arg(value));
+        sizes.append(size->text());
+        EXPECT_EQ(size->isChecked(), value == 0.12);
+    }
+    EXPECT_EQ(sizes, (QStringList {QStringLiteral("16%"), QStringLiteral("24%"), QStringLiteral("36%"), QStringLiteral("44%")}));
+
+    find<QAbstractButton>(QStringLiteral("annotation-add-centre"))->click();
+    EXPECT_TRUE(shown(find(QStringLiteral("annotation-export"))));
+    EXPECT_TRUE(shown(find(QStringLiteral("annotation-selected-controls"))));
+    find<QAbstractButton>(QStringLiteral("annotation-fullscreen"))->click();
+    ASSERT_TRUE(view.cover());
+    AnnotationEditorPanel *cover = view.cover()->panel();
+
+    QSignalSpy exported(&view.state(), &ImageAnnotationState::exportFinished);
+    view.state().exportImage();
+    EXPECT_FALSE(find<PhotoPickerCard>(QStringLiteral("annotation-picker"))->isEnabled());
+    EXPECT_FALSE(view.panel()->canvasSection()->isEnabled());
+    EXPECT_FALSE(view.panel()->toolPanel()->isEnabled());
+    EXPECT_FALSE(view.panel()->palette()->isEnabled());
+    EXPECT_TRUE(cover->canvasSection()->isEnabled());
+    EXPECT_FALSE(cover->toolPanel()->isEnabled());
+    EXPECT_FALSE(cover->palette()->isEnabled());
+    ASSERT_TRUE(exported.wait(kWait));
+    EXPECT_TRUE(view.panel()->toolPanel()->isEnabled());
+    EXPECT_TRUE(find(QStringLiteral("annotation-result")));
+
+    view.cover()->close();
+    EXPECT_FALSE(view.state().isFullScreen());
+}
+
+} // namespace

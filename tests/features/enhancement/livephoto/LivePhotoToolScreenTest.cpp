@@ -1,0 +1,272 @@
+// The Live Photo screen on the offscreen platform over a folder library made by the test (JPEG
+// and PNG stills paired with MOV and MP4 movies, one movie without a picture, one broken movie),
+// with a real history file: loading, the summary, consent, and the export run.
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/livephoto/LivePhotoToolView.h"
+#include "platform/media/VideoTranscoder.h"
+#include "platform/photos/PhotoLibrary.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBoxes.h"
+#include "shared/components/PhotoPickerCard.h"
+#include "shared/components/ToolWaitHost.h"
+#include "support/RefusedHistory.h"
+#include "FileDigest.h"
+#include "support/TestClips.h"
+
+namespace {
+
+constexpr int runTimeoutMs = 60'000;
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QString::fromUtf8(key));
+}
+
+
+QStringList liveFolderFiles()
+{
+    return QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden);
+}
+
+class LivePhotoScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QTemporaryDir library;
+    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
+    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
+    std::unique_ptr<LivePhotoToolView> view;
+
+    void SetUp() override
+    {
+        Settings::standard().setValue(PhotoLibrary::folderSettingKey, library.path());
+        PhotoLibraryAuthorization::storeAnswer(true);
+        still(QStringLiteral("a.jpg"));
+        ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("a.mov"), {.frames = 45, .tone = false}).isEmpty());
+        still(QStringLiteral("b.png"));
+        ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("b.MOV"), {.width = 320, .height = 240, .frames = 15, .tone = false}).isEmpty());
+        still(QStringLiteral("c.jpg"));
+        QFile broken(library.filePath(QStringLiteral("c.mp4")));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("no movie");
+        broken.close();
+        view = std::make_unique<LivePhotoToolView>(*history);
+        view->resize(900, 1100);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override
+    {
+        for (const QString &path : view->resultPaths())
+            QFile::remove(path);
+        view.reset();
+        history.reset();
+        Settings::standard().remove(PhotoLibrary::folderSettingKey);
+        Settings::standard().remove(PhotoLibraryAuthorization::consentSettingKey);
+    }
+
+    void still(const QString &name)
+    {
+        QImage picture(64, 48, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        ASSERT_TRUE(picture.save(library.filePath(name)));
+    }
+
+    void load(const QStringList &names)
+    {
+        QStringList paths;
+        for (const QString &name : names)
+            paths << library.filePath(name);
+        view->load(paths);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+    }
+
+    void exportAll()
+    {
+        view->exportAll();
+        ASSERT_TRUE(view->isExporting());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isExporting(); }, runTimeoutMs));
+    }
+
+    template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
+
+    bool shown(const QString &name) const
+    {
+        const QWidget *widget = child(name);
+        return widget && widget->isVisibleTo(view.get());
+    }
+};
+
+TEST_F(LivePhotoScreen, LoadsKeepWhatOpensAndLeaveProcessedFilesAlone)
+{
+    const QStringList before = liveFolderFiles();
+    EXPECT_EQ(child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.choose"));
+    EXPECT_FALSE(shown(QStringLiteral("live-photo-source")));
+
+    ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("c.jpg"), QStringLiteral("b.png")}));
+    ASSERT_EQ(view->components().size(), 2u);
+    EXPECT_FALSE(view->error());
+    EXPECT_EQ(child<QLabel>(QStringLiteral("live-photo-loaded-count"))->text(),
+              AppLocalization::format(QStringLiteral("live-photo.loaded-count.format"), {qint64(2)}));
+    const QStringList rows = view->itemRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("#1 · 0:03 · 160×120"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("#2 · 0:01 · 320×240"))) << rows[1].toStdString();
+    EXPECT_TRUE(view->components()[1].pairedVideoPath.endsWith(QStringLiteral(".MOV")));
+    EXPECT_EQ(child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.change"));
+    ASSERT_TRUE(view->feedback());
+    EXPECT_EQ(view->feedback()->importedCount, 2);
+    // Parts go to the screen's own folder, which goes with the screen.
+    EXPECT_EQ(liveFolderFiles(), before);
+    const QString scratch = view->scratchFolder();
+    EXPECT_TRUE(view->components()[0].stillPath.startsWith(scratch + QLatin1Char('/')));
+
+    // Estimates follow the output kind without a reload.
+    const qint64 asVideo = view->estimatedBytes();
+    view->setOutput(LivePhotoOutput::gif);
+    EXPECT_NE(view->estimatedBytes(), asVideo);
+    EXPECT_EQ(view->estimatedBytes(), qint64(55'296 + 73'728));
+
+    view.reset();
+    EXPECT_FALSE(QFileInfo::exists(scratch));
+    view = std::make_unique<LivePhotoToolView>(*history);
+}
+
+TEST_F(LivePhotoScreen, NothingLoadableRaisesMediaNotAvailable)
+{
+    ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("c.jpg")}));
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
+    EXPECT_TRUE(view->components().empty());
+    EXPECT_EQ(child<PhotoPickerCard>(QStringLiteral("live-photo-picker"))->titleText(), text("live-photo.picker.choose"));
+    EXPECT_FALSE(shown(QStringLiteral("live-photo-output")));
+}
+
+TEST_F(LivePhotoScreen, AMovieWithoutPictureAndAShortFirstMovie)
+{
+    const QString sound = library.filePath(QStringLiteral("d.mov"));
+    const QString voice = TestClips::clip(dir.path(), QStringLiteral("voice.mov"), {.frames = 15});
+    ASSERT_EQ(VideoTranscoder::extractAudio(voice, sound, false).status, VideoTranscoder::Status::done);
+    still(QStringLiteral("d.jpg"));
+    still(QStringLiteral("e.jpg"));
+    ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("e.mp4"), {.frames = 1, .tone = false}).isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("e.jpg"), QStringLiteral("d.jpg")}));
+    ASSERT_EQ(view->components().size(), 2u);
+    ASSERT_LT(view->firstDuration(), 0.1);
+    view->setOutput(LivePhotoOutput::frame);
+    EXPECT_EQ(child<QSlider>(QStringLiteral("live-photo-frame-time"))->maximum(), 1);
+    const LivePhotoExportPreview soundOnly = view->previews().value(view->components()[1].pairedVideoPath);
+    EXPECT_EQ(soundOnly.dimensions, QSizeF(0, 0));
+    EXPECT_EQ(soundOnly.estimatedBytes(LivePhotoExportFormat::gif), 1);
+    EXPECT_TRUE(view->itemRows()[1].contains(QStringLiteral("0×0")));
+}
+
+TEST_F(LivePhotoScreen, ConsentIsAskedOnceAndBusyDisablesTheScreen)
+{
+    Settings::standard().remove(PhotoLibraryAuthorization::consentSettingKey);
+    view = std::make_unique<LivePhotoToolView>(*history);
+    ASSERT_EQ(view->authorization(), PhotoLibraryAuthorization::Status::notDetermined);
+    EXPECT_TRUE(shown(QStringLiteral("live-photo-authorization-hint")));
+    MessageBoxes::queueAnswer(QMessageBox::Yes);
+    view->load({library.filePath(QStringLiteral("a.jpg"))});
+    EXPECT_TRUE(view->isBusy());
+    EXPECT_TRUE(ToolWaitHost::anyWaiting(view.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+    EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);
+    EXPECT_EQ(view->authorization(), PhotoLibraryAuthorization::Status::authorized);
+    EXPECT_FALSE(shown(QStringLiteral("live-photo-authorization-hint")));
+
+    ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("b.png")}));
+    EXPECT_TRUE(MessageBoxes::takeAnsweredBoxes().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(load({}));
+    EXPECT_TRUE(view->components().empty());
+}
+
+TEST_F(LivePhotoScreen, ExportsCopiesGifsAndFramesAndRecordsEach)
+{
+    ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("b.png")}));
+    ASSERT_NO_FATAL_FAILURE(exportAll());
+    ASSERT_EQ(view->resultPaths().size(), 2) << (view->error() ? view->error()->what() : "");
+    for (size_t index = 0; index < 2; ++index) {
+        const QString output = view->resultPaths()[int(index)];
+        EXPECT_TRUE(QFileInfo(output).fileName().startsWith(QStringLiteral("live-photo-export-")));
+        EXPECT_EQ(QFileInfo(output).absolutePath(), FileExportService::liveDirectoryPath());
+        EXPECT_EQ(fileDigest(output), fileDigest(view->components()[index].pairedVideoPath));
+    }
+    EXPECT_TRUE(view->resultPaths()[1].endsWith(QStringLiteral(".MOV")));
+    EXPECT_EQ(history->items().size(), 2);
+    EXPECT_TRUE(shown(QStringLiteral("live-photo-result")));
+
+    view->setOutput(LivePhotoOutput::gif);
+    EXPECT_TRUE(view->resultPaths().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(exportAll());
+    ASSERT_EQ(view->resultPaths().size(), 2);
+    QImageReader gif(view->resultPaths()[0]);
+    EXPECT_EQ(gif.imageCount(), 24);
+    ASSERT_FALSE(gif.read().isNull());
+    // Frames every 1/8 s: 13, 12, 13, ... hundredths.
+    EXPECT_EQ(gif.nextImageDelay(), 130);
+
+    view->setOutput(LivePhotoOutput::frame);
+    view->setFrameTime(9);
+    ASSERT_NO_FATAL_FAILURE(exportAll());
+    ASSERT_EQ(view->resultPaths().size(), 2);
+    EXPECT_TRUE(QFileInfo(view->resultPaths()[0]).fileName().startsWith(QStringLiteral("video-frame-")));
+    EXPECT_EQ(history->items().size(), 6);
+}
+
+TEST_F(LivePhotoScreen, AFailingItemStopsTheRunAndKeepsWhatWasWritten)
+{
+    ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("b.png"), QStringLiteral("a.jpg")}));
+    view->setOutput(LivePhotoOutput::gif);
+    ASSERT_NO_FATAL_FAILURE(exportAll());
+    const QStringList earlier = view->resultPaths();
+    ASSERT_EQ(earlier.size(), 3);
+    ASSERT_TRUE(QFile::remove(view->components()[1].pairedVideoPath));
+    ASSERT_NO_FATAL_FAILURE(exportAll());
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unreadableFile);
+    EXPECT_EQ(view->resultPaths(), earlier);
+    // The first item of the run is written and recorded; the third is not tried.
+    EXPECT_EQ(history->items().size(), 4);
+    for (const ProcessedItem &item : history->items())
+        QFile::remove(item.filePath);
+
+    // A refused record leaves no file behind.
+    view->setOutput(LivePhotoOutput::video);
+    const QStringList before = liveFolderFiles();
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
+    ASSERT_NO_FATAL_FAILURE(exportAll());
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(liveFolderFiles(), before);
+}
+
+TEST_F(LivePhotoScreen, ALongMovieIsRefusedAsAGif)
+{
+    still(QStringLiteral("long.jpg"));
+    ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("long.mp4"), {.width = 32, .height = 24, .frames = 600, .tone = false}).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("long.jpg")}));
+    view->setOutput(LivePhotoOutput::gif);
+    ASSERT_NO_FATAL_FAILURE(exportAll());
+    ASSERT_TRUE(view->error());
+    EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::invalidVideoRange);
+}
+
+} // namespace

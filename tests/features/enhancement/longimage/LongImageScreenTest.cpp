@@ -1,0 +1,236 @@
+// The long-image model and screen with a real history file and photos made by the test:
+// loads, seam shortcuts, moves and removals, runs, and the list and seam cards on screen.
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/longimage/LongImageState.h"
+#include "features/enhancement/longimage/LongImageView.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ToolWaitHost.h"
+#include "support/RefusedHistory.h"
+
+namespace {
+
+constexpr int runTimeoutMs = 60'000;
+using Choice = LongImageState::SeamChoice;
+using Mode = LongImageState::StitchMode;
+
+class LongImageScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QTemporaryDir photos;
+    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
+    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
+    std::unique_ptr<LongImageView> view = std::make_unique<LongImageView>(*history);
+    LongImageState &state = view->state();
+
+    void SetUp() override
+    {
+        view->resize(900, 1200);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override
+    {
+        for (const ProcessedItem &item : history->items())
+            QFile::remove(item.filePath);
+        view.reset();
+        history.reset();
+    }
+
+    QString photo(const QString &name, const QColor &colour = Qt::darkCyan)
+    {
+        QImage image(120, 200, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = photos.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    void load(const QStringList &paths)
+    {
+        state.load(paths);
+        ASSERT_TRUE(state.isBusy());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isBusy(); }, runTimeoutMs));
+    }
+
+    void stitch()
+    {
+        state.stitch();
+        ASSERT_TRUE(state.isProcessing());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, runTimeoutMs));
+    }
+
+    template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
+    bool shown(const QString &name) const
+    {
+        const QWidget *widget = child(name);
+        return widget && widget->isVisibleTo(view.get());
+    }
+};
+
+TEST_F(LongImageScreen, LoadsKeepWhatCanBeCopied)
+{
+    EXPECT_TRUE(state.imagePaths().isEmpty());
+    EXPECT_EQ(state.stitchMode(), Mode::vertical);
+    EXPECT_FALSE(shown(QStringLiteral("long-image-list")));
+
+    const QString png = photo(QStringLiteral("a.png"));
+    ASSERT_NO_FATAL_FAILURE(load({png, photo(QStringLiteral("b.png")), photo(QStringLiteral("c.png")), photo(QStringLiteral("d.png"))}));
+    ASSERT_EQ(state.imagePaths().size(), 4);
+    EXPECT_EQ(state.seamChoices(), std::vector<Choice>(3, Choice::automatic));
+    EXPECT_EQ(state.seamOffsets(), std::vector<double>(3, 0));
+    EXPECT_FALSE(state.importFeedback());
+    EXPECT_FALSE(state.error());
+    // Copies of the picked bytes, in the screen's own folder.
+    EXPECT_TRUE(state.imagePaths()[0].startsWith(state.copiesFolder() + QLatin1Char('/')));
+    EXPECT_TRUE(state.imagePaths()[0].endsWith(QStringLiteral(".jpg")));
+    QFile original(png);
+    QFile copy(state.imagePaths()[0]);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly) && copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), copy.readAll());
+
+    ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("e.png")), photos.filePath(QStringLiteral("gone.png")), photo(QStringLiteral("f.png"))}));
+    EXPECT_EQ(state.imagePaths().size(), 2);
+    EXPECT_EQ(state.seamChoices().size(), 1u);
+    ASSERT_TRUE(state.importFeedback());
+    EXPECT_FALSE(state.error());
+
+    ASSERT_NO_FATAL_FAILURE(load({photos.filePath(QStringLiteral("gone.png"))}));
+    EXPECT_TRUE(state.imagePaths().isEmpty());
+    ASSERT_TRUE(state.error());
+    EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::mediaNotAvailable);
+    EXPECT_TRUE(state.importFeedback());
+
+    const QString folder = state.copiesFolder();
+    view.reset();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    view = std::make_unique<LongImageView>(*history);
+}
+
+TEST_F(LongImageScreen, SeamShortcutsMovesAndRemovals)
+{
+    ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::green),
+                                  photo(QStringLiteral("c.png"), Qt::blue), photo(QStringLiteral("d.png"))}));
+    child<QAbstractButton>(QStringLiteral("long-image-crop-status-bars"))->click();
+    EXPECT_EQ(state.seamChoices(), std::vector<Choice>(3, Choice::manual));
+    EXPECT_EQ(state.seamOffsets(), std::vector<double>(3, 120));
+    EXPECT_EQ(child<QLabel>(QStringLiteral("long-image-trim-0"))->text(),
+              AppLocalization::format(QStringLiteral("long-image.trim.format"), {qint64(120)}));
+    child<QAbstractButton>(QStringLiteral("long-image-all-automatic"))->click();
+    EXPECT_EQ(state.seamChoices(), std::vector<Choice>(3, Choice::automatic));
+    EXPECT_EQ(state.seamOffsets(), std::vector<double>(3, 120));
+
+    state.setSeamChoice(0, Choice::manual);
+    state.setSeamOffset(0, 37.9);
+    state.setSeamChoice(1, Choice::preserve);
+    const std::vector<LongImageSeamMode> modes = state.seamModes();
+    EXPECT_EQ(modes, (std::vector<LongImageSeamMode> {LongImageSeamMode::offset(37), LongImageSeamMode::preserve(),
+                                                      LongImageSeamMode::automatic()}));
+    // The slider moves in steps of 2 up to 600.
+    auto *slider = child<QSlider>(QStringLiteral("long-image-seam-0-offset"));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(slider->maximum());
+    EXPECT_EQ(state.seamOffsets()[0], 600);
+
+    ASSERT_NO_FATAL_FAILURE(stitch());
+    ASSERT_TRUE(state.resultPath());
+    // Rows: no up button on the first, no down button on the last.
+    EXPECT_EQ(child(QStringLiteral("long-image-up-0")), nullptr);
+    EXPECT_NE(child(QStringLiteral("long-image-down-0")), nullptr);
+    EXPECT_EQ(child(QStringLiteral("long-image-down-3")), nullptr);
+    const QStringList before = state.imagePaths();
+    child<QAbstractButton>(QStringLiteral("long-image-down-0"))->click();
+    EXPECT_EQ(state.imagePaths()[1], before[0]);
+    state.moveUp(1);
+    EXPECT_EQ(state.imagePaths(), before);
+    EXPECT_TRUE(state.resultPath());
+    EXPECT_EQ(state.seamChoices()[1], Choice::preserve);
+
+    child<QAbstractButton>(QStringLiteral("long-image-remove-2"))->click();
+    EXPECT_EQ(state.imagePaths().size(), 3);
+    EXPECT_EQ(state.seamChoices(), std::vector<Choice>(2, Choice::automatic));
+    EXPECT_EQ(state.seamOffsets(), std::vector<double>(2, 0));
+    EXPECT_FALSE(state.resultPath());
+}
+
+TEST_F(LongImageScreen, RunsRecordAndChangesClearTheResult)
+{
+    ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("only.png"))}));
+    EXPECT_TRUE(shown(QStringLiteral("long-image-list")));
+    EXPECT_EQ(child(QStringLiteral("long-image-seam-0")), nullptr);
+    auto *button = child<PrimaryToolActionButton>(QStringLiteral("long-image-run"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isActionDisabled());
+    state.stitch();
+    EXPECT_TRUE(ToolWaitHost::anyWaiting(view.get()));
+    EXPECT_EQ(child<PrimaryToolActionButton>(QStringLiteral("long-image-run"))->titleText(),
+              AppLocalization::string(QStringLiteral("long-image.processing")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, runTimeoutMs));
+    ASSERT_TRUE(state.resultPath()) << (state.error() ? state.error()->what() : "");
+    EXPECT_TRUE(QFileInfo(*state.resultPath()).fileName().startsWith(QStringLiteral("long-image-")));
+    EXPECT_TRUE(shown(QStringLiteral("long-image-result")));
+    ASSERT_EQ(history->items().size(), 1);
+    EXPECT_EQ(history->items().first().toolID, QStringLiteral("long-image"));
+    // Removing the only picture keeps the result.
+    state.remove(0);
+    EXPECT_TRUE(state.resultPath());
+
+    ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png")), photo(QStringLiteral("b.png"))}));
+    ASSERT_NO_FATAL_FAILURE(stitch());
+    ASSERT_TRUE(state.resultPath());
+    state.setStitchMode(Mode::horizontal);
+    EXPECT_FALSE(state.resultPath());
+    ASSERT_NO_FATAL_FAILURE(stitch());
+    ASSERT_TRUE(state.resultPath());
+    EXPECT_TRUE(QFileInfo(*state.resultPath()).fileName().startsWith(QStringLiteral("long-image-horizontal-")));
+    state.setSeamChoice(0, Choice::manual);
+    EXPECT_FALSE(state.resultPath());
+    EXPECT_EQ(history->items().size(), 3);
+
+    // A copy gone by run time is named; the screen is not left busy.
+    ASSERT_TRUE(QFile::remove(state.imagePaths()[1]));
+    ASSERT_NO_FATAL_FAILURE(stitch());
+    ASSERT_TRUE(state.error());
+    EXPECT_EQ(*state.error(), ProcessingError::unreadableFile(state.imagePaths()[1]));
+    EXPECT_FALSE(state.isBusy());
+}
+
+TEST_F(LongImageScreen, ARefusedRecordLeavesNoFileBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png")), photo(QStringLiteral("b.png"))}));
+    const QStringList before = QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
+    ASSERT_NO_FATAL_FAILURE(stitch());
+    EXPECT_FALSE(state.resultPath());
+    ASSERT_TRUE(state.error());
+    EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+TEST(LongImageStateTexts, RawValuesAndTitleKeys)
+{
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    EXPECT_EQ(LongImageState::rawValue(Mode::vertical),
+              AppLocalization::string(QStringLiteral("long-image.mode-raw.vertical"), chinese));
+    for (const Choice choice : {Choice::automatic, Choice::preserve, Choice::manual})
+        EXPECT_TRUE(AppLocalization::tableKeys(QStringLiteral("en"))
+                        .contains(QStringLiteral("long-image.seam-choice.") + LongImageState::rawValue(choice)));
+}
+
+} // namespace

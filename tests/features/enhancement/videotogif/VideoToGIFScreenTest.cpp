@@ -1,0 +1,368 @@
+// The video-to-GIF screen on the offscreen platform, with a real history file and clips made by
+// the test: loading and its ranges, drops, settings, runs, the result card and its actions.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/videotogif/VideoToGIFView.h"
+#include "platform/media/VideoTranscoder.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/FileDialogs.h"
+#include "shared/components/ShareSheet.h"
+#include "support/RefusedHistory.h"
+#include "support/TestClips.h"
+
+namespace {
+
+constexpr int runTimeoutMs = 60'000;
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QString::fromUtf8(key));
+}
+
+class VideoToGIFScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QTemporaryDir inputs;
+    QString dbPath = dir.filePath(QStringLiteral("history.sqlite"));
+    std::unique_ptr<ProcessingHistoryStore> history = std::make_unique<ProcessingHistoryStore>(dbPath);
+    std::unique_ptr<VideoToGIFView> view = std::make_unique<VideoToGIFView>(*history);
+
+    void SetUp() override
+    {
+        view->resize(900, 1100);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override
+    {
+        if (view->exportResult())
+            QFile::remove(view->exportResult()->filePath);
+        view.reset();
+        history.reset();
+    }
+
+    template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
+
+    bool shown(const QString &name) const
+    {
+        const QWidget *widget = child(name);
+        return widget && widget->isVisibleTo(view.get());
+    }
+
+    QString label(const QString &name) const { return child<QLabel>(name)->text(); }
+
+    // A clip of `frames` pictures at 15 a second.
+    QString clip(const QString &name, int frames, int width = 160, int height = 120)
+    {
+        const QString path
+            = TestClips::clip(inputs.path(), name, {.width = width, .height = height, .frames = frames, .tone = false});
+        EXPECT_FALSE(path.isEmpty());
+        return path;
+    }
+
+    void load(const QString &path)
+    {
+        view->loadVideo(path);
+        ASSERT_TRUE(view->isLoadingInput());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+    }
+
+    void generate()
+    {
+        view->generateGIF();
+        ASSERT_TRUE(view->isProcessing());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+    }
+
+    void drop(const QList<QUrl> &urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QWidget *zone = child(QStringLiteral("video-to-gif-drop-zone"));
+        // A drop reaches the widget that took the drag's entry.
+        QDragEnterEvent enter(zone->rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &enter);
+        QDropEvent event(QPointF(zone->rect().center()), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(zone, &event);
+    }
+
+    std::pair<int, int> range(const QString &slider) const
+    {
+        const auto *control = child<QSlider>(slider);
+        return {control->minimum(), control->maximum()};
+    }
+};
+
+TEST_F(VideoToGIFScreen, AFreshScreenAndTheRangesOfLoadedVideos)
+{
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-drop-zone")));
+    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-source")));
+    EXPECT_EQ(view->trimDuration(), 3);
+    EXPECT_EQ(view->selectedPreset(), GIFQualityPreset::balanced);
+    EXPECT_EQ(view->customFPS(), 15);
+    EXPECT_EQ(view->customMaxPixel(), 640);
+    EXPECT_EQ(view->loopCount(), 0);
+    EXPECT_EQ(view->windowTitle(), text("video-to-gif.navigation-title"));
+
+    ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("three.mov"), 45)));
+    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-drop-zone")));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-generate")));
+    EXPECT_EQ(label(QStringLiteral("video-to-gif-name")), QStringLiteral("three.mov"));
+    EXPECT_EQ(label(QStringLiteral("video-to-gif-dimensions")), QStringLiteral("160×120"));
+    EXPECT_EQ(view->sourceSize(), QFileInfo(inputs.filePath(QStringLiteral("three.mov"))).size());
+    EXPECT_EQ(view->trimStart(), 0);
+    EXPECT_DOUBLE_EQ(view->trimDuration(), 3);
+    EXPECT_EQ(range(QStringLiteral("video-to-gif-start")), std::make_pair(0, 280));
+    EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 300));
+    EXPECT_EQ(view->estimatedFrames(), 45);
+    EXPECT_EQ(label(QStringLiteral("video-to-gif-length-label")),
+              AppLocalization::format(QStringLiteral("video-to-gif.trim.length"), {3.0, qint64(45)}));
+
+    // 40 s: five seconds taken, the length reaching 15 s, or 10 s from 30 s on.
+    ASSERT_NO_FATAL_FAILURE(load(TestClips::clip(inputs.path(), QStringLiteral("forty.mp4"),
+                                                 {.width = 32, .height = 24, .frames = 600, .tone = false})));
+    EXPECT_DOUBLE_EQ(view->trimDuration(), 5);
+    EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 1500));
+    child<QSlider>(QStringLiteral("video-to-gif-start"))->setValue(3000);
+    EXPECT_DOUBLE_EQ(view->trimStart(), 30);
+    EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 1000));
+    // Moving the start leaves the length alone.
+    EXPECT_DOUBLE_EQ(view->trimDuration(), 5);
+
+    // A video shorter than the shortest clip keeps its own length.
+    ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("short.mp4"), 1)));
+    ASSERT_LT(view->sourceDuration(), 0.1);
+    EXPECT_DOUBLE_EQ(view->trimDuration(), view->sourceDuration());
+    EXPECT_EQ(range(QStringLiteral("video-to-gif-start")), std::make_pair(0, 10));
+    EXPECT_EQ(range(QStringLiteral("video-to-gif-length")), std::make_pair(20, 20));
+    EXPECT_DOUBLE_EQ(view->trimDuration(), view->sourceDuration());
+}
+
+TEST_F(VideoToGIFScreen, EstimatesAndCustomSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("three.mov"), 45)));
+    EXPECT_EQ(view->estimatedFrames(), 45);
+    view->setPreset(GIFQualityPreset::custom);
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-custom")));
+    EXPECT_EQ(child<QSlider>(QStringLiteral("video-to-gif-fps"))->value(), 15);
+    auto *fps = child<QSlider>(QStringLiteral("video-to-gif-fps"));
+    auto *size = child<QSlider>(QStringLiteral("video-to-gif-max-pixel"));
+    EXPECT_EQ(std::make_pair(fps->minimum(), fps->maximum()), std::make_pair(5, 24));
+    fps->setValue(24);
+    view->setTrimDuration(2.05);
+    EXPECT_EQ(view->estimatedFrames(), 50);
+    // The size slider moves in steps of 40 from 240 to 1080.
+    size->setValue(size->minimum());
+    EXPECT_EQ(view->customMaxPixel(), 240);
+    size->setValue(size->minimum() + 1);
+    EXPECT_EQ(view->customMaxPixel(), 280);
+    size->setValue(size->maximum());
+    EXPECT_EQ(view->customMaxPixel(), 1080);
+    EXPECT_EQ(label(QStringLiteral("video-to-gif-size-label")),
+              AppLocalization::format(QStringLiteral("video-to-gif.custom.size"), {qint64(1080)}));
+
+    view->setPreset(GIFQualityPreset::high);
+    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-custom")));
+    EXPECT_EQ(view->currentFPS(), 20);
+    EXPECT_EQ(view->currentMaxPixel(), 800);
+    view->setPreset(GIFQualityPreset::custom);
+    EXPECT_EQ(view->currentFPS(), 24);
+    EXPECT_EQ(view->currentMaxPixel(), 1080);
+    EXPECT_EQ(fps->value(), 24);
+}
+
+TEST_F(VideoToGIFScreen, DropsTakeTheFirstLocalFileOnly)
+{
+    const QString first = clip(QStringLiteral("first.mov"), 15);
+    const QString second = clip(QStringLiteral("second.mov"), 15);
+    drop({QUrl(QStringLiteral("https://example.com/clip.mp4")), QUrl::fromLocalFile(first)});
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->sourcePath());
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-drop-zone")));
+
+    drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sourcePath() && !view->isBusy(); }, runTimeoutMs));
+    EXPECT_EQ(view->sourcePath(), first);
+}
+
+TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
+{
+    FileDialogs::queueFilesAnswer({clip(QStringLiteral("three.mov"), 45)});
+    view->chooseFile();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sourcePath() && !view->isBusy(); }, runTimeoutMs));
+    view->setTrimStart(1);
+    ASSERT_GT(view->sourceDuration(), 0);
+
+    const QString note = inputs.filePath(QStringLiteral("note.mov"));
+    QFile file(note);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no movie");
+    file.close();
+    ASSERT_NO_FATAL_FAILURE(load(note));
+    EXPECT_EQ(view->videoTitle(), QStringLiteral("note.mov"));
+    ASSERT_TRUE(view->errorMessage());
+    EXPECT_TRUE(view->errorMessage()->startsWith(
+        AppLocalization::format(QStringLiteral("video-to-gif.load-failed"), {QString()})));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-error")));
+    EXPECT_EQ(view->sourceDuration(), 0);
+    EXPECT_EQ(view->sourceSize(), 0);
+    EXPECT_EQ(view->sourceDimensions(), QSize(0, 0));
+    EXPECT_EQ(view->trimStart(), 0);
+    EXPECT_EQ(view->trimDuration(), 3);
+    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-dimensions")));
+
+    // A movie without a picture is no failure: no dimensions are shown.
+    const QString sound = inputs.filePath(QStringLiteral("sound.mp4"));
+    const QString voice = TestClips::clip(inputs.path(), QStringLiteral("voice.mov"), {.frames = 15});
+    ASSERT_EQ(VideoTranscoder::extractAudio(voice, sound, false).status,
+              VideoTranscoder::Status::done);
+    ASSERT_NO_FATAL_FAILURE(load(sound));
+    EXPECT_FALSE(view->errorMessage());
+    EXPECT_GT(view->sourceDuration(), 0);
+    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-dimensions")));
+}
+
+TEST_F(VideoToGIFScreen, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("wide.mp4"), 30, 480, 270)));
+    view->setTrimDuration(2);
+    view->generateGIF();
+    EXPECT_EQ(view->generateTitle(), AppLocalization::format(QStringLiteral("video-to-gif.generating"), {qint64(0)}));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-progress")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+    EXPECT_EQ(view->generateTitle(), text("video-to-gif.generate"));
+    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-progress")));
+    ASSERT_TRUE(view->exportResult()) << view->errorMessage().value_or(QString()).toStdString();
+    EXPECT_FALSE(view->recordNotice());
+    EXPECT_EQ(label(QStringLiteral("video-to-gif-result-dimensions")), QStringLiteral("Größe: 480×270"));
+    EXPECT_EQ(label(QStringLiteral("video-to-gif-result-frames")), QStringLiteral("Bilder: 30"));
+    EXPECT_EQ(label(QStringLiteral("video-to-gif-result-duration")), QStringLiteral("Dauer: 2,0 s"));
+    Settings::standard().remove(AppLocalization::languageSettingKey);
+    const QList<ProcessedItem> items = history->items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().toolID, QStringLiteral("video-to-gif"));
+    EXPECT_EQ(items.first().filePath, view->exportResult()->filePath);
+}
+
+TEST_F(VideoToGIFScreen, EveryChangeOfASettingTakesTheCardAway)
+{
+    ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("clip.mp4"), 15)));
+    view->setPreset(GIFQualityPreset::custom);
+    view->setCustomFPS(5);
+    view->setTrimDuration(0.2);
+    const std::function<void()> changes[] = {
+        [&] { child<QSlider>(QStringLiteral("video-to-gif-start"))->setValue(10); },
+        [&] { child<QSlider>(QStringLiteral("video-to-gif-length"))->setValue(30); },
+        [&] { view->setPreset(GIFQualityPreset::compact); },
+        [&] { view->setCustomFPS(6); },
+        [&] { view->setPreset(GIFQualityPreset::custom); },
+        [&] { child<QSlider>(QStringLiteral("video-to-gif-max-pixel"))->setValue(0); },
+        [&] { child<QComboBox>(QStringLiteral("video-to-gif-loop"))->setCurrentIndex(1); },
+    };
+    for (const auto &change : changes) {
+        ASSERT_NO_FATAL_FAILURE(generate());
+        ASSERT_TRUE(view->exportResult());
+        ASSERT_TRUE(shown(QStringLiteral("video-to-gif-result")));
+        QFile::remove(view->exportResult()->filePath);
+        change();
+        EXPECT_FALSE(view->exportResult());
+        EXPECT_FALSE(shown(QStringLiteral("video-to-gif-result")));
+    }
+    EXPECT_EQ(view->loopCount(), 1);
+}
+
+TEST_F(VideoToGIFScreen, TheTitleCarriesTheTruncatedPercentage)
+{
+    ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("clip.mp4"), 15)));
+    view->generateGIF();
+    for (const auto &[fraction, percent] : {std::pair {0.999, 99}, std::pair {1.0, 100}, std::pair {0.5, 50}}) {
+        view->applyProgress(fraction);
+        EXPECT_EQ(view->generateTitle(),
+                  AppLocalization::format(QStringLiteral("video-to-gif.generating"), {qint64(percent)}));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+}
+
+TEST_F(VideoToGIFScreen, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
+{
+    const QString source = clip(QStringLiteral("clip.mp4"), 15);
+    ASSERT_NO_FATAL_FAILURE(load(source));
+    ASSERT_NO_FATAL_FAILURE(generate());
+    ASSERT_TRUE(view->exportResult());
+    const QString first = view->exportResult()->filePath;
+
+    ASSERT_TRUE(QFile::rename(source, source + QStringLiteral(".away")));
+    ASSERT_NO_FATAL_FAILURE(generate());
+    ASSERT_TRUE(view->errorMessage());
+    EXPECT_TRUE(view->errorMessage()->startsWith(
+        AppLocalization::format(QStringLiteral("video-to-gif.failed"), {QString()})));
+    EXPECT_EQ(view->exportResult()->filePath, first);
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-error")));
+
+    ASSERT_TRUE(QFile::rename(source + QStringLiteral(".away"), source));
+    view->generateGIF();
+    EXPECT_FALSE(view->errorMessage());
+    EXPECT_FALSE(shown(QStringLiteral("video-to-gif-error")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+    QFile::remove(first);
+
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
+    ASSERT_NO_FATAL_FAILURE(generate());
+    ASSERT_TRUE(view->exportResult());
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
+    EXPECT_FALSE(view->errorMessage());
+    ASSERT_TRUE(view->recordNotice());
+    EXPECT_TRUE(shown(QStringLiteral("video-to-gif-record-notice")));
+    EXPECT_EQ(label(QStringLiteral("video-to-gif-record-notice")), *view->recordNotice());
+}
+
+TEST_F(VideoToGIFScreen, CopyPutsTheGifItselfOnTheClipboardAndShareOffersTheFile)
+{
+    ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("clip.mp4"), 15)));
+    ASSERT_NO_FATAL_FAILURE(generate());
+    ASSERT_TRUE(view->exportResult());
+    const QString gif = view->exportResult()->filePath;
+    QFile file(gif);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    child<QAbstractButton>(QStringLiteral("video-to-gif-copy"))->click();
+    ASSERT_NE(QGuiApplication::clipboard()->mimeData(), nullptr);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/gif")), bytes);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ASSERT_TRUE(QFile::remove(gif));
+    view->copyGIF();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat(QStringLiteral("image/gif")));
+
+    child<QAbstractButton>(QStringLiteral("video-to-gif-share"))->click();
+    auto *sheet = view->findChild<ShareSheet *>();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->paths(), QStringList {gif});
+    sheet->close();
+}
+
+} // namespace

@@ -1,0 +1,377 @@
+// The duplicate scan, its selection rules and its trash run, on trees made by the tests.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingError.h"
+#include "features/organization/duplicates/DiskDuplicateFinderService.h"
+#include "features/organization/duplicates/DuplicateSelection.h"
+#include "platform/files/FolderWalk.h"
+#include "platform/files/FreedesktopTrash.h"
+#include "platform/settings/Settings.h"
+
+namespace {
+
+QString write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+    return path;
+}
+
+// Sets the modification time to `seconds` after the epoch.
+void setModified(const QString &path, qint64 seconds)
+{
+    const struct timespec times[2] = { { seconds, 0 }, { seconds, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+QStringList pathsOf(const DuplicateGroup &group)
+{
+    QStringList paths;
+    for (const DiskFileItem &file : group.files)
+        paths << file.url;
+    return paths;
+}
+
+struct Report
+{
+    double fraction;
+    QString status;
+};
+
+class DuplicateScan : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    std::shared_ptr<std::atomic_int> hashes = std::make_shared<std::atomic_int>(0);
+    QList<Report> reports;
+
+    void SetUp() override { Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("zh-Hans")); }
+    void TearDown() override { Settings::standard().remove(QStringLiteral("app.language")); }
+
+    QString path(const QString &relative) const { return dir.filePath(relative); }
+
+    // The real digest, counted.
+    DiskDuplicateFinderService::Hasher countingHasher() const
+    {
+        return [count = hashes](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
+            ++*count;
+            return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
+        };
+    }
+
+    QList<DuplicateGroup> scan(qint64 minimum = DiskDuplicateFinderService::screenMinimumFileSize,
+        DiskDuplicateFinderService::Hasher hasher = {}, const CancellationToken &cancel = {})
+    {
+        const DiskDuplicateFinderService service(hasher ? hasher : countingHasher());
+        return service.scanFolder(
+            dir.path(), minimum,
+            [this](double fraction, const QString &status) {
+                reports.append({ fraction, status });
+            },
+            cancel);
+    }
+};
+
+} // namespace
+
+TEST_F(DuplicateScan, DistinctSizesReadNoContentAndReportOnlyTheWalk)
+{
+    for (int i = 0; i < 150; ++i)
+        write(path(QStringLiteral("d%1/f%2").arg(i % 7).arg(i)), QByteArray(1024 + i, 'x'));
+    EXPECT_TRUE(scan().isEmpty());
+    EXPECT_EQ(hashes->load(), 0);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports.first().fraction, 0.1);
+    EXPECT_EQ(reports.first().status, QStringLiteral("已检索 100 个文件…"));
+}
+
+TEST_F(DuplicateScan, GroupsIdenticalContentAndHashesEverySameSizeFile)
+{
+    const QByteArray content(2048, 'a');
+    QByteArray decoy = content;
+    decoy[2047] = 'b';
+    write(path(QStringLiteral("a.bin")), content);
+    write(path(QStringLiteral("sub/b.bin")), content);
+    write(path(QStringLiteral("sub/deeper/c.bin")), content);
+    write(path(QStringLiteral("decoy.bin")), decoy);
+    write(path(QStringLiteral("lonely.bin")), QByteArray(4096, 'z'));
+
+    const QList<DuplicateGroup> groups = scan();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.first().files.size(), 3);
+    EXPECT_EQ(groups.first().duplicateCount(), 2);
+    EXPECT_EQ(groups.first().wastedBytes(), 4096);
+    EXPECT_EQ(groups.first().fileSize, 2048);
+    EXPECT_EQ(groups.first().hash.size(), 64);
+    EXPECT_EQ(groups.first().id, groups.first().hash);
+    EXPECT_FALSE(pathsOf(groups.first()).contains(path(QStringLiteral("decoy.bin"))));
+    EXPECT_EQ(hashes->load(), 4);
+    ASSERT_EQ(reports.size(), 4);
+    EXPECT_EQ(reports.last().fraction, 1.0);
+    EXPECT_EQ(reports.last().status, QStringLiteral("正在比对特征 (4/4)…"));
+    EXPECT_GT(reports.first().fraction, 0.2);
+}
+
+TEST_F(DuplicateScan, MinimumSizeIsInclusive)
+{
+    const struct
+    {
+        qint64 minimum;
+        int size;
+        int expectedGroups;
+    } cases[] = { { 1024, 1024, 1 }, { 1024, 1023, 0 }, { 0, 0, 1 } };
+    for (const auto &c : cases) {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        write(path(QStringLiteral("one")), QByteArray(c.size, 'q'));
+        write(path(QStringLiteral("two")), QByteArray(c.size, 'q'));
+        const QList<DuplicateGroup> groups = scan(c.minimum);
+        ASSERT_EQ(groups.size(), c.expectedGroups) << c.minimum << " " << c.size;
+        if (!groups.isEmpty()) {
+            EXPECT_EQ(groups.first().fileSize, c.size);
+            EXPECT_EQ(groups.first().wastedBytes(), qint64(c.size));
+        }
+    }
+}
+
+TEST_F(DuplicateScan, HiddenEntriesLinksSpecialFilesAndPackageInsidesNeverGroup)
+{
+    const QByteArray content(3000, 'h');
+    const QString a = write(path(QStringLiteral("a.txt")), content);
+    const QString b = write(path(QStringLiteral("b.txt")), content);
+    write(path(QStringLiteral(".hidden.txt")), content);
+    write(path(QStringLiteral(".cache/c.txt")), content);
+    write(path(QStringLiteral(".DS_Store")), content);
+    write(path(QStringLiteral("sub/.DS_Store")), content);
+    write(path(QStringLiteral("X.app/Contents/d.txt")), content);
+    write(path(QStringLiteral("Y.Bundle/e.txt")), content);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(a).constData(), QFile::encodeName(path(QStringLiteral("link.txt"))).constData()),
+        0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600), 0);
+
+    const QList<DuplicateGroup> groups = scan(0);
+    ASSERT_EQ(groups.size(), 1);
+    QStringList found = pathsOf(groups.first());
+    found.sort();
+    EXPECT_EQ(found, (QStringList { a, b }));
+}
+
+TEST_F(DuplicateScan, FilesAreOldestFirstAndEqualDatesKeepWalkOrder)
+{
+    const QByteArray content(1500, 'm');
+    QStringList files;
+    for (const char *name : { "p", "q", "r", "s" })
+        files << write(path(QString::fromLatin1(name)), content);
+    for (const QString &file : std::as_const(files))
+        setModified(file, 1'700'000'000);
+    setModified(files.at(2), 1'600'000'000);
+
+    QStringList walkOrder;
+    FolderWalk::walk(dir.path(), {}, [&walkOrder](const FolderWalk::Entry &entry) {
+        if (entry.kind == FolderWalk::Kind::regularFile)
+            walkOrder << entry.path;
+        return FolderWalk::Step::go;
+    });
+    walkOrder.removeOne(files.at(2));
+    walkOrder.prepend(files.at(2));
+
+    const QList<DuplicateGroup> groups = scan();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(pathsOf(groups.first()), walkOrder);
+}
+
+TEST_F(DuplicateScan, AFileGoneBeforeItsDigestLeavesItsGroup)
+{
+    write(path(QStringLiteral("one")), QByteArray(1200, 'g'));
+    write(path(QStringLiteral("two")), QByteArray(1200, 'g'));
+    write(path(QStringLiteral("keep1")), QByteArray(1300, 'k'));
+    write(path(QStringLiteral("keep2")), QByteArray(1300, 'k'));
+    const auto hasher = [](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
+        if (file.name == QLatin1String("one"))
+            QFile::remove(file.url);
+        return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
+    };
+    const QList<DuplicateGroup> groups = scan(1024, hasher);
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.first().fileSize, 1300);
+    EXPECT_EQ(reports.last().status, QStringLiteral("正在比对特征 (4/4)…"));
+}
+
+TEST_F(DuplicateScan, CancellingDuringDigestsEndsWithoutGroups)
+{
+    for (int i = 0; i < 4; ++i)
+        write(path(QStringLiteral("c%1").arg(i)), QByteArray(70000, 'c'));
+    const CancellationToken cancel;
+    int chunks = 0;
+    // Cancelled inside the first file, between its chunks.
+    const auto hasher = [&](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
+        return DiskDuplicateFinderService::computeFileHash(file, [&] {
+            if (++chunks == 2)
+                cancel.cancel();
+            beforeChunk();
+        });
+    };
+    EXPECT_THROW(scan(1024, hasher, cancel), CancellationError);
+    EXPECT_EQ(chunks, 2);
+}
+
+TEST_F(DuplicateScan, HardLinksAreOneFileNotCopies)
+{
+    const QString original = write(path(QStringLiteral("original")), QByteArray(5000, 'l'));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(original).constData(), QFile::encodeName(path(QStringLiteral("linked"))).constData()),
+        0);
+    write(path(QStringLiteral("copy")), QByteArray(5000, 'l'));
+    const QList<DuplicateGroup> groups = scan();
+    ASSERT_EQ(groups.size(), 1);
+    EXPECT_EQ(groups.first().files.size(), 2);
+    EXPECT_EQ(groups.first().wastedBytes(), 5000);
+}
+
+TEST_F(DuplicateScan, AnUnwalkableFolderIsAnUnreadableFileError)
+{
+    EXPECT_THROW(DiskDuplicateFinderService().scanFolder(path(QStringLiteral("missing")), 0, {}), ProcessingError);
+}
+
+TEST_F(DuplicateScan, TrashFilesCountsMovedAndFailedAndWritesTrashInfo)
+{
+    const QString a = write(path(QStringLiteral("t/a.dat")), "aaa");
+    const QString b = write(path(QStringLiteral("t/b.dat")), "bbb");
+    const DiskDuplicateFinderService::TrashResult result
+        = DiskDuplicateFinderService().trashFiles({ path(QStringLiteral("t/gone.dat")), a, b });
+    EXPECT_EQ(result.successCount, 2);
+    EXPECT_EQ(result.failedCount, 1);
+    EXPECT_EQ(result.failedPaths, QStringList { path(QStringLiteral("t/gone.dat")) });
+    const QString trash = FreedesktopTrash::homeTrash();
+    for (const QString &moved : { a, b }) {
+        EXPECT_FALSE(QFileInfo::exists(moved));
+        const QString name = QFileInfo(moved).fileName();
+        EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/") + name));
+        QFile info(trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+        ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(info.readAll().contains("Path=" + QUrl::toPercentEncoding(moved, "/")));
+    }
+}
+
+TEST_F(DuplicateScan, TrashSelectionSkipsGroupsWhoseKeptCopyChangedAndFilesThatChanged)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(const DuplicateGroup &)> change;
+        int moved;
+        int failed;
+    } cases[] = {
+        { "untouched", [](const DuplicateGroup &) {}, 2, 0 },
+        { "kept deleted", [](const DuplicateGroup &g) { QFile::remove(g.files.at(0).url); }, 0, 2 },
+        { "kept rewritten", [](const DuplicateGroup &g) { write(g.files.at(0).url, QByteArray(2000, 'x')); }, 0, 2 },
+        { "selected touched", [](const DuplicateGroup &g) { setModified(g.files.at(1).url, 1'750'000'000); }, 1, 1 },
+        { "selected replaced",
+            [](const DuplicateGroup &g) {
+                QFile::remove(g.files.at(2).url);
+                write(g.files.at(2).url, QByteArray(2000, 'd'));
+            },
+            1, 1 },
+    };
+    for (const auto &c : cases) {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        for (int i = 0; i < 3; ++i)
+            setModified(write(path(QStringLiteral("f%1").arg(i)), QByteArray(2000, 'd')), 1'600'000'000 + i);
+        const QList<DuplicateGroup> groups = scan();
+        ASSERT_EQ(groups.size(), 1) << c.name;
+        const QSet<QString> selected = DuplicateSelection::keepOne(groups, DuplicateSelection::Strategy::keepOldest);
+        c.change(groups.first());
+        const auto result = DiskDuplicateFinderService().trashSelection(groups, selected);
+        EXPECT_EQ(result.successCount, c.moved) << c.name;
+        EXPECT_EQ(result.failedCount, c.failed) << c.name;
+        EXPECT_EQ(result.movedBytes, 2000 * c.moved) << c.name;
+        for (const QString &failed : result.failedPaths)
+            EXPECT_TRUE(QFileInfo::exists(failed)) << c.name;
+    }
+}
+
+TEST(DuplicateSelectionRules, KeepOneStrategiesAndBadges)
+{
+    const QDateTime d1 = QDateTime::fromSecsSinceEpoch(1'600'000'000, Qt::UTC);
+    const QDateTime d2 = d1.addDays(3);
+    const auto group = [](const QString &id, QList<DiskFileItem> files) {
+        DuplicateGroup g;
+        g.id = g.hash = id;
+        g.fileSize = 10;
+        g.files = std::move(files);
+        return g;
+    };
+    const DuplicateGroup mixed = group(QStringLiteral("m"),
+        { DiskFileItem(QStringLiteral("/x/A"), 10, d1), DiskFileItem(QStringLiteral("/x/B"), 10, d2),
+            DiskFileItem(QStringLiteral("/x/C"), 10, d2) });
+    const DuplicateGroup sameDate = group(QStringLiteral("s"),
+        { DiskFileItem(QStringLiteral("/y/long-name"), 10, d1), DiskFileItem(QStringLiteral("/y/P"), 10, d1),
+            DiskFileItem(QStringLiteral("/y/Q"), 10, d1) });
+    const DuplicateGroup chinese = group(QStringLiteral("c"),
+        { DiskFileItem(QStringLiteral("/z/abcd"), 10, d1), DiskFileItem(QStringLiteral("/z/文件夹"), 10, d1) });
+    const QList<DuplicateGroup> groups { mixed, sameDate, chinese };
+
+    const struct
+    {
+        DuplicateSelection::Strategy strategy;
+        QStringList kept;
+    } cases[] = {
+        { DuplicateSelection::Strategy::keepOldest,
+            { QStringLiteral("/x/A"), QStringLiteral("/y/long-name"), QStringLiteral("/z/abcd") } },
+        { DuplicateSelection::Strategy::keepNewest,
+            { QStringLiteral("/x/B"), QStringLiteral("/y/long-name"), QStringLiteral("/z/abcd") } },
+        // Equal lengths keep the earlier file; three Chinese characters count three.
+        { DuplicateSelection::Strategy::keepShortestPath,
+            { QStringLiteral("/x/A"), QStringLiteral("/y/P"), QStringLiteral("/z/文件夹") } },
+    };
+    for (const auto &c : cases) {
+        const QSet<QString> selected = DuplicateSelection::keepOne(groups, c.strategy);
+        EXPECT_EQ(selected.size(), 5);
+        for (const DuplicateGroup &g : groups) {
+            for (const DiskFileItem &file : g.files)
+                EXPECT_EQ(selected.contains(file.id), !c.kept.contains(file.id)) << file.id.toStdString();
+        }
+    }
+    EXPECT_EQ(DuplicateSelection::oldestIndex(mixed), 0);
+    EXPECT_EQ(DuplicateSelection::newestIndex(mixed), 1);
+    EXPECT_EQ(DuplicateSelection::oldestIndex(sameDate), 0);
+    EXPECT_EQ(DuplicateSelection::newestIndex(sameDate), 0);
+    EXPECT_EQ(DuplicateSelection::oldestIndex(group(QStringLiteral("e"), {})), std::nullopt);
+    EXPECT_EQ(DuplicateSelection::graphemeLength(QStringLiteral("/z/文件夹")), 6);
+    EXPECT_EQ(DuplicateSelection::selectedBytes(groups, { QStringLiteral("/x/A"), QStringLiteral("/nowhere") }), 10);
+}
+
+TEST(DuplicateSelectionRules, ToggleNeverSelectsAWholeGroup)
+{
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(1'600'000'000, Qt::UTC);
+    DuplicateGroup three;
+    three.id = QStringLiteral("g");
+    three.files = { DiskFileItem(QStringLiteral("/a"), 1, date), DiskFileItem(QStringLiteral("/b"), 1, date),
+        DiskFileItem(QStringLiteral("/c"), 1, date) };
+    QSet<QString> selected;
+    using T = DuplicateSelection::Toggle;
+    EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/a"), three), T::selected);
+    EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/b"), three), T::selected);
+    EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/c"), three), T::refused);
+    EXPECT_EQ(selected.size(), 2);
+    EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/a"), three), T::deselected);
+    EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/c"), three), T::selected);
+    EXPECT_EQ(selected, (QSet<QString> { QStringLiteral("/b"), QStringLiteral("/c") }));
+}

@@ -1,0 +1,434 @@
+// The duplicate finder screen over folders made by the tests and its real service.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingError.h"
+#include "features/organization/duplicates/DiskDuplicateFinderView.h"
+#include "platform/format/ByteCountFormatter.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/PromptDialogs.h"
+#include "shared/AppTheme.h"
+#include "shared/components/MiddleElidedLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
+
+namespace {
+
+constexpr int timeoutMs = 30000;
+
+QString write(const QString &path, const QByteArray &bytes, qint64 modified = 0)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    if (modified > 0) {
+        const struct timespec times[2] = { { modified, 0 }, { modified, 0 } };
+        EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    }
+    return path;
+}
+
+QString size(qint64 bytes)
+{
+    return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
+}
+
+// A gate a hasher waits at until the test opens it.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool open = false;
+
+    void wait()
+    {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    bool hasEntered()
+    {
+        std::lock_guard lock(mutex);
+        return entered;
+    }
+};
+
+class DuplicateFinderScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<DiskDuplicateFinderView> view;
+
+    void SetUp() override { Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en")); }
+    void TearDown() override
+    {
+        view.reset();
+        Settings::standard().remove(QStringLiteral("app.language"));
+    }
+
+    QString path(const QString &relative) const { return dir.filePath(relative); }
+
+    void open(DiskDuplicateFinderService service = DiskDuplicateFinderService())
+    {
+        view = std::make_unique<DiskDuplicateFinderView>(nullptr, std::move(service));
+        view->resize(820, 1200);
+        view->show();
+    }
+    void waitForScan()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning(); }, timeoutMs));
+    }
+    void waitForTrash()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isTrashing(); }, timeoutMs));
+    }
+    // The widget named `name` that the screen shows or is about to show: neither it nor a parent
+    // was hidden (discarded sections are hidden at once and deleted later).
+    template <typename T = QWidget> T *find(const QString &name) const
+    {
+        for (T *widget : view->findChildren<T *>(name)) {
+            bool hidden = false;
+            for (QWidget *w = widget; w && w != view.get(); w = w->parentWidget())
+                hidden = hidden || (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide));
+            if (!hidden)
+                return widget;
+        }
+        return nullptr;
+    }
+    QString messageText(const QString &card) const
+    {
+        QWidget *widget = find(card);
+        auto *label = widget ? widget->findChild<QLabel *>(QStringLiteral("duplicate-message-text")) : nullptr;
+        return label ? label->text() : QString();
+    }
+    // A folder with two groups: three copies of 3,000 bytes and two of 2,000, oldest first.
+    QString makeDuplicates(const QString &name)
+    {
+        for (int i = 0; i < 3; ++i)
+            write(path(name + QStringLiteral("/big%1.bin").arg(i)), QByteArray(3000, 'b'), 1'600'000'000 + i);
+        for (int i = 0; i < 2; ++i)
+            write(path(name + QStringLiteral("/small%1.bin").arg(i)), QByteArray(2000, 's'), 1'600'000'000 + i);
+        return path(name);
+    }
+};
+
+} // namespace
+
+TEST_F(DuplicateFinderScreen, StartsWithTheFolderCardAndScansAChosenFolder)
+{
+    open();
+    EXPECT_NE(find(QStringLiteral("duplicate-folder-card")), nullptr);
+    for (const char *name : { "duplicate-progress", "duplicate-summary", "duplicate-clean", "duplicate-trash",
+             "duplicate-success", "duplicate-error" })
+        EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_TRUE(find<MiddleElidedLabel>(QStringLiteral("duplicate-folder-path"))->fullText().isEmpty());
+
+    const QString first = makeDuplicates(QStringLiteral("first"));
+    view->selectFolder(first);
+    waitForScan();
+    ASSERT_EQ(view->duplicateGroups().size(), 2);
+
+    const QString second = path(QStringLiteral("second"));
+    write(second + QStringLiteral("/only.bin"), QByteArray(1500, 'o'));
+    view->selectFolder(second);
+    EXPECT_EQ(find<MiddleElidedLabel>(QStringLiteral("duplicate-folder-path"))->fullText(), second);
+    EXPECT_TRUE(view->duplicateGroups().isEmpty());
+    EXPECT_TRUE(view->selectedFileIDs().isEmpty());
+    EXPECT_TRUE(view->isScanning());
+    EXPECT_EQ(view->scanProgress(), 0);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-status"))->text(),
+        AppLocalization::string(QStringLiteral("duplicate.scanning")));
+    EXPECT_EQ(find(QStringLiteral("duplicate-trash")), nullptr);
+    waitForScan();
+    // Nothing found: the clean card with its rescan button.
+    ASSERT_NE(find(QStringLiteral("duplicate-clean")), nullptr);
+    EXPECT_NE(
+        find(QStringLiteral("duplicate-clean"))->findChild<QPushButton *>(QStringLiteral("duplicate-rescan")), nullptr);
+}
+
+TEST_F(DuplicateFinderScreen, PresetsTakeOnlyExistingFoldersAndDropsTakeTheFirstFolder)
+{
+    open();
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    QDir(downloads).removeRecursively();
+    view->selectPreset(QStandardPaths::DownloadLocation);
+    EXPECT_FALSE(view->targetFolder().has_value());
+    EXPECT_FALSE(view->isScanning());
+    QDir().mkpath(downloads);
+    view->selectPreset(QStandardPaths::DownloadLocation);
+    EXPECT_EQ(view->targetFolder(), QDir::cleanPath(downloads));
+    waitForScan();
+
+    const QString a = makeDuplicates(QStringLiteral("a"));
+    const QString b = makeDuplicates(QStringLiteral("b"));
+    const QString file = write(path(QStringLiteral("plain.txt")), "x");
+    EXPECT_FALSE(view->dropUrls({}));
+    EXPECT_TRUE(view->dropUrls({ QUrl::fromLocalFile(file) }));
+    EXPECT_EQ(view->targetFolder(), QDir::cleanPath(downloads));
+    EXPECT_TRUE(view->dropUrls({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(b), QUrl::fromLocalFile(a) }));
+    EXPECT_EQ(view->targetFolder(), b);
+    waitForScan();
+}
+
+TEST_F(DuplicateFinderScreen, AScanSelectsAllButTheOldestAndTheTrashButtonFollowsTheSelection)
+{
+    open();
+    view->selectFolder(makeDuplicates(QStringLiteral("d")));
+    waitForScan();
+    ASSERT_EQ(view->duplicateGroups().size(), 2);
+    EXPECT_EQ(view->selectedFileIDs().size(), 3);
+    EXPECT_EQ(view->selectedBytes(), 2 * 3000 + 2000);
+    for (const DuplicateGroup &group : view->duplicateGroups())
+        EXPECT_FALSE(view->selectedFileIDs().contains(group.files.first().id));
+
+    auto *trash = find<PrimaryToolActionButton>(QStringLiteral("duplicate-trash"));
+    ASSERT_NE(trash, nullptr);
+    EXPECT_EQ(trash->titleText(), AppLocalization::format(QStringLiteral("duplicate.action.trash"), { size(8000) }));
+    EXPECT_EQ(trash->tint(), DiskDuplicateFinderView::trashTint());
+    EXPECT_FALSE(trash->isActionDisabled());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-selected-status"))->text(),
+        AppLocalization::plural(QStringLiteral("duplicate.selected-status"), 3, { qint64(3), size(8000) }));
+    EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-wasted-summary"))->text(),
+        AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), 3, { qint64(3), size(8000) }));
+
+    find<QPushButton>(QStringLiteral("duplicate-clear"))->click();
+    EXPECT_TRUE(view->selectedFileIDs().isEmpty());
+    EXPECT_EQ(trash->titleText(), AppLocalization::string(QStringLiteral("duplicate.action.placeholder")));
+    EXPECT_EQ(trash->tint(), AppTheme::teal());
+    EXPECT_TRUE(trash->isActionDisabled());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-selected-status")), nullptr);
+
+    // A strategy replaces marks made by hand.
+    const DuplicateGroup big = view->duplicateGroups().first();
+    view->toggleSelection(big.files.at(0).id, big.id);
+    view->selectKeepNewest();
+    EXPECT_FALSE(view->selectedFileIDs().contains(big.files.at(2).id));
+    EXPECT_TRUE(view->selectedFileIDs().contains(big.files.at(0).id));
+}
+
+TEST_F(DuplicateFinderScreen, TheProtectRuleRefusesTheLastFileOfAGroup)
+{
+    open();
+    view->selectFolder(makeDuplicates(QStringLiteral("p")));
+    waitForScan();
+    const DuplicateGroup big = view->duplicateGroups().at(0);
+    const DuplicateGroup small = view->duplicateGroups().at(1);
+    ASSERT_EQ(big.files.size(), 3);
+    const QString hint = AppLocalization::string(QStringLiteral("duplicate.protect-hint"));
+
+    // Two files after a scan: the older one cannot join the newer.
+    view->toggleSelection(small.files.at(0).id, small.id);
+    EXPECT_EQ(view->errorMessage(), hint);
+    EXPECT_EQ(messageText(QStringLiteral("duplicate-error")), hint);
+    EXPECT_FALSE(view->selectedFileIDs().contains(small.files.at(0).id));
+
+    // Three files: two may be chosen, the third not; deselecting never says anything.
+    view->clearSelection();
+    const auto check = [&](const QString &id) {
+        for (QToolButton *button : view->findChildren<QToolButton *>(QStringLiteral("duplicate-check"))) {
+            if (button->property("fileID").toString() == id)
+                return button;
+        }
+        return static_cast<QToolButton *>(nullptr);
+    };
+    check(big.files.at(0).id)->click();
+    check(big.files.at(1).id)->click();
+    EXPECT_EQ(view->selectedFileIDs().size(), 2);
+    check(big.files.at(2).id)->click();
+    EXPECT_EQ(view->selectedFileIDs().size(), 2);
+    EXPECT_FALSE(check(big.files.at(2).id)->isChecked());
+    EXPECT_EQ(view->errorMessage(), hint);
+    check(big.files.at(0).id)->click();
+    EXPECT_EQ(view->selectedFileIDs().size(), 1);
+    EXPECT_EQ(view->errorMessage(), hint);
+}
+
+TEST_F(DuplicateFinderScreen, BadgesMarkTheOldestAndOtherwiseTheNewest)
+{
+    open();
+    write(path(QStringLiteral("b/A")), QByteArray(1500, 'n'), 1'600'000'000);
+    write(path(QStringLiteral("b/B")), QByteArray(1500, 'n'), 1'700'000'000);
+    write(path(QStringLiteral("b/C")), QByteArray(1500, 'n'), 1'700'000'000);
+    for (const char *name : { "P", "Q" })
+        write(path(QStringLiteral("b/same/%1").arg(QLatin1String(name))), QByteArray(1100, 's'), 1'650'000'000);
+    view->selectFolder(path(QStringLiteral("b")));
+    waitForScan();
+    ASSERT_EQ(view->duplicateGroups().size(), 2);
+    const DuplicateGroup &dated = view->duplicateGroups().at(0);
+    ASSERT_EQ(dated.files.first().name, QStringLiteral("A"));
+    view->selectKeepNewest();
+    // B and C share the latest date: the earlier in group order stays.
+    const QString kept = dated.files.at(1).id;
+    EXPECT_FALSE(view->selectedFileIDs().contains(kept));
+
+    const auto badgeRow = [&](const QString &badge) {
+        QCoreApplication::processEvents();
+        QStringList names;
+        for (QLabel *label : view->findChildren<QLabel *>(badge)) {
+            if (label->isVisibleTo(view.get()))
+                names << label->parentWidget()
+                             ->findChild<MiddleElidedLabel *>(QStringLiteral("duplicate-file-name"))
+                             ->fullText();
+        }
+        names.sort();
+        return names;
+    };
+    const QString sameFirst = view->duplicateGroups().at(1).files.first().name;
+    EXPECT_EQ(badgeRow(QStringLiteral("duplicate-oldest-badge")), (QStringList { QStringLiteral("A"), sameFirst }));
+    EXPECT_EQ(badgeRow(QStringLiteral("duplicate-newest-badge")), QStringList { dated.files.at(1).name });
+}
+
+TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailures)
+{
+    open();
+    const QString folder = makeDuplicates(QStringLiteral("t"));
+    view->selectFolder(folder);
+    waitForScan();
+    // One selected copy goes before the trash run.
+    const DuplicateGroup small = view->duplicateGroups().at(1);
+    QFile::remove(small.files.at(1).url);
+
+    PromptDialogs::queueConfirmAnswer(false);
+    view->requestTrash();
+    ASSERT_TRUE(QTest::qWaitFor([] { return PromptDialogs::queuedAnswerCount() == 0; }, timeoutMs));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->isTrashing());
+    EXPECT_EQ(view->duplicateGroups().size(), 2);
+
+    QSignalSpy ended(view.get(), &DiskDuplicateFinderView::trashEnded);
+    PromptDialogs::queueConfirmAnswer(true);
+    view->requestTrash();
+    ASSERT_TRUE(ended.wait(timeoutMs));
+    ASSERT_TRUE(PromptDialogs::lastAnsweredConfirmation().has_value());
+    EXPECT_EQ(PromptDialogs::lastAnsweredConfirmation()->message,
+        AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"), 3, { qint64(3), size(8000) }));
+    waitForTrash();
+    EXPECT_TRUE(view->duplicateGroups().isEmpty());
+    EXPECT_TRUE(view->selectedFileIDs().isEmpty());
+    EXPECT_EQ(view->feedbackMessage(),
+        AppLocalization::plural(QStringLiteral("duplicate.success"), 2, { qint64(2), size(6000) }));
+    EXPECT_EQ(messageText(QStringLiteral("duplicate-success")), *view->feedbackMessage());
+    EXPECT_EQ(view->errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
+    for (const char *name : { "duplicate-rescan-row", "duplicate-clean", "duplicate-trash" })
+        EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/big0.bin")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/big1.bin")));
+}
+
+TEST_F(DuplicateFinderScreen, AGroupWhoseKeptFileIsGoneIsNotTrashed)
+{
+    open();
+    const QString folder = makeDuplicates(QStringLiteral("k"));
+    view->selectFolder(folder);
+    waitForScan();
+    QFile::remove(folder + QStringLiteral("/small0.bin"));
+    view->trashSelectedFiles();
+    waitForTrash();
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/small1.bin")));
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/big2.bin")));
+    EXPECT_EQ(view->feedbackMessage(),
+        AppLocalization::plural(QStringLiteral("duplicate.success"), 2, { qint64(2), size(6000) }));
+    EXPECT_EQ(view->errorMessage(), AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), 1));
+}
+
+TEST_F(DuplicateFinderScreen, AFailingTrashCallKeepsGroupsAndSelection)
+{
+    open(DiskDuplicateFinderService(
+        {}, [](const QString &) { throw ProcessingError(ProcessingError::Kind::unableToWrite); }));
+    view->selectFolder(makeDuplicates(QStringLiteral("f")));
+    waitForScan();
+    const QSet<QString> selected = view->selectedFileIDs();
+    view->trashSelectedFiles();
+    waitForTrash();
+    EXPECT_EQ(view->duplicateGroups().size(), 2);
+    EXPECT_EQ(view->selectedFileIDs(), selected);
+    EXPECT_FALSE(view->feedbackMessage().has_value());
+    EXPECT_EQ(view->errorMessage(),
+        AppLocalization::format(QStringLiteral("duplicate.error"),
+            { ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription() }));
+    EXPECT_NE(find(QStringLiteral("duplicate-error")), nullptr);
+}
+
+TEST_F(DuplicateFinderScreen, ARescanKeepsOldResultsUntilNewOnesArrive)
+{
+    auto gate = std::make_shared<Gate>();
+    auto armed = std::make_shared<std::atomic_bool>(false);
+    open(DiskDuplicateFinderService([gate, armed](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
+        if (*armed)
+            gate->wait();
+        return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
+    }));
+    const QString folder = makeDuplicates(QStringLiteral("r"));
+    view->selectFolder(folder);
+    waitForScan();
+    write(folder + QStringLiteral("/more0"), QByteArray(4000, 'm'));
+    write(folder + QStringLiteral("/more1"), QByteArray(4000, 'm'));
+    *armed = true;
+    auto *rescan = find<QPushButton>(QStringLiteral("duplicate-rescan"));
+    ASSERT_NE(rescan, nullptr);
+    rescan->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, timeoutMs));
+    EXPECT_TRUE(view->isScanning());
+    EXPECT_EQ(view->duplicateGroups().size(), 2);
+    ASSERT_NE(find<QPushButton>(QStringLiteral("duplicate-rescan")), nullptr);
+    EXPECT_FALSE(find<QPushButton>(QStringLiteral("duplicate-rescan"))->isEnabled());
+    ASSERT_NE(find<PrimaryToolActionButton>(QStringLiteral("duplicate-trash")), nullptr);
+    EXPECT_TRUE(find<PrimaryToolActionButton>(QStringLiteral("duplicate-trash"))->isActionDisabled());
+    gate->release();
+    waitForScan();
+    EXPECT_EQ(view->duplicateGroups().size(), 3);
+}
+
+TEST_F(DuplicateFinderScreen, ANewFolderDuringASlowScanShowsOnlyItsOwnGroups)
+{
+    const QString slow = makeDuplicates(QStringLiteral("slow"));
+    const QString fast = path(QStringLiteral("fast"));
+    write(fast + QStringLiteral("/x0"), QByteArray(1800, 'f'));
+    write(fast + QStringLiteral("/x1"), QByteArray(1800, 'f'));
+    auto gate = std::make_shared<Gate>();
+    open(DiskDuplicateFinderService([gate, slow](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
+        if (file.url.startsWith(slow))
+            gate->wait();
+        return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
+    }));
+    QList<int> shown;
+    QObject::connect(view.get(), &DiskDuplicateFinderView::scanEnded, [&] { shown << view->duplicateGroups().size(); });
+    view->selectFolder(slow);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, timeoutMs));
+    view->selectFolder(fast);
+    gate->release();
+    waitForScan();
+    // The slow scan's run ends on the one worker before the fast one: its result came and went.
+    EXPECT_EQ(shown, QList<int> { 1 });
+    ASSERT_EQ(view->duplicateGroups().size(), 1);
+    EXPECT_TRUE(view->duplicateGroups().first().files.first().url.startsWith(fast));
+    EXPECT_EQ(view->targetFolder(), fast);
+}
