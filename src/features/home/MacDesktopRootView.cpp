@@ -14,6 +14,7 @@
 #include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/MacUpdateCheckService.h"
+#include "features/documents/scancorrect/ScanCorrectionPageStep.h"
 #include "features/home/MacHomeDashboardView.h"
 #include "features/home/MacLanguageSwitcherMenu.h"
 #include "features/home/MacSidebarView.h"
@@ -75,6 +76,7 @@ MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget 
     split->addWidget(detailColumn, 1);
 
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    tasks.correction().setPageStep(&ScanCorrectionPageStep::process);
     m_sidebar->setActiveBatchCount(tasks.activeBatchCount());
     connect(&tasks, &MacTaskCoordinator::activeBatchCountChanged, m_sidebar, &MacSidebarView::setActiveBatchCount);
     connect(m_sidebar, &MacSidebarView::destinationChosen, this, &MacDesktopRootView::selectDestination);

@@ -14,6 +14,7 @@
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
+#include "features/documents/scancorrect/MacDocumentScanCorrectionView.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "features/conversion/qrcode/QRCodeView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
@@ -121,6 +122,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacStartupItemsView(parent);
     if (toolID == QLatin1String("mac-system-monitor"))
         return new MacSystemMonitorView(parent);
+    if (toolID == QLatin1String("scan-correct"))
+        return new MacDocumentScanCorrectionView(MacTaskCoordinator::shared().correction(), &history, parent);
     if (toolID == QLatin1String("video-slimming"))
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     if (toolID == QLatin1String("video-to-audio"))

@@ -270,6 +270,27 @@ bool writePng(const QImage &source, const QString &path, const PngOptions &optio
     return written;
 }
 
+QByteArray png(const QImage &source, const PngOptions &options)
+{
+    if (source.isNull())
+        return {};
+    const QImage image = encodable(source, true);
+    if (image.isNull())
+        return {};
+    char *buffer = nullptr;
+    size_t size = 0;
+    std::FILE *stream = ::open_memstream(&buffer, &size);
+    if (!stream)
+        return {};
+    bool written = compressPng(image, options, stream);
+    written = std::fclose(stream) == 0 && written;
+    QByteArray data;
+    if (written && buffer && size > 0)
+        data = QByteArray(buffer, qsizetype(size));
+    std::free(buffer);
+    return data;
+}
+
 QImage opaqueImage(const QImage &prepared, const QSize &size)
 {
     if (prepared.isNull() || size.isEmpty())

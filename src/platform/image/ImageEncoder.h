@@ -49,4 +49,7 @@ struct PngOptions
 // Grayscale8. Returns false, and leaves no file, when writing fails.
 bool writePng(const QImage &image, const QString &path, const PngOptions &options = {});
 
+// `image` as PNG bytes, as `writePng` writes them; empty when the image is null or encoding fails.
+QByteArray png(const QImage &image, const PngOptions &options = {});
+
 } // namespace ImageEncoder

@@ -31,6 +31,8 @@ QLabel *tintedSymbolLabel(const QString &name, int size, const QColor &color, QW
     label->setPixmap(SystemSymbols::tinted(name, size, color, parent->devicePixelRatioF()));
     label->setFixedSize(size, size);
     return label;
+}
+
 QWidget *symbolLabel(const QString &symbol, const QString &text, const QFont &font, const QColor &color,
                      QWidget *parent)
 {

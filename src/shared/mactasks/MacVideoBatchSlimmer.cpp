@@ -60,7 +60,8 @@ QStringList filteredURLs(const QStringList &candidates, const QStringList &queue
         const QString standardized = standardizedPath(candidate);
         if (!extensions.contains(QFileInfo(candidate).suffix().toLower()))
             continue;
-        if (!QFileInfo::exists(standardized) || excluded.contains(standardized) || seen.contains(standardized))
+        // Files only: a folder named like an image is no input.
+        if (!QFileInfo(standardized).isFile() || excluded.contains(standardized) || seen.contains(standardized))
             continue;
         seen.insert(standardized);
         accepted.append(candidate);
