@@ -172,13 +172,9 @@ int main(int argc, char *argv[])
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool largeFiles = toolID == QLatin1String("large-file-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || similarReview || imageEnhance || healthLog;
-        || imageEnhance || largeFiles || healthLog;
     const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
-    const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || imageEnhance || imageAnnotation || healthLog;
+        || similarReview || imageEnhance || largeFiles || imageAnnotation || healthLog;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -251,12 +247,11 @@ int main(int argc, char *argv[])
         const int status = openBlurReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
-    if (burstReview || sceneReview || similarReview) {
     if (largeFiles) {
         const int status = openLargeFileDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
-    if (burstReview || sceneReview) {
+    if (burstReview || sceneReview || similarReview) {
         const int status = burstReview ? openBurstReviewDemo(*app.window(), editorArguments)
             : sceneReview              ? openSceneReviewDemo(*app.window(), editorArguments)
                                        : openSimilarReviewDemo(*app.window(), editorArguments);

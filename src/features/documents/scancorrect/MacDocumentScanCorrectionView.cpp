@@ -146,7 +146,8 @@ ToolSurfaceCard *MacDocumentScanCorrectionView::makeControlCard()
     m_filterGroup = new QButtonGroup(this);
     m_filterGroup->setExclusive(true);
     for (DocumentFilterMode mode : DocumentFilterModes::allCases) {
-        auto *segment = new QPushButton(DocumentFilterModes::title(mode), picker);
+        // "&" would be taken for a shortcut mark.
+        auto *segment = new QPushButton(DocumentFilterModes::title(mode).replace(QLatin1Char('&'), QStringLiteral("&&")), picker);
         segment->setObjectName(QStringLiteral("mac-scancorrect.filter.") + DocumentFilterModes::rawValue(mode));
         segment->setAccessibleName(segment->text());
         segment->setCheckable(true);
