@@ -77,4 +77,4 @@ done
 
 echo
 echo "Edit steps on a 1080p canvas with the 200-layer scene (one drag step and its repaint):"
-"$bench" --benchmark_min_time=1
+"$bench" --benchmark_min_time=4

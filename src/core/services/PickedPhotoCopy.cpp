@@ -1,10 +1,7 @@
 #include "core/services/PickedPhotoCopy.h"
 
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
-#include "platform/files/FileOperationError.h"
-#include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 
 namespace PickedPhotoCopy {
@@ -17,23 +14,12 @@ constexpr qint64 largestPhoto = qint64(512) << 20;
 
 std::optional<QString> copy(const QString &source, const QString &folder, const QString &stem)
 {
-    if (folder.isEmpty())
+    if (QFileInfo(source).size() > largestPhoto)
         return std::nullopt;
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > largestPhoto)
+    const ScratchSpace::StagedCopy staged = ScratchSpace::stageCopy(source, folder, stem);
+    if (staged.failure != ScratchSpace::StagedCopy::Failure::none)
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        return std::nullopt;
-    const QString target
-        = QDir(folder).filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
-    try {
-        OutputFile::create(target, bytes);
-    } catch (const FileOperationError &) {
-        return std::nullopt;
-    }
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return target;
+    return staged.path;
 }
 
 } // namespace PickedPhotoCopy

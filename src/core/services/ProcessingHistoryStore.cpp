@@ -197,8 +197,8 @@ void ProcessingHistoryStore::recoverInterruptedDeletes()
         bool done = !isOwnAsideOf(entry.aside, entry.original) || !FileOperations::exists(entry.aside);
         try {
             if (!done && entry.committed) {
-                // The records were deleted: finish removing the file.
-                FileOperations::remove(entry.aside);
+                // The records were deleted: finish removing the file (or a package folder).
+                FileOperations::removeTree(entry.aside);
                 done = true;
             } else if (!done && !FileOperations::exists(entry.original)) {
                 // The delete never committed: the record still lists the file.
@@ -433,7 +433,8 @@ void ProcessingHistoryStore::deleteItems(const QList<ProcessedItem> &requested)
     QStringList leftovers;
     for (const Move &move : planned) {
         try {
-            FileOperations::remove(move.aside);
+            // A recorded output may be a folder (an icon package) with files in it.
+            FileOperations::removeTree(move.aside);
             m_db->exec(QStringLiteral("DELETE FROM delete_journal WHERE id = ?"), {move.journalID});
         } catch (const FileOperationError &) {
             leftovers << move.aside;

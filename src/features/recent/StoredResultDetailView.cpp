@@ -2,15 +2,20 @@
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/MacFinderHelper.h"
 #include "core/models/ToolDefinition.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ShareSheet.h"
 
 QString StoredResultDetailView::navigationTitle(const ProcessedItem &item)
 {
@@ -75,7 +80,28 @@ void StoredResultDetailView::showContent()
     content->setPalette(canvas);
     auto *column = new QVBoxLayout(content);
     m_showsCard = m_item.isFileAvailable();
-    if (m_showsCard) {
+    if (m_showsCard && QFileInfo(m_item.filePath).isDir()) {
+        // A recorded folder (an icon package): shown as a folder, to reveal or share, no preview.
+        column->setContentsMargins(20, 20, 20, 20);
+        auto *folder = new QWidget(content);
+        folder->setObjectName(QStringLiteral("stored-result-folder"));
+        auto *row = new QHBoxLayout(folder);
+        row->setSpacing(12);
+        row->addWidget(tintedSymbolLabel(QStringLiteral("folder"), 28, AppTheme::teal(), folder));
+        row->addWidget(plainTextLabel(m_item.fileName, font(), AppTheme::ink(), folder), 1);
+        auto *reveal = new QPushButton(SystemSymbols::icon(QStringLiteral("folder")),
+            AppLocalization::string(QStringLiteral("result.reveal-finder")), folder);
+        reveal->setObjectName(QStringLiteral("stored-result-reveal"));
+        connect(reveal, &QPushButton::clicked, this, [path = m_item.filePath] { MacFinderHelper::revealInFinder(path); });
+        row->addWidget(reveal);
+        auto *share = new QPushButton(SystemSymbols::icon(QStringLiteral("square.and.arrow.up")),
+            AppLocalization::string(QStringLiteral("result.share")), folder);
+        share->setObjectName(QStringLiteral("stored-result-share"));
+        connect(share, &QPushButton::clicked, this,
+            [this, share, path = m_item.filePath] { ShareSheet::popUnder({path}, share, this); });
+        row->addWidget(share);
+        column->addWidget(folder);
+    } else if (m_showsCard) {
         column->setContentsMargins(20, 20, 20, 20);
         // No input, no retry, no export as images: only the stored file again.
         auto *card = new ProcessingResultCard({m_item.filePath}, detailTitle(m_item), std::nullopt, {}, {}, content);

@@ -277,18 +277,16 @@ QByteArray png(const QImage &source, const PngOptions &options)
     const QImage image = encodable(source, true);
     if (image.isNull())
         return {};
-    char *buffer = nullptr;
+    char *data = nullptr;
     size_t size = 0;
-    std::FILE *stream = ::open_memstream(&buffer, &size);
+    std::FILE *stream = ::open_memstream(&data, &size);
     if (!stream)
         return {};
     bool written = compressPng(image, options, stream);
     written = std::fclose(stream) == 0 && written;
-    QByteArray data;
-    if (written && buffer && size > 0)
-        data = QByteArray(buffer, qsizetype(size));
-    std::free(buffer);
-    return data;
+    QByteArray bytes = written ? QByteArray(data, qsizetype(size)) : QByteArray();
+    std::free(data);
+    return bytes;
 }
 
 QImage opaqueImage(const QImage &prepared, const QSize &size)

@@ -49,7 +49,7 @@ struct PngOptions
 // Grayscale8. Returns false, and leaves no file, when writing fails.
 bool writePng(const QImage &image, const QString &path, const PngOptions &options = {});
 
-// `image` as PNG bytes, as `writePng` writes them; empty when the image is null or encoding fails.
+// The same PNG as bytes in memory; empty when encoding fails.
 QByteArray png(const QImage &image, const PngOptions &options = {});
 
 } // namespace ImageEncoder

@@ -586,6 +586,23 @@ TEST_F(RecentScreen, RowsOpenTheStoredResultPage)
     EXPECT_EQ(screen->selectedFilePaths(), QSet<QString>{path});
 }
 
+TEST_F(RecentScreen, ARecordedFolderOpensAsAFolderWithoutPreview)
+{
+    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("AppIcons-1")));
+    const QString folder = write(QStringLiteral("AppIcons-1/favicon.ico"), 10);
+    const QString package = QFileInfo(folder).absolutePath();
+    record(package, 1, QStringLiteral("app-icon-generator"));
+    auto screen = view();
+    QTest::mouseClick(row(*screen, package), Qt::LeftButton);
+    settle();
+    ASSERT_NE(screen->detailPage(), nullptr);
+    auto *detail = screen->detailPage()->findChild<StoredResultDetailView *>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->findChild<ProcessingResultCard *>(), nullptr);
+    EXPECT_NE(detail->findChild<QWidget *>(QStringLiteral("stored-result-reveal")), nullptr);
+    EXPECT_NE(detail->findChild<QWidget *>(QStringLiteral("stored-result-share")), nullptr);
+}
+
 TEST_F(RecentScreen, StoredResultTitles)
 {
     const QString path = write(QStringLiteral("x.zip"), 10);

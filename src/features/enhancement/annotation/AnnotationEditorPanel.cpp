@@ -19,7 +19,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolButtonStyle.h"
-#include "shared/components/ToolLabel.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ToolSurfaceCard.h"
 
 namespace {
@@ -142,7 +142,7 @@ QWidget *AnnotationEditorPanel::buildCanvasSection()
     column->addLayout(buttons);
 
     QHBoxLayout *modes = row(0);
-    modes->addWidget(ToolLabel::make(text("annotation.mode.title"), ComponentFont::sized(11, QFont::DemiBold), m_canvasSection));
+    modes->addWidget(plainTextLabel(text("annotation.mode.title"), ComponentFont::sized(11, QFont::DemiBold), AppTheme::ink(), m_canvasSection));
     modes->addSpacing(8);
     m_modes = new QButtonGroup(m_canvasSection);
     m_modes->setExclusive(true);
@@ -172,7 +172,7 @@ QWidget *AnnotationEditorPanel::buildCanvasSection()
     m_canvas->onEnd = [this] { m_state.canvasEnded(); };
     column->addWidget(m_canvas);
 
-    m_hint = ToolLabel::make(QString(), ComponentFont::sized(11), m_canvasSection, AppTheme::mutedInk());
+    m_hint = plainTextLabel(QString(), ComponentFont::sized(11), AppTheme::mutedInk(), m_canvasSection);
     m_hint->setObjectName(QStringLiteral("annotation-hint"));
     column->addWidget(m_hint);
 
@@ -211,9 +211,9 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     layout->setSpacing(12);
 
     QHBoxLayout *header = row(8);
-    header->addWidget(ToolLabel::make(text("annotation.panel.title"), ComponentFont::headline(), m_toolPanel));
+    header->addWidget(plainTextLabel(text("annotation.panel.title"), ComponentFont::headline(), AppTheme::ink(), m_toolPanel));
     header->addStretch(1);
-    m_count = ToolLabel::make(QString(), ComponentFont::footnote(), m_toolPanel, AppTheme::mutedInk());
+    m_count = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_toolPanel);
     m_count->setObjectName(QStringLiteral("annotation-layer-count"));
     m_count->setWordWrap(false);
     header->addWidget(m_count);
@@ -254,7 +254,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     magnifier->setContentsMargins(0, 0, 0, 0);
     magnifier->setSpacing(10);
     QHBoxLayout *zoom = row(8);
-    zoom->addWidget(ToolLabel::make(text("annotation.zoom"), ComponentFont::subheadline(QFont::DemiBold), m_magnifierRows));
+    zoom->addWidget(plainTextLabel(text("annotation.zoom"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
     for (const double value : ImageAnnotationState::zoomValues) {
         QPushButton *chip = button(times(value), QString(), m_magnifierRows);
         chip->setCheckable(true);
@@ -265,7 +265,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     }
     zoom->addStretch(1);
     magnifier->addLayout(zoom);
-    magnifier->addWidget(ToolLabel::make(text("annotation.size"), ComponentFont::subheadline(QFont::DemiBold), m_magnifierRows));
+    magnifier->addWidget(plainTextLabel(text("annotation.size"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
     QHBoxLayout *sizes = row(8);
     for (const double value : ImageAnnotationState::sizeValues) {
         QPushButton *size = button(QStringLiteral("%1%").arg(int(200 * value + 1e-9)), QString(), m_magnifierRows);
@@ -281,7 +281,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     m_strokeRow = new QWidget(m_toolPanel);
     QHBoxLayout *stroke = row(8);
     m_strokeRow->setLayout(stroke);
-    stroke->addWidget(ToolLabel::make(text("annotation.stroke"), ComponentFont::subheadline(QFont::DemiBold), m_strokeRow));
+    stroke->addWidget(plainTextLabel(text("annotation.stroke"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_strokeRow));
     for (const double value : ImageAnnotationState::strokeValues) {
         QPushButton *width = button(times(value), QString(), m_strokeRow);
         width->setCheckable(true);
@@ -321,7 +321,7 @@ QWidget *AnnotationEditorPanel::buildPalette()
     m_palette->setObjectName(QStringLiteral("annotation-palette"));
     m_palette->setContentPadding(12);
     QHBoxLayout *colours = row(12);
-    colours->addWidget(ToolLabel::make(text("annotation.palette"), ComponentFont::subheadline(QFont::DemiBold), m_palette));
+    colours->addWidget(plainTextLabel(text("annotation.palette"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_palette));
     colours->addStretch(1);
     for (const AnnotationColorChoice choice : ImageAnnotationTools::colors()) {
         auto *swatch = new QPushButton(m_palette);

@@ -70,6 +70,7 @@ void AnnotationScrollView::update(const AnnotationCanvasView &view)
             : m_image;
         m_fittedSize = QSizeF();
         m_zoom = 1;
+        m_composites.clear();
         layoutCanvas();
     }
     m_layers = view.layers;
@@ -352,10 +353,8 @@ void AnnotationScrollView::paintEvent(QPaintEvent *)
     painter.drawImage(QRectF(QPointF(0, 0), size), m_display);
     for (int i = 0; i < m_layers.size(); ++i) {
         const AnnotationLayer &layer = m_layers.at(i);
-        const QImage source = ImageAnnotationService::samplesLayersBelow(layer)
-            ? ImageAnnotationService::renderImage(m_display, m_layers.mid(0, i), size)
-            : m_display;
-        ImageAnnotationService::draw(layer, source, painter, size);
+        ImageAnnotationService::draw(layer,
+            ImageAnnotationService::samplesLayersBelow(layer) ? compositeBelow(i) : m_display, painter, size);
     }
     painter.restore();
 
@@ -388,6 +387,19 @@ void AnnotationScrollView::paintEvent(QPaintEvent *)
             SystemSymbols::icon(QStringLiteral("arrow.clockwise"))
                 .paint(&painter, marker.adjusted(3, 3, -3, -3).toAlignedRect());
     }
+}
+
+const QImage &AnnotationScrollView::compositeBelow(int index)
+{
+    Composite &composite = m_composites[index];
+    bool same = composite.below.size() == index && !composite.image.isNull();
+    for (int i = 0; same && i < index; ++i)
+        same = composite.below.at(i).isSameValue(m_layers.at(i));
+    if (!same) {
+        composite.below = m_layers.mid(0, index);
+        composite.image = ImageAnnotationService::renderImage(m_display, composite.below, imageSize());
+    }
+    return composite.image;
 }
 
 void AnnotationScrollView::mousePressEvent(QMouseEvent *event)

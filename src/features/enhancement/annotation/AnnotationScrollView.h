@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QImage>
 #include <QMarginsF>
 #include <QPointF>
@@ -120,8 +121,18 @@ private:
     void editStep(QPointF canvasPoint);
     bool validIndex(std::optional<int> index) const;
 
+    // What a magnifier at an index enlarges: the display copy with the layers below it, kept while
+    // those layers are the same values (a drag of a layer above it redraws none of them).
+    struct Composite
+    {
+        QList<AnnotationLayer> below;
+        QImage image;
+    };
+    const QImage &compositeBelow(int index);
+
     QImage m_image;
     QImage m_display;
+    QHash<int, Composite> m_composites;
     QList<AnnotationLayer> m_layers;
     std::optional<int> m_selected;
     AnnotationCanvasMode m_mode = AnnotationCanvasMode::add;

@@ -28,7 +28,7 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolButtonStyle.h"
-#include "shared/components/ToolLabel.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -121,12 +121,11 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
     auto *symbol = new QLabel(previewBlock);
     symbol->setPixmap(SystemSymbols::icon(QStringLiteral("grid")).pixmap(14, 14));
     header->addWidget(symbol);
-    QLabel *title = ToolLabel::make(text("grid-slice.preview.title"), ComponentFont::sized(11, QFont::DemiBold), previewBlock,
-        accent());
+    QLabel *title = plainTextLabel(text("grid-slice.preview.title"), ComponentFont::sized(11, QFont::DemiBold), accent(), previewBlock);
     title->setWordWrap(false);
     header->addWidget(title);
     header->addStretch(1);
-    QLabel *hint = ToolLabel::make(text("grid-slice.preview.hint"), ComponentFont::sized(10), previewBlock, AppTheme::mutedInk());
+    QLabel *hint = plainTextLabel(text("grid-slice.preview.hint"), ComponentFont::sized(10), AppTheme::mutedInk(), previewBlock);
     hint->setWordWrap(false);
     header->addWidget(hint);
     previewColumn->addLayout(header);
@@ -149,7 +148,7 @@ GridSliceView::GridSliceView(ProcessingHistoryStore &history, Hooks hooks, QWidg
     auto *info = new QLabel(m_resultBlock);
     info->setPixmap(SystemSymbols::icon(QStringLiteral("info.circle")).pixmap(14, 14));
     noteRow->addWidget(info, 0, Qt::AlignTop);
-    m_resultNote = ToolLabel::make(QString(), ComponentFont::footnote(), m_resultBlock, AppTheme::mutedInk());
+    m_resultNote = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_resultBlock);
     m_resultNote->setObjectName(QStringLiteral("grid-slice-result-note"));
     noteRow->addWidget(m_resultNote, 1);
     result->addLayout(noteRow);
@@ -170,7 +169,7 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     layout->setSpacing(14);
     auto *grid = new QVBoxLayout;
     grid->setSpacing(8);
-    grid->addWidget(ToolLabel::make(text("grid-slice.settings.title"), ComponentFont::headline(), card));
+    grid->addWidget(plainTextLabel(text("grid-slice.settings.title"), ComponentFont::headline(), AppTheme::ink(), card));
     auto *scroll = new QScrollArea(card);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -200,7 +199,7 @@ QWidget *GridSliceView::buildSettings(QWidget *parent)
     m_crop->setObjectName(QStringLiteral("grid-slice-crop"));
     connect(m_crop, &QCheckBox::toggled, this, [this](bool on) { setCropToSquare(on); });
     layout->addWidget(m_crop);
-    layout->addWidget(ToolLabel::make(text("grid-slice.crop.note"), ComponentFont::footnote(), card, AppTheme::mutedInk()));
+    layout->addWidget(plainTextLabel(text("grid-slice.crop.note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     return card;
 }
 

@@ -1,0 +1,134 @@
+#include "features/enhancement/appicon/AppIconGeneratorState.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/images/ImageRunHistory.h"
+#include "platform/files/FileOperations.h"
+#include "platform/image/ImageFormats.h"
+#include "shared/mactasks/RegisteredBackgroundCall.h"
+
+struct AppIconGeneratorState::Outcome
+{
+    QString folder;
+    std::optional<QString> error;
+};
+
+AppIconGeneratorState::AppIconGeneratorState(ProcessingHistoryStore &history, Hooks hooks, QObject *parent)
+    : QObject(parent)
+    , m_history(history)
+    , m_hooks(std::move(hooks))
+{
+}
+
+void AppIconGeneratorState::loadImage(const QString &path)
+{
+    ImageFormats::ensureRegistered();
+    // The bounded reader on the path, the picture as stored: the first image, no orientation.
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    reader.setDecideFormatFromContent(true);
+    QImage image;
+    if (!reader.read(&image) || image.isNull()) {
+        m_errorMessage = AppLocalization::string(QStringLiteral("app-icon.parse-error"));
+        emit stateChanged();
+        return;
+    }
+    m_sourceImage = image;
+    m_sourceURL = path;
+    m_imageName = QFileInfo(path).fileName();
+    m_imageWidth = image.width();
+    m_imageHeight = image.height();
+    m_errorMessage.reset();
+    m_generatedURL.reset();
+    emit stateChanged();
+}
+
+void AppIconGeneratorState::setOptions(const IconGenerationOptions &options)
+{
+    if (options == m_options)
+        return;
+    m_options = options;
+    m_generatedURL.reset();
+    emit stateChanged();
+}
+
+void AppIconGeneratorState::setDropTargeted(bool targeted)
+{
+    if (targeted == m_isDropTargeted)
+        return;
+    m_isDropTargeted = targeted;
+    emit stateChanged();
+}
+
+void AppIconGeneratorState::setErrorMessage(const QString &message)
+{
+    m_errorMessage = message;
+    emit stateChanged();
+}
+
+bool AppIconGeneratorState::drop(const QMimeData &data)
+{
+    if (!data.hasUrls() && !data.hasImage())
+        return false;
+    const QList<QUrl> urls = data.urls();
+    // Only a local file is read; a remote address or bare image data changes nothing.
+    if (!urls.isEmpty() && urls.first().isLocalFile())
+        loadImage(urls.first().toLocalFile());
+    return true;
+}
+
+void AppIconGeneratorState::generateIcons()
+{
+    if (m_sourceImage.isNull() || m_isProcessing)
+        return;
+    m_isProcessing = true;
+    m_errorMessage.reset();
+    emit stateChanged();
+    const QPointer<AppIconGeneratorState> self(this);
+    ProcessingHistoryStore *history = &m_history;
+    RegisteredBackgroundCall::run(
+        history,
+        [image = m_sourceImage, options = m_options, hooks = m_hooks] {
+            Outcome outcome;
+            try {
+                AppIconGeneratorService service(hooks.packageRoot);
+                service.afterFolderCreated = hooks.afterFolderCreated;
+                outcome.folder = service.generateIconPackage(image, options);
+            } catch (const AppIconGenerationError &error) {
+                outcome.error = error.description();
+            } catch (...) {
+                outcome.error = QString();
+            }
+            return outcome;
+        },
+        [self, history](Outcome outcome) {
+            if (!outcome.error) {
+                if (auto failed = ImageRunHistory::record(*history, {outcome.folder}, toolID,
+                        QDateTime::currentDateTimeUtc())) {
+                    // A package the history does not list is not left behind.
+                    try {
+                        FileOperations::removeTree(outcome.folder);
+                    } catch (...) {
+                    }
+                    outcome.error = failed->errorDescription();
+                }
+            }
+            if (!self)
+                return;
+            if (outcome.error)
+                self->m_errorMessage
+                    = AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {*outcome.error});
+            else
+                self->m_generatedURL = outcome.folder;
+            self->m_isProcessing = false;
+            emit self->stateChanged();
+            emit self->generationFinished();
+        });
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "features/enhancement/appicon/AppIconGeneratorService.h"
+
+class ProcessingHistoryStore;
+class QMimeData;
+
+// The state and operations of the app icon screen, without widgets: one picture read as stored,
+// the families to produce, and a generation on the pool recorded in the history as one folder.
+class AppIconGeneratorState final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString toolID = QStringLiteral("app-icon-generator");
+
+    struct Hooks
+    {
+        // Where packages go; the per-user scratch root when empty.
+        QString packageRoot;
+        std::function<void(const QString &folder)> afterFolderCreated;
+    };
+
+    explicit AppIconGeneratorState(ProcessingHistoryStore &history, Hooks hooks = {}, QObject *parent = nullptr);
+
+    const QImage &sourceImage() const { return m_sourceImage; }
+    const std::optional<QString> &sourceURL() const { return m_sourceURL; }
+    const QString &imageName() const { return m_imageName; }
+    int imageWidth() const { return m_imageWidth; }
+    int imageHeight() const { return m_imageHeight; }
+    // Below 1024 pixels on a side.
+    bool isLowResolution() const { return m_imageWidth < 1024 || m_imageHeight < 1024; }
+    const IconGenerationOptions &options() const { return m_options; }
+    bool isProcessing() const { return m_isProcessing; }
+    const std::optional<QString> &generatedURL() const { return m_generatedURL; }
+    bool isDropTargeted() const { return m_isDropTargeted; }
+    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+
+    // Reads the picture at `path` as stored (no orientation applied); a file that is no picture
+    // keeps the earlier one and shows the parse error.
+    void loadImage(const QString &path);
+    // A change of any flag takes the shown result away.
+    void setOptions(const IconGenerationOptions &options);
+    void setDropTargeted(bool targeted);
+    void setErrorMessage(const QString &message);
+    // The first of the dropped items, when it is a local file; false for a drop without items.
+    bool drop(const QMimeData &data);
+    // Generates a package for the current picture and options; nothing without a picture.
+    void generateIcons();
+
+signals:
+    void stateChanged();
+    void generationFinished();
+
+private:
+    struct Outcome;
+
+    ProcessingHistoryStore &m_history;
+    Hooks m_hooks;
+    QImage m_sourceImage;
+    std::optional<QString> m_sourceURL;
+    QString m_imageName;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    IconGenerationOptions m_options;
+    bool m_isProcessing = false;
+    std::optional<QString> m_generatedURL;
+    bool m_isDropTargeted = false;
+    std::optional<QString> m_errorMessage;
+};

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <memory>
+
+#include "../../conversion/ImageTestSupport.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/appicon/AppIconGeneratorView.h"
+#include "features/home/ToolDestinationRouter.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "support/RefusedHistory.h"
+
+namespace {
+
+constexpr int kWait = 60000;
+
+class AppIconGeneratorStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_store = std::make_unique<ProcessingHistoryStore>(m_dir.filePath(QStringLiteral("history.sqlite")));
+        QDir(m_dir.path()).mkpath(QStringLiteral("packages"));
+        AppIconGeneratorState::Hooks hooks;
+        hooks.packageRoot = m_dir.filePath(QStringLiteral("packages"));
+        hooks.afterFolderCreated = [block = m_block](const QString &folder) {
+            if (*block) {
+                QFile file(QDir(folder).filePath(QStringLiteral("AppIcon.iconset")));
+                file.open(QIODevice::WriteOnly);
+            }
+        };
+        m_view = std::make_unique<AppIconGeneratorView>(*m_store, hooks);
+        m_view->resize(900, 1200);
+        m_view->show();
+    }
+    void TearDown() override
+    {
+        m_view.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, kWait);
+    }
+    AppIconGeneratorState &state() { return m_view->state(); }
+    QString picture(const QString &name, const QSize &size, const char *format = "png")
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(QColor(30, 120, 200));
+        return ImageTestSupport::save(image, m_dir.filePath(name), format);
+    }
+    void generate()
+    {
+        QSignalSpy done(&state(), &AppIconGeneratorState::generationFinished);
+        state().generateIcons();
+        ASSERT_TRUE(done.wait(kWait));
+    }
+    bool shown(const char *name) const
+    {
+        QWidget *widget = m_view->findChild<QWidget *>(QString::fromLatin1(name));
+        return widget && widget->isVisibleTo(m_view.get());
+    }
+    QString parseError() const { return AppLocalization::string(QStringLiteral("app-icon.parse-error")); }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<bool> m_block = std::make_shared<bool>(false);
+    std::unique_ptr<ProcessingHistoryStore> m_store;
+    std::unique_ptr<AppIconGeneratorView> m_view;
+};
+
+TEST_F(AppIconGeneratorStateTest, RunsRecordAFolderAndSettingsClearTheResult)
+{
+    EXPECT_TRUE(shown("app-icon-drop-zone"));
+    EXPECT_FALSE(shown("app-icon-generate"));
+    state().generateIcons();
+    EXPECT_FALSE(state().isProcessing());
+
+    state().loadImage(picture(QStringLiteral("Icon.png"), {64, 64}));
+    EXPECT_EQ(state().imageName(), QStringLiteral("Icon.png"));
+    EXPECT_TRUE(shown("app-icon-generate"));
+    EXPECT_FALSE(shown("app-icon-drop-zone"));
+    generate();
+    ASSERT_TRUE(state().generatedURL());
+    EXPECT_TRUE(shown("app-icon-result"));
+    const QList<ProcessedItem> items = m_store->items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items.first().filePath, *state().generatedURL());
+    EXPECT_EQ(items.first().toolID, QStringLiteral("app-icon-generator"));
+
+    // A failed second run shows its error beside the earlier result.
+    *m_block = true;
+    generate();
+    ASSERT_TRUE(state().errorMessage());
+    EXPECT_TRUE(state().errorMessage()->startsWith(
+        AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {QString()})));
+    EXPECT_TRUE(state().generatedURL());
+    EXPECT_TRUE(shown("app-icon-result") && shown("app-icon-error"));
+    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+
+    // A flag change takes the result away for good; loading clears result and error.
+    IconGenerationOptions options = state().options();
+    options.generateMacOS = false;
+    state().setOptions(options);
+    EXPECT_FALSE(state().generatedURL());
+    options.generateMacOS = true;
+    state().setOptions(options);
+    EXPECT_FALSE(state().generatedURL());
+    state().loadImage(picture(QStringLiteral("b.png"), {32, 32}));
+    EXPECT_FALSE(state().errorMessage());
+
+    // The history deletes a package with its files.
+    const QString folder = items.first().filePath;
+    ASSERT_TRUE(QFileInfo(folder).isDir());
+    m_store->deleteItems(items);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(AppIconGeneratorStateTest, APackageTheHistoryCannotListIsRemoved)
+{
+    state().loadImage(picture(QStringLiteral("a.png"), {32, 32}));
+    refuseHistoryWrites(m_dir.filePath(QStringLiteral("history.sqlite")));
+    generate();
+    EXPECT_FALSE(state().generatedURL());
+    ASSERT_TRUE(state().errorMessage());
+    EXPECT_EQ(*state().errorMessage(), AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"),
+        {AppLocalization::string(QStringLiteral("history.record-failed"))}));
+    EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("packages"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+}
+
+TEST_F(AppIconGeneratorStateTest, PicturesAreReadAsStoredAndNonPicturesKeepTheEarlierOne)
+{
+    const QString turned = ImageTestSupport::save(
+        ImageTestSupport::quadrants({400, 300}), m_dir.filePath(QStringLiteral("turned.jpg")), "jpeg");
+    ImageTestSupport::addCameraExif(turned, 6);
+    state().loadImage(turned);
+    EXPECT_EQ(state().imageWidth(), 400);
+    EXPECT_EQ(state().imageHeight(), 300);
+
+    const QString notes = m_dir.filePath(QStringLiteral("notes.png"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<b>not</b> a picture");
+    file.close();
+    state().loadImage(notes);
+    EXPECT_EQ(state().errorMessage(), parseError());
+    EXPECT_EQ(state().imageWidth(), 400);
+    EXPECT_EQ(m_view->findChild<QLabel *>(QStringLiteral("app-icon-error-text"))->textFormat(), Qt::PlainText);
+
+    struct Case
+    {
+        QSize size;
+        bool warns;
+    };
+    for (const Case c : {Case {{1024, 1023}, true}, Case {{2048, 512}, true}, Case {{1024, 1024}, false}}) {
+        state().loadImage(picture(QStringLiteral("p%1x%2.png").arg(c.size.width()).arg(c.size.height()), c.size));
+        EXPECT_EQ(state().isLowResolution(), c.warns) << c.size.width() << "x" << c.size.height();
+        EXPECT_EQ(shown("app-icon-warning"), c.warns);
+    }
+}
+
+TEST_F(AppIconGeneratorStateTest, DropsTakeOnlyTheFirstLocalFile)
+{
+    const QString first = picture(QStringLiteral("first.png"), {40, 40});
+    const QString second = picture(QStringLiteral("second.png"), {50, 50});
+    QMimeData two;
+    two.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+    EXPECT_TRUE(state().drop(two));
+    EXPECT_EQ(state().imageName(), QStringLiteral("first.png"));
+
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("http://127.0.0.1/icon.png"))});
+    EXPECT_TRUE(state().drop(remote));
+    EXPECT_EQ(state().imageName(), QStringLiteral("first.png"));
+
+    QMimeData data;
+    data.setImageData(QImage(10, 10, QImage::Format_RGB32));
+    EXPECT_TRUE(state().drop(data));
+    EXPECT_EQ(state().imageName(), QStringLiteral("first.png"));
+    EXPECT_FALSE(state().errorMessage());
+
+    QMimeData nothing;
+    EXPECT_FALSE(state().drop(nothing));
+
+    QWidget *routed = ToolDestinationRouter::destination(QStringLiteral("app-icon-generator"), m_store.get(), nullptr);
+    EXPECT_TRUE(qobject_cast<AppIconGeneratorView *>(routed) || routed->findChild<AppIconGeneratorView *>());
+    delete routed;
+}
+
+} // namespace
