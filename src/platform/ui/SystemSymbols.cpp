@@ -294,6 +294,12 @@ const QHash<QString, QString> &table()
         {QStringLiteral("chart.bar.xaxis"), QStringLiteral("view-statistics")},
         {QStringLiteral("trash.circle"), QStringLiteral("edit-delete")},
         {QStringLiteral("xmark.octagon.fill"), QStringLiteral("process-stop")},
+        // settings and about
+        {QStringLiteral("textformat.size"), QStringLiteral("format-font-size-more")},
+        {QStringLiteral("bolt.shield.fill"), QStringLiteral("security-high")},
+        {QStringLiteral("lock.shield.fill"), QStringLiteral("object-locked")},
+        {QStringLiteral("envelope.fill"), QStringLiteral("mail-message")},
+        {QStringLiteral("checkmark.seal"), QStringLiteral("approved")},
     };
     return symbols;
 }
