@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPainter>
@@ -20,6 +22,11 @@
 #include <QVBoxLayout>
 
 #include "core/analytics/UsageAnalyticsService.h"
+#include "core/services/MacUpdateCheckService.h"
+#include "features/settings/AboutCard.h"
+#include "features/settings/ChangelogView.h"
+#include "features/settings/SettingsParts.h"
+#include "features/settings/MacSponsorSheetView.h"
 #include "core/config/AppSite.h"
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
@@ -61,14 +68,6 @@ ToolSurfaceCard *surfaceCard(const QColor &tint, int spacing, QWidget *parent)
     card->setContentPadding(18);
     card->contentLayout()->setSpacing(spacing);
     return card;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::rgba(AppTheme::ink(), 20)));
-    return line;
 }
 
 // A label with a switch at its trailing edge, the label naming the switch for assistive tools.
@@ -242,6 +241,13 @@ AppSettingsView::AppSettingsView(Services services, QWidget *parent)
         m_services.run = [](const SettingsChoices::Command &) {};
     if (!m_services.openUrl)
         m_services.openUrl = [](const QUrl &) {};
+    if (!m_services.updates)
+        m_services.updates = &MacUpdateCheckService::shared();
+    if (!m_services.schedule) {
+        m_services.schedule = [this](int milliseconds, std::function<void()> action) {
+            QTimer::singleShot(milliseconds, this, std::move(action));
+        };
+    }
     ToolScreenCanvas::paint(this);
     m_toast = new SettingsToast(this);
     connect(&Settings::standard(), &Settings::valueChanged, this, &AppSettingsView::settingChanged);
@@ -257,6 +263,7 @@ void AppSettingsView::build()
     m_identity = SettingsChoices::contentIdentity(language, textSize);
     m_showAnalyticsConsent = false;
     m_toast->dismiss();
+    closeChangelog();
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("settings.column"));
@@ -272,9 +279,25 @@ void AppSettingsView::build()
     column->addWidget(generalCard(content));
     column->addWidget(permissionsCard(content));
     column->addWidget(privacyCard(content));
-    m_aboutSlot = new QVBoxLayout;
-    m_aboutSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_aboutSlot);
+    ToolSurfaceCard *about = surfaceCard(QColor::fromRgbF(0.20f, 0.57f, 0.88f), 14, content);
+    QPointer<AppSettingsView> self(this);
+    AboutCard::Actions actions;
+    actions.showToast = [self](const QString &message) {
+        if (self)
+            self->showToast(message);
+    };
+    actions.openChangelog = [self] {
+        if (self)
+            self->openChangelog();
+    };
+    actions.openSponsorSheet = [self] {
+        if (self)
+            self->openSponsorSheet();
+    };
+    actions.openUrl = m_services.openUrl;
+    actions.openMail = m_services.openMail;
+    about->contentLayout()->addWidget(new AboutCard(*m_services.updates, m_services.version, actions, about));
+    column->addWidget(about);
     column->addStretch(1);
 
     auto *scroll = ToolScreenCanvas::scrollArea(content, this);
@@ -403,7 +426,7 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     });
     languageLayout->addWidget(picker, 0, Qt::AlignLeft);
     layout->addWidget(language);
-    layout->addWidget(divider(card));
+    layout->addWidget(settingsDivider(card));
 
     const QString stored = Settings::standard().string(AppInterfaceTextSizes::settingKey, QStringLiteral("standard"));
     const auto current = AppInterfaceTextSizes::fromRawValue(stored);
@@ -468,8 +491,8 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     previewLayout->addWidget(previewText, 1);
     sizeLayout->addWidget(preview);
     layout->addWidget(size);
-    layout->addWidget(divider(card));
-    layout->addWidget(divider(card));
+    layout->addWidget(settingsDivider(card));
+    layout->addWidget(settingsDivider(card));
 
     auto *offline = new QWidget(card);
     auto *offlineLayout = new QHBoxLayout(offline);
@@ -557,7 +580,7 @@ QWidget *AppSettingsView::privacyCard(QWidget *parent)
     layout->addWidget(plainTextLabel(text("settings.privacy.detail2"), ComponentFont::footnote(QFont::Medium),
                                      AppTheme::ink(), card));
     layout->addSpacing(4);
-    layout->addWidget(divider(card));
+    layout->addWidget(settingsDivider(card));
     layout->addSpacing(4);
     m_analyticsSwitch = new ToggleSwitch(AppTheme::teal(), card);
     m_analyticsSwitch->setObjectName(QStringLiteral("analytics.enabled"));
@@ -613,6 +636,70 @@ void AppSettingsView::syncAnalytics()
 void AppSettingsView::showToast(const QString &message)
 {
     m_toast->present(message);
+    // Clears only its own message: a newer one keeps its full time.
+    QPointer<AppSettingsView> self(this);
+    m_services.schedule(2500, [self, message] {
+        if (self && self->toastMessage() == message)
+            self->clearToast();
+    });
+}
+
+void AppSettingsView::openChangelog()
+{
+    if (m_changelogPage)
+        return;
+    m_changelogPage = new QWidget(this);
+    m_changelogPage->setObjectName(QStringLiteral("changelog.page"));
+    ToolScreenCanvas::paint(m_changelogPage);
+    auto *layout = new QVBoxLayout(m_changelogPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *back = new QPushButton(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::teal(),
+                                                       devicePixelRatioF()),
+                                 text("settings.title"), m_changelogPage);
+    back->setObjectName(QStringLiteral("changelog.back"));
+    back->setCursor(Qt::PointingHandCursor);
+    back->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
+                                       " padding: 5px 12px; } QPushButton:focus { border: 2px solid %1; }")
+                            .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 26)));
+    connect(back, &QPushButton::clicked, this, &AppSettingsView::closeChangelog);
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(20, 12, 20, 0);
+    bar->addWidget(back);
+    bar->addSpacing(12);
+    bar->addWidget(lineLabel(text("changelog.nav.title"), 15, QFont::DemiBold, AppTheme::ink(), m_changelogPage), 1);
+    layout->addLayout(bar);
+    m_changelog = new ChangelogView(m_changelogPage);
+    layout->addWidget(m_changelog, 1);
+    m_changelogPage->setGeometry(rect());
+    m_changelogPage->show();
+    m_changelogPage->raise();
+    m_toast->raise();
+    back->setFocus();
+}
+
+void AppSettingsView::closeChangelog()
+{
+    if (!m_changelogPage)
+        return;
+    m_changelogPage->hide();
+    m_changelogPage->deleteLater();
+    m_changelogPage = nullptr;
+    m_changelog = nullptr;
+}
+
+void AppSettingsView::openSponsorSheet()
+{
+    MacSponsorSheetView::present(this);
+}
+
+void AppSettingsView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_changelogPage) {
+        closeChangelog();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void AppSettingsView::clearToast()
@@ -628,5 +715,7 @@ QString AppSettingsView::toastMessage() const
 void AppSettingsView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_changelogPage)
+        m_changelogPage->setGeometry(rect());
     m_toast->place();
 }

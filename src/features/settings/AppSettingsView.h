@@ -7,9 +7,12 @@
 #include <functional>
 #include <optional>
 
+#include "features/settings/AboutInfo.h"
 #include "features/settings/SettingsChoices.h"
 
+class ChangelogView;
 class MacMenuBarHelperBridge;
+class MacUpdateCheckService;
 class QComboBox;
 class QLabel;
 class QScrollArea;
@@ -40,6 +43,12 @@ public:
         std::function<void(const SettingsChoices::Command &command)> run;
         // Opens an https link.
         std::function<void(const QUrl &url)> openUrl;
+        MacUpdateCheckService *updates = nullptr;
+        AppVersionInfo version = AppVersionInfo::current();
+        // Hands a "mailto:" text to the mail handler (xdg-open by default).
+        std::function<void(const QString &mailto)> openMail;
+        // Runs `action` after `milliseconds` (a timer by default; tests drive their own clock).
+        std::function<void(int milliseconds, std::function<void()> action)> schedule;
         static Services standard();
     };
 
@@ -54,11 +63,15 @@ public:
     bool isAskingAnalyticsConsent() const { return m_showAnalyticsConsent; }
     QString contentIdentity() const { return m_identity; }
     QScrollArea *scrollArea() const { return m_scroll; }
-    // Where the about card goes.
-    QVBoxLayout *aboutSlot() const { return m_aboutSlot; }
+    // Pushes the release notes over the column, with a way back (also Escape).
+    void openChangelog();
+    void closeChangelog();
+    ChangelogView *changelog() const { return m_changelog; }
+    void openSponsorSheet();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void build();
@@ -76,7 +89,8 @@ private:
     QString m_identity;
     bool m_showAnalyticsConsent = false;
     QScrollArea *m_scroll = nullptr;
-    QVBoxLayout *m_aboutSlot = nullptr;
+    QWidget *m_changelogPage = nullptr;
+    ChangelogView *m_changelog = nullptr;
     ToggleSwitch *m_menuBarSwitch = nullptr;
     QComboBox *m_metricPicker = nullptr;
     QLabel *m_thermalNote = nullptr;
