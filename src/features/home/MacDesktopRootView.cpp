@@ -26,6 +26,7 @@
 #include "features/home/ToolDestinationRouter.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/recent/RecentItemsView.h"
+#include "features/settings/AppSettingsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
@@ -387,9 +388,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
         screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent, m_history);
         break;
     case Kind::settings:
-        screen = pendingScreen(AppLocalization::string(QStringLiteral("settings.title")), QString(),
-                                    QStringLiteral("gearshape.fill"),
-                                    AppTheme::iconGradient(QStringLiteral("settings"), std::nullopt), parent);
+        screen = new AppSettingsView(parent);
         break;
     }
     screen->setObjectName(QStringLiteral("destination.") + m_selected.rawString());

@@ -53,6 +53,7 @@
 #include "features/organization/photoreview/HighResolutionPhotoView.h"
 #include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
+#include "features/settings/AppSettingsView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -193,9 +194,7 @@ QWidget *content(const QString &toolID, ProcessingHistoryStore *history, QWidget
         return new NoticeView(QStringLiteral("wrench.and.screwdriver"),
                               AppLocalization::string(QStringLiteral("tool.unavailable-on-platform")), parent);
     if (toolID == QLatin1String("settings"))
-        return pendingScreen(AppLocalization::string(QStringLiteral("settings.title")), QString(),
-                                 QStringLiteral("gearshape.fill"), AppTheme::iconGradient(QStringLiteral("settings"), {}),
-                                 parent);
+        return new AppSettingsView(parent);
     if (toolID == QLatin1String("recent"))
         return pendingScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
                                  QStringLiteral("clock.arrow.circlepath"),

@@ -307,6 +307,11 @@ const QHash<QString, QString> &table()
         {QStringLiteral("envelope.fill"), QStringLiteral("mail-message")},
         {QStringLiteral("link"), QStringLiteral("edit-link")},
         {QStringLiteral("camera.fill"), QStringLiteral("camera-photo")},
+        // settings and about
+        {QStringLiteral("textformat.size"), QStringLiteral("format-font-size-more")},
+        {QStringLiteral("bolt.shield.fill"), QStringLiteral("security-high")},
+        {QStringLiteral("lock.shield.fill"), QStringLiteral("object-locked")},
+        {QStringLiteral("checkmark.seal"), QStringLiteral("approved")},
     };
     return symbols;
 }
