@@ -14,7 +14,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 mib=256
-rounds=3
+rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --mib) mib=$2; shift 2 ;;
@@ -125,5 +125,5 @@ for name in UTF-8 gb18030 Big5 Shift_JIS EUC-KR windows-1252; do
     enca_ok=$(for f in "${files[@]}"; do enca -L chinese -i "$f" 2>/dev/null || echo unknown; done | tr a-z A-Z \
       | sed 's/^GBK$/GB18030/; s/^BIG5$/BIG5/' | grep -cE "$pattern" || true)
   fi
-  printf '| %-13s | %5s/200 | %5s/200 | %5s/200 |\n' "$name" "$ours_ok" "$uchardet_ok" "$enca_ok"
+  printf '| %-13s | %8s | %8s | %8s |\n' "$name" "$ours_ok/200" "$uchardet_ok/200" "$enca_ok/200"
 done
