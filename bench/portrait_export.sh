@@ -59,7 +59,7 @@ done
 
 echo
 echo "field and warp alone (5 faces, 6000 x 4000): field_ms warp_ms, then Shepards with 40 points"
-"$bench" warp "$work/faces-5.jpg" 2
+"$bench" warp "$work/faces-5.jpg" 2 2>/dev/null
 points=$(awk 'BEGIN { srand(7); for (i = 0; i < 40; i++) { x = 300 + rand() * 5400; y = 300 + rand() * 3400;
   printf "%d,%d %d,%d ", x, y, x + rand() * 20 - 10, y + rand() * 20 - 10 } }')
 read -r im_s im_kb < <(measure convert "$work/faces-5.jpg" -distort Shepards "$points" -quality 95 "$work/shepards.jpg")
@@ -69,5 +69,5 @@ echo
 echo "preview render of the 5-face photo: side p50_ms p95_ms"
 for side in 1280 1600 2560; do
   printf '%5d ' "$side"
-  "$bench" preview "$work/faces-5.jpg" "$side" 5
+  "$bench" preview "$work/faces-5.jpg" "$side" 5 2>/dev/null
 done

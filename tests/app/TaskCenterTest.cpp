@@ -1,10 +1,17 @@
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
+#include "core/services/DesktopImageImportService.h"
+#include "core/services/ProcessingError.h"
+#include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacTaskCenterView.h"
@@ -74,4 +81,52 @@ TEST(TaskCenter, ActionsFollowTheBatchState)
     section()->findChild<QPushButton *>(QStringLiteral("mac-tasks.clear"))->click();
     EXPECT_TRUE(video.queue().isEmpty());
     EXPECT_NE(section()->findChild<QPushButton *>(QStringLiteral("mac-tasks.open-tool")), nullptr);
+}
+
+TEST(TaskCenter, PortraitCardShowsTheRunAndRetriesWithItsRecipe)
+{
+    MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    MacPortraitTaskModel &portrait = tasks.portrait();
+    portrait.clear();
+    QTemporaryDir folder;
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    QStringList files;
+    for (const char *name : {"ready.jpg", "fail.jpg"}) {
+        files << folder.filePath(QLatin1String(name));
+        QFile file(files.last());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    std::atomic_int calls{0};
+    std::atomic_bool failing{true};
+    portrait.setBuiltInProcess([&](const QString &path, const MacPortraitTaskModel::Recipe &recipe, const CancellationToken &,
+                                   const MacPortraitTaskModel::Progress &) {
+        ++calls;
+        EXPECT_EQ(recipe.value(QStringLiteral("name")).toString(), QStringLiteral("Soft"));
+        if (failing && path.endsWith(QLatin1String("fail.jpg")))
+            throw ProcessingError::invalidOperation(QStringLiteral("No face"));
+        return path + QStringLiteral(".out");
+    });
+    portrait.setModelContext(&history);
+    portrait.enqueue(std::make_shared<DesktopImageImportSession>(QString(), files, 0, 0, false, 0), true);
+    portrait.startRun(MacPortraitTaskModel::Recipe{{QStringLiteral("name"), QStringLiteral("Soft")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !portrait.isRunning(); }, 20000));
+
+    MacTaskCenterView view(tasks);
+    auto section = [&] { return view.findChild<ToolSurfaceCard *>(QStringLiteral("mac-tasks.section.portrait-retouch")); };
+    EXPECT_EQ(buttonNames(section()).filter(QStringLiteral("mac-tasks.retry")).size(), 1);
+    QStringList texts;
+    for (auto *label : section()->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("No face")));
+    EXPECT_TRUE(texts.contains(*portrait.summaryText()));
+
+    failing = false;
+    section()->findChild<QPushButton *>(QStringLiteral("mac-tasks.retry"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !portrait.isRunning(); }, 20000));
+    EXPECT_EQ(calls, 3) << "the retry runs only the unfinished photo";
+    EXPECT_EQ(portrait.outputs().size(), 2);
+    EXPECT_EQ(buttonNames(section()).filter(QStringLiteral("mac-tasks.retry")).size(), 0);
+    portrait.setBuiltInProcess({});
+    portrait.setModelContext(nullptr);
+    portrait.clear();
 }

@@ -20,6 +20,8 @@ const QSet<QString> &dataTexts()
         // The video batch's marker for a cancelled item, which the task model compares
         // and shows as "mac-tasks.cancelled".
         QStringLiteral("已取消"),
+        // Beginnings of the file names of screenshots, matched against the library's files.
+        QStringLiteral("截屏"), QStringLiteral("截图"),
         // A photo's quality recommendation as stored in its score's JSON.
         QStringLiteral("建议检查"),
         // Raw values of the tool categories: part of the stored sidebar destination ids.

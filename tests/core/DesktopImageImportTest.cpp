@@ -207,3 +207,18 @@ TEST(StagingRoot, IsPrivateToTheUser)
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(info.st_uid, ::getuid());
 }
+
+TEST(StagingSession, WithoutAFolderRemovesNothingWhenReleased)
+{
+    // An empty folder path names the current folder: releasing such a session must leave it.
+    QTemporaryDir current;
+    ASSERT_TRUE(current.isValid());
+    QFile kept(current.filePath(QStringLiteral("kept.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    std::make_shared<DesktopImageImportSession>(QString(), QStringList(), 0, 0, false, 0).reset();
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(QFileInfo::exists(kept.fileName()));
+}

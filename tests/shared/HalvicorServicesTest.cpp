@@ -1,7 +1,11 @@
 // The plug-in's desktop services, through the real plug-in.
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "IntegrationTestSupport.h"
+#include "features/home/HealthFileScanner.h"
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/system/RunningProcesses.h"
 #include "plugin/RunningApplications.h"
@@ -113,6 +118,39 @@ TEST(HalvicorRunningApplications, NamesTheUsersProcessesByTheirProgram)
     EXPECT_FALSE(names.contains(QStringLiteral("orvanta-probe-s"))) << "named by the program, not the cut process name";
     for (const QString &name : names)
         EXPECT_EQ(name, name.toLower());
+}
+
+TEST(HalvicorRunningApplications, ARunningProgramsCacheFolderIsLeftOutOfTheHealthScan)
+{
+    QTemporaryDir dir;
+    const QString program = dir.filePath(QStringLiteral("orvanta-health-probe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    auto sleeper = startSleeper(program, { QStringLiteral("30") });
+    ASSERT_TRUE(namesContain(QStringLiteral("orvanta-health-probe")));
+    const QStringList running = plugIn()->runningApplicationProtectionNames();
+    const QSet<QString> names(running.cbegin(), running.cend());
+
+    const qint64 old = QDateTime::currentSecsSinceEpoch() - 30 * 86'400;
+    QStringList files;
+    for (const char *folder : { "orvanta-health-probe", "org.example.idle" }) {
+        const QString path = dir.filePath(QStringLiteral("cache/%1/old.bin").arg(QLatin1String(folder)));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'c'));
+        file.close();
+        const struct timespec times[2] = { { old, 0 }, { old, 0 } };
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        files << path;
+    }
+    HealthFileScanner::Environment environment;
+    environment.clock = [] { return 0.0; };
+    const HealthFileReport report = HealthFileScanner::scan({ { dir.filePath(QStringLiteral("cache")), HealthScanScope::Kind::caches } },
+                                                            QDateTime::currentDateTimeUtc(), 4000, 5, names, {}, environment);
+    ASSERT_EQ(report.candidates.size(), 1);
+    EXPECT_EQ(report.candidates.first().url, files.at(1));
+    EXPECT_EQ(report.excluded, 1);
 }
 
 TEST(HalvicorRunningApplications, AddsTheIdAndNameOfALaunchedDesktopApplication)

@@ -7,6 +7,8 @@
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
+#include "features/organization/photoreview/HighResolutionPhotoView.h"
+#include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "platform/settings/NotificationCenter.h"
 
@@ -100,6 +102,49 @@ int openSimilarReviewDemo(QMainWindow &window, const QStringList &arguments)
             return;
         for (int group = 0; group < std::min<int>(2, int(controller.items().size())); ++group)
             view->keepFirstOrReset(group);
+    });
+    poll->start();
+    return 0;
+}
+
+int openHighResolutionDemo(QMainWindow &window, const QStringList &)
+{
+    NotificationCenter::defaultCenter().post(
+        NotificationCenter::openTool, QString::fromLatin1(HighResolutionPhotoView::toolID));
+    auto *poll = new QTimer(&window);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll] {
+        auto *view = window.findChild<HighResolutionPhotoView *>();
+        if (!view || !view->isVisible())
+            return;
+        HighResolutionPhotoModel &model = view->model();
+        if (!model.hasLoadedLibrary() || model.isLoadingLibrary() || model.isMeasuringSize())
+            return;
+        poll->stop();
+        model.setSortMode(HighResolutionPhotoSortMode::fileSize);
+        const auto shown = model.displayedPhotos();
+        for (std::size_t i = 0; i < std::min<std::size_t>(2, shown.size()); ++i)
+            model.toggle(shown[i].id);
+    });
+    poll->start();
+    return 0;
+}
+
+int openScreenshotReviewDemo(QMainWindow &window, const QStringList &arguments)
+{
+    const bool list = arguments.contains(QStringLiteral("list"));
+    NotificationCenter::defaultCenter().post(
+        NotificationCenter::openTool, QString::fromLatin1(ScreenshotReviewView::toolID));
+    auto *poll = new QTimer(&window);
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll, list] {
+        auto *view = window.findChild<ScreenshotReviewView *>();
+        if (!view || !view->isVisible() || view->model().isLoadingLibrary() || view->model().candidates().empty())
+            return;
+        poll->stop();
+        if (list)
+            view->toggleGridView();
+        view->selectOrResetMonth(0);
     });
     poll->start();
     return 0;

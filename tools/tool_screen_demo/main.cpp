@@ -12,17 +12,22 @@
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
 // (see CropEditorDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
+// `tool_screen_demo mac-task-center PHOTO...` runs a portrait batch over the photos with stand-in
+// processing ("fail…" fails, "hold…" is cancelled) and shows the task center.
 // `tool_screen_demo video-clip FILE [SECONDS] [WxH]` writes a movie for the video screens and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
 // `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture (see ImageAnnotationDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
+// `tool_screen_demo signature-pad-demo` opens the signature pad with strokes in both inks.
 // `tool_screen_demo blur-review-demo [select]` scans the library in the blur review (see BlurReviewDemo.h).
 // `tool_screen_demo large-file-demo [delete]` scans Downloads in large-file discovery (see LargeFileDemo.h).
+// `tool_screen_demo health-check-demo [review]` runs the home screen's health check (see HealthCheckDemo.h).
 // `tool_screen_demo burst-review-demo [rapid] [select]` and `scene-review-demo` do the same in the
 // burst review and the short-video scene, `similar-review-demo [select]` in the similar-photo
-// review (see ReviewListsDemo.h).
+// review, `high-resolution-demo` and `screenshot-review-demo [list]` in those reviews (see
+// ReviewListsDemo.h).
 #include <QAbstractButton>
 #include <QAction>
 #include <QAbstractSlider>
@@ -30,12 +35,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,15 +52,21 @@
 #include "PagePhotosDemo.h"
 #include "VideoClipDemo.h"
 #include "BlurReviewDemo.h"
+#include "HealthCheckDemo.h"
 #include "LargeFileDemo.h"
 #include "ReviewListsDemo.h"
 #include "ImageEnhanceDemo.h"
 #include "ImageAnnotationDemo.h"
 #include "ImageResizeDemo.h"
 #include "HealthLogDemo.h"
+#include "SignaturePadDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/CancellationToken.h"
+#include "core/services/DesktopImageImportService.h"
 #include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/ui/FileDialogs.h"
@@ -145,6 +158,32 @@ bool perform(const Step &step, QWidget *widget)
     return false;
 }
 
+void runPortraitBatch(ProcessingHistoryStore &history, const QStringList &files)
+{
+    MacPortraitTaskModel &model = MacTaskCoordinator::shared().portrait();
+    const QString folder = QDir(QDir::tempPath()).filePath(QStringLiteral("portrait-batch-demo"));
+    QDir().mkpath(folder);
+    model.setBuiltInProcess([folder](const QString &path, const MacPortraitTaskModel::Recipe &, const CancellationToken &token,
+                                const MacPortraitTaskModel::Progress &progress) {
+        const QString name = QFileInfo(path).fileName();
+        progress(0.4);
+        if (name.startsWith(QLatin1String("fail")))
+            throw ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("error.no-face-detected")));
+        if (name.startsWith(QLatin1String("hold"))) {
+            QMetaObject::invokeMethod(qApp, [] { MacTaskCoordinator::shared().portrait().cancelRun(); }, Qt::QueuedConnection);
+            while (!token.isCancelled())
+                QThread::msleep(5);
+            throw CancellationError();
+        }
+        const QString output = QDir(folder).filePath(QStringLiteral("portrait-") + name);
+        QFile::copy(path, output);
+        return output;
+    });
+    model.setModelContext(&history);
+    model.enqueue(std::make_shared<DesktopImageImportSession>(QString(), files, 0, 0, false, 0), true);
+    model.startRun(MacPortraitTaskModel::Recipe { { QStringLiteral("name"), QStringLiteral("Soft") } });
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -168,12 +207,16 @@ int main(int argc, char *argv[])
     const bool burstReview = toolID == QLatin1String("burst-review-demo");
     const bool sceneReview = toolID == QLatin1String("scene-review-demo");
     const bool similarReview = toolID == QLatin1String("similar-review-demo");
+    const bool highResolution = toolID == QLatin1String("high-resolution-demo");
+    const bool screenshotReview = toolID == QLatin1String("screenshot-review-demo");
     const bool imageEnhance = toolID == QLatin1String("image-enhance-demo");
     const bool largeFiles = toolID == QLatin1String("large-file-demo");
+    const bool healthCheck = toolID == QLatin1String("health-check-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
     const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
-        || similarReview || imageEnhance || largeFiles || imageAnnotation || healthLog;
+        || similarReview || highResolution || screenshotReview || imageEnhance || largeFiles || imageAnnotation || healthLog
+        || healthCheck;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
     if (ownsArguments)
         arguments.clear();
@@ -250,6 +293,15 @@ int main(int argc, char *argv[])
         const int status = openLargeFileDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
+    if (healthCheck) {
+        const int status = openHealthCheckDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (highResolution || screenshotReview) {
+        const int status = highResolution ? openHighResolutionDemo(*app.window(), editorArguments)
+                                          : openScreenshotReviewDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
     if (burstReview || sceneReview || similarReview) {
         const int status = burstReview ? openBurstReviewDemo(*app.window(), editorArguments)
             : sceneReview              ? openSceneReviewDemo(*app.window(), editorArguments)
@@ -272,10 +324,19 @@ int main(int argc, char *argv[])
         const int status = openHealthLogDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
+    if (toolID == QLatin1String("signature-pad-demo")) {
+        const int status = openSignaturePadDemo(*app.window());
+        return status != 0 ? status : QApplication::exec();
+    }
     if (smartErase) {
         const int status = openSmartEraseDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
+
+    // The task center with a portrait batch: photos named "fail…" fail without a face, "hold…"
+    // waits and is cancelled, the others come out ready.
+    if (toolID == QLatin1String("mac-task-center") && !files.isEmpty())
+        QTimer::singleShot(0, &app, [&app, files] { runPortraitBatch(app.history(), files); });
 
     QTimer::singleShot(0, &app, [toolID, files] {
         // Videos go to the slimming batch, as the application routes them.

@@ -28,7 +28,9 @@ DesktopImageImportSession::DesktopImageImportSession(QString directory, QStringL
 
 DesktopImageImportSession::~DesktopImageImportSession()
 {
-    QDir(m_directory).removeRecursively();
+    // An empty path would name the current folder.
+    if (!m_directory.isEmpty())
+        QDir(m_directory).removeRecursively();
 }
 
 namespace DesktopImageImportService {

@@ -1,5 +1,7 @@
 #include "features/home/MacDesktopRootView.h"
 
+#include "features/home/MacHealthCheckModel.h"
+
 #include <utility>
 
 #include <QHBoxLayout>
@@ -47,6 +49,7 @@ MacDesktopRootView::MacDesktopRootView(QWidget *parent)
 MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget *parent)
     : QWidget(parent)
     , m_history(history)
+    , m_healthModel(new MacHealthCheckModel(this))
     , m_selected(MacSidebarDestination::fromRawString(
           Settings::standard().string(MacSidebarDestination::settingKey, QStringLiteral("homeDashboard"))))
 {
@@ -346,7 +349,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
                     openTool(toolID);
             },
             [this](const MacSidebarDestination &destination) { selectDestination(destination); },
-            parent);
+            parent, MacSystemMonitorService::shared(), m_healthModel);
         break;
     case Kind::systemMonitor:
         screen = new MacSystemMonitorView(parent);

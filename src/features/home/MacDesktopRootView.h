@@ -13,6 +13,8 @@ class QVBoxLayout;
 
 // The window's content: the sidebar and a detail column showing either the
 // open tool or the selected destination's screen.
+class MacHealthCheckModel;
+
 class MacDesktopRootView final : public QWidget
 {
     Q_OBJECT
@@ -67,6 +69,8 @@ private:
     void endHold();
 
     ProcessingHistoryStore *m_history = nullptr;
+    // One health check for the process: a check or cleanup outlives the home screen it began on.
+    MacHealthCheckModel *m_healthModel = nullptr;
     MacSidebarDestination m_selected;
     std::optional<QString> m_activeToolID;
     QString m_searchText;

@@ -23,11 +23,13 @@
 
 MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, NavigateToTool onNavigateToTool,
                                            SelectDestination onSelectDestination, QWidget *parent,
-                                           MacSystemMonitorService &service)
+                                           MacSystemMonitorService &service, MacHealthCheckModel *healthModel)
     : QWidget(parent)
     , m_onNavigateToTool(std::move(onNavigateToTool))
     , m_onSelectDestination(std::move(onSelectDestination))
     , m_service(service)
+    , m_ownedHealthModel(healthModel ? nullptr : std::make_unique<MacHealthCheckModel>())
+    , m_healthModel(healthModel ? healthModel : m_ownedHealthModel.get())
 {
     setObjectName(QStringLiteral("home-dashboard"));
     setWindowTitle(AppLocalization::string(QStringLiteral("mac.home-dashboard.title")));
@@ -111,12 +113,17 @@ MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, Navi
         if (key == MacHomeToolLists::pinnedSettingKey || key == MacHomeToolLists::recentSettingKey)
             refreshLists();
     });
-    connect(&m_healthModel, &MacHealthCheckModel::changed, this, &MacHomeDashboardView::updateHealthCheckCard);
+    connect(m_healthModel, &MacHealthCheckModel::changed, this, &MacHomeDashboardView::updateHealthCheckCard);
     refreshLists();
     m_header->setShowHealthCheck(m_showHealthCheck);
 }
 
-MacHomeDashboardView::~MacHomeDashboardView() = default;
+MacHomeDashboardView::~MacHomeDashboardView()
+{
+    // The card leaves with this screen: live observation stops; a running check or cleanup goes
+    // on and its result is there when the screen is built again.
+    m_healthModel->stopObserving();
+}
 
 QStringList MacHomeDashboardView::pinnedToolIDs() const
 {
@@ -180,11 +187,11 @@ void MacHomeDashboardView::setShowHealthCheck(bool shown)
 
 void MacHomeDashboardView::updateHealthCheckCard()
 {
-    const bool visible = m_showHealthCheck || m_healthModel.running() || m_healthModel.checkedAt().has_value();
+    const bool visible = m_showHealthCheck || m_healthModel->running() || m_healthModel->checkedAt().has_value();
     if (visible == (m_healthCard != nullptr))
         return;
     if (visible) {
-        m_healthCard = new MacHealthCheckCard(m_healthModel, [this] {
+        m_healthCard = new MacHealthCheckCard(*m_healthModel, [this] {
             if (m_onSelectDestination)
                 m_onSelectDestination(MacSidebarDestination::Kind::systemMonitor);
         });
@@ -292,5 +299,5 @@ void MacHomeDashboardView::applySnapshot(const SystemResourceSnapshot &snapshot)
     m_snapshot = snapshot;
     ++m_samples;
     m_header->setSnapshot(snapshot);
-    m_healthModel.updateLiveReadings(snapshot, QDateTime::currentDateTimeUtc());
+    m_healthModel->updateLiveReadings(snapshot, QDateTime::currentDateTimeUtc());
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/models/MacSidebarDestination.h"
@@ -38,7 +39,8 @@ public:
     // Without a history store the recent items section stays empty.
     MacHomeDashboardView(ProcessingHistoryStore *history, NavigateToTool onNavigateToTool,
                          SelectDestination onSelectDestination, QWidget *parent = nullptr,
-                         MacSystemMonitorService &service = MacSystemMonitorService::shared());
+                         MacSystemMonitorService &service = MacSystemMonitorService::shared(),
+                         MacHealthCheckModel *healthModel = nullptr);
     ~MacHomeDashboardView() override;
 
     QStringList pinnedToolIDs() const;
@@ -56,7 +58,7 @@ public:
     bool showHealthCheck() const { return m_showHealthCheck; }
     void setShowHealthCheck(bool shown);
     bool isHealthCheckCardShown() const { return m_healthCard != nullptr; }
-    MacHealthCheckModel &healthModel() { return m_healthModel; }
+    MacHealthCheckModel &healthModel() { return *m_healthModel; }
 
     void showPinnedEditor();
     MacPinnedToolsEditor *pinnedEditor() const;
@@ -85,7 +87,10 @@ private:
     NavigateToTool m_onNavigateToTool;
     SelectDestination m_onSelectDestination;
     MacSystemMonitorService &m_service;
-    MacHealthCheckModel m_healthModel;
+    // The process's health model when the caller hands one in (a check outlives this screen);
+    // else one of this screen's own.
+    std::unique_ptr<MacHealthCheckModel> m_ownedHealthModel;
+    MacHealthCheckModel *m_healthModel = nullptr;
 
     std::optional<SystemResourceSnapshot> m_snapshot;
     std::optional<SystemHardwareInfo> m_hardwareInfo;

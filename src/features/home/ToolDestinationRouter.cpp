@@ -17,10 +17,12 @@
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "features/conversion/qrcode/QRCodeView.h"
+#include "features/conversion/filesplitter/FileSplitterMergerView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerView.h"
+#include "features/documents/pdfsignature/PDFSignatureWatermarkView.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "features/documents/scan/ScanAndOCRToolView.h"
@@ -32,6 +34,7 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
 #include "features/enhancement/smarterase/SmartEraseView.h"
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
+#include "features/enhancement/collage/CollageView.h"
 #include "features/enhancement/livephoto/LivePhotoToolView.h"
 #include "features/enhancement/longimage/LongImageView.h"
 #include "features/enhancement/videotogif/VideoToGIFView.h"
@@ -47,6 +50,8 @@
 #include "features/organization/systemtweaks/MacSystemTweaksView.h"
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/BurstPhotoReviewView.h"
+#include "features/organization/photoreview/HighResolutionPhotoView.h"
+#include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
@@ -97,6 +102,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new PDFMergeSplitView(history, parent);
     if (toolID == PDFPageOrganizerView::toolID())
         return new PDFPageOrganizerView(history, parent);
+    if (toolID == PDFSignatureWatermarkView::toolID())
+        return new PDFSignatureWatermarkView(history, parent);
     if (toolID == QLatin1String("image-to-pdf"))
         return new ImageToPDFView(history, parent);
     if (toolID == QLatin1String("pdf-password"))
@@ -129,6 +136,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     if (toolID == QLatin1String("video-to-audio"))
         return new VideoToAudioView(history, parent);
+    if (toolID == QLatin1String(FileSplitterMergerModel::toolID))
+        return new FileSplitterMergerView(history, parent);
     if (toolID == QLatin1String("qr-code"))
         return new QRCodeView(CodeToolMode::qrCode, history, parent);
     if (toolID == QLatin1String("barcode-generator"))
@@ -139,6 +148,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new LivePhotoToolView(history, parent);
     if (toolID == QLatin1String("long-image"))
         return new LongImageView(history, parent);
+    if (toolID == QLatin1String("collage"))
+        return new CollageView(history, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))
@@ -167,6 +178,10 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new DiskDuplicateFinderView(parent);
     if (toolID == LargeFileDiscoveryView::toolID)
         return new LargeFileDiscoveryView(parent);
+    if (toolID == QLatin1String(HighResolutionPhotoView::toolID))
+        return new HighResolutionPhotoView(parent);
+    if (toolID == QLatin1String(ScreenshotReviewView::toolID))
+        return new ScreenshotReviewView(parent);
     if (toolID == QLatin1String(HealthLogView::toolID))
         return new HealthLogView(parent);
     return nullptr;

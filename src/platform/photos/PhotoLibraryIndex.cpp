@@ -64,6 +64,22 @@ bool isScreenshotComment(const ImageMetadata &metadata)
     return text == QLatin1String("Screenshot");
 }
 
+// Raised whenever what is read from a file changes, so that every file is read again once.
+// 2: pixel sizes as shown, turned by the EXIF orientation; 3: the wider screenshot names.
+constexpr int factRules = 3;
+
+// Screenshots as desktops and phones name and keep them: a name beginning "Screenshot",
+// "Screen Shot" (or their Chinese forms) in any letter case, or a file in a "Screenshots" folder.
+bool isScreenshotName(const QFileInfo &file)
+{
+    const QString name = file.fileName();
+    for (const QString &prefix : { QStringLiteral("Screenshot"), QStringLiteral("Screen Shot"), QStringLiteral("截屏"),
+             QStringLiteral("截图") })
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            return true;
+    return file.dir().dirName() == QLatin1String("Screenshots");
+}
+
 struct FileFacts
 {
     std::optional<QDateTime> creationDate;
@@ -103,7 +119,11 @@ FileFacts readFacts(const QFileInfo &file, PhotoLibraryAsset::Kind kind)
     QImageReader reader(file.filePath());
     reader.setAutoTransform(true);
     facts.pixelSize = reader.size();
-    if (name.startsWith(QLatin1String("Screenshot")))
+    // The size as shown: the reader gives the stored one, so a quarter turn (orientations 5 to 8)
+    // swaps it.
+    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+        facts.pixelSize.transpose();
+    if (isScreenshotName(file))
         facts.albums |= PhotoLibraryAsset::screenshots;
     if (const auto metadata = ImageMetadata::read(file.filePath())) {
         facts.creationDate = exifDate(*metadata);
@@ -164,11 +184,14 @@ void PhotoLibraryIndex::open()
             " mtime INTEGER NOT NULL, kind INTEGER NOT NULL, created INTEGER NOT NULL, width INTEGER, height INTEGER,"
             " duration REAL, burst TEXT, albums INTEGER NOT NULL, live_pair TEXT, paired INTEGER NOT NULL DEFAULT 0)"));
         m_db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS assets_by_date ON assets (kind, created DESC, id)"));
-        // An index of another library starts afresh.
+        // An index of another library, or one read by older rules, starts afresh.
         const QString root = m_db->scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'root'")).toString();
-        if (root != m_root) {
+        const QString rules = m_db->scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'rules'")).toString();
+        if (root != m_root || rules != QString::number(factRules)) {
             m_db->exec(QStringLiteral("DELETE FROM assets"));
             m_db->exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('root', ?)"), { m_root });
+            m_db->exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('rules', ?)"),
+                { QString::number(factRules) });
         }
     };
     try {

@@ -57,6 +57,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("line.3.horizontal"), QStringLiteral("application-menu")},
         {QStringLiteral("list.bullet"), QStringLiteral("view-list-details")},
         {QStringLiteral("minus.circle.fill"), QStringLiteral("list-remove")},
+        {QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"), QStringLiteral("transform-move")},
         {QStringLiteral("rectangle.portrait.on.rectangle.portrait"), QStringLiteral("view-split-top-bottom")},
         {QStringLiteral("crop"), QStringLiteral("transform-crop")},
         {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("view-refresh")},
@@ -166,6 +167,9 @@ const QHash<QString, QString> &table()
         {QStringLiteral("magnifyingglass.circle"), QStringLiteral("edit-find")},
         // large-file discovery
         {QStringLiteral("line.3.horizontal.decrease.circle"), QStringLiteral("view-filter")},
+        // health check
+        {QStringLiteral("checklist"), QStringLiteral("checkbox")},
+        {QStringLiteral("bolt.batteryblock"), QStringLiteral("battery-100")},
         // home screen
         {QStringLiteral("stethoscope"), QStringLiteral("view-statistics")},
         {QStringLiteral("cpu"), QStringLiteral("cpu")},
@@ -294,6 +298,15 @@ const QHash<QString, QString> &table()
         {QStringLiteral("chart.bar.xaxis"), QStringLiteral("view-statistics")},
         {QStringLiteral("trash.circle"), QStringLiteral("edit-delete")},
         {QStringLiteral("xmark.octagon.fill"), QStringLiteral("process-stop")},
+        // code tool
+        {QStringLiteral("barcode"), QStringLiteral("view-barcode")},
+        {QStringLiteral("photo.viewfinder"), QStringLiteral("view-barcode-qr")},
+        {QStringLiteral("photo.badge.plus"), QStringLiteral("insert-image")},
+        {QStringLiteral("wifi"), QStringLiteral("network-wireless")},
+        {QStringLiteral("phone.fill"), QStringLiteral("call-start")},
+        {QStringLiteral("envelope.fill"), QStringLiteral("mail-message")},
+        {QStringLiteral("link"), QStringLiteral("edit-link")},
+        {QStringLiteral("camera.fill"), QStringLiteral("camera-photo")},
     };
     return symbols;
 }

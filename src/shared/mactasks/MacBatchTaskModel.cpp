@@ -63,3 +63,18 @@ void MacBatchTaskModel::setRunning(bool running)
         m_cancelRequested = false;
     Q_EMIT runningChanged(running);
 }
+
+QList<qsizetype> MacBatchTaskModel::requeueUnfinished()
+{
+    QList<qsizetype> indices;
+    const QString queued = AppLocalization::string(QStringLiteral("mac-batch.status.queued"));
+    for (qsizetype index = 0; index < m_queue.size(); ++index) {
+        MacBatchItem &item = m_queue[index];
+        if (item.output)
+            continue;
+        item.progress = 0;
+        item.status = queued;
+        indices.append(index);
+    }
+    return indices;
+}

@@ -56,6 +56,9 @@ protected:
     explicit MacBatchTaskModel(QObject *parent = nullptr);
 
     void setRunning(bool running);
+    // Gives every item without output progress 0 and the queued status, at the start of a run;
+    // returns their indices in queue order.
+    QList<qsizetype> requeueUnfinished();
     QList<MacBatchItem> m_queue;
 
 private:

@@ -1,15 +1,280 @@
 #include "shared/mactasks/MacPortraitTaskModel.h"
 
-MacPortraitTaskModel::MacPortraitTaskModel(QObject *parent)
-    : MacBatchTaskModel(parent)
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/DesktopImageImportService.h"
+#include "core/services/ProcessingError.h"
+#include "platform/threading/BackgroundCall.h"
+#include "shared/mactasks/MacLaneRunner.h"
+
+namespace {
+
+QString localized(const char *key)
 {
+    return AppLocalization::string(QLatin1String(key));
+}
+
+QString standardized(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// The text a failed photo shows.
+QString failureText(const std::exception_ptr &caught)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (const ProcessingError &error) {
+        return error.errorDescription();
+    } catch (...) {
+        return ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
+    }
+}
+
+bool isCancellation(const std::exception_ptr &caught)
+{
+    try {
+        std::rethrow_exception(caught);
+    } catch (const CancellationError &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+MacPortraitTaskModel::MacPortraitTaskModel(Process process, QObject *parent)
+    : MacBatchTaskModel(parent)
+    , m_processOverride(std::move(process))
+{
+}
+
+MacPortraitTaskModel::~MacPortraitTaskModel()
+{
+    m_token.cancel();
+}
+
+QString MacPortraitTaskModel::percentText(double fraction)
+{
+    const double value = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    return QString::number(qint64(std::trunc(value * 100))) + QLatin1Char('%');
+}
+
+int MacPortraitTaskModel::enqueue(const std::shared_ptr<DesktopImageImportSession> &session, bool append)
+{
+    if (isRunning() || !session || session->urls().isEmpty())
+        return 0;
+    if (!append)
+        clear();
+    QSet<QString> queued;
+    for (const MacBatchItem &item : std::as_const(m_queue))
+        queued.insert(standardized(item.path));
+    const QString status = localized("mac-batch.status.queued");
+    int added = 0;
+    for (const QString &url : session->urls()) {
+        const QString path = standardized(url);
+        if (queued.contains(path))
+            continue;
+        queued.insert(path);
+        MacBatchItem item;
+        item.path = url;
+        item.size = std::max<qint64>(QFileInfo(url).size(), 0);
+        item.status = status;
+        m_queue.append(item);
+        ++added;
+    }
+    if (added > 0) {
+        m_inputSessions.append(session);
+        m_recipeSnapshot.reset();
+        Q_EMIT queueChanged();
+    }
+    m_summaryText.reset();
+    m_errorMessage.reset();
+    Q_EMIT stateChanged();
+    return added;
+}
+
+std::shared_ptr<DesktopImageImportSession> MacPortraitTaskModel::inputSession(const QString &path) const
+{
+    const QString wanted = standardized(path);
+    for (const std::shared_ptr<DesktopImageImportSession> &session : m_inputSessions)
+        for (const QString &url : session->urls())
+            if (standardized(url) == wanted)
+                return session;
+    return nullptr;
 }
 
 void MacPortraitTaskModel::clear()
 {
     if (isRunning())
         return;
+    m_inputSessions.clear();
+    m_recipeSnapshot.reset();
     m_summaryText.reset();
     m_errorMessage.reset();
     MacBatchTaskModel::clear();
+    Q_EMIT stateChanged();
+}
+
+qint64 MacPortraitTaskModel::totalBytes() const
+{
+    qint64 total = 0;
+    for (const MacBatchItem &item : m_queue)
+        total += item.size;
+    return total;
+}
+
+bool MacPortraitTaskModel::canRetry() const
+{
+    return !isRunning() && m_recipeSnapshot
+        && std::any_of(m_queue.cbegin(), m_queue.cend(), [](const MacBatchItem &item) { return !item.output; });
+}
+
+qsizetype MacPortraitTaskModel::indexOf(const QUuid &id) const
+{
+    for (qsizetype index = 0; index < m_queue.size(); ++index)
+        if (m_queue.at(index).id == id)
+            return index;
+    return -1;
+}
+
+void MacPortraitTaskModel::startRun(const Recipe &recipe)
+{
+    if (isRunning()
+        || std::all_of(m_queue.cbegin(), m_queue.cend(), [](const MacBatchItem &item) { return item.output.has_value(); }))
+        return;
+    if (!m_modelContext) {
+        m_errorMessage = localized("mac-portrait.history-not-ready");
+        Q_EMIT stateChanged();
+        return;
+    }
+    struct Input
+    {
+        QUuid id;
+        QString path;
+    };
+    QList<Input> inputs;
+    for (const qsizetype index : requeueUnfinished())
+        inputs.append({ m_queue.at(index).id, m_queue.at(index).path });
+    const Process process = m_processOverride ? m_processOverride : m_builtInProcess;
+    const QUuid runID = QUuid::createUuid();
+    m_recipeSnapshot = recipe;
+    m_activeRunID = runID;
+    m_summaryText.reset();
+    m_errorMessage.reset();
+    m_token = CancellationToken();
+    beginRun([token = m_token] { token.cancel(); });
+    Q_EMIT queueChanged();
+    Q_EMIT stateChanged();
+
+    const QPointer<MacPortraitTaskModel> model(this);
+    const auto report = [model, runID](const QUuid &itemID, double value) {
+        QMetaObject::invokeMethod(
+            model.data(),
+            [model, runID, itemID, value] {
+                if (model)
+                    model->applyProgress(runID, itemID, value);
+            },
+            Qt::QueuedConnection);
+    };
+    BackgroundCall::run(
+        this,
+        [inputs, recipe, process, report, token = m_token] {
+            // One lane: photos strictly one after another; each photo's images are freed in
+            // `process` before the next starts.
+            return MacLaneRunner::run(
+                inputs, 1, token,
+                [&](const Input &input) {
+                    report(input.id, 0.01);
+                    if (!process)
+                        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+                    const QString output
+                        = process(input.path, recipe, token, [&](double value) { report(input.id, value); });
+                    return Outcome { input.id, output, std::nullopt, false };
+                },
+                [&](const Input &input, const std::exception_ptr &caught) {
+                    const bool cancelled = isCancellation(caught) || token.isCancelled();
+                    return Outcome { input.id, std::nullopt, cancelled ? std::nullopt : std::optional(failureText(caught)),
+                        cancelled };
+                });
+        },
+        [this, runID](const QList<Outcome> &results) {
+            if (m_activeRunID == runID)
+                finish(results, isCancellationRequested() || m_token.isCancelled());
+        });
+}
+
+void MacPortraitTaskModel::applyProgress(const QUuid &runID, const QUuid &itemID, double value)
+{
+    if (!isRunning() || m_activeRunID != runID || isCancellationRequested())
+        return;
+    const qsizetype index = indexOf(itemID);
+    if (index < 0 || m_queue.at(index).output)
+        return;
+    MacBatchItem &item = m_queue[index];
+    const double clamped = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+    item.progress = std::max(clamped, item.progress);
+    item.status = percentText(item.progress);
+    Q_EMIT queueChanged();
+}
+
+void MacPortraitTaskModel::cancelRun()
+{
+    if (!isRunning())
+        return;
+    MacBatchTaskModel::cancelRun();
+    const QString cancelling = localized("mac-batch.status.cancelling");
+    for (MacBatchItem &item : m_queue)
+        if (!item.output)
+            item.status = cancelling;
+    Q_EMIT queueChanged();
+}
+
+void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
+{
+    QStringList newOutputs;
+    for (const Outcome &result : results) {
+        const qsizetype index = indexOf(result.id);
+        if (index < 0)
+            continue;
+        MacBatchItem &item = m_queue[index];
+        if (result.output) {
+            item.output = result.output;
+            item.progress = 1;
+            item.status = localized("mac-portrait.ready");
+            newOutputs.append(*result.output);
+        } else {
+            item.progress = 0;
+            item.status = result.cancelled ? localized("mac-tasks.cancelled") : result.errorMessage.value_or(QString());
+        }
+    }
+    if (!newOutputs.isEmpty()) {
+        try {
+            if (!m_modelContext)
+                throw ProcessingError(ProcessingError::Kind::unableToWrite);
+            if (m_recordHistoryOverride)
+                m_recordHistoryOverride(newOutputs, *m_modelContext);
+            else
+                m_modelContext->record(newOutputs, QStringLiteral("portrait-retouch"), QDateTime::currentDateTimeUtc());
+        } catch (...) {
+            m_errorMessage = localized("mac-portrait.history-failed");
+        }
+    }
+    const auto ready = qint64(outputs().size());
+    const qint64 unfinished = qint64(m_queue.size()) - ready;
+    m_summaryText = cancelled ? AppLocalization::plural(QStringLiteral("mac-portrait.summary.cancelled.format"), ready, { ready })
+                              : AppLocalization::plural(QStringLiteral("mac-portrait.summary.format"), ready, { ready, unfinished });
+    m_activeRunID.reset();
+    Q_EMIT queueChanged();
+    Q_EMIT stateChanged();
+    endRun();
 }

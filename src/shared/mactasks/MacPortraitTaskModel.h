@@ -1,25 +1,94 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QUuid>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
+#include "core/services/CancellationToken.h"
+#include "core/services/ProcessingHistoryStore.h"
 #include "shared/mactasks/MacBatchTaskModel.h"
 
-// The batch portrait queue. Its engine arrives with the portrait studio.
+class DesktopImageImportSession;
+
+// The portrait batch: staged photos, one recipe applied to every photo without a result, one
+// photo after another on a worker, results recorded in the history, cancel and retry of the
+// unfinished ones. The recipe travels in its saved JSON form; the portrait studio gives the
+// processing. GUI thread only.
 class MacPortraitTaskModel final : public MacBatchTaskModel
 {
     Q_OBJECT
 
 public:
-    explicit MacPortraitTaskModel(QObject *parent = nullptr);
+    using Recipe = QJsonObject;
+    using Progress = std::function<void(double fraction)>;
+    // One photo: the result file, or a thrown CancellationError or ProcessingError. Any thread.
+    using Process = std::function<QString(
+        const QString &path, const Recipe &recipe, const CancellationToken &token, const Progress &progress)>;
+    // Replaces the history write of a run's new results; throws on failure. GUI thread.
+    using RecordHistory = std::function<void(const QStringList &outputs, ProcessingHistoryStore &history)>;
+
+    explicit MacPortraitTaskModel(Process process = {}, QObject *parent = nullptr);
+    ~MacPortraitTaskModel() override;
+
+    // The processing of a model made without one; the portrait studio sets it.
+    void setBuiltInProcess(Process process) { m_builtInProcess = std::move(process); }
+    void setRecordHistoryOverride(RecordHistory record) { m_recordHistoryOverride = std::move(record); }
+
+    // Queues the session's photos not queued yet (compared by cleaned absolute path), replacing
+    // the queue unless `append`; returns how many. Nothing while running or for an empty session.
+    int enqueue(const std::shared_ptr<DesktopImageImportSession> &session, bool append);
+    // The oldest kept session that staged `path`.
+    std::shared_ptr<DesktopImageImportSession> inputSession(const QString &path) const;
+    // Empties the queue and drops the sessions, the recipe, the summary and the error; nothing while running.
+    void clear() override;
+    // Processes every queued photo without output with `recipe`; nothing while running, with
+    // nothing to do, or (an error shown) without a history.
+    void startRun(const Recipe &recipe);
+    void cancelRun() override;
 
     const std::optional<QString> &summaryText() const { return m_summaryText; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
+    const std::optional<Recipe> &recipeSnapshot() const { return m_recipeSnapshot; }
+    ProcessingHistoryStore *modelContext() const { return m_modelContext; }
+    void setModelContext(ProcessingHistoryStore *history) { m_modelContext = history; }
+    qint64 totalBytes() const;
+    bool canRetry() const;
 
-    void clear() override;
+    // A photo's status at `fraction` (not finite counts as 0, held within 0 to 1): the whole
+    // percent followed by "%".
+    static QString percentText(double fraction);
+
+Q_SIGNALS:
+    // Summary, error or recipe changed.
+    void stateChanged();
 
 private:
+    struct Outcome
+    {
+        QUuid id;
+        std::optional<QString> output;
+        std::optional<QString> errorMessage;
+        bool cancelled = false;
+    };
+
+    void applyProgress(const QUuid &runID, const QUuid &itemID, double value);
+    void finish(const QList<Outcome> &results, bool cancelled);
+    qsizetype indexOf(const QUuid &id) const;
+
+    Process m_processOverride;
+    Process m_builtInProcess;
+    RecordHistory m_recordHistoryOverride;
+    QList<std::shared_ptr<DesktopImageImportSession>> m_inputSessions;
     std::optional<QString> m_summaryText;
     std::optional<QString> m_errorMessage;
+    std::optional<Recipe> m_recipeSnapshot;
+    QPointer<ProcessingHistoryStore> m_modelContext;
+    std::optional<QUuid> m_activeRunID;
+    CancellationToken m_token;
 };

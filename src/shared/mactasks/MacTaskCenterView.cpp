@@ -99,13 +99,16 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
         connect(model, &MacBatchTaskModel::queueChanged, this, &MacTaskCenterView::rebuild);
         connect(model, &MacBatchTaskModel::runningChanged, this, &MacTaskCenterView::rebuild);
     }
+    connect(&coordinator.portrait(), &MacPortraitTaskModel::stateChanged, this, &MacTaskCenterView::rebuild);
     rebuild();
 }
 
 void MacTaskCenterView::showEvent(QShowEvent *event)
 {
-    if (m_history)
+    if (m_history) {
         m_coordinator.video().setModelContext(m_history);
+        m_coordinator.portrait().setModelContext(m_history);
+    }
     QWidget::showEvent(event);
 }
 
@@ -204,8 +207,9 @@ QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &hea
     } else {
         const bool unfinished = std::any_of(model.queue().cbegin(), model.queue().cend(),
                                             [](const MacBatchItem &item) { return !item.output; });
-        // Portrait retries need the recipe of an earlier run, which this build's batch does not keep yet.
-        if (unfinished && !isPortrait) {
+        // A portrait retry reuses the recipe of the last run.
+        const bool retryable = isPortrait ? static_cast<MacPortraitTaskModel &>(model).canRetry() : unfinished;
+        if (retryable) {
             QPushButton *retry = ToolButtonStyle::prominent(
                 QStringLiteral("mac-tasks.retry"), AppLocalization::string(QStringLiteral("mac-tasks.retry")), accent,
                 card, QStringLiteral("arrow.clockwise"));
@@ -214,6 +218,8 @@ QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &hea
                     video->startRun();
                 else if (auto *correction = qobject_cast<MacCorrectionTaskModel *>(&model))
                     correction->startRun();
+                else if (auto *portrait = qobject_cast<MacPortraitTaskModel *>(&model); portrait && portrait->recipeSnapshot())
+                    portrait->startRun(*portrait->recipeSnapshot());
             });
             actions->addWidget(retry);
         }

@@ -134,12 +134,8 @@ void MacVideoTaskModel::startRun()
     m_firstOutputURL.reset();
 
     auto run = std::make_shared<Run>();
-    const QString queued = localized("mac-batch.status.queued");
-    for (MacBatchItem &item : m_queue) {
-        if (item.output)
-            continue;
-        item.progress = 0;
-        item.status = queued;
+    for (const qsizetype index : requeueUnfinished()) {
+        const MacBatchItem &item = m_queue.at(index);
         run->slotOf.insert(MacVideoBatchSlimmer::standardizedPath(item.path), run->inputs.size());
         run->inputs.append(item.path);
     }

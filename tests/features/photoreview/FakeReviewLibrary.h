@@ -35,6 +35,10 @@ struct FakeReviewState
     // Size requests wait here, in order, instead of answering at once, while set.
     bool holdSizes = false;
     std::deque<std::pair<QSet<QString>, std::function<void(qint64)>>> sizeRequests;
+    // High-resolution loads and per-identifier measures wait here until the test answers them.
+    std::deque<std::function<void(HighResolutionLoad)>> loads;
+    std::deque<std::pair<QStringList, std::function<void(QHash<QString, qint64>)>>> measures;
+    std::deque<std::function<void(std::vector<HighResolutionPhoto>)>> screenshotLoads;
     QHash<QString, qint64> sizes;
     // The identifiers the library still holds; a deletion removes those found.
     QSet<QString> present;
@@ -86,6 +90,18 @@ public:
                 kept.insert(group.candidates.front().id);
         }
         done(kept);
+    }
+    void highResolutionPhotos(std::function<void(HighResolutionLoad)> done) override
+    {
+        m_state->loads.push_back(std::move(done));
+    }
+    void screenshotPhotos(std::function<void(std::vector<HighResolutionPhoto>)> done) override
+    {
+        m_state->screenshotLoads.push_back(std::move(done));
+    }
+    void byteCounts(QStringList ids, std::function<void(QHash<QString, qint64>)> done) override
+    {
+        m_state->measures.emplace_back(std::move(ids), std::move(done));
     }
     void byteCount(QSet<QString> ids, std::function<void(qint64)> done) override
     {

@@ -231,6 +231,9 @@ TEST_F(PhotoReviewSelectionTest, AnEstimateOfAnOlderSelectionNeverLands)
         { }
         void similarPage(int, int, std::stop_token, PageDone<PhotoLibraryCandidate>) override { }
         void recommendedSimilar(std::vector<SimilarPhotoGroup>, std::function<void(QSet<QString>)>) override { }
+        void highResolutionPhotos(std::function<void(HighResolutionLoad)>) override { }
+        void byteCounts(QStringList, std::function<void(QHash<QString, qint64>)>) override { }
+        void screenshotPhotos(std::function<void(std::vector<HighResolutionPhoto>)>) override { }
         void byteCount(QSet<QString> ids, std::function<void(qint64)> done) override
         {
             pending.push_back([done, bytes = qint64(ids.size()) * 100] { done(bytes); });

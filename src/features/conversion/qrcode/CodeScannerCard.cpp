@@ -47,6 +47,12 @@ QPushButton *actionButton(const QString &title, bool prominent, const QString &n
     return button;
 }
 
+// "qr-row-" and the last part of the button's key: "qr-row-copy-link", "qr-row-call", ...
+QString rowButtonName(const char *titleKey)
+{
+    return QStringLiteral("qr-row-") + QString::fromLatin1(titleKey).section(QLatin1Char('.'), -1);
+}
+
 QLabel *detail(const QString &content, const QFont &font, const QColor &colour, bool selectable, QWidget *parent)
 {
     QLabel *line = plainTextLabel(content, font, colour, parent);
@@ -128,7 +134,7 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
     buttons->setSpacing(8);
     const auto copyButton = [&](const char *titleKey, const char *noticeKey, const QString &value, bool secret,
                                 bool prominent) {
-        auto *button = actionButton(text(titleKey), prominent, QStringLiteral("qr-row-copy"), row);
+        auto *button = actionButton(text(titleKey), prominent, rowButtonName(titleKey), row);
         connect(button, &QPushButton::clicked, this, [this, value, secret, noticeKey] {
             DesktopShare::copyText(value, secret);
             notifyAction(text(noticeKey));
@@ -136,13 +142,13 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
         buttons->addWidget(button);
     };
     const auto shareButton = [&](const char *titleKey, const QString &value, const std::optional<QUrl> &link) {
-        auto *button = actionButton(text(titleKey), false, QStringLiteral("qr-row-share"), row);
+        auto *button = actionButton(text(titleKey), false, rowButtonName(titleKey), row);
         connect(button, &QPushButton::clicked, this,
                 [this, button, value, link] { ShareSheet::popUnderText(value, link, button, this); });
         buttons->addWidget(button);
     };
     const auto openButton = [&](const char *titleKey, const QUrl &url) {
-        auto *button = actionButton(text(titleKey), true, QStringLiteral("qr-row-open"), row);
+        auto *button = actionButton(text(titleKey), true, rowButtonName(titleKey), row);
         connect(button, &QPushButton::clicked, this, [this, url] {
             if (m_state.openURL)
                 m_state.openURL(url);

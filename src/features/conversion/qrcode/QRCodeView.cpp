@@ -554,18 +554,15 @@ void QRCodeView::showError()
     if (m_shownError == m_state.error())
         return;
     m_shownError = m_state.error();
-    delete m_errorView;
-    if (!m_shownError)
+    if (!m_shownError) {
+        ProcessingErrorView::remove(m_errorView);
         return;
-    m_errorView = new ProcessingErrorView(
-        *m_shownError,
-        [this] {
-            ProcessingErrorView::remove(m_errorView);
-            m_shownError.reset();
-            m_state.setError(std::nullopt);
-        },
-        ProcessingErrorView::defaultRecorder(), this);
-    m_errorView->show();
+    }
+    m_errorView = ProcessingErrorView::replace(m_errorView, *m_shownError, QStringLiteral("qr-error"), this, [this] {
+        ProcessingErrorView::remove(m_errorView);
+        m_shownError.reset();
+        m_state.setError(std::nullopt);
+    });
 }
 
 void QRCodeView::refresh()

@@ -100,6 +100,20 @@ void PDFSignatureWatermarkState::setSignatureOnLastPageOnly(bool lastOnly)
     clearResult();
 }
 
+void PDFSignatureWatermarkState::choosePreset(const QString &preset)
+{
+    m_watermark = preset;
+    m_haptics.play(HapticFeedback::Event::light);
+    clearResult();
+}
+
+void PDFSignatureWatermarkState::deleteSignature()
+{
+    m_signature = QImage();
+    m_signaturePlacement.reset();
+    clearResult();
+}
+
 PDFStampOptions PDFSignatureWatermarkState::stampOptions() const
 {
     PDFStampOptions options;

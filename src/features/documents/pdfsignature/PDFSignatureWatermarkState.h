@@ -58,6 +58,12 @@ public:
     void setSignature(const QImage &signature);
     void setSignaturePlacement(const std::optional<SignatureRelativePlacement> &placement);
     void setSignatureOnLastPageOnly(bool lastOnly);
+    // A preset chip: its text becomes the watermark, with a light tap.
+    void choosePreset(const QString &preset);
+    // The signature and its placement go.
+    void deleteSignature();
+    // A light tap for a chosen colour or quick position.
+    void playLightTap() { m_haptics.play(HapticFeedback::Event::light); }
 
     // The options a run started now would use: opacity and size clamped.
     PDFStampOptions stampOptions() const;

@@ -1,6 +1,5 @@
 #include "features/enhancement/longimage/LongImageView.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,21 +10,19 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
+#include "features/enhancement/PhotoToolSections.h"
 #include "features/enhancement/longimage/LongImageState.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
-#include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/MediaImportFeedbackBanner.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlainTextLabel.h"
-#include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
-#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
-#include "shared/components/SegmentedChoice.h"
+#include "shared/components/TintedSegments.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -53,29 +50,6 @@ QColor cardBlue()
 
 constexpr int thumbnailSide = 112;
 
-// A row of segments in the card blue; `chosen` gets the id of a newly checked one.
-QHBoxLayout *segments(const QStringList &titles, int checked, const QString &name, QObject *context, QWidget *parent,
-                      std::function<void(int)> chosen)
-{
-    auto *row = new QHBoxLayout;
-    row->setSpacing(0);
-    auto *group = new QButtonGroup(parent);
-    group->setExclusive(true);
-    for (int index = 0; index < titles.size(); ++index) {
-        auto *segment = new QPushButton(titles[index], parent);
-        segment->setCheckable(true);
-        segment->setChecked(index == checked);
-        segment->setObjectName(QStringLiteral("%1-%2").arg(name).arg(index));
-        segment->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 10px; border: 1px solid %1; background: %2; }"
-                                              "QPushButton:checked { background: %3; color: white; }")
-                                   .arg(AppTheme::rgba(cardBlue(), 120), AppTheme::rgba(cardBlue(), 20), cardBlue().name()));
-        group->addButton(segment, index);
-        row->addWidget(segment, 1);
-    }
-    onSegmentChosen(group, context, std::move(chosen));
-    return row;
-}
-
 QToolButton *symbolButton(const QString &symbol, const QColor &colour, const QString &name, const QString &accessible,
                           QWidget *parent)
 {
@@ -87,19 +61,6 @@ QToolButton *symbolButton(const QString &symbol, const QColor &colour, const QSt
     button->setAccessibleName(accessible);
     button->setToolTip(accessible);
     return button;
-}
-
-// Takes the sections out of `layout`; their names go at once, so lookups find only the new ones.
-void discard(QLayout *layout)
-{
-    for (int index = 0; index < layout->count(); ++index) {
-        if (QWidget *widget = layout->itemAt(index)->widget()) {
-            widget->setObjectName(QString());
-            for (QObject *child : widget->findChildren<QObject *>())
-                child->setObjectName(QString());
-        }
-    }
-    ToolScreenCanvas::discardSections(layout);
 }
 
 // Adds and shows a section at once.
@@ -145,15 +106,7 @@ void LongImageView::choosePhotos()
 {
     if (m_state->isBusy())
         return;
-    PhotoPickerDialog::Request request;
-    request.texts
-        = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
-    request.allowsMultiple = true;
-    request.limit = LongImageState::maximumImages;
-    PhotoPickerDialog::pick(this, request, [this](const QStringList &paths) {
-        if (!paths.isEmpty())
-            m_state->load(paths);
-    });
+    PhotoToolSections::pickPhotos(this, LongImageState::maximumImages, [this](const QStringList &paths) { m_state->load(paths); });
 }
 
 void LongImageView::requestThumbnail(const QString &path)
@@ -177,9 +130,9 @@ QWidget *LongImageView::buildModeCard(QWidget *parent)
     card->setContentPadding(14);
     card->contentLayout()->addWidget(
         plainTextLabel(localized("long-image.mode-heading"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
-    card->contentLayout()->addLayout(segments({LongImageState::title(StitchMode::vertical),
-                                               LongImageState::title(StitchMode::horizontal)},
-                                              int(m_state->stitchMode()), QStringLiteral("long-image-mode"), this, card,
+    card->contentLayout()->addLayout(tintedSegments({LongImageState::title(StitchMode::vertical),
+                                                     LongImageState::title(StitchMode::horizontal)},
+                                                    int(m_state->stitchMode()), QStringLiteral("long-image-mode"), cardBlue(), this, card,
                                               [this](int id) { m_state->setStitchMode(StitchMode(id)); }));
     return card;
 }
@@ -289,9 +242,9 @@ QWidget *LongImageView::buildSeamCard(int seam, QWidget *parent)
     trim->setVisible(choice == SeamChoice::manual);
     header->addWidget(trim);
     card->contentLayout()->addLayout(header);
-    QHBoxLayout *choices = segments({LongImageState::title(SeamChoice::automatic), LongImageState::title(SeamChoice::preserve),
+    QHBoxLayout *choices = tintedSegments({LongImageState::title(SeamChoice::automatic), LongImageState::title(SeamChoice::preserve),
                                      LongImageState::title(SeamChoice::manual)},
-                                    int(choice), QStringLiteral("long-image-seam-%1-choice").arg(seam), this, card,
+                                    int(choice), QStringLiteral("long-image-seam-%1-choice").arg(seam), cardBlue(), this, card,
                                     [this, seam](int id) { m_state->setSeamChoice(seam, SeamChoice(id)); });
     card->contentLayout()->addLayout(choices);
     if (choice == SeamChoice::manual) {
@@ -314,7 +267,7 @@ QWidget *LongImageView::buildSeamCard(int seam, QWidget *parent)
 
 void LongImageView::rebuildControls()
 {
-    discard(m_controls);
+    PhotoToolSections::discard(m_controls);
     if (m_state->imagePaths().isEmpty())
         return;
     QWidget *host = m_picker->parentWidget();
@@ -338,20 +291,12 @@ void LongImageView::refresh()
     if (!m_adjustingOffset)
         rebuildControls();
     m_waitHost->toolWaiting(m_state->isBusy());
-    discard(m_results);
+    PhotoToolSections::discard(m_results);
     if (m_state->resultPath()) {
         auto *card = new ProcessingResultCard({*m_state->resultPath()}, localized("long-image.result-title"), std::nullopt,
                                               [this] { m_state->stitch(); }, {}, m_picker->parentWidget());
         card->setObjectName(QStringLiteral("long-image-result"));
         add(m_results, card);
     }
-    if (m_state->error() == m_shownError)
-        return;
-    m_shownError = m_state->error();
-    delete m_errorView;
-    if (m_state->error()) {
-        m_errorView = new ProcessingErrorView(
-            *m_state->error(), [this] { m_state->dismissError(); }, ProcessingErrorView::defaultRecorder(), this);
-        m_errorView->show();
-    }
+    PhotoToolSections::showError(this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
 }

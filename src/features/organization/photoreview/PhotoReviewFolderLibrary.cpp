@@ -6,6 +6,7 @@
 #include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
 #include "features/organization/photolibrary/PhotoQualityAnalysisService.h"
 #include "features/organization/photolibrary/PhotoScanCancelled.h"
+#include "features/organization/photoreview/HighResolutionPhotoService.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 
 PhotoReviewFolderLibrary::PhotoReviewFolderLibrary(QString root, QString indexPath, QString trashRoot, AskAccess ask)
@@ -188,6 +189,55 @@ void PhotoReviewFolderLibrary::recommendedSimilar(
     post<QSet<QString>>(
         [groups = std::move(groups)](PhotoLibraryIndex &index) {
             return PhotoLibraryAssetLoader(index).recommendedSimilarPhotoIDs(groups);
+        },
+        std::move(done));
+}
+
+void PhotoReviewFolderLibrary::highResolutionPhotos(std::function<void(HighResolutionLoad)> done)
+{
+    post<HighResolutionLoad>(
+        [](PhotoLibraryIndex &index) {
+            index.refresh();
+            const std::vector<PhotoLibraryAsset> images = index.assets(PhotoLibraryAsset::Kind::image);
+            HighResolutionLoad load;
+            load.scannedCount = int(images.size());
+            for (const PhotoLibraryAsset &asset : images) {
+                const qint64 width = asset.pixelSize.width();
+                const qint64 height = asset.pixelSize.height();
+                if (width > 0 && height > 0 && width * height >= HighResolutionPhotoService::pixelThreshold)
+                    load.photos.push_back({ asset.identifier, width, height, asset.creationDate, 0 });
+            }
+            load.photos = HighResolutionPhotoService::sorted(
+                std::move(load.photos), HighResolutionPhotoSortMode::resolution);
+            return load;
+        },
+        std::move(done));
+}
+
+void PhotoReviewFolderLibrary::byteCounts(QStringList ids, std::function<void(QHash<QString, qint64>)> done)
+{
+    post<QHash<QString, qint64>>(
+        [ids](PhotoLibraryIndex &index) {
+            return HighResolutionPhotoService::byteCounts(ids, [&index](const QStringList &batch) {
+                std::vector<HighResolutionPhotoService::AssetSize> found;
+                for (const QString &id : batch)
+                    if (const auto asset = index.asset(id); asset && asset->kind == PhotoLibraryAsset::Kind::image)
+                        found.push_back({ asset->identifier, asset->size, asset->pixelSize });
+                return found;
+            });
+        },
+        std::move(done));
+}
+
+void PhotoReviewFolderLibrary::screenshotPhotos(std::function<void(std::vector<HighResolutionPhoto>)> done)
+{
+    post<std::vector<HighResolutionPhoto>>(
+        [](PhotoLibraryIndex &index) {
+            index.refresh();
+            std::vector<HighResolutionPhoto> rows;
+            for (const PhotoLibraryAsset &asset : index.albumAssets(PhotoLibraryAsset::screenshotsSubtype))
+                rows.push_back({ asset.identifier, asset.pixelSize.width(), asset.pixelSize.height(), asset.creationDate, 0 });
+            return rows;
         },
         std::move(done));
 }

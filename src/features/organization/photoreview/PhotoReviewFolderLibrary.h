@@ -35,6 +35,9 @@ public:
         std::function<void()> onExamined, PageDone<AlbumSceneAsset> done) override;
     void similarPage(int start, int limit, std::stop_token stop, PageDone<PhotoLibraryCandidate> done) override;
     void recommendedSimilar(std::vector<SimilarPhotoGroup> groups, std::function<void(QSet<QString>)> done) override;
+    void highResolutionPhotos(std::function<void(HighResolutionLoad)> done) override;
+    void byteCounts(QStringList ids, std::function<void(QHash<QString, qint64>)> done) override;
+    void screenshotPhotos(std::function<void(std::vector<HighResolutionPhoto>)> done) override;
     void byteCount(QSet<QString> ids, std::function<void(qint64)> done) override;
     void deleteAssets(QSet<QString> ids, std::function<void(int deleted, std::exception_ptr error)> done) override;
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <exception>
@@ -17,7 +19,15 @@
 #include "features/organization/photolibrary/PhotoLibraryCandidate.h"
 #include "features/organization/photolibrary/PhotoQualityCandidate.h"
 #include "features/organization/photolibrary/SimilarPhotoGroup.h"
+#include "features/organization/photoreview/HighResolutionPhoto.h"
 #include "platform/photos/PhotoLibraryAuthorization.h"
+
+// The images of a library that reach the high-resolution threshold.
+struct HighResolutionLoad
+{
+    int scannedCount = 0; // every image examined
+    std::vector<HighResolutionPhoto> photos; // in the resolution order, ties newest first
+};
 
 // The answer to one page request of a review scan.
 template <typename Item> struct PhotoReviewPage
@@ -70,6 +80,15 @@ public:
     virtual void similarPage(int start, int limit, std::stop_token stop, PageDone<PhotoLibraryCandidate> done) = 0;
     // One identifier to keep per group: the best rated photo, else the group's first.
     virtual void recommendedSimilar(std::vector<SimilarPhotoGroup> groups, std::function<void(QSet<QString>)> done) = 0;
+
+    // The library read again, then its images of at least 12,000,000 pixels.
+    virtual void highResolutionPhotos(std::function<void(HighResolutionLoad)> done) = 0;
+    // The byte count of each identifier found: the image file's own size (never a paired
+    // video's), or an estimate from its pixel size.
+    virtual void byteCounts(QStringList ids, std::function<void(QHash<QString, qint64>)> done) = 0;
+
+    // The library read again, then its screenshots album, newest first, unmeasured.
+    virtual void screenshotPhotos(std::function<void(std::vector<HighResolutionPhoto>)> done) = 0;
 
     // Estimated bytes of the assets found for `ids`.
     virtual void byteCount(QSet<QString> ids, std::function<void(qint64)> done) = 0;

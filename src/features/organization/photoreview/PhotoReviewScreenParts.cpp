@@ -167,34 +167,49 @@ void Notices::refresh(PhotoReviewControllerBase &c)
             controller->pause();
     }));
 
-    if (c.error() && (!m_errorView || m_shownError != c.error())) {
-        m_shownError = c.error();
-        m_errorView = ProcessingErrorView::replace(m_errorView, *c.error(), m_errorName, m_screen, [controller] {
-            if (controller)
-                controller->dismissError();
-        });
-    } else if (!c.error() && m_errorView) {
-        m_shownError.reset();
-        ProcessingErrorView::remove(m_errorView);
+    showError(m_screen, m_errorView, m_shownError, c.error(), m_errorName, [controller] {
+        if (controller)
+            controller->dismissError();
+    });
+}
+
+void showError(QWidget *screen, QPointer<ProcessingErrorView> &view, std::optional<ProcessingError> &shown,
+    const std::optional<ProcessingError> &error, const QString &objectName, std::function<void()> dismiss)
+{
+    if (error && (!view || shown != error)) {
+        shown = error;
+        view = ProcessingErrorView::replace(view, *error, objectName, screen, std::move(dismiss));
+    } else if (!error && view) {
+        shown.reset();
+        ProcessingErrorView::remove(view);
     }
 }
 
 PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,
     PhotoReviewControllerBase &controller, std::optional<PhotoLibraryPreviewItem> &previewing)
 {
+    QPointer<PhotoReviewControllerBase> c(&controller);
+    return openPreview(screen, index, std::move(item), controller.selectedIDs(),
+        [c](const QSet<QString> &selection) {
+            if (c)
+                c->setSelection(selection);
+        },
+        previewing);
+}
+
+PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,
+    const QSet<QString> &selection, std::function<void(const QSet<QString> &)> apply,
+    std::optional<PhotoLibraryPreviewItem> &previewing)
+{
     previewing = std::move(item);
     if (!index)
         return nullptr;
-    // The preview edits a copy of the selection; each edit goes back to the controller.
-    auto selection = std::make_shared<QSet<QString>>(controller.selectedIDs());
-    auto *preview = new PhotoLibraryAssetPreview(*index, *previewing, selection.get(), screen);
+    // The preview edits a copy of the selection; each edit goes back to the caller.
+    auto edited = std::make_shared<QSet<QString>>(selection);
+    auto *preview = new PhotoLibraryAssetPreview(*index, *previewing, edited.get(), screen);
     preview->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<PhotoReviewControllerBase> c(&controller);
-    QObject::connect(preview, &PhotoLibraryAssetPreview::selectionEdited, screen, [c, selection] {
-        if (c)
-            c->setSelection(*selection);
-    });
-    QObject::connect(preview, &QObject::destroyed, screen, [&previewing, selection] { previewing.reset(); });
+    QObject::connect(preview, &PhotoLibraryAssetPreview::selectionEdited, screen, [apply, edited] { apply(*edited); });
+    QObject::connect(preview, &QObject::destroyed, screen, [&previewing, edited] { previewing.reset(); });
     preview->open();
     return preview;
 }

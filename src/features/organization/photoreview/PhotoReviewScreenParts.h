@@ -70,6 +70,11 @@ QWidget *emptyResult(const QString &objectName, const QString &title, const QStr
 void refreshHeader(PhotoLibraryScanControlHeader &header, PhotoReviewControllerBase &controller,
     const QString &startTitle, const QString &startIcon, const QString &completedSummary);
 
+// The error alert of a screen: shown for `error` (replacing one shown for another error), removed
+// without one; `dismiss` runs when it closes.
+void showError(QWidget *screen, QPointer<ProcessingErrorView> &view, std::optional<ProcessingError> &shown,
+    const std::optional<ProcessingError> &error, const QString &objectName, std::function<void()> dismiss);
+
 // The banner, the wait overlay and the error alert of one screen, kept up to date.
 class Notices
 {
@@ -99,6 +104,10 @@ private:
 // holds the item while the sheet is open. Nothing opens without an index.
 PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,
     PhotoReviewControllerBase &controller, std::optional<PhotoLibraryPreviewItem> &previewing);
+// The same over a selection of the caller's: `apply` gets each edit.
+PhotoLibraryAssetPreview *openPreview(QWidget *screen, PhotoLibraryIndex *index, PhotoLibraryPreviewItem item,
+    const QSet<QString> &selection, std::function<void(const QSet<QString> &)> apply,
+    std::optional<PhotoLibraryPreviewItem> &previewing);
 
 // The floating delete bar's entrance: moving up from the screen's bottom edge while fading in.
 void slideIn(QWidget *bar);

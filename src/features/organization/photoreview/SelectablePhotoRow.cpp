@@ -11,6 +11,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photolibraryviews/PhotoLibraryThumbnail.h"
 #include "features/organization/photoreview/PhotoReviewScreenParts.h"
+#include "features/organization/photoreview/PhotoRowButtons.h"
 #include "features/organization/photoreview/QualitySelectableRow.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/SystemSymbols.h"
@@ -42,25 +43,13 @@ SelectablePhotoRow::SelectablePhotoRow(PhotoLibraryIndex *index, Values values, 
 {
     setObjectName(QStringLiteral("selectable-photo-row"));
     setFixedHeight(height);
-    const QString flat = QStringLiteral("QPushButton { border: none; background: transparent; }");
-    m_preview = new QPushButton(this);
-    m_preview->setObjectName(QStringLiteral("photo-row-preview"));
-    m_preview->setFlat(true);
-    m_preview->setCursor(Qt::PointingHandCursor);
-    m_preview->setAccessibleName(QualitySelectableRow::previewName());
-    m_preview->setStyleSheet(flat);
-    if (index) {
-        m_thumbnail = new PhotoLibraryThumbnail(
-            *index, m_values.candidate.id, QSize(160, 160), PhotoLibraryThumbnail::ContentMode::fill, true, m_preview);
-        m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    m_badges = new QWidget(m_preview);
-    m_badges->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const PhotoRowButtons buttons = PhotoRowButtons::make(this, index, m_values.candidate.id, m_values.preview,
+        m_values.action);
+    m_preview = buttons.preview;
+    m_select = buttons.select;
+    m_thumbnail = buttons.thumbnail;
+    m_badges = buttons.badge;
     m_badges->installEventFilter(this);
-    m_select = new QPushButton(this);
-    m_select->setObjectName(QStringLiteral("photo-row-select"));
-    m_select->setFlat(true);
-    m_select->setCursor(Qt::PointingHandCursor);
     QStringList spoken;
     for (const QString &part : { statusText(m_values.isSelected, m_values.isRetained, m_values.retentionReason),
              mediaTitle(m_values.candidate), QualitySelectableRow::dateText(m_values.candidate.creationDate),
@@ -68,15 +57,6 @@ SelectablePhotoRow::SelectablePhotoRow(PhotoLibraryIndex *index, Values values, 
         if (!part.isEmpty())
             spoken.append(part);
     m_select->setAccessibleName(spoken.join(QStringLiteral(", ")));
-    m_select->setStyleSheet(flat);
-    connect(m_preview, &QPushButton::clicked, this, [this] {
-        if (m_values.preview)
-            m_values.preview();
-    });
-    connect(m_select, &QPushButton::clicked, this, [this] {
-        if (m_values.action)
-            m_values.action();
-    });
 }
 
 QString SelectablePhotoRow::formatDuration(double seconds)
@@ -130,17 +110,7 @@ QString SelectablePhotoRow::markSymbol(bool isSelected)
 void SelectablePhotoRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QRect row = rect();
-    m_preview->setGeometry(0, row.center().y() - thumbnailSide / 2 + 1, thumbnailSide, thumbnailSide);
-    QPainterPath rounded;
-    rounded.addRoundedRect(m_preview->rect(), cornerRadius, cornerRadius);
-    if (m_thumbnail) {
-        m_thumbnail->setGeometry(m_preview->rect());
-        m_thumbnail->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-    }
-    m_badges->setGeometry(m_preview->rect());
-    m_badges->raise();
-    m_select->setGeometry(thumbnailSide + spacing, 0, row.width() - thumbnailSide - spacing, row.height());
+    PhotoRowButtons { m_preview, m_select, m_thumbnail, m_badges }.place(rect(), thumbnailSide, spacing, cornerRadius);
 }
 
 bool SelectablePhotoRow::eventFilter(QObject *watched, QEvent *event)

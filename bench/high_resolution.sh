@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The high-resolution review's read of a generated library of 20,000 solid-colour JPEGs (1 to
+# 48 megapixels, 5 % at 12 or more, some stored turned by EXIF orientation 6, EXIF dates): files
+# per second of a cold load (index built from the files) and the time of a warm one (aim: under
+# 300 ms); the candidate set compared with exiftool -fast2 (pixel count of 12,000,000 or more,
+# as shown), timed against xargs -P8 vipsheader; and sorting 50,000 records in each order.
+# Prints figures and ratios; asserts nothing. Not run by ctest. Runs on cores 2-7.
+#
+#   bench/high_resolution.sh [--build DIR] [--files N]
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORVANTA_BUILD_DIR:-$root/build}
+files=20000
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    --files) files=$2; shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--files N]" >&2; exit 2 ;;
+  esac
+done
+
+"$root/scripts/install-deps" --bench
+ORVANTA_BUILD_DIR=$build "$root/scripts/build" high_resolution_bench >/dev/null
+run() { taskset -c 2-7 env OMP_THREAD_LIMIT=1 OPENBLAS_NUM_THREADS=1 OPENCV_FOR_THREADS_NUM=1 "$@"; }
+
+# The library is kept between runs: six generators of a sixth each, side by side.
+library=$build/bench-data/high-resolution-$files
+if [ ! -f "$library/.complete" ]; then
+  rm -rf "$library"
+  part=$(( (files + 5) / 6 ))
+  for i in 0 1 2 3 4 5; do
+    count=$(( i < 5 ? part : files - 5 * part ))
+    QT_QPA_PLATFORM=offscreen run "$build/bin/high_resolution_bench" generate "$library/part$i" "$count" $((i + 1)) \
+      >/dev/null 2>&1 &
+  done
+  wait
+  touch "$library/.complete"
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+value() { sed -n "s/^$1=//p" "$2"; }
+mkdir -m 700 "$work/run"
+bench() {
+  QT_QPA_PLATFORM=offscreen HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run \
+    run "$@"
+}
+
+bench "$build/bin/high_resolution_bench" load "$library" "$work/index.sqlite" >"$work/cold.txt" 2>"$work/ours.list"
+bench "$build/bin/high_resolution_bench" load "$library" "$work/index.sqlite" >"$work/warm.txt" 2>/dev/null
+bench "$build/bin/high_resolution_bench" sort 50000 >"$work/sort.txt"
+
+start=$(date +%s.%N)
+run exiftool -q -f -fast2 -r -p '$Directory/$FileName $ImageWidth $ImageHeight $Orientation#' \
+  -if '$ImageWidth*$ImageHeight>=12000000' "$library" >"$work/peer.list" 2>/dev/null || true
+exif_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+start=$(date +%s.%N)
+find "$library" -name '*.jpg' -print0 | run xargs -0 -P8 -n 200 vipsheader >/dev/null 2>&1 || true
+vips_seconds=$(echo "$(date +%s.%N) - $start" | bc)
+
+# The peer's sizes as shown: orientations 5 to 8 swap width and height.
+sed "s|^$library/||" "$work/peer.list" |
+  awk '{ if ($4 ~ /^[5-8]$/) print $1, $3, $2; else print $1, $2, $3 }' | sort >"$work/peer.sorted"
+sort "$work/ours.list" >"$work/ours.sorted"
+same=$(comm -12 "$work/ours.sorted" "$work/peer.sorted" | wc -l)
+only_ours=$(comm -23 "$work/ours.sorted" "$work/peer.sorted" | wc -l)
+only_peer=$(comm -13 "$work/ours.sorted" "$work/peer.sorted" | wc -l)
+
+awk -v n="$(value scanned "$work/cold.txt")" -v c="$(value candidates "$work/cold.txt")" \
+    -v cold="$(value load_seconds "$work/cold.txt")" -v warm="$(value load_seconds "$work/warm.txt")" \
+    -v exif="$exif_seconds" -v vips="$vips_seconds" -v same="$same" -v ours="$only_ours" -v peer="$only_peer" \
+    -v r="$(value sort_resolution_ms "$work/sort.txt")" -v f="$(value sort_fileSize_ms "$work/sort.txt")" \
+    -v d="$(value sort_date_ms "$work/sort.txt")" 'BEGIN {
+  printf "high-resolution load of %d files (%d candidates)\n", n, c
+  printf "  cold (index built from the files)   %8.2f s  %8.1f files/s\n", cold, n / cold
+  printf "  warm (index up to date)             %8.0f ms  (aim under 300 ms)\n", warm * 1000
+  printf "  exiftool -fast2 -r -if ...          %8.2f s  %8.1f files/s\n", exif, n / exif
+  printf "  xargs -P8 vipsheader                %8.2f s  %8.1f files/s\n", vips, n / vips
+  printf "  ratio cold load / exiftool          %8.2f   cold load / vipsheader %8.2f (files per second)\n", exif / cold, vips / cold
+  printf "  candidates as shown: %d the same, %d ours only, %d exiftool only\n", same, ours, peer
+  printf "sorting 50,000 records: resolution %.1f ms, fileSize %.1f ms, date %.1f ms\n", r, f, d
+}'

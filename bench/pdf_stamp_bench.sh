@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Compares the stamp renderer with qpdf's overlay on 500 generated pages (A4 and Letter in
+# turn, each with a line of text and a 1 MP JPEG): a tile watermark of a Chinese preset and a
+# 600 x 200 transparent signature on every page. The peer is fed our own overlay (our stamp of
+# one blank A4 page): qpdf in.pdf --overlay stamp.pdf --repeat=1 --.
+# Prints time, peak resident memory and bytes as ratios (ours / peer), the image objects of
+# each output (the page JPEGs plus the signature once, if nothing was rasterized), and for ours
+# qpdf --check, the embedded fonts (pdffonts) and whether the last page shows the signature
+# (pdftoppm). One run each; asserts nothing. Not run by ctest.
+#
+#   taskset -c 2-7 bench/pdf_stamp_bench.sh [--build DIR]
+#
+# Needs qpdf, pdffonts, pdftoppm, python3 and /usr/bin/time.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORVANTA_BUILD_DIR:-$root/build}
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    *) echo "usage: $0 [--build DIR]" >&2; exit 2 ;;
+  esac
+done
+ORVANTA_BUILD_DIR=$build "$root/scripts/build" pdf_stamp_bench
+bench=$build/bin/pdf_stamp_bench
+export QT_QPA_PLATFORM=offscreen
+for tool in qpdf pdffonts pdftoppm python3 /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$work/runtime; mkdir -m 700 -p "$XDG_RUNTIME_DIR"; fi
+"$bench" body "$work/in.pdf" 500
+"$bench" blank "$work/blank.pdf"
+mkdir -p "$work/overlay"
+"$bench" stamp "$work/overlay" "$work/blank.pdf" > /dev/null
+overlay=$(ls "$work"/overlay/signed-watermarked-pdf-*.pdf)
+
+measure() {
+  local name=$1 dir=$2; shift 2
+  rm -rf "$dir"; mkdir -p "$dir"
+  /usr/bin/time -f '%e %M' -o "$work/$name.m" "$@" > /dev/null 2> "$work/$name.err" || echo "$name failed: $(cat "$work/$name.err")" >&2
+  echo "$(cat "$work/$name.m") $(du -sb "$dir" | cut -f1)"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
+images() { qpdf --qdf --object-streams=disable "$1" - 2> /dev/null | grep -c '/Subtype /Image' || true; }
+
+echo "stamp of 500 pages (ours / qpdf --overlay)"
+ours=$(measure ours "$work/ours" "$bench" stamp "$work/ours" "$work/in.pdf")
+peer=$(measure qpdf "$work/qpdf" qpdf "$work/in.pdf" --overlay "$overlay" --repeat=1 -- "$work/qpdf/out.pdf")
+read -r ot om ob <<< "$ours"; read -r pt pm pb <<< "$peer"
+printf '  time %s  peak RSS %s  bytes %s\n' "$(ratio "$ot" "$pt")" "$(ratio "$om" "$pm")" "$(ratio "$ob" "$pb")"
+output=$(ls "$work"/ours/signed-watermarked-pdf-*.pdf)
+echo "  image objects: ours $(images "$output"), qpdf $(images "$work/qpdf/out.pdf"), input $(images "$work/in.pdf")"
+qpdf --check "$output" > /dev/null 2>&1 && echo "  ours: qpdf --check clean" || echo "  ours: qpdf --check problems"
+echo "  ours: fonts $(pdffonts "$output" | awk 'NR > 2 { print $1 " (embedded " $(NF-4) ")" }' | tr '\n' ' ')"
+pdftoppm -png -r 36 -f 500 -l 500 "$output" "$work/last"
+pdftoppm -png -r 36 -f 500 -l 500 "$work/in.pdf" "$work/input"
+python3 - "$work"/last-*.png "$work"/input-*.png <<'PY'
+import sys, zlib, struct
+# The pixels of an 8-bit RGB(A) PNG, row by row, without extra modules.
+def pixels(path):
+  data = open(path, "rb").read()
+  width, height, depth, kind = struct.unpack(">IIBB", data[16:26])
+  chunks, pos = b"", 8
+  while pos < len(data):
+      length = struct.unpack(">I", data[pos:pos + 4])[0]
+      if data[pos + 4:pos + 8] == b"IDAT":
+          chunks += data[pos + 8:pos + 8 + length]
+      pos += 12 + length
+  raw = zlib.decompress(chunks)
+  bpp = 4 if kind == 6 else 3
+  stride = width * bpp
+  rows, prev = [], bytearray(stride)
+  for y in range(height):
+      f = raw[y * (stride + 1)]
+      line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+      for i in range(stride):
+          a = line[i - bpp] if i >= bpp else 0
+          b = prev[i]
+          c = prev[i - bpp] if i >= bpp else 0
+          if f == 1: line[i] = (line[i] + a) & 255
+          elif f == 2: line[i] = (line[i] + b) & 255
+          elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
+          elif f == 4:
+              p = a + b - c; pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+              line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+      prev = line
+      rows.append([tuple(line[x:x + 3]) for x in range(0, stride, bpp)])
+  return rows
+# Pixels the stamp turned towards the signature's blue (20, 40, 200).
+stamped, before = pixels(sys.argv[1]), pixels(sys.argv[2])
+turned = sum(1 for a, b in zip(stamped, before) for p, q in zip(a, b)
+             if abs(p[0] - 20) + abs(p[1] - 40) + abs(p[2] - 200) + 60 < abs(q[0] - 20) + abs(q[1] - 40) + abs(q[2] - 200))
+print(f"  ours: last page shows the signature: {'yes' if turned > 20 else 'no'} ({turned} pixels turned to its blue at 36 dpi)")
+PY

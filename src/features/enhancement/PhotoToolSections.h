@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QLayout>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+#include "core/services/ProcessingError.h"
+#include "platform/ui/PhotoPickerDialog.h"
+#include "shared/components/PlatformTexts.h"
+#include "shared/components/ProcessingErrorView.h"
+#include "shared/components/ToolScreenCanvas.h"
+
+// Parts the photo tool screens (long image, collage) share: rebuilt sections, the library pick and
+// the error on show.
+namespace PhotoToolSections {
+
+// Takes the sections out of `layout`; their names go at once, so lookups find only the new ones.
+inline void discard(QLayout *layout)
+{
+    for (int index = 0; index < layout->count(); ++index) {
+        if (QWidget *widget = layout->itemAt(index)->widget()) {
+            widget->setObjectName(QString());
+            for (QObject *child : widget->findChildren<QObject *>())
+                child->setObjectName(QString());
+        }
+    }
+    ToolScreenCanvas::discardSections(layout);
+}
+
+// The library picker for up to `limit` photos; `picked` gets a non-empty choice.
+inline void pickPhotos(QWidget *receiver, int limit, std::function<void(const QStringList &)> picked)
+{
+    PhotoPickerDialog::Request request;
+    request.texts
+        = PlatformTexts::photoPicker(QStringLiteral("photo-picker.choose"), QStringLiteral("photo-picker.cancel"));
+    request.allowsMultiple = true;
+    request.limit = limit;
+    PhotoPickerDialog::pick(receiver, request, [picked = std::move(picked)](const QStringList &paths) {
+        if (!paths.isEmpty())
+            picked(paths);
+    });
+}
+
+// Shows `error` over `screen` when it differs from the one on show; `dismiss` clears it.
+inline void showError(QWidget *screen, const std::optional<ProcessingError> &error,
+                      std::optional<ProcessingError> &shown, QPointer<ProcessingErrorView> &view,
+                      std::function<void()> dismiss)
+{
+    if (error == shown)
+        return;
+    shown = error;
+    delete view;
+    if (!error)
+        return;
+    view = new ProcessingErrorView(*error, std::move(dismiss), ProcessingErrorView::defaultRecorder(), screen);
+    view->show();
+}
+
+} // namespace PhotoToolSections

@@ -1,0 +1,192 @@
+#include "features/enhancement/collage/CollageState.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include "core/services/FileExportService.h"
+#include "core/services/ImageFileRenderer.h"
+#include "core/services/PickedPhotoCopy.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "platform/threading/BackgroundCall.h"
+
+namespace {
+
+struct Loaded
+{
+    QStringList paths;
+    std::vector<QImage> previews;
+};
+
+struct Outcome
+{
+    std::optional<QString> output;
+    std::optional<ProcessingError> error;
+};
+
+// An upright preview whose longer side is at most `side`.
+QImage preview(const QString &path, int side)
+{
+    const QImage upright = ImageFileRenderer::normalizedImage(path);
+    if (upright.width() <= side && upright.height() <= side)
+        return upright;
+    return upright.scaled(QSize(side, side), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+CollageState::CollageState(ProcessingHistoryStore &history, QObject *parent)
+    : QObject(parent)
+    , m_history(history)
+{
+}
+
+CollageState::~CollageState() = default;
+
+void CollageState::load(const QStringList &paths)
+{
+    ++m_pendingInputLoads;
+    m_error.reset();
+    m_importFeedback.reset();
+    Q_EMIT changed();
+    const QString folder = paths.isEmpty() ? QString() : m_copies.ensure();
+    BackgroundCall::run(
+        this,
+        [paths, folder] {
+            Loaded loaded;
+            for (const QString &path : paths) {
+                try {
+                    // Only a photo that decodes is kept.
+                    QImage picture = preview(path, previewSide);
+                    if (picture.isNull())
+                        continue;
+                    const std::optional<QString> copy = PickedPhotoCopy::copy(path, folder, QStringLiteral("collage-input"));
+                    if (!copy)
+                        continue;
+                    loaded.paths << *copy;
+                    loaded.previews.push_back(std::move(picture));
+                } catch (const std::exception &) {
+                }
+            }
+            return loaded;
+        },
+        [this, requested = int(paths.size())](const Loaded &loaded) {
+            const MediaImportFeedback feedback {requested, int(loaded.paths.size())};
+            if (feedback.message())
+                m_importFeedback = feedback;
+            if (requested > 0 && loaded.paths.isEmpty())
+                m_error = ProcessingError(ProcessingError::Kind::mediaNotAvailable);
+            m_inputPaths = loaded.paths;
+            m_previews = loaded.previews;
+            m_resultPath.reset();
+            updateLivePreview();
+            --m_pendingInputLoads;
+            Q_EMIT changed();
+        });
+}
+
+void CollageState::updateLivePreview()
+{
+    if (m_previews.empty())
+        return;
+    const int generation = ++m_previewGeneration;
+    // Drawing needs no export folder: none is made for a preview.
+    BackgroundCall::run(
+        this, [previews = m_previews, settings = m_settings] { return CollageService::renderImage(previews, settings); },
+        [this, generation](const QImage &image) {
+            if (generation != m_previewGeneration)
+                return;
+            m_liveImage = image;
+            m_shownGeneration = generation;
+            Q_EMIT changed();
+        });
+}
+
+void CollageState::render()
+{
+    if (m_inputPaths.isEmpty() || m_isProcessing)
+        return;
+    m_isProcessing = true;
+    Q_EMIT changed();
+    BackgroundCall::run(
+        this,
+        [paths = m_inputPaths, settings = m_settings]() -> Outcome {
+            try {
+                return {CollageService(FileExportService::live()).render(paths, settings), std::nullopt};
+            } catch (...) {
+                return {std::nullopt, ProcessingError::from(std::current_exception())};
+            }
+        },
+        [this](const Outcome &outcome) {
+            if (outcome.output) {
+                try {
+                    m_history.record({*outcome.output}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
+                    m_resultPath = outcome.output;
+                } catch (...) {
+                    // A file the history does not name would be left behind unseen.
+                    QFile::remove(*outcome.output);
+                    m_error = ProcessingError::from(std::current_exception());
+                }
+            } else {
+                m_error = outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite));
+            }
+            m_isProcessing = false;
+            Q_EMIT changed();
+        });
+}
+
+void CollageState::settingsChanged()
+{
+    m_resultPath.reset();
+    updateLivePreview();
+    Q_EMIT changed();
+}
+
+void CollageState::setTemplate(CollageTemplate collageTemplate)
+{
+    if (collageTemplate == m_settings.collageTemplate)
+        return;
+    m_settings.collageTemplate = collageTemplate;
+    settingsChanged();
+}
+
+void CollageState::setSpacing(double spacing)
+{
+    if (spacing == m_settings.spacing)
+        return;
+    m_settings.spacing = spacing;
+    settingsChanged();
+}
+
+void CollageState::setCornerRadius(double radius)
+{
+    if (radius == m_settings.cornerRadius)
+        return;
+    m_settings.cornerRadius = radius;
+    settingsChanged();
+}
+
+void CollageState::moveLeft(int index)
+{
+    if (index <= 0 || index >= m_inputPaths.size())
+        return;
+    std::swap(m_previews[size_t(index)], m_previews[size_t(index - 1)]);
+    m_inputPaths.swapItemsAt(index, index - 1);
+    updateLivePreview();
+    Q_EMIT changed();
+}
+
+void CollageState::moveRight(int index)
+{
+    if (index < 0 || index + 1 >= m_inputPaths.size())
+        return;
+    std::swap(m_previews[size_t(index)], m_previews[size_t(index + 1)]);
+    m_inputPaths.swapItemsAt(index, index + 1);
+    updateLivePreview();
+    Q_EMIT changed();
+}
+
+void CollageState::dismissError()
+{
+    m_error.reset();
+    Q_EMIT changed();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+#include "core/services/ProcessingError.h"
+#include "features/organization/photoreview/HighResolutionPhoto.h"
+#include "features/organization/photoreview/HighResolutionPhotoSortMode.h"
+#include "features/organization/photoreview/PhotoReviewLibrary.h"
+
+// The high-resolution review's state on the GUI thread: the library's images of at least
+// 12,000,000 pixels, their sizes measured in batches, the sort order, the page, the selection and
+// the deletion. Answers of a load or a measuring that was replaced are dropped.
+class HighResolutionPhotoModel final : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Status = PhotoLibraryAuthorization::Status;
+    static constexpr int pageSize = 60;
+    static constexpr int measureBatch = 60;
+
+    explicit HighResolutionPhotoModel(std::unique_ptr<PhotoReviewLibrary> library, QObject *parent = nullptr);
+    ~HighResolutionPhotoModel() override;
+
+    PhotoReviewLibrary &library() const { return *m_library; }
+    Status authorization() const { return m_authorization; }
+    bool allowsReading() const { return PhotoLibraryAuthorization::allowsReading(m_authorization); }
+    const std::vector<HighResolutionPhoto> &candidates() const { return m_candidates; }
+    int scannedCount() const { return m_scannedCount; }
+    int visibleCount() const { return m_visibleCount; }
+    HighResolutionPhotoSortMode sortMode() const { return m_sortMode; }
+    const QSet<QString> &selectedIDs() const { return m_selectedIDs; }
+    bool hasLoadedLibrary() const { return m_hasLoadedLibrary; }
+    bool isLoadingLibrary() const { return m_isLoadingLibrary; }
+    bool isDeleting() const { return m_isDeleting; }
+    bool isMeasuringSize() const { return m_isMeasuringSize; }
+    bool isBusy() const { return m_isLoadingLibrary || m_isDeleting; }
+    const std::optional<ProcessingError> &error() const { return m_error; }
+
+    qint64 totalBytes() const;
+    qint64 selectedBytes() const;
+    // All candidates in the current order (kept until the candidates or the order change).
+    const std::vector<HighResolutionPhoto> &sortedPhotos() const;
+    // The page shown: the first `visibleCount` of the current order.
+    std::vector<HighResolutionPhoto> displayedPhotos() const;
+    // The summary's space line: the total, the measuring note, or both.
+    QString spaceSummary() const;
+
+    // Asks for access while undetermined, then loads.
+    void requestAccess();
+    // Loads the library again. A load asked while one runs (reset false) follows once it ends;
+    // `resetState` empties the selection and the page.
+    void refreshCandidates(bool resetState);
+    // Stops the measuring under way; sizes measured so far stay.
+    void stopMeasuring();
+    void setSortMode(HighResolutionPhotoSortMode mode);
+    void loadMore();
+    void toggle(const QString &id);
+    void setSelection(QSet<QString> ids);
+    void selectAll();
+    void clearSelection() { setSelection({}); }
+    // Moves the selection to the trash (the screen asked first).
+    void deleteSelected();
+    void dismissError();
+
+signals:
+    void listChanged();
+    void selectionChanged();
+    void stateChanged();
+
+private:
+    void measureByteCounts();
+    void measureFrom(int offset, QStringList ids, std::stop_token stop, int serial);
+    void finishLoad(HighResolutionLoad load, bool resetState);
+
+    std::unique_ptr<PhotoReviewLibrary> m_library;
+    Status m_authorization;
+    std::vector<HighResolutionPhoto> m_candidates;
+    int m_scannedCount = 0;
+    int m_visibleCount = pageSize;
+    HighResolutionPhotoSortMode m_sortMode = HighResolutionPhotoSortMode::resolution;
+    QSet<QString> m_selectedIDs;
+    bool m_hasLoadedLibrary = false;
+    bool m_isLoadingLibrary = false;
+    bool m_isDeleting = false;
+    bool m_isMeasuringSize = false;
+    bool m_refreshPending = false;
+    std::optional<ProcessingError> m_error;
+    int m_loadSerial = 0;
+    int m_measureSerial = 0;
+    std::stop_source m_measureStop;
+    // The sorted candidates and what they were sorted for.
+    mutable std::vector<HighResolutionPhoto> m_sorted;
+    mutable std::optional<std::pair<int, HighResolutionPhotoSortMode>> m_sortedFor;
+    int m_candidatesVersion = 0;
+};

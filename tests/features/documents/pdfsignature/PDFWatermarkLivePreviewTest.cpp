@@ -1,0 +1,169 @@
+// The live preview's geometry, and the preview on the offscreen platform over real PDFs.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/PdfTestSupport.h"
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/pdfsignature/PDFSignatureWatermarkState.h"
+#include "features/documents/pdfsignature/PDFWatermarkLivePreview.h"
+#include "features/documents/pdfsignature/PDFWatermarkPreviewGeometry.h"
+#include "features/documents/pdfsignature/PDFWatermarkPreviewSheet.h"
+
+using namespace PdfTestSupport;
+using namespace PDFWatermarkPreviewGeometry;
+
+namespace {
+
+TEST(PreviewGeometry, SheetSignatureDragAndFonts)
+{
+    const QSizeF landscape = sheetSize({600, 440}, 1.414);
+    EXPECT_NEAR(landscape.width(), 576, 0.01);
+    EXPECT_NEAR(landscape.height(), 407.36, 0.01);
+    const QSizeF portrait = sheetSize({600, 440}, 1 / 1.414);
+    EXPECT_NEAR(portrait.height(), 420, 0.01);
+    EXPECT_NEAR(portrait.width(), 297.03, 0.01);
+
+    const QSizeF sheet(300, 400);
+    EXPECT_EQ(signatureCentre(sheet, std::nullopt), QPointF(234, 340));
+    const QSizeF signature = signatureSize(sheet, {400, 100});
+    EXPECT_DOUBLE_EQ(signature.width(), 84);
+    EXPECT_DOUBLE_EQ(signature.height(), 21);
+    EXPECT_DOUBLE_EQ(signatureSize({1000, 800}, {400, 100}).width(), 100);
+    EXPECT_DOUBLE_EQ(signatureSize(sheet, {0, 100}).height(), 84 * 100);
+
+    struct Drag
+    {
+        QPointF pointer;
+        SignatureRelativePlacement placement;
+    };
+    for (const Drag &d : {Drag {{-50, 200}, {42.0 / 300, 0.5, 0.28}}, Drag {{150, 900}, {0.5, (400 - 10.5) / 400, 0.28}},
+             Drag {{150, 100}, {0.5, 0.25, 0.28}}}) {
+        const SignatureRelativePlacement placed = dragged(d.pointer, sheet, signature);
+        EXPECT_DOUBLE_EQ(placed.normalizedX, d.placement.normalizedX);
+        EXPECT_DOUBLE_EQ(placed.normalizedY, d.placement.normalizedY);
+        EXPECT_DOUBLE_EQ(placed.relativeWidth, 0.28);
+    }
+
+    EXPECT_DOUBLE_EQ(fontSize(0.01, sheet), 8);
+    EXPECT_DOUBLE_EQ(tileFontSize(0.03, sheet), 8);
+    EXPECT_DOUBLE_EQ(fontSize(0.1, sheet), 30);
+    EXPECT_FALSE(showsWatermark(QStringLiteral(" \n "), true, 0));
+    EXPECT_FALSE(showsWatermark(QStringLiteral("A"), false, 1));
+    EXPECT_TRUE(showsSignature(true, true, 0, 1));
+    EXPECT_FALSE(showsSignature(true, true, 0, 5));
+    EXPECT_TRUE(showsSignature(true, false, 2, 5));
+}
+
+class LivePreview : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    std::unique_ptr<ProcessingHistoryStore> history;
+    std::unique_ptr<PDFSignatureWatermarkState> state;
+    std::unique_ptr<PDFWatermarkLivePreview> preview;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        history = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
+        state = std::make_unique<PDFSignatureWatermarkState>(*history, folder.path());
+        preview = std::make_unique<PDFWatermarkLivePreview>(*state);
+        preview->resize(600, 480);
+        preview->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    }
+
+    void load(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = folder.filePath(name);
+        writeFile(path, bytes);
+        QSignalSpy shown(preview.get(), &PDFWatermarkLivePreview::pageShown);
+        state->importPDF(path);
+        ASSERT_TRUE(shown.wait(60000));
+    }
+
+    void press(const QString &name)
+    {
+        auto *button = preview->findChild<QAbstractButton *>(name);
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled()) << name.toStdString();
+        QSignalSpy shown(preview.get(), &PDFWatermarkLivePreview::pageShown);
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (shown.isEmpty()) {
+            ASSERT_TRUE(shown.wait(60000));
+        }
+    }
+
+    bool visible(const QString &name) const { return preview->findChild<QWidget *>(name)->isVisible(); }
+};
+
+TEST_F(LivePreview, PagesCarryOverAndTheJumpGoesToTheSignature)
+{
+    load(QStringLiteral("seven.pdf"), markedPagesPdf(8));
+    EXPECT_FALSE(preview->pagePicture().isNull());
+    for (int step = 0; step < 5; ++step)
+        press(QStringLiteral("pdf-stamp-preview-next"));
+    EXPECT_EQ(preview->currentPage(), 5);
+    EXPECT_EQ(preview->findChild<QLabel *>(QStringLiteral("pdf-stamp-preview-page"))->text(),
+        AppLocalization::format(QStringLiteral("pdf-organizer.select-page.format"), {6}) + QStringLiteral(" / 8"));
+    load(QStringLiteral("three.pdf"), markedPagesPdf(3));
+    EXPECT_EQ(preview->currentPage(), 2);
+
+    load(QStringLiteral("one.pdf"), markedPagesPdf(1));
+    EXPECT_FALSE(visible(QStringLiteral("pdf-stamp-preview-next")));
+    EXPECT_FALSE(visible(QStringLiteral("pdf-stamp-preview-page")));
+
+    QImage signature(400, 100, QImage::Format_RGB32);
+    signature.fill(Qt::blue);
+    state->setSignature(signature);
+    load(QStringLiteral("five.pdf"), markedPagesPdf(5));
+    EXPECT_EQ(preview->currentPage(), 0);
+    EXPECT_TRUE(visible(QStringLiteral("pdf-stamp-preview-jump")));
+    EXPECT_TRUE(preview->sheet()->signatureBlock().isEmpty());
+    press(QStringLiteral("pdf-stamp-preview-jump"));
+    EXPECT_EQ(preview->currentPage(), 4);
+    EXPECT_FALSE(visible(QStringLiteral("pdf-stamp-preview-jump")));
+    EXPECT_FALSE(preview->sheet()->signatureBlock().isEmpty());
+}
+
+TEST_F(LivePreview, ADamagedLaterFileShowsThePlaceholder)
+{
+    load(QStringLiteral("two.pdf"), markedPagesPdf(2));
+    ASSERT_FALSE(preview->pagePicture().isNull());
+    load(QStringLiteral("damaged.pdf"), "%PDF-1.7 not really");
+    EXPECT_TRUE(preview->pagePicture().isNull());
+    EXPECT_EQ(preview->totalPages(), 1);
+    EXPECT_FALSE(preview->isLoading());
+}
+
+TEST_F(LivePreview, DraggingTheSignatureWritesItsPlacement)
+{
+    QImage signature(400, 100, QImage::Format_RGB32);
+    signature.fill(Qt::blue);
+    state->setSignature(signature);
+    load(QStringLiteral("one.pdf"), markedPagesPdf(1));
+    PDFWatermarkPreviewSheet *sheet = preview->sheet();
+    const QRectF block = sheet->signatureBlock();
+    ASSERT_FALSE(block.isEmpty());
+    const QPoint start = block.center().toPoint();
+    QTest::mousePress(sheet, Qt::LeftButton, {}, start);
+    QTest::mouseMove(sheet, start + QPoint(4, 0));
+    EXPECT_FALSE(state->signaturePlacement());
+    const QPoint far(-200, qRound(sheet->sheetRect().center().y()));
+    QMouseEvent move(QEvent::MouseMove, far, sheet->mapToGlobal(far), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(sheet, &move);
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, far);
+    ASSERT_TRUE(state->signaturePlacement());
+    const QSizeF picture = signatureSize(sheet->sheetRect().size(), {400, 100});
+    EXPECT_NEAR(state->signaturePlacement()->normalizedX, picture.width() / 2 / sheet->sheetRect().width(), 1e-9);
+    EXPECT_DOUBLE_EQ(state->signaturePlacement()->relativeWidth, 0.28);
+}
+
+} // namespace

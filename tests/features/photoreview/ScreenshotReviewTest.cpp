@@ -1,0 +1,237 @@
+// The screenshot review's engine: the age filter at an injected moment, the widened album rule
+// over a real folder library, and the model on a library the test answers.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "../photolibrary/PhotoLibraryFixture.h"
+#include "FakeReviewLibrary.h"
+#include "core/localization/AppLocalization.h"
+#include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "features/organization/photoreview/ScreenshotReviewModel.h"
+#include "platform/photos/PhotoLibraryIndex.h"
+
+namespace {
+
+using Filter = ScreenshotTimeFilter;
+using Status = PhotoLibraryAuthorization::Status;
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QString::fromUtf8(key));
+}
+
+HighResolutionPhoto shot(const char *id, std::optional<QDateTime> date)
+{
+    return { QString::fromUtf8(id), 1170, 2532, date, 0 };
+}
+
+std::vector<std::string> ids(const std::vector<HighResolutionPhoto> &rows)
+{
+    std::vector<std::string> out;
+    for (const HighResolutionPhoto &row : rows)
+        out.push_back(row.id.toStdString());
+    return out;
+}
+
+TEST(ScreenshotTimeFilterTest, ThresholdsAreInclusiveForThirtyDaysAndStrictForTheOthers)
+{
+    const QDateTime now(QDate(2024, 5, 31), QTime(10, 0), Qt::LocalTime);
+    const std::vector<HighResolutionPhoto> rows {
+        shot("at-30-days", now.addDays(-30)),
+        shot("before-30-days", now.addDays(-30).addSecs(-1)),
+        // 31 May − 3 months is 29 Feb, as the platform clamps.
+        shot("at-3-months", QDateTime(QDate(2024, 2, 29), QTime(10, 0), Qt::LocalTime)),
+        shot("before-3-months", QDateTime(QDate(2024, 2, 29), QTime(9, 59), Qt::LocalTime)),
+        shot("at-1-year", QDateTime(QDate(2023, 5, 31), QTime(10, 0), Qt::LocalTime)),
+        shot("undated", std::nullopt),
+    };
+    struct Case
+    {
+        Filter filter;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases {
+        { Filter::all, { "at-30-days", "before-30-days", "at-3-months", "before-3-months", "at-1-year", "undated" } },
+        { Filter::past30Days, { "at-30-days" } },
+        { Filter::over3Months, { "before-3-months", "at-1-year", "undated" } },
+        { Filter::over1Year, { "undated" } },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ids(ScreenshotTimeFilters::filtered(rows, c.filter, now)), c.expected);
+    // An invalid moment filters nothing away.
+    EXPECT_EQ(ScreenshotTimeFilters::filtered(rows, Filter::past30Days, QDateTime()).size(), rows.size());
+    EXPECT_EQ(ScreenshotTimeFilters::rawValue(Filter::past30Days),
+        AppLocalization::string(
+            QStringLiteral("screenshot-review.filter.past-30-days"), QLocale(QStringLiteral("zh_CN"))));
+}
+
+TEST(ScreenshotAlbumTest, TheAlbumTakesTheNamesAndFoldersScreenshotsGet)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("library"));
+    const std::vector<std::pair<QString, bool>> files {
+        { QStringLiteral("Screenshot from 2024-05-01.png"), true },
+        { QStringLiteral("screenshot_1.png"), true },
+        { QStringLiteral("Screen Shot 2019-03-01 at 10.00.00.png"), true },
+        { QStringLiteral("\u622A\u5C4F2024-05-01.png"), true },
+        { QStringLiteral("\u622A\u56FE_1.png"), true },
+        { QStringLiteral("Screenshots/a.png"), true },
+        { QStringLiteral("my-screen.png"), false },
+        { QStringLiteral("Screenshots-archive/b.png"), false },
+    };
+    for (const auto &[name, _] : files)
+        PhotoLibraryFixture::writeImage(root + QLatin1Char('/') + name);
+    PhotoLibraryFixture::writeImage(root + QStringLiteral("/comment.jpg"),
+        { { QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("charset=Ascii Screenshot") } });
+    PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
+    index.refresh();
+    QSet<QString> album;
+    for (const PhotoLibraryAsset &asset : index.albumAssets(PhotoLibraryAsset::screenshotsSubtype))
+        album.insert(asset.identifier);
+    for (const auto &[name, expected] : files)
+        EXPECT_EQ(album.contains(name), expected) << name.toStdString();
+    EXPECT_TRUE(album.contains(QStringLiteral("comment.jpg")));
+}
+
+class ScreenshotReviewModelTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<ScreenshotReviewModel> make()
+    {
+        return std::make_unique<ScreenshotReviewModel>(std::make_unique<FakeReviewLibrary>(state),
+            [] { return QDateTime(QDate(2024, 5, 31), QTime(10, 0), Qt::LocalTime); });
+    }
+    void answerLoad(std::vector<HighResolutionPhoto> rows)
+    {
+        ASSERT_FALSE(state->screenshotLoads.empty());
+        auto done = std::move(state->screenshotLoads.front());
+        state->screenshotLoads.pop_front();
+        done(std::move(rows));
+    }
+    static std::vector<HighResolutionPhoto> rows()
+    {
+        return { shot("may1", QDateTime(QDate(2024, 5, 20), QTime(9, 0))),
+            shot("may2", QDateTime(QDate(2024, 5, 2), QTime(9, 0))),
+            shot("apr1", QDateTime(QDate(2024, 4, 3), QTime(9, 0))),
+            shot("apr2", QDateTime(QDate(2024, 4, 1), QTime(9, 0))) };
+    }
+    void present()
+    {
+        for (const HighResolutionPhoto &row : rows()) {
+            state->present.insert(row.id);
+            state->sizes.insert(row.id, 100);
+        }
+    }
+
+    std::shared_ptr<FakeReviewState> state = std::make_shared<FakeReviewState>();
+};
+
+TEST_F(ScreenshotReviewModelTest, RefusedAccessLoadsNothingAndAskingAgainChangesNothing)
+{
+    state->status = Status::denied;
+    auto m = make();
+    m->refreshCount();
+    m->requestAccess();
+    m->requestAccess();
+    EXPECT_FALSE(m->allowsReading());
+    EXPECT_TRUE(state->screenshotLoads.empty());
+    EXPECT_EQ(m->screenshotCount(), 0);
+}
+
+TEST_F(ScreenshotReviewModelTest, OnlyTheSizeOfTheCurrentSelectionLands)
+{
+    auto m = make();
+    m->refreshCount();
+    answerLoad(rows());
+    present();
+    state->holdSizes = true;
+    m->toggle(QStringLiteral("may1"));
+    EXPECT_TRUE(m->isMeasuringSelectedSize());
+    m->toggle(QStringLiteral("may2"));
+    ASSERT_EQ(state->sizeRequests.size(), 2u);
+    state->sizeRequests[0].second(100);
+    EXPECT_TRUE(m->isMeasuringSelectedSize());
+    EXPECT_EQ(m->estimatedBytes(), 0);
+    state->sizeRequests[1].second(200);
+    EXPECT_FALSE(m->isMeasuringSelectedSize());
+    EXPECT_EQ(m->estimatedBytes(), 200);
+    m->setSelection({});
+    EXPECT_EQ(m->estimatedBytes(), 0);
+    EXPECT_FALSE(m->isMeasuringSelectedSize());
+}
+
+TEST_F(ScreenshotReviewModelTest, AMonthDeletionTakesOnlyItsOwnAndTheRestIsMeasuredAgain)
+{
+    auto m = make();
+    m->refreshCount();
+    answerLoad(rows());
+    present();
+    state->sizes.insert(QStringLiteral("may1"), 700);
+    m->setSelection(idSet({ "may1", "may2", "apr1" }));
+    EXPECT_EQ(m->estimatedBytes(), 900);
+    const auto groups = m->monthGroups();
+    ASSERT_EQ(groups.size(), 2u);
+    QSet<QString> may;
+    for (const PhotoLibraryCandidate &c : groups[0].candidates)
+        if (m->selectedIDs().contains(c.id))
+            may.insert(c.id);
+    EXPECT_EQ(may, idSet({ "may1", "may2" }));
+    // The month's own size, not the whole selection's (mended).
+    qint64 monthBytes = -1;
+    m->measure(may, [&](qint64 bytes) { monthBytes = bytes; });
+    EXPECT_EQ(monthBytes, 800);
+    m->executeDelete(may, monthBytes);
+    EXPECT_EQ(m->selectedIDs(), idSet({ "apr1" }));
+    // The rest is measured again rather than shown as 0 (mended).
+    EXPECT_EQ(m->estimatedBytes(), 100);
+    EXPECT_EQ(m->lastDeletedBytes(), 800);
+    EXPECT_TRUE(m->showSafeDeleteBanner());
+    ASSERT_EQ(state->screenshotLoads.size(), 1u);
+}
+
+TEST_F(ScreenshotReviewModelTest, PartialAndEmptyDeletionsAndGhostsOfAReload)
+{
+    auto m = make();
+    m->refreshCount();
+    answerLoad(rows());
+    state->present = idSet({ "may1", "may2", "apr1" });
+    m->setSelection(idSet({ "may1", "may2", "apr1", "x1", "x2" }));
+    m->executeDelete(m->selectedIDs(), 0);
+    ASSERT_TRUE(m->error().has_value());
+    EXPECT_EQ(m->error()->payload(), text("photo.delete.partial"));
+    EXPECT_EQ(m->lastDeletedCount(), 3);
+    EXPECT_FALSE(m->showSafeDeleteBanner());
+    EXPECT_TRUE(m->selectedIDs().isEmpty());
+    m->dismissError();
+    // Nothing found: unable to write, the selection as it was.
+    answerLoad({ rows()[3] });
+    m->setSelection(idSet({ "gone" }));
+    EXPECT_TRUE(m->selectedIDs().contains(QStringLiteral("gone")));
+    m->executeDelete(idSet({ "gone" }), 0);
+    ASSERT_TRUE(m->error().has_value());
+    EXPECT_EQ(m->error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_EQ(m->selectedIDs(), idSet({ "gone" }));
+    // A reload drops identifiers that left the library (mended).
+    m->refreshCount();
+    answerLoad({ rows()[3] });
+    EXPECT_TRUE(m->selectedIDs().isEmpty());
+}
+
+TEST_F(ScreenshotReviewModelTest, ARefreshDuringALoadStartsNoneButOneFollows)
+{
+    auto m = make();
+    m->refreshCount();
+    m->refreshCount();
+    m->refreshCount();
+    EXPECT_EQ(state->screenshotLoads.size(), 1u);
+    answerLoad(rows());
+    EXPECT_EQ(state->screenshotLoads.size(), 1u);
+    answerLoad(rows());
+    EXPECT_TRUE(state->screenshotLoads.empty());
+    EXPECT_EQ(m->screenshotCount(), 4);
+}
+
+} // namespace
