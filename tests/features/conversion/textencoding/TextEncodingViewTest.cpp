@@ -206,10 +206,13 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     EXPECT_TRUE(view->isProcessing());
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert"))->titleText(),
               AppLocalization::string(QStringLiteral("text-encoding.converting")));
+    // The content is disabled under the wait overlay.
+    EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("text-encoding-content"))->isEnabled());
     view->convert(); // ignored while running
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, timeoutMs));
     QTest::qWait(1);
     ASSERT_TRUE(view->resultURL().has_value());
+    EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("text-encoding-content"))->isEnabled());
     EXPECT_EQ(exported().size(), 1);
     QFile output(*view->resultURL());
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
