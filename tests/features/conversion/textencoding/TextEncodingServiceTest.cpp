@@ -161,9 +161,11 @@ TEST_F(TextEncoding, SamplesCutInsideACharacterAndTheirVerdicts)
 
 TEST_F(TextEncoding, UTF8ChineseIsRecommendedAsUTF8AndGBKAsGB18030)
 {
-    const QByteArray utf8 = (chinese + QStringLiteral("，这是一个普通的文件。")).toUtf8();
+    // These UTF-8 bytes are valid GB 18030 too and read there as other ideographs.
+    const QByteArray utf8 = (chinese + QStringLiteral(" line\n") + chinese).toUtf8();
     const auto samples = TextEncodingService::samplesOf(utf8, false);
     // Both read as Chinese; the clean UTF-8 start wins over the earlier GB 18030 sample.
+    ASSERT_EQ(samples.value(0).encoding, E::gb18030);
     EXPECT_TRUE(samples.value(0).isLikelyValid);
     EXPECT_EQ(TextEncodingService::recommendedEncoding(samples, utf8, false), E::utf8);
     const QByteArray gbk = *TextCodec::encode(chinese, "gb18030");
