@@ -1,13 +1,16 @@
-// Compositing cut-outs made by the test over colours, gradients and pictures, through real files.
+// Cut-outs of pictures made by the test, and compositing them over colours, gradients and pictures,
+// through real files.
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "core/services/ProcessingError.h"
+#include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
 
 namespace {
@@ -106,4 +109,55 @@ TEST_F(BackgroundCompose, ACutoutThatIsNoImageFailsAndRunsNeverShareAName)
     EXPECT_NE(service.compose(source, BackgroundReplacement::solid(Qt::black)),
               service.compose(source, BackgroundReplacement::solid(Qt::black)));
     EXPECT_EQ(QDir(exports.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(BackgroundCompose, CutoutKeepsTheSizeAndClearsTheCornersAndAFlatPictureFails)
+{
+    // A checked disc on a soft backdrop.
+    QImage photo(240, 160, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(70, 140 + 40 * y / photo.height(), 100 + 60 * x / photo.width()));
+    QImage texture(80, 80, QImage::Format_RGB32);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            texture.setPixel(x, y, ((x / 8 + y / 8) % 2) ? qRgb(230, 40, 30) : qRgb(250, 210, 60));
+    {
+        QPainter painter(&photo);
+        QPainterPath disc;
+        disc.addEllipse(QPoint(120, 80), 40, 40);
+        painter.setClipPath(disc);
+        painter.drawImage(80, 40, texture);
+    }
+    const QString input = files.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo.save(input, "PNG"));
+    const BackgroundRemovalService removal {FileExportService(exports.path())};
+    const QString written = removal.removeBackground(input);
+    EXPECT_TRUE(QFileInfo(written).fileName().startsWith(QStringLiteral("background-removed-")));
+    EXPECT_TRUE(written.endsWith(QStringLiteral(".png")));
+    const QImage cut = load(written);
+    ASSERT_EQ(cut.size(), photo.size());
+    EXPECT_TRUE(cut.hasAlphaChannel());
+    for (const QPoint corner : {QPoint(0, 0), QPoint(239, 0), QPoint(0, 159), QPoint(239, 159)})
+        EXPECT_EQ(qAlpha(cut.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    EXPECT_EQ(qAlpha(cut.pixel(120, 80)), 255);
+
+    QImage flat(64, 48, QImage::Format_RGB32);
+    flat.fill(qRgb(90, 100, 110));
+    const QString flatPath = files.filePath(QStringLiteral("flat.png"));
+    ASSERT_TRUE(flat.save(flatPath, "PNG"));
+    const QStringList before = QDir(exports.path()).entryList(QDir::Files | QDir::Hidden);
+    try {
+        removal.removeBackground(flatPath);
+        ADD_FAILURE() << "no error";
+    } catch (const ProcessingError &error) {
+        EXPECT_EQ(error.kind(), ProcessingError::Kind::foregroundExtractionFailed);
+    }
+    EXPECT_EQ(QDir(exports.path()).entryList(QDir::Files | QDir::Hidden), before);
+    try {
+        removal.removeBackground(files.filePath(QStringLiteral("missing.jpg")));
+        ADD_FAILURE() << "no error";
+    } catch (const ProcessingError &error) {
+        EXPECT_EQ(error.kind(), ProcessingError::Kind::unreadableFile);
+    }
 }
