@@ -13,6 +13,8 @@
 #include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
 
+#include "DiscPhoto.h"
+
 namespace {
 
 class BackgroundCompose : public ::testing::Test
@@ -113,22 +115,7 @@ TEST_F(BackgroundCompose, ACutoutThatIsNoImageFailsAndRunsNeverShareAName)
 
 TEST_F(BackgroundCompose, CutoutKeepsTheSizeAndClearsTheCornersAndAFlatPictureFails)
 {
-    // A checked disc on a soft backdrop.
-    QImage photo(240, 160, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x)
-            photo.setPixel(x, y, qRgb(70, 140 + 40 * y / photo.height(), 100 + 60 * x / photo.width()));
-    QImage texture(80, 80, QImage::Format_RGB32);
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 80; ++x)
-            texture.setPixel(x, y, ((x / 8 + y / 8) % 2) ? qRgb(230, 40, 30) : qRgb(250, 210, 60));
-    {
-        QPainter painter(&photo);
-        QPainterPath disc;
-        disc.addEllipse(QPoint(120, 80), 40, 40);
-        painter.setClipPath(disc);
-        painter.drawImage(80, 40, texture);
-    }
+    const QImage photo = discPhoto();
     const QString input = files.filePath(QStringLiteral("photo.png"));
     ASSERT_TRUE(photo.save(input, "PNG"));
     const BackgroundRemovalService removal {FileExportService(exports.path())};
