@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -140,4 +142,31 @@ TEST_F(BackgroundState, APreloadedCutoutIsRecordedOnce)
     state.exportResult();
     state.exportResult();
     EXPECT_EQ(rows(), 1);
+}
+
+TEST_F(BackgroundState, AResultTheHistoryRefusesIsRemovedAndTheErrorShown)
+{
+    QImage cut(40, 30, QImage::Format_ARGB32);
+    cut.fill(Qt::transparent);
+    const QString path = files.filePath(QStringLiteral("cut.png"));
+    ASSERT_TRUE(cut.save(path, "PNG"));
+    {
+        // Another connection makes the history refuse every new row.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refuse-rows"));
+        db.setDatabaseName(historyDir.filePath(QStringLiteral("history.sqlite")));
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON processed_items "
+                                              "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("refuse-rows"));
+    BackgroundReplacementState state(*history, path);
+    state.setStyle(BackgroundStyle::white);
+    state.exportResult();
+    settle(state);
+    ASSERT_TRUE(state.error().has_value());
+    EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::unableToWrite);
+    EXPECT_FALSE(state.resultPath().has_value());
+    EXPECT_TRUE(QDir(exportFolder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
