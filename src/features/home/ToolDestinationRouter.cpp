@@ -11,6 +11,7 @@
 #include "features/conversion/batchrename/BatchRenameView.h"
 #include "features/conversion/localtransfer/LocalTransferView.h"
 #include "features/conversion/filehash/FileHashView.h"
+#include "features/conversion/textencoding/TextEncodingConverterView.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
@@ -115,6 +116,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ScanAndOCRToolView(IDScanMode::idDocument, history, parent);
     if (toolID == QLatin1String("file-hash"))
         return new FileHashView(parent);
+    if (toolID == TextEncodingConverterView::toolID)
+        return new TextEncodingConverterView(history, parent);
     if (toolID == QLatin1String("zip-tool"))
         return new ArchiveView(history, parent);
     if (toolID == QLatin1String("batch-rename"))
