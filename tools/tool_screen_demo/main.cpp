@@ -17,7 +17,7 @@
 // `tool_screen_demo video-clip FILE [SECONDS] [WxH]` writes a movie for the video screens and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
-// `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop]` opens the health log on sample readings (see HealthLogDemo.h).
+// `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop|data|denied|editor|healthkit]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture (see ImageAnnotationDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo signature-pad-demo` opens the signature pad with strokes in both inks.
