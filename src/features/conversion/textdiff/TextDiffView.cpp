@@ -473,7 +473,9 @@ bool TextDiffView::eventFilter(QObject *watched, QEvent *event)
 
 void TextDiffView::hideEvent(QHideEvent *event)
 {
-    invalidate();
+    // Leaving the screen cancels; a minimised window does not.
+    if (!event->spontaneous())
+        invalidate();
     QWidget::hideEvent(event);
 }
 
