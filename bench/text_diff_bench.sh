@@ -53,6 +53,9 @@ peer_ms() {
   printf '%s\n' "${times[@]}" | median
 }
 
+ratio() { [ "$1" = nan ] && echo "-" || awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+same() { [ "$unchanged" -lt 0 ] && echo "-" || { [ "$1" -eq "$unchanged" ] && echo yes || echo no; }; }
+
 printf '%-10s %-22s %10s %10s %12s %s\n' pair program "ms" "unchanged" "ours/peer" "same count"
 for pair in "20k-1pct a.txt b.txt" "10k-1pct e.txt f.txt" "unrelated c.txt d.txt"; do
   set -- $pair
@@ -70,13 +73,13 @@ for pair in "20k-1pct a.txt b.txt" "10k-1pct e.txt f.txt" "unrelated c.txt d.txt
   diff_deleted=$(diff --minimal "$old" "$new" | grep -c '^<' || true)
   diff_ms=$(peer_ms diff --minimal "$old" "$new")
   diff_unchanged=$((old_lines - diff_deleted))
-  printf '%-10s %-22s %10.2f %10d %12.2f %s\n' "$name" "diff --minimal" "$diff_ms" "$diff_unchanged" \
-    "$(awk -v a="$ours_ms" -v b="$diff_ms" 'BEGIN { print a / b }')" "$([ "$diff_unchanged" -eq "$unchanged" ] && echo yes || echo no)"
+  printf '%-10s %-22s %10.2f %10d %12s %s\n' "$name" "diff --minimal" "$diff_ms" "$diff_unchanged" \
+    "$(ratio "$ours_ms" "$diff_ms")" "$(same "$diff_unchanged")"
   git_deleted=$(git diff --no-index --histogram --numstat "$old" "$new" | awk '{ print $2 }' || true)
   git_ms=$(peer_ms git diff --no-index --histogram "$old" "$new")
   git_unchanged=$((old_lines - ${git_deleted:-0}))
-  printf '%-10s %-22s %10.2f %10d %12.2f %s\n' "$name" "git diff --histogram" "$git_ms" "$git_unchanged" \
-    "$(awk -v a="$ours_ms" -v b="$git_ms" 'BEGIN { print a / b }')" "$([ "$git_unchanged" -eq "$unchanged" ] && echo yes || echo no)"
+  printf '%-10s %-22s %10.2f %10d %12s %s\n' "$name" "git diff --histogram" "$git_ms" "$git_unchanged" \
+    "$(ratio "$ours_ms" "$git_ms")" "$(same "$git_unchanged")"
 done
 
 paint=$(for _ in $(seq "$runs"); do "$bench" paint 40000; done | median)
