@@ -1,6 +1,7 @@
 // The text diff screen on the offscreen platform with real files, a real FIFO and the clipboard.
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -236,6 +237,20 @@ TEST_F(TextDiffScreen, DropsFillTheCardOrReportWithoutTouchingIt)
     drop(Side::original, {QUrl::fromLocalFile(gb), QUrl::fromLocalFile(second), QUrl::fromLocalFile(second)});
     EXPECT_EQ(view->originalText(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
     EXPECT_EQ(child<QPlainTextEdit>("text-diff-original")->toPlainText(), view->originalText());
+
+    // A real drop on the right card replaces its text (the editor inserts nothing itself).
+    auto *card = child<QWidget>("text-diff-modified-card");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(second)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+    QTRY_COMPARE_WITH_TIMEOUT(view->modifiedText(), QStringLiteral("second"), waitMs);
+    EXPECT_EQ(child<QPlainTextEdit>("text-diff-modified")->toPlainText(), QStringLiteral("second"));
+    view->setText(Side::modified, QString());
 
     // A FIFO is refused at once: the wait ends and the text stays.
     const QString fifo = dir.filePath(QStringLiteral("pipe"));
