@@ -19,6 +19,7 @@
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "features/conversion/qrcode/QRCodeView.h"
 #include "features/conversion/filesplitter/FileSplitterMergerView.h"
+#include "features/conversion/textdiff/TextDiffView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
@@ -142,6 +143,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new VideoToAudioView(history, parent);
     if (toolID == QLatin1String(FileSplitterMergerModel::toolID))
         return new FileSplitterMergerView(history, parent);
+    if (toolID == QLatin1String(TextDiffView::toolID))
+        return new TextDiffView(parent);
     if (toolID == QLatin1String("qr-code"))
         return new QRCodeView(CodeToolMode::qrCode, history, parent);
     if (toolID == QLatin1String("barcode-generator"))
