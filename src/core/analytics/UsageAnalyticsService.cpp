@@ -1,9 +1,29 @@
 #include "core/analytics/UsageAnalyticsService.h"
 
+#include "platform/settings/Settings.h"
+
 UsageAnalyticsService &UsageAnalyticsService::shared()
 {
     static UsageAnalyticsService instance;
     return instance;
+}
+
+UsageAnalyticsService::UsageAnalyticsService()
+{
+    connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
+        if (key == enabledSettingKey)
+            Q_EMIT enabledChanged();
+    });
+}
+
+bool UsageAnalyticsService::isEnabled() const
+{
+    return Settings::standard().boolean(enabledSettingKey);
+}
+
+void UsageAnalyticsService::setEnabled(bool enabled)
+{
+    Settings::standard().setValue(enabledSettingKey, enabled);
 }
 
 QString UsageAnalyticsService::rawValue(UsageAnalyticsKind kind)

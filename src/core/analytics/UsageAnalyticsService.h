@@ -13,7 +13,8 @@ enum class UsageAnalyticsKind {
 };
 
 // Usage events. Nothing is collected until the user has allowed it, and this
-// build has no consent prompt or upload yet, so events are dropped.
+// build has no upload yet, so events are dropped. The user's answer is stored
+// under `enabledSettingKey`, absent until the user has answered.
 class UsageAnalyticsService final : public QObject
 {
     Q_OBJECT
@@ -22,12 +23,19 @@ public:
     static UsageAnalyticsService &shared();
     static QString rawValue(UsageAnalyticsKind kind);
 
-    bool isEnabled() const { return false; }
+    static inline const QString enabledSettingKey = QStringLiteral("usage.analytics.production.enabled.v2");
+
+    bool isEnabled() const;
+    // Stores the user's answer (also when it is the current value).
+    void setEnabled(bool enabled);
     bool foreground = false;
 
     void record(UsageAnalyticsKind kind, const std::optional<QString> &toolID = std::nullopt);
     void scheduleFlush(bool immediately);
 
+Q_SIGNALS:
+    void enabledChanged();
+
 private:
-    UsageAnalyticsService() = default;
+    UsageAnalyticsService();
 };
