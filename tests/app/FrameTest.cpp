@@ -259,6 +259,8 @@ TEST_F(Frame, TasksRowCountsRunningBatches)
 {
     MacDesktopRootView root;
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    // The window gives the queues their processing, so the task center runs them without their screens.
+    EXPECT_TRUE(tasks.portrait().hasBuiltInProcess());
     const auto *row = root.sidebar()->row(Kind::tasks);
     EXPECT_EQ(row->count(), std::nullopt);
     tasks.video().beginRun({});

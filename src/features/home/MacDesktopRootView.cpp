@@ -17,6 +17,7 @@
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/MacUpdateCheckService.h"
 #include "features/documents/scancorrect/ScanCorrectionPageStep.h"
+#include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
 #include "features/home/MacHomeDashboardView.h"
 #include "features/home/MacLanguageSwitcherMenu.h"
 #include "features/home/MacSidebarView.h"
@@ -81,6 +82,7 @@ MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget 
 
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
     tasks.correction().setPageStep(&ScanCorrectionPageStep::process);
+    tasks.portrait().setBuiltInProcess(&PortraitBatchProcessing::performSavedRecipe);
     m_sidebar->setActiveBatchCount(tasks.activeBatchCount());
     connect(&tasks, &MacTaskCoordinator::activeBatchCountChanged, m_sidebar, &MacSidebarView::setActiveBatchCount);
     connect(m_sidebar, &MacSidebarView::destinationChosen, this, &MacDesktopRootView::selectDestination);

@@ -38,6 +38,7 @@ public:
 
     // The processing of a model made without one; the portrait studio sets it.
     void setBuiltInProcess(Process process) { m_builtInProcess = std::move(process); }
+    bool hasBuiltInProcess() const { return bool(m_builtInProcess); }
     void setRecordHistoryOverride(RecordHistory record) { m_recordHistoryOverride = std::move(record); }
 
     // Queues the session's photos not queued yet (compared by cleaned absolute path), replacing

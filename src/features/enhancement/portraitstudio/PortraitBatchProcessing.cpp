@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/services/ProcessingError.h"
+#include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioEngine.h"
 #include "platform/image/SharedImageProcessingContext.h"
 
@@ -46,6 +47,12 @@ QString performPortrait(const QString &path, const PortraitRecipe &recipe, const
     const QString output = PortraitStudioEngine::exportPortrait(path, analysis, document, exporter, token);
     report(1.0);
     return output;
+}
+
+QString performSavedRecipe(const QString &path, const QJsonObject &recipe, const CancellationToken &token,
+    const std::function<void(double)> &progress)
+{
+    return performPortrait(path, PortraitRecipeStore::decode(recipe), FileExportService::live(), token, progress);
 }
 
 } // namespace PortraitBatchProcessing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 #include <functional>
@@ -24,5 +25,10 @@ PortraitEditDocument makeDocument(const PortraitRecipe &recipe, const std::vecto
 // (unreadableFile for a photo that does not decode, the analysis' error for one without a face).
 QString performPortrait(const QString &path, const PortraitRecipe &recipe, const FileExportService &exporter,
     const CancellationToken &token, const std::function<void(double)> &progress);
+
+// One photo as the portrait queue processes it: `recipe` in its saved form, the result exported
+// into the processed-files folder. Throws as performPortrait does.
+QString performSavedRecipe(const QString &path, const QJsonObject &recipe, const CancellationToken &token,
+    const std::function<void(double)> &progress);
 
 } // namespace PortraitBatchProcessing
