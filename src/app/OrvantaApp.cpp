@@ -18,7 +18,7 @@
 #include "core/services/FileExportService.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "features/home/MacDesktopRootView.h"
-#include "features/home/MacSponsorSheet.h"
+#include "features/settings/MacSponsorSheetView.h"
 #include "platform/files/OutputFile.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/image/SharedImageProcessingContext.h"
@@ -131,7 +131,7 @@ void OrvantaApp::buildWindow()
     auto *root = new MacDesktopRootView(&m_history, window.get());
     window->setCentralWidget(root);
     window->setMinimumSize(MacDesktopRootView::minimumWidth, MacDesktopRootView::minimumHeight);
-    QObject::connect(root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheet::show(root); });
+    QObject::connect(root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheetView::present(root); });
     MacNativeIntegration &native = MacNativeIntegration::shared();
     root->setLoadError(native.loadError());
     QObject::connect(&native, &MacNativeIntegration::loadErrorChanged, root,

@@ -299,6 +299,10 @@ TEST(Router, NoticesAndUsageIdentifiers)
         EXPECT_EQ(ToolDestinationRouter::openEventToolID(id), c.openEvent) << c.id;
         std::unique_ptr<QWidget> screen(ToolDestinationRouter::destination(id));
         EXPECT_EQ(screen->property("analyticsToolID").toString(), c.usage.value_or(QString())) << c.id;
+        if (id == QLatin1String("settings")) {
+            EXPECT_NE(screen->findChild<QWidget *>(QStringLiteral("settings.column")), nullptr);
+            continue;
+        }
         const auto *notice = screen->findChild<QLabel *>(QStringLiteral("notice-text"));
         const QString expected = AppLocalization::string(
             c.supported ? QStringLiteral("common.coming-soon") : QStringLiteral("tool.unavailable-on-platform"));

@@ -23,6 +23,8 @@ public:
     QList<SystemHealthSample> savedSamples;
     QList<SystemHealthCorrelation> savedCorrelations;
     std::optional<QString> authorizationError;
+    // Every read reports a failure (with what it found).
+    bool failReads = false;
 
     bool isHealthDataAvailable() const override { return true; }
     bool supportsType(std::optional<SystemHealthQuantityType>) const override { return true; }
@@ -45,7 +47,7 @@ public:
         for (const SystemHealthSample &sample : std::as_const(samples))
             if (sample.type == type && sample.startDate >= start && sample.startDate <= end)
                 found.append(sample);
-        completion(found, false);
+        completion(found, failReads);
     }
     void queryBloodPressure(const QDateTime &start, const QDateTime &end,
         std::function<void(QList<SystemHealthCorrelation>, bool)> completion) override
@@ -55,7 +57,7 @@ public:
         for (const SystemHealthCorrelation &correlation : std::as_const(correlations))
             if (correlation.startDate >= start && correlation.startDate <= end)
                 found.append(correlation);
-        completion(found, false);
+        completion(found, failReads);
     }
     void saveSample(const SystemHealthSample &sample, std::function<void(bool)> completion) override
     {

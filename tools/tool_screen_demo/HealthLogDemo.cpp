@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
 #include <QMainWindow>
 #include <QStandardPaths>
 #include <QScrollArea>
@@ -10,7 +12,12 @@
 #include <QToolButton>
 #include <QUuid>
 
+#include "core/models/HealthJson.h"
+#include "core/services/HealthKitService.h"
 #include "core/services/HealthStore.h"
+#include "features/health/HealthReminderCard.h"
+#include "platform/settings/Settings.h"
+#include "support/MemoryHealthStore.h"
 #include "features/health/HealthLogView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "support/MonitorPhoto.h"
@@ -40,12 +47,45 @@ void seedTwoWeeks(HealthStore &store)
     store.merge(entries);
 }
 
+// Two reminders in the scheduler's file, before the scheduler first reads it.
+void writeTwoReminders()
+{
+    QJsonArray array;
+    const QDateTime now = QDateTime::currentDateTime();
+    array.append(HealthReminder { QUuid::createUuid(), HealthMetric::bloodPressure, std::nullopt, 7, 30, {}, true, now }.toJson());
+    array.append(HealthReminder { QUuid::createUuid(), HealthMetric::weight, QStringLiteral("Weigh-in"), 21, 5, { 2, 4, 6 },
+        false, now }.toJson());
+    const QString folder = HealthStore::defaultDirectory();
+    HealthStore::prepareLocalDirectory(folder);
+    QFile file(folder + QStringLiteral("/health-reminders.json"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(HealthJson::write(array));
+}
+
 } // namespace
 
 int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
 {
     const bool review = arguments.contains(QStringLiteral("overview")) || arguments.contains(QStringLiteral("trend-glucose"))
         || arguments.contains(QStringLiteral("weight"));
+    if (arguments.contains(QStringLiteral("healthkit"))) {
+        // The block over a system health store held in memory, in a window of its own.
+        auto *memory = new MemoryHealthStore;
+        auto *bridge = new HealthKitService(std::unique_ptr<SystemHealthStore>(memory), QTimeZone::systemTimeZone(), &window);
+        auto *screen = new HealthLogView(new HealthLogModel(HealthLogModel::Environment {
+            &HealthStore::shared(), bridge, &Settings::standard(), [] { return QDateTime::currentDateTime(); } }));
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->resize(1000, 860);
+        screen->show();
+        QTimer::singleShot(400, screen, [screen] {
+            if (auto *card = screen->findChild<QWidget *>(QStringLiteral("health-data")))
+                screen->scrollArea()->verticalScrollBar()->setValue(card->mapTo(screen->scrollArea()->widget(), QPoint()).y() - 12);
+        });
+        return 0;
+    }
+    if (arguments.contains(QStringLiteral("data")) || arguments.contains(QStringLiteral("editor"))
+        || arguments.contains(QStringLiteral("denied")))
+        writeTwoReminders();
     if (review)
         seedTwoWeeks(HealthStore::shared());
     else
@@ -91,6 +131,15 @@ int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
             } else {
                 QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-metric"); });
             }
+        } else if (arguments.contains(QStringLiteral("data")) || arguments.contains(QStringLiteral("denied"))) {
+            const char *card = arguments.contains(QStringLiteral("data")) ? "health-data" : "health-reminders";
+            QTimer::singleShot(300, screen, [scrollTo, card] { scrollTo(card); });
+        } else if (arguments.contains(QStringLiteral("editor"))) {
+            QTimer::singleShot(300, screen, [screen, scrollTo] {
+                scrollTo("health-reminders");
+                if (auto *card = screen->findChild<HealthReminderCard *>())
+                    card->openEditor(std::nullopt);
+            });
         } else if (arguments.contains(QStringLiteral("overview"))) {
             QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-overview"); });
         } else if (arguments.contains(QStringLiteral("trend-glucose"))) {

@@ -1,6 +1,6 @@
 // Opens the main window on a tool, hands it files through the tool's inbox and then works its
 // controls by object name, one step at a time, for screenshots of a screen after a run.
-// Usage: tool_screen_demo TOOL [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME | --trigger NAME
+// Usage: tool_screen_demo TOOL [--update-state available|downloading] [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME | --trigger NAME
 //                              | --print NAME]...
 //                        [--folder-answer PATH] [--files-answer PATH[,PATH...]] [--photos-answer PATH[,PATH...]]
 //                        [--confirm yes|no] [FILE...]
@@ -17,7 +17,7 @@
 // `tool_screen_demo video-clip FILE [SECONDS] [WxH]` writes a movie for the video screens and ends.
 // `tool_screen_demo smart-erase-demo [...]` runs smart erase on a generated photo (see SmartEraseDemo.h).
 // `tool_screen_demo image-enhance-demo PHOTO [compare]` adjusts a photo (see ImageEnhanceDemo.h).
-// `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop]` opens the health log on sample readings (see HealthLogDemo.h).
+// `tool_screen_demo health-log-demo [edit|glucose|overview|trend-glucose|weight|photo|crop|data|denied|editor|healthkit]` opens the health log on sample readings (see HealthLogDemo.h).
 // `tool_screen_demo image-annotation-demo PICTURE [fullscreen]` annotates a picture (see ImageAnnotationDemo.h).
 // `tool_screen_demo image-resize-demo` frames a generated photo in crop and resize (see ImageResizeDemo.h).
 // `tool_screen_demo signature-pad-demo` opens the signature pad with strokes in both inks.
@@ -66,6 +66,7 @@
 #include "core/services/CancellationToken.h"
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/MacFileImportInbox.h"
+#include "core/services/MacUpdateCheckService.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
@@ -224,6 +225,19 @@ int main(int argc, char *argv[])
     QStringList files;
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
+        if (argument == QLatin1String("--update-state")) {
+            // A stand-in update state for the settings screen: "available" or "downloading".
+            const QString phase = arguments.isEmpty() ? QString() : arguments.takeFirst();
+            MacUpdateCheckService::State state;
+            state.phase = phase == QLatin1String("downloading") ? MacUpdateCheckService::Phase::downloading
+                                                                  : MacUpdateCheckService::Phase::available;
+            state.manifest = {QStringLiteral("2.3.0"), 45, QUrl(QStringLiteral("https://download.tandrel.app/tandrel-2.3.0.tar.gz"))};
+            state.progress = 0.5;
+            state.receivedBytes = 5242880;
+            state.totalBytes = 10485760;
+            MacUpdateCheckService::shared().setState(state);
+            continue;
+        }
         if (argument == QLatin1String("--folder-answer") || argument == QLatin1String("--confirm")
             || argument == QLatin1String("--files-answer") || argument == QLatin1String("--photos-answer")) {
             if (arguments.isEmpty()) {

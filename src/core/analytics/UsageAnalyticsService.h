@@ -73,6 +73,8 @@ public:
     ~UsageAnalyticsService() override;
 
     static UsageAnalyticsService &shared();
+    // The user's answer; absent until the user has answered.
+    static inline const QString enabledSettingKey = QStringLiteral("usage.analytics.production.enabled.v2");
     static QString rawValue(UsageAnalyticsKind kind);
     // "yyyy-MM-dd" of the UTC day of `date`.
     static QString day(const QDateTime &date);

@@ -51,6 +51,8 @@ public:
     explicit MacUpdateCheckService(QObject *parent = nullptr);
 
     const State &state() const { return m_state; }
+    // The newest version announced, if any.
+    const std::optional<MacReleaseManifest> &lastAvailableManifest() const { return m_lastAvailable; }
     void setState(const State &state);
 
     void checkForUpdatesIfDue();

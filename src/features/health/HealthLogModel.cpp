@@ -1,21 +1,30 @@
 #include "features/health/HealthLogModel.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QLocale>
 #include <QPointer>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/HealthKitService.h"
+#include "core/services/HealthReminderScheduler.h"
 #include "core/services/HealthStore.h"
 #include "core/services/HealthValidator.h"
 #include "core/services/ImageFileRenderer.h"
 #include "features/documents/scanner/DocumentPageTransformer.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/ScratchSpace.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/StrictNumber.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/AppTheme.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,10 +88,16 @@ HealthLogModel::HealthLogModel(Environment environment, QObject *parent)
     , m_now(std::move(environment.now))
     , m_timeZone(environment.timeZone)
     , m_reader(std::move(environment.reader))
+    , m_reminders(environment.reminders)
 {
     Q_ASSERT(m_store && m_healthKit && m_settings && m_now);
     m_measuredAt = now();
     applySessionIfNeeded();
+}
+
+HealthReminderScheduler &HealthLogModel::reminders() const
+{
+    return m_reminders ? *m_reminders : HealthReminderScheduler::shared();
 }
 
 QDateTime HealthLogModel::now() const
@@ -665,6 +680,149 @@ void HealthLogModel::handleImport(const std::optional<QString> &path)
             }
             emit importFinished();
         });
+}
+
+bool HealthLogModel::canExportJSON() const
+{
+    return !m_store->entries().isEmpty() || m_store->readFailed();
+}
+
+bool HealthLogModel::canExportCSV() const
+{
+    return !m_store->entries().isEmpty();
+}
+
+bool HealthLogModel::canClear() const
+{
+    return !m_store->entries().isEmpty();
+}
+
+bool HealthLogModel::showsSampleButton() const
+{
+    return m_store->entries().isEmpty();
+}
+
+void HealthLogModel::loadSampleData()
+{
+    m_store->seedSampleData(now());
+    emit changed();
+}
+
+std::optional<QString> HealthLogModel::exportFolder()
+{
+    const std::optional<QString> root = ScratchSpace::userRoot();
+    if (!root)
+        return std::nullopt;
+    const QString folder = *root + QStringLiteral("/health-exports");
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return std::nullopt;
+    // Ours alone: a folder (not a link) owned by this user, closed to others.
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return std::nullopt;
+    if ((info.st_mode & 0077) != 0 && ::chmod(name.constData(), 0700) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QString> HealthLogModel::writeExport(const QByteArray &bytes, const QString &filename)
+{
+    const std::optional<QString> folder = exportFolder();
+    if (!folder || filename.contains(u'/'))
+        return std::nullopt;
+    const QString path = *folder + u'/' + filename;
+    const QString temporary = *folder + QStringLiteral("/.") + filename + u'-' + ScratchSpace::newUUIDString();
+    if (!ScratchSpace::writePrivateFile(temporary, bytes))
+        return std::nullopt;
+    // A rename replaces whatever is at the name, a planted link included, without following it.
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        return std::nullopt;
+    }
+    return path;
+}
+
+void HealthLogModel::removeEarlierExports()
+{
+    const std::optional<QString> folder = exportFolder();
+    if (!folder)
+        return;
+    const QStringList names = QDir(*folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        QFile::remove(*folder + u'/' + name);
+}
+
+void HealthLogModel::exportJSON()
+{
+    QByteArray bytes;
+    try {
+        bytes = m_store->exportJSONData();
+    } catch (const std::exception &) {
+        return;
+    }
+    setExportURL(writeExport(bytes, QStringLiteral("health-log-") + dateStamp() + QStringLiteral(".json")));
+    setShowingShare(m_exportURL.has_value());
+}
+
+void HealthLogModel::exportCSV()
+{
+    const std::optional<QString> text = m_store->exportCSV();
+    if (!text)
+        return;
+    setExportURL(writeExport(text->toUtf8(), QStringLiteral("health-log-") + dateStamp() + QStringLiteral(".csv")));
+    setShowingShare(m_exportURL.has_value());
+}
+
+std::optional<QString> HealthLogModel::storeErrorText() const
+{
+    const std::optional<QString> &error = m_store->lastError();
+    if (!error)
+        return std::nullopt;
+    return keyedText("health.", QString(*error).remove(QStringLiteral("bp.")));
+}
+
+bool HealthLogModel::showsHealthKitBlock() const
+{
+    return m_healthKit->isAvailable();
+}
+
+void HealthLogModel::importFromHealthKit()
+{
+    setBanner(std::nullopt);
+    QPointer<HealthLogModel> self(this);
+    m_healthKit->requestAuthorization([self](bool granted) {
+        if (!self)
+            return;
+        if (!granted) {
+            self->setBanner(localized("health.healthkit.denied"));
+            return;
+        }
+        self->m_healthKit->importRecent(30, self->now(), [self](const QList<HealthEntry> &entries) {
+            if (!self)
+                return;
+            const HealthStore::MergeCounts counts = self->m_store->merge(entries);
+            if (const std::optional<QString> error = self->storeErrorText()) {
+                self->setBanner(error);
+                return;
+            }
+            QString message = localized("health.healthkit.imported") + QStringLiteral(": +") + QString::number(counts.added);
+            if (counts.duplicated > 0)
+                message += QStringLiteral(" \u00b7 ") + QString::number(counts.duplicated);
+            message += QStringLiteral(" \u00b7 ")
+                + localized(self->m_healthKit->importHadError() ? "health.healthkit.readError" : "health.healthkit.readNote");
+            self->setBanner(message);
+        });
+    });
+}
+
+void HealthLogModel::authorizeHealthKit()
+{
+    QPointer<HealthLogModel> self(this);
+    m_healthKit->requestAuthorization([self](bool granted) {
+        if (self && !granted)
+            self->setBanner(localized("health.healthkit.denied"));
+    });
 }
 
 QString HealthLogModel::timestampText(const QDateTime &instant)

@@ -22,6 +22,7 @@
 #include "features/health/HealthReview.h"
 
 class HealthKitService;
+class HealthReminderScheduler;
 class HealthStore;
 class Settings;
 
@@ -89,6 +90,8 @@ public:
         std::function<QDateTime()> now;
         QTimeZone timeZone = QTimeZone::systemTimeZone();
         HealthMonitorReader reader = HealthMonitorReader::standard();
+        // The reminders' scheduler; the shared one when nothing.
+        HealthReminderScheduler *reminders = nullptr;
     };
 
     static inline const QString syncSettingKey = QStringLiteral("health.syncToHealthKit");
@@ -101,6 +104,7 @@ public:
 
     HealthStore &store() const { return *m_store; }
     HealthKitService &healthKit() const { return *m_healthKit; }
+    HealthReminderScheduler &reminders() const;
     bool syncToHealthKit() const;
     void setSyncToHealthKit(bool on);
 
@@ -203,6 +207,31 @@ public:
     // file is read off the GUI thread; the answer arrives with importFinished().
     void handleImport(const std::optional<QString> &path);
 
+    // The data card.
+    bool canExportJSON() const;
+    bool canExportCSV() const;
+    bool canClear() const;
+    bool showsSampleButton() const;
+    void loadSampleData();
+    // Write the log into the exports folder as "health-log-<date>.json" or ".csv" and set
+    // exportURL (nothing when writing failed) and isShowingShare.
+    void exportJSON();
+    void exportCSV();
+    // "health-exports" in the per-user scratch folder, made private; nothing when it cannot be.
+    static std::optional<QString> exportFolder();
+    // `bytes` as `filename` in the exports folder, mode 0600, replacing that file (never
+    // through a link planted at its name); the path, or nothing.
+    static std::optional<QString> writeExport(const QByteArray &bytes, const QString &filename);
+    // Removes the exports an earlier screen left.
+    static void removeEarlierExports();
+    // The store's last error as a "health." text, or nothing.
+    std::optional<QString> storeErrorText() const;
+
+    // The health store block: shown while the system store is there.
+    bool showsHealthKitBlock() const;
+    void importFromHealthKit();
+    void authorizeHealthKit();
+
     // "MM-dd HH:mm" in the current locale and time zone.
     static QString timestampText(const QDateTime &instant);
     // Today as "yyyy-MM-dd", for export file names.
@@ -250,6 +279,7 @@ private:
     std::function<QDateTime()> m_now;
     QTimeZone m_timeZone;
     HealthMonitorReader m_reader;
+    HealthReminderScheduler *m_reminders;
     CancellationToken m_recognition;
     quint64 m_photoLoad = 0;
 

@@ -23,7 +23,10 @@
 #include "core/services/HealthStore.h"
 #include "features/documents/scanner/QuadCropView.h"
 #include "features/health/HealthMetricChart.h"
+#include "features/health/HealthReminderCard.h"
 #include "features/health/HealthTimelineList.h"
+#include "core/services/HealthKitService.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
@@ -33,6 +36,8 @@
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/SegmentedChoice.h"
+#include "shared/components/ShareSheet.h"
+#include "shared/components/ToggleSwitch.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 
@@ -83,17 +88,6 @@ QWidget *cardFrame(const QString &name, int spacing, QVBoxLayout **layout, QWidg
     (*layout)->setContentsMargins(16, 16, 16, 16);
     (*layout)->setSpacing(spacing);
     return card;
-}
-
-// A slot another card fills later; hidden while it holds nothing.
-QVBoxLayout *emptySlot(const QString &name, QVBoxLayout *column, QWidget *parent)
-{
-    auto *host = new QWidget(parent);
-    host->setObjectName(name);
-    auto *layout = ToolScreenCanvas::section(host, 0);
-    host->hide();
-    column->addWidget(host);
-    return layout;
 }
 
 // A segmented picker: one checkable button per title, ids in order.
@@ -201,6 +195,7 @@ HealthLogView::HealthLogView(HealthLogModel *model, QWidget *parent)
     if (m_model->parent() == nullptr)
         m_model->setParent(this);
     setWindowTitle(localized("health.title"));
+    HealthLogModel::removeEarlierExports();
 
     auto [content, outer] = ToolScreenCanvas::content(this, {}, 0, QStringLiteral("health-log-content"));
     // A column of at most 760 points, centred.
@@ -224,8 +219,8 @@ HealthLogView::HealthLogView(HealthLogModel *model, QWidget *parent)
     column->addWidget(buildOverviewCard());
     column->addWidget(buildTrendCard());
     column->addWidget(buildTimelineCard());
-    m_reminderSlot = emptySlot(QStringLiteral("health.reminders"), column, columnHost);
-    m_dataSlot = emptySlot(QStringLiteral("health.data"), column, columnHost);
+    column->addWidget(new HealthReminderCard(m_model->reminders(), columnHost));
+    column->addWidget(buildDataCard());
 
     m_scroll = ToolScreenCanvas::scrollArea(content);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -820,6 +815,134 @@ QWidget *HealthLogView::buildGlucoseFilter(QWidget *parent)
     return filter;
 }
 
+// A secondary button of the data card: full width on the canvas colour, red when destructive.
+QPushButton *HealthLogView::secondaryButton(const QString &name, const char *title, bool destructive, QWidget *parent)
+{
+    auto *button = new QPushButton(localized(title), parent);
+    button->setObjectName(name);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFont(ComponentFont::sized(12.5, QFont::DemiBold));
+    const QColor text = destructive ? QColor(0xff, 0x3b, 0x30) : AppTheme::ink();
+    QColor faded = text;
+    faded.setAlphaF(0.45f);
+    QColor ground = AppTheme::canvas();
+    QColor fadedGround = ground;
+    fadedGround.setAlphaF(0.45f);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 10px; padding: 9px; }"
+                                         "QPushButton:disabled { background: %3; color: %4; }")
+                              .arg(colorName(ground), colorName(text), colorName(fadedGround), colorName(faded)));
+    return button;
+}
+
+QWidget *HealthLogView::buildDataCard()
+{
+    QVBoxLayout *layout = nullptr;
+    QWidget *card = cardFrame(QStringLiteral("health-data"), 12, &layout, nullptr);
+    QLabel *title = plainLabel(card, 14, AppTheme::ink(), QFont::Bold);
+    title->setText(localized("health.data"));
+    layout->addWidget(title);
+
+    // The system health store, while there is one.
+    m_healthKitBlock = new QWidget(card);
+    auto *block = ToolScreenCanvas::section(m_healthKitBlock, 8);
+    QLabel *blockTitle = plainLabel(m_healthKitBlock, 12.5, AppTheme::ink(), QFont::DemiBold);
+    blockTitle->setText(localized("health.healthkit.title"));
+    block->addWidget(blockTitle);
+    auto *blockButtons = new QHBoxLayout;
+    blockButtons->setSpacing(8);
+    m_healthKitImport = secondaryButton(QStringLiteral("health.healthkit.import"), "health.healthkit.import", false, m_healthKitBlock);
+    connect(m_healthKitImport, &QPushButton::clicked, m_model, &HealthLogModel::importFromHealthKit);
+    blockButtons->addWidget(m_healthKitImport);
+    m_healthKitAuthorize
+        = secondaryButton(QStringLiteral("health.healthkit.authorize"), "health.healthkit.authorize", false, m_healthKitBlock);
+    connect(m_healthKitAuthorize, &QPushButton::clicked, m_model, &HealthLogModel::authorizeHealthKit);
+    blockButtons->addWidget(m_healthKitAuthorize);
+    block->addLayout(blockButtons);
+    auto *syncRow = new QHBoxLayout;
+    QLabel *syncLabel = plainLabel(m_healthKitBlock, 12.5, AppTheme::ink());
+    syncLabel->setText(localized("health.healthkit.syncToggle"));
+    syncRow->addWidget(syncLabel, 1);
+    m_syncSwitch = new ToggleSwitch(HealthLogModel::accent(), m_healthKitBlock);
+    m_syncSwitch->setObjectName(QStringLiteral("health.healthkit.syncToggle"));
+    m_syncSwitch->setAccessibleName(localized("health.healthkit.syncToggle"));
+    connect(m_syncSwitch, &ToggleSwitch::clicked, m_model, &HealthLogModel::setSyncToHealthKit);
+    syncRow->addWidget(m_syncSwitch);
+    block->addLayout(syncRow);
+    QLabel *blockNote = plainLabel(m_healthKitBlock, 11, AppTheme::mutedInk());
+    blockNote->setText(localized("health.healthkit.note"));
+    block->addWidget(blockNote);
+    auto *divider = new QFrame(m_healthKitBlock);
+    divider->setFrameShape(QFrame::HLine);
+    QColor line = AppTheme::ink();
+    line.setAlphaF(0.08f);
+    divider->setStyleSheet(QStringLiteral("QFrame { color: %1; }").arg(colorName(line)));
+    block->addWidget(divider);
+    layout->addWidget(m_healthKitBlock);
+    connect(&m_model->healthKit(), &HealthKitService::stateChanged, this, &HealthLogView::refresh);
+
+    auto *exports = new QHBoxLayout;
+    exports->setSpacing(8);
+    m_exportJSON = secondaryButton(QStringLiteral("health.export.json"), "health.export.json", false, card);
+    connect(m_exportJSON, &QPushButton::clicked, this, [this] {
+        m_model->exportJSON();
+        shareExport(m_exportJSON);
+    });
+    exports->addWidget(m_exportJSON);
+    m_exportCSV = secondaryButton(QStringLiteral("health.export.csv"), "health.export.csv", false, card);
+    connect(m_exportCSV, &QPushButton::clicked, this, [this] {
+        m_model->exportCSV();
+        shareExport(m_exportCSV);
+    });
+    exports->addWidget(m_exportCSV);
+    layout->addLayout(exports);
+
+    auto *files = new QHBoxLayout;
+    files->setSpacing(8);
+    QPushButton *import = secondaryButton(QStringLiteral("health.import"), "health.import", false, card);
+    connect(import, &QPushButton::clicked, this, &HealthLogView::chooseImport);
+    files->addWidget(import);
+    m_clear = secondaryButton(QStringLiteral("health.clear"), "health.clear", true, card);
+    connect(m_clear, &QPushButton::clicked, this, &HealthLogView::askToClear);
+    files->addWidget(m_clear);
+    layout->addLayout(files);
+
+    m_sample = secondaryButton(QStringLiteral("health.sample.load"), "health.sample.load", false, card);
+    connect(m_sample, &QPushButton::clicked, m_model, &HealthLogModel::loadSampleData);
+    layout->addWidget(m_sample);
+    QLabel *backup = plainLabel(card, 11.5, AppTheme::mutedInk());
+    backup->setText(localized("health.backup"));
+    layout->addWidget(backup);
+    m_storeError = plainLabel(card, 11.5, QColor(0xff, 0x3b, 0x30));
+    m_storeError->setObjectName(QStringLiteral("health.data.error"));
+    layout->addWidget(m_storeError);
+    connect(&m_model->store(), &HealthStore::lastErrorChanged, this, &HealthLogView::refresh);
+    return card;
+}
+
+void HealthLogView::chooseImport()
+{
+    m_model->setShowImporter(true);
+    FileDialogs::FilesRequest request;
+    request.title = localized("health.import");
+    request.nameFilter = localized("health.import.filter") + QStringLiteral(" (*.json *.csv *.txt)");
+    request.objectName = QStringLiteral("health-import-dialog");
+    FileDialogs::chooseFile(
+        this, request,
+        [this](const QString &path) {
+            m_model->setShowImporter(false);
+            m_model->handleImport(path);
+        },
+        [this] { m_model->setShowImporter(false); });
+}
+
+void HealthLogView::shareExport(QWidget *anchor)
+{
+    if (!m_model->isShowingShare() || !m_model->exportURL())
+        return;
+    ShareSheet::popUnder({ *m_model->exportURL() }, anchor, this);
+    m_model->setShowingShare(false);
+}
+
 QWidget *HealthLogView::buildTimelineCard()
 {
     QVBoxLayout *layout = nullptr;
@@ -949,6 +1072,20 @@ void HealthLogView::refresh()
     m_save->setActionDisabled(!m_model->canSave());
     m_banner->setVisible(m_model->banner().has_value());
     m_banner->setText(m_model->banner().value_or(QString()));
+
+    const bool available = m_model->showsHealthKitBlock();
+    m_healthKitBlock->setVisible(available);
+    const bool working = m_model->healthKit().isWorking();
+    m_healthKitImport->setEnabled(!working);
+    m_healthKitAuthorize->setEnabled(!working);
+    m_syncSwitch->setChecked(m_model->syncToHealthKit());
+    m_exportJSON->setEnabled(m_model->canExportJSON());
+    m_exportCSV->setEnabled(m_model->canExportCSV());
+    m_clear->setEnabled(m_model->canClear());
+    m_sample->setVisible(m_model->showsSampleButton());
+    const std::optional<QString> storeError = m_model->storeErrorText();
+    m_storeError->setVisible(storeError.has_value());
+    m_storeError->setText(storeError.value_or(QString()));
 
     const qsizetype count = m_model->store().entries().size();
     m_badge->setText(QString::number(count));

@@ -9,6 +9,7 @@
 class ActivitySpinner;
 class HealthTimelineList;
 class QuadCropView;
+class ToggleSwitch;
 class PrimaryToolActionButton;
 class QButtonGroup;
 class QDateTimeEdit;
@@ -37,9 +38,6 @@ public:
     QWidget *entryCard() const { return m_entryCard; }
     HealthTimelineList *timeline() const { return m_timeline; }
 
-    // The slots the reminder and data cards fill.
-    QVBoxLayout *reminderSlot() const { return m_reminderSlot; }
-    QVBoxLayout *dataSlot() const { return m_dataSlot; }
 
     // The delete confirmation for `entry`; the answer comes from the message box.
     void askToDelete(const HealthEntry &entry);
@@ -57,6 +55,11 @@ private:
     QWidget *buildTrendCard();
     QWidget *buildGlucoseFilter(QWidget *parent);
     QWidget *buildTimelineCard();
+    QWidget *buildDataCard();
+    static QPushButton *secondaryButton(const QString &name, const char *title, bool destructive, QWidget *parent);
+    void chooseImport();
+    // The share menu for the file just exported, under `anchor`.
+    void shareExport(QWidget *anchor);
     // The overview and trend cards, from the store's entries as they are now.
     void rebuildReview();
     QWidget *buildInput(InputField field, const QString &title, const QString &unit, const QString &placeholder,
@@ -106,6 +109,13 @@ private:
     QButtonGroup *m_rangeGroup = nullptr;
     QVBoxLayout *m_overviewSections = nullptr;
     QVBoxLayout *m_trendSections = nullptr;
-    QVBoxLayout *m_reminderSlot = nullptr;
-    QVBoxLayout *m_dataSlot = nullptr;
+    QWidget *m_healthKitBlock = nullptr;
+    QPushButton *m_healthKitImport = nullptr;
+    QPushButton *m_healthKitAuthorize = nullptr;
+    ToggleSwitch *m_syncSwitch = nullptr;
+    QPushButton *m_exportJSON = nullptr;
+    QPushButton *m_exportCSV = nullptr;
+    QPushButton *m_clear = nullptr;
+    QPushButton *m_sample = nullptr;
+    QLabel *m_storeError = nullptr;
 };

@@ -21,8 +21,9 @@ constexpr int iconSize = 26;
 constexpr int buttonSize = 28;
 constexpr int verticalPadding = 6;
 
-// The metric's symbol, drawn in `color` inside `box`.
-void paintMetricIcon(QPainter &painter, const QRectF &box, HealthMetric metric, const QColor &color)
+} // namespace
+
+void paintHealthMetricIcon(QPainter &painter, const QRectF &box, HealthMetric metric, const QColor &color)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -67,6 +68,18 @@ void paintMetricIcon(QPainter &painter, const QRectF &box, HealthMetric metric, 
     }
     painter.restore();
 }
+
+QPixmap healthMetricIcon(HealthMetric metric, int size, const QColor &color, qreal devicePixelRatio)
+{
+    QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&pixmap);
+    paintHealthMetricIcon(painter, QRectF(0, 0, size, size), metric, color);
+    return pixmap;
+}
+
+namespace {
 
 // The grade or glucose level of an entry, with its colour; nothing for weight.
 std::optional<std::pair<QString, QColor>> levelLabel(const HealthEntry &entry)
@@ -127,7 +140,7 @@ public:
         painter->setPen(Qt::NoPen);
         painter->setBrush(AppTheme::canvas());
         painter->drawRoundedRect(tile, 8, 8);
-        paintMetricIcon(*painter, tile, entry.metric, HealthLogModel::accent());
+        paintHealthMetricIcon(*painter, tile, entry.metric, HealthLogModel::accent());
 
         // Value and detail line.
         const int textLeft = int(tile.right()) + 10;

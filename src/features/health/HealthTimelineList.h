@@ -2,10 +2,17 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QPixmap>
 
 #include "core/models/HealthEntry.h"
 
 class HealthStore;
+class QPainter;
+
+// The metric's symbol (a heartbeat, a drop, a scale), drawn in `color` inside `box` with a
+// margin of 7 points.
+void paintHealthMetricIcon(QPainter &painter, const QRectF &box, HealthMetric metric, const QColor &color);
+QPixmap healthMetricIcon(HealthMetric metric, int size, const QColor &color, qreal devicePixelRatio);
 
 // Every stored entry, newest first, as rows: rebuilt when the store's entries change.
 class HealthTimelineModel final : public QAbstractListModel

@@ -16,6 +16,7 @@
 #include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/MacUpdateCheckService.h"
+#include "features/documents/scancorrect/ScanCorrectionPageStep.h"
 #include "features/home/MacHomeDashboardView.h"
 #include "features/home/MacLanguageSwitcherMenu.h"
 #include "features/home/MacSidebarView.h"
@@ -25,6 +26,7 @@
 #include "features/home/ToolDestinationRouter.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/recent/RecentItemsView.h"
+#include "features/settings/AppSettingsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
@@ -78,6 +80,7 @@ MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget 
     split->addWidget(detailColumn, 1);
 
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
+    tasks.correction().setPageStep(&ScanCorrectionPageStep::process);
     m_sidebar->setActiveBatchCount(tasks.activeBatchCount());
     connect(&tasks, &MacTaskCoordinator::activeBatchCountChanged, m_sidebar, &MacSidebarView::setActiveBatchCount);
     connect(m_sidebar, &MacSidebarView::destinationChosen, this, &MacDesktopRootView::selectDestination);
@@ -385,9 +388,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
         screen = new MacTaskCenterView(MacTaskCoordinator::shared(), parent, m_history);
         break;
     case Kind::settings:
-        screen = pendingScreen(AppLocalization::string(QStringLiteral("settings.title")), QString(),
-                                    QStringLiteral("gearshape.fill"),
-                                    AppTheme::iconGradient(QStringLiteral("settings"), std::nullopt), parent);
+        screen = new AppSettingsView(parent);
         break;
     }
     screen->setObjectName(QStringLiteral("destination.") + m_selected.rawString());

@@ -122,7 +122,8 @@ MacHomeDashboardView::~MacHomeDashboardView()
 {
     // The card leaves with this screen: live observation stops; a running check or cleanup goes
     // on and its result is there when the screen is built again.
-    m_healthModel->stopObserving();
+    if (m_healthModel)
+        m_healthModel->stopObserving();
 }
 
 QStringList MacHomeDashboardView::pinnedToolIDs() const

@@ -90,7 +90,8 @@ private:
     // The process's health model when the caller hands one in (a check outlives this screen);
     // else one of this screen's own.
     std::unique_ptr<MacHealthCheckModel> m_ownedHealthModel;
-    MacHealthCheckModel *m_healthModel = nullptr;
+    // Owned by the root view, which may delete it before this screen.
+    QPointer<MacHealthCheckModel> m_healthModel;
 
     std::optional<SystemResourceSnapshot> m_snapshot;
     std::optional<SystemHardwareInfo> m_hardwareInfo;

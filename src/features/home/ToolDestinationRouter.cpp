@@ -11,12 +11,15 @@
 #include "features/conversion/batchrename/BatchRenameView.h"
 #include "features/conversion/localtransfer/LocalTransferView.h"
 #include "features/conversion/filehash/FileHashView.h"
+#include "features/conversion/textencoding/TextEncodingConverterView.h"
 #include "features/conversion/imagecompression/ImageCompressionView.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
+#include "features/documents/scancorrect/MacDocumentScanCorrectionView.h"
 #include "features/conversion/videotoaudio/VideoToAudioView.h"
 #include "features/conversion/qrcode/QRCodeView.h"
 #include "features/conversion/filesplitter/FileSplitterMergerView.h"
+#include "features/conversion/textdiff/TextDiffView.h"
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
@@ -52,6 +55,7 @@
 #include "features/organization/photoreview/HighResolutionPhotoView.h"
 #include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
+#include "features/settings/AppSettingsView.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -113,6 +117,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new ScanAndOCRToolView(IDScanMode::idDocument, history, parent);
     if (toolID == QLatin1String("file-hash"))
         return new FileHashView(parent);
+    if (toolID == TextEncodingConverterView::toolID)
+        return new TextEncodingConverterView(history, parent);
     if (toolID == QLatin1String("zip-tool"))
         return new ArchiveView(history, parent);
     if (toolID == QLatin1String("batch-rename"))
@@ -129,12 +135,16 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new MacStartupItemsView(parent);
     if (toolID == QLatin1String("mac-system-monitor"))
         return new MacSystemMonitorView(parent);
+    if (toolID == QLatin1String("scan-correct"))
+        return new MacDocumentScanCorrectionView(MacTaskCoordinator::shared().correction(), &history, parent);
     if (toolID == QLatin1String("video-slimming"))
         return new MacVideoSlimmingView(MacTaskCoordinator::shared().video(), &history, parent);
     if (toolID == QLatin1String("video-to-audio"))
         return new VideoToAudioView(history, parent);
     if (toolID == QLatin1String(FileSplitterMergerModel::toolID))
         return new FileSplitterMergerView(history, parent);
+    if (toolID == QLatin1String(TextDiffView::toolID))
+        return new TextDiffView(parent);
     if (toolID == QLatin1String("qr-code"))
         return new QRCodeView(CodeToolMode::qrCode, history, parent);
     if (toolID == QLatin1String("barcode-generator"))
@@ -190,9 +200,7 @@ QWidget *content(const QString &toolID, ProcessingHistoryStore *history, QWidget
         return new NoticeView(QStringLiteral("wrench.and.screwdriver"),
                               AppLocalization::string(QStringLiteral("tool.unavailable-on-platform")), parent);
     if (toolID == QLatin1String("settings"))
-        return pendingScreen(AppLocalization::string(QStringLiteral("settings.title")), QString(),
-                                 QStringLiteral("gearshape.fill"), AppTheme::iconGradient(QStringLiteral("settings"), {}),
-                                 parent);
+        return new AppSettingsView(parent);
     if (toolID == QLatin1String("recent"))
         return pendingScreen(AppLocalization::string(QStringLiteral("recent.title")), QString(),
                                  QStringLiteral("clock.arrow.circlepath"),

@@ -88,4 +88,21 @@ QStringList shortWeekdaySymbols()
     return names;
 }
 
+QStringList narrowWeekdaySymbols()
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DateFormatSymbols symbols(icu::Locale(timeLocaleName().toLatin1().constData()), status);
+    QStringList names;
+    int32_t count = 0;
+    const icu::UnicodeString *weekdays = U_FAILURE(status)
+        ? nullptr
+        : symbols.getWeekdays(count, icu::DateFormatSymbols::STANDALONE, icu::DateFormatSymbols::NARROW);
+    for (int32_t i = 1; weekdays && i < count; ++i)
+        names.append(text(weekdays[i]));
+    if (names.size() != 7)
+        names = { QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("W"),
+            QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("S") };
+    return names;
+}
+
 } // namespace SystemLocale

@@ -20,5 +20,7 @@ QString decimalText(double value, int fractionDigits);
 
 // Seven short weekday names of the time locale, Sunday first.
 QStringList shortWeekdaySymbols();
+// The same as stand-alone narrow names ("S", "M", ... in English), Sunday first.
+QStringList narrowWeekdaySymbols();
 
 } // namespace SystemLocale

@@ -142,6 +142,9 @@ const QHash<QString, QString> &table()
         {QStringLiteral("house.fill"), QStringLiteral("go-home")},
         {QStringLiteral("square.grid.2x2.fill"), QStringLiteral("view-grid")},
         {QStringLiteral("doc.text"), QStringLiteral("text-x-generic")},
+        {QStringLiteral("arrow.backward.doc"), QStringLiteral("document-compareleft")},
+        {QStringLiteral("arrow.forward.doc"), QStringLiteral("document-swap")},
+        {QStringLiteral("equal.circle"), QStringLiteral("dialog-ok")},
         {QStringLiteral("wand.and.stars"), QStringLiteral("tools-wizard")},
         {QStringLiteral("list.bullet.rectangle.portrait"), QStringLiteral("view-pim-tasks")},
         {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("document-open-recent")},
@@ -307,6 +310,11 @@ const QHash<QString, QString> &table()
         {QStringLiteral("envelope.fill"), QStringLiteral("mail-message")},
         {QStringLiteral("link"), QStringLiteral("edit-link")},
         {QStringLiteral("camera.fill"), QStringLiteral("camera-photo")},
+        // settings and about
+        {QStringLiteral("textformat.size"), QStringLiteral("format-font-size-more")},
+        {QStringLiteral("bolt.shield.fill"), QStringLiteral("security-high")},
+        {QStringLiteral("lock.shield.fill"), QStringLiteral("object-locked")},
+        {QStringLiteral("checkmark.seal"), QStringLiteral("approved")},
     };
     return symbols;
 }

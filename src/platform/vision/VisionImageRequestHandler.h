@@ -37,6 +37,12 @@ public:
     // when the analysis fails.
     std::optional<VisionPixelBuffer> performPersonSegmentation(const std::vector<QRectF> &faceBoxes) const;
 
+    // One soft 8-bit mask (light on dark) of every subject together, at the image's size, for a
+    // cut-out: faces at `faceBoxes` (normalised, origin at the top left) are kept, other subjects
+    // are found by saliency. Nothing for a flat picture, for a subject under 0.5 % or over 99.5 %
+    // of it, or when the analysis fails. The same picture gives the same mask.
+    std::optional<VisionPixelBuffer> performForegroundCutoutMask(const std::vector<QRectF> &faceBoxes) const;
+
     // The top-level outlines of the regions the request looks for, each with its nested
     // outlines; nothing when the analysis fails.
     std::optional<std::vector<VisionContour>> performContours(const VisionContoursRequest &request) const;

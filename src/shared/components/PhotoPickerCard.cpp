@@ -49,6 +49,17 @@ void PhotoPickerCard::setTitle(const QString &title)
     update();
 }
 
+void PhotoPickerCard::setSubtitle(const QString &subtitle)
+{
+    const QString text = AppLocalization::string(subtitle);
+    if (text == m_subtitle)
+        return;
+    m_subtitle = text;
+    setAccessibleDescription(m_subtitle);
+    updateGeometry();
+    update();
+}
+
 QSize PhotoPickerCard::sizeHint() const
 {
     const QFontMetrics title(ComponentFont::headline());

@@ -18,6 +18,8 @@ public:
     // A new title (a localization key or a ready text), as when the picked input changes.
     void setTitle(const QString &title);
     QString subtitleText() const { return m_subtitle; }
+    // A new subtitle (a localization key or a ready text), as when the count of picked items changes.
+    void setSubtitle(const QString &subtitle);
     const QColor &tint() const { return m_tint; }
 
     QSize sizeHint() const override;

@@ -12,8 +12,6 @@
 
 namespace MacVideoBatchSlimmer {
 
-namespace {
-
 qint64 fileSize(const QString &path)
 {
     const QFileInfo info(path);
@@ -35,8 +33,6 @@ QString describe(const std::exception_ptr &caught)
     }
 }
 
-} // namespace
-
 const QSet<QString> &allowedExtensions()
 {
     static const QSet<QString> extensions {QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v")};
@@ -50,6 +46,11 @@ QString standardizedPath(const QString &path)
 
 QStringList filteredURLs(const QStringList &candidates, const QStringList &queued)
 {
+    return filteredURLs(candidates, queued, allowedExtensions());
+}
+
+QStringList filteredURLs(const QStringList &candidates, const QStringList &queued, const QSet<QString> &extensions)
+{
     QSet<QString> excluded;
     for (const QString &path : queued)
         excluded.insert(standardizedPath(path));
@@ -57,9 +58,10 @@ QStringList filteredURLs(const QStringList &candidates, const QStringList &queue
     QStringList accepted;
     for (const QString &candidate : candidates) {
         const QString standardized = standardizedPath(candidate);
-        if (!allowedExtensions().contains(QFileInfo(candidate).suffix().toLower()))
+        if (!extensions.contains(QFileInfo(candidate).suffix().toLower()))
             continue;
-        if (!QFileInfo::exists(standardized) || excluded.contains(standardized) || seen.contains(standardized))
+        // Files only: a folder named like an image is no input.
+        if (!QFileInfo(standardized).isFile() || excluded.contains(standardized) || seen.contains(standardized))
             continue;
         seen.insert(standardized);
         accepted.append(candidate);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -47,12 +48,19 @@ struct Summary
     bool operator==(const Summary &) const = default;
 };
 
+// Shared by the batch engines: a file's size (0 when unreadable), and the text of a file's failure
+// ("已取消" for a cancellation).
+qint64 fileSize(const QString &path);
+QString describe(const std::exception_ptr &caught);
+
 // The path as the file's identity: "." and ".." removed, links not followed.
 QString standardizedPath(const QString &path);
 
 // The candidates with an allowed extension (any case) that exist, are not among `queued` and
 // were not given before in this call, in candidate order and exactly as given.
 QStringList filteredURLs(const QStringList &candidates, const QStringList &queued);
+// The same rule over another set of lower-case extensions (the scan batch's images).
+QStringList filteredURLs(const QStringList &candidates, const QStringList &queued, const QSet<QString> &extensions);
 
 using Process = std::function<QString(const QString &input, const ProgressSink &sink)>;
 using ItemProgress = std::function<void(const QString &input, double fraction)>;

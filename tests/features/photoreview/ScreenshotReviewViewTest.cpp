@@ -146,6 +146,25 @@ TEST_F(ScreenshotReviewViewTest, TheGridTogglesWithTheCircleAndPreviewsWithTheMa
     EXPECT_EQ(view->previewingItem()->allIdentifiers, (QStringList { QStringLiteral("may1"), QStringLiteral("may2") }));
 }
 
+TEST_F(ScreenshotReviewViewTest, TheKeyboardMovesMarksAndPreviews)
+{
+    auto view = screen(twoMonths(), true);
+    ASSERT_EQ(grids(*view).size(), 2);
+    ScreenshotMonthGrid *may = grids(*view)[0];
+    EXPECT_EQ(may->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(may, Qt::Key_Right);
+    EXPECT_EQ(may->currentCell(), 1);
+    EXPECT_EQ(may->accessibleName(), may->accessibleCellName(1));
+    QTest::keyClick(may, Qt::Key_Space);
+    EXPECT_EQ(view->model().selectedIDs(), idSet({ "may2" }));
+    settle();
+    may = grids(*view)[0];
+    QTest::keyClick(may, Qt::Key_Left);
+    QTest::keyClick(may, Qt::Key_Return);
+    ASSERT_TRUE(view->previewingItem().has_value());
+    EXPECT_EQ(view->previewingItem()->identifier, QStringLiteral("may1"));
+}
+
 TEST_F(ScreenshotReviewViewTest, ThumbnailsAreAskedOnlyNearTheCellsInViewAndCancelledWhenScrolledAway)
 {
     const QString root = dir.filePath(QStringLiteral("library"));

@@ -17,8 +17,8 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFinderHelper.h"
-#include "features/conversion/videoslimming/VideoDropHeader.h"
-#include "features/conversion/videoslimming/VideoQueueRow.h"
+#include "shared/components/BatchDropHeader.h"
+#include "shared/components/BatchQueueRow.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -205,7 +205,8 @@ ToolSurfaceCard *MacVideoSlimmingView::makeQueueCard()
     QVBoxLayout *layout = m_queueCard->contentLayout();
     layout->setSpacing(10);
 
-    m_dropHeader = new VideoDropHeader(m_queueCard);
+    m_dropHeader = new BatchDropHeader(QStringLiteral("mac-videoslim.drop"), QStringLiteral("mac-videoslim.drop.idle"),
+                                       QStringLiteral("arrow.down.doc.on.clipboard"), m_queueCard);
     connect(m_dropHeader, &QAbstractButton::clicked, this, &MacVideoSlimmingView::chooseFiles);
     layout->addWidget(m_dropHeader);
 
@@ -407,32 +408,5 @@ void MacVideoSlimmingView::refresh()
 
 void MacVideoSlimmingView::refreshQueue()
 {
-    const QList<MacBatchItem> &queue = m_model.queue();
-    QList<VideoQueueRow *> rows;
-    for (int i = 0; i < m_rows->count(); ++i) {
-        if (auto *row = qobject_cast<VideoQueueRow *>(m_rows->itemAt(i)->widget()))
-            rows.append(row);
-    }
-    bool sameItems = rows.size() == queue.size();
-    for (qsizetype i = 0; sameItems && i < rows.size(); ++i)
-        sameItems = rows[i]->property("itemID").toUuid() == queue[i].id;
-    if (sameItems) {
-        for (qsizetype i = 0; i < rows.size(); ++i)
-            rows[i]->display(queue[i]);
-        return;
-    }
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *old = item->widget())
-            old->deleteLater();
-        delete item;
-    }
-    for (const MacBatchItem &item : queue) {
-        auto *row = new VideoQueueRow(item, m_queueCard);
-        row->setProperty("itemID", item.id);
-        m_rows->addWidget(row);
-        auto *divider = new QFrame(m_queueCard);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::rgba(AppTheme::mutedInk(), 50)));
-        m_rows->addWidget(divider);
-    }
+    BatchQueueRow::showQueue(m_rows, m_model.queue(), QStringLiteral("mac-videoslim.row"), 150, m_queueCard);
 }

@@ -14,7 +14,7 @@ class QPushButton;
 class QSpinBox;
 class QVBoxLayout;
 class ToolSurfaceCard;
-class VideoDropHeader;
+class BatchDropHeader;
 
 // The video slimming screen: a view over the application's one video batch. Picks or drops
 // videos into it, sets quality, sound and lanes, starts and cancels runs, and shows every
@@ -57,7 +57,7 @@ private:
     QSpinBox *m_lanes = nullptr;
     QLabel *m_lanesLabel = nullptr;
     ToolSurfaceCard *m_queueCard = nullptr;
-    VideoDropHeader *m_dropHeader = nullptr;
+    BatchDropHeader *m_dropHeader = nullptr;
     QPushButton *m_clear = nullptr;
     QLabel *m_empty = nullptr;
     QVBoxLayout *m_rows = nullptr;

@@ -263,6 +263,7 @@ void CollageView::refresh()
 {
     const int count = int(m_state->inputPaths().size());
     m_picker->setTitle(count > 0 ? localized("collage.replace") : localized("collage.select"));
+    m_picker->setSubtitle(AppLocalization::format(QStringLiteral("collage.selected-count.format"), { count }));
     m_banner->setFeedback(m_state->importFeedback());
     // The sections stand while only the settings' values or the live picture change, so a
     // dragged slider stays under the pointer.

@@ -1,9 +1,12 @@
 #include "features/organization/photoreview/ScreenshotMonthGrid.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+
+#include <algorithm>
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photoreview/HighResolutionPhotoRow.h"
@@ -87,6 +90,7 @@ ScreenshotMonthGrid::ScreenshotMonthGrid(ScreenshotThumbnails &thumbnails, Actio
 {
     setObjectName(QStringLiteral("screenshot-month-grid"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -100,6 +104,9 @@ void ScreenshotMonthGrid::setContent(
     m_selected = std::move(selected);
     m_isGrid = isGrid;
     m_isCompact = isCompact;
+    m_current = std::clamp(m_current, 0, std::max(0, cellCount() - 1));
+    if (cellCount() > 0)
+        setAccessibleName(accessibleCellName(m_current));
     setFixedHeight(heightForWidth(std::max(width(), 1)));
     updateGeometry();
     update();
@@ -176,6 +183,67 @@ void ScreenshotMonthGrid::paintEvent(QPaintEvent *event)
     for (int i = 0; i < cellCount(); ++i)
         if (cellRect(i).intersects(event->rect()))
             paintCell(painter, i);
+    if (hasFocus() && m_current < cellCount()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(cellRect(m_current)).adjusted(1, 1, -1, -1), 12, 12);
+    }
+}
+
+void ScreenshotMonthGrid::setCurrent(int index)
+{
+    if (cellCount() == 0)
+        return;
+    m_current = std::clamp(index, 0, cellCount() - 1);
+    setAccessibleName(accessibleCellName(m_current));
+    update();
+}
+
+void ScreenshotMonthGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (cellCount() == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int step = m_isGrid ? columns(width(), m_isCompact) : 1;
+    const QString id = m_rows[std::size_t(m_current)].id;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        setCurrent(m_current - 1);
+        break;
+    case Qt::Key_Right:
+        setCurrent(m_current + 1);
+        break;
+    case Qt::Key_Up:
+        setCurrent(m_current - step);
+        break;
+    case Qt::Key_Down:
+        setCurrent(m_current + step);
+        break;
+    case Qt::Key_Space:
+        if (m_actions.toggle)
+            m_actions.toggle(id);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_actions.preview)
+            m_actions.preview(id);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ScreenshotMonthGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ScreenshotMonthGrid::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ScreenshotMonthGrid::paintCell(QPainter &painter, int index)
@@ -240,6 +308,7 @@ void ScreenshotMonthGrid::mouseReleaseEvent(QMouseEvent *event)
         } else if (m_actions.toggle) {
             m_actions.toggle(id);
         }
+        setCurrent(i);
         return;
     }
 }

@@ -50,7 +50,8 @@ private:
 
 // One month of screenshots as a grid of square cells or a list of rows, painted by this one
 // widget: a cell's circle marks it, its magnifier opens the preview. Members missing from the
-// rows get no cell.
+// rows get no cell. With the keyboard, the arrows move the current cell, Space marks it and
+// Return opens its preview.
 class ScreenshotMonthGrid final : public QWidget
 {
     Q_OBJECT
@@ -79,6 +80,8 @@ public:
     QSet<QString> idsIn(const QRect &area) const;
     // A cell's spoken name: dimensions, date, marked.
     QString accessibleCellName(int index) const;
+    // The cell the keyboard acts on.
+    int currentCell() const { return m_current; }
 
     int heightForWidth(int width) const override;
     bool hasHeightForWidth() const override { return true; }
@@ -87,10 +90,14 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void paintCell(class QPainter &painter, int index);
+    void setCurrent(int index);
 
     ScreenshotThumbnails &m_thumbnails;
     Actions m_actions;
@@ -98,4 +105,5 @@ private:
     QSet<QString> m_selected;
     bool m_isGrid = true;
     bool m_isCompact = false;
+    int m_current = 0;
 };

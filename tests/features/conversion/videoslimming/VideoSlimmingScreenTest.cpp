@@ -18,8 +18,8 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
-#include "features/conversion/videoslimming/VideoDropHeader.h"
-#include "features/conversion/videoslimming/VideoQueueRow.h"
+#include "shared/components/BatchDropHeader.h"
+#include "shared/components/BatchQueueRow.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -149,9 +149,9 @@ TEST_F(VideoSlimmingScreen, TheRunButtonCountsEveryItemAndWaitsForOneWithoutOutp
     EXPECT_TRUE(shown(QStringLiteral("mac-videoslim.summary-card")));
     EXPECT_EQ(find<QLabel>(QStringLiteral("mac-videoslim.summary"))->text(), *m_model.summaryText());
     EXPECT_TRUE(shown(QStringLiteral("mac-batch.reveal.finder")));
-    const QList<VideoQueueRow *> rows = m_view->findChildren<VideoQueueRow *>();
+    const QList<BatchQueueRow *> rows = m_view->findChildren<BatchQueueRow *>();
     ASSERT_EQ(rows.size(), 3);
-    for (VideoQueueRow *row : rows) {
+    for (BatchQueueRow *row : rows) {
         EXPECT_EQ(row->progressBar()->value(), 1000);
         EXPECT_TRUE(row->savedLabel()->isVisibleTo(row));
         EXPECT_EQ(row->statusLabel()->palette().color(QPalette::WindowText), AppTheme::teal());
@@ -221,7 +221,7 @@ TEST_F(VideoSlimmingScreen, SettingsReachTheBatchAndTheLanesStopAtOneAndFour)
 
 TEST_F(VideoSlimmingScreen, AHoveringDragTurnsTheDropZoneTeal)
 {
-    auto *header = find<VideoDropHeader>(QStringLiteral("mac-videoslim.drop"));
+    auto *header = find<BatchDropHeader>(QStringLiteral("mac-videoslim.drop"));
     const QString idle = AppLocalization::string(QStringLiteral("mac-videoslim.drop.idle"));
     EXPECT_EQ(header->text(), idle);
     EXPECT_NE(header->outlineColor(), AppTheme::teal());
@@ -235,7 +235,7 @@ TEST_F(VideoSlimmingScreen, AHoveringDragTurnsTheDropZoneTeal)
     EXPECT_NE(header->outlineColor(), AppTheme::teal());
 }
 
-TEST(VideoQueueRowView, ClampsTheBarAndShowsTheSavingOnlyWhenThereIsOne)
+TEST(BatchQueueRowView, ClampsTheBarAndShowsTheSavingOnlyWhenThereIsOne)
 {
     struct Case
     {
@@ -251,7 +251,7 @@ TEST(VideoQueueRowView, ClampsTheBarAndShowsTheSavingOnlyWhenThereIsOne)
         item.progress = c.progress;
         item.status = QStringLiteral("status");
         item.savedText = c.saved;
-        VideoQueueRow row(item);
+        BatchQueueRow row(item, QStringLiteral("mac-videoslim.row"), 150);
         EXPECT_EQ(row.progressBar()->value(), c.bar) << c.progress;
         EXPECT_EQ(row.savedLabel()->isVisibleTo(&row), c.saved.has_value());
         EXPECT_EQ(row.statusLabel()->palette().color(QPalette::WindowText),
@@ -270,7 +270,7 @@ TEST_F(VideoSlimmingScreen, ClosingAndReopeningShowsTheSameRun)
     EXPECT_FALSE(m_view->isDropTargeted());
     EXPECT_FALSE(m_view->isShowingFileImporter());
     EXPECT_TRUE(shown(QStringLiteral("mac-batch.action.cancel")));
-    const QList<VideoQueueRow *> rows = m_view->findChildren<VideoQueueRow *>();
+    const QList<BatchQueueRow *> rows = m_view->findChildren<BatchQueueRow *>();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first()->findChild<QLabel *>(QStringLiteral("mac-videoslim.row.name"))->text(),
               QStringLiteral("long.mp4"));

@@ -19,6 +19,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/collage/CollageState.h"
 #include "features/enhancement/collage/CollageView.h"
+#include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/RefusedHistory.h"
@@ -101,6 +102,9 @@ TEST_F(CollageScreen, DefaultsLoadsAndTheLivePicture)
     EXPECT_EQ(state.liveCollageImage()->size(), QSize(1080, 1080));
     EXPECT_GT(qRed(state.liveCollageImage()->pixel(270, 540)), 200);
     EXPECT_TRUE(state.inputPaths()[0].startsWith(state.copiesFolder() + QLatin1Char('/')));
+    // The picker names how many photos it holds.
+    EXPECT_EQ(child<PhotoPickerCard>(QStringLiteral("collage-picker"))->subtitleText(),
+        AppLocalization::format(QStringLiteral("collage.selected-count.format"), { 2 }));
 
     // A move swaps both lists and redraws once.
     const int requests = state.previewRequests();

@@ -2,14 +2,15 @@
 
 #include <QAbstractButton>
 
-// The drop zone at the top of the video queue card: a symbol over a line of text in a dashed,
+// The drop zone at the top of a batch queue card: a symbol over a line of text in a dashed,
 // rounded outline; teal while a drag hovers over the card. A press picks files.
-class VideoDropHeader final : public QAbstractButton
+class BatchDropHeader final : public QAbstractButton
 {
     Q_OBJECT
 
 public:
-    explicit VideoDropHeader(QWidget *parent = nullptr);
+    // `idleKey` is the text shown while no drag hovers; `symbol` the system image above it.
+    BatchDropHeader(const QString &objectName, const QString &idleKey, const QString &symbol, QWidget *parent = nullptr);
 
     void setTargeted(bool targeted);
     bool isTargeted() const { return m_targeted; }
@@ -25,5 +26,7 @@ protected:
 private:
     void refreshText();
 
+    QString m_idleKey;
+    QString m_symbol;
     bool m_targeted = false;
 };

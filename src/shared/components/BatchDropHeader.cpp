@@ -1,4 +1,4 @@
-#include "features/conversion/videoslimming/VideoDropHeader.h"
+#include "shared/components/BatchDropHeader.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -16,17 +16,20 @@ constexpr int padding = 16;
 
 } // namespace
 
-VideoDropHeader::VideoDropHeader(QWidget *parent)
+BatchDropHeader::BatchDropHeader(const QString &objectName, const QString &idleKey, const QString &symbol,
+                                 QWidget *parent)
     : QAbstractButton(parent)
+    , m_idleKey(idleKey)
+    , m_symbol(symbol)
 {
-    setObjectName(QStringLiteral("mac-videoslim.drop"));
+    setObjectName(objectName);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     refreshText();
 }
 
-void VideoDropHeader::setTargeted(bool targeted)
+void BatchDropHeader::setTargeted(bool targeted)
 {
     if (targeted == m_targeted)
         return;
@@ -35,7 +38,7 @@ void VideoDropHeader::setTargeted(bool targeted)
     update();
 }
 
-QColor VideoDropHeader::outlineColor() const
+QColor BatchDropHeader::outlineColor() const
 {
     if (m_targeted)
         return AppTheme::teal();
@@ -44,27 +47,26 @@ QColor VideoDropHeader::outlineColor() const
     return secondary;
 }
 
-void VideoDropHeader::refreshText()
+void BatchDropHeader::refreshText()
 {
-    setText(AppLocalization::string(m_targeted ? QStringLiteral("mac-batch.drop.release")
-                                               : QStringLiteral("mac-videoslim.drop.idle")));
+    setText(AppLocalization::string(m_targeted ? QStringLiteral("mac-batch.drop.release") : m_idleKey));
     setAccessibleName(text());
 }
 
-QSize VideoDropHeader::sizeHint() const
+QSize BatchDropHeader::sizeHint() const
 {
     const QFontMetrics metrics(ComponentFont::subheadline(QFont::Medium));
     return {metrics.horizontalAdvance(text()) + 2 * padding, symbolSize + metrics.height() + 8 + 2 * padding};
 }
 
-void VideoDropHeader::changeEvent(QEvent *event)
+void BatchDropHeader::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange)
         update();
     QAbstractButton::changeEvent(event);
 }
 
-void VideoDropHeader::paintEvent(QPaintEvent *)
+void BatchDropHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -83,7 +85,7 @@ void VideoDropHeader::paintEvent(QPaintEvent *)
     const int top = (height() - contentHeight) / 2;
     const qreal ratio = devicePixelRatioF();
     painter.drawPixmap(QPointF((width() - symbolSize) / 2.0, top),
-                       SystemSymbols::tinted(QStringLiteral("arrow.down.doc.on.clipboard"), symbolSize, AppTheme::teal(),
+                       SystemSymbols::tinted(m_symbol, symbolSize, AppTheme::teal(),
                                              ratio));
     painter.setFont(font);
     painter.setPen(AppTheme::ink());

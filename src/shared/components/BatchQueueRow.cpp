@@ -1,6 +1,7 @@
-#include "features/conversion/videoslimming/VideoQueueRow.h"
+#include "shared/components/BatchQueueRow.h"
 
 #include <QFileInfo>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -34,10 +35,10 @@ void paintText(QLabel *label, const QColor &color)
 
 } // namespace
 
-VideoQueueRow::VideoQueueRow(const MacBatchItem &item, QWidget *parent)
+BatchQueueRow::BatchQueueRow(const MacBatchItem &item, const QString &objectName, int statusWidth, QWidget *parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("mac-videoslim.row"));
+    setObjectName(objectName);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(12);
@@ -47,25 +48,25 @@ VideoQueueRow::VideoQueueRow(const MacBatchItem &item, QWidget *parent)
     auto *names = new QVBoxLayout(leading);
     names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(2);
-    m_name = rowLabel(QStringLiteral("mac-videoslim.row.name"), ComponentFont::subheadline(QFont::Medium),
+    m_name = rowLabel(objectName + QStringLiteral(".name"), ComponentFont::subheadline(QFont::Medium),
                       AppTheme::ink(), leading);
-    m_size = rowLabel(QStringLiteral("mac-videoslim.row.size"), ComponentFont::footnote(), AppTheme::mutedInk(), leading);
+    m_size = rowLabel(objectName + QStringLiteral(".size"), ComponentFont::footnote(), AppTheme::mutedInk(), leading);
     names->addWidget(m_name);
     names->addWidget(m_size);
     layout->addWidget(leading, 0, Qt::AlignVCenter);
 
     m_progress = thinProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("mac-videoslim.row.progress"));
+    m_progress->setObjectName(objectName + QStringLiteral(".progress"));
     layout->addWidget(m_progress, 1, Qt::AlignVCenter);
 
     auto *trailing = new QWidget(this);
-    trailing->setFixedWidth(150);
+    trailing->setFixedWidth(statusWidth);
     auto *texts = new QVBoxLayout(trailing);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_status = rowLabel(QStringLiteral("mac-videoslim.row.status"), ComponentFont::footnote(), AppTheme::mutedInk(),
+    m_status = rowLabel(objectName + QStringLiteral(".status"), ComponentFont::footnote(), AppTheme::mutedInk(),
                         trailing);
-    m_saved = rowLabel(QStringLiteral("mac-videoslim.row.saved"), ComponentFont::footnote(QFont::DemiBold),
+    m_saved = rowLabel(objectName + QStringLiteral(".saved"), ComponentFont::footnote(QFont::DemiBold),
                        AppTheme::teal(), trailing);
     texts->addWidget(m_status);
     texts->addWidget(m_saved);
@@ -73,7 +74,7 @@ VideoQueueRow::VideoQueueRow(const MacBatchItem &item, QWidget *parent)
     display(item);
 }
 
-void VideoQueueRow::display(const MacBatchItem &item)
+void BatchQueueRow::display(const MacBatchItem &item)
 {
     const QString name = QFileInfo(item.path).fileName();
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideMiddle, 240));
@@ -84,4 +85,36 @@ void VideoQueueRow::display(const MacBatchItem &item)
     paintText(m_status, item.savedText ? AppTheme::teal() : AppTheme::mutedInk());
     m_saved->setVisible(item.savedText.has_value());
     m_saved->setText(item.savedText.value_or(QString()));
+}
+
+void BatchQueueRow::showQueue(QVBoxLayout *rows, const QList<MacBatchItem> &queue, const QString &objectName,
+                              int statusWidth, QWidget *parent)
+{
+    QList<BatchQueueRow *> shown;
+    for (int i = 0; i < rows->count(); ++i) {
+        if (auto *row = qobject_cast<BatchQueueRow *>(rows->itemAt(i)->widget()))
+            shown.append(row);
+    }
+    bool sameItems = shown.size() == queue.size();
+    for (qsizetype i = 0; sameItems && i < shown.size(); ++i)
+        sameItems = shown[i]->property("itemID").toUuid() == queue[i].id;
+    if (sameItems) {
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            shown[i]->display(queue[i]);
+        return;
+    }
+    while (QLayoutItem *item = rows->takeAt(0)) {
+        if (QWidget *old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    for (const MacBatchItem &item : queue) {
+        auto *row = new BatchQueueRow(item, objectName, statusWidth, parent);
+        row->setProperty("itemID", item.id);
+        rows->addWidget(row);
+        auto *divider = new QFrame(parent);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::rgba(AppTheme::mutedInk(), 50)));
+        rows->addWidget(divider);
+    }
 }

@@ -1,0 +1,514 @@
+#include "features/conversion/textdiff/TextDiffView.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingError.h"
+#include "platform/files/PlainFile.h"
+#include "platform/text/TextCodec.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/ui/SystemSymbols.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ActivitySpinner.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/SegmentedChoice.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolWaitHost.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+namespace {
+
+QString text(const char *key)
+{
+    return AppLocalization::string(QString::fromUtf8(key));
+}
+
+QString count(const char *key, qint64 value)
+{
+    return AppLocalization::format(QString::fromUtf8(key), {qlonglong(value)});
+}
+
+QFont monospaced(qreal points)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(points);
+    return font;
+}
+
+int index(TextDiffView::Side side)
+{
+    return side == TextDiffView::Side::original ? 0 : 1;
+}
+
+// One badge of the summary card: a tinted symbol and a one-line count.
+QWidget *badge(const QString &symbol, const QColor &symbolColor, QLabel *&label, const QFont &font,
+               const QColor &textColor, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(tintedSymbolLabel(symbol, 16, symbolColor, row));
+    label = plainTextLabel(QString(), font, textColor, row);
+    label->setWordWrap(false);
+    layout->addWidget(label);
+    return row;
+}
+
+} // namespace
+
+TextDiffView::TextDiffView(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("text-diff-view"));
+    setWindowTitle(text("text-diff.title"));
+    const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 80}, 20);
+    column->addWidget(new ToolScreenHero(text("text-diff.title"), text("text-diff.subtitle"),
+                                         QStringLiteral("arrow.left.and.right.text.vertical"), ToolCategory::conversion,
+                                         std::nullopt, content));
+
+    auto *inputs = new QHBoxLayout;
+    inputs->setSpacing(14);
+    for (const Side side : {Side::original, Side::modified})
+        inputs->addWidget(buildInputCard(side, content), 1, Qt::AlignTop);
+    column->addLayout(inputs);
+
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(12);
+    actions->addStretch(1);
+    m_runButton = new PrimaryToolActionButton(text("text-diff.start-diff"), QStringLiteral("arrow.left.and.right.text.vertical"),
+                                              AppTheme::teal(), [this] { runDiff(); }, content);
+    m_runButton->setObjectName(QStringLiteral("text-diff-run"));
+    m_runButton->setMinimumWidth(260);
+    actions->addWidget(m_runButton);
+    m_copyButton = new QPushButton(content);
+    m_copyButton->setObjectName(QStringLiteral("text-diff-copy"));
+    m_copyButton->setFont(ComponentFont::sized(13, QFont::Medium));
+    m_copyButton->setCursor(Qt::PointingHandCursor);
+    m_copyButton->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 10px;"
+                                               " padding: 10px 16px; }")
+                                    .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 31)));
+    connect(m_copyButton, &QPushButton::clicked, this, [this] { copyDiffReport(); });
+    actions->addWidget(m_copyButton);
+    actions->addStretch(1);
+    column->addLayout(actions);
+
+    m_progressRow = new QWidget(content);
+    m_progressRow->setObjectName(QStringLiteral("text-diff-progress"));
+    auto *progress = new QHBoxLayout(m_progressRow);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->addStretch(1);
+    progress->addWidget(new ActivitySpinner(AppTheme::mutedInk(), 20, m_progressRow));
+    auto *cancel = new QPushButton(text("common.cancel"), m_progressRow);
+    cancel->setObjectName(QStringLiteral("text-diff-cancel"));
+    connect(cancel, &QPushButton::clicked, this, [this] { invalidate(); });
+    progress->addWidget(cancel);
+    progress->addStretch(1);
+    column->addWidget(m_progressRow);
+
+    m_errorLabel = plainTextLabel(QString(), ComponentFont::sized(13), QColor(0xff, 0x3b, 0x30), content);
+    m_errorLabel->setObjectName(QStringLiteral("text-diff-error"));
+    column->addWidget(m_errorLabel);
+
+    m_resultSection = new QWidget(content);
+    m_resultSection->setObjectName(QStringLiteral("text-diff-result"));
+    QVBoxLayout *result = ToolScreenCanvas::section(m_resultSection, 14);
+    result->addWidget(buildSummaryCard(m_resultSection));
+    auto *linesCard = new ToolSurfaceCard(AppTheme::teal(), m_resultSection);
+    m_lineList = new TextDiffLineList(linesCard);
+    m_lineList->setObjectName(QStringLiteral("text-diff-lines"));
+    m_lineList->setStyleSheet(QStringLiteral("QListView { background: palette(base); border-radius: 8px; }"));
+    m_lineList->setMinimumHeight(200);
+    linesCard->contentLayout()->addWidget(m_lineList);
+    result->addWidget(linesCard);
+    column->addWidget(m_resultSection);
+    column->addStretch(1);
+
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
+    refresh();
+}
+
+TextDiffView::~TextDiffView()
+{
+    m_work.cancel();
+}
+
+ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
+{
+    const bool left = side == Side::original;
+    auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
+    card->setObjectName(left ? QStringLiteral("text-diff-original-card") : QStringLiteral("text-diff-modified-card"));
+    card->contentLayout()->setSpacing(8);
+    auto *header = new QHBoxLayout;
+    header->addWidget(symbolLabel(left ? QStringLiteral("arrow.backward.doc") : QStringLiteral("arrow.forward.doc"),
+                                  text(left ? "text-diff.original-label" : "text-diff.modified-label"),
+                                  ComponentFont::sized(13, QFont::DemiBold), AppTheme::ink(), card));
+    header->addStretch(1);
+    auto *clear = new QPushButton(text("text-diff.clear"), card);
+    clear->setObjectName(left ? QStringLiteral("text-diff-original-clear") : QStringLiteral("text-diff-modified-clear"));
+    clear->setFlat(true);
+    clear->setFont(ComponentFont::sized(11));
+    clear->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::mutedInk().name()));
+    connect(clear, &QPushButton::clicked, this, [this, side] { setText(side, QString()); });
+    header->addWidget(clear);
+    m_clearButtons[index(side)] = clear;
+    card->contentLayout()->addLayout(header);
+
+    auto *editor = new QPlainTextEdit(card);
+    editor->setObjectName(left ? QStringLiteral("text-diff-original") : QStringLiteral("text-diff-modified"));
+    editor->setAccessibleName(text(left ? "text-diff.original-label" : "text-diff.modified-label"));
+    editor->setFont(monospaced(12));
+    editor->setMinimumHeight(140);
+    editor->setMaximumHeight(200);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The card takes drops and replaces the text; the editor would insert a path at the cursor.
+    editor->setAcceptDrops(false);
+    editor->viewport()->setAcceptDrops(false);
+    connect(editor, &QPlainTextEdit::textChanged, this, [this, side] { editorChanged(side); });
+    m_editors[index(side)] = editor;
+    card->contentLayout()->addWidget(editor);
+    card->contentLayout()->addWidget(plainTextLabel(text("text-diff.drop-hint"), ComponentFont::sized(10),
+                                                    AppTheme::mutedInk(), card));
+    card->setAcceptDrops(true);
+    card->installEventFilter(this);
+    m_cards[index(side)] = card;
+    return card;
+}
+
+QWidget *TextDiffView::buildSummaryCard(QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(AppTheme::teal(), parent);
+    card->contentLayout()->setSpacing(10);
+    auto *badges = new QHBoxLayout;
+    badges->setSpacing(16);
+    badges->addWidget(badge(QStringLiteral("plus.circle.fill"), QColor(0x34, 0xc7, 0x59), m_badges[0],
+                            ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), card));
+    badges->addWidget(badge(QStringLiteral("minus.circle.fill"), QColor(0xff, 0x3b, 0x30), m_badges[1],
+                            ComponentFont::sized(13, QFont::Medium), AppTheme::ink(), card));
+    badges->addWidget(badge(QStringLiteral("equal.circle"), AppTheme::mutedInk(), m_badges[2], ComponentFont::sized(13),
+                            AppTheme::mutedInk(), card));
+    badges->addStretch(1);
+    m_badges[0]->setObjectName(QStringLiteral("text-diff-added"));
+    m_badges[1]->setObjectName(QStringLiteral("text-diff-deleted"));
+    m_badges[2]->setObjectName(QStringLiteral("text-diff-unchanged"));
+    card->contentLayout()->addLayout(badges);
+
+    auto *modes = new QWidget(card);
+    modes->setObjectName(QStringLiteral("text-diff-mode"));
+    modes->setMaximumWidth(220);
+    auto *modesLayout = new QHBoxLayout(modes);
+    modesLayout->setContentsMargins(0, 0, 0, 0);
+    modesLayout->setSpacing(0);
+    m_modes = new QButtonGroup(this);
+    m_modes->setExclusive(true);
+    const QColor accent = AppTheme::teal();
+    for (const auto &[mode, key] : {std::pair {DiffViewMode::unified, "text-diff.view-unified"},
+                                    std::pair {DiffViewMode::sideBySide, "text-diff.view-side-by-side"}}) {
+        auto *segment = new QPushButton(text(key), modes);
+        segment->setCheckable(true);
+        segment->setObjectName(QStringLiteral("text-diff-mode-%1").arg(int(mode)));
+        segment->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 10px; border: 1px solid %1; background: %2; }"
+                                              "QPushButton:checked { background: %3; color: white; }")
+                                   .arg(AppTheme::rgba(accent, 120), AppTheme::rgba(accent, 20), accent.name()));
+        m_modes->addButton(segment, int(mode));
+        modesLayout->addWidget(segment, 1);
+    }
+    m_modes->button(int(m_viewMode))->setChecked(true);
+    onSegmentChosen(m_modes, this, [this](int id) { setViewMode(DiffViewMode(id)); });
+    card->contentLayout()->addWidget(modes);
+    return card;
+}
+
+void TextDiffView::setViewMode(DiffViewMode mode)
+{
+    if (mode == m_viewMode)
+        return;
+    m_viewMode = mode;
+    m_lineList->setMode(mode);
+    refresh();
+}
+
+void TextDiffView::setText(Side side, const QString &value)
+{
+    QString &stored = side == Side::original ? m_originalText : m_modifiedText;
+    if (stored == value)
+        return;
+    stored = value;
+    {
+        const QSignalBlocker blocker(m_editors[index(side)]);
+        m_editors[index(side)]->setPlainText(value);
+    }
+    invalidate();
+}
+
+void TextDiffView::editorChanged(Side side)
+{
+    QString value = m_editors[index(side)]->toPlainText();
+    QString &stored = side == Side::original ? m_originalText : m_modifiedText;
+    if (stored == value)
+        return;
+    stored = std::move(value);
+    invalidate();
+}
+
+void TextDiffView::invalidate()
+{
+    m_generation = QUuid::createUuid();
+    m_work.cancel();
+    m_isProcessing = false;
+    m_diffSummary.reset();
+    m_copiedReport = false;
+    m_errorMessage.reset();
+    refresh();
+}
+
+void TextDiffView::runDiff()
+{
+    if (m_isProcessing)
+        return;
+    invalidate();
+    m_isProcessing = true;
+    const QUuid generation = m_generation;
+    const QString original = m_originalText;
+    const QString modified = m_modifiedText;
+    m_work = CancellationToken();
+    const CancellationToken token = m_work;
+    // The entry lasts until the comparison itself has ended, whatever the outcome.
+    auto registration = std::make_shared<DesktopActivityRegistry::Registration>([token] { token.cancel(); });
+    refresh();
+    BackgroundCall::run(
+        this,
+        [original, modified, token]() -> Outcome {
+            try {
+                return {TextDiffService::computeDiff(original, modified, [token] { token.throwIfCancelled(); }),
+                        std::nullopt};
+            } catch (const CancellationError &) {
+                return {};
+            } catch (const TextDiffError &error) {
+                return {std::nullopt, error.errorDescription()};
+            } catch (...) {
+                return {std::nullopt, ProcessingError::from(std::current_exception()).errorDescription()};
+            }
+        },
+        [this, generation, token, registration](const Outcome &outcome) mutable {
+            registration.reset();
+            if (token.isCancelled() && !outcome.error)
+                return finishRun(generation, {});
+            finishRun(generation, outcome);
+        });
+}
+
+void TextDiffView::finishRun(const QUuid &generation, const Outcome &outcome)
+{
+    if (generation != m_generation)
+        return;
+    if (outcome.summary)
+        m_diffSummary = outcome.summary;
+    m_isProcessing = false;
+    if (outcome.error)
+        m_errorMessage = outcome.error;
+    if (m_diffSummary)
+        m_lineList->lineModel()->setLines(m_diffSummary->lines);
+    refresh();
+}
+
+QString TextDiffView::report(const DiffSummary &summary)
+{
+    QString out = QStringLiteral("=== ") + text("text-diff.report-title") + QStringLiteral(" ===\n");
+    out += AppLocalization::format(QStringLiteral("text-diff.report-summary-format"),
+                                   {qlonglong(summary.addedCount), qlonglong(summary.deletedCount),
+                                    qlonglong(summary.unchangedCount)});
+    out += QStringLiteral("\n\n");
+    for (const DiffLine &line : summary.lines) {
+        out += line.type == DiffLineType::added     ? QStringLiteral("+ ")
+               : line.type == DiffLineType::deleted ? QStringLiteral("- ")
+                                                    : QStringLiteral("  ");
+        out += line.text;
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+void TextDiffView::copyDiffReport()
+{
+    if (!m_diffSummary)
+        return;
+    QApplication::clipboard()->setText(report(*m_diffSummary));
+    m_copiedReport = true;
+    refresh();
+    QTimer::singleShot(2000, this, [this] {
+        m_copiedReport = false;
+        refresh();
+    });
+}
+
+TextDiffView::DroppedFile TextDiffView::readDroppedFile(const QString &path)
+{
+    QByteArray bytes;
+    try {
+        PlainFile file = PlainFile::openRegular(path);
+        if (file.size() > maximumDroppedBytes)
+            return {std::nullopt, TextDiffError().errorDescription()};
+        // The recorded size may be wrong (a growing file): never hold more than one byte past the limit.
+        bytes.resize(maximumDroppedBytes + 1);
+        qint64 filled = 0;
+        while (filled < bytes.size()) {
+            const qint64 got = file.read(bytes.data() + filled, bytes.size() - filled);
+            if (got == 0)
+                break;
+            filled += got;
+        }
+        if (filled > maximumDroppedBytes)
+            return {std::nullopt, TextDiffError().errorDescription()};
+        bytes.truncate(filled);
+    } catch (...) {
+        return {std::nullopt, ProcessingError::unreadableFile(path).errorDescription()};
+    }
+    if (std::optional<QString> decoded = TextCodec::decode(bytes, "UTF-8"))
+        return {std::move(decoded), {}};
+    if (std::optional<QString> decoded = TextCodec::decode(bytes, "gb18030"))
+        return {std::move(decoded), {}};
+    return {std::nullopt, text("text-diff.error.undecodable")};
+}
+
+void TextDiffView::loadTextFromProviders(const QMimeData &mime, const std::function<void(const QString &)> &completion)
+{
+    const QList<QUrl> urls = mime.hasUrls() ? mime.urls() : QList<QUrl> {};
+    if (!urls.isEmpty() && urls.constFirst().isLocalFile()) {
+        const QString path = urls.constFirst().toLocalFile();
+        ++m_pendingImports;
+        refresh();
+        BackgroundCall::run(
+            this, [path] { return readDroppedFile(path); },
+            [this, completion](const DroppedFile &file) {
+                finishImport();
+                if (file.text)
+                    completion(*file.text);
+                else if (!file.error.isEmpty()) {
+                    m_errorMessage = file.error;
+                    refresh();
+                }
+            });
+        return;
+    }
+    // A web address is never fetched: its own text stands in when the drop carries no other.
+    if (!mime.hasText() && urls.isEmpty())
+        return;
+    const QString dropped = mime.hasText() ? mime.text() : urls.constFirst().toString();
+    ++m_pendingImports;
+    refresh();
+    QMetaObject::invokeMethod(
+        this,
+        [this, dropped, completion] {
+            finishImport();
+            if (dropped.toUtf8().size() > maximumDroppedBytes) {
+                m_errorMessage = TextDiffError().errorDescription();
+                refresh();
+                return;
+            }
+            completion(dropped);
+        },
+        Qt::QueuedConnection);
+}
+
+void TextDiffView::finishImport()
+{
+    --m_pendingImports;
+    refresh();
+}
+
+void TextDiffView::dropOn(Side side, const QMimeData &mime)
+{
+    loadTextFromProviders(mime, [this, side](const QString &value) { setText(side, value); });
+}
+
+bool TextDiffView::eventFilter(QObject *watched, QEvent *event)
+{
+    const int card = watched == m_cards[0] ? 0 : watched == m_cards[1] ? 1 : -1;
+    if (card < 0)
+        return QWidget::eventFilter(watched, event);
+    bool &targeted = card == 0 ? m_leftDropTargeted : m_rightDropTargeted;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        static_cast<QDropEvent *>(event)->acceptProposedAction();
+        if (!targeted) {
+            targeted = true;
+            refresh();
+        }
+        return true;
+    case QEvent::DragLeave:
+        targeted = false;
+        refresh();
+        return true;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        drop->acceptProposedAction();
+        targeted = false;
+        if (const QMimeData *mime = drop->mimeData())
+            dropOn(card == 0 ? Side::original : Side::modified, *mime);
+        refresh();
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void TextDiffView::hideEvent(QHideEvent *event)
+{
+    // Leaving the screen cancels; a minimised window does not.
+    if (!event->spontaneous())
+        invalidate();
+    QWidget::hideEvent(event);
+}
+
+void TextDiffView::refresh()
+{
+    const bool waiting = m_pendingImports > 0;
+    if (m_waitHost && m_waitHost->isWaiting() != waiting)
+        m_waitHost->toolWaiting(waiting);
+    for (int side = 0; side < 2; ++side) {
+        const bool empty = (side == 0 ? m_originalText : m_modifiedText).isEmpty();
+        m_clearButtons[side]->setVisible(!empty);
+        const bool targeted = side == 0 ? m_leftDropTargeted : m_rightDropTargeted;
+        m_editors[side]->setStyleSheet(
+            QStringLiteral("QPlainTextEdit { padding: 6px; border-radius: 6px; background: %1; border: 2px solid %2; }")
+                .arg(AppTheme::rgba(AppTheme::mutedInk(), 15), targeted ? AppTheme::teal().name() : QStringLiteral("transparent")));
+    }
+    m_runButton->setActionDisabled(m_isProcessing || (m_originalText.isEmpty() && m_modifiedText.isEmpty()));
+    m_copyButton->setVisible(m_diffSummary.has_value());
+    m_copyButton->setIcon(SystemSymbols::icon(m_copiedReport ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc")));
+    m_copyButton->setText(text(m_copiedReport ? "text-diff.copied-report" : "text-diff.copy-report"));
+    m_copyButton->setProperty("symbol", m_copiedReport ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"));
+    m_progressRow->setVisible(m_isProcessing);
+    m_errorLabel->setVisible(m_errorMessage.has_value());
+    m_errorLabel->setText(m_errorMessage.value_or(QString()));
+    m_resultSection->setVisible(m_diffSummary.has_value());
+    if (!m_diffSummary) {
+        if (m_lineList->lineModel()->rowCount() > 0)
+            m_lineList->lineModel()->setLines({});
+        return;
+    }
+    m_badges[0]->setText(count("text-diff.added-lines-format", m_diffSummary->addedCount));
+    m_badges[1]->setText(count("text-diff.deleted-lines-format", m_diffSummary->deletedCount));
+    m_badges[2]->setText(count("text-diff.unchanged-lines-format", m_diffSummary->unchangedCount));
+    const int rows = int(std::min<qsizetype>(m_diffSummary->lines.size(), 24));
+    m_lineList->setFixedHeight(std::max(1, rows) * m_lineList->rowHeight() + 4);
+}

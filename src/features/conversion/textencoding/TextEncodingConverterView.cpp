@@ -1,0 +1,478 @@
+#include "features/conversion/textencoding/TextEncodingConverterView.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/conversion/textencoding/TextEncodingService.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/ui/FileDialogs.h"
+#include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
+#include "shared/components/PlainTextLabel.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ToolScreenHero.h"
+#include "shared/components/ToolSurfaceCard.h"
+#include "shared/components/ToolWaitHost.h"
+#include "shared/mactasks/RegisteredBackgroundCall.h"
+
+// What choosing a file found: its samples, the encoding to read it in (nothing: keep the
+// current one) and the preview in that encoding.
+struct TextEncodingConverterView::Selection
+{
+    QList<EncodingSample> samples;
+    std::optional<SupportedEncoding> encoding;
+};
+
+namespace {
+
+QColor cardAccent()
+{
+    return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
+}
+
+QString localized(const char *key)
+{
+    return AppLocalization::string(QString::fromUtf8(key));
+}
+
+QFont caption(QFont::Weight weight = QFont::Normal)
+{
+    return ComponentFont::sized(10, weight);
+}
+
+QFont monospaced(qreal points)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(ComponentFont::sized(points).pointSizeF());
+    return font;
+}
+
+// One sample card: the encoding's name, a badge when it reads as Chinese, and the sample.
+class SampleCard final : public QPushButton
+{
+public:
+    SampleCard(const EncodingSample &sample, bool selected, QWidget *parent)
+        : QPushButton(parent)
+        , m_selected(selected)
+    {
+        setObjectName(QStringLiteral("text-encoding-sample"));
+        setProperty("encoding", SupportedEncodings::rawValue(sample.encoding));
+        setAccessibleName(SupportedEncodings::rawValue(sample.encoding));
+        setFixedSize(170, 95);
+        setCursor(Qt::PointingHandCursor);
+        setFlat(true);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(10, 10, 10, 10);
+        layout->setSpacing(6);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(4);
+        auto *name = plainTextLabel(QString(), caption(QFont::Bold), selected ? AppTheme::teal() : AppTheme::ink(), this);
+        name->setObjectName(QStringLiteral("text-encoding-sample-name"));
+        name->setWordWrap(false);
+        row->addWidget(name, 1);
+        int room = 170 - 2 * 10;
+        if (sample.isLikelyValid) {
+            auto *badge = new QLabel(localized("text-encoding.recommended"), this);
+            badge->setObjectName(QStringLiteral("text-encoding-badge"));
+            QFont font = ComponentFont::sized(9);
+            font.setBold(true);
+            badge->setFont(font);
+            badge->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 7px; padding: 2px 4px;")
+                                     .arg(AppTheme::teal().name()));
+            row->addWidget(badge);
+            room -= badge->sizeHint().width() + row->spacing();
+        }
+        // One line: a long name ends in an ellipsis before the badge.
+        name->setText(name->fontMetrics().elidedText(SupportedEncodings::rawValue(sample.encoding), Qt::ElideRight, room));
+        layout->addLayout(row);
+        auto *body = plainTextLabel(sample.sampleText, monospaced(9.5),
+                                    selected ? AppTheme::ink() : AppTheme::mutedInk(), this);
+        body->setObjectName(QStringLiteral("text-encoding-sample-text"));
+        body->setMaximumHeight(body->fontMetrics().lineSpacing() * 3);
+        body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        layout->addWidget(body);
+        layout->addStretch(1);
+        for (QWidget *child : findChildren<QWidget *>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    bool isSelected() const { return m_selected; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 12, 12);
+        QColor fill = m_selected ? AppTheme::teal() : QColor(Qt::white);
+        fill.setAlphaF(m_selected ? 0.12f : 0.8f);
+        painter.fillPath(shape, fill);
+        if (m_selected)
+            painter.strokePath(shape, QPen(AppTheme::teal(), 1.5));
+    }
+
+private:
+    bool m_selected;
+};
+
+} // namespace
+
+TextEncodingConverterView::TextEncodingConverterView(ProcessingHistoryStore &history, QWidget *parent)
+    : QWidget(parent)
+    , m_history(history)
+{
+    setObjectName(QStringLiteral("text-encoding-screen"));
+    setWindowTitle(localized("text-encoding.title"));
+    const auto [content, column]
+        = ToolScreenCanvas::content(this, {20, 20, 20, 100}, 20, QStringLiteral("text-encoding-content"));
+    column->addWidget(new ToolScreenHero(QStringLiteral("text-encoding.title"), QStringLiteral("text-encoding.subtitle"),
+                                         QStringLiteral("doc.plaintext"), ToolCategory::conversion, std::nullopt, content));
+    m_chooseButton = new PrimaryToolActionButton(QStringLiteral("text-encoding.choose-file"), QStringLiteral("doc.text"),
+                                                 AppTheme::teal(), [this] { showFileDialog(); }, content);
+    m_chooseButton->setObjectName(QStringLiteral("text-encoding-choose"));
+    column->addWidget(m_chooseButton);
+    m_sections = ToolScreenCanvas::addSections(column, 20);
+    m_sectionsHost = m_sections->parentWidget();
+    m_resultHost = ToolScreenCanvas::addSections(column, 0);
+    m_scroll = ToolScreenCanvas::scrollArea(content);
+    m_waitHost = ToolScreenCanvas::fillWaiting(this, m_scroll);
+    rebuild();
+}
+
+TextEncodingConverterView::~TextEncodingConverterView() = default;
+
+void TextEncodingConverterView::showFileDialog()
+{
+    FileDialogs::FilesRequest request;
+    request.title = localized("text-encoding.choose-file");
+    request.directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    FileDialogs::chooseFile(this, request, [this](const QString &path) { selectFile(path); },
+                            [this] { importerFailed(true); });
+}
+
+void TextEncodingConverterView::importerFailed(bool cancelled)
+{
+    if (cancelled)
+        m_error.clear();
+    else
+        m_error.show(ProcessingError::unreadableFile(QString()));
+}
+
+void TextEncodingConverterView::selectFile(const QString &path)
+{
+    m_fileURL = path;
+    m_resultURL.reset();
+    m_isLoading = true;
+    const quint64 generation = ++m_generation;
+    refreshWaiting();
+    refreshResult();
+    BackgroundCall::run(this,
+        [path] {
+            Selection selection;
+            const auto head = TextEncodingService::readHead(path, TextEncodingService::sampleBytes);
+            const bool cut = head && head->size() == TextEncodingService::sampleBytes;
+            if (head)
+                selection.samples = TextEncodingService::samplesOf(*head, cut);
+            selection.encoding = TextEncodingService::recommendedEncoding(selection.samples, head.value_or(QByteArray()), cut);
+            if (!selection.encoding)
+                selection.encoding = TextEncodingService::detectFileEncoding(path);
+            return selection;
+        },
+        [this, generation](const Selection &selection) { finishSelection(generation, selection); });
+}
+
+void TextEncodingConverterView::finishSelection(quint64 generation, const Selection &selection)
+{
+    if (generation != m_generation)
+        return;
+    m_isLoading = false;
+    m_samples = selection.samples;
+    if (selection.encoding)
+        m_sourceEncoding = *selection.encoding;
+    loadPreview();
+    refreshWaiting();
+    rebuild();
+}
+
+void TextEncodingConverterView::loadPreview()
+{
+    if (!m_fileURL)
+        return;
+    try {
+        m_previewText = TextEncodingService::readPreview(*m_fileURL, m_sourceEncoding, 1000);
+    } catch (...) {
+        m_previewText.clear();
+    }
+}
+
+void TextEncodingConverterView::selectSample(SupportedEncoding encoding)
+{
+    setSourceEncoding(encoding);
+    m_haptics.play(HapticFeedback::Event::selection);
+}
+
+void TextEncodingConverterView::setSourceEncoding(SupportedEncoding encoding)
+{
+    if (m_sourceEncoding != encoding)
+        m_resultURL.reset();
+    m_sourceEncoding = encoding;
+    loadPreview();
+    rebuild();
+}
+
+void TextEncodingConverterView::setTargetEncoding(SupportedEncoding encoding)
+{
+    if (m_targetEncoding != encoding)
+        m_resultURL.reset();
+    m_targetEncoding = encoding;
+    rebuild();
+}
+
+void TextEncodingConverterView::convert()
+{
+    if (!m_fileURL || m_isProcessing)
+        return;
+    m_isProcessing = true;
+    refreshWaiting();
+    rebuild();
+    struct Outcome
+    {
+        std::optional<QString> path;
+        std::optional<ProcessingError> error;
+    };
+    const QString path = *m_fileURL;
+    const SupportedEncoding from = m_sourceEncoding;
+    const SupportedEncoding to = m_targetEncoding;
+    // Quitting asks first; a cancelled run deletes what it had begun.
+    const CancellationToken token;
+    RegisteredBackgroundCall::run(this,
+        [path, from, to, token] {
+            Outcome outcome;
+            try {
+                outcome.path = TextEncodingService(FileExportService::live()).convert(path, from, to, token);
+            } catch (...) {
+                outcome.error = ProcessingError::from(std::current_exception());
+            }
+            return outcome;
+        },
+        [this](const Outcome &outcome) {
+            m_isProcessing = false;
+            if (outcome.path) {
+                try {
+                    m_history.record({*outcome.path}, toolID, QDateTime::currentDateTimeUtc());
+                } catch (...) {
+                    // The converted file stands; the history simply misses it.
+                }
+                m_resultURL = outcome.path;
+                m_haptics.play(HapticFeedback::Event::success);
+            } else if (outcome.error) {
+                m_error.show(*outcome.error);
+            }
+            refreshWaiting();
+            rebuild();
+        },
+        [token] { token.cancel(); });
+}
+
+void TextEncodingConverterView::refreshWaiting()
+{
+    m_waitHost->toolWaiting(m_isProcessing || m_isLoading);
+}
+
+void TextEncodingConverterView::rebuild()
+{
+    m_chooseButton->setTitle(m_fileURL ? QStringLiteral("file-tools.重新选择文件")
+                                       : QStringLiteral("text-encoding.choose-file"));
+    ToolScreenCanvas::discardSections(m_sections);
+    if (m_fileURL && !m_isLoading) {
+        m_sections->addWidget(buildFileCard());
+        if (!m_samples.isEmpty())
+            m_sections->addWidget(buildComparisonSection());
+        m_sections->addWidget(buildControls());
+        m_sections->addWidget(buildPreviewCard());
+        auto *convertButton = new PrimaryToolActionButton(
+            m_isProcessing ? localized("text-encoding.converting")
+                           : AppLocalization::format(QStringLiteral("text-encoding.export"),
+                                                     {SupportedEncodings::rawValue(m_targetEncoding)}),
+            QStringLiteral("arrow.triangle.2.circlepath"), AppTheme::teal(), [this] { convert(); }, m_sectionsHost);
+        convertButton->setObjectName(QStringLiteral("text-encoding-convert"));
+        convertButton->setActionDisabled(m_isProcessing);
+        m_sections->addWidget(convertButton);
+    }
+    refreshResult();
+}
+
+QWidget *TextEncodingConverterView::buildFileCard()
+{
+    auto *card = new ToolSurfaceCard(cardAccent(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("text-encoding-file-card"));
+    card->contentLayout()->setSpacing(6);
+    card->contentLayout()->addWidget(symbolLabel(QStringLiteral("doc.fill"), localized("file-tools.已选文件"),
+                                                 ComponentFont::headline(), cardAccent(), card));
+    auto *name = plainTextLabel(QFileInfo(*m_fileURL).fileName(), ComponentFont::subheadline(QFont::DemiBold),
+                                AppTheme::ink(), card);
+    name->setObjectName(QStringLiteral("text-encoding-file-name"));
+    card->contentLayout()->addWidget(name);
+    return card;
+}
+
+QWidget *TextEncodingConverterView::buildComparisonSection()
+{
+    auto *card = new ToolSurfaceCard(cardAccent(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("text-encoding-comparison"));
+    card->contentLayout()->setSpacing(10);
+    QFont heading = ComponentFont::subheadline(QFont::Bold);
+    card->contentLayout()->addWidget(symbolLabel(QStringLiteral("square.grid.2x2"), localized("text-encoding.comparison"),
+                                                 heading, cardAccent(), card));
+    auto *strip = new QScrollArea(card);
+    strip->setFrameShape(QFrame::NoFrame);
+    strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    strip->setWidgetResizable(true);
+    strip->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *row = new QWidget;
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 2, 0, 2);
+    rowLayout->setSpacing(12);
+    for (const EncodingSample &sample : std::as_const(m_samples)) {
+        auto *sampleCard = new SampleCard(sample, sample.encoding == m_sourceEncoding, row);
+        const SupportedEncoding encoding = sample.encoding;
+        connect(sampleCard, &QPushButton::clicked, this, [this, encoding] { selectSample(encoding); });
+        rowLayout->addWidget(sampleCard);
+    }
+    rowLayout->addStretch(1);
+    strip->setWidget(row);
+    strip->setFixedHeight(95 + 4 + strip->horizontalScrollBar()->sizeHint().height());
+    card->contentLayout()->addWidget(strip);
+    return card;
+}
+
+QWidget *TextEncodingConverterView::buildControls()
+{
+    auto *card = new ToolSurfaceCard(cardAccent(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("text-encoding-controls"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(14);
+    layout->addWidget(plainTextLabel(localized("text-encoding.settings"), ComponentFont::headline(), AppTheme::ink(), card));
+
+    auto *sourceBlock = new QVBoxLayout;
+    sourceBlock->setSpacing(6);
+    sourceBlock->addWidget(plainTextLabel(localized("text-encoding.source"), caption(), AppTheme::mutedInk(), card));
+    auto *source = new QComboBox(card);
+    source->setObjectName(QStringLiteral("text-encoding-source"));
+    source->setAccessibleName(localized("text-encoding.source"));
+    const auto all = SupportedEncodings::allCases();
+    for (const SupportedEncoding encoding : all)
+        source->addItem(SupportedEncodings::rawValue(encoding));
+    source->setCurrentIndex(int(all.indexOf(m_sourceEncoding)));
+    connect(source, &QComboBox::activated, this, [this, all](int index) {
+        // Rebuilding replaces the menu: do it once the menu's own signal has returned.
+        QMetaObject::invokeMethod(this, [this, encoding = all.value(index)] { setSourceEncoding(encoding); },
+                                  Qt::QueuedConnection);
+    });
+    sourceBlock->addWidget(source, 0, Qt::AlignLeft);
+    layout->addLayout(sourceBlock);
+
+    auto *targetBlock = new QVBoxLayout;
+    targetBlock->setSpacing(6);
+    targetBlock->addWidget(plainTextLabel(localized("text-encoding.target-caption"), caption(),
+                                          AppTheme::mutedInk(), card));
+    auto *segments = new QWidget(card);
+    segments->setObjectName(QStringLiteral("text-encoding-target"));
+    segments->setAccessibleName(localized("text-encoding.target"));
+    auto *segmentRow = new QHBoxLayout(segments);
+    segmentRow->setContentsMargins(0, 0, 0, 0);
+    segmentRow->setSpacing(0);
+    auto *group = new QButtonGroup(segments);
+    for (const SupportedEncoding encoding : {SupportedEncoding::utf8, SupportedEncoding::gb18030, SupportedEncoding::big5}) {
+        auto *segment = new QPushButton(SupportedEncodings::rawValue(encoding), segments);
+        segment->setObjectName(QStringLiteral("text-encoding-target-segment"));
+        segment->setCheckable(true);
+        segment->setChecked(encoding == m_targetEncoding);
+        segment->setCursor(Qt::PointingHandCursor);
+        segment->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; border: 1px solid %1; background: white; }"
+                                              "QPushButton:checked { background: %1; color: white; }")
+                                   .arg(AppTheme::teal().name()));
+        group->addButton(segment);
+        connect(segment, &QPushButton::clicked, this, [this, encoding] {
+            QMetaObject::invokeMethod(this, [this, encoding] { setTargetEncoding(encoding); }, Qt::QueuedConnection);
+        });
+        segmentRow->addWidget(segment);
+    }
+    segmentRow->addStretch(1);
+    targetBlock->addWidget(segments);
+    layout->addLayout(targetBlock);
+    return card;
+}
+
+QWidget *TextEncodingConverterView::buildPreviewCard()
+{
+    auto *card = new ToolSurfaceCard(cardAccent(), m_sectionsHost);
+    card->setObjectName(QStringLiteral("text-encoding-preview-card"));
+    auto *layout = card->contentLayout();
+    layout->setSpacing(8);
+    auto *header = new QHBoxLayout;
+    header->addWidget(symbolLabel(QStringLiteral("eye"), localized("text-encoding.preview"), ComponentFont::headline(),
+                                  AppTheme::ink(), card));
+    header->addStretch(1);
+    header->addWidget(plainTextLabel(localized("text-encoding.preview-limit"), caption(), AppTheme::mutedInk(), card));
+    layout->addLayout(header);
+    if (m_previewText.isEmpty()) {
+        auto *message = plainTextLabel(localized("text-encoding.preview-unreadable"), ComponentFont::footnote(),
+                                       AppTheme::mutedInk(), card);
+        message->setObjectName(QStringLiteral("text-encoding-preview-unreadable"));
+        message->setContentsMargins(0, 8, 0, 8);
+        layout->addWidget(message);
+        return card;
+    }
+    auto *area = new QScrollArea(card);
+    area->setObjectName(QStringLiteral("text-encoding-preview-area"));
+    area->setWidgetResizable(true);
+    area->setMaximumHeight(180);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: rgba(255,255,255,0.8); border-radius: 10px; }"
+                                       "QScrollArea > QWidget > QWidget { background: transparent; }"));
+    auto *preview = plainTextLabel(m_previewText, monospaced(10),
+                                   AppTheme::ink(), nullptr);
+    preview->setObjectName(QStringLiteral("text-encoding-preview"));
+    preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    preview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    preview->setContentsMargins(10, 10, 10, 10);
+    area->setWidget(preview);
+    layout->addWidget(area);
+    return card;
+}
+
+void TextEncodingConverterView::refreshResult()
+{
+    auto *card = m_resultHost->count() > 0 ? qobject_cast<ProcessingResultCard *>(m_resultHost->itemAt(0)->widget())
+                                           : nullptr;
+    if (card && (!m_resultURL || card->paths() != QStringList {*m_resultURL})) {
+        m_resultHost->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+        card = nullptr;
+    }
+    if (!m_resultURL || card)
+        return;
+    card = new ProcessingResultCard({*m_resultURL}, localized("text-encoding.done"), std::nullopt, [this] { convert(); }, {},
+                                    m_resultHost->parentWidget());
+    card->setObjectName(QStringLiteral("text-encoding-result"));
+    m_resultHost->addWidget(card);
+}

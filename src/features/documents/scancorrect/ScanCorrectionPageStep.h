@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+#include "core/services/CancellationToken.h"
+#include "features/documents/scanner/DocumentFilterMode.h"
+#include "shared/mactasks/MacDocumentScanBatchEngine.h"
+
+// The per-file step of the batch scan correction: decodes a page photo within 4096 pixels,
+// finds the page, straightens it, applies the filter and stores the PNG through the engine.
+// Runs in an engine lane; any thread.
+namespace ScanCorrectionPageStep {
+
+inline constexpr double maximumDimension = 4096;
+
+// The image file upright, its longer side at most 4096 pixels. Throws ProcessingError
+// unreadableFile when it cannot be decoded.
+QImage loadBoundedImage(const QString &path);
+
+MacDocumentScanBatchEngine::ProcessOutcome process(const QString &input,
+                                                   const MacDocumentScanBatchEngine::ProgressSink &sink,
+                                                   DocumentFilterMode filter, const std::optional<QString> &directory,
+                                                   const CancellationToken &token);
+
+} // namespace ScanCorrectionPageStep

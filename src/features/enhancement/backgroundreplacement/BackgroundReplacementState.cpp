@@ -1,0 +1,207 @@
+#include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include "core/services/FileExportService.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
+#include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
+#include "platform/files/OutputFile.h"
+#include "platform/threading/BackgroundCall.h"
+
+namespace {
+
+// How a run or a load ended: the new file, or the error to show.
+struct Outcome
+{
+    std::optional<QString> path;
+    std::optional<ProcessingError> error;
+};
+
+template <typename Work>
+Outcome attempt(Work work, ProcessingError otherwise)
+{
+    Outcome outcome;
+    try {
+        outcome.path = work();
+    } catch (const ProcessingError &error) {
+        outcome.error = error;
+    } catch (...) {
+        outcome.error = otherwise;
+    }
+    return outcome;
+}
+
+} // namespace
+
+BackgroundReplacementState::BackgroundReplacementState(ProcessingHistoryStore &history,
+                                                       const std::optional<QString> &preloadedCutout, QObject *parent)
+    : QObject(parent)
+    , m_history(history)
+    , m_cutoutPath(preloadedCutout)
+    , m_resultPath(preloadedCutout)
+    , m_preloadedUnrecorded(preloadedCutout.has_value())
+{
+}
+
+BackgroundReplacementState::~BackgroundReplacementState() = default;
+
+void BackgroundReplacementState::loadInput(const std::optional<QString> &pickedPath)
+{
+    load(pickedPath, false);
+}
+
+void BackgroundReplacementState::loadBackground(const std::optional<QString> &pickedPath)
+{
+    load(pickedPath, true);
+}
+
+void BackgroundReplacementState::load(const std::optional<QString> &pickedPath, bool background)
+{
+    if (!pickedPath)
+        return;
+    m_error.reset();
+    const QString folder = m_folder.ensure();
+    const QString stem = background ? QStringLiteral("background-replacement-photo")
+                                    : QStringLiteral("background-replacement-input");
+    ++m_pendingInputLoads;
+    emit changed();
+    BackgroundCall::run(this,
+        [source = *pickedPath, folder, stem] {
+            return attempt([&]() -> QString {
+                QFile file(source);
+                if (!file.open(QIODevice::ReadOnly))
+                    throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
+                const QByteArray bytes = file.readAll();
+                if (bytes.isEmpty())
+                    throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
+                if (folder.isEmpty())
+                    throw ProcessingError(ProcessingError::Kind::unableToWrite);
+                // The bytes as they are, whatever their format.
+                const QString copy = QDir(folder).filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString()
+                                                           + QStringLiteral(".jpg"));
+                OutputFile::create(copy, bytes);
+                return copy;
+            }, ProcessingError(ProcessingError::Kind::unableToWrite));
+        },
+        [this, background](const Outcome &outcome) {
+            --m_pendingInputLoads;
+            if (outcome.path) {
+                if (background) {
+                    m_backgroundPath = outcome.path;
+                    m_resultPath.reset();
+                } else {
+                    m_inputPath = outcome.path;
+                    m_cutoutPath.reset();
+                    m_resultPath.reset();
+                    m_preloadedUnrecorded = false;
+                }
+            } else {
+                m_error = outcome.error;
+            }
+            emit changed();
+        });
+}
+
+bool BackgroundReplacementState::record(const QString &path)
+{
+    try {
+        m_history.record({path}, toolID, QDateTime::currentDateTimeUtc());
+        return true;
+    } catch (...) {
+        // An unrecorded file would be lost to the user: it goes, and the failure shows.
+        QFile::remove(path);
+        m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
+        return false;
+    }
+}
+
+void BackgroundReplacementState::removeBackground()
+{
+    if (!m_inputPath || m_isProcessing)
+        return;
+    m_isProcessing = true;
+    emit changed();
+    BackgroundCall::run(this,
+        [input = *m_inputPath] {
+            return attempt([&] { return BackgroundRemovalService(FileExportService::live()).removeBackground(input); },
+                           ProcessingError(ProcessingError::Kind::unableToWrite));
+        },
+        [this](const Outcome &outcome) {
+            m_isProcessing = false;
+            if (outcome.path && record(*outcome.path)) {
+                m_cutoutPath = outcome.path;
+                m_style = BackgroundStyle::transparent;
+                m_resultPath = outcome.path;
+                m_preloadedUnrecorded = false;
+            } else if (outcome.error) {
+                m_error = outcome.error;
+            }
+            emit changed();
+        });
+}
+
+void BackgroundReplacementState::exportResult()
+{
+    if (!m_cutoutPath || m_isProcessing)
+        return;
+    if (m_style == BackgroundStyle::transparent) {
+        m_resultPath = m_cutoutPath;
+        if (m_preloadedUnrecorded) {
+            try {
+                m_history.record({*m_cutoutPath}, toolID, QDateTime::currentDateTimeUtc());
+            } catch (...) {
+                // The preloaded file stays where it came from.
+            }
+            m_preloadedUnrecorded = false;
+        }
+        emit changed();
+        return;
+    }
+    const BackgroundReplacement background = m_style == BackgroundStyle::photo && m_backgroundPath
+        ? BackgroundReplacement::image(*m_backgroundPath)
+        : BackgroundStyles::replacementModel(m_style);
+    m_isProcessing = true;
+    emit changed();
+    BackgroundCall::run(this,
+        [cutout = *m_cutoutPath, background] {
+            return attempt([&] { return BackgroundReplacementService(FileExportService::live()).compose(cutout, background); },
+                           ProcessingError(ProcessingError::Kind::unableToWrite));
+        },
+        [this](const Outcome &outcome) {
+            m_isProcessing = false;
+            if (outcome.path && record(*outcome.path)) {
+                m_resultPath = outcome.path;
+                m_preloadedUnrecorded = false;
+            } else if (outcome.error) {
+                m_error = outcome.error;
+            }
+            emit changed();
+        });
+}
+
+void BackgroundReplacementState::setStyle(BackgroundStyle style)
+{
+    m_style = style;
+    if (style == BackgroundStyle::transparent)
+        m_resultPath = m_cutoutPath;
+    else
+        m_resultPath.reset();
+    emit changed();
+}
+
+void BackgroundReplacementState::clearCutout()
+{
+    m_cutoutPath.reset();
+    m_resultPath.reset();
+    m_preloadedUnrecorded = false;
+    emit changed();
+}
+
+void BackgroundReplacementState::clearError()
+{
+    m_error.reset();
+    emit changed();
+}

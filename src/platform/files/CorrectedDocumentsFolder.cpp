@@ -1,0 +1,8 @@
+#include "platform/files/CorrectedDocumentsFolder.h"
+
+#include <QStandardPaths>
+
+QString correctedDocumentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Corrected Documents");
+}

@@ -1,0 +1,280 @@
+// The text diff screen on the offscreen platform with real files, a real FIFO and the clipboard.
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "core/localization/AppLocalization.h"
+#include "features/conversion/textdiff/TextDiffView.h"
+#include "platform/settings/Settings.h"
+#include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ToolWaitHost.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+
+namespace {
+
+constexpr int waitMs = 20'000;
+using Side = TextDiffView::Side;
+
+class TextDiffScreen : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<TextDiffView> view;
+
+    void SetUp() override
+    {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+        view = std::make_unique<TextDiffView>();
+        view->resize(1000, 1200);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(DesktopActivityRegistry::shared().isEmpty(), waitMs);
+    }
+
+    template <typename T>
+    T *child(const char *name) const
+    {
+        return view->findChild<T *>(QString::fromLatin1(name));
+    }
+
+    PrimaryToolActionButton *runButton() const { return child<PrimaryToolActionButton>("text-diff-run"); }
+
+    void compare(const QString &original, const QString &modified)
+    {
+        view->setText(Side::original, original);
+        view->setText(Side::modified, modified);
+        view->runDiff();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), waitMs);
+        ASSERT_TRUE(view->diffSummary());
+    }
+
+    QString file(const char *name, const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    }
+
+    void drop(Side side, const QList<QUrl> &urls, const QString &text = {})
+    {
+        QMimeData mime;
+        if (!urls.isEmpty())
+            mime.setUrls(urls);
+        if (!text.isNull())
+            mime.setText(text);
+        view->dropOn(side, mime);
+        QTRY_COMPARE_WITH_TIMEOUT(view->pendingImports(), 0, waitMs);
+    }
+};
+
+TEST_F(TextDiffScreen, RunButtonFollowsTheTextsAndAnEditDropsTheResult)
+{
+    EXPECT_TRUE(runButton()->isActionDisabled());
+    view->setText(Side::modified, QStringLiteral("x"));
+    EXPECT_FALSE(runButton()->isActionDisabled());
+    compare(QStringLiteral("a\nb"), QStringLiteral("a\nc"));
+    EXPECT_TRUE(child<QPushButton>("text-diff-copy")->isVisible());
+    EXPECT_TRUE(child<QWidget>("text-diff-result")->isVisible());
+
+    auto *editor = child<QPlainTextEdit>("text-diff-original");
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("z"));
+    EXPECT_FALSE(view->diffSummary());
+    EXPECT_FALSE(child<QPushButton>("text-diff-copy")->isVisible());
+    EXPECT_FALSE(child<QWidget>("text-diff-result")->isVisible());
+    EXPECT_TRUE(view->originalText().contains(QLatin1Char('z')));
+
+    // Too large at run time: an inline error, which the next edit clears.
+    view->setText(Side::original, QString(20'001, QLatin1Char('\n')));
+    view->runDiff();
+    QTRY_VERIFY_WITH_TIMEOUT(view->errorMessage(), waitMs);
+    EXPECT_EQ(*view->errorMessage(), TextDiffError().errorDescription());
+    EXPECT_TRUE(child<QLabel>("text-diff-error")->isVisible());
+    QTest::keyClicks(editor, QStringLiteral("y"));
+    EXPECT_FALSE(view->errorMessage());
+    EXPECT_FALSE(child<QLabel>("text-diff-error")->isVisible());
+}
+
+TEST_F(TextDiffScreen, EndingARunLeavesNoResultNoMessageAndNoRegistryEntry)
+{
+    const QString many = QStringLiteral("line\n").repeated(5000);
+    const std::function<void()> ends[] = {
+        [&] { QTest::keyClicks(child<QPlainTextEdit>("text-diff-modified"), QStringLiteral("q")); },
+        [&] { child<QPushButton>("text-diff-cancel")->click(); },
+        [&] { view->hide(); },
+        [&] { DesktopActivityRegistry::shared().cancelAll(); },
+    };
+    for (const auto &end : ends) {
+        view->show();
+        view->setText(Side::original, many);
+        view->setText(Side::modified, many + QStringLiteral("tail"));
+        view->runDiff();
+        EXPECT_TRUE(view->isProcessing());
+        EXPECT_TRUE(child<QWidget>("text-diff-progress")->isVisible());
+        EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1);
+        end();
+        QTRY_VERIFY_WITH_TIMEOUT(DesktopActivityRegistry::shared().isEmpty(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), waitMs);
+        QApplication::processEvents();
+        EXPECT_FALSE(view->diffSummary());
+        EXPECT_FALSE(view->errorMessage());
+    }
+}
+
+TEST_F(TextDiffScreen, RowsShowNumbersMarkersAndBlankCells)
+{
+    compare(QStringLiteral("same\n\nsame"), QStringLiteral("same\n\nsame"));
+    EXPECT_EQ(child<QLabel>("text-diff-added")->text(), QStringLiteral("0 added"));
+    EXPECT_EQ(child<QLabel>("text-diff-deleted")->text(), QStringLiteral("0 deleted"));
+    EXPECT_EQ(child<QLabel>("text-diff-unchanged")->text(), QStringLiteral("3 unchanged"));
+    TextDiffLineList *list = view->lineList();
+    EXPECT_EQ(list->lineModel()->rowCount(), 3);
+    // The empty middle line keeps a full row.
+    EXPECT_EQ(list->visualRect(list->model()->index(1, 0)).height(), list->rowHeight());
+    EXPECT_EQ(list->visualRect(list->model()->index(0, 0)).height(), list->rowHeight());
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::NoSelection);
+
+    compare(QStringLiteral("keep\nold"), QStringLiteral("keep\nnew"));
+    const QList<DiffLine> &lines = list->lineModel()->lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[1].type, DiffLineType::deleted);
+    EXPECT_EQ(TextDiffLineModel::leftCell(lines[1]), QStringLiteral("2  old"));
+    EXPECT_EQ(TextDiffLineModel::rightCell(lines[1]), QStringLiteral(" "));
+    EXPECT_EQ(TextDiffLineModel::leftCell(lines[2]), QStringLiteral(" "));
+    EXPECT_EQ(TextDiffLineModel::rightCell(lines[2]), QStringLiteral("2  new"));
+    EXPECT_EQ(TextDiffLineModel::leftCell(lines[0]), QStringLiteral("1  keep"));
+
+    // Side by side: rows can be selected and copied; a change of layout keeps the result.
+    child<QPushButton>("text-diff-mode-1")->click();
+    EXPECT_EQ(view->viewMode(), DiffViewMode::sideBySide);
+    ASSERT_TRUE(view->diffSummary());
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    list->selectAll();
+    list->setFocus();
+    QTest::keySequence(list, QKeySequence::Copy);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("1  keep\t1  keep\n2  old\t \n \t2  new\n"));
+}
+
+TEST_F(TextDiffScreen, ReportIsCopiedAndTheConfirmationClears)
+{
+    compare(QStringLiteral("b"), QStringLiteral("a"));
+    const QString expected = QStringLiteral("=== Text Comparison ===\nAdded 1, deleted 1, unchanged 0 lines\n\n- b\n+ a\n");
+    EXPECT_EQ(TextDiffView::report(*view->diffSummary()), expected);
+    DiffSummary addedFirst;
+    addedFirst.addedCount = 1;
+    addedFirst.deletedCount = 1;
+    addedFirst.lines = {DiffLine {QUuid::createUuid(), DiffLineType::added, QStringLiteral("a"), std::nullopt, 1},
+                        DiffLine {QUuid::createUuid(), DiffLineType::deleted, QStringLiteral("b"), 1, std::nullopt}};
+    EXPECT_EQ(TextDiffView::report(addedFirst),
+              QStringLiteral("=== Text Comparison ===\nAdded 1, deleted 1, unchanged 0 lines\n\n+ a\n- b\n"));
+
+    auto *copy = child<QPushButton>("text-diff-copy");
+    copy->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+    EXPECT_TRUE(view->copiedReport());
+    EXPECT_EQ(copy->property("symbol").toString(), QStringLiteral("checkmark"));
+    EXPECT_EQ(copy->text(), AppLocalization::string(QStringLiteral("text-diff.copied-report")));
+
+    // Any invalidation resets the confirmation at once.
+    view->invalidate();
+    EXPECT_FALSE(view->copiedReport());
+    compare(QStringLiteral("b"), QStringLiteral("a"));
+    EXPECT_EQ(copy->property("symbol").toString(), QStringLiteral("doc.on.doc"));
+    EXPECT_EQ(copy->text(), AppLocalization::string(QStringLiteral("text-diff.copy-report")));
+}
+
+TEST_F(TextDiffScreen, DroppedFilesAreReadWithinTheLimitAndDecoded)
+{
+    const QString tooLarge = TextDiffError().errorDescription();
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        std::optional<QString> text;
+        bool tooLarge;
+    } cases[] = {
+        {file("limit.txt", QByteArray(8'000'000, 'a')), QString(8'000'000, QLatin1Char('a')), false},
+        {file("over.txt", QByteArray(8'000'001, 'a')), std::nullopt, true},
+        {file("gb.txt", QByteArray("\xd6\xd0\xce\xc4\n")), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87\n"), false},
+        {file("utf8.txt", QByteArray("\xe4\xb8\xad")), QString::fromUtf8("\xe4\xb8\xad"), false},
+        {file("binary.bin", QByteArray("\xff\xff\x00\x80", 4)), std::nullopt, false},
+        {fifo, std::nullopt, false},
+        {dir.path(), std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        const TextDiffView::DroppedFile read = TextDiffView::readDroppedFile(c.path);
+        EXPECT_EQ(read.text, c.text) << c.path.toStdString();
+        EXPECT_EQ(read.text.has_value(), read.error.isEmpty()) << c.path.toStdString();
+        EXPECT_EQ(read.error == tooLarge, c.tooLarge) << c.path.toStdString();
+    }
+}
+
+TEST_F(TextDiffScreen, DropsFillTheCardOrReportWithoutTouchingIt)
+{
+    const QString gb = file("gb.txt", QByteArray("\xd6\xd0\xce\xc4"));
+    const QString second = file("second.txt", QByteArray("second"));
+    drop(Side::original, {QUrl::fromLocalFile(gb), QUrl::fromLocalFile(second), QUrl::fromLocalFile(second)});
+    EXPECT_EQ(view->originalText(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
+    EXPECT_EQ(child<QPlainTextEdit>("text-diff-original")->toPlainText(), view->originalText());
+
+    // A real drop on the right card replaces its text (the editor inserts nothing itself).
+    auto *card = child<QWidget>("text-diff-modified-card");
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(second)});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(card, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+    QTRY_COMPARE_WITH_TIMEOUT(view->modifiedText(), QStringLiteral("second"), waitMs);
+    EXPECT_EQ(child<QPlainTextEdit>("text-diff-modified")->toPlainText(), QStringLiteral("second"));
+    view->setText(Side::modified, QString());
+
+    // A FIFO is refused at once: the wait ends and the text stays.
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    drop(Side::original, {QUrl::fromLocalFile(fifo)});
+    EXPECT_FALSE(view->waitHost()->isWaiting());
+    EXPECT_TRUE(view->errorMessage());
+    EXPECT_EQ(view->originalText(), QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87"));
+
+    // Text that is too large is refused; a web address is taken as text, never fetched.
+    drop(Side::modified, {}, QString(8'000'001, QLatin1Char('b')));
+    EXPECT_EQ(view->errorMessage(), TextDiffError().errorDescription());
+    EXPECT_TRUE(view->modifiedText().isEmpty());
+    drop(Side::modified, {QUrl(QStringLiteral("http://127.0.0.1:9/never"))}, QStringLiteral("http://127.0.0.1:9/never"));
+    EXPECT_EQ(view->modifiedText(), QStringLiteral("http://127.0.0.1:9/never"));
+
+    // A drop equal to the current text keeps the result.
+    view->runDiff();
+    QTRY_VERIFY_WITH_TIMEOUT(view->diffSummary(), waitMs);
+    drop(Side::original, {QUrl::fromLocalFile(gb)});
+    EXPECT_TRUE(view->diffSummary());
+    drop(Side::original, {}, QStringLiteral("other"));
+    EXPECT_FALSE(view->diffSummary());
+    EXPECT_EQ(view->originalText(), QStringLiteral("other"));
+}
+
+} // namespace
