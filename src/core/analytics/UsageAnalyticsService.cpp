@@ -158,9 +158,9 @@ UsageAnalyticsService &UsageAnalyticsService::shared()
     static UsageAnalyticsService *instance = [] {
         Configuration config;
         config.endpoint = QUrl(Settings::standard().string(QStringLiteral("usage.analytics.endpoint")));
-        const QString version = QCoreApplication::applicationVersion();
-        config.appVersion = version.isEmpty() ? QStringLiteral("0.0.0") : version;
-        config.build = version.isEmpty() ? QStringLiteral("0") : version;
+        // No build number is kept apart from the version: the build stays "0".
+        if (const QString version = QCoreApplication::applicationVersion(); !version.isEmpty())
+            config.appVersion = version;
         for (const ToolDefinition &tool : ToolDefinition::macRelease())
             config.allowedTools.insert(tool.id);
         config.context = [] {
