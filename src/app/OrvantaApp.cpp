@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleFactory>
@@ -248,14 +249,20 @@ void OrvantaApp::runStartupTasks()
 void OrvantaApp::show()
 {
     m_window->show();
-    InitialUsageConsent::claim(m_window.get(), UsageAnalyticsService::shared());
+    // Asked once the window is on screen.
+    QTimer::singleShot(0, m_window.get(), [this] { InitialUsageConsent::claim(m_window.get(), UsageAnalyticsService::shared()); });
 }
 
 void OrvantaApp::open(const QList<QUrl> &urls)
 {
     m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    // A question open over the window stays in front of it.
+    QWidget *front = m_window.get();
+    for (QMessageBox *box : m_window->findChildren<QMessageBox *>())
+        if (box->isVisible())
+            front = box;
+    front->raise();
+    front->activateWindow();
     // Without the plug-in a quit URL does nothing.
     const OpenURLHandler handler(m_requestTermination);
     for (const QUrl &url : urls)
