@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyleFactory>
@@ -28,6 +29,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppInterfaceTextSize.h"
 #include "shared/AppTheme.h"
+#include "app/InitialUsageConsent.h"
 #include "core/analytics/UsageAnalyticsService.h"
 #include "core/integration/HalvicorAPI.h"
 #include "core/services/MacUpdateCheckService.h"
@@ -110,7 +112,11 @@ std::unique_ptr<ProcessingHistoryStore> OrvantaApp::openHistory()
     }
 }
 
-OrvantaApp::~OrvantaApp() = default;
+OrvantaApp::~OrvantaApp()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
 
 void OrvantaApp::applyTextSize()
 {
@@ -125,8 +131,11 @@ void OrvantaApp::buildWindow()
     const bool wasVisible = m_window && m_window->isVisible();
     const QRect geometry = m_window ? m_window->geometry() : QRect();
 
+    if (m_window)
+        m_window->removeEventFilter(this);
     auto window = std::make_unique<QMainWindow>();
     window->setObjectName(QStringLiteral("main-window"));
+    window->installEventFilter(this);
     window->setWindowTitle(AppLocalization::string(QStringLiteral("Tandrel")));
     auto *root = new MacDesktopRootView(&m_history, window.get());
     window->setCentralWidget(root);
@@ -144,8 +153,30 @@ void OrvantaApp::buildWindow()
     else
         window->resize(1280, 820);
     m_window = std::move(window);
-    if (wasVisible)
+    if (wasVisible) {
         m_window->show();
+        InitialUsageConsent::claim(m_window.get(), UsageAnalyticsService::shared());
+    }
+}
+
+// A stretch in the foreground begins when the window is shown or comes back from being hidden or
+// minimised; focus moving to another application does not end it.
+bool OrvantaApp::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_window.get() && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange)) {
+        UsageAnalyticsService &analytics = UsageAnalyticsService::shared();
+        const bool inFront = m_window->isVisible() && !m_window->isMinimized();
+        if (inFront && !analytics.foreground) {
+            analytics.foreground = true;
+            analytics.record(UsageAnalyticsKind::appForeground);
+            analytics.scheduleFlush(false);
+        } else if (!inFront && analytics.foreground) {
+            analytics.foreground = false;
+            analytics.scheduleFlush(true);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void OrvantaApp::buildMenus(QMainWindow &window)
@@ -218,13 +249,20 @@ void OrvantaApp::runStartupTasks()
 void OrvantaApp::show()
 {
     m_window->show();
+    // Asked once the window is on screen.
+    QTimer::singleShot(0, m_window.get(), [this] { InitialUsageConsent::claim(m_window.get(), UsageAnalyticsService::shared()); });
 }
 
 void OrvantaApp::open(const QList<QUrl> &urls)
 {
     m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    // A question open over the window stays in front of it.
+    QWidget *front = m_window.get();
+    for (QMessageBox *box : m_window->findChildren<QMessageBox *>())
+        if (box->isVisible())
+            front = box;
+    front->raise();
+    front->activateWindow();
     // Without the plug-in a quit URL does nothing.
     const OpenURLHandler handler(m_requestTermination);
     for (const QUrl &url : urls)

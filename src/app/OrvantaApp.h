@@ -29,6 +29,9 @@ public:
     QMainWindow *window() const { return m_window.get(); }
     ProcessingHistoryStore &history() const { return m_history; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void applyTextSize();
     void buildWindow();

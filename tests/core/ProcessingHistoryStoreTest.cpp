@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/analytics/UsageAnalyticsService.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/files/FileOperations.h"
@@ -664,4 +665,27 @@ TEST(HistoryStoreOpening, TwoProcessesCreatingOneNewFileBothRecord)
         ProcessingHistoryStore store(dbPath);
         EXPECT_EQ(store.items().size(), 600);
     }
+}
+
+TEST_F(HistoryStore, OnlyASavedRunWithResultsCountsAndRaisesToolSuccess)
+{
+    UsageAnalyticsService &analytics = UsageAnalyticsService::shared();
+    analytics.setEnabled(true);
+    const auto successes = [&] {
+        return std::count_if(analytics.queue().begin(), analytics.queue().end(), [](const UsageAnalyticsEvent &event) {
+            return event.kind == QStringLiteral("tool_success") && event.toolID == QStringLiteral("qr-code");
+        });
+    };
+    Settings::standard().setValue(QStringLiteral("qel.reviewRequest.processCount"), 5);
+    store->record({makeFile(QStringLiteral("m.pdf"))}, QStringLiteral("qr-code"));
+    EXPECT_EQ(successes(), 1);
+    EXPECT_EQ(reviewCount(), 0) << "a stored 5 starts again";
+
+    store->record({}, QStringLiteral("qr-code"));
+    SqliteDatabase(dbPath).exec(QStringLiteral("DROP TABLE processed_items"));
+    EXPECT_ANY_THROW(store->record({makeFile(QStringLiteral("n.pdf"))}, QStringLiteral("qr-code")));
+    EXPECT_EQ(successes(), 1) << "no results or a failed save raise nothing";
+    EXPECT_EQ(reviewCount(), 0);
+    analytics.setEnabled(false);
+    Settings::standard().remove(QStringLiteral("usage.analytics.production.enabled.v2"));
 }

@@ -566,17 +566,17 @@ TEST_F(MonitorScreen, NetworkDiagnosis)
     LoopbackTlsServer server;
     ASSERT_TRUE(server.isListening());
     ASSERT_FALSE(LoopbackTlsServer::caCertificates().isEmpty()) << "the openssl program made the test CA";
-    server.setRoute(QStringLiteral("/missing"), {404, 10, {}, false});
-    server.setRoute(QStringLiteral("/broken"), {500, 10, {}, false});
-    server.setRoute(QStringLiteral("/ok"), {200, 100, {}, false});
-    server.setRoute(QStringLiteral("/empty"), {200, 0, {}, false});
-    server.setRoute(QStringLiteral("/file"), {200, 1048576, {}, false});
+    server.setRoute(QStringLiteral("/missing"), {404, 10, {}, false, {}, false});
+    server.setRoute(QStringLiteral("/broken"), {500, 10, {}, false, {}, false});
+    server.setRoute(QStringLiteral("/ok"), {200, 100, {}, false, {}, false});
+    server.setRoute(QStringLiteral("/empty"), {200, 0, {}, false, {}, false});
+    server.setRoute(QStringLiteral("/file"), {200, 1048576, {}, false, {}, false});
     // Plain HTTP goes here, and must never arrive.
     QTcpServer plain;
     ASSERT_TRUE(plain.listen(QHostAddress::LocalHost, 0));
     const QString plainURL = QStringLiteral("http://127.0.0.1:%1/ok").arg(plain.serverPort());
-    server.setRoute(QStringLiteral("/to-http"), {302, 0, plainURL.toLatin1(), false});
-    server.setRoute(QStringLiteral("/to-https"), {302, 0, server.url(QStringLiteral("/ok")).toEncoded(), false});
+    server.setRoute(QStringLiteral("/to-http"), {302, 0, plainURL.toLatin1(), false, {}, false});
+    server.setRoute(QStringLiteral("/to-https"), {302, 0, server.url(QStringLiteral("/ok")).toEncoded(), false, {}, false});
 
     auto options = [&](QStringList latency, QStringList download, std::deque<qint64> clock) {
         NetworkDiagnostic::Options o;
@@ -615,9 +615,9 @@ TEST_F(MonitorScreen, NetworkDiagnosis)
 TEST_F(MonitorScreen, NetworkDiagnosisCutsAStalledDownload)
 {
     LoopbackTlsServer server;
-    server.setRoute(QStringLiteral("/ok"), {200, 100, {}, false});
-    server.setRoute(QStringLiteral("/file"), {200, 1048576, {}, false});
-    server.setRoute(QStringLiteral("/stall"), {200, 1048576, {}, true});
+    server.setRoute(QStringLiteral("/ok"), {200, 100, {}, false, {}, false});
+    server.setRoute(QStringLiteral("/file"), {200, 1048576, {}, false, {}, false});
+    server.setRoute(QStringLiteral("/stall"), {200, 1048576, {}, true, {}, false});
     // The limit is shortened from 15 s, yet left far above what a loopback request takes.
     NetworkDiagnostic::Options options;
     options.latencyEndpoints = {server.url(QStringLiteral("/ok")).toString()};
@@ -636,7 +636,7 @@ TEST_F(MonitorScreen, NetworkDiagnosisCutsAStalledDownload)
 TEST_F(MonitorScreen, TheDiagnosisButtonShowsTheRunAndItsResult)
 {
     LoopbackTlsServer server;
-    server.setRoute(QStringLiteral("/ok"), {200, 10, {}, false});
+    server.setRoute(QStringLiteral("/ok"), {200, 10, {}, false, {}, false});
     FakeMachine machine;
     MacSystemMonitorService service(machine.roots());
     MacSystemMonitorView view(nullptr, service);

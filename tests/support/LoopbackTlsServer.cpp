@@ -103,24 +103,65 @@ int LoopbackTlsServer::totalRequests() const
     return total;
 }
 
+QByteArray LoopbackTlsServer::Recorded::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+int LoopbackTlsServer::Recorded::headerCount(const QByteArray &name) const
+{
+    int count = 0;
+    for (const auto &entry : headers)
+        count += entry.first.compare(name, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    return count;
+}
+
 void LoopbackTlsServer::serve(QTcpSocket *socket)
 {
     auto buffer = std::make_shared<QByteArray>();
+    auto answered = std::make_shared<bool>(false);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer] {
+    connect(socket, &QTcpSocket::disconnected, this, [this, buffer, answered] {
+        if (!*answered && !buffer->isEmpty())
+            ++m_unansweredCloses;
+    });
+    connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer, answered] {
         buffer->append(socket->readAll());
-        if (!buffer->contains("\r\n\r\n"))
+        const qsizetype headEnd = buffer->indexOf("\r\n\r\n");
+        if (headEnd < 0 || *answered)
             return;
-        const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
-        buffer->clear();
-        const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
-        m_requests[path] += 1;
-        const Route route = m_routes.value(path, Route{404, 0, {}, false});
+        Recorded request;
+        const QList<QByteArray> lines = buffer->left(headEnd).split('\n');
+        const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
+        request.method = requestLine.value(0);
+        request.path = QString::fromLatin1(requestLine.value(1));
+        qsizetype length = 0;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon < 0)
+                continue;
+            request.headers.append({lines[i].left(colon).trimmed(), lines[i].mid(colon + 1).trimmed()});
+            if (request.headers.constLast().first.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                length = request.headers.constLast().second.toLongLong();
+        }
+        if (buffer->size() < headEnd + 4 + length)
+            return;
+        request.body = buffer->mid(headEnd + 4, length);
+        m_requests[request.path] += 1;
+        m_recorded.append(request);
+        QList<Route> &script = m_scripts[request.path];
+        const Route route = script.isEmpty() ? m_routes.value(request.path, Route{404, 0, {}, false, {}, false}) : script.takeFirst();
+        if (route.silent)
+            return;
+        *answered = true;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Test\r\nContent-Length: "
                           + QByteArray::number(route.bodyBytes) + "\r\nConnection: close\r\n";
         if (!route.location.isEmpty())
             head += "Location: " + route.location + "\r\n";
-        head += "\r\n";
+        head += route.extraHeaders + "\r\n";
         socket->write(head);
         if (route.stall)
             return;

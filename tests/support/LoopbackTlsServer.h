@@ -20,6 +20,18 @@ public:
         qint64 bodyBytes = 0;
         QByteArray location; // a Location header when not empty
         bool stall = false; // send the headers, then nothing more
+        QByteArray extraHeaders; // more header lines, each ending in CRLF
+        bool silent = false; // read the request and never answer
+    };
+
+    struct Recorded
+    {
+        QByteArray method;
+        QString path;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        QByteArray header(const QByteArray &name) const;
+        int headerCount(const QByteArray &name) const;
     };
 
     LoopbackTlsServer();
@@ -29,9 +41,14 @@ public:
     static QList<QSslCertificate> caCertificates();
 
     void setRoute(const QString &path, const Route &route) { m_routes.insert(path, route); }
+    // The first requests to `path` answer in this order; later ones as its route says.
+    void scriptRoute(const QString &path, const QList<Route> &answers) { m_scripts.insert(path, answers); }
     QUrl url(const QString &path) const;
     int requestCount(const QString &path) const { return m_requests.value(path); }
     int totalRequests() const;
+    const QList<Recorded> &recorded() const { return m_recorded; }
+    // Connections closed by the client before they were answered.
+    int unansweredCloses() const { return m_unansweredCloses; }
 
 private:
     void serve(QTcpSocket *socket);
@@ -39,4 +56,7 @@ private:
     QSslServer m_server;
     QHash<QString, Route> m_routes;
     QHash<QString, int> m_requests;
+    QHash<QString, QList<Route>> m_scripts;
+    QList<Recorded> m_recorded;
+    int m_unansweredCloses = 0;
 };

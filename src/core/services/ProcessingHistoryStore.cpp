@@ -13,6 +13,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ReviewRequestService.h"
+#include "core/analytics/UsageAnalyticsService.h"
 #include "platform/files/FileNameGuard.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
@@ -293,8 +294,11 @@ QList<ProcessedItem> ProcessingHistoryStore::record(const QStringList &resultPat
     });
     m_measuredSizes.clear();
     Q_EMIT itemsChanged();
-    if (countUsage)
+    // Only reached after the save; a failed one throws.
+    if (countUsage) {
+        UsageAnalyticsService::shared().record(UsageAnalyticsKind::toolSuccess, toolID);
         ReviewRequestService::recordSuccessfulProcessing();
+    }
     return recorded;
 }
 

@@ -120,6 +120,9 @@ MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget 
 
 MacDesktopRootView::~MacDesktopRootView()
 {
+    // Screens first: the home screen stops observing the health model, which is older than it
+    // and would otherwise be deleted before it.
+    qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
     if (m_holdsInbox)
         MacFileImportInbox::shared().release();
 }
