@@ -49,7 +49,7 @@ struct Summary
 };
 
 // Shared by the batch engines: a file's size (0 when unreadable), and the text of a file's failure
-// ("已取消" for a cancellation).
+// (for a cancellation, the stored Simplified Chinese cancellation text, as the queue keeps it).
 qint64 fileSize(const QString &path);
 QString describe(const std::exception_ptr &caught);
 

@@ -191,7 +191,7 @@ QString FileHashView::fileName() const
 
 void FileHashView::rebuild()
 {
-    m_chooseButton->setTitle(m_selectedFilePath ? QStringLiteral("file-tools.重新选择文件")
+    m_chooseButton->setTitle(m_selectedFilePath ? QStringLiteral("file-tools.choose-another")
                                                 : QStringLiteral("file-tools.选择文件"));
     ToolScreenCanvas::discardSections(m_sections);
     m_percent = nullptr;
@@ -222,7 +222,7 @@ QWidget *FileHashView::buildFileCard()
     card->setObjectName(QStringLiteral("file-hash-file-card"));
     auto *layout = card->contentLayout();
     layout->setSpacing(6);
-    layout->addWidget(symbolLabel(QStringLiteral("doc.fill"), AppLocalization::string(QStringLiteral("file-tools.已选文件")),
+    layout->addWidget(symbolLabel(QStringLiteral("doc.fill"), AppLocalization::string(QStringLiteral("file-tools.selected-file")),
                                   ComponentFont::headline(), accent(), card));
     auto *name = plainTextLabel(fileName(), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), card);
     name->setObjectName(QStringLiteral("file-hash-file-name"));

@@ -297,7 +297,7 @@ void TextEncodingConverterView::refreshWaiting()
 
 void TextEncodingConverterView::rebuild()
 {
-    m_chooseButton->setTitle(m_fileURL ? QStringLiteral("file-tools.重新选择文件")
+    m_chooseButton->setTitle(m_fileURL ? QStringLiteral("file-tools.choose-another")
                                        : QStringLiteral("text-encoding.choose-file"));
     ToolScreenCanvas::discardSections(m_sections);
     if (m_fileURL && !m_isLoading) {
@@ -323,7 +323,7 @@ QWidget *TextEncodingConverterView::buildFileCard()
     auto *card = new ToolSurfaceCard(cardAccent(), m_sectionsHost);
     card->setObjectName(QStringLiteral("text-encoding-file-card"));
     card->contentLayout()->setSpacing(6);
-    card->contentLayout()->addWidget(symbolLabel(QStringLiteral("doc.fill"), localized("file-tools.已选文件"),
+    card->contentLayout()->addWidget(symbolLabel(QStringLiteral("doc.fill"), localized("file-tools.selected-file"),
                                                  ComponentFont::headline(), cardAccent(), card));
     auto *name = plainTextLabel(QFileInfo(*m_fileURL).fileName(), ComponentFont::subheadline(QFont::DemiBold),
                                 AppTheme::ink(), card);

@@ -7,7 +7,7 @@ enum class OrganizerViewMode { list, grid };
 
 namespace OrganizerViewModes {
 
-// The stored names, "列表" and "宫格", read from the Simplified Chinese table.
+// The stored names: the Simplified Chinese list and grid titles, read from that table.
 QString rawValue(OrganizerViewMode mode);
 QString systemImage(OrganizerViewMode mode);
 

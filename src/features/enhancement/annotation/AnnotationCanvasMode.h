@@ -16,7 +16,7 @@ enum class AnnotationCanvasMode {
 namespace AnnotationCanvasModes {
 
 QList<AnnotationCanvasMode> all();
-// The stored value: the Simplified Chinese title ("添加标注", ...), read from that table.
+// The stored value: the mode's Simplified Chinese title, read from that table.
 QString rawValue(AnnotationCanvasMode mode);
 std::optional<AnnotationCanvasMode> fromRawValue(const QString &raw);
 // The title in the current language.

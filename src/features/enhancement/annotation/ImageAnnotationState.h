@@ -91,7 +91,7 @@ public:
     void chooseSize(double radius);
     void chooseStroke(double scale);
     void chooseColor(AnnotationColorChoice choice);
-    // "添加" with nothing selected, "更新文字" on a selected text layer.
+    // The add title with nothing selected, the update-text title on a selected text layer.
     void textButton();
     bool textButtonUpdates() const { return m_selectedLayerIndex.has_value(); }
     void addToCentre();

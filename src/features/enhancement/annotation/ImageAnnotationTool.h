@@ -30,7 +30,7 @@ enum class AnnotationColorChoice {
 namespace ImageAnnotationTools {
 
 QList<ImageAnnotationTool> all();
-// The stored value: the Simplified Chinese name ("箭头", ...), read from that table.
+// The stored value: the tool's Simplified Chinese name, read from that table.
 QString rawValue(ImageAnnotationTool tool);
 QString title(ImageAnnotationTool tool);
 // The system symbol of its chip.

@@ -162,7 +162,7 @@ void ScreenshotReviewView::build()
     segments->setSpacing(6);
     m_filters = new QButtonGroup(this);
     for (const ScreenshotTimeFilter filter : ScreenshotTimeFilters::allCases) {
-        auto *segment = new QPushButton(ScreenshotTimeFilters::rawValue(filter), picker);
+        auto *segment = new QPushButton(ScreenshotTimeFilters::title(filter), picker);
         segment->setCheckable(true);
         segment->setChecked(filter == m_model->timeFilter());
         segment->setStyleSheet(borderedStyle());

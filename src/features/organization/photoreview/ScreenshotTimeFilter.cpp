@@ -6,11 +6,25 @@
 
 namespace ScreenshotTimeFilters {
 
-QString rawValue(ScreenshotTimeFilter filter)
+namespace {
+
+QString key(ScreenshotTimeFilter filter)
 {
     static const char *const keys[] = { "screenshot-review.filter.all", "screenshot-review.filter.past-30-days",
         "screenshot-review.filter.over-3-months", "screenshot-review.filter.over-1-year" };
-    return AppLocalization::string(QString::fromLatin1(keys[int(filter)]), QLocale(QStringLiteral("zh_CN")));
+    return QString::fromLatin1(keys[int(filter)]);
+}
+
+} // namespace
+
+QString rawValue(ScreenshotTimeFilter filter)
+{
+    return AppLocalization::string(key(filter), QLocale(QStringLiteral("zh_CN")));
+}
+
+QString title(ScreenshotTimeFilter filter)
+{
+    return AppLocalization::string(key(filter));
 }
 
 std::vector<HighResolutionPhoto> filtered(

@@ -16,8 +16,10 @@ namespace ScreenshotTimeFilters {
 inline constexpr std::array<ScreenshotTimeFilter, 4> allCases { ScreenshotTimeFilter::all,
     ScreenshotTimeFilter::past30Days, ScreenshotTimeFilter::over3Months, ScreenshotTimeFilter::over1Year };
 
-// The raw value ("全部", "近30天", ...), shown as it stands; read from the Simplified Chinese table.
+// The stored raw value: the filter's Simplified Chinese title, read from that table.
 QString rawValue(ScreenshotTimeFilter filter);
+// The title shown, in the application's language.
+QString title(ScreenshotTimeFilter filter);
 
 // The rows the filter keeps at `now`, order kept. Thresholds are local calendar arithmetic:
 // 30 days back (on or after it is kept), 3 months and 1 year back (strictly before); a row

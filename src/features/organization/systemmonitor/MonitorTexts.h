@@ -19,7 +19,7 @@ QString cpuSubtitle(double userRatio, double systemRatio);
 QString memorySubtitle(quint64 usedBytes);
 QString diskSubtitle(qint64 freeBytes);
 
-// The power card's two lines: "已充满 · 312 次循环 · 31.5°C" and "健康 87% · 0.6W".
+// The power card's two lines: the charge state, cycle count and temperature, then health and power draw.
 QString batteryLine(const BatteryPowerInfo &battery);
 QString batteryHealthLine(const BatteryPowerInfo &battery);
 

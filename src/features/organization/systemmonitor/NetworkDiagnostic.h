@@ -47,7 +47,7 @@ Options defaultOptions();
 // without calling `done`, when `receiver` is destroyed.
 void perform(QObject *receiver, Options options, std::function<void(const NetworkDiagnosticResult &)> done);
 
-// The line shown for a result: "延迟 38 ms (极佳) · 下载 92.4 Mbps" and the like.
+// The line shown for a result: the latency with its rating, then the download speed.
 QString resultText(const NetworkDiagnosticResult &result);
 // The rating key of a latency: below 50 ms, below 120 ms, slower.
 QString latencyRatingKey(int milliseconds);

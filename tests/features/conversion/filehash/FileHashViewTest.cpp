@@ -111,7 +111,7 @@ protected:
 TEST_F(FileHashScreen, BlankTextShowsTheMismatchLineAndMarksNoRow)
 {
     hash(write(QStringLiteral("abc.txt"), "abc"));
-    EXPECT_EQ(chooseTitle(), AppLocalization::string(QStringLiteral("file-tools.重新选择文件")));
+    EXPECT_EQ(chooseTitle(), AppLocalization::string(QStringLiteral("file-tools.choose-another")));
     ASSERT_EQ(rows().size(), 4);
     EXPECT_TRUE(verdict()->isHidden());
     // Assistive tools read each digest as it is, without the line-break marks between its digits.
@@ -215,7 +215,7 @@ TEST_F(FileHashScreen, HandOversHashTheirFirstFileAndAVanishedOneShowsTheError)
     EXPECT_FALSE(view->hashResult().has_value());
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("file-hash-file-name"))->text(), QStringLiteral("gone.iso"));
     EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("file-hash-file-size"))->text(), QStringLiteral("0 KB"));
-    EXPECT_EQ(chooseTitle(), AppLocalization::string(QStringLiteral("file-tools.重新选择文件")));
+    EXPECT_EQ(chooseTitle(), AppLocalization::string(QStringLiteral("file-tools.choose-another")));
     EXPECT_TRUE(rows().isEmpty());
 
     // A folder fails its read: the same error, never a partial result.

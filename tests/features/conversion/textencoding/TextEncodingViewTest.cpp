@@ -136,7 +136,7 @@ TEST_F(TextEncodingScreen, SamplesBadgesAndTheChosenSource)
     // UTF-8 Chinese reads as Chinese in GB 18030 too: both are badged, UTF-8 is chosen.
     choose(write(QStringLiteral("utf8.txt"), (chinese + QStringLiteral(" line\n") + chinese).toUtf8()));
     EXPECT_EQ(button(QStringLiteral("text-encoding-choose"))->titleText(),
-              AppLocalization::string(QStringLiteral("file-tools.重新选择文件")));
+              AppLocalization::string(QStringLiteral("file-tools.choose-another")));
     ASSERT_FALSE(cards().isEmpty());
     EXPECT_NE(card(E::gb18030)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
     EXPECT_NE(card(E::utf8)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
