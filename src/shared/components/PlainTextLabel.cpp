@@ -18,11 +18,16 @@ QLabel *plainTextLabel(const QString &text, const QFont &font, const QColor &col
     return label;
 }
 
-QLabel *lineLabel(const QString &text, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
+QLabel *oneLineLabel(const QString &text, const QFont &font, const QColor &color, QWidget *parent)
 {
-    QLabel *label = plainTextLabel(text, ComponentFont::sized(points, weight), color, parent);
+    QLabel *label = plainTextLabel(text, font, color, parent);
     label->setWordWrap(false);
     return label;
+}
+
+QLabel *lineLabel(const QString &text, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
+{
+    return oneLineLabel(text, ComponentFont::sized(points, weight), color, parent);
 }
 
 QLabel *tintedSymbolLabel(const QString &name, int size, const QColor &color, QWidget *parent)

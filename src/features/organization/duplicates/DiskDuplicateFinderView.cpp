@@ -526,7 +526,7 @@ QWidget *DiskDuplicateFinderView::buildRescanRow()
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(symbolLabel(QStringLiteral("folder"), 11, AppTheme::mutedInk(), row));
+    layout->addWidget(tintedSymbolLabel(QStringLiteral("folder"), 11, AppTheme::mutedInk(), row));
     auto *name
         = new MiddleElidedLabel(!m_folderName.isEmpty() ? m_folderName : m_targetFolder.value_or(QString()), row);
     name->setFont(ComponentFont::sized(11));
@@ -543,7 +543,7 @@ QWidget *DiskDuplicateFinderView::buildSummaryCard()
     card->setObjectName(QStringLiteral("duplicate-summary"));
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
-    row->addWidget(symbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 30, SystemColors::orange(), card));
+    row->addWidget(tintedSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 30, SystemColors::orange(), card));
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     const qint64 copies = DuplicateSelection::duplicateFileCount(m_duplicateGroups);
@@ -742,7 +742,7 @@ QWidget *DiskDuplicateFinderView::buildCleanCard()
     layout->setSpacing(10);
     layout->setContentsMargins(0, 20, 0, 20);
     layout->addWidget(
-        symbolLabel(QStringLiteral("folder.badge.checkmark"), 32, AppTheme::teal(), card), 0, Qt::AlignHCenter);
+        tintedSymbolLabel(QStringLiteral("folder.badge.checkmark"), 32, AppTheme::teal(), card), 0, Qt::AlignHCenter);
     auto *title = oneLineLabel(AppLocalization::string(QStringLiteral("duplicate.scan.empty-title")),
         ComponentFont::sized(14, QFont::Medium), AppTheme::ink(), card);
     title->setAlignment(Qt::AlignCenter);
@@ -767,7 +767,7 @@ QWidget *DiskDuplicateFinderView::buildMessageCard(const QString &message, bool 
     row->setSpacing(10);
     const QColor tone = success ? AppTheme::teal() : SystemColors::red();
     row->addWidget(
-        symbolLabel(success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"),
+        tintedSymbolLabel(success ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("exclamationmark.triangle.fill"),
             16, tone, card));
     auto *label = plainTextLabel(
         message, success ? ComponentFont::sized(13, QFont::Medium) : ComponentFont::sized(12), tone, card);

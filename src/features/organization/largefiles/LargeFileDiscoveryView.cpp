@@ -264,7 +264,7 @@ QWidget *LargeFileDiscoveryView::buildFolderCard()
     auto *row = new QHBoxLayout(choose);
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
-    auto *icon = symbolLabel(
+    auto *icon = tintedSymbolLabel(
         chosen ? QStringLiteral("folder.badge.gearshape") : QStringLiteral("folder.badge.plus"), 24, accent(), choose);
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
@@ -283,7 +283,7 @@ QWidget *LargeFileDiscoveryView::buildFolderCard()
         QStringLiteral("color: %1; background: transparent; border: none;").arg(AppTheme::mutedInk().name()));
     texts->addWidget(detail);
     row->addLayout(texts, 1);
-    row->addWidget(symbolLabel(QStringLiteral("chevron.right"), 12, AppTheme::mutedInk(), choose));
+    row->addWidget(tintedSymbolLabel(QStringLiteral("chevron.right"), 12, AppTheme::mutedInk(), choose));
     for (QWidget *child : choose->findChildren<QWidget *>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     choose->setAccessibleName(title);
@@ -372,7 +372,7 @@ QWidget *LargeFileDiscoveryView::buildRescanRow()
     row->setObjectName(QStringLiteral("large-file-rescan-row"));
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(symbolLabel(QStringLiteral("folder"), 12, AppTheme::mutedInk(), row));
+    layout->addWidget(tintedSymbolLabel(QStringLiteral("folder"), 12, AppTheme::mutedInk(), row));
     auto *name = new MiddleElidedLabel(m_state->rootURL() ? QFileInfo(*m_state->rootURL()).fileName() : QString(), row);
     name->setObjectName(QStringLiteral("large-file-rescan-folder"));
     name->setFont(ComponentFont::footnote());
@@ -500,7 +500,7 @@ QWidget *LargeFileDiscoveryView::buildErrorNotice()
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(
-        symbolLabel(QStringLiteral("exclamationmark.triangle"), 14, SystemColors::red(), card), 0, Qt::AlignTop);
+        tintedSymbolLabel(QStringLiteral("exclamationmark.triangle"), 14, SystemColors::red(), card), 0, Qt::AlignTop);
     auto *text = plainTextLabel(
         AppLocalization::string(*m_state->scanError()), ComponentFont::footnote(), SystemColors::red(), card);
     text->setObjectName(QStringLiteral("large-file-error-text"));
@@ -521,7 +521,7 @@ QWidget *LargeFileDiscoveryView::buildBanner()
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
-    row->addWidget(symbolLabel(QStringLiteral("checkmark.circle.fill"), 16, fill, banner));
+    row->addWidget(tintedSymbolLabel(QStringLiteral("checkmark.circle.fill"), 16, fill, banner));
     auto *text = oneLineLabel(
         AppLocalization::plural(QStringLiteral("large-file.success-format"), m_state->lastDeletedCount()),
         ComponentFont::footnote(), AppTheme::ink(), banner);
