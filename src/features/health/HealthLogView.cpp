@@ -34,9 +34,11 @@
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlatformTexts.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ShareSheet.h"
+#include "shared/components/SystemColors.h"
 #include "shared/components/ToggleSwitch.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
@@ -60,21 +62,13 @@ QColor rgb(double red, double green, double blue, double alpha = 1.0)
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(ComponentFont::sized(12, QFont::DemiBold));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(AppTheme::mutedInk())));
-    return label;
+    return lineLabel(text, 12, QFont::DemiBold, AppTheme::mutedInk(), parent);
 }
 
+// An empty word-wrapped plain-text label, filled later.
 QLabel *plainLabel(QWidget *parent, qreal points, const QColor &color, QFont::Weight weight = QFont::Normal)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(ComponentFont::sized(points, weight));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(colorName(color)));
-    return label;
+    return plainTextLabel(QString(), ComponentFont::sized(points, weight), color, parent);
 }
 
 // A card: white, corner radius 18, 16 points of padding.
@@ -163,7 +157,7 @@ QWidget *statTile(const HealthStatTile &tile, QWidget *parent)
 // A verdict or warning line: green, amber or red.
 QLabel *verdictRow(const HealthVerdictRow &row, QWidget *parent)
 {
-    const QColor red(0xff, 0x3b, 0x30);
+    const QColor red = SystemColors::red();
     const QColor text = row.isDanger ? red : row.isWarning ? rgb(0.60, 0.30, 0.05) : rgb(0.06, 0.42, 0.36);
     QColor ground = row.isDanger ? red : row.isWarning ? rgb(0.88, 0.42, 0.08) : rgb(0.06, 0.55, 0.46);
     ground.setAlphaF(0.09f);
@@ -615,7 +609,7 @@ QWidget *HealthLogView::buildEntryCard()
     // The photo scan block, blood pressure and glucose only.
     layout->addWidget(buildScanBlock());
 
-    m_error = plainLabel(m_entryCard, 12.5, QColor(0xff, 0x3b, 0x30));
+    m_error = plainLabel(m_entryCard, 12.5, SystemColors::red());
     m_error->setObjectName(QStringLiteral("health.error"));
     layout->addWidget(m_error);
 
@@ -822,7 +816,7 @@ QPushButton *HealthLogView::secondaryButton(const QString &name, const char *tit
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(ComponentFont::sized(12.5, QFont::DemiBold));
-    const QColor text = destructive ? QColor(0xff, 0x3b, 0x30) : AppTheme::ink();
+    const QColor text = destructive ? SystemColors::red() : AppTheme::ink();
     QColor faded = text;
     faded.setAlphaF(0.45f);
     QColor ground = AppTheme::canvas();
@@ -912,7 +906,7 @@ QWidget *HealthLogView::buildDataCard()
     QLabel *backup = plainLabel(card, 11.5, AppTheme::mutedInk());
     backup->setText(localized("health.backup"));
     layout->addWidget(backup);
-    m_storeError = plainLabel(card, 11.5, QColor(0xff, 0x3b, 0x30));
+    m_storeError = plainLabel(card, 11.5, SystemColors::red());
     m_storeError->setObjectName(QStringLiteral("health.data.error"));
     layout->addWidget(m_storeError);
     connect(&m_model->store(), &HealthStore::lastErrorChanged, this, &HealthLogView::refresh);

@@ -21,6 +21,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
+#include "shared/components/SystemColors.h"
 #include "shared/components/ToggleSwitch.h"
 #include "shared/components/ToolScreenCanvas.h"
 
@@ -217,7 +218,7 @@ HealthReminderCard::HealthReminderCard(HealthReminderScheduler &scheduler, QWidg
     layout->addWidget(m_empty);
     m_rows = ToolScreenCanvas::section(new QWidget(this), 0);
     layout->addWidget(m_rows->parentWidget());
-    m_error = plainTextLabel(QString(), ComponentFont::sized(11.5), QColor(0xff, 0x3b, 0x30), this);
+    m_error = plainTextLabel(QString(), ComponentFont::sized(11.5), SystemColors::red(), this);
     m_error->setObjectName(QStringLiteral("health.reminder.error"));
     layout->addWidget(m_error);
     layout->addWidget(plainTextLabel(localized("health.reminder.note"), ComponentFont::sized(11), AppTheme::mutedInk(), this));
