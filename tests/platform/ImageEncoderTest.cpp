@@ -2,6 +2,7 @@
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,30 @@ TEST(ImageEncoderJpegTest, JpegShowsThePictureFromEveryFormat)
     const QImage photo = noisy(QImage::Format_RGB32, 200, 150, 9);
     EXPECT_LT(ImageEncoder::jpeg(photo, { 40 }).size(), ImageEncoder::jpeg(photo, { 95 }).size());
     EXPECT_TRUE(ImageEncoder::jpeg(QImage(), {}).isEmpty());
+}
+
+TEST(ImageEncoderJpegTest, TransformationsGiveTheTurnedPictureBytes)
+{
+    // Sizes not a multiple of the 16-row band, so the last band is partial.
+    const QImage picture = noisy(QImage::Format_RGB32, 53, 37, 11);
+    using T = QImageIOHandler::Transformation;
+    for (const auto transformation : { T::TransformationMirror, T::TransformationFlip, T::TransformationRotate180,
+             T::TransformationRotate90, T::TransformationMirrorAndRotate90, T::TransformationFlipAndRotate90,
+             T::TransformationRotate270 }) {
+        // Mirror and flip, then a quarter turn clockwise: how Qt applies a stored orientation.
+        QImage turned = picture.mirrored(transformation & T::TransformationMirror, transformation & T::TransformationFlip);
+        if (transformation & T::TransformationRotate90)
+            turned = turned.transformed(QTransform().rotate(90));
+        for (const QImage::Format format : { QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Grayscale8 }) {
+            for (const bool progressive : { false, true }) {
+                const QByteArray expected = ImageEncoder::jpeg(turned.convertToFormat(format), { 85, true, progressive });
+                ASSERT_FALSE(expected.isEmpty());
+                EXPECT_EQ(ImageEncoder::jpeg(picture.convertToFormat(format), { 85, true, progressive, transformation }),
+                    expected)
+                    << int(transformation) << " " << format << " " << progressive;
+            }
+        }
+    }
 }
 
 TEST(OrderedWorkQueueTest, ResultsComeBackInOrderWithinTheBounds)

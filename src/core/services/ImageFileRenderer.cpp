@@ -27,12 +27,14 @@ QImage normalizedImage(const QString &path)
     return normalizedImage(path, pixels);
 }
 
-QImage normalizedImage(const QString &path, QImage &pixels)
+namespace {
+
+QImage read(const QString &path, QImage &pixels, bool upright, QImageIOHandler::Transformations *orientation)
 {
     ImageFormats::ensureRegistered();
     // Qt falls back to the content when the handler the file name suggests cannot read it.
     QImageReader reader(path);
-    reader.setAutoTransform(true);
+    reader.setAutoTransform(upright);
     // Memory of another size goes before the picture is read, so no two are held at once.
     if (reader.size() != pixels.size())
         pixels = QImage();
@@ -42,7 +44,21 @@ QImage normalizedImage(const QString &path, QImage &pixels)
         pixels = QImage();
         throw ProcessingError::unreadableFile(path);
     }
+    if (orientation)
+        *orientation = reader.transformation();
     return pixels;
+}
+
+} // namespace
+
+QImage normalizedImage(const QString &path, QImage &pixels)
+{
+    return read(path, pixels, true, nullptr);
+}
+
+QImage storedImage(const QString &path, QImage &pixels, QImageIOHandler::Transformations &orientation)
+{
+    return read(path, pixels, false, &orientation);
 }
 
 std::optional<ImageMetadata> metadataWithoutOrientation(const QString &path)

@@ -25,6 +25,10 @@ QImage normalizedImage(const QString &path);
 // batch of pictures of one size then fills memory already in use rather than fresh pages); the
 // result shares `pixels`. `pixels` is left null when reading fails.
 QImage normalizedImage(const QString &path, QImage &pixels);
+// The same decode without the orientation applied: the pixels as stored, and in `orientation`
+// what turns them upright, for a caller that applies it itself (an encoder turning the rows as
+// it writes them).
+QImage storedImage(const QString &path, QImage &pixels, QImageIOHandler::Transformations &orientation);
 
 // The same operation under the name other tools know it by.
 inline QImage normalizedCGImage(const QString &path)

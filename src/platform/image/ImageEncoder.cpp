@@ -6,6 +6,9 @@
 #include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -16,6 +19,7 @@
 #include <QColorSpace>
 #include <QFile>
 #include <QPainter>
+#include <QTransform>
 
 namespace ImageEncoder {
 
@@ -112,8 +116,84 @@ void useProgressiveScans(jpeg_compress_struct &info, int qualityPercent)
     }
 }
 
+// Where the pixel (x, y) of the transformed picture lies in the source: sx = x0 + xx * x + xy * y,
+// sy = y0 + yx * x + yy * y.
+struct SourceMap
+{
+    qsizetype x0 = 0, xx = 1, xy = 0;
+    qsizetype y0 = 0, yx = 0, yy = 1;
+};
+
+SourceMap sourceMap(QImageIOHandler::Transformations transformation, int width, int height)
+{
+    // Mirror and flip in the source's frame, then the quarter turn: the turned picture's
+    // (x, y) is the mirrored picture's (y, height - 1 - x).
+    const auto source = [&](qsizetype x, qsizetype y) {
+        if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
+            std::tie(x, y) = std::pair<qsizetype, qsizetype>(y, height - 1 - x);
+        if (transformation.testFlag(QImageIOHandler::TransformationMirror))
+            x = width - 1 - x;
+        if (transformation.testFlag(QImageIOHandler::TransformationFlip))
+            y = height - 1 - y;
+        return std::pair<qsizetype, qsizetype>(x, y);
+    };
+    const auto [x0, y0] = source(0, 0);
+    const auto [x1, y1] = source(1, 0);
+    const auto [x2, y2] = source(0, 1);
+    return { x0, x1 - x0, x2 - x0, y0, y1 - y0, y2 - y0 };
+}
+
+// Rows of the transformed picture, made a band of `bandRows` at a time from 32-bit source pixels.
+// Each band reads a strip of the source, so a turned picture is read a cache line at a time.
+struct TransformedRows
+{
+    const QImage *source = nullptr;
+    SourceMap map;
+    int width = 0;
+    int height = 0;
+    static constexpr int bandRows = 16;
+    static constexpr int prefetchDistance = 16;
+    quint32 *band = nullptr;
+    int bandStart = -1;
+
+    const uchar *row(int y)
+    {
+        if (bandStart < 0 || y < bandStart || y >= bandStart + bandRows) {
+            bandStart = y - y % bandRows;
+            const int count = std::min(bandRows, height - bandStart);
+            const uchar *bits = source->constBits();
+            const qsizetype stride = source->bytesPerLine();
+            const qsizetype step = map.xy * 4 + map.yy * stride;
+            // The next pixels of a row of the band lie in other source rows when the picture is
+            // turned: fetched well ahead, since nothing else streams them in.
+            const qsizetype across = map.xx * 4 + map.yx * stride;
+            const uchar *first = bits + (map.y0 + map.yy * bandStart) * stride + (map.x0 + map.xy * bandStart) * 4;
+            for (int x = 0; x < width; ++x) {
+                const uchar *pixel = first + x * across;
+                if (x + prefetchDistance < width)
+                    __builtin_prefetch(pixel + prefetchDistance * across);
+                quint32 *out = band + x;
+                for (int r = 0; r < count; ++r, pixel += step, out += width)
+                    std::memcpy(out, pixel, 4);
+            }
+        }
+        return reinterpret_cast<const uchar *>(band + qsizetype(y - bandStart) * width);
+    }
+};
+
+// `image` with `transformation` applied, as a new frame.
+QImage transformedCopy(const QImage &image, QImageIOHandler::Transformations transformation)
+{
+    QImage copy = image.mirrored(transformation.testFlag(QImageIOHandler::TransformationMirror),
+        transformation.testFlag(QImageIOHandler::TransformationFlip));
+    if (transformation.testFlag(QImageIOHandler::TransformationRotate90))
+        copy = copy.transformed(QTransform().rotate(90));
+    return copy;
+}
+
 // Kept free of objects with destructors between setjmp and the last libjpeg call.
-bool compressJpeg(const QImage &image, const JpegOptions &options, unsigned char **out, unsigned long *outSize)
+bool compressJpeg(const QImage &image, const JpegOptions &options, TransformedRows *transformed, unsigned char **out,
+    unsigned long *outSize)
 {
     jpeg_compress_struct info {};
     JpegFailure failure {};
@@ -126,8 +206,9 @@ bool compressJpeg(const QImage &image, const JpegOptions &options, unsigned char
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, out, outSize);
-    info.image_width = JDIMENSION(image.width());
-    info.image_height = JDIMENSION(image.height());
+    const bool turned = options.transformation.testFlag(QImageIOHandler::TransformationRotate90);
+    info.image_width = JDIMENSION(turned ? image.height() : image.width());
+    info.image_height = JDIMENSION(turned ? image.width() : image.height());
     switch (image.format()) {
     case QImage::Format_Grayscale8:
         info.input_components = 1;
@@ -150,12 +231,13 @@ bool compressJpeg(const QImage &image, const JpegOptions &options, unsigned char
         useProgressiveScans(info, quality);
     if (image.dotsPerMeterX() > 0 && image.dotsPerMeterY() > 0) {
         info.density_unit = 1;
-        info.X_density = UINT16(dotsPerInch(image.dotsPerMeterX()));
-        info.Y_density = UINT16(dotsPerInch(image.dotsPerMeterY()));
+        info.X_density = UINT16(dotsPerInch(turned ? image.dotsPerMeterY() : image.dotsPerMeterX()));
+        info.Y_density = UINT16(dotsPerInch(turned ? image.dotsPerMeterX() : image.dotsPerMeterY()));
     }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        auto *row = const_cast<JSAMPROW>(image.constScanLine(int(info.next_scanline)));
+        const int y = int(info.next_scanline);
+        auto *row = const_cast<JSAMPROW>(transformed ? transformed->row(y) : image.constScanLine(y));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -238,9 +320,29 @@ QByteArray jpeg(const QImage &source, const JpegOptions &options)
     const QImage image = encodable(source, false);
     if (image.isNull())
         return {};
+    // 32-bit pixels are read turned through a band of rows; other formats are turned once.
+    JpegOptions effective = options;
+    QImage pixels = image;
+    TransformedRows transformed;
+    std::vector<quint32> band;
+    if (options.transformation != QImageIOHandler::TransformationNone) {
+        if (image.depth() == 32) {
+            const bool turned = options.transformation.testFlag(QImageIOHandler::TransformationRotate90);
+            transformed.source = &image;
+            transformed.map = sourceMap(options.transformation, image.width(), image.height());
+            transformed.width = turned ? image.height() : image.width();
+            transformed.height = turned ? image.width() : image.height();
+            band.resize(size_t(transformed.width) * TransformedRows::bandRows);
+            transformed.band = band.data();
+        } else {
+            pixels = transformedCopy(image, options.transformation);
+            effective.transformation = QImageIOHandler::TransformationNone;
+        }
+    }
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
-    const bool encoded = compressJpeg(image, options, &buffer, &size);
+    const bool encoded
+        = compressJpeg(pixels, effective, transformed.source ? &transformed : nullptr, &buffer, &size);
     QByteArray data;
     if (encoded && buffer && size > 0)
         data = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QSize>
 #include <QString>
 
@@ -20,6 +21,10 @@ struct JpegOptions
     // Progressive scans by spectral selection, each with its own tables: on photographs
     // smaller than baseline at nearly every quality (the same pixels either way).
     bool progressive = false;
+    // Applied while the rows are handed over, as Qt applies a stored orientation (mirror and
+    // flip, then a quarter turn clockwise): the output is the turned picture, without a turned
+    // copy of the frame in memory.
+    QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
 };
 
 // `image` as JPEG. Transparency is ignored (the colour channels are written as

@@ -39,14 +39,15 @@ ProcessingError unableToWrite()
 // `image` encoded for `format`; empty when that fails. JPEG is encoded straight from the
 // decoded pixels, with optimized Huffman tables and the scan mode of its quality (baseline
 // for small pictures); other formats go through Qt's writer.
-QByteArray encode(const QImage &image, const char *format, std::optional<int> qualityPercent)
+QByteArray encode(const QImage &image, const char *format, std::optional<int> qualityPercent,
+    QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone)
 {
     if (qstrcmp(format, "jpeg") == 0) {
         const int percent = qualityPercent.value_or(75); // Qt's default
         const bool progressive
             = ImageConversionService::scanFor(percent / 100.0) == ImageConversionService::JpegScan::progressive
             && qint64(image.width()) * image.height() >= ImageConversionService::progressiveFromPixels;
-        return ImageEncoder::jpeg(image, { percent, true, progressive });
+        return ImageEncoder::jpeg(image, { percent, true, progressive, orientation });
     }
     QByteArray bytes;
     // Room for any likely output at once: pages are only touched as they are written.
@@ -280,8 +281,15 @@ QString ImageConversionService::write(const QString &path, ImageType type, std::
     const QString &stem, QImage *pixels) const
 {
     ImageFormats::ensureRegistered();
-    const QImage prepared = preparedImage(
-        pixels ? ImageFileRenderer::normalizedImage(path, *pixels) : ImageFileRenderer::normalizedImage(path));
+    QImage own;
+    QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone;
+    QImage stored = ImageFileRenderer::storedImage(path, pixels ? *pixels : own, orientation);
+    // The JPEG encoder turns the rows as it writes them; other formats get an upright copy.
+    if (type != ImageType::jpeg) {
+        stored = ImageFileRenderer::normalizedImage(stored, orientation);
+        orientation = QImageIOHandler::TransformationNone;
+    }
+    const QImage prepared = preparedImage(stored);
     if (prepared.isNull())
         throw unableToWrite();
     std::optional<int> percent;
@@ -292,7 +300,7 @@ QString ImageConversionService::write(const QString &path, ImageType type, std::
     QString extension;
     switch (type) {
     case ImageType::jpeg:
-        bytes = encode(ImageEncoder::opaqueImage(prepared, prepared.size()), "jpeg", percent);
+        bytes = encode(ImageEncoder::opaqueImage(prepared, prepared.size()), "jpeg", percent, orientation);
         extension = QStringLiteral("jpg");
         break;
     case ImageType::png:
