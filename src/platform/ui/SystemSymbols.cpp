@@ -268,6 +268,9 @@ const QHash<QString, QString> &table()
         {QStringLiteral("lock.fill"), QStringLiteral("object-locked")},
         {QStringLiteral("lock.open"), QStringLiteral("object-unlocked")},
         {QStringLiteral("lock.open.fill"), QStringLiteral("object-unlocked")},
+        // portrait studio recipes and batches
+        {QStringLiteral("bookmark"), QStringLiteral("bookmarks")},
+        {QStringLiteral("square.stack.3d.up"), QStringLiteral("view-multiple-objects")},
         {QStringLiteral("hand.raised.fill"), QStringLiteral("hand")},
         {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("dialog-error")},
         // file hash and ZIP tool
