@@ -54,6 +54,21 @@ constexpr int sliderSteps = 1000;
 constexpr int faceThumbnailSize = 34;
 constexpr int chipMarksWidth = 20;
 
+// A notice of the column: the information symbol beside a plain, muted text. Returns the text's
+// label; its parent is the row.
+QLabel *noticeRow(const QString &id, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(3, 0, 3, 0);
+    layout->setSpacing(6);
+    layout->addWidget(tintedSymbolLabel(QStringLiteral("info.circle"), 14, AppTheme::mutedInk(), row), 0, Qt::AlignTop);
+    QLabel *label = plainTextLabel(QString(), ComponentFont::sized(10), AppTheme::mutedInk(), row);
+    label->setObjectName(id);
+    layout->addWidget(label, 1);
+    return label;
+}
+
 // The image scaled to fill a circle `side` pixels wide.
 QPixmap circularThumbnail(const QImage &image, int side)
 {
@@ -343,12 +358,6 @@ QWidget *PortraitStudioView::buildColumn()
         AppTheme::teal(), [this] { m_controller->exportPhoto(); }, content);
     m_export->setObjectName(QStringLiteral("portrait-studio-export"));
     column->addWidget(m_export);
-    m_status = new QLabel(content);
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
-    m_status->setObjectName(QStringLiteral("portrait-studio-status"));
-    m_status->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; padding: 0 3px;").arg(AppTheme::mutedInk().name()));
-    column->addWidget(m_status);
     auto *resultHost = new QWidget(content);
     m_resultSlot = new QVBoxLayout(resultHost);
     m_resultSlot->setContentsMargins(0, 0, 0, 0);
@@ -527,8 +536,6 @@ void PortraitStudioView::refreshColumn()
     m_export->setTitle(text(c.isExporting() ? "portrait.studio.exporting" : "portrait.studio.export"));
     m_export->setActionDisabled(c.exportDisabled());
     m_export->setLoading(c.isExporting());
-    m_status->setVisible(c.statusMessage().has_value());
-    m_status->setText(c.statusMessage().value_or(QString()));
     const QString result = c.resultURL().value_or(QString());
     if (result != m_resultShown) {
         m_resultShown = result;
@@ -564,6 +571,10 @@ QWidget *PortraitStudioView::buildPanel()
     m_faceRow->setSpacing(10);
     column->addLayout(m_faceRow);
     column->addWidget(plainTextLabel(text("portrait.studio.faceHint"), ComponentFont::sized(9), AppTheme::mutedInk(), m_panel));
+    m_faceNotice = noticeRow(QStringLiteral("portrait-studio-face-notice"), m_panel);
+    column->addWidget(m_faceNotice->parentWidget());
+    m_status = noticeRow(QStringLiteral("portrait-studio-status"), m_panel);
+    column->addWidget(m_status->parentWidget());
 
     auto *styles = new QGridLayout;
     styles->setSpacing(6);
@@ -928,6 +939,13 @@ void PortraitStudioView::refreshPanel()
                 button->setChecked(button->objectName() == prefix + selected);
         }
     };
+    const std::optional<QString> faceNotice = c.analysis() && c.selectedFace() >= 0 && c.selectedFace() < int(c.analysis()->faces.size())
+        ? c.analysis()->faces.at(std::size_t(c.selectedFace())).geometry.notice
+        : std::nullopt;
+    m_faceNotice->setText(faceNotice.value_or(QString()));
+    m_faceNotice->parentWidget()->setVisible(faceNotice.has_value());
+    m_status->setText(c.statusMessage().value_or(QString()));
+    m_status->parentWidget()->setVisible(c.statusMessage().has_value());
     checkByName(QStringLiteral("portrait-studio-face-"), QString::number(c.selectedFace()));
     checkByName(QStringLiteral("portrait-studio-style-"), c.selectedStyle() ? PortraitStyles::rawValue(*c.selectedStyle()) : QString());
     checkByName(QStringLiteral("portrait-studio-group-"), PortraitControlGroups::rawValue(c.selectedGroup()));

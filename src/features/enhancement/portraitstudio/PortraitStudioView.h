@@ -95,6 +95,7 @@ private:
     QScrollArea *m_column = nullptr;
     PrimaryToolActionButton *m_export = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_faceNotice = nullptr;
     QVBoxLayout *m_resultSlot = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
     QString m_resultShown;

@@ -40,7 +40,7 @@ PortraitStudioController::Dispatch immediate()
     };
 }
 
-// One face at `bounds` whose teeth are not found.
+// One face at `bounds` whose teeth are not found, with a notice.
 PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds)
 {
     PortraitStudioController::Engine engine;
@@ -52,6 +52,7 @@ PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds)
         PortraitStudioFace face;
         face.normalizedBounds = *bounds;
         face.unavailableControls = { PortraitControl::teethWhiten };
+        face.geometry.notice = QStringLiteral("Side view: shape edits are limited");
         analysis.faces.push_back(face);
         return analysis;
     };
@@ -199,6 +200,10 @@ TEST_F(PortraitStudioViewTest, FaceButtonsCountFromOneWithTheirThumbnail)
         EXPECT_EQ(face->icon().isNull(), bounds.x() > 1);
         EXPECT_TRUE(face->isChecked());
     }
+    EXPECT_EQ(find<QLabel>(QStringLiteral("portrait-studio-face-notice"))->text(), QStringLiteral("Side view: shape edits are limited"));
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("portrait-studio-status"))->parentWidget()->isVisibleTo(m_view.get()));
+    find<QToolButton>(QStringLiteral("portrait-studio-style-soft"))->click();
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("portrait-studio-status"))->parentWidget()->isVisibleTo(m_view.get()));
 }
 
 TEST_F(PortraitStudioViewTest, TheParameterBlockFollowsTheControl)
