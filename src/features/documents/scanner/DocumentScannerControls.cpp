@@ -45,21 +45,25 @@ QString hintKey(ScanMode mode)
     return QStringLiteral("scan.shutter.hint");
 }
 
-// A row that scrolls sideways, without a scroll bar, when it does not fit.
-QScrollArea *sidewaysRow(QWidget *row)
+// A row at its natural width that scrolls sideways, without a scroll bar, when it does not fit.
+class SidewaysRow final : public QScrollArea
 {
-    auto *area = new QScrollArea;
-    area->setWidget(row);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    area->viewport()->setAutoFillBackground(false);
-    row->setAutoFillBackground(false);
-    area->setFixedHeight(row->sizeHint().height());
-    return area;
-}
+public:
+    explicit SidewaysRow(QWidget *row)
+    {
+        setWidget(row);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        viewport()->setAutoFillBackground(false);
+        row->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+    QSize minimumSizeHint() const override { return { 0, widget()->sizeHint().height() }; }
+};
 
 // The white ring over a white disc, with a spinner while busy.
 class ShutterButton final : public QAbstractButton
@@ -212,10 +216,11 @@ QWidget *DocumentScannerContainerView::buildViewfinder()
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("scanner.controls"));
     content->setLayout(column);
-    content->setAutoFillBackground(false);
     m_controlsScroll = new QScrollArea;
     m_controlsScroll->setObjectName(QStringLiteral("scanner.controls.scroll"));
     m_controlsScroll->setWidget(content);
+    // The preview shows through.
+    content->setAutoFillBackground(false);
     m_controlsScroll->setWidgetResizable(true);
     m_controlsScroll->setFrameShape(QFrame::NoFrame);
     m_controlsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -260,7 +265,8 @@ QWidget *DocumentScannerContainerView::buildTopBar()
 QAbstractButton *DocumentScannerContainerView::modeButton(
     const QString &objectName, const QString &titleKey, const QString &symbol)
 {
-    auto *button = new QPushButton(text(titleKey));
+    // An ampersand in a title is shown as written, not as a shortcut mark.
+    auto *button = new QPushButton(text(titleKey).replace(QLatin1Char('&'), QLatin1String("&&")));
     button->setObjectName(objectName);
     button->setAccessibleName(text(titleKey));
     button->setProperty("symbol", symbol);
@@ -301,7 +307,7 @@ QWidget *DocumentScannerContainerView::buildScanModeToggle()
         groupRow->addWidget(button);
     }
     groupRow->addStretch(1);
-    column->addWidget(sidewaysRow(groups));
+    column->addWidget(new SidewaysRow(groups));
 
     for (const ScanModeGroup group : { ScanModeGroup::book, ScanModeGroup::frame }) {
         auto *modes = new QWidget;
@@ -317,7 +323,7 @@ QWidget *DocumentScannerContainerView::buildScanModeToggle()
             modeRow->addWidget(button);
         }
         modeRow->addStretch(1);
-        QScrollArea *row = sidewaysRow(modes);
+        auto *row = new SidewaysRow(modes);
         m_secondaryRows[group] = row;
         column->addWidget(row);
     }
@@ -392,22 +398,25 @@ QWidget *DocumentScannerContainerView::buildPermissionView()
 {
     auto *view = new QWidget;
     view->setObjectName(QStringLiteral("scanner.permission"));
-    auto *column = new QVBoxLayout(view);
+    auto *outer = new QHBoxLayout(view);
+    auto *body = new QWidget(view);
+    body->setMaximumWidth(620);
+    outer->addWidget(body);
+    auto *column = new QVBoxLayout(body);
     column->setSpacing(20);
     column->addStretch(1);
-    column->addWidget(tintedSymbolLabel(QStringLiteral("camera.fill"), 54, QColor(255, 255, 255, 204), view), 0,
+    column->addWidget(tintedSymbolLabel(QStringLiteral("camera.fill"), 54, QColor(255, 255, 255, 204), body), 0,
         Qt::AlignHCenter);
     QLabel *title = plainTextLabel(
-        text(QStringLiteral("scan.camera.permission-title")), ComponentFont::title3(QFont::Bold), Qt::white, view);
+        text(QStringLiteral("scan.camera.permission-title")), ComponentFont::title3(QFont::Bold), Qt::white, body);
     title->setAlignment(Qt::AlignCenter);
     column->addWidget(title);
     QLabel *message = plainTextLabel(text(QStringLiteral("scan.camera.permission-message")),
-        ComponentFont::subheadline(), QColor(255, 255, 255, 191), view);
+        ComponentFont::subheadline(), QColor(255, 255, 255, 191), body);
     message->setAlignment(Qt::AlignCenter);
     message->setContentsMargins(32, 0, 32, 0);
-    message->setMaximumWidth(560);
-    column->addWidget(message, 0, Qt::AlignHCenter);
-    auto *cancel = new QPushButton(text(QStringLiteral("common.cancel")), view);
+    column->addWidget(message);
+    auto *cancel = new QPushButton(text(QStringLiteral("common.cancel")), body);
     cancel->setObjectName(QStringLiteral("scanner.permission.cancel"));
     cancel->setFont(ComponentFont::footnote());
     cancel->setFlat(true);
