@@ -27,6 +27,7 @@ public:
     const QImage &frame() const { return m_frame; }
     bool isGridShown() const { return m_gridShown; }
     const std::optional<DocumentQuad> &quad() const { return m_quad; }
+    const QString &message() const { return m_message; }
 
     // Where a frame of width over height `aspect` lies when it fills `area`: overflow cut equally
     // on both sides.

@@ -275,11 +275,35 @@ TEST_F(DocumentScannerContainerViewTest, HandsOnlyConfirmedPagesThroughItsOwnCal
         [this](const std::exception_ptr &) { ++m_calls.errors; }, nullptr, environment());
     EXPECT_EQ(images->initialFilter(), DocumentFilterMode::enhanced);
     images->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return images->state() == State::live; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images->session() && images->session()->isRunning(); }, 5000));
+    shoot(*images);
+    m_workers.detection->release(std::nullopt);
+    images->cropEditor()->state().applyCropAndFinish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images->scannedPages().size() == 1; }, 5000));
+    EXPECT_EQ(images->scannedPages().front().filterMode, DocumentFilterMode::enhanced);
+    images->finishScanning();
+    ASSERT_EQ(m_calls.images.size(), 1U);
+    ASSERT_EQ(m_calls.images.front().size(), 1U);
+    EXPECT_EQ(m_calls.images.front().front().cacheKey(), images->scannedPages().front().processedImage.cacheKey());
     button(images.get(), QStringLiteral("scanner.close"))->click();
     EXPECT_EQ(m_calls.cancels, 1);
     EXPECT_EQ(m_calls.pages.size(), 1U);
-    EXPECT_TRUE(m_calls.images.empty());
+}
+
+TEST_F(DocumentScannerContainerViewTest, AClosedScreenDropsItsPhotoAndACameraThatIsMissingIsSaid)
+{
+    auto screen = liveScreen();
+    shoot(*screen);
+    screen.reset();
+    m_workers.detection->release(std::nullopt);
+    EXPECT_TRUE(m_calls.pages.empty());
+
+    auto missing = pagesScreen({ .accessGranted = true, .configured = false, .hasTorch = false });
+    missing->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return missing->session() && missing->session()->isSetUp(); }, 5000));
+    EXPECT_EQ(missing->state(), State::live);
+    EXPECT_EQ(missing->preview()->message(), AppLocalization::string(QStringLiteral("scan.camera.unavailable")));
+    EXPECT_FALSE(missing->session()->isRunning());
 }
 
 TEST_F(DocumentScannerContainerViewTest, ShowsTheTorchOnlyWithOneAndScrollsItsControlsWhenShort)
