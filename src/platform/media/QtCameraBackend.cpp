@@ -71,7 +71,6 @@ double monotonicSeconds()
 
 QtCameraBackend::QtCameraBackend(const CameraBackends::Options &options)
     : m_options(options)
-    , m_frameHandler(std::make_shared<FrameHandler>())
 {
 }
 
@@ -158,12 +157,14 @@ void QtCameraBackend::stop(std::function<void()> done)
 
 void QtCameraBackend::setFrameHandler(FrameHandler handler)
 {
-    *m_frameHandler = std::move(handler);
+    // Once this returns, the old handler is not called again.
+    const std::lock_guard guard(m_handlerLock);
+    m_frameHandler = std::move(handler);
 }
 
 void QtCameraBackend::offer(const QVideoFrame &frame)
 {
-    if (!*m_frameHandler || !frame.isValid() || !m_running)
+    if (!frame.isValid() || !m_running)
         return;
     CameraFrame out;
     out.time = monotonicSeconds();
@@ -171,7 +172,9 @@ void QtCameraBackend::offer(const QVideoFrame &frame)
     out.analysis = lumaPlane(frame);
     if (out.analysis.isNull())
         out.analysis = out.picture;
-    (*m_frameHandler)(out);
+    const std::lock_guard guard(m_handlerLock);
+    if (m_frameHandler)
+        m_frameHandler(out);
 }
 
 void QtCameraBackend::capture(bool flash, PhotoDone done)

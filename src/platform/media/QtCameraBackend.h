@@ -2,8 +2,10 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/media/CameraBackends.h"
 
@@ -38,7 +40,9 @@ private:
     QCamera *m_camera = nullptr;
     QImageCapture *m_imageCapture = nullptr;
     QVideoSink *m_sink = nullptr;
-    bool m_running = false;
-    std::shared_ptr<FrameHandler> m_frameHandler;
+    // Read on the thread that delivers frames.
+    std::atomic<bool> m_running { false };
+    std::mutex m_handlerLock;
+    FrameHandler m_frameHandler;
     std::map<int, PhotoDone> m_pendingPhotos;
 };

@@ -3,15 +3,39 @@
 #include <algorithm>
 
 #include <QPainter>
+#include <QVariantAnimation>
 
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 
+namespace {
+
+QPointF between(const QPointF &from, const QPointF &to, double t)
+{
+    return from + (to - from) * t;
+}
+
+} // namespace
+
 CameraPreviewView::CameraPreviewView(QWidget *parent)
     : QWidget(parent)
+    , m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("scanner.preview"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_animation->setDuration(120);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (!m_quad)
+            return;
+        const double t = value.toDouble();
+        m_shownQuad = DocumentQuad { between(m_animatedFrom.topLeft, m_quad->topLeft, t),
+            between(m_animatedFrom.topRight, m_quad->topRight, t), between(m_animatedFrom.bottomRight, m_quad->bottomRight, t),
+            between(m_animatedFrom.bottomLeft, m_quad->bottomLeft, t) };
+        update();
+    });
 }
 
 void CameraPreviewView::setFrame(const QImage &frame)
@@ -24,7 +48,16 @@ void CameraPreviewView::setQuad(const std::optional<DocumentQuad> &quad, double 
 {
     if (m_quad == quad && m_aspect == aspect)
         return;
+    m_animation->stop();
+    if (m_shownQuad && quad && isVisible()) {
+        m_animatedFrom = *m_shownQuad;
+        m_quad = quad;
+        m_aspect = aspect;
+        m_animation->start();
+        return;
+    }
     m_quad = quad;
+    m_shownQuad = quad;
     m_aspect = aspect;
     update();
 }
@@ -104,8 +137,8 @@ void CameraPreviewView::paintEvent(QPaintEvent *)
         painter.setPen(QPen(QColor(255, 255, 255, 64), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         painter.drawPath(gridPath(area));
     }
-    if (m_quad) {
-        const QPainterPath path = highlightPath(*m_quad, m_aspect, area);
+    if (m_shownQuad) {
+        const QPainterPath path = highlightPath(*m_shownQuad, m_aspect, area);
         QColor fill = AppTheme::teal();
         fill.setAlphaF(0.18F);
         painter.fillPath(path, fill);

@@ -11,6 +11,8 @@
 // The live camera picture filling its area (aspect fill), with the thirds grid and the tracked
 // page outline drawn over it in one pass (overlays over a native video surface are unreliable
 // under X11 and offscreen). Without a picture it shows its message, if any, on black.
+class QVariantAnimation;
+
 class CameraPreviewView final : public QWidget
 {
     Q_OBJECT
@@ -19,7 +21,8 @@ public:
     explicit CameraPreviewView(QWidget *parent = nullptr);
 
     void setFrame(const QImage &frame);
-    // The outline in fractions of the upright frame, whose width over height is `aspect`.
+    // The outline in fractions of the upright frame, whose width over height is `aspect`; a move
+    // of an outline shown is eased over 0.12 s.
     void setQuad(const std::optional<DocumentQuad> &quad, double aspect);
     void setGridShown(bool shown);
     void setMessage(const QString &message);
@@ -42,6 +45,9 @@ protected:
 private:
     QImage m_frame;
     std::optional<DocumentQuad> m_quad;
+    std::optional<DocumentQuad> m_shownQuad;
+    DocumentQuad m_animatedFrom;
+    QVariantAnimation *m_animation;
     double m_aspect = 0.75;
     bool m_gridShown = false;
     QString m_message;
