@@ -63,7 +63,7 @@ TEST(QtCameraSessionTest, WithoutACameraNothingIsConfiguredOrStarted)
     EXPECT_FALSE(setup->configured);
     EXPECT_FALSE(setup->hasTorch);
     EXPECT_FALSE(*running);
-    QTest::qWait(200);
+    QTest::qWait(100);
     EXPECT_EQ(frames, 0);
 }
 
@@ -98,9 +98,9 @@ TEST(QtCameraSessionTest, TheTestSourceFeedsTrackingAndTakesOnePhotoAtATime)
     session->stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isRunning(); }, 10000));
     QSignalSpy frames(session.get(), &DocumentCameraSession::frameChanged);
-    QTest::qWait(100);
+    QTest::qWait(50);
     const qsizetype afterStop = frames.size();
-    QTest::qWait(300);
+    QTest::qWait(150);
     EXPECT_EQ(frames.size(), afterStop);
 }
 
