@@ -27,13 +27,13 @@ QCameraDevice chosenDevice()
     return inputs.isEmpty() ? QCameraDevice() : QMediaDevices::defaultVideoInput();
 }
 
-// NV12 at the largest size up to 1920 by 1080 when the camera offers it.
+// NV12 at the largest size up to 1280 by 720 (what live detection is measured on) when offered.
 std::optional<QCameraFormat> analysisFormat(const QCameraDevice &device)
 {
     std::optional<QCameraFormat> best;
     for (const QCameraFormat &format : device.videoFormats()) {
         const QSize size = format.resolution();
-        if (format.pixelFormat() != QVideoFrameFormat::Format_NV12 || size.width() * size.height() > 1920 * 1080)
+        if (format.pixelFormat() != QVideoFrameFormat::Format_NV12 || size.width() * size.height() > 1280 * 720)
             continue;
         if (!best || size.width() * size.height() > best->resolution().width() * best->resolution().height())
             best = format;

@@ -248,6 +248,11 @@ TEST_F(DocumentScannerContainerViewTest, TheBookGroupRemembersItsLastPageMode)
     EXPECT_EQ(screen->bookScanMode(), ScanMode::rightPage);
     button(screen.get(), QStringLiteral("scanner.mode.group.frame"))->click();
     EXPECT_EQ(screen->session()->scanMode(), ScanMode::object);
+    EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("scanner.hint.text"))->text(),
+        AppLocalization::string(QStringLiteral("scan.shutter.frame-hint")));
+    button(screen.get(), QStringLiteral("scanner.mode.group.document"))->click();
+    EXPECT_EQ(screen->findChild<QLabel *>(QStringLiteral("scanner.hint.text"))->text(),
+        AppLocalization::string(QStringLiteral("scan.shutter.hint")));
 }
 
 TEST_F(DocumentScannerContainerViewTest, HandsOnlyConfirmedPagesThroughItsOwnCallback)
