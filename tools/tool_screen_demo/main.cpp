@@ -11,6 +11,8 @@
 // text of a label to standard output, so a script can act on what the screen shows.
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
 // (see CropEditorDemo.h);
+// `tool_screen_demo camera-scanner [--fake] [--book] [--denied]` opens the camera scanner (see
+// CameraScannerDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 // `tool_screen_demo mac-task-center PHOTO...` runs a portrait batch over the photos with stand-in
 // processing ("fail…" fails, "hold…" is cancelled) and shows the task center.
@@ -48,6 +50,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "CameraScannerDemo.h"
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
 #include "VideoClipDemo.h"
@@ -202,6 +205,7 @@ int main(int argc, char *argv[])
     if (toolID == QLatin1String("page-photos"))
         return arguments.isEmpty() ? 2 : writePagePhotos(arguments.first());
     const bool cropEditor = toolID == QLatin1String("crop-editor");
+    const bool cameraScanner = toolID == QLatin1String("camera-scanner");
     const bool smartErase = toolID == QLatin1String("smart-erase-demo");
     const bool imageResize = toolID == QLatin1String("image-resize-demo");
     const bool blurReview = toolID == QLatin1String("blur-review-demo");
@@ -215,7 +219,7 @@ int main(int argc, char *argv[])
     const bool healthCheck = toolID == QLatin1String("health-check-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
+    const bool ownsArguments = cropEditor || cameraScanner || smartErase || imageResize || blurReview || burstReview || sceneReview
         || similarReview || highResolution || screenshotReview || imageEnhance || largeFiles || imageAnnotation || healthLog
         || healthCheck;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
@@ -297,6 +301,10 @@ int main(int argc, char *argv[])
         size.value(1).toInt() > 0 ? size.value(1).toInt() : 900);
     if (cropEditor) {
         const int status = openCropEditorDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
+    if (cameraScanner) {
+        const int status = openCameraScannerDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
     if (blurReview) {

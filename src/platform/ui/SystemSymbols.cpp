@@ -314,6 +314,13 @@ const QHash<QString, QString> &table()
         {QStringLiteral("envelope.fill"), QStringLiteral("mail-message")},
         {QStringLiteral("link"), QStringLiteral("edit-link")},
         {QStringLiteral("camera.fill"), QStringLiteral("camera-photo")},
+        // camera scanner
+        {QStringLiteral("flashlight.on.fill"), QStringLiteral("flashlight-on")},
+        {QStringLiteral("flashlight.off.fill"), QStringLiteral("flashlight-off")},
+        {QStringLiteral("grid.circle"), QStringLiteral("view-grid")},
+        {QStringLiteral("grid.circle.fill"), QStringLiteral("view-grid")},
+        {QStringLiteral("viewfinder"), QStringLiteral("select-rectangular")},
+        {QStringLiteral("book"), QStringLiteral("story-editor")},
         // settings and about
         {QStringLiteral("textformat.size"), QStringLiteral("format-font-size-more")},
         {QStringLiteral("bolt.shield.fill"), QStringLiteral("security-high")},
