@@ -394,7 +394,9 @@ int main(int argc, char *argv[])
             MacTaskCoordinator::shared().video().enqueue(files);
         else if (!files.isEmpty())
             MacFileImportInbox::shared().enqueue(files, toolID);
-        NotificationCenter::defaultCenter().post(NotificationCenter::openTool, toolID);
+        // "home" stays on the home screen.
+        if (toolID != QLatin1String("home"))
+            NotificationCenter::defaultCenter().post(NotificationCenter::openTool, toolID);
     });
 
     // Steps run in order; each polls until its widget is ready.

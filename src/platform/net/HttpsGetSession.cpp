@@ -151,11 +151,6 @@ void HttpsGetSession::send(const QUrl &url, const std::shared_ptr<Request> &requ
     ++m_sent;
     request->reply = reply;
     connect(reply, &QIODevice::readyRead, this, [this, reply, request] { receive(reply, request); });
-    if (request->receiver.progress)
-        connect(reply, &QNetworkReply::downloadProgress, this, [reply, request](qint64 received, qint64 total) {
-            if (isSuccess(reply) && !request->sinkFailed)
-                request->receiver.progress(received, total);
-        });
     connect(reply, &QNetworkReply::finished, this, [this, reply, request] { finish(reply, request); });
 }
 
@@ -164,6 +159,7 @@ void HttpsGetSession::receive(QNetworkReply *reply, const std::shared_ptr<Reques
     if (request->sinkFailed || request->bodyTooLarge)
         return;
     const bool success = isSuccess(reply);
+    const qint64 before = request->bytes;
     static constexpr qint64 chunk = 65536;
     char buffer[chunk];
     for (qint64 n; reply->isOpen() && (n = reply->read(buffer, chunk)) > 0;) {
@@ -183,6 +179,11 @@ void HttpsGetSession::receive(QNetworkReply *reply, const std::shared_ptr<Reques
             reply->abort();
             return;
         }
+    }
+    // Counted here rather than from downloadProgress, which Qt holds back within its first 100 ms.
+    if (success && request->receiver.progress && request->bytes != before) {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        request->receiver.progress(request->bytes, length.isValid() ? length.toLongLong() : -1);
     }
 }
 

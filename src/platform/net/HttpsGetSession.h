@@ -55,7 +55,7 @@ public:
         qint64 keepBodyLimit = 0; // keep up to this many bytes in Response::body; more fails the request
         // Takes each piece of the body; false ends the request (Response::sinkFailed).
         std::function<bool(const char *bytes, qint64 count)> sink;
-        // Bytes received so far and the announced total (-1 when unknown), of the final answer.
+        // Body bytes received so far and the announced length (-1 when unknown), of the final answer.
         std::function<void(qint64 received, qint64 total)> progress;
     };
 
