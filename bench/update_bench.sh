@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The update service's archive digest and download against the usual programs:
 #  - sha256Hex of a large file against sha256sum ("openssl dgst -sha256" is the hashing ceiling);
-#  - the download of an archive from "openssl s_server -WWW" on loopback through the update
-#    service (streamed to its file, then verified) against "curl --cacert" followed by sha256sum,
-#    at two sizes, so the peak memory shows whether it stays flat.
+#  - the download of an archive from openssl's web server on loopback through the update service
+#    (streamed to its file, then verified) against "curl --cacert" followed by sha256sum, at two
+#    sizes, so the peak memory shows whether it stays flat. The server runs in its -HTTP mode (as
+#    -WWW, with the response head in the file): -WWW sends no length and ends the body with a TLS
+#    close_notify that Qt does not take as the end, so a Content-Length is given.
 # Wall seconds, MB/s and peak resident memory of each, then ratios ours/peer. Asserts nothing.
 # Not run by ctest.
 #
@@ -65,14 +67,17 @@ rm "$work/hash.bin"
 mkdir "$work/www"
 port=$((20000 + RANDOM % 20000))
 (cd "$work/www" && exec openssl s_server -quiet -accept "127.0.0.1:$port" -cert "$work/server.pem" \
-  -key "$work/server.key" -WWW) > /dev/null 2>&1 &
+  -key "$work/server.key" -HTTP) > /dev/null 2>&1 &
 server_pid=$!
 sleep 1
 
 for mib in $download_mibs; do
-  head -c $((mib * 1048576)) /dev/urandom > "$work/www/update-$mib.zip"
+  head -c $((mib * 1048576)) /dev/urandom > "$work/body.bin"
+  digest=$(sha256sum "$work/body.bin" | cut -d' ' -f1)
+  { printf 'HTTP/1.0 200 ok\r\nContent-Type: application/zip\r\nContent-Length: %d\r\n\r\n' $((mib * 1048576))
+    cat "$work/body.bin"; } > "$work/www/update-$mib.zip"
+  rm "$work/body.bin"
   cat "$work/www/update-$mib.zip" > /dev/null
-  digest=$(sha256sum "$work/www/update-$mib.zip" | cut -d' ' -f1)
   url="https://127.0.0.1:$port/update-$mib.zip"
   mkdir "$work/ours-$mib"
   measure "download-ours-$mib" "$bench" download "$url" "$work/ca.pem" "$digest" "$work/ours-$mib"
