@@ -113,7 +113,7 @@ protected:
     static QString updatesFolder() { return ScratchSpace::userRoot().value_or(QString()) + QStringLiteral("/PexilonUpdates"); }
     static QStringList storedArchives() { return QDir(updatesFolder()).entryList(QDir::Files); }
 
-    MacUpdateCheckService &service(bool trustTestCa = true)
+    MacUpdateCheckService &service(bool trustTestCa = true, int downloadStallMs = 30'000)
     {
         MacUpdateCheckService::Configuration config = MacUpdateCheckService::defaultConfiguration();
         config.now = [this] { return now; };
@@ -123,6 +123,7 @@ protected:
         if (trustTestCa)
             config.extraCaCertificates = LoopbackTlsServer::caCertificates();
         config.manifestTimeoutMs = 20'000;
+        config.downloadStallMs = downloadStallMs;
         m_service = std::make_unique<MacUpdateCheckService>(config);
         QObject::connect(m_service.get(), &MacUpdateCheckService::stateChanged,
                          [this] { seen.append(m_service->state()); });
@@ -620,6 +621,20 @@ TEST_F(UpdateService, ACancelledDownloadLeavesNothingAndAQuickRestartCompletes)
     EXPECT_EQ(server.requestCount(archivePath), 2);
     ASSERT_EQ(plugIn.calls.size(), 1);
     EXPECT_EQ(storedArchives().size(), 1);
+}
+
+TEST_F(UpdateService, ADownloadThatStopsSendingEnds)
+{
+    LoopbackTlsServer::Route stalled;
+    stalled.body = archive;
+    stalled.stallAfter = 1000;
+    server.setRoute(archivePath, stalled);
+    MacUpdateCheckService &updates = service(true, 200);
+    updates.startInAppUpdate(manifest());
+    ASSERT_TRUE(waitFor([&] { return updates.state().phase == Phase::failed; }));
+    EXPECT_TRUE(updates.state().text.startsWith(QStringLiteral("下载更新包失败："))) << updates.state().text.toStdString();
+    EXPECT_TRUE(storedArchives().isEmpty());
+    EXPECT_EQ(updates.lastAvailableManifest(), std::optional<MacReleaseManifest>(manifest()));
 }
 
 TEST(UpdateManifestAddress, IsMadeOnlyFromAConfiguredHost)
