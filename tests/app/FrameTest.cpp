@@ -19,6 +19,7 @@
 #include "app/OrvantaApp.h"
 #include "core/config/AppSite.h"
 #include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
@@ -31,6 +32,7 @@
 #include "features/recent/RecentItemsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
+#include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/LoopbackTlsServer.h"
@@ -56,6 +58,15 @@ protected:
         return label ? label->text() : QString();
     }
     static QString stored() { return Settings::standard().string(MacSidebarDestination::settingKey); }
+    // A window of 1600 x 900 showing the root view over `history`.
+    static void showRoot(QMainWindow &window, ProcessingHistoryStore &history, MacDesktopRootView *&root)
+    {
+        root = new MacDesktopRootView(&history, &window);
+        window.setCentralWidget(root);
+        window.resize(1600, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
 };
 
 } // namespace
@@ -127,11 +138,8 @@ TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
 {
     ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/waiting-history.sqlite"));
     QMainWindow window;
-    auto *root = new MacDesktopRootView(&history, &window);
-    window.setCentralWidget(root);
-    window.resize(1600, 900);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    MacDesktopRootView *root = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showRoot(window, history, root));
 
     root->openTool(QStringLiteral("pdf-to-images"));
     auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
@@ -153,6 +161,59 @@ TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
     EXPECT_TRUE(back->isVisible());
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(root->activeToolID().has_value());
+}
+
+TEST_F(Frame, APushedScreenIsLeftFirstAndWaitsAsItsTool)
+{
+    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/pushed-history.sqlite"));
+    QMainWindow window;
+    MacDesktopRootView *root = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showRoot(window, history, root));
+    root->openTool(QStringLiteral("long-image"));
+    QPointer<ToolNavigationStack> stack = root->navigation();
+    ASSERT_NE(stack, nullptr);
+    QWidget *tool = stack->top();
+    auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back->isVisible(); }, TestEnvironment::eventWaitMs));
+    const QString toolBack = back->text();
+
+    // A follow-up screen that can wait, pushed from inside the tool.
+    auto *pushed = new QWidget;
+    auto *host = new ToolWaitHost(new QWidget, pushed);
+    ASSERT_TRUE(ToolNavigationStack::push(tool, pushed));
+    EXPECT_EQ(stack->depth(), 2);
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_TRUE(pushed->isVisible());
+    EXPECT_LE(pushed->width(), 1100);
+    EXPECT_EQ(back->text(), AppLocalization::format(QStringLiteral("mac.back-to.format"),
+                                                    {ToolDefinition::lookup(QStringLiteral("long-image"))->title()}));
+
+    host->toolWaiting(true);
+    EXPECT_FALSE(back->isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    root->selectDestination(Kind::allTools);
+    EXPECT_EQ(stack->depth(), 2);
+    EXPECT_EQ(root->activeToolID(), QStringLiteral("long-image"));
+
+    host->toolWaiting(false);
+    EXPECT_TRUE(back->isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(stack->depth(), 1);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(back->text(), toolBack);
+    EXPECT_EQ(root->activeToolID(), QStringLiteral("long-image"));
+    back->click();
+    EXPECT_FALSE(root->activeToolID().has_value());
+
+    // A sidebar destination drops the tool with every screen pushed over it.
+    root->openTool(QStringLiteral("long-image"));
+    ASSERT_TRUE(ToolNavigationStack::push(root->navigation()->top(), new QWidget));
+    root->selectDestination(Kind::allTools);
+    EXPECT_FALSE(root->activeToolID().has_value());
+    EXPECT_EQ(root->navigation(), nullptr);
+    // Outside a stack nothing is pushed.
+    EXPECT_FALSE(ToolNavigationStack::push(root->detail(), new QWidget));
 }
 
 TEST_F(Frame, OpenToolNotificationsAndSearch)
