@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,9 @@ TEST_F(BackgroundScreen, CutoutThenStylesExportsAndChoosingTheSubjectAgain)
     // White hides the result and offers the export; exporting shows the running title, then the composite.
     ASSERT_NO_FATAL_FAILURE(click(BackgroundStyleChip::nameOf(BackgroundStyle::white)));
     EXPECT_TRUE(resultTitle().isEmpty());
+    // The chosen chip stays chosen when clicked again.
+    ASSERT_NO_FATAL_FAILURE(click(BackgroundStyleChip::nameOf(BackgroundStyle::white)));
+    EXPECT_TRUE(child<QAbstractButton>(BackgroundStyleChip::nameOf(BackgroundStyle::white))->isChecked());
     EXPECT_EQ(child<QLabel>(QStringLiteral("background-replacement-hint"))->text(), localized("background-replacement.hint.composite"));
     auto *exportButton = child<PrimaryToolActionButton>(QStringLiteral("background-replacement-export"));
     ASSERT_TRUE(exportButton);
@@ -340,4 +344,23 @@ TEST_F(BackgroundScreen, BothIdentifiersOpenTheScreenWithoutACutout)
     for (const char *symbol : {"person.crop.rectangle.fill", "person.crop.rectangle", "circle.dotted", "photo.fill", "photo",
                                "square.and.arrow.down"})
         EXPECT_FALSE(SystemSymbols::themeName(QLatin1String(symbol)).isEmpty()) << symbol;
+}
+
+TEST_F(BackgroundScreen, ACutoutThatIsNoPictureLeavesOutOnlyThePreview)
+{
+    const QString broken = files.filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("no picture");
+    file.close();
+    ASSERT_NO_FATAL_FAILURE(open(broken));
+    ASSERT_NO_FATAL_FAILURE(click(BackgroundStyleChip::nameOf(BackgroundStyle::white)));
+    // The decode has ended and its answer has arrived.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(shown(QStringLiteral("background-replacement-card")));
+    EXPECT_FALSE(shown(QStringLiteral("background-replacement-live-preview")));
+    EXPECT_TRUE(shown(BackgroundStyleChip::nameOf(BackgroundStyle::photo)));
+    EXPECT_TRUE(shown(QStringLiteral("background-replacement-hint")));
+    EXPECT_TRUE(shown(QStringLiteral("background-replacement-export")));
 }
