@@ -13,11 +13,14 @@
 #include "app/TerminationSignals.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "platform/ui/FontConfiguration.h"
 #include "shared/integration/MacNativeIntegration.h"
 #include "shared/integration/MacTerminationController.h"
 
 int main(int argc, char *argv[])
 {
+    // Read while the application object connects to the display and loads its plug-ins.
+    FontConfiguration::loadInBackground();
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication::setDesktopFileName(QStringLiteral("orvanta"));
     QApplication application(argc, argv);
@@ -38,6 +41,8 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The interface texts are parsed from their tables at the first text looked up.
+    AppLocalization::loadInBackground();
     // Qt loads every image format plug-in at the first image it reads from a file (the menu bar's
     // own icons are the first): a worker loads them while the window is built.
     QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
