@@ -2,15 +2,22 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <memory>
+
 #include <QThreadPool>
 
 namespace FontConfiguration {
 
-void loadInBackground()
+std::shared_future<void> loadInBackground()
 {
-    // Fontconfig keeps one configuration per process and builds it once, safely across
-    // threads; Qt's font database then finds it ready.
-    QThreadPool::globalInstance()->start([] { FcInit(); });
+    // Fontconfig keeps one configuration per process; Qt's font database then finds it ready.
+    auto loaded = std::make_shared<std::promise<void>>();
+    std::shared_future<void> future = loaded->get_future().share();
+    QThreadPool::globalInstance()->start([loaded] {
+        FcInit();
+        loaded->set_value();
+    });
+    return future;
 }
 
 } // namespace FontConfiguration
