@@ -17,6 +17,7 @@
 
 #include "app/OpenURLHandler.h"
 #include "app/OrvantaApp.h"
+#include "core/config/AppSite.h"
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
@@ -34,6 +35,7 @@
 #include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/LoopbackTlsServer.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -385,7 +387,7 @@ TEST(UpdateBanner, PercentAndDismissal)
     EXPECT_TRUE(banner.isHidden());
     MacUpdateCheckService::State available;
     available.phase = MacUpdateCheckService::Phase::available;
-    available.manifest = {QStringLiteral("2.0"), 12, {}};
+    available.manifest = {QStringLiteral("2.0"), 12, {}, std::nullopt, {}, std::nullopt};
     service.setState(available);
     EXPECT_FALSE(banner.isHidden());
     auto *dismiss = banner.findChild<QPushButton *>(QStringLiteral("update-dismiss"));
@@ -405,6 +407,61 @@ TEST(UpdateBanner, PercentAndDismissal)
         service.setState(state);
         EXPECT_TRUE(banner.isHidden());
     }
+}
+
+// The banner over a real check and download: the announcement, the progress and the cancel.
+TEST(UpdateBanner, FollowsACheckAndADownloadFromTheServer)
+{
+    LoopbackTlsServer server;
+    ASSERT_TRUE(server.isListening());
+    const QByteArray archive(1 << 20, 'a');
+    LoopbackTlsServer::Route download;
+    download.body = archive;
+    download.stallAfter = archive.size() / 4;
+    server.setRoute(QStringLiteral("/r.zip"), download);
+    // Texts from the server are shown as they are, never as markup or a format.
+    const QString version = QStringLiteral("<b>0.2.0</b> %@");
+    LoopbackTlsServer::Route manifest;
+    manifest.body = MacReleaseManifest{version, 2, server.url(QStringLiteral("/r.zip")).toString(),
+                                       QString(64, QLatin1Char('0')), QStringLiteral("notes"), std::nullopt}
+                        .encode();
+    server.setRoute(QStringLiteral("/mac/latest.json"), manifest);
+    Settings::standard().setValue(AppSite::downloadHostKey, QStringLiteral("127.0.0.1"));
+    Settings::standard().setValue(AppSite::updateManifestHostKey, QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()));
+
+    MacUpdateCheckService::Configuration config = MacUpdateCheckService::defaultConfiguration();
+    config.extraCaCertificates = LoopbackTlsServer::caCertificates();
+    MacUpdateCheckService service(config);
+    MacSidebarUpdateBanner banner(service);
+    QSignalSpy checked(&service, &MacUpdateCheckService::checkFinished);
+    service.checkForUpdates(false);
+    ASSERT_TRUE(checked.wait(TestEnvironment::eventWaitMs));
+    EXPECT_FALSE(banner.isHidden());
+    const auto labels = [&] {
+        QStringList texts;
+        for (QLabel *label : banner.findChildren<QLabel *>()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            texts << label->text();
+        }
+        return texts;
+    };
+    EXPECT_EQ(labels(), QStringList{AppLocalization::format(QStringLiteral("发现新版本 v%@"), {version})});
+
+    auto *start = banner.findChild<QPushButton *>(QStringLiteral("update-start"));
+    ASSERT_NE(start, nullptr);
+    start->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.state().receivedBytes > 0; }, TestEnvironment::eventWaitMs));
+    EXPECT_EQ(labels(), QStringList{AppLocalization::format(QStringLiteral("正在下载 v%@ (%lld%%)"),
+                                                            {version, qlonglong(MacSidebarUpdateBanner::percent(service.state().progress))})});
+    auto *cancel = banner.findChild<QPushButton *>(QStringLiteral("update-cancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_EQ(service.state().phase, MacUpdateCheckService::Phase::available);
+    EXPECT_NE(banner.findChild<QPushButton *>(QStringLiteral("update-start")), nullptr);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/r.zip")), 1);
+    Settings::standard().remove(AppSite::downloadHostKey);
+    Settings::standard().remove(AppSite::updateManifestHostKey);
+    Settings::standard().remove(MacUpdateCheckService::lastCheckKey);
 }
 
 TEST_F(Frame, LanguageChangeRebuildsTheWindowKeepingOnlySettings)
