@@ -26,10 +26,9 @@
 #include "platform/settings/Settings.h"
 #include "support/CraftedZip.h"
 #include "support/TestEnvironment.h"
+#include "support/UuidPattern.h"
 
 namespace {
-
-const QString uuidPattern = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
 
 // A folder of its own for each test, inside the test run's folder.
 class Workspace final

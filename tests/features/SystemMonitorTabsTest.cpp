@@ -31,6 +31,8 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/EventWait.h"
 
 namespace {
 
@@ -40,19 +42,6 @@ protected:
     void SetUp() override { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans")); }
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
 };
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    return QTest::qWaitFor(condition, TestEnvironment::eventWaitMs);
-}
-
-void write(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(text);
-}
 
 ProcessMemoryInfo process(qint32 id, const char *name, qint64 mib, double cpu, bool regular = true,
                           ProcessCategory category = ProcessCategory::desktopApp)
@@ -100,7 +89,7 @@ struct Child
         process->start();
         EXPECT_TRUE(process->waitForStarted());
         id = qint32(process->processId());
-        EXPECT_TRUE(waitFor([&] { return process->canReadLine() || process->state() != QProcess::Running; }));
+        EXPECT_TRUE(waitForEvent([&] { return process->canReadLine() || process->state() != QProcess::Running; }));
         line = QString::fromUtf8(process->readLine()).trimmed();
         if (line != QLatin1String("ready"))
             process->readLine();
@@ -124,8 +113,8 @@ struct FakeProc
 
     FakeProc()
     {
-        write(proc() + QStringLiteral("/meminfo"), "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n");
-        write(proc() + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name : Test CPU\n");
+        writeTestFile(proc() + QStringLiteral("/meminfo"), "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n");
+        writeTestFile(proc() + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name : Test CPU\n");
         advance();
         QDir().mkpath(dir.path() + QStringLiteral("/sys/class/net"));
     }
@@ -160,8 +149,8 @@ struct FakeProc
         QByteArray stat = QByteArray::number(pid) + " (" + name + ") S 1";
         for (int field = 5; field <= 52; ++field)
             stat += field == 22 ? " 5000" : " 0";
-        write(QStringLiteral("%1/%2/stat").arg(proc()).arg(pid), stat + '\n');
-        write(QStringLiteral("%1/%2/statm").arg(proc()).arg(pid), "1 " + QByteArray::number(mib * 256) + " 0 0 0 0 0\n");
+        writeTestFile(QStringLiteral("%1/%2/stat").arg(proc()).arg(pid), stat + '\n');
+        writeTestFile(QStringLiteral("%1/%2/statm").arg(proc()).arg(pid), "1 " + QByteArray::number(mib * 256) + " 0 0 0 0 0\n");
     }
     // A real process, seen through its own /proc folder.
     void link(qint32 pid) { QFile::link(QStringLiteral("/proc/%1").arg(pid), QStringLiteral("%1/%2").arg(proc()).arg(pid)); }
@@ -374,13 +363,13 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     tree.add(4343, "editor", 300);
     // The sampler reads the test's home, which the test main points at a temporary folder.
     const QString cache = ProcessClassifier::cacheFolder(QDir::homePath()) + QStringLiteral("/google-chrome");
-    write(cache + QStringLiteral("/data"), QByteArray(20000, 'x'));
+    writeTestFile(cache + QStringLiteral("/data"), QByteArray(20000, 'x'));
     MacSystemMonitorService service(tree.roots());
     MacSystemMonitorView view(nullptr, service);
     tree.drive(view);
     view.setPollingInterval(10);
     view.show();
-    ASSERT_TRUE(waitFor([&] { return view.processPanel()->rows().size() == 2; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.processPanel()->rows().size() == 2; }));
     const ProcessMemoryInfo chrome = rowOf(*view.processPanel(), 4242)->process();
     const ProcessMemoryInfo editor = rowOf(*view.processPanel(), 4343)->process();
     ASSERT_EQ(chrome.associatedCachePath, cache);
@@ -388,7 +377,7 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
 
     button(rowOf(*view.processPanel(), 4242), "monitor.process.summary")->click();
     EXPECT_EQ(view.expandedProcessID(), 4242);
-    ASSERT_TRUE(waitFor([&] { return view.selectedProcessCacheSize().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.selectedProcessCacheSize().has_value(); }));
     EXPECT_GE(*view.selectedProcessCacheSize(), 20000);
     MonitorProcessRow *row = rowOf(*view.processPanel(), 4242);
     EXPECT_TRUE(labelText(row, "monitor.process.cache.size").startsWith(QStringLiteral("缓存体积：")));
@@ -405,15 +394,15 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     view.toggleProcessRow(editor);
     QThreadPool::globalInstance()->waitForDone();
     const int cycles = view.cycleCount();
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() > cycles + 1; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() > cycles + 1; }));
     EXPECT_EQ(view.expandedProcessID(), 4343);
     EXPECT_FALSE(view.selectedProcessCacheSize().has_value());
 
     // A process leaving and returning comes back expanded.
     tree.remove(4343);
-    ASSERT_TRUE(waitFor([&] { return rowOf(*view.processPanel(), 4343) == nullptr; }));
+    ASSERT_TRUE(waitForEvent([&] { return rowOf(*view.processPanel(), 4343) == nullptr; }));
     tree.add(4343, "editor", 300);
-    ASSERT_TRUE(waitFor([&] { return rowOf(*view.processPanel(), 4343) != nullptr; }));
+    ASSERT_TRUE(waitForEvent([&] { return rowOf(*view.processPanel(), 4343) != nullptr; }));
     EXPECT_TRUE(rowOf(*view.processPanel(), 4343)->isExpanded());
 
     // The search field keeps its focus over samples.
@@ -424,7 +413,7 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     QTest::keyClicks(search, QStringLiteral("CHR"));
     EXPECT_EQ(view.processSearchText(), QStringLiteral("CHR"));
     const int later = view.cycleCount();
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() > later + 1; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() > later + 1; }));
     EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("monitor.processes.search")), search);
     EXPECT_TRUE(search->hasFocus());
     ASSERT_EQ(view.processPanel()->rows().size(), 1);
@@ -452,7 +441,7 @@ TEST_F(MonitorTabs, EndingProcesses)
     tree.drive(view);
     view.setPollingInterval(10);
     view.show();
-    ASSERT_TRUE(waitFor([&] { return view.processPanel()->rows().size() == 4; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.processPanel()->rows().size() == 4; }));
     const auto info = [&](const Child &child) { return rowOf(*view.processPanel(), child.pid())->process(); };
     const ProcessMemoryInfo plainInfo = info(plain), stubbornInfo = info(stubborn), forcedInfo = info(forced),
                             goneInfo = info(gone);
@@ -460,22 +449,22 @@ TEST_F(MonitorTabs, EndingProcesses)
     // A normal end: the row collapses, a fresh sample is shown, the text is exact.
     view.toggleProcessRow(plainInfo);
     view.performTerminate(plainInfo, false);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(), QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(plainInfo.displayName).arg(plainInfo.id));
     EXPECT_FALSE(view.expandedProcessID().has_value());
-    ASSERT_TRUE(waitFor([&] { return !plain.running(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !plain.running(); }));
 
     // One ignoring the signal stays listed, collapsed, with the same text.
     view.toggleProcessRow(stubbornInfo);
     view.setActionFeedback(std::nullopt);
     view.performTerminate(stubbornInfo, false);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(),
               QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(stubbornInfo.displayName).arg(stubbornInfo.id));
     EXPECT_FALSE(view.expandedProcessID().has_value());
     EXPECT_TRUE(stubborn.running());
     const int cycles = view.cycleCount();
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() > cycles + 1; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() > cycles + 1; }));
     ASSERT_NE(rowOf(*view.processPanel(), stubborn.pid()), nullptr);
     EXPECT_FALSE(rowOf(*view.processPanel(), stubborn.pid())->isExpanded());
 
@@ -483,9 +472,9 @@ TEST_F(MonitorTabs, EndingProcesses)
     view.setActionFeedback(std::nullopt);
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::destructiveAction);
     view.setProcessToTerminate(forcedInfo);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(), QStringLiteral("已强制退出进程「%1」(PID %2)").arg(forcedInfo.displayName).arg(forcedInfo.id));
-    ASSERT_TRUE(waitFor([&] { return !forced.running(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !forced.running(); }));
 
     // An exited process: the failure text, the row stays expanded.
     view.toggleProcessRow(goneInfo);
@@ -493,7 +482,7 @@ TEST_F(MonitorTabs, EndingProcesses)
     gone.process->waitForFinished();
     view.setActionFeedback(std::nullopt);
     view.performTerminate(goneInfo, false);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(),
               QStringLiteral("无法结束进程「%1」(PID %2)，可能已退出或需要更高权限。").arg(goneInfo.displayName).arg(goneInfo.id));
     EXPECT_EQ(view.expandedProcessID(), goneInfo.id);
@@ -545,7 +534,7 @@ TEST_F(MonitorTabs, ReleasingPorts)
     view.refreshListeningPorts();
     view.selectTab(1);
     EXPECT_EQ(view.portScanCount(), 1) << "a tab press during a scan starts none";
-    ASSERT_TRUE(waitFor([&] { return !view.isLoadingPorts(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !view.isLoadingPorts(); }));
     ASSERT_TRUE(rowFor(view, plainPort).has_value());
     ASSERT_TRUE(rowFor(view, stubbornPort).has_value());
     EXPECT_EQ(rowFor(view, plainPort)->user, ::getuid() == 0 ? QStringLiteral("nobody") : rowFor(view, plainPort)->user);
@@ -565,7 +554,7 @@ TEST_F(MonitorTabs, ReleasingPorts)
     ListeningPortInfo moved = *rowFor(view, plainPort);
     moved.startTime += 1;
     view.performTerminatePort(moved, true);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(), QStringLiteral("无法结束 PID %1（可能需要更高权限或进程已退出）").arg(plain.pid()));
     EXPECT_TRUE(plain.running());
 
@@ -573,14 +562,14 @@ TEST_F(MonitorTabs, ReleasingPorts)
     view.setActionFeedback(std::nullopt);
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::action);
     view.setPortToTerminate(*rowFor(view, plainPort));
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(), QStringLiteral("已释放端口 :%1（结束 portplain，PID %2）").arg(plainPort).arg(plain.pid()));
     EXPECT_FALSE(rowFor(view, plainPort).has_value());
 
     // Still listening after the signal: said so, not reported as freed.
     view.setActionFeedback(std::nullopt);
     view.performTerminatePort(*rowFor(view, stubbornPort), false);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(),
               QStringLiteral("已向 PID %1 发送退出信号，端口 :%2 仍在监听").arg(stubborn.pid()).arg(stubbornPort));
     EXPECT_TRUE(rowFor(view, stubbornPort).has_value());

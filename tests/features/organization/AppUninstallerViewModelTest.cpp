@@ -9,6 +9,8 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/appuninstaller/MacAppUninstallerViewModel.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "support/TestTexts.h"
+#include "support/EventWait.h"
 
 namespace {
 
@@ -27,14 +29,6 @@ InstalledAppItem app(const QString &name, qint64 mainSize, const QList<AppResidu
     return InstalledAppItem(name, fileName, QStringLiteral("1.0"), bundleId,
                             QStringLiteral("/apps/") + fileName + QStringLiteral(".desktop"), std::nullopt, aliases,
                             mainSize, residuals, false);
-}
-
-void waitFor(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(condition());
 }
 
 // Scans hand back `scanned` with the given progress; uninstalls wait for `finish`.
@@ -76,11 +70,6 @@ std::string names(const QList<InstalledAppItem> &list)
     return result.join(QLatin1Char('|')).toStdString();
 }
 
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 struct Loaded
 {
     FakeService service;
@@ -94,7 +83,7 @@ struct Loaded
     void load()
     {
         model.loadInstalledApps();
-        waitFor([this] { return !model.isLoading; });
+        assertEventually([this] { return !model.isLoading; });
     }
 };
 
@@ -107,7 +96,7 @@ TEST(AppUninstallerViewModel, StartsScanningAndAppliesQueuedProgress)
     EXPECT_EQ(model.progressText, AppLocalization::string(QStringLiteral("app-uninstaller.scanning")));
     model.loadInstalledApps();
     EXPECT_EQ(model.progressRatio, 0.0); // progress arrives queued
-    waitFor([&] { return model.progressText == QStringLiteral("half"); });
+    assertEventually([&] { return model.progressText == QStringLiteral("half"); });
     EXPECT_EQ(model.progressRatio, 0.5);
 }
 
@@ -181,7 +170,7 @@ TEST(AppUninstallerViewModel, RunningByIdOrByPath)
     service.running.paths = {byPath.appURL};
     Model model(service.backend());
     model.loadInstalledApps();
-    waitFor([&] { return !model.isLoading; });
+    assertEventually([&] { return !model.isLoading; });
     EXPECT_TRUE(model.isAppRunning(byId));
     EXPECT_TRUE(model.isAppRunning(byPath));
     EXPECT_FALSE(model.isAppRunning(idle));
@@ -326,7 +315,7 @@ TEST(AppUninstallerViewModel, UninstallFlow)
         EXPECT_EQ(model.uninstallProgressStep,
                   AppLocalization::format(QStringLiteral("app-uninstaller.preparing-uninstall"), {item.name}));
         loaded.service.progress(QStringLiteral("step one"));
-        waitFor([&] { return model.uninstallProgressStep == QStringLiteral("step one"); });
+        assertEventually([&] { return model.uninstallProgressStep == QStringLiteral("step one"); });
 
         // The foreground return under the overlay leaves the list and its selection alone.
         model.autoRefresh();

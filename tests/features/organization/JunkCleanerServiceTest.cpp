@@ -24,7 +24,7 @@
 
 namespace {
 
-using Service = MacJunkCleanerService;
+using JunkService = MacJunkCleanerService;
 
 struct Report
 {
@@ -58,7 +58,7 @@ std::optional<JunkItem> itemAt(const JunkScanResult &result, const QString &path
 JunkScanResult scan(const JunkTestHome &home, const std::optional<QString> &folder = std::nullopt,
                     QList<Report> *reports = nullptr)
 {
-    const Service service(home.environment());
+    const JunkService service(home.environment());
     return service.scanJunkNow(folder, [reports](double fraction, const QString &text) {
         if (reports)
             reports->append({fraction, text});
@@ -198,7 +198,7 @@ TEST(JunkFullScan, LeavesTheCacheFoldersOfARunningProgramAlone)
 
 TEST(JunkRunningApplicationGuard, ProtectsExactNamesAndPrefixesOfLongIdentifiers)
 {
-    Service::RunningAppSnapshot running;
+    JunkService::RunningAppSnapshot running;
     running.bundleIds = {QStringLiteral("com.ab"), QStringLiteral("com.apple.finder")};
     const struct
     {
@@ -213,8 +213,8 @@ TEST(JunkRunningApplicationGuard, ProtectsExactNamesAndPrefixesOfLongIdentifiers
         {"com.apple.find", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Service::isProtectedByRunningApp(QString::fromLatin1(c.name), running), c.isProtected) << c.name;
-    EXPECT_FALSE(Service::isProtectedByRunningApp(QStringLiteral("com.ab"), {})) << "an empty snapshot protects nothing";
+        EXPECT_EQ(JunkService::isProtectedByRunningApp(QString::fromLatin1(c.name), running), c.isProtected) << c.name;
+    EXPECT_FALSE(JunkService::isProtectedByRunningApp(QStringLiteral("com.ab"), {})) << "an empty snapshot protects nothing";
 }
 
 TEST(JunkCustomScan, ReportsEveryHundredEntries)
@@ -322,12 +322,12 @@ TEST(JunkRealHome, IsTheAccountsHomeUnlessTheLoginIsRootOrEmptyOrTheFolderIsMiss
 {
     JunkTestHome home;
     JunkEnvironment environment = home.environment();
-    EXPECT_EQ(Service::realUserHome(environment), home.home());
+    EXPECT_EQ(JunkService::realUserHome(environment), home.home());
     const QString processHome = QDir::cleanPath(environment.processHome);
     for (const JunkAccount &account : {JunkAccount {QStringLiteral("root"), home.home()}, JunkAccount {QString(), home.home()},
                                        JunkAccount {QStringLiteral("alice"), home.path(QStringLiteral("gone"))}}) {
         environment.account = [account] { return std::optional<JunkAccount>(account); };
-        EXPECT_EQ(Service::realUserHome(environment), processHome) << account.login.toStdString();
+        EXPECT_EQ(JunkService::realUserHome(environment), processHome) << account.login.toStdString();
     }
 }
 
@@ -352,20 +352,20 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
         bool operator==(const Step &) const = default;
     };
     QList<Step> steps;
-    const Service service(home.environment());
+    const JunkService service(home.environment());
     const auto outcome = service.cleanItemsNow(items, true, [&](double f, const QString &n, qint64 b, int i, int c) {
         steps.append({f, n, b, i, c});
     });
     const QString done = AppLocalization::string(QStringLiteral("junk.clean.completed"));
     EXPECT_EQ(steps, (QList<Step> {{0.0, QStringLiteral("guarded"), 0, 1, 2}, {0.5, QStringLiteral("normal"), 0, 2, 2},
                                    {1.0, QStringLiteral("normal"), 4096, 2, 2}, {1.0, done, 4096, 2, 2}}));
-    EXPECT_EQ(outcome, (Service::CleanOutcome {4096, 1, 0, {}}));
+    EXPECT_EQ(outcome, (JunkService::CleanOutcome {4096, 1, 0, {}}));
     EXPECT_TRUE(QFile::exists(guarded));
     EXPECT_FALSE(QFile::exists(normal));
 
     steps.clear();
     EXPECT_EQ(service.cleanItemsNow({}, true, [&](double f, const QString &n, qint64 b, int i, int c) { steps.append({f, n, b, i, c}); }),
-              Service::CleanOutcome {});
+              JunkService::CleanOutcome {});
     EXPECT_EQ(steps, (QList<Step> {{1.0, done, 0, 0, 0}}));
 }
 
@@ -387,8 +387,8 @@ TEST(JunkCleaning, TrashesInstallersRemovesTrashEntriesWithTheirInfoAndCountsGon
         found(JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
     };
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
-    EXPECT_EQ(outcome, (Service::CleanOutcome {16384, 3, 1, {}})) << "the trashed installer frees nothing";
+    const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
+    EXPECT_EQ(outcome, (JunkService::CleanOutcome {16384, 3, 1, {}})) << "the trashed installer frees nothing";
 
     EXPECT_FALSE(QFile::exists(installer));
     const QString inTrash = home.path(QStringLiteral(".local/share/Trash/files/Setup.dmg"));
@@ -415,7 +415,7 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
         found(JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
                        JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
     };
-    EXPECT_EQ(Service(home.environment()).cleanItemsNow(items, true, {}), (Service::CleanOutcome {20, 2, 0, {}}));
+    EXPECT_EQ(JunkService(home.environment()).cleanItemsNow(items, true, {}), (JunkService::CleanOutcome {20, 2, 0, {}}));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".cache/folder"))));
     EXPECT_TRUE(QFile::exists(outside));
@@ -426,7 +426,7 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
                                             JunkSafetyLevel::safeToClean, std::nullopt, true), caches);
     ASSERT_TRUE(QDir().rmdir(swappedPath));
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), swappedPath));
-    EXPECT_EQ(Service(home.environment()).cleanItemsNow({swapped}, true, {}), (Service::CleanOutcome {0, 0, 0, {swapped}}));
+    EXPECT_EQ(JunkService(home.environment()).cleanItemsNow({swapped}, true, {}), (JunkService::CleanOutcome {0, 0, 0, {swapped}}));
     EXPECT_TRUE(QFile::exists(outside));
 }
 
@@ -487,7 +487,7 @@ TEST(JunkCleaning, AFolderSwappedForALinkAfterTheScanLeavesEverythingBehindTheLi
         const QMap<QString, qint64> outsideBefore = filesUnder(outside);
         ASSERT_FALSE(outsideBefore.isEmpty());
 
-        const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
+        const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
         EXPECT_EQ(filesUnder(outside), outsideBefore);
         QStringList changed;
         for (const JunkItem &item : outcome.changedItems)
@@ -544,8 +544,8 @@ TEST(JunkCleaning, AFileChangedAfterTheScanIsLeftAloneAndNamed)
         ASSERT_EQ(items.size(), 1);
         test.change(file);
 
-        const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
-        EXPECT_EQ(outcome, (Service::CleanOutcome {0, 0, 0, items}));
+        const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
+        EXPECT_EQ(outcome, (JunkService::CleanOutcome {0, 0, 0, items}));
         EXPECT_EQ(QFileInfo(file).size(), test.lengthAfter);
     }
 }
@@ -562,7 +562,7 @@ TEST(JunkCleaning, AnInstallerOnAnotherMountGoesToThatMountsTrash)
     const QList<JunkItem> items = allItems(scan(home));
     ASSERT_EQ(items.size(), 2);
 
-    const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
+    const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
     EXPECT_EQ(outcome.successCount, 2);
     EXPECT_EQ(outcome.failedCount, 0);
     EXPECT_FALSE(QFileInfo::exists(installer));
@@ -575,28 +575,28 @@ TEST(JunkBookmark, SavesLoadsRenewsAndForgetsNothingWhenTheFolderIsGone)
 {
     JunkTestHome home;
     const QString folder = home.folder(QStringLiteral("Picked"));
-    Service::clearSavedBookmark();
-    EXPECT_EQ(Service::loadSavedBookmark(), std::nullopt);
-    ASSERT_TRUE(Service::saveBookmark(folder));
-    EXPECT_EQ(Settings::standard().string(Service::bookmarkPathKey), folder);
-    EXPECT_EQ(Service::loadSavedBookmark(), folder);
+    JunkService::clearSavedBookmark();
+    EXPECT_EQ(JunkService::loadSavedBookmark(), std::nullopt);
+    ASSERT_TRUE(JunkService::saveBookmark(folder));
+    EXPECT_EQ(Settings::standard().string(JunkService::bookmarkPathKey), folder);
+    EXPECT_EQ(JunkService::loadSavedBookmark(), folder);
 
     // Another folder at the same path: the bookmark is renewed.
-    const QByteArray before = Settings::standard().value(Service::bookmarkDefaultsKey).toByteArray();
+    const QByteArray before = Settings::standard().value(JunkService::bookmarkDefaultsKey).toByteArray();
     const QString keeper = home.folder(QStringLiteral("Keeper"));
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QDir().rename(keeper, folder));
-    EXPECT_EQ(Service::loadSavedBookmark(), folder);
-    const QByteArray after = Settings::standard().value(Service::bookmarkDefaultsKey).toByteArray();
+    EXPECT_EQ(JunkService::loadSavedBookmark(), folder);
+    const QByteArray after = Settings::standard().value(JunkService::bookmarkDefaultsKey).toByteArray();
     EXPECT_NE(after, before);
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(QJsonDocument::fromJson(after).object().value(QStringLiteral("inode")).toString(), QString::number(info.st_ino));
 
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_EQ(Service::loadSavedBookmark(), std::nullopt);
-    EXPECT_TRUE(Settings::standard().contains(Service::bookmarkDefaultsKey));
-    EXPECT_FALSE(Service::saveBookmark(folder));
-    Service::clearSavedBookmark();
-    EXPECT_FALSE(Settings::standard().contains(Service::bookmarkPathKey));
+    EXPECT_EQ(JunkService::loadSavedBookmark(), std::nullopt);
+    EXPECT_TRUE(Settings::standard().contains(JunkService::bookmarkDefaultsKey));
+    EXPECT_FALSE(JunkService::saveBookmark(folder));
+    JunkService::clearSavedBookmark();
+    EXPECT_FALSE(Settings::standard().contains(JunkService::bookmarkPathKey));
 }

@@ -15,13 +15,9 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolScreenHero.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
 
 AlbumSceneAsset asset(const char *id, std::optional<QDateTime> date, double duration = 0, qint64 bytes = 0)
 {

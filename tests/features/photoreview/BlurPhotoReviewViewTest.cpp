@@ -16,13 +16,9 @@
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
 
 PhotoQualityCandidate blurry(int i)
 {

@@ -19,15 +19,11 @@
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolRefreshButton.h"
+#include "support/TestTexts.h"
 
 namespace {
 
 using Mode = HighResolutionPhotoSortMode;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
 
 std::optional<QDateTime> day(int d)
 {

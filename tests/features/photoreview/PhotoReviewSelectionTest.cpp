@@ -7,6 +7,7 @@
 #include "features/organization/photolibrary/PhotoLibraryActions.h"
 #include "features/organization/photoreview/PhotoReviewController.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "support/TestTexts.h"
 
 namespace {
 
@@ -26,11 +27,6 @@ BurstPhotoGroup group(std::initializer_list<const char *> members, const char *b
         candidates.push_back(photo(QString::fromUtf8(id), qstrcmp(id, best) == 0 ? 0.9 : 0.1));
     return BurstPhotoGroup::make(std::move(candidates), QString::fromUtf8(best), BurstPhotoGroupSource::nativeBurst,
         QStringLiteral("native-") + QString::fromUtf8(best));
-}
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
 }
 
 class PhotoReviewSelectionTest : public ::testing::Test

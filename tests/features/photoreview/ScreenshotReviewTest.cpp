@@ -12,16 +12,12 @@
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 #include "features/organization/photoreview/ScreenshotReviewModel.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "support/TestTexts.h"
 
 namespace {
 
 using Filter = ScreenshotTimeFilter;
 using Status = PhotoLibraryAuthorization::Status;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
 
 HighResolutionPhoto shot(const char *id, std::optional<QDateTime> date)
 {

@@ -17,13 +17,9 @@
 #include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
 
 HighResolutionPhoto shot(const QString &id, QDate date)
 {

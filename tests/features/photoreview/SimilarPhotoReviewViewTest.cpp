@@ -22,13 +22,9 @@
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
 
 PhotoLibraryCandidate photo(const QString &id, qint64 bytes = 0)
 {

@@ -20,7 +20,7 @@ using namespace ImageTestSupport;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000)
+bool waitForSlider(const std::function<bool()> &condition, int timeoutMs = 60000)
 {
     for (int waited = 0; !condition() && waited < timeoutMs; waited += 20)
         QTest::qWait(20);
@@ -84,7 +84,7 @@ TEST_F(ComparisonSlider, DraggingBeyondEitherEdgeStopsAtTwoAndNinetyEightPercent
     ImageComparisonSlider slider(original, compressed);
     slider.resize(400, 400);
     slider.show();
-    ASSERT_TRUE(waitFor([&] { return slider.comparisonArea()->hasImages(); }));
+    ASSERT_TRUE(waitForSlider([&] { return slider.comparisonArea()->hasImages(); }));
     ImageComparisonArea *area = slider.comparisonArea();
     const double width = area->width();
     ASSERT_GT(width, 100);
@@ -108,7 +108,7 @@ TEST_F(ComparisonSlider, DraggingBeyondEitherEdgeStopsAtTwoAndNinetyEightPercent
     slider.setPair(compressed, original);
     EXPECT_FALSE(area->hasImages());
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.25);
-    ASSERT_TRUE(waitFor([&] { return area->hasImages(); }));
+    ASSERT_TRUE(waitForSlider([&] { return area->hasImages(); }));
 }
 
 TEST_F(ComparisonSlider, ShowsEachFileSizesAndLeavesTheRowOutForAnUnreadableFile)
@@ -141,6 +141,6 @@ TEST_F(ComparisonSlider, ShowsEachFileSizesAndLeavesTheRowOutForAnUnreadableFile
     unreadable.show();
     EXPECT_FALSE(unreadable.summary().has_value());
     EXPECT_EQ(unreadable.findChild<QWidget *>(QStringLiteral("image-comparison-details")), nullptr);
-    ASSERT_TRUE(waitFor([&] { return unreadable.findChildren<QFutureWatcherBase *>().isEmpty(); }));
+    ASSERT_TRUE(waitForSlider([&] { return unreadable.findChildren<QFutureWatcherBase *>().isEmpty(); }));
     EXPECT_FALSE(unreadable.comparisonArea()->hasImages()) << "the spinner stays for a file that cannot be decoded";
 }

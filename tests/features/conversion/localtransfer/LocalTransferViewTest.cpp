@@ -29,13 +29,9 @@
 #include "platform/vision/QrCodeImages.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/TestEnvironment.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {

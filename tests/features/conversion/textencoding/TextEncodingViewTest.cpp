@@ -27,7 +27,7 @@ namespace {
 
 constexpr int timeoutMs = 60000;
 using E = SupportedEncoding;
-const QString chinese = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95");
+const QString viewChinese = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95");
 
 class TextEncodingScreen : public ::testing::Test
 {
@@ -134,19 +134,19 @@ TEST_F(TextEncodingScreen, NewToolShowsTheHeroAndTheChooseButtonOnly)
 TEST_F(TextEncodingScreen, SamplesBadgesAndTheChosenSource)
 {
     // UTF-8 Chinese reads as Chinese in GB 18030 too: both are badged, UTF-8 is chosen.
-    choose(write(QStringLiteral("utf8.txt"), (chinese + QStringLiteral(" line\n") + chinese).toUtf8()));
+    choose(write(QStringLiteral("utf8.txt"), (viewChinese + QStringLiteral(" line\n") + viewChinese).toUtf8()));
     EXPECT_EQ(button(QStringLiteral("text-encoding-choose"))->titleText(),
               AppLocalization::string(QStringLiteral("file-tools.choose-another")));
     ASSERT_FALSE(cards().isEmpty());
     EXPECT_NE(card(E::gb18030)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
     EXPECT_NE(card(E::utf8)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
     EXPECT_EQ(view->sourceEncoding(), E::utf8);
-    EXPECT_TRUE(view->previewText().startsWith(chinese));
+    EXPECT_TRUE(view->previewText().startsWith(viewChinese));
 
     // GBK bytes: only GB 18030 reads as Chinese.
-    choose(write(QStringLiteral("gbk.txt"), *TextCodec::encode(chinese, "gb18030")));
+    choose(write(QStringLiteral("gbk.txt"), *TextCodec::encode(viewChinese, "gb18030")));
     EXPECT_EQ(view->sourceEncoding(), E::gb18030);
-    EXPECT_EQ(view->previewText(), chinese);
+    EXPECT_EQ(view->previewText(), viewChinese);
 
     // No sample reads as Chinese: detection over the whole file decides.
     choose(write(QStringLiteral("latin.txt"), "caf\xE9 cr\xE8me"));
@@ -164,7 +164,7 @@ TEST_F(TextEncodingScreen, SamplesBadgesAndTheChosenSource)
 TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
 {
     // Nine bytes: no UTF-16 reading.
-    choose(write(QStringLiteral("gbk.txt"), *TextCodec::encode(chinese, "gb18030") + "!"));
+    choose(write(QStringLiteral("gbk.txt"), *TextCodec::encode(viewChinese, "gb18030") + "!"));
     ASSERT_NE(card(E::big5), nullptr);
     card(E::big5)->click();
     QTest::qWait(1);
@@ -178,7 +178,7 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
     emit menu->activated(1);
     QTest::qWait(5);
     EXPECT_EQ(view->sourceEncoding(), E::gb18030);
-    EXPECT_EQ(view->previewText(), chinese + QLatin1Char('!'));
+    EXPECT_EQ(view->previewText(), viewChinese + QLatin1Char('!'));
     view->setSourceEncoding(E::utf16LE);
     QTest::qWait(1);
     EXPECT_TRUE(view->previewText().isEmpty());
@@ -189,7 +189,7 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
 
 TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
 {
-    const QString source = write(QStringLiteral("notes.txt"), *TextCodec::encode(chinese, "gb18030"));
+    const QString source = write(QStringLiteral("notes.txt"), *TextCodec::encode(viewChinese, "gb18030"));
     choose(source);
     const auto segments = shown<QPushButton>(QStringLiteral("text-encoding-target-segment"));
     ASSERT_EQ(segments.size(), 3);
@@ -216,7 +216,7 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     EXPECT_EQ(exported().size(), 1);
     QFile output(*view->resultURL());
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
-    EXPECT_EQ(output.readAll(), chinese.toUtf8());
+    EXPECT_EQ(output.readAll(), viewChinese.toUtf8());
     ASSERT_EQ(history->items().size(), 1);
     EXPECT_EQ(history->items().first().toolID, QStringLiteral("text-encoding"));
     EXPECT_EQ(view->haptics().count(HapticFeedback::Event::success), 1);

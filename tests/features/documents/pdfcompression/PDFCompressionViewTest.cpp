@@ -41,11 +41,6 @@ namespace {
 
 constexpr int runTimeoutMs = 120'000;
 
-QStringList liveEntries()
-{
-    return PdfTestSupport::entriesIn(FileExportService::live().directoryPath());
-}
-
 class PDFCompressionScreen : public ::testing::Test
 {
 protected:
@@ -158,7 +153,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
 {
     const QString source = writePhotoPdf(input(QStringLiteral("scan.pdf")), 3);
     const QByteArray sourceBytes = PdfTestSupport::readFile(source);
-    const QStringList liveBefore = liveEntries();
+    const QStringList liveBefore = PdfCompressionTestFiles::liveEntries();
     view->importPDF(source);
     ASSERT_EQ(view->inputPath(), QFileInfo(source).absoluteFilePath());
     EXPECT_EQ(child<QLabel>(QStringLiteral("pdf-compression-file-name"))->text(), QStringLiteral("scan.pdf"));
@@ -216,7 +211,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     // The user's file is read in place: unchanged, nothing beside it, no working copy among the outputs.
     EXPECT_EQ(PdfTestSupport::readFile(source), sourceBytes);
     EXPECT_EQ(PdfTestSupport::entriesIn(inputs.path()), QStringList{QStringLiteral("scan.pdf")});
-    QStringList added = liveEntries();
+    QStringList added = PdfCompressionTestFiles::liveEntries();
     for (const QString &name : liveBefore)
         added.removeOne(name);
     EXPECT_EQ(added, QStringList{QFileInfo(output).fileName()});
@@ -276,7 +271,7 @@ TEST_F(PDFCompressionScreen, AFileThatIsNoPdfShowsInvalidPdfAndTheAlertClearsIt)
 TEST_F(PDFCompressionScreen, CancelFromTheWaitCardStopsTheRunWithoutResultErrorOrFile)
 {
     view->importPDF(writePhotoPdf(input(QStringLiteral("long.pdf")), 24));
-    const QStringList liveBefore = liveEntries();
+    const QStringList liveBefore = PdfCompressionTestFiles::liveEntries();
     ASSERT_NO_FATAL_FAILURE(clickRun());
     auto *cancel = view->waitHost()->overlay()->findChild<QAbstractButton *>(QStringLiteral("tool-wait-cancel"));
     ASSERT_NE(cancel, nullptr);
@@ -287,7 +282,7 @@ TEST_F(PDFCompressionScreen, CancelFromTheWaitCardStopsTheRunWithoutResultErrorO
     EXPECT_FALSE(view->result());
     EXPECT_FALSE(view->error());
     EXPECT_TRUE(history->items().isEmpty());
-    EXPECT_EQ(liveEntries(), liveBefore);
+    EXPECT_EQ(PdfCompressionTestFiles::liveEntries(), liveBefore);
     EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
 }
 

@@ -21,7 +21,7 @@ namespace {
 using Corner = QuadCropState::CornerPosition;
 using Haptic = HapticFeedback::Event;
 
-constexpr int timeout = 30'000;
+constexpr int cropStateTimeoutMs = 30'000;
 
 const DocumentQuad found { { 0.2, 0.15 }, { 0.8, 0.18 }, { 0.78, 0.85 }, { 0.22, 0.82 } };
 
@@ -70,7 +70,7 @@ protected:
 
     void waitForDetection(int calls = 1)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_workers.detection->calls == calls; }, timeout));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_workers.detection->calls == calls; }, cropStateTimeoutMs));
     }
 
     void TearDown() override
@@ -234,9 +234,9 @@ TEST_F(QuadCropStateTest, OnlyTheLastChosenFilterShows)
         state.selectFilter(DocumentFilterMode::brighten);
         state.selectFilter(DocumentFilterMode::grayscale);
         workers.filters->open(order.first);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return workers.filters->finished() == 1; }, timeout));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workers.filters->finished() == 1; }, cropStateTimeoutMs));
         workers.filters->open(order.second);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return workers.filters->finished() == 2; }, timeout));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workers.filters->finished() == 2; }, cropStateTimeoutMs));
         settle();
         EXPECT_EQ(state.displayImage().text(QStringLiteral("filter")), QStringLiteral("grayscale"));
         EXPECT_EQ(state.haptics().count(Haptic::light), 2);
@@ -250,7 +250,7 @@ TEST_F(QuadCropStateTest, OpeningWithAFilterShowsThePhotoFirst)
     m_workers.filters->openAll();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return state->displayImage().text(QStringLiteral("filter")) == QStringLiteral("blackAndWhite"); },
-        timeout));
+        cropStateTimeoutMs));
 }
 
 TEST_F(QuadCropStateTest, RotationDropsARunningPreview)
@@ -263,7 +263,7 @@ TEST_F(QuadCropStateTest, RotationDropsARunningPreview)
     // The turned photo shows at once.
     EXPECT_EQ(state->displayImage().size(), QSize(60, 80));
     m_workers.filters->openAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_workers.filters->finished() == 2; }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_workers.filters->finished() == 2; }, cropStateTimeoutMs));
     settle();
     // Only the preview of the turned photo lands.
     EXPECT_EQ(state->displayImage().text(QStringLiteral("source")), QString::number(state->rawImage().cacheKey()));
@@ -334,7 +334,7 @@ TEST_F(QuadCropStateTest, DoneStartsOneFinalStepAndReturnsThePage)
     state->applyCropAndFinish();
     state->applyCropAndFinish();
     EXPECT_TRUE(state->isApplyingCrop());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_calls.isEmpty(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_calls.isEmpty(); }, cropStateTimeoutMs));
     settle();
     EXPECT_EQ(*m_workers.corrections, 1);
     EXPECT_EQ(state->haptics().count(Haptic::medium), 1);
@@ -360,7 +360,7 @@ TEST_F(QuadCropStateTest, AFailedCorrectionKeepsTheEditorOpen)
     *m_workers.correctionFails = true;
     const auto state = open(ScanMode::document, found);
     state->applyCropAndFinish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->isApplyingCrop(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->isApplyingCrop(); }, cropStateTimeoutMs));
     EXPECT_TRUE(m_calls.isEmpty());
     EXPECT_EQ(state->errorText(), ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
     EXPECT_EQ(state->haptics().count(Haptic::error), 1);
@@ -368,7 +368,7 @@ TEST_F(QuadCropStateTest, AFailedCorrectionKeepsTheEditorOpen)
     *m_workers.correctionFails = false;
     state->applyCropAndFinish();
     EXPECT_TRUE(state->errorText().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_calls.size() == 2; }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_calls.size() == 2; }, cropStateTimeoutMs));
 }
 
 TEST_F(QuadCropStateTest, SpineMarking)

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int timeout = 60'000;
+constexpr int cropViewTimeoutMs = 60'000;
 
 void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &at)
 {
@@ -139,7 +139,7 @@ protected:
         m_host.show();
     }
 
-    void TearDown() override { QThreadPool::globalInstance()->waitForDone(timeout); }
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(cropViewTimeoutMs); }
 
     QWidget m_host;
     int m_calls = 0;
@@ -162,7 +162,7 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     EXPECT_EQ(view->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.retake")), nullptr);
     EXPECT_FALSE(child(view, QStringLiteral("scanner.crop.spine.guide"))->isVisible());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, cropViewTimeoutMs));
     EXPECT_FALSE(child<QWidget>(view, QStringLiteral("scanner.crop.busy"))->isVisible());
     const DocumentQuad &quad = state.quad();
     const std::array<QPointF, 4> truth = *photo.corners;
@@ -192,7 +192,7 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     EXPECT_EQ(state.scanRotation(), 1);
     child(view, QStringLiteral("scanner.crop.done"))->click();
     EXPECT_EQ(busy->text(), AppLocalization::string(QStringLiteral("正在校正透视与优化画质...")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return returned.has_value(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returned.has_value(); }, cropViewTimeoutMs));
     EXPECT_EQ(returned->id, id);
     EXPECT_EQ(returned->scanRotation, 1);
     EXPECT_EQ(returned->rawImage.size(), photo.image.size().transposed());
@@ -214,7 +214,7 @@ TEST_F(QuadCropViewTest, ClosingDuringDetectionCallsNothing)
     EXPECT_TRUE(view->state().isDetecting());
     EXPECT_NE(view->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.retake")), nullptr);
     delete view;
-    QThreadPool::globalInstance()->waitForDone(timeout);
+    QThreadPool::globalInstance()->waitForDone(cropViewTimeoutMs);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_calls, 0);
 }
@@ -289,7 +289,7 @@ TEST_F(QuadCropViewTest, OpensOnTheLeftPageOfAnOpenBook)
         ScanMode::leftPage, [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
     view->show();
     QuadCropState &state = view->state();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, cropViewTimeoutMs));
     const DocumentQuad &quad = state.quad();
     const QPointF corners[] = { quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft };
     for (std::size_t i = 0; i < 4; ++i) {
@@ -305,7 +305,7 @@ TEST_F(QuadCropViewTest, HandlesAndButtonsAreNamedControlsAndArrowKeysMoveACorne
         ScanMode::document, [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
     view->show();
     QuadCropState &state = view->state();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, cropViewTimeoutMs));
 
     // Every shown control reaches assistive tools as a named button (a toggle for the filters), the handles included.
     QStringList handles;

@@ -21,15 +21,12 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ProcessingResultCardContent.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/TestTexts.h"
 
 namespace {
 
 constexpr int kWait = 20000;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
 QString format(const char *key, qint64 n)
 {
     return AppLocalization::format(QString::fromLatin1(key), { n });
