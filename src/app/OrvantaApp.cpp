@@ -243,7 +243,12 @@ void OrvantaApp::runStartupTasks()
         analytics.record(UsageAnalyticsKind::appForeground);
         analytics.scheduleFlush(false);
     }
-    MacUpdateCheckService::shared().checkForUpdatesIfDue();
+    MacUpdateCheckService &updates = MacUpdateCheckService::shared();
+    updates.setPlugIn([] {
+        MacNativeIntegration::shared().install();
+        return MacNativeIntegration::shared().integration();
+    });
+    updates.checkForUpdatesIfDue();
 }
 
 void OrvantaApp::show()

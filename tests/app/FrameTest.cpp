@@ -17,7 +17,9 @@
 
 #include "app/OpenURLHandler.h"
 #include "app/OrvantaApp.h"
+#include "core/config/AppSite.h"
 #include "core/localization/AppLocalization.h"
+#include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
@@ -30,8 +32,10 @@
 #include "features/recent/RecentItemsView.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
+#include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/LoopbackTlsServer.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -54,6 +58,15 @@ protected:
         return label ? label->text() : QString();
     }
     static QString stored() { return Settings::standard().string(MacSidebarDestination::settingKey); }
+    // A window of 1600 x 900 showing the root view over `history`.
+    static void showRoot(QMainWindow &window, ProcessingHistoryStore &history, MacDesktopRootView *&root)
+    {
+        root = new MacDesktopRootView(&history, &window);
+        window.setCentralWidget(root);
+        window.resize(1600, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
 };
 
 } // namespace
@@ -125,11 +138,8 @@ TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
 {
     ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/waiting-history.sqlite"));
     QMainWindow window;
-    auto *root = new MacDesktopRootView(&history, &window);
-    window.setCentralWidget(root);
-    window.resize(1600, 900);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    MacDesktopRootView *root = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showRoot(window, history, root));
 
     root->openTool(QStringLiteral("pdf-to-images"));
     auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
@@ -151,6 +161,59 @@ TEST_F(Frame, AToolCannotBeLeftWhileItWaits)
     EXPECT_TRUE(back->isVisible());
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(root->activeToolID().has_value());
+}
+
+TEST_F(Frame, APushedScreenIsLeftFirstAndWaitsAsItsTool)
+{
+    ProcessingHistoryStore history(TestEnvironment::rootPath() + QStringLiteral("/pushed-history.sqlite"));
+    QMainWindow window;
+    MacDesktopRootView *root = nullptr;
+    ASSERT_NO_FATAL_FAILURE(showRoot(window, history, root));
+    root->openTool(QStringLiteral("long-image"));
+    QPointer<ToolNavigationStack> stack = root->navigation();
+    ASSERT_NE(stack, nullptr);
+    QWidget *tool = stack->top();
+    auto *back = root->findChild<QPushButton *>(QStringLiteral("mac.back-button"));
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return back->isVisible(); }, TestEnvironment::eventWaitMs));
+    const QString toolBack = back->text();
+
+    // A follow-up screen that can wait, pushed from inside the tool.
+    auto *pushed = new QWidget;
+    auto *host = new ToolWaitHost(new QWidget, pushed);
+    ASSERT_TRUE(ToolNavigationStack::push(tool, pushed));
+    EXPECT_EQ(stack->depth(), 2);
+    EXPECT_FALSE(tool->isVisible());
+    EXPECT_TRUE(pushed->isVisible());
+    EXPECT_LE(pushed->width(), 1100);
+    EXPECT_EQ(back->text(), AppLocalization::format(QStringLiteral("mac.back-to.format"),
+                                                    {ToolDefinition::lookup(QStringLiteral("long-image"))->title()}));
+
+    host->toolWaiting(true);
+    EXPECT_FALSE(back->isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    root->selectDestination(Kind::allTools);
+    EXPECT_EQ(stack->depth(), 2);
+    EXPECT_EQ(root->activeToolID(), QStringLiteral("long-image"));
+
+    host->toolWaiting(false);
+    EXPECT_TRUE(back->isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(stack->depth(), 1);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(back->text(), toolBack);
+    EXPECT_EQ(root->activeToolID(), QStringLiteral("long-image"));
+    back->click();
+    EXPECT_FALSE(root->activeToolID().has_value());
+
+    // A sidebar destination drops the tool with every screen pushed over it.
+    root->openTool(QStringLiteral("long-image"));
+    ASSERT_TRUE(ToolNavigationStack::push(root->navigation()->top(), new QWidget));
+    root->selectDestination(Kind::allTools);
+    EXPECT_FALSE(root->activeToolID().has_value());
+    EXPECT_EQ(root->navigation(), nullptr);
+    // Outside a stack nothing is pushed.
+    EXPECT_FALSE(ToolNavigationStack::push(root->detail(), new QWidget));
 }
 
 TEST_F(Frame, OpenToolNotificationsAndSearch)
@@ -324,7 +387,7 @@ TEST(UpdateBanner, PercentAndDismissal)
     EXPECT_TRUE(banner.isHidden());
     MacUpdateCheckService::State available;
     available.phase = MacUpdateCheckService::Phase::available;
-    available.manifest = {QStringLiteral("2.0"), 12, {}};
+    available.manifest = {QStringLiteral("2.0"), 12, {}, std::nullopt, {}, std::nullopt};
     service.setState(available);
     EXPECT_FALSE(banner.isHidden());
     auto *dismiss = banner.findChild<QPushButton *>(QStringLiteral("update-dismiss"));
@@ -344,6 +407,61 @@ TEST(UpdateBanner, PercentAndDismissal)
         service.setState(state);
         EXPECT_TRUE(banner.isHidden());
     }
+}
+
+// The banner over a real check and download: the announcement, the progress and the cancel.
+TEST(UpdateBanner, FollowsACheckAndADownloadFromTheServer)
+{
+    LoopbackTlsServer server;
+    ASSERT_TRUE(server.isListening());
+    const QByteArray archive(1 << 20, 'a');
+    LoopbackTlsServer::Route download;
+    download.body = archive;
+    download.stallAfter = archive.size() / 4;
+    server.setRoute(QStringLiteral("/r.zip"), download);
+    // Texts from the server are shown as they are, never as markup or a format.
+    const QString version = QStringLiteral("<b>0.2.0</b> %@");
+    LoopbackTlsServer::Route manifest;
+    manifest.body = MacReleaseManifest{version, 2, server.url(QStringLiteral("/r.zip")).toString(),
+                                       QString(64, QLatin1Char('0')), QStringLiteral("notes"), std::nullopt}
+                        .encode();
+    server.setRoute(QStringLiteral("/mac/latest.json"), manifest);
+    Settings::standard().setValue(AppSite::downloadHostKey, QStringLiteral("127.0.0.1"));
+    Settings::standard().setValue(AppSite::updateManifestHostKey, QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()));
+
+    MacUpdateCheckService::Configuration config = MacUpdateCheckService::defaultConfiguration();
+    config.extraCaCertificates = LoopbackTlsServer::caCertificates();
+    MacUpdateCheckService service(config);
+    MacSidebarUpdateBanner banner(service);
+    QSignalSpy checked(&service, &MacUpdateCheckService::checkFinished);
+    service.checkForUpdates(false);
+    ASSERT_TRUE(checked.wait(TestEnvironment::eventWaitMs));
+    EXPECT_FALSE(banner.isHidden());
+    const auto labels = [&] {
+        QStringList texts;
+        for (QLabel *label : banner.findChildren<QLabel *>()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            texts << label->text();
+        }
+        return texts;
+    };
+    EXPECT_EQ(labels(), QStringList{AppLocalization::format(QStringLiteral("发现新版本 v%@"), {version})});
+
+    auto *start = banner.findChild<QPushButton *>(QStringLiteral("update-start"));
+    ASSERT_NE(start, nullptr);
+    start->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.state().receivedBytes > 0; }, TestEnvironment::eventWaitMs));
+    EXPECT_EQ(labels(), QStringList{AppLocalization::format(QStringLiteral("正在下载 v%@ (%lld%%)"),
+                                                            {version, qlonglong(MacSidebarUpdateBanner::percent(service.state().progress))})});
+    auto *cancel = banner.findChild<QPushButton *>(QStringLiteral("update-cancel"));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    EXPECT_EQ(service.state().phase, MacUpdateCheckService::Phase::available);
+    EXPECT_NE(banner.findChild<QPushButton *>(QStringLiteral("update-start")), nullptr);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/r.zip")), 1);
+    Settings::standard().remove(AppSite::downloadHostKey);
+    Settings::standard().remove(AppSite::updateManifestHostKey);
+    Settings::standard().remove(MacUpdateCheckService::lastCheckKey);
 }
 
 TEST_F(Frame, LanguageChangeRebuildsTheWindowKeepingOnlySettings)

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,12 +22,14 @@
 
 #include "IntegrationTestSupport.h"
 #include "core/localization/AppLocalization.h"
+#include "core/services/MacUpdateCheckService.h"
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/settings/Settings.h"
 #include "plugin/UpdateInstallError.h"
 #include "plugin/UpdateInstaller.h"
 #include "shared/integration/MacNativeIntegration.h"
 #include "support/CraftedZip.h"
+#include "support/LoopbackTlsServer.h"
 #include "support/TestEnvironment.h"
 #include "support/TreeHash.h"
 
@@ -120,6 +123,30 @@ bool aProcessMentions(const QString &text)
     }
     return false;
 }
+
+// The stand-in application, its standard output collected line by line.
+struct FakeApplication
+{
+    FakeApplication(const QString &program, const QStringList &arguments)
+    {
+        QObject::connect(&process, &QProcess::readyReadStandardOutput, [this] {
+            while (process.canReadLine())
+                lines << QString::fromUtf8(process.readLine()).trimmed();
+        });
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(program, arguments);
+    }
+
+    // Waits for a line that begins with `prefix` (a regular expression).
+    bool seen(const QString &prefix)
+    {
+        return QTest::qWaitFor(
+            [&] { return lines.filter(QRegularExpression(QLatin1Char('^') + prefix)).size() > 0; }, 20'000);
+    }
+
+    QProcess process;
+    QStringList lines;
+};
 
 // A home with an installed old version and a downloads folder.
 class UpdateWorkspace
@@ -460,21 +487,13 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
     const QByteArray before = TreeHash::of(workspace.install());
     IntegrationTest::HelperSocket helper;
 
-    QProcess application;
-    QStringList lines;
-    QObject::connect(&application, &QProcess::readyReadStandardOutput, [&] {
-        while (application.canReadLine())
-            lines << QString::fromUtf8(application.readLine()).trimmed();
-    });
-    application.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    application.start(fakeApp,
+    FakeApplication fake(fakeApp,
         { IntegrationTest::plugInsPath(), workspace.install(), workspace.archive(), sha256Of(workspace.archive()),
             QStringLiteral("1") });
-    ASSERT_TRUE(application.waitForStarted());
-    const auto seen = [&](const QString &prefix) {
-        return QTest::qWaitFor(
-            [&] { return lines.filter(QRegularExpression(QLatin1Char('^') + prefix)).size() > 0; }, 20'000);
-    };
+    ASSERT_TRUE(fake.process.waitForStarted());
+    QProcess &application = fake.process;
+    const QStringList &lines = fake.lines;
+    const auto seen = [&](const QString &prefix) { return fake.seen(prefix); };
 
     ASSERT_TRUE(seen(QStringLiteral("completion 1"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(workspace.archive()));
@@ -508,6 +527,52 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return entriesOf(workspace.home()) == QStringList { QStringLiteral("Orvanta") }; }, 10'000))
         << entriesOf(workspace.home()).join(QLatin1Char(' ')).toStdString();
+}
+
+// From the manifest on a loopback server to the new version running: the update service in a
+// stand-in application checks, downloads, verifies and hands the archive to the real plug-in,
+// and the swap runs once that application has ended.
+TEST(UpdateInstaller, AnUpdateFromTheServerRunsAfterTheApplicationEnds)
+{
+    const QString fakeApp = qEnvironmentVariable("ORVANTA_UPDATE_FAKE_APP");
+    ASSERT_FALSE(fakeApp.isEmpty());
+    UpdateWorkspace workspace;
+    workspace.installOld();
+    const QByteArray archive = craftZip(releaseEntries("Orvanta-2", "new"));
+    LoopbackTlsServer server;
+    ASSERT_TRUE(server.isListening());
+    LoopbackTlsServer::Route download;
+    download.body = archive;
+    server.setRoute(QStringLiteral("/releases/orvanta-2.zip"), download);
+    const MacReleaseManifest release{QStringLiteral("99.0"), 1, server.url(QStringLiteral("/releases/orvanta-2.zip")).toString(),
+        QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()),
+        QStringLiteral("new"), std::nullopt};
+    LoopbackTlsServer::Route manifest;
+    manifest.body = release.encode();
+    server.setRoute(QStringLiteral("/mac/latest.json"), manifest);
+    const QString caFile = workspace.root() + QStringLiteral("/ca.pem");
+    QByteArray ca;
+    for (const QSslCertificate &certificate : LoopbackTlsServer::caCertificates())
+        ca += certificate.toPem();
+    writeFile(caFile, ca);
+
+    FakeApplication fake(fakeApp,
+        { IntegrationTest::plugInsPath(), workspace.install(), QStringLiteral("--serve"),
+            QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()), caFile, QStringLiteral("0") });
+    ASSERT_TRUE(fake.process.waitForStarted());
+    QProcess &application = fake.process;
+    const QStringList &lines = fake.lines;
+    const auto seen = [&](const QString &prefix) { return fake.seen(prefix); };
+    ASSERT_TRUE(seen(QStringLiteral("completion 1"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(server.requestCount(QStringLiteral("/mac/latest.json")), 1);
+    EXPECT_EQ(server.requestCount(QStringLiteral("/releases/orvanta-2.zip")), 1);
+    ASSERT_TRUE(seen(QStringLiteral("ended"))) << lines.join(QLatin1Char('\n')).toStdString();
+    application.write("exit\n");
+    application.closeWriteChannel();
+    ASSERT_TRUE(application.waitForFinished(10'000));
+    const QString launched = workspace.install() + QStringLiteral("/launched");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !readAll(launched).isEmpty(); }, 20'000));
+    EXPECT_EQ(readAll(launched), QStringLiteral("new"));
 }
 
 namespace {

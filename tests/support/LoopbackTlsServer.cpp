@@ -32,7 +32,7 @@ QByteArray readAll(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A CA and a server certificate for 127.0.0.1, made once per test program.
+// A CA and a server certificate for 127.0.0.1 and localhost, made once per test program.
 const Credentials &credentials()
 {
     static const Credentials made = [] {
@@ -44,7 +44,7 @@ const Credentials &credentials()
         QFile ext(d + QStringLiteral("/ext.cnf"));
         if (!ext.open(QIODevice::WriteOnly))
             return c;
-        ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
+        ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
         ext.close();
         const bool ok = openssl(d, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
                                        + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
@@ -157,15 +157,31 @@ void LoopbackTlsServer::serve(QTcpSocket *socket)
         if (route.silent)
             return;
         *answered = true;
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Test\r\nContent-Length: "
-                          + QByteArray::number(route.bodyBytes) + "\r\nConnection: close\r\n";
+        QByteArray body = route.body.isEmpty() ? QByteArray(route.bodyBytes, 'x') : route.body;
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Test\r\n"
+                          + (route.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                                           : "Content-Length: " + QByteArray::number(body.size()) + "\r\n")
+                          + "Connection: close\r\n";
         if (!route.location.isEmpty())
             head += "Location: " + route.location + "\r\n";
         head += route.extraHeaders + "\r\n";
         socket->write(head);
         if (route.stall)
             return;
-        socket->write(QByteArray(route.bodyBytes, 'x'));
-        socket->disconnectFromHost();
+        const bool stalls = route.stallAfter >= 0;
+        if (stalls)
+            body.truncate(route.stallAfter);
+        if (route.chunked) {
+            for (qsizetype at = 0; at < body.size(); at += 4096) {
+                const QByteArray piece = body.mid(at, 4096);
+                socket->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+            }
+            if (!stalls)
+                socket->write("0\r\n\r\n");
+        } else {
+            socket->write(body);
+        }
+        if (!stalls)
+            socket->disconnectFromHost();
     });
 }

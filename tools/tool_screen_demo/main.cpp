@@ -1,6 +1,6 @@
 // Opens the main window on a tool, hands it files through the tool's inbox and then works its
 // controls by object name, one step at a time, for screenshots of a screen after a run.
-// Usage: tool_screen_demo TOOL [--update-state available|downloading] [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME | --trigger NAME
+// Usage: tool_screen_demo TOOL [--update-state available|downloading] [--update-server] [--click NAME | --wait NAME | --set NAME=TEXT | --show NAME | --trigger NAME
 //                              | --print NAME]...
 //                        [--folder-answer PATH] [--files-answer PATH[,PATH...]] [--photos-answer PATH[,PATH...]]
 //                        [--confirm yes|no] [FILE...]
@@ -9,8 +9,12 @@
 // --folder-answer, --files-answer, --photos-answer and --confirm answer the next folder dialog,
 // file dialog, photo picker and confirmation without showing them ("~/" starts a path in the home folder). --print writes the
 // text of a label to standard output, so a script can act on what the screen shows.
+// --update-server serves a newer release from a loopback HTTPS server (its archive stops halfway)
+// and points the update check at it, so the start-up check announces it.
 // `tool_screen_demo crop-editor [--scan-mode M] [--book] [...]` opens the page crop editor instead
 // (see CropEditorDemo.h);
+// `tool_screen_demo camera-scanner [--fake] [--book] [--denied]` opens the camera scanner (see
+// CameraScannerDemo.h);
 // `tool_screen_demo page-photos FOLDER` writes photos of pages for the scan screen and ends.
 // `tool_screen_demo mac-task-center PHOTO...` runs a portrait batch over the photos with stand-in
 // processing ("fail…" fails, "hold…" is cancelled) and shows the task center.
@@ -33,6 +37,7 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -48,6 +53,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "CameraScannerDemo.h"
 #include "CropEditorDemo.h"
 #include "PagePhotosDemo.h"
 #include "VideoClipDemo.h"
@@ -62,6 +68,7 @@
 #include "SignaturePadDemo.h"
 #include "SmartEraseDemo.h"
 #include "app/OrvantaApp.h"
+#include "core/config/AppSite.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/CancellationToken.h"
 #include "core/services/DesktopImageImportService.h"
@@ -70,10 +77,12 @@
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/NotificationCenter.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/PromptDialogs.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
+#include "support/LoopbackTlsServer.h"
 
 namespace {
 
@@ -159,6 +168,30 @@ bool perform(const Step &step, QWidget *widget)
     return false;
 }
 
+// A newer release on a loopback server; its archive stops after 42 % and the download waits there.
+std::unique_ptr<LoopbackTlsServer> serveUpdate()
+{
+    auto server = std::make_unique<LoopbackTlsServer>();
+    const QByteArray archive(8 << 20, 'z');
+    LoopbackTlsServer::Route download;
+    download.body = archive;
+    download.stallAfter = archive.size() * 42 / 100;
+    server->setRoute(QStringLiteral("/releases/orvanta-0.2.0.zip"), download);
+    const MacReleaseManifest release{QStringLiteral("0.2.0"), 2,
+        server->url(QStringLiteral("/releases/orvanta-0.2.0.zip")).toString(),
+        QString::fromLatin1(QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex()),
+        QStringLiteral("Faster start-up."), std::nullopt};
+    LoopbackTlsServer::Route manifest;
+    manifest.body = release.encode();
+    server->setRoute(QStringLiteral("/mac/latest.json"), manifest);
+    Settings::standard().setValue(AppSite::downloadHostKey, QStringLiteral("127.0.0.1"));
+    Settings::standard().setValue(AppSite::updateManifestHostKey,
+        QStringLiteral("127.0.0.1:%1").arg(server->url({}).port()));
+    Settings::standard().remove(MacUpdateCheckService::lastCheckKey);
+    MacUpdateCheckService::shared().setExtraCaCertificates(LoopbackTlsServer::caCertificates());
+    return server;
+}
+
 void runPortraitBatch(ProcessingHistoryStore &history, const QStringList &files)
 {
     MacPortraitTaskModel &model = MacTaskCoordinator::shared().portrait();
@@ -202,6 +235,7 @@ int main(int argc, char *argv[])
     if (toolID == QLatin1String("page-photos"))
         return arguments.isEmpty() ? 2 : writePagePhotos(arguments.first());
     const bool cropEditor = toolID == QLatin1String("crop-editor");
+    const bool cameraScanner = toolID == QLatin1String("camera-scanner");
     const bool smartErase = toolID == QLatin1String("smart-erase-demo");
     const bool imageResize = toolID == QLatin1String("image-resize-demo");
     const bool blurReview = toolID == QLatin1String("blur-review-demo");
@@ -215,7 +249,7 @@ int main(int argc, char *argv[])
     const bool healthCheck = toolID == QLatin1String("health-check-demo");
     const bool healthLog = toolID == QLatin1String("health-log-demo");
     const bool imageAnnotation = toolID == QLatin1String("image-annotation-demo");
-    const bool ownsArguments = cropEditor || smartErase || imageResize || blurReview || burstReview || sceneReview
+    const bool ownsArguments = cropEditor || cameraScanner || smartErase || imageResize || blurReview || burstReview || sceneReview
         || similarReview || highResolution || screenshotReview || imageEnhance || largeFiles || imageAnnotation || healthLog
         || healthCheck;
     const QStringList editorArguments = ownsArguments ? arguments : QStringList();
@@ -223,15 +257,21 @@ int main(int argc, char *argv[])
         arguments.clear();
     QList<Step> steps;
     QStringList files;
+    std::unique_ptr<LoopbackTlsServer> updateServer;
     while (!arguments.isEmpty()) {
         const QString argument = arguments.takeFirst();
+        if (argument == QLatin1String("--update-server")) {
+            updateServer = serveUpdate();
+            continue;
+        }
         if (argument == QLatin1String("--update-state")) {
             // A stand-in update state for the settings screen: "available" or "downloading".
             const QString phase = arguments.isEmpty() ? QString() : arguments.takeFirst();
             MacUpdateCheckService::State state;
             state.phase = phase == QLatin1String("downloading") ? MacUpdateCheckService::Phase::downloading
                                                                   : MacUpdateCheckService::Phase::available;
-            state.manifest = {QStringLiteral("2.3.0"), 45, QUrl(QStringLiteral("https://download.tandrel.app/tandrel-2.3.0.tar.gz"))};
+            state.manifest = {QStringLiteral("2.3.0"), 45, QStringLiteral("https://download.tandrel.app/tandrel-2.3.0.tar.gz"),
+                              std::nullopt, QString(), std::nullopt};
             state.progress = 0.5;
             state.receivedBytes = 5242880;
             state.totalBytes = 10485760;
@@ -299,6 +339,10 @@ int main(int argc, char *argv[])
         const int status = openCropEditorDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
     }
+    if (cameraScanner) {
+        const int status = openCameraScannerDemo(*app.window(), editorArguments);
+        return status != 0 ? status : QApplication::exec();
+    }
     if (blurReview) {
         const int status = openBlurReviewDemo(*app.window(), editorArguments);
         return status != 0 ? status : QApplication::exec();
@@ -358,7 +402,9 @@ int main(int argc, char *argv[])
             MacTaskCoordinator::shared().video().enqueue(files);
         else if (!files.isEmpty())
             MacFileImportInbox::shared().enqueue(files, toolID);
-        NotificationCenter::defaultCenter().post(NotificationCenter::openTool, toolID);
+        // "home" stays on the home screen.
+        if (toolID != QLatin1String("home"))
+            NotificationCenter::defaultCenter().post(NotificationCenter::openTool, toolID);
     });
 
     // Steps run in order; each polls until its widget is ready.

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include "core/config/BuildInfo.h"
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "platform/net/HttpsPostSession.h"
@@ -158,9 +159,8 @@ UsageAnalyticsService &UsageAnalyticsService::shared()
     static UsageAnalyticsService *instance = [] {
         Configuration config;
         config.endpoint = QUrl(Settings::standard().string(QStringLiteral("usage.analytics.endpoint")));
-        // No build number is kept apart from the version: the build stays "0".
-        if (const QString version = QCoreApplication::applicationVersion(); !version.isEmpty())
-            config.appVersion = version;
+        config.appVersion = BuildInfo::bundleVersion();
+        config.build = BuildInfo::bundleBuild();
         for (const ToolDefinition &tool : ToolDefinition::macRelease())
             config.allowedTools.insert(tool.id);
         config.context = [] {

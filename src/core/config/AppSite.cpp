@@ -61,10 +61,14 @@ QUrl usageAnalyticsURL()
 
 QUrl macUpdateManifestURL()
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(downloadHost());
-    url.setPath(QStringLiteral("/mac/latest.json"));
+    const QString host = Settings::standard().string(updateManifestHostKey).trimmed();
+    if (host.isEmpty())
+        return {};
+    const QUrl url(QStringLiteral("https://") + host + QStringLiteral("/mac/latest.json"), QUrl::StrictMode);
+    // Only a host and a port: anything else in the setting makes no address.
+    if (!url.isValid() || url.host().isEmpty() || url.path() != QLatin1String("/mac/latest.json") || url.hasQuery()
+        || url.hasFragment() || !url.userInfo().isEmpty())
+        return {};
     return url;
 }
 

@@ -11,6 +11,8 @@ namespace AppSite {
 
 inline const QString siteHostKey = QStringLiteral("app.site.host");
 inline const QString downloadHostKey = QStringLiteral("app.download.host");
+// The server of the update manifest, "host" or "host:port"; unset, no update check goes out.
+inline const QString updateManifestHostKey = QStringLiteral("app.update.manifest-host");
 
 QString siteHost();
 QString downloadHost();
@@ -20,6 +22,7 @@ QUrl privacyURL();
 QUrl termsURL();
 QUrl downloadURL();
 QUrl usageAnalyticsURL();
+// "https://<manifest host>/mac/latest.json"; empty while no manifest host is configured.
 QUrl macUpdateManifestURL();
 QUrl filingLookupURL();
 

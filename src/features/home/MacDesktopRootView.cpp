@@ -32,6 +32,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/mactasks/MacTaskCenterView.h"
@@ -41,6 +42,21 @@ namespace {
 
 const QSet<QString> newToolIDs{QStringLiteral("video-to-gif"), QStringLiteral("disk-duplicate-finder"),
                                QStringLiteral("text-diff"), QStringLiteral("app-icon-generator")};
+
+// A tool screen at most 1100 wide, centred in what the column leaves.
+QWidget *centred(QWidget *screen, QWidget *parent)
+{
+    auto *holder = new QWidget(parent);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    screen->setParent(holder);
+    screen->setMaximumWidth(1100);
+    // As wide as the column allows up to the maximum, centred in what is left.
+    row->addStretch(1);
+    row->addWidget(screen, 1000);
+    row->addStretch(1);
+    return holder;
+}
 
 } // namespace
 
@@ -108,7 +124,7 @@ MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget 
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
         if (m_activeToolID)
-            closeTool();
+            goBack();
     });
 
     NotificationCenter::defaultCenter().observe(NotificationCenter::openTool, this,
@@ -155,6 +171,13 @@ void MacDesktopRootView::closeTool()
         return;
     m_activeToolID.reset();
     rebuildDetail();
+}
+
+void MacDesktopRootView::goBack()
+{
+    // Nothing is popped or closed while the top screen waits.
+    if (!m_navigation || !m_navigation->pop())
+        closeTool();
 }
 
 bool MacDesktopRootView::isToolWaiting() const
@@ -248,6 +271,11 @@ bool MacDesktopRootView::isWideTool(const QString &toolID)
 QString MacDesktopRootView::backButtonLabel() const
 {
     QString title;
+    if (m_activeToolID && m_navigation && m_navigation->depth() > 1) {
+        // Back to the tool under the pushed screen.
+        const auto tool = ToolDefinition::lookup(*m_activeToolID);
+        return AppLocalization::format(QStringLiteral("mac.back-to.format"), {tool ? tool->title() : *m_activeToolID});
+    }
     switch (m_selected.kind()) {
     case MacSidebarDestination::Kind::homeDashboard:
         title = AppLocalization::string(QStringLiteral("mac.home-dashboard.title"));
@@ -282,6 +310,7 @@ void MacDesktopRootView::rebuildDetail()
         m_detail->setParent(nullptr);
         m_detail->deleteLater();
     }
+    m_navigation = nullptr;
     auto *detail = new QWidget(m_detailLayout->parentWidget());
     auto *column = new QVBoxLayout(detail);
     column->setContentsMargins(0, 0, 0, 0);
@@ -305,7 +334,7 @@ void MacDesktopRootView::rebuildDetail()
                                 .arg(fill.red())
                                 .arg(fill.green())
                                 .arg(fill.blue()));
-        connect(back, &QPushButton::clicked, this, &MacDesktopRootView::closeTool);
+        connect(back, &QPushButton::clicked, this, &MacDesktopRootView::goBack);
         bar->addWidget(back);
     }
     bar->addStretch(1);
@@ -313,9 +342,16 @@ void MacDesktopRootView::rebuildDetail()
     column->addLayout(bar);
 
     QWidget *screen = m_activeToolID ? toolScreen(*m_activeToolID, detail) : destinationScreen(detail);
+    m_navigation = qobject_cast<ToolNavigationStack *>(screen);
     column->addWidget(screen, 1);
-    if (back)
+    if (back) {
         ToolWaitHost::hideWhileWaiting(back, screen);
+        // A pushed screen names the tool under it, and hides the button while it waits.
+        connect(m_navigation.data(), &ToolNavigationStack::depthChanged, back, [this, back, screen] {
+            back->setText(backButtonLabel());
+            ToolWaitHost::hideWhileWaiting(back, screen);
+        });
+    }
 
     m_detail = detail;
     m_detailLayout->addWidget(detail);
@@ -325,19 +361,8 @@ void MacDesktopRootView::rebuildDetail()
 QWidget *MacDesktopRootView::toolScreen(const QString &toolID, QWidget *parent)
 {
     QWidget *screen = ToolDestinationRouter::destination(toolID, m_history, parent);
-    if (isWideTool(toolID))
-        return screen;
-    // Other tools are at most 1100 wide, centred.
-    auto *holder = new QWidget(parent);
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    screen->setParent(holder);
-    screen->setMaximumWidth(1100);
-    // As wide as the column allows up to the maximum, centred in what is left.
-    row->addStretch(1);
-    row->addWidget(screen, 1000);
-    row->addStretch(1);
-    return holder;
+    // Screens that follow-up links push are framed as the tools other than the wide ones.
+    return new ToolNavigationStack(isWideTool(toolID) ? screen : centred(screen, parent), parent, &centred);
 }
 
 QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
 #include <optional>
 
 #include "core/models/MacSidebarDestination.h"
+#include "shared/components/ToolNavigationStack.h"
 
 class MacSidebarView;
 class ProcessingHistoryStore;
@@ -32,6 +34,8 @@ public:
     void openTool(const QString &toolID);
     // Leaving the open tool (back, Escape or the sidebar) is refused while it waits for its work.
     void closeTool();
+    // Back and Escape: the screen a follow-up link pushed goes first, then the tool.
+    void goBack();
     // True while a tool screen in the detail column (also one opened inside a destination)
     // waits for its work. Meanwhile hand-overs wait: the last tool asked for and the import
     // inbox's files are delivered once the work ends, and the search field is disabled.
@@ -44,6 +48,8 @@ public:
     const QString &searchText() const { return m_searchText; }
     MacSidebarView *sidebar() const { return m_sidebar; }
     QWidget *detail() const { return m_detail; }
+    // The open tool's screen with those its follow-up links pushed; null without a tool.
+    ToolNavigationStack *navigation() const { return m_navigation; }
 
     // The text of the back button for the selected destination.
     QString backButtonLabel() const;
@@ -80,4 +86,5 @@ private:
     MacSidebarView *m_sidebar = nullptr;
     QVBoxLayout *m_detailLayout = nullptr;
     QWidget *m_detail = nullptr;
+    QPointer<ToolNavigationStack> m_navigation;
 };

@@ -30,6 +30,7 @@
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/appicon/AppIconGeneratorView.h"
+#include "features/enhancement/backgroundreplacement/BackgroundReplacementView.h"
 #include "features/enhancement/gridslice/GridSliceView.h"
 #include "features/enhancement/imageenhance/ImageEnhancementView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
@@ -158,6 +159,8 @@ QWidget *toolScreen(const QString &toolID, ProcessingHistoryStore &history, QWid
         return new LongImageView(history, parent);
     if (toolID == QLatin1String("collage"))
         return new CollageView(history, parent);
+    if (toolID == QLatin1String("background-replacement") || toolID == QLatin1String("image-background-removal"))
+        return new BackgroundReplacementView(history, std::nullopt, parent);
     if (toolID == QLatin1String("local-transfer"))
         return new LocalTransferView(parent);
     if (toolID == QLatin1String("smart-erase"))

@@ -33,6 +33,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/ToolButtonStyle.h"
+#include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolWaitHost.h"
 
@@ -312,9 +313,19 @@ void RecentItemsView::showTool(const QString &toolID)
     QPushButton *back = showPage(page, screen, QStringLiteral("recent-tool-back"),
                                  AppLocalization::format(QStringLiteral("mac.back-to.format"),
                                                          {AppLocalization::string(QStringLiteral("recent.title"))}),
-                                 &RecentItemsView::closeTool);
+                                 &RecentItemsView::leaveTool);
     ToolWaitHost::hideWhileWaiting(back, screen);
+    if (auto *stack = qobject_cast<ToolNavigationStack *>(screen))
+        connect(stack, &ToolNavigationStack::depthChanged, back, [back, screen] { ToolWaitHost::hideWhileWaiting(back, screen); });
     m_toolPage = page;
+}
+
+void RecentItemsView::leaveTool()
+{
+    // Nothing is popped or closed while the top screen waits.
+    auto *stack = m_toolPage ? m_toolPage->findChild<ToolNavigationStack *>() : nullptr;
+    if (!stack || !stack->pop())
+        closeTool();
 }
 
 void RecentItemsView::closeTool()

@@ -61,6 +61,8 @@ public:
     // position behind it; closing is refused while the tool works.
     void showTool(const QString &toolID);
     void closeTool();
+    // The back button: a screen the tool pushed goes first, then the tool.
+    void leaveTool();
     QWidget *toolPage() const { return m_toolPage; }
     void openDetail(const ProcessedItem &item);
     void closeDetail();

@@ -242,7 +242,7 @@ void AboutCard::rebuildUpdateSection()
     mark->setObjectName(QStringLiteral("settings.update.mark"));
     checkLayout->addWidget(mark);
     check->setMinimumHeight(28);
-    connect(check, &QPushButton::clicked, this, [this] { m_updates.checkForUpdatesIfDue(); });
+    connect(check, &QPushButton::clicked, this, [this] { m_updates.checkForUpdates(true); });
     m_updateSection->addWidget(check);
 
     auto *detail = new QWidget(host);
@@ -323,11 +323,10 @@ void AboutCard::rebuildUpdateSection()
             const MacReleaseManifest again = *last;
             connect(retry, &QPushButton::clicked, this, [this, again] { m_updates.startInAppUpdate(again); });
             rowLayout->addWidget(retry);
-            if (AppSite::isTrustedMacDownloadURL(last->downloadURL)) {
+            if (const std::optional<QUrl> url = last->trustedDownloadURL()) {
                 auto *manual = textButton(QStringLiteral("settings.update.manual"), text("settings.update.manual"),
                                           ComponentFont::sized(11), AppTheme::mutedInk(), row);
-                const QUrl url = last->downloadURL;
-                connect(manual, &QPushButton::clicked, this, [this, url] { m_actions.openUrl(url); });
+                connect(manual, &QPushButton::clicked, this, [this, url = *url] { m_actions.openUrl(url); });
                 rowLayout->addWidget(manual);
             }
             rowLayout->addStretch(1);

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "core/config/AppSite.h"
+#include "core/config/BuildInfo.h"
 #include "core/localization/AppLocalization.h"
 #include "platform/settings/Settings.h"
 
@@ -27,7 +28,7 @@ QString draftText(const char *key)
 
 AppVersionInfo AppVersionInfo::current()
 {
-    return {QStringLiteral(ORVANTA_VERSION), std::nullopt};
+    return {BuildInfo::bundleVersion(), BuildInfo::bundleBuild()};
 }
 
 namespace AboutSettings {

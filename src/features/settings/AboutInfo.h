@@ -13,7 +13,7 @@ struct AppVersionInfo
 {
     std::optional<QString> shortVersion;
     std::optional<QString> build;
-    // This build's own values: the project version, and no build number.
+    // This build's own values: the project version and the configured build number.
     static AppVersionInfo current();
 };
 

@@ -61,15 +61,32 @@ StagedCopy stageCopy(const QString &source, const QString &folder, const QString
     return {copy, StagedCopy::Failure::none};
 }
 
-std::optional<QString> userRoot()
+namespace {
+
+// `path` made with mode 0700 when missing; nothing unless it is then the user's private folder.
+std::optional<QString> privateFolder(const QString &path)
 {
-    const QString path = QDir::tempPath() + QStringLiteral("/orvanta-%1").arg(::getuid());
     const QByteArray encoded = QFile::encodeName(path);
     if (::mkdir(encoded.constData(), 0700) != 0 && errno != EEXIST)
         return std::nullopt;
     if (!isPrivateFolder(encoded))
         return std::nullopt;
     return path;
+}
+
+} // namespace
+
+std::optional<QString> userRoot()
+{
+    return privateFolder(QDir::tempPath() + QStringLiteral("/orvanta-%1").arg(::getuid()));
+}
+
+std::optional<QString> namedFolder(const QString &name)
+{
+    const auto root = userRoot();
+    if (!root || name.isEmpty() || name.contains(QLatin1Char('/')) || name.startsWith(QLatin1Char('.')))
+        return std::nullopt;
+    return privateFolder(QDir(*root).filePath(name));
 }
 
 std::optional<QString> makeFolderIn(const QString &parent, const QString &prefix)

@@ -16,6 +16,10 @@ namespace ScratchSpace {
 // (for example a link or another user's folder in its place).
 std::optional<QString> userRoot();
 
+// The folder `<root>/<name>` with mode 0700, created when missing; nothing when it cannot be
+// created or is not the user's own private folder.
+std::optional<QString> namedFolder(const QString &name);
+
 // A new folder `<root>/<prefix><UUID>` with mode 0700; nothing when it cannot be created.
 std::optional<QString> makeFolder(const QString &prefix);
 

@@ -8,12 +8,12 @@
 class HapticFeedback final
 {
 public:
-    enum class Event { light, medium, error, success, selection };
+    enum class Event { light, medium, error, success, selection, heavy };
 
     void play(Event event);
     int count(Event event) const;
     int total() const;
 
 private:
-    std::array<int, 5> m_counts {};
+    std::array<int, 6> m_counts {};
 };

@@ -44,6 +44,9 @@ const QHash<QString, QString> &table()
         {QStringLiteral("lock.document"), QStringLiteral("document-encrypt")},
         {QStringLiteral("person.crop.circle.badge.checkmark"), QStringLiteral("edit-image-face-detect")},
         {QStringLiteral("person.crop.rectangle.fill"), QStringLiteral("im-user")},
+        {QStringLiteral("person.crop.rectangle"), QStringLiteral("im-user")},
+        {QStringLiteral("circle.dotted"), QStringLiteral("tool_elliptical_selection")},
+        {QStringLiteral("photo.fill"), QStringLiteral("insert-image")},
         {QStringLiteral("eraser.line.dashed"), QStringLiteral("draw-eraser")},
         {QStringLiteral("eraser"), QStringLiteral("draw-eraser")},
         {QStringLiteral("paintbrush.pointed"), QStringLiteral("draw-brush")},
@@ -268,6 +271,9 @@ const QHash<QString, QString> &table()
         {QStringLiteral("lock.fill"), QStringLiteral("object-locked")},
         {QStringLiteral("lock.open"), QStringLiteral("object-unlocked")},
         {QStringLiteral("lock.open.fill"), QStringLiteral("object-unlocked")},
+        // portrait studio recipes and batches
+        {QStringLiteral("bookmark"), QStringLiteral("bookmarks")},
+        {QStringLiteral("square.stack.3d.up"), QStringLiteral("view-multiple-objects")},
         {QStringLiteral("hand.raised.fill"), QStringLiteral("hand")},
         {QStringLiteral("exclamationmark.circle.fill"), QStringLiteral("dialog-error")},
         // file hash and ZIP tool
@@ -311,6 +317,13 @@ const QHash<QString, QString> &table()
         {QStringLiteral("envelope.fill"), QStringLiteral("mail-message")},
         {QStringLiteral("link"), QStringLiteral("edit-link")},
         {QStringLiteral("camera.fill"), QStringLiteral("camera-photo")},
+        // camera scanner
+        {QStringLiteral("flashlight.on.fill"), QStringLiteral("flashlight-on")},
+        {QStringLiteral("flashlight.off.fill"), QStringLiteral("flashlight-off")},
+        {QStringLiteral("grid.circle"), QStringLiteral("view-grid")},
+        {QStringLiteral("grid.circle.fill"), QStringLiteral("view-grid")},
+        {QStringLiteral("viewfinder"), QStringLiteral("select-rectangular")},
+        {QStringLiteral("book"), QStringLiteral("story-editor")},
         // settings and about
         {QStringLiteral("textformat.size"), QStringLiteral("format-font-size-more")},
         {QStringLiteral("bolt.shield.fill"), QStringLiteral("security-high")},

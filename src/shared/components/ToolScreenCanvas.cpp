@@ -88,6 +88,19 @@ QScrollArea *scrollArea(QWidget *content, QWidget *parent)
     return scroll;
 }
 
+QWidget *sidewaysStrip(QWidget *row, QWidget *parent)
+{
+    auto *scroll = new QScrollArea(parent);
+    scroll->setWidget(row);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setFixedHeight(row->sizeHint().height());
+    return scroll;
+}
+
 void scrollToTop(QScrollArea *area, QWidget *target)
 {
     auto *bar = area->verticalScrollBar();

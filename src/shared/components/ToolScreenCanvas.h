@@ -44,6 +44,10 @@ ToolWaitHost *fillWaiting(QWidget *screen, QWidget *scroll);
 // canvas of the screen behind them shows through.
 QScrollArea *scrollArea(QWidget *content, QWidget *parent = nullptr);
 
+// A strip that scrolls `row`, a row of chips, sideways without scroll bars; as tall as the row and
+// transparent, so the card behind it shows through.
+QWidget *sidewaysStrip(QWidget *row, QWidget *parent);
+
 // Takes every item out of `layout`, a screen's changing sections: their widgets are hidden at
 // once and deleted once control returns to the event loop (one of them may be sending a signal).
 void discardSections(QLayout *layout);

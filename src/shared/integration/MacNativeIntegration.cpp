@@ -12,6 +12,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
+#include "core/services/MacUpdateCheckService.h"
 #include "platform/desktop/AppBundleLayout.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
@@ -129,7 +130,5 @@ HalvicorAPI::Labels MacNativeIntegration::quitLabels()
 
 QString MacNativeIntegration::updateFailureText(const HalvicorAPI::UpdateFailure &failure)
 {
-    if (failure.key.contains(QLatin1String("%@")))
-        return AppLocalization::format(failure.key, { failure.detail });
-    return AppLocalization::string(failure.key);
+    return MacUpdateCheckService::updateFailureText(failure);
 }

@@ -99,7 +99,7 @@ protected:
     {
         MacUpdateCheckService::State state;
         state.phase = phase;
-        state.manifest = {QStringLiteral("2.3.0"), 45, QUrl(url)};
+        state.manifest = {QStringLiteral("2.3.0"), 45, url, std::nullopt, {}, std::nullopt};
         state.text = text;
         state.progress = 0.125;
         state.receivedBytes = 1572864;

@@ -6,21 +6,33 @@
 //   ended                       the event loop has ended (the application's final shutdown)
 // Standard input: "quit" asks the controller to quit; after "ended" the program
 // exits at the end of input or at the line "exit".
+//   state <phase> <text>        with --serve: the update service's state as it changes
 // Usage: update_fake_app <plug-in folder> <install folder> <archive> <sha256> <vetoes>
+//        update_fake_app <plug-in folder> <install folder> --serve <manifest host> <CA file> <vetoes>
+// With --serve the update service checks the manifest host, downloads the release it announces
+// (trusting the CA in the PEM file) and hands it to the plug-in, as the user's update does.
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QSslCertificate>
 #include <QElapsedTimer>
 #include <QPluginLoader>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <unistd.h>
 
 #include "core/integration/HalvicorAPI.h"
+#include "core/config/AppSite.h"
+#include "core/localization/AppLocalization.h"
 #include "core/integration/TerminationDelegate.h"
+#include "core/services/MacUpdateCheckService.h"
+#include "platform/settings/Settings.h"
 #include "shared/integration/MacTerminationController.h"
 
 namespace {
@@ -63,14 +75,15 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     const QStringList arguments = QApplication::arguments();
-    if (arguments.size() != 6) {
+    const bool serve = arguments.value(3) == QLatin1String("--serve");
+    if (arguments.size() != (serve ? 7 : 6)) {
         std::fprintf(stderr, "usage: update_fake_app <plug-ins> <install> <archive> <sha256> <vetoes>\n");
         return 2;
     }
 
     MacTerminationController controller(application);
     QElapsedTimer sinceCompletion;
-    VetoingDelegate delegate(arguments[5].toInt(), sinceCompletion);
+    VetoingDelegate delegate(arguments.constLast().toInt(), sinceCompletion);
     controller.setDelegate(&delegate);
 
     QPluginLoader loader(QDir(arguments[1]).filePath(QStringLiteral("libhalvicor.so")));
@@ -82,11 +95,35 @@ int main(int argc, char *argv[])
     }
     root->setProperty("updateInstallFolder", arguments[2]);
     api->installWithActiveTasks([] { return false; }, [](const HalvicorAPI::Completion &done) { done(); }, {});
-    api->installUpdateFromDMG(QUrl::fromLocalFile(arguments[3]), QStringLiteral("app.orvanta"), arguments[4],
-        [&sinceCompletion](bool success, std::optional<HalvicorAPI::UpdateFailure> failure) {
-            sinceCompletion.start();
-            report(QStringLiteral("completion %1 %2").arg(success ? 1 : 0).arg(failure ? failure->key : QString()));
+    std::unique_ptr<MacUpdateCheckService> updates;
+    if (serve) {
+        Settings::standard().setValue(AppSite::downloadHostKey, QStringLiteral("127.0.0.1"));
+        Settings::standard().setValue(AppSite::updateManifestHostKey, arguments[4]);
+        QFile ca(arguments[5]);
+        MacUpdateCheckService::Configuration config = MacUpdateCheckService::defaultConfiguration();
+        config.extraCaCertificates = QSslCertificate::fromData(ca.open(QIODevice::ReadOnly) ? ca.readAll() : QByteArray());
+        config.plugIn = [api] { return api; };
+        updates = std::make_unique<MacUpdateCheckService>(config);
+        MacUpdateCheckService *service = updates.get();
+        QObject::connect(service, &MacUpdateCheckService::stateChanged, service, [service, &sinceCompletion] {
+            const MacUpdateCheckService::State &state = service->state();
+            report(QStringLiteral("state %1 %2").arg(int(state.phase)).arg(state.text));
+            if (state.phase == MacUpdateCheckService::Phase::available)
+                QTimer::singleShot(0, service, [service] { service->startInAppUpdate(service->state().manifest); });
+            if (state.phase == MacUpdateCheckService::Phase::installing && !sinceCompletion.isValid()
+                && state.text == AppLocalization::string(QStringLiteral("update.install.ready"))) {
+                sinceCompletion.start();
+                report(QStringLiteral("completion 1"));
+            }
         });
+        service->checkForUpdates(true);
+    } else {
+        api->installUpdateFromDMG(QUrl::fromLocalFile(arguments[3]), QStringLiteral("app.orvanta"), arguments[4],
+            [&sinceCompletion](bool success, std::optional<HalvicorAPI::UpdateFailure> failure) {
+                sinceCompletion.start();
+                report(QStringLiteral("completion %1 %2").arg(success ? 1 : 0).arg(failure ? failure->key : QString()));
+            });
+    }
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &controller, [&controller, &input] {

@@ -33,6 +33,15 @@ void ImageToPDFPageList::replace(const std::shared_ptr<DesktopImageImportSession
     m_pages = pages(session);
 }
 
+void ImageToPDFPageList::replace(const QStringList &paths)
+{
+    m_pages.clear();
+    for (const QString &path : paths) {
+        const QFileInfo file(path);
+        m_pages.append(Page { path, file.fileName(), file.size(), nullptr });
+    }
+}
+
 void ImageToPDFPageList::append(const std::shared_ptr<DesktopImageImportSession> &session)
 {
     m_pages.append(pages(session));

@@ -28,6 +28,8 @@ public:
     static QString displayName(const QString &stagedPath, qsizetype index);
 
     void replace(const std::shared_ptr<DesktopImageImportSession> &session);
+    // Files read in place, known by their own names; no session keeps them.
+    void replace(const QStringList &paths);
     void append(const std::shared_ptr<DesktopImageImportSession> &session);
 
     // Ascending by shown name, digit runs by value and letter case ignored, in the

@@ -102,6 +102,14 @@ ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent,
     refresh();
 }
 
+ImageToPDFView::ImageToPDFView(ProcessingHistoryStore &history, const QStringList &initialImagePaths, QWidget *parent,
+    MacFileImportInbox *inbox)
+    : ImageToPDFView(history, parent, inbox)
+{
+    m_pages.replace(initialImagePaths);
+    listChanged();
+}
+
 ImageToPDFView::~ImageToPDFView() = default;
 
 QSize ImageToPDFView::sizeHint() const

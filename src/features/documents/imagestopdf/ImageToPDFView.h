@@ -39,6 +39,9 @@ public:
     // `history` must outlive the screen's runs; `inbox` is the shared one unless given.
     explicit ImageToPDFView(ProcessingHistoryStore &history, QWidget *parent = nullptr,
         MacFileImportInbox *inbox = nullptr);
+    // The list starts with `initialImagePaths`, read in place, in that order.
+    ImageToPDFView(ProcessingHistoryStore &history, const QStringList &initialImagePaths, QWidget *parent = nullptr,
+        MacFileImportInbox *inbox = nullptr);
     ~ImageToPDFView() override;
 
     const ImageToPDFPageList &pageList() const { return m_pages; }

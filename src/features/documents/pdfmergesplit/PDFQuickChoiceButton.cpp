@@ -1,10 +1,10 @@
 #include "features/documents/pdfmergesplit/PDFQuickChoiceButton.h"
 
 #include <QPushButton>
-#include <QScrollArea>
 
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/ToolScreenCanvas.h"
 
 QPushButton *pdfQuickChoiceButton(const QString &objectName, const QString &title, QWidget *parent)
 {
@@ -23,13 +23,5 @@ QPushButton *pdfQuickChoiceButton(const QString &objectName, const QString &titl
 
 QWidget *pdfQuickChoiceStrip(QWidget *row, QWidget *parent)
 {
-    auto *scroll = new QScrollArea(parent);
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->setFixedHeight(row->sizeHint().height());
-    return scroll;
+    return ToolScreenCanvas::sidewaysStrip(row, parent);
 }

@@ -68,13 +68,7 @@ CollageView::CollageView(ProcessingHistoryStore &history, QWidget *parent)
     column->addWidget(m_picker);
     m_banner = new MediaImportFeedbackBanner(std::nullopt, content);
     column->addWidget(m_banner);
-    m_sections = new QVBoxLayout;
-    m_sections->setSpacing(20);
-    column->addLayout(m_sections);
-    m_results = new QVBoxLayout;
-    column->addLayout(m_results);
-    column->addStretch(1);
-    m_waitHost = ToolScreenCanvas::fillWaiting(this, ToolScreenCanvas::scrollArea(content));
+    std::tie(m_sections, m_results, m_waitHost) = PhotoToolSections::finishColumn(this, content, column);
     connect(m_state, &CollageState::changed, this, &CollageView::refresh);
     refresh();
 }

@@ -10,8 +10,12 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
+#include "features/documents/imagestopdf/ImageToPDFRunner.h"
+#include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "features/enhancement/PhotoToolSections.h"
+#include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/longimage/LongImageState.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/SystemSymbols.h"
@@ -23,6 +27,8 @@
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/TintedSegments.h"
+#include "shared/components/ToolButtonStyle.h"
+#include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
@@ -74,6 +80,7 @@ void add(QVBoxLayout *layout, QWidget *section)
 
 LongImageView::LongImageView(ProcessingHistoryStore &history, QWidget *parent)
     : QWidget(parent)
+    , m_history(history)
     , m_state(new LongImageState(history, this))
 {
     setObjectName(QStringLiteral("long-image-view"));
@@ -265,6 +272,65 @@ QWidget *LongImageView::buildSeamCard(int seam, QWidget *parent)
     return card;
 }
 
+QWidget *LongImageView::buildFollowUpCard(const QString &resultPath, QWidget *parent)
+{
+    auto *card = new ToolSurfaceCard(cardBlue(), parent);
+    card->setObjectName(QStringLiteral("long-image-follow-ups"));
+    card->contentLayout()->setSpacing(10);
+    card->contentLayout()->addWidget(
+        plainTextLabel(localized("long-image.follow-up.title"), ComponentFont::headline(), AppTheme::ink(), card));
+    card->contentLayout()->addWidget(
+        plainTextLabel(localized("long-image.follow-up.note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    row->addStretch(1);
+    const struct
+    {
+        const char *key;
+        const char *name;
+        const char *symbol;
+        FollowUp followUp;
+    } links[] = {
+        {"long-image.follow-up.redact", "long-image-follow-up-redaction", "eye.slash", FollowUp::redaction},
+        {"long-image.follow-up.markup", "long-image-follow-up-markup", "pencil.and.outline", FollowUp::markup},
+        {"long-image.follow-up.pdf", "long-image-follow-up-pdf", "doc.fill", FollowUp::pdf},
+    };
+    for (const auto &link : links) {
+        QPushButton *button = ToolButtonStyle::bordered(QString::fromLatin1(link.name), localized(link.key), AppTheme::teal(),
+                                                        card, QString::fromLatin1(link.symbol));
+        button->setFont(ComponentFont::subheadline(QFont::DemiBold));
+        connect(button, &QPushButton::clicked, this,
+                [this, resultPath, followUp = link.followUp] { openFollowUp(followUp, resultPath); });
+        row->addWidget(button);
+    }
+    row->addStretch(1);
+    card->contentLayout()->addLayout(row);
+    return card;
+}
+
+void LongImageView::openFollowUp(FollowUp followUp, const QString &resultPath)
+{
+    QWidget *screen = nullptr;
+    QString toolID;
+    switch (followUp) {
+    case FollowUp::redaction:
+        screen = new PrivacyRedactionView(m_history, resultPath);
+        toolID = PrivacyRedactionView::toolID;
+        break;
+    case FollowUp::markup:
+        screen = new ImageAnnotationView(m_history, resultPath);
+        toolID = ImageAnnotationView::toolID;
+        break;
+    case FollowUp::pdf:
+        screen = new ImageToPDFView(m_history, QStringList{resultPath});
+        toolID = ImageToPDFRunner::toolID();
+        break;
+    }
+    // Usage inside the pushed screen counts under its own tool.
+    screen->setProperty("analyticsToolID", toolID);
+    ToolNavigationStack::push(this, screen);
+}
+
 void LongImageView::rebuildControls()
 {
     PhotoToolSections::discard(m_controls);
@@ -297,6 +363,7 @@ void LongImageView::refresh()
                                               [this] { m_state->stitch(); }, {}, m_picker->parentWidget());
         card->setObjectName(QStringLiteral("long-image-result"));
         add(m_results, card);
+        add(m_results, buildFollowUpCard(*m_state->resultPath(), m_picker->parentWidget()));
     }
     PhotoToolSections::showError(this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
 }

@@ -32,6 +32,14 @@ public:
     // The library picker for up to 30 photos.
     void choosePhotos();
 
+    // The tools a result is handed on to, each pushed over this screen with the result as input.
+    enum class FollowUp {
+        redaction,
+        markup,
+        pdf,
+    };
+    void openFollowUp(FollowUp followUp, const QString &resultPath);
+
 private:
     void refresh();
     void rebuildControls();
@@ -39,8 +47,10 @@ private:
     QWidget *buildListCard(QWidget *parent);
     QWidget *buildShortcutCard(QWidget *parent);
     QWidget *buildSeamCard(int seam, QWidget *parent);
+    QWidget *buildFollowUpCard(const QString &resultPath, QWidget *parent);
     void requestThumbnail(const QString &path);
 
+    ProcessingHistoryStore &m_history;
     LongImageState *m_state;
     ToolWaitHost *m_waitHost = nullptr;
     PhotoPickerCard *m_picker = nullptr;

@@ -79,6 +79,9 @@ void save(const QList<PortraitRecipe> &recipes)
         array.append(encode(recipes[i]));
     const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
 
+    // A folder in the file's place is not ours to move.
+    if (QFileInfo(path).isDir())
+        throw FileOperationError(path, EISDIR, QStringLiteral("a folder holds the recipes' place"));
     if (!stored(path)) {
         // Keep what could not be read rather than write over it.
         const QString aside = path + QStringLiteral(".unreadable-")

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
+#include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
+#include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
@@ -49,6 +52,16 @@ bool isCancellation(const std::exception_ptr &caught)
     }
 }
 
+// The control at 0 on the side; nothing when it already reads 0 there and, for both sides, has
+// no side values to drop, so that a reset without effect is no undo step.
+void resetToZero(PortraitFaceEdit &edit, PortraitControl control, PortraitSide side)
+{
+    const bool sideValues = edit.leftValues.contains(control) || edit.rightValues.contains(control);
+    if (edit.rawValue(control, side) == 0 && (side != PortraitSide::both || !sideValues))
+        return;
+    edit.set(0, control, side);
+}
+
 } // namespace
 
 PortraitStudioController::PortraitStudioController(Engine engine, Runners runners, MacPortraitTaskModel &desktopTask,
@@ -60,8 +73,12 @@ PortraitStudioController::PortraitStudioController(Engine engine, Runners runner
     , m_desktopDrafts(desktopDrafts)
     , m_modelContext(modelContext)
 {
+    // The same processing the window gives the queue, for a studio opened without it.
+    if (!m_desktopTask.hasBuiltInProcess())
+        m_desktopTask.setBuiltInProcess(&PortraitBatchProcessing::performSavedRecipe);
     m_lastQueue = queuedURLs(m_desktopTask);
     m_wasRunning = m_desktopTask.isRunning();
+    m_connections.append(connect(&m_desktopTask, &MacPortraitTaskModel::stateChanged, this, [this] { notify(); }));
     m_connections.append(connect(&m_desktopTask, &MacBatchTaskModel::queueChanged, this, [this] {
         const QStringList urls = queuedURLs(m_desktopTask);
         if (urls != m_lastQueue) {
@@ -99,6 +116,34 @@ int PortraitStudioController::fullSizeBound(QSize size)
     const double area = double(size.width()) * double(size.height());
     const double scale = std::min(std::sqrt(fullSizePixelLimit / area), 1.0);
     return int(std::floor(scale * std::max(size.width(), size.height())));
+}
+
+qlonglong PortraitStudioController::parameterReadout(float value)
+{
+    return std::llround(double(value) * 100);
+}
+
+qlonglong PortraitStudioController::strengthReadout(float value)
+{
+    return qlonglong(std::trunc(double(value) * 100));
+}
+
+QString PortraitStudioController::trimmedRecipeName(const QString &name)
+{
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && name.at(begin).isSpace())
+        ++begin;
+    while (end > begin && name.at(end - 1).isSpace())
+        --end;
+    const QString trimmed = name.mid(begin, end - begin);
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, trimmed);
+    int count = 0;
+    while (clusters.toNextBoundary() >= 0) {
+        if (++count == recipeNameLimit)
+            return trimmed.left(clusters.position());
+    }
+    return trimmed;
 }
 
 // --- Derived values.
@@ -141,10 +186,36 @@ bool PortraitStudioController::selectedControlUnavailable() const
     return m_analysis->faces.at(std::size_t(m_selectedFace)).unavailableControls.contains(m_selectedControl);
 }
 
+bool PortraitStudioController::hasForeground() const
+{
+    return m_analysis && m_analysis->foreground.has_value();
+}
+
+bool PortraitStudioController::parameterSliderDisabled() const
+{
+    return selectedControlUnavailable() || (m_selectedControl == PortraitControl::backgroundBlur && !hasForeground());
+}
+
+QImage PortraitStudioController::faceThumbnail(int index) const
+{
+    if (!m_analysis || index < 0 || index >= int(m_analysis->faces.size()))
+        return {};
+    const QImage &image = m_analysis->referenceImage;
+    const QRectF bounds = m_analysis->faces.at(std::size_t(index)).normalizedBounds;
+    const QRect pixels = QRectF(bounds.x() * image.width(), bounds.y() * image.height(), bounds.width() * image.width(),
+        bounds.height() * image.height())
+                             .toAlignedRect()
+                             .intersected(image.rect());
+    if (pixels.isEmpty())
+        return {};
+    return image.copy(pixels);
+}
+
 // --- Screen life.
 
 void PortraitStudioController::open()
 {
+    m_recipes = PortraitRecipeStore::load();
     m_desktopTask.setModelContext(m_modelContext);
     const QStringList urls = queuedURLs(m_desktopTask);
     m_lastQueue = urls;
@@ -516,6 +587,42 @@ void PortraitStudioController::setSliderValue(float value)
     notify();
 }
 
+void PortraitStudioController::resetControl()
+{
+    const PortraitControl control = m_selectedControl;
+    const PortraitSide side = m_selectedSide;
+    const int face = m_selectedFace;
+    applyOneShotEdit([control, side, face](PortraitEditDocument &copy) {
+        if (PortraitControls::isGlobal(control))
+            resetToZero(copy.global, control, PortraitSide::both);
+        else if (face >= 0 && face < copy.faces.size())
+            resetToZero(copy.faces[face], control, side);
+    });
+}
+
+void PortraitStudioController::resetGroup()
+{
+    const PortraitControlGroup group = m_selectedGroup;
+    const int face = m_selectedFace;
+    applyOneShotEdit([group, face](PortraitEditDocument &copy) {
+        PortraitFaceEdit *edit = nullptr;
+        if (group == PortraitControlGroup::background)
+            edit = &copy.global;
+        else if (face >= 0 && face < copy.faces.size())
+            edit = &copy.faces[face];
+        if (!edit)
+            return;
+        for (const PortraitControl control : PortraitControlGroups::controls(group))
+            resetToZero(*edit, control, PortraitSide::both);
+    });
+}
+
+void PortraitStudioController::setShowingStrengths(bool on)
+{
+    m_showingStrengths = on;
+    notify();
+}
+
 // --- Lip colours and strengths.
 
 void PortraitStudioController::chooseLipShade(const QString &rawValue)
@@ -727,6 +834,153 @@ void PortraitStudioController::applyStyle(PortraitStyle style)
     m_statusMessage = PortraitStudioText::text(style == PortraitStyle::natural
             ? QStringLiteral("portrait.studio.style.naturalApplied")
             : QStringLiteral("portrait.studio.style.applied"));
+    notify();
+}
+
+// --- Recipes.
+
+void PortraitStudioController::beginSaveRecipe()
+{
+    if (!canEdit())
+        return;
+    m_recipeName = PortraitStudioText::text(QStringLiteral("portrait.studio.recipe.defaultName"));
+    m_showingSaveRecipe = true;
+    notify();
+}
+
+void PortraitStudioController::setRecipeName(const QString &name)
+{
+    m_recipeName = name;
+}
+
+void PortraitStudioController::cancelSaveRecipe()
+{
+    m_showingSaveRecipe = false;
+    notify();
+}
+
+bool PortraitStudioController::storeRecipes(const QList<PortraitRecipe> &recipes)
+{
+    try {
+        PortraitRecipeStore::save(recipes);
+        return true;
+    } catch (...) {
+        m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
+        return false;
+    }
+}
+
+void PortraitStudioController::saveRecipe()
+{
+    m_showingSaveRecipe = false;
+    const QString name = trimmedRecipeName(m_recipeName);
+    if (name.isEmpty() || m_selectedFace < 0 || m_selectedFace >= m_document.faces.size()) {
+        notify();
+        return;
+    }
+    PortraitRecipe recipe;
+    recipe.name = name;
+    recipe.face = currentFace();
+    recipe.global = m_document.global;
+    QList<PortraitRecipe> next = m_recipes;
+    next.prepend(recipe);
+    if (next.size() > PortraitRecipeStore::maximumRecipes)
+        next.resize(PortraitRecipeStore::maximumRecipes);
+    if (storeRecipes(next)) {
+        m_recipes = next;
+        m_statusMessage = PortraitStudioText::text(QStringLiteral("portrait.studio.recipe.saved"));
+    }
+    notify();
+}
+
+void PortraitStudioController::setShowingRecipes(bool on)
+{
+    m_showingRecipes = on;
+    notify();
+}
+
+void PortraitStudioController::applyRecipe(const PortraitRecipe &recipe)
+{
+    if (!canEdit())
+        return;
+    const int face = m_selectedFace;
+    applyOneShotEdit([&recipe, face](PortraitEditDocument &copy) {
+        if (face < 0 || face >= copy.faces.size())
+            return;
+        copy.faces[face] = copy.faces.at(face).applyingRecipe(recipe.face);
+        copy.global = copy.global.applyingRecipe(recipe.global);
+    });
+    m_selectedStyle.reset();
+    m_showingRecipes = false;
+    notify();
+}
+
+void PortraitStudioController::deleteRecipes(QList<int> rows)
+{
+    const QList<PortraitRecipe> before = m_recipes;
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (const int row : std::as_const(rows))
+        if (row >= 0 && row < m_recipes.size())
+            m_recipes.removeAt(row);
+    if (m_recipes == before)
+        return;
+    if (!storeRecipes(m_recipes))
+        m_recipes = before;
+    notify();
+}
+
+// --- Batch.
+
+bool PortraitStudioController::batchPanelShown() const
+{
+    return m_desktopTask.queue().size() >= batchPanelMinimum;
+}
+
+QString PortraitStudioController::batchStartTitle() const
+{
+    if (!m_desktopTask.outputs().isEmpty())
+        return PortraitStudioText::text(QStringLiteral("portrait.studio.batch.startUnfinished"));
+    return PortraitStudioText::format(QStringLiteral("portrait.studio.batch.start.format"),
+        { qlonglong(m_desktopTask.queue().size()) });
+}
+
+bool PortraitStudioController::batchStartEnabled() const
+{
+    const QList<MacBatchItem> &queue = m_desktopTask.queue();
+    return canEdit() && !m_desktopImporting && !m_desktopTask.isRunning()
+        && std::any_of(queue.cbegin(), queue.cend(), [](const MacBatchItem &item) { return !item.output; });
+}
+
+bool PortraitStudioController::batchRetryEnabled() const
+{
+    return !m_isExporting && !m_desktopImporting;
+}
+
+void PortraitStudioController::startBatch()
+{
+    if (!batchStartEnabled())
+        return;
+    endTransaction();
+    PortraitRecipe recipe;
+    recipe.name = PortraitStudioText::text(QStringLiteral("portrait.studio.batch.recipeName"));
+    recipe.face = currentFace();
+    recipe.global = m_document.global;
+    m_desktopTask.startRun(PortraitRecipeStore::encode(recipe));
+    notify();
+}
+
+void PortraitStudioController::retryBatch()
+{
+    if (!batchRetryEnabled() || !m_desktopTask.canRetry() || !m_desktopTask.recipeSnapshot())
+        return;
+    m_desktopTask.startRun(*m_desktopTask.recipeSnapshot());
+    notify();
+}
+
+void PortraitStudioController::cancelBatch()
+{
+    m_desktopTask.cancelRun();
     notify();
 }
 

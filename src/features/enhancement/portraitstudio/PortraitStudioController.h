@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/portraitstudio/PortraitControlGroup.h"
 #include "features/enhancement/portraitstudio/PortraitEditDocument.h"
+#include "features/enhancement/portraitstudio/PortraitRecipe.h"
 #include "features/enhancement/portraitstudio/PortraitSide.h"
 #include "features/enhancement/portraitstudio/PortraitStudioEngine.h"
 #include "features/enhancement/portraitstudio/PortraitStudioZoomRequest.h"
@@ -75,6 +77,9 @@ public:
     static constexpr double maximumZoom = 8;
     static constexpr double zoomStep = 1.5;
     static constexpr int wideWidth = 850;
+    static constexpr int recipeNameLimit = 40;
+    // The batch panel shows from this many queued photos.
+    static constexpr int batchPanelMinimum = 2;
 
     PortraitStudioController(Engine engine, Runners runners, MacPortraitTaskModel &desktopTask,
         MacPortraitDraftStore &desktopDrafts, ProcessingHistoryStore *modelContext, QObject *parent = nullptr);
@@ -86,6 +91,14 @@ public:
     static double previewHeight(double contentHeight, bool wide, bool fullscreen);
     // The longer side of a full-size preview of a photo of `size` (at most 24.5 megapixels).
     static int fullSizeBound(QSize size);
+    // A control value as its readout shows it: value × 100, halves away from zero.
+    static qlonglong parameterReadout(float value);
+    // A strength as its readout shows it: value × 100 with the fraction cut off.
+    static qlonglong strengthReadout(float value);
+    // A control chip carries its dot: the value's magnitude is above 0.001.
+    static bool showsEffectDot(float value) { return std::abs(value) > 0.001f; }
+    // A typed recipe name: spaces trimmed at both ends, then at most 40 user-perceived characters.
+    static QString trimmedRecipeName(const QString &name);
 
     // --- State (read only outside).
     const std::optional<QString> &inputURL() const { return m_inputURL; }
@@ -121,6 +134,11 @@ public:
     bool desktopBrushActive() const { return m_desktopBrushActive; }
     bool erasingProtection() const { return m_erasingProtection; }
     double brushRadius() const { return m_brushRadius; }
+    bool showingStrengths() const { return m_showingStrengths; }
+    const QList<PortraitRecipe> &recipes() const { return m_recipes; }
+    const QString &recipeName() const { return m_recipeName; }
+    bool showingSaveRecipe() const { return m_showingSaveRecipe; }
+    bool showingRecipes() const { return m_showingRecipes; }
     MacPortraitTaskModel &desktopTask() const { return m_desktopTask; }
 
     // --- Derived values.
@@ -130,6 +148,12 @@ public:
     QImage displayedImage() const;
     std::optional<QRectF> selectedBounds() const;
     bool selectedControlUnavailable() const;
+    // The parameter slider is off: the control is unavailable on this face, or it is the
+    // background blur without a foreground.
+    bool parameterSliderDisabled() const;
+    bool hasForeground() const;
+    // Face `index` of the analysis cropped from the reference image to its bounds; null without one.
+    QImage faceThumbnail(int index) const;
 
     // --- Screen life.
     void open();
@@ -157,6 +181,11 @@ public:
     void setSliderValue(float value);
     // Changes a copy of the document and keeps it as one undo step when it differs.
     void applyOneShotEdit(const std::function<void(PortraitEditDocument &)> &change);
+    // The selected control at 0 on the selected side (global controls on both).
+    void resetControl();
+    // Every control of the selected group at 0 on both sides.
+    void resetGroup();
+    void setShowingStrengths(bool on);
 
     // --- Lip colours and strengths of the selected face.
     // One undo step: the shade, and a tint of 0.25 when the tint is 0.
@@ -188,6 +217,32 @@ public:
     // unlocked controls; one undo step when anything changes.
     void applyStyle(PortraitStyle style);
 
+    // --- Recipes.
+    // The save alert with the default name.
+    void beginSaveRecipe();
+    void setRecipeName(const QString &name);
+    void cancelSaveRecipe();
+    // Closes the alert and stores the selected person's edit and the global edit under the trimmed
+    // name, newest first, at most 30; a failed write keeps the list and shows unableToWrite.
+    void saveRecipe();
+    void setShowingRecipes(bool on);
+    // The recipe over the selected person and the global edit, locked controls kept; one undo step
+    // when anything changes. Closes the sheet and clears the style.
+    void applyRecipe(const PortraitRecipe &recipe);
+    // Removes the rows and writes the list; a failed write puts them back and shows unableToWrite.
+    void deleteRecipes(QList<int> rows);
+
+    // --- Batch.
+    bool batchPanelShown() const;
+    QString batchStartTitle() const;
+    bool batchStartEnabled() const;
+    bool batchRetryEnabled() const;
+    // The selected person's edit and the global edit over every queued photo without a result.
+    void startBatch();
+    // The last run's recipe again, while a retry is possible.
+    void retryBatch();
+    void cancelBatch();
+
     // --- Export.
     void exportPhoto();
 
@@ -208,6 +263,8 @@ private:
         double recordedDimension, const CancellationToken &token, const std::optional<Previews> &images,
         const std::optional<ProcessingError> &failure);
     void cancelRender();
+    // Writes the list; on failure shows unableToWrite and returns false.
+    bool storeRecipes(const QList<PortraitRecipe> &recipes);
     void notify() { Q_EMIT changed(); }
 
     Engine m_engine;
@@ -230,6 +287,11 @@ private:
     PortraitSide m_selectedSide = PortraitSide::both;
     std::optional<PortraitStyle> m_selectedStyle;
     bool m_showingProtection = false;
+    bool m_showingStrengths = false;
+    QList<PortraitRecipe> m_recipes;
+    QString m_recipeName;
+    bool m_showingSaveRecipe = false;
+    bool m_showingRecipes = false;
     bool m_erasingProtection = false;
     double m_brushRadius = 0.025;
     bool m_fullscreen = false;

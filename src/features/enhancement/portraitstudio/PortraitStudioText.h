@@ -10,6 +10,10 @@
 namespace PortraitStudioText {
 
 QString text(const QString &key);
+inline QString text(const char *key)
+{
+    return text(QString::fromLatin1(key));
+}
 // `text` with printf-style arguments, substituted after the script transform.
 QString format(const QString &key, const QVariantList &arguments);
 

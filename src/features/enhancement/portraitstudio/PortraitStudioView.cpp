@@ -1,7 +1,11 @@
 #include "features/enhancement/portraitstudio/PortraitStudioView.h"
 
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QFileInfo>
+#include <QFrame>
+#include <QPainter>
+#include <QPainterPath>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -19,28 +23,87 @@
 #include "features/enhancement/portraitretouch/PortraitRetouchSettings.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioCanvas.h"
+#include "features/enhancement/portraitstudio/PortraitStudioBatchPanel.h"
 #include "features/enhancement/portraitstudio/PortraitStudioController.h"
 #include "features/enhancement/portraitstudio/PortraitStudioPreviewWorker.h"
+#include "features/enhancement/portraitstudio/PortraitStudioRecipeSheet.h"
+#include "features/enhancement/portraitstudio/PortraitStudioSaveRecipeAlert.h"
 #include "features/enhancement/portraitstudio/PortraitStudioScrollCanvas.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/ComponentFont.h"
 #include "shared/components/MacImageImportCard.h"
+#include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "shared/components/SegmentedChoice.h"
+#include "shared/components/SystemColors.h"
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 namespace {
 
-QString text(const char *key)
-{
-    return PortraitStudioText::text(QString::fromLatin1(key));
-}
+using PortraitStudioText::text;
 
 constexpr int importLimit = 50;
+// Parameter and strength sliders: 1,000 steps over the range.
+constexpr int sliderSteps = 1000;
+constexpr int faceThumbnailSize = 34;
+constexpr int chipMarksWidth = 20;
+
+// A notice of the column: the information symbol beside a plain, muted text. Returns the text's
+// label; its parent is the row.
+QLabel *noticeRow(const QString &id, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(3, 0, 3, 0);
+    layout->setSpacing(6);
+    layout->addWidget(tintedSymbolLabel(QStringLiteral("info.circle"), 14, AppTheme::mutedInk(), row), 0, Qt::AlignTop);
+    QLabel *label = plainTextLabel(QString(), ComponentFont::sized(10), AppTheme::mutedInk(), row);
+    label->setObjectName(id);
+    layout->addWidget(label, 1);
+    return label;
+}
+
+// The image scaled to fill a circle `side` pixels wide.
+QPixmap circularThumbnail(const QImage &image, int side)
+{
+    QPixmap round(side, side);
+    round.fill(Qt::transparent);
+    QPainter painter(&round);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, side, side));
+    painter.setClipPath(circle);
+    const QImage filled = image.scaled(side, side, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    painter.drawImage(QPoint((side - filled.width()) / 2, (side - filled.height()) / 2), filled);
+    return round;
+}
+
+// A control chip's marks after its title: the lock of a locked control, then the dot of one
+// with an effect (drawn right to left, as the chip lays it out).
+QIcon chipMarks(bool locked, bool dot)
+{
+    if (!locked && !dot)
+        return {};
+    QPixmap marks(chipMarksWidth, 10);
+    marks.fill(Qt::transparent);
+    QPainter painter(&marks);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (dot) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::ink());
+        painter.drawEllipse(QRectF(0, 3, 4, 4));
+    }
+    if (locked)
+        painter.drawPixmap(QRect(chipMarksWidth - 9, 0, 9, 9), SystemSymbols::icon(QStringLiteral("lock.fill")).pixmap(9, 9));
+    return QIcon(marks);
+}
 
 QToolButton *toolbarButton(const QString &title, const QString &symbol, const QString &id, QWidget *parent)
 {
@@ -111,6 +174,8 @@ PortraitStudioView::PortraitStudioView(std::unique_ptr<PortraitStudioController>
     shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Minus), [this] { m_controller->zoomOut(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Equal), [this] { m_controller->zoomIn(); });
 
+    m_saveRecipeAlert = new PortraitStudioSaveRecipeAlert(*m_controller, this);
+    m_recipeSheet = new PortraitStudioRecipeSheet(*m_controller, this);
     connect(m_controller.get(), &PortraitStudioController::changed, this, &PortraitStudioView::refresh);
     refresh();
 }
@@ -183,11 +248,18 @@ QWidget *PortraitStudioView::buildToolbar()
         QStringLiteral("portrait-studio-menu"), row);
     m_menu->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_menu);
+    QAction *saveRecipe = menu->addAction(SystemSymbols::icon(QStringLiteral("square.and.arrow.down")),
+        text("portrait.studio.saveRecipe"));
+    saveRecipe->setObjectName(QStringLiteral("portrait-studio-save-recipe"));
+    connect(saveRecipe, &QAction::triggered, this, [this] { m_controller->beginSaveRecipe(); });
+    QAction *openRecipes = menu->addAction(SystemSymbols::icon(QStringLiteral("bookmark")), text("portrait.studio.recipes"));
+    openRecipes->setObjectName(QStringLiteral("portrait-studio-open-recipes"));
+    connect(openRecipes, &QAction::triggered, this, [this] { m_controller->setShowingRecipes(true); });
     QAction *reset = menu->addAction(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")),
         text("portrait.studio.resetAll"));
     reset->setObjectName(QStringLiteral("portrait-studio-reset-all"));
     connect(reset, &QAction::triggered, this, [this] { m_controller->resetAllPeople(); });
-    connect(menu, &QMenu::aboutToShow, this, [this, reset] { reset->setEnabled(m_controller->canEdit()); });
+    m_editActions = { saveRecipe, reset };
     m_menu->setMenu(menu);
     layout->addWidget(m_undo);
     layout->addWidget(m_redo);
@@ -286,15 +358,11 @@ QWidget *PortraitStudioView::buildColumn()
         AppTheme::teal(), [this] { m_controller->exportPhoto(); }, content);
     m_export->setObjectName(QStringLiteral("portrait-studio-export"));
     column->addWidget(m_export);
-    m_status = new QLabel(content);
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->setWordWrap(true);
-    m_status->setObjectName(QStringLiteral("portrait-studio-status"));
-    m_status->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; padding: 0 3px;").arg(AppTheme::mutedInk().name()));
-    column->addWidget(m_status);
     auto *resultHost = new QWidget(content);
     m_resultSlot = new QVBoxLayout(resultHost);
     m_resultSlot->setContentsMargins(0, 0, 0, 0);
+    m_batchPanel = new PortraitStudioBatchPanel(*m_controller, content);
+    column->addWidget(m_batchPanel);
     column->addWidget(resultHost);
     column->addWidget(makeImportCard(content));
     column->addStretch(1);
@@ -468,8 +536,6 @@ void PortraitStudioView::refreshColumn()
     m_export->setTitle(text(c.isExporting() ? "portrait.studio.exporting" : "portrait.studio.export"));
     m_export->setActionDisabled(c.exportDisabled());
     m_export->setLoading(c.isExporting());
-    m_status->setVisible(c.statusMessage().has_value());
-    m_status->setText(c.statusMessage().value_or(QString()));
     const QString result = c.resultURL().value_or(QString());
     if (result != m_resultShown) {
         m_resultShown = result;
@@ -502,8 +568,13 @@ QWidget *PortraitStudioView::buildPanel()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     m_faceRow = new QHBoxLayout;
-    m_faceRow->setSpacing(8);
+    m_faceRow->setSpacing(10);
     column->addLayout(m_faceRow);
+    column->addWidget(plainTextLabel(text("portrait.studio.faceHint"), ComponentFont::sized(9), AppTheme::mutedInk(), m_panel));
+    m_faceNotice = noticeRow(QStringLiteral("portrait-studio-face-notice"), m_panel);
+    column->addWidget(m_faceNotice->parentWidget());
+    m_status = noticeRow(QStringLiteral("portrait-studio-status"), m_panel);
+    column->addWidget(m_status->parentWidget());
 
     auto *styles = new QGridLayout;
     styles->setSpacing(6);
@@ -540,23 +611,103 @@ QWidget *PortraitStudioView::buildPanel()
     m_controlGrid->setSpacing(6);
     column->addLayout(m_controlGrid);
 
-    auto *sliderRow = new QHBoxLayout;
-    m_slider = new QSlider(Qt::Horizontal, m_panel);
-    m_slider->setObjectName(QStringLiteral("portrait-studio-slider"));
-    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_controller->beginTransaction(); });
-    connect(m_slider, &QSlider::sliderReleased, this, [this] { m_controller->endTransaction(); });
-    connect(m_slider, &QSlider::valueChanged, this, [this](int value) { m_controller->setSliderValue(float(value) / 1000.0f); });
-    m_readout = new QLabel(m_panel);
-    m_readout->setMinimumWidth(32);
-    m_lock = new QToolButton(m_panel);
+    // The side picker of two-sided controls.
+    m_sidePicker = new QWidget(m_panel);
+    m_sidePicker->setObjectName(QStringLiteral("portrait-studio-side"));
+    m_sidePicker->setAccessibleName(text("portrait.studio.side"));
+    auto *sideRow = new QHBoxLayout(m_sidePicker);
+    sideRow->setContentsMargins(0, 0, 0, 0);
+    sideRow->setSpacing(0);
+    sideRow->addWidget(lineLabel(text("portrait.studio.side"), 10, QFont::Normal, AppTheme::mutedInk(), m_sidePicker));
+    sideRow->addSpacing(8);
+    m_sideGroup = new QButtonGroup(m_sidePicker);
+    m_sideGroup->setExclusive(true);
+    const std::pair<PortraitSide, const char *> sides[] = { { PortraitSide::both, "portrait.studio.side.both" },
+        { PortraitSide::left, "portrait.studio.side.left" }, { PortraitSide::right, "portrait.studio.side.right" } };
+    for (const auto &[side, key] : sides) {
+        auto *segment = new QToolButton(m_sidePicker);
+        segment->setText(text(key));
+        segment->setCheckable(true);
+        segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        segment->setObjectName(QStringLiteral("portrait-studio-side-") + PortraitSides::rawValue(side));
+        m_sideGroup->addButton(segment, int(side));
+        sideRow->addWidget(segment, 1);
+    }
+    onSegmentChosen(m_sideGroup, this, [this](int id) {
+        const auto side = PortraitSide(id);
+        if (side != m_controller->selectedSide())
+            m_controller->setSelectedSide(side);
+    });
+    column->addWidget(m_sidePicker);
+
+    // The parameter block: header, slider over its zero mark, scale and notes.
+    m_parameter = new QWidget(m_panel);
+    m_parameter->setObjectName(QStringLiteral("portrait-studio-parameter"));
+    auto *parameter = new QVBoxLayout(m_parameter);
+    parameter->setContentsMargins(0, 0, 0, 0);
+    parameter->setSpacing(6);
+    auto *header = new QHBoxLayout;
+    m_controlTitle = lineLabel(QString(), 12, QFont::DemiBold, AppTheme::ink(), m_parameter);
+    header->addWidget(m_controlTitle);
+    header->addStretch(1);
+    m_readout = new QLabel(m_parameter);
+    m_readout->setObjectName(QStringLiteral("portrait-studio-value"));
+    m_readout->setFont(ComponentFont::subheadline());
+    m_readout->setTextFormat(Qt::PlainText);
+    header->addWidget(m_readout);
+    auto *resetControl = new QToolButton(m_parameter);
+    resetControl->setObjectName(QStringLiteral("portrait-studio-reset-control"));
+    resetControl->setIcon(SystemSymbols::icon(QStringLiteral("arrow.counterclockwise")));
+    resetControl->setFixedSize(30, 30);
+    resetControl->setAutoRaise(true);
+    resetControl->setAccessibleName(text("portrait.studio.resetControl"));
+    resetControl->setToolTip(text("portrait.studio.resetControl"));
+    connect(resetControl, &QToolButton::clicked, this, [this] { m_controller->resetControl(); });
+    header->addWidget(resetControl);
+    m_lock = new QToolButton(m_parameter);
     m_lock->setObjectName(QStringLiteral("portrait-studio-lock"));
     m_lock->setFixedSize(30, 30);
     m_lock->setAutoRaise(true);
     connect(m_lock, &QToolButton::clicked, this, [this] { m_controller->toggleLock(); });
-    sliderRow->addWidget(m_slider, 1);
-    sliderRow->addWidget(m_readout);
-    sliderRow->addWidget(m_lock);
-    column->addLayout(sliderRow);
+    header->addWidget(m_lock);
+    parameter->addLayout(header);
+
+    auto *sliderCell = new QGridLayout;
+    sliderCell->setContentsMargins(0, 0, 0, 0);
+    m_zeroMark = new QFrame(m_parameter);
+    m_zeroMark->setObjectName(QStringLiteral("portrait-studio-zero-mark"));
+    m_zeroMark->setFixedSize(1, 14);
+    m_zeroMark->setStyleSheet(QStringLiteral("background: %1;").arg(AppTheme::rgba(AppTheme::mutedInk(), 128)));
+    sliderCell->addWidget(m_zeroMark, 0, 0, Qt::AlignCenter);
+    m_slider = new QSlider(Qt::Horizontal, m_parameter);
+    m_slider->setRange(0, sliderSteps);
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { m_controller->beginTransaction(); });
+    connect(m_slider, &QSlider::sliderReleased, this, [this] { m_controller->endTransaction(); });
+    connect(m_slider, &QSlider::valueChanged, this, [this](int step) {
+        const float lower = PortraitControls::lowerBound(m_controller->selectedControl());
+        m_controller->setSliderValue(lower + (1 - lower) * float(step) / float(sliderSteps));
+    });
+    sliderCell->addWidget(m_slider, 0, 0);
+    parameter->addLayout(sliderCell);
+
+    auto *scale = new QHBoxLayout;
+    m_scaleLeft = lineLabel(QString(), 9, QFont::Normal, AppTheme::mutedInk(), m_parameter);
+    m_scaleMiddle = lineLabel(QString(), 9, QFont::Normal, AppTheme::mutedInk(), m_parameter);
+    m_scaleMiddle->setObjectName(QStringLiteral("portrait-studio-scale"));
+    auto *scaleRight = lineLabel(QStringLiteral("100"), 9, QFont::Normal, AppTheme::mutedInk(), m_parameter);
+    scale->addWidget(m_scaleLeft);
+    scale->addStretch(1);
+    scale->addWidget(m_scaleMiddle);
+    scale->addStretch(1);
+    scale->addWidget(scaleRight);
+    parameter->addLayout(scale);
+    m_blurNote = plainTextLabel(QString(), ComponentFont::sized(10), AppTheme::mutedInk(), m_parameter);
+    m_blurNote->setObjectName(QStringLiteral("portrait-studio-blur-note"));
+    parameter->addWidget(m_blurNote);
+    m_unavailableNote = plainTextLabel(QString(), ComponentFont::sized(10), SystemColors::orange(), m_parameter);
+    m_unavailableNote->setObjectName(QStringLiteral("portrait-studio-unavailable-note"));
+    parameter->addWidget(m_unavailableNote);
+    column->addWidget(m_parameter);
 
     m_lipRow = new QWidget(m_panel);
     auto *lips = new QHBoxLayout(m_lipRow);
@@ -574,6 +725,44 @@ QWidget *PortraitStudioView::buildPanel()
     lips->addStretch(1);
     column->addWidget(m_lipRow);
 
+    // Strength, protection and reset group.
+    auto *actions = new QHBoxLayout;
+    actions->setSpacing(12);
+    const auto actionButton = [this](const char *key, const QString &symbol, const QString &id) {
+        auto *button = new QToolButton(m_panel);
+        button->setText(text(key));
+        button->setAccessibleName(text(key));
+        if (!symbol.isEmpty()) {
+            button->setIcon(SystemSymbols::icon(symbol));
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        }
+        button->setObjectName(id);
+        button->setAutoRaise(true);
+        button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 12px; }").arg(AppTheme::teal().name()));
+        return button;
+    };
+    m_strengthsToggle = actionButton("portrait.studio.strengths", QStringLiteral("slider.horizontal.3"), QStringLiteral("portrait-studio-strengths"));
+    m_strengthsToggle->setCheckable(true);
+    connect(m_strengthsToggle, &QToolButton::clicked, this, [this] { m_controller->setShowingStrengths(!m_controller->showingStrengths()); });
+    m_protectionToggle = actionButton("portrait.studio.protect", QStringLiteral("hand.draw"), QStringLiteral("portrait-studio-protection"));
+    m_protectionToggle->setCheckable(true);
+    connect(m_protectionToggle, &QToolButton::clicked, this, [this] {
+        m_controller->setComparing(false);
+        m_controller->setShowingProtection(!m_controller->showingProtection());
+    });
+    auto *resetGroup = actionButton("portrait.studio.resetGroup", QString(), QStringLiteral("portrait-studio-reset-group"));
+    connect(resetGroup, &QToolButton::clicked, this, [this] { m_controller->resetGroup(); });
+    actions->addWidget(m_strengthsToggle);
+    actions->addWidget(m_protectionToggle);
+    actions->addStretch(1);
+    actions->addWidget(resetGroup);
+    column->addLayout(actions);
+
+    m_strengthPanel = new QWidget(m_panel);
+    m_strengthPanel->setObjectName(QStringLiteral("portrait-studio-strength-panel"));
+    auto *strengthColumn = new QVBoxLayout(m_strengthPanel);
+    strengthColumn->setContentsMargins(0, 0, 0, 0);
+    strengthColumn->setSpacing(10);
     const struct {
         const char *title;
         float PortraitFaceEdit::*field;
@@ -585,37 +774,29 @@ QWidget *PortraitStudioView::buildPanel()
     };
     for (const auto &row : strengths) {
         auto *line = new QHBoxLayout;
-        auto *title = new QLabel(text(row.title), m_panel);
+        auto *title = new QLabel(text(row.title), m_strengthPanel);
         title->setFixedWidth(110);
-        auto *slider = new QSlider(Qt::Horizontal, m_panel);
-        slider->setRange(0, 1000);
+        auto *slider = new QSlider(Qt::Horizontal, m_strengthPanel);
+        slider->setRange(0, sliderSteps);
         slider->setObjectName(QStringLiteral("portrait-studio-strength-") + QLatin1String(row.id));
         slider->setAccessibleName(text(row.title));
         const auto field = row.field;
         connect(slider, &QSlider::sliderPressed, this, [this] { m_controller->beginTransaction(); });
         connect(slider, &QSlider::sliderReleased, this, [this] { m_controller->endTransaction(); });
-        connect(slider, &QSlider::valueChanged, this, [this, field](int value) { m_controller->setStrength(field, float(value) / 1000.0f); });
-        auto *readout = new QLabel(m_panel);
+        connect(slider, &QSlider::valueChanged, this,
+            [this, field](int value) { m_controller->setStrength(field, float(value) / float(sliderSteps)); });
+        auto *readout = new QLabel(m_strengthPanel);
+        readout->setObjectName(QStringLiteral("portrait-studio-strength-value-") + QLatin1String(row.id));
         readout->setFixedWidth(28);
         line->addWidget(title);
         line->addWidget(slider, 1);
         line->addWidget(readout);
-        column->addLayout(line);
+        strengthColumn->addLayout(line);
         m_strengthSliders.append(slider);
         m_strengthReadouts.append(readout);
     }
-
-    m_protectionToggle = new QToolButton(m_panel);
-    m_protectionToggle->setObjectName(QStringLiteral("portrait-studio-protection"));
-    m_protectionToggle->setText(text("portrait.studio.protect"));
-    m_protectionToggle->setIcon(SystemSymbols::icon(QStringLiteral("hand.draw")));
-    m_protectionToggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_protectionToggle->setCheckable(true);
-    connect(m_protectionToggle, &QToolButton::clicked, this, [this] {
-        m_controller->setComparing(false);
-        m_controller->setShowingProtection(!m_controller->showingProtection());
-    });
-    column->addWidget(m_protectionToggle, 0, Qt::AlignLeft);
+    strengthColumn->addWidget(plainTextLabel(text("portrait.studio.strengthNote"), ComponentFont::sized(9), AppTheme::mutedInk(), m_strengthPanel));
+    column->addWidget(m_strengthPanel);
     column->addWidget(buildProtectionPanel());
     return m_panel;
 }
@@ -707,9 +888,9 @@ void PortraitStudioView::refreshPanel()
     m_panel->setVisible(c.analysis().has_value());
     m_panel->setEnabled(c.canEdit());
     const int faces = int(c.document().faces.size());
-    const QString key = QStringLiteral("%1/%2").arg(faces).arg(PortraitControlGroups::rawValue(c.selectedGroup()));
-    if (key != m_panelKey) {
-        m_panelKey = key;
+    const QString faceKey = QStringLiteral("%1/%2").arg(faces).arg(c.sessionID().toString());
+    if (faceKey != m_faceKey) {
+        m_faceKey = faceKey;
         while (QLayoutItem *item = m_faceRow->takeAt(0)) {
             delete item->widget();
             delete item;
@@ -719,10 +900,20 @@ void PortraitStudioView::refreshPanel()
             button->setText(PortraitStudioText::format(QStringLiteral("portrait.studio.person"), { qlonglong(i + 1) }));
             button->setCheckable(true);
             button->setObjectName(QStringLiteral("portrait-studio-face-%1").arg(i));
+            const QImage thumbnail = c.faceThumbnail(i);
+            if (!thumbnail.isNull()) {
+                button->setIcon(QIcon(circularThumbnail(thumbnail, faceThumbnailSize)));
+                button->setIconSize(QSize(faceThumbnailSize, faceThumbnailSize));
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            }
             connect(button, &QToolButton::clicked, this, [this, i] { m_controller->selectFace(i); });
             m_faceRow->addWidget(button);
         }
         m_faceRow->addStretch(1);
+    }
+    const QString controlKey = PortraitControlGroups::rawValue(c.selectedGroup());
+    if (controlKey != m_controlKey) {
+        m_controlKey = controlKey;
         while (QLayoutItem *item = m_controlGrid->takeAt(0)) {
             delete item->widget();
             delete item;
@@ -734,6 +925,9 @@ void PortraitStudioView::refreshPanel()
             button->setCheckable(true);
             button->setObjectName(QStringLiteral("portrait-studio-control-") + PortraitControls::rawValue(control));
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            // The lock and the dot follow the title.
+            button->setLayoutDirection(Qt::RightToLeft);
             connect(button, &QToolButton::clicked, this, [this, control] { m_controller->selectControl(control); });
             m_controlGrid->addWidget(button, index / 3, index % 3);
             ++index;
@@ -745,35 +939,81 @@ void PortraitStudioView::refreshPanel()
                 button->setChecked(button->objectName() == prefix + selected);
         }
     };
+    const std::optional<QString> faceNotice = c.analysis() && c.selectedFace() >= 0 && c.selectedFace() < int(c.analysis()->faces.size())
+        ? c.analysis()->faces.at(std::size_t(c.selectedFace())).geometry.notice
+        : std::nullopt;
+    m_faceNotice->setText(faceNotice.value_or(QString()));
+    m_faceNotice->parentWidget()->setVisible(faceNotice.has_value());
+    m_status->setText(c.statusMessage().value_or(QString()));
+    m_status->parentWidget()->setVisible(c.statusMessage().has_value());
     checkByName(QStringLiteral("portrait-studio-face-"), QString::number(c.selectedFace()));
     checkByName(QStringLiteral("portrait-studio-style-"), c.selectedStyle() ? PortraitStyles::rawValue(*c.selectedStyle()) : QString());
     checkByName(QStringLiteral("portrait-studio-group-"), PortraitControlGroups::rawValue(c.selectedGroup()));
     checkByName(QStringLiteral("portrait-studio-control-"), PortraitControls::rawValue(c.selectedControl()));
+    for (const PortraitControl control : PortraitControlGroups::controls(c.selectedGroup())) {
+        auto *chip = m_panel->findChild<QToolButton *>(QStringLiteral("portrait-studio-control-") + PortraitControls::rawValue(control));
+        if (!chip)
+            continue;
+        const PortraitFaceEdit edit = PortraitControls::isGlobal(control) ? c.document().global : c.currentFace();
+        const bool locked = edit.locks.contains(control);
+        const bool dot = PortraitStudioController::showsEffectDot(edit.rawValue(control, PortraitSide::both));
+        if (chip->property("locked").toBool() != locked || chip->property("hasEffect").toBool() != dot
+            || !chip->property("locked").isValid()) {
+            chip->setProperty("locked", locked);
+            chip->setProperty("hasEffect", dot);
+            chip->setIcon(chipMarks(locked, dot));
+            chip->setIconSize(QSize(chipMarksWidth, 10));
+        }
+    }
 
     const PortraitControl control = c.selectedControl();
+    m_sidePicker->setVisible(PortraitControls::supportsSides(control));
+    if (QAbstractButton *side = m_sideGroup->button(int(c.selectedSide())); side && !side->isChecked()) {
+        const QSignalBlocker block(m_sideGroup);
+        side->setChecked(true);
+    }
     const PortraitFaceEdit edit = PortraitControls::isGlobal(control) ? c.document().global : c.currentFace();
     const float value = edit.rawValue(control, c.selectedSide());
+    const float lower = PortraitControls::lowerBound(control);
+    const bool signedControl = lower < 0;
     {
         const QSignalBlocker block(m_slider);
-        m_slider->setRange(int(PortraitControls::lowerBound(control) * 1000), 1000);
         if (!m_slider->isSliderDown())
-            m_slider->setValue(int(std::lround(value * 1000)));
+            m_slider->setValue(int(std::lround((value - lower) / (1 - lower) * sliderSteps)));
     }
+    m_parameter->setEnabled(!c.parameterSliderDisabled());
+    m_slider->setObjectName(QStringLiteral("portrait-studio-slider-") + PortraitControls::rawValue(control));
     m_slider->setAccessibleName(PortraitControls::title(control));
-    m_readout->setText(QString::number(std::lround(double(value) * 100)));
+    m_controlTitle->setText(PortraitControls::title(control));
+    m_readout->setText(QString::number(PortraitStudioController::parameterReadout(value)));
+    m_zeroMark->setVisible(signedControl);
+    m_scaleLeft->setText(signedControl ? QStringLiteral("\u2212100") : QStringLiteral("0"));
+    m_scaleMiddle->setText(text(signedControl ? "portrait.studio.scale.signed" : "portrait.studio.scale.unsigned"));
+    const bool blur = control == PortraitControl::backgroundBlur;
+    m_blurNote->setVisible(blur);
+    if (blur) {
+        const bool foreground = c.hasForeground();
+        m_blurNote->setText(text(foreground ? "portrait.studio.blur.note" : "portrait.studio.blur.unavailable"));
+        m_blurNote->setStyleSheet(QStringLiteral("color: %1;").arg((foreground ? AppTheme::mutedInk() : SystemColors::orange()).name()));
+    }
+    m_unavailableNote->setVisible(c.selectedControlUnavailable());
+    m_unavailableNote->setText(text(control == PortraitControl::teethWhiten ? "portrait.studio.unavailable.teeth"
+                                                                             : "portrait.studio.unavailable.control"));
     const bool locked = edit.locks.contains(control);
     m_lock->setIcon(SystemSymbols::icon(locked ? QStringLiteral("lock.fill") : QStringLiteral("lock.open")));
     m_lock->setAccessibleName(text(locked ? "portrait.studio.unlock" : "portrait.studio.lock"));
     m_lock->setToolTip(m_lock->accessibleName());
     m_lipRow->setVisible(control == PortraitControl::lipTint);
     checkByName(QStringLiteral("portrait-studio-lip-"), c.currentFace().lipShade);
+    m_strengthsToggle->setChecked(c.showingStrengths());
+    m_strengthPanel->setVisible(c.showingStrengths());
     const PortraitFaceEdit face = c.currentFace();
     const float values[] = { face.skinStrength, face.shapeStrength, face.makeupStrength };
     for (int i = 0; i < m_strengthSliders.size(); ++i) {
         const QSignalBlocker block(m_strengthSliders.at(i));
         if (!m_strengthSliders.at(i)->isSliderDown())
-            m_strengthSliders.at(i)->setValue(int(std::lround(values[i] * 1000)));
-        m_strengthReadouts.at(i)->setText(QString::number(qlonglong(values[i] * 100)));
+            m_strengthSliders.at(i)->setValue(int(std::lround(values[i] * sliderSteps)));
+        m_strengthReadouts.at(i)->setText(QString::number(PortraitStudioController::strengthReadout(values[i])));
     }
     refreshProtectionPanel();
 }
@@ -789,10 +1029,15 @@ void PortraitStudioView::refresh()
         const QSignalBlocker block(m_compare);
         m_compare->setChecked(c.comparing());
     }
+    for (QAction *action : std::as_const(m_editActions))
+        action->setEnabled(c.canEdit());
     refreshStrip();
     refreshCanvas();
     refreshColumn();
     refreshPanel();
+    m_batchPanel->refresh();
+    m_saveRecipeAlert->follow();
+    m_recipeSheet->follow();
     relayout();
     showError();
 }

@@ -6,7 +6,13 @@
 #include <memory>
 
 class MacImageImportCard;
+class PortraitStudioBatchPanel;
+class PortraitStudioRecipeSheet;
+class PortraitStudioSaveRecipeAlert;
 class QAbstractButton;
+class QAction;
+class QButtonGroup;
+class QFrame;
 class PortraitStudioController;
 class PortraitStudioScrollCanvas;
 class PrimaryToolActionButton;
@@ -89,6 +95,7 @@ private:
     QScrollArea *m_column = nullptr;
     PrimaryToolActionButton *m_export = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_faceNotice = nullptr;
     QVBoxLayout *m_resultSlot = nullptr;
     ProcessingResultCard *m_resultCard = nullptr;
     QString m_resultShown;
@@ -97,7 +104,23 @@ private:
     QWidget *m_panel = nullptr;
     QHBoxLayout *m_faceRow = nullptr;
     QGridLayout *m_controlGrid = nullptr;
-    QString m_panelKey;
+    QString m_faceKey;
+    QString m_controlKey;
+    QWidget *m_sidePicker = nullptr;
+    QButtonGroup *m_sideGroup = nullptr;
+    QWidget *m_parameter = nullptr;
+    QLabel *m_controlTitle = nullptr;
+    QFrame *m_zeroMark = nullptr;
+    QLabel *m_scaleLeft = nullptr;
+    QLabel *m_scaleMiddle = nullptr;
+    QLabel *m_blurNote = nullptr;
+    QLabel *m_unavailableNote = nullptr;
+    QToolButton *m_strengthsToggle = nullptr;
+    QWidget *m_strengthPanel = nullptr;
+    QList<QAction *> m_editActions;
+    PortraitStudioBatchPanel *m_batchPanel = nullptr;
+    PortraitStudioSaveRecipeAlert *m_saveRecipeAlert = nullptr;
+    PortraitStudioRecipeSheet *m_recipeSheet = nullptr;
     QSlider *m_slider = nullptr;
     QLabel *m_readout = nullptr;
     QToolButton *m_lock = nullptr;

@@ -12,6 +12,7 @@
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
+#include "platform/image/ImageMetadata.h"
 
 #include "DiscPhoto.h"
 
@@ -147,4 +148,21 @@ TEST_F(BackgroundCompose, CutoutKeepsTheSizeAndClearsTheCornersAndAFlatPictureFa
     } catch (const ProcessingError &error) {
         EXPECT_EQ(error.kind(), ProcessingError::Kind::unreadableFile);
     }
+}
+
+TEST_F(BackgroundCompose, APhotoStoredTurnedGivesAnUprightCutout)
+{
+    // Stored landscape; orientation 6 shows it turned a quarter, as a portrait.
+    const QString input = files.filePath(QStringLiteral("turned.jpg"));
+    ASSERT_TRUE(discPhoto().save(input, "JPEG", 95));
+    std::optional<ImageMetadata> metadata = ImageMetadata::read(input);
+    ASSERT_TRUE(metadata.has_value());
+    ASSERT_TRUE(metadata->setValue(QStringLiteral("Exif.Image.Orientation"), QStringLiteral("6")));
+    ASSERT_TRUE(metadata->writeTo(input));
+    const QImage cut = load(BackgroundRemovalService(FileExportService(exports.path())).removeBackground(input));
+    ASSERT_EQ(cut.size(), QSize(160, 240));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(159, 0), QPoint(0, 239), QPoint(159, 239)})
+        EXPECT_EQ(qAlpha(cut.pixel(corner)), 0) << corner.x() << "," << corner.y();
+    // The subject, turned with the picture, is kept.
+    EXPECT_GE(qAlpha(cut.pixel(80, 120)), 128);
 }

@@ -16,9 +16,13 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/documents/imagestopdf/ImageToPDFView.h"
+#include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "features/enhancement/longimage/LongImageState.h"
 #include "features/enhancement/longimage/LongImageView.h"
+#include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ToolNavigationStack.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/RefusedHistory.h"
 
@@ -221,6 +225,72 @@ TEST_F(LongImageScreen, ARefusedRecordLeavesNoFileBehind)
     ASSERT_TRUE(state.error());
     EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::unableToWrite);
     EXPECT_EQ(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden), before);
+}
+
+TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)
+{
+    // The screen as the window holds it: at the bottom of a navigation stack (not shown, so the
+    // redaction screen does not start detecting).
+    auto stack = std::make_unique<ToolNavigationStack>(view.release());
+    auto *screen = static_cast<LongImageView *>(stack->top());
+    ASSERT_NO_FATAL_FAILURE(load({photo(QStringLiteral("a.png"), Qt::red), photo(QStringLiteral("b.png"), Qt::blue)}));
+    EXPECT_EQ(screen->findChild<QWidget *>(QStringLiteral("long-image-follow-ups")), nullptr);
+    state.setStitchMode(Mode::horizontal);
+    state.setSeamChoice(0, Choice::manual);
+    state.setSeamOffset(0, 120);
+    ASSERT_NO_FATAL_FAILURE(stitch());
+    ASSERT_TRUE(state.resultPath());
+    const QString result = *state.resultPath();
+
+    // Three links, in this order.
+    QWidget *card = screen->findChild<QWidget *>(QStringLiteral("long-image-follow-ups"));
+    ASSERT_NE(card, nullptr);
+    QStringList names;
+    for (const QAbstractButton *button : card->findChildren<QAbstractButton *>())
+        names.append(button->objectName());
+    EXPECT_EQ(names, (QStringList {QStringLiteral("long-image-follow-up-redaction"), QStringLiteral("long-image-follow-up-markup"),
+                                   QStringLiteral("long-image-follow-up-pdf")}));
+    EXPECT_EQ(card->findChild<QAbstractButton *>(names[0])->text(), AppLocalization::string(QStringLiteral("long-image.follow-up.redact")));
+
+    const auto open = [&](const QString &name) {
+        screen->findChild<QAbstractButton *>(name)->click();
+        EXPECT_EQ(stack->depth(), 2);
+        EXPECT_FALSE(screen->isVisibleTo(stack.get()));
+        EXPECT_TRUE(stack->top()->isVisibleTo(stack.get()));
+        return stack->top();
+    };
+    const auto back = [&] {
+        // Back is refused while the pushed screen works on its input.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stack->pop(); }, runTimeoutMs));
+        EXPECT_EQ(stack->depth(), 1);
+        EXPECT_TRUE(screen->isVisibleTo(stack.get()));
+        EXPECT_EQ(state.resultPath(), result);
+        EXPECT_EQ(state.stitchMode(), Mode::horizontal);
+        EXPECT_EQ(state.seamChoices(), std::vector<Choice> {Choice::manual});
+        EXPECT_EQ(state.seamOffsets(), std::vector<double> {120});
+        EXPECT_NE(screen->findChild<QWidget *>(QStringLiteral("long-image-follow-ups")), nullptr);
+    };
+
+    auto *redaction = qobject_cast<PrivacyRedactionView *>(open(names[0]));
+    ASSERT_NE(redaction, nullptr);
+    EXPECT_EQ(redaction->inputPath(), result);
+    ASSERT_NO_FATAL_FAILURE(back());
+
+    auto *markup = qobject_cast<ImageAnnotationView *>(open(names[1]));
+    ASSERT_NE(markup, nullptr);
+    EXPECT_EQ(markup->state().inputURL(), result);
+    ASSERT_NO_FATAL_FAILURE(back());
+
+    auto *pdf = qobject_cast<ImageToPDFView *>(open(names[2]));
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->pageList().paths(), QStringList {result});
+    EXPECT_EQ(pdf->pageList().pages().first().displayName, QFileInfo(result).fileName());
+    ASSERT_NO_FATAL_FAILURE(back());
+
+    // A cleared result takes the card with it.
+    state.setStitchMode(Mode::vertical);
+    EXPECT_EQ(screen->findChild<QWidget *>(QStringLiteral("long-image-follow-ups")), nullptr);
+    stack.reset();
 }
 
 TEST(LongImageStateTexts, RawValuesAndTitleKeys)

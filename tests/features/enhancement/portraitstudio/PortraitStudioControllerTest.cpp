@@ -7,14 +7,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioController.h"
+#include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioPreviewWorker.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "platform/settings/Settings.h"
@@ -75,13 +79,58 @@ protected:
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         QDir().mkpath(m_folder.filePath(QStringLiteral("out")));
+        removeRecipeFile();
         m_controller = std::make_unique<Controller>(engine(), Controller::Runners { m_analysis.dispatch(), m_worker.dispatch() },
             m_model, m_drafts, m_history.get());
     }
     void TearDown() override
     {
+        m_holding = false;
+        m_model.cancelRun();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_model.isRunning(); }, 20000));
         m_controller.reset();
+        removeRecipeFile();
         Settings::standard().remove(AppLocalization::languageSettingKey);
+    }
+
+    static void removeRecipeFile()
+    {
+        QFile::remove(PortraitRecipeStore::filePath());
+        QDir(PortraitRecipeStore::filePath()).removeRecursively();
+    }
+
+    // One batch photo: "none…" has no face; "hold…" waits for the run's cancellation while
+    // `m_holding` is set. Each call is kept with the recipe it was given.
+    MacPortraitTaskModel::Process batchProcess()
+    {
+        return [this](const QString &path, const MacPortraitTaskModel::Recipe &recipe, const CancellationToken &token,
+                   const MacPortraitTaskModel::Progress &) {
+            const QString name = QFileInfo(path).fileName();
+            {
+                const std::lock_guard lock(m_batchMutex);
+                m_batchCalls.append({ name, PortraitRecipeStore::decode(recipe) });
+            }
+            if (name.startsWith(QLatin1String("none")))
+                throw ProcessingError::invalidOperation(QStringLiteral("no face"));
+            if (name.startsWith(QLatin1String("hold")) && m_holding) {
+                m_held = true;
+                for (int i = 0; i < 20000 && !token.isCancelled(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                throw CancellationError();
+            }
+            const QString output = m_folder.filePath(QStringLiteral("out/batch-") + name);
+            QFile file(output);
+            file.open(QIODevice::WriteOnly);
+            return output;
+        };
+    }
+
+    bool batchEnds() { return QTest::qWaitFor([this] { return !m_model.isRunning(); }, 20000); }
+
+    QList<std::pair<QString, PortraitRecipe>> batchCalls()
+    {
+        const std::lock_guard lock(m_batchMutex);
+        return m_batchCalls;
     }
 
     // Photos are named for their face count ("two-a.jpg" has two faces, "none.jpg" none,
@@ -182,7 +231,11 @@ protected:
 
     QTemporaryDir m_folder;
     std::unique_ptr<ProcessingHistoryStore> m_history;
-    MacPortraitTaskModel m_model;
+    std::mutex m_batchMutex;
+    QList<std::pair<QString, PortraitRecipe>> m_batchCalls;
+    std::atomic_bool m_holding { true };
+    std::atomic_bool m_held { false };
+    MacPortraitTaskModel m_model { batchProcess() };
     MacPortraitDraftStore m_drafts;
     HeldWork m_analysis;
     HeldWork m_worker;
@@ -737,6 +790,360 @@ TEST_F(PortraitStudioControllerTest, FullscreenOffAsksForAHighQualityPreview)
     EXPECT_TRUE(m_controller->wantsHighQuality());
 }
 
+TEST_F(PortraitStudioControllerTest, ReadoutsRoundParametersAndCutStrengths)
+{
+    const std::pair<float, qlonglong> parameters[] = { { -0.35f, -35 }, { 0.125f, 13 }, { -0.125f, -13 }, { 1.0f, 100 },
+        { -1.0f, -100 }, { 0.004f, 0 }, { 0, 0 } };
+    for (const auto &[value, readout] : parameters)
+        EXPECT_EQ(Controller::parameterReadout(value), readout) << value;
+    const std::pair<float, qlonglong> strengths[] = { { 0.999f, 99 }, { 1.0f, 100 }, { 0.004f, 0 }, { 0.5f, 50 }, { 0, 0 } };
+    for (const auto &[value, readout] : strengths)
+        EXPECT_EQ(Controller::strengthReadout(value), readout) << value;
+    const std::pair<float, bool> dots[] = { { 0.001f, false }, { 0.0011f, true }, { -0.0011f, true }, { 0, false } };
+    for (const auto &[value, dot] : dots)
+        EXPECT_EQ(Controller::showsEffectDot(value), dot) << value;
+}
+
+TEST_F(PortraitStudioControllerTest, ResetsAreOneShotOnTheirTargetAndKeepTheStyle)
+{
+    importAndOpen({ QStringLiteral("two-a.jpg") });
+    // A control already at 0: no step, but the open transaction is closed.
+    m_controller->beginTransaction();
+    m_controller->resetControl();
+    EXPECT_TRUE(m_controller->undoStack().isEmpty());
+    EXPECT_FALSE(m_controller->transactionStart().has_value());
+
+    // A side reset writes a zero override and leaves the other side on the common value.
+    m_controller->selectGroup(PortraitControlGroup::eyes);
+    drag(0.3f);
+    m_controller->setSelectedSide(PortraitSide::left);
+    m_controller->applyStyle(PortraitStyle::clear);
+    m_controller->applyOneShotEdit([](PortraitEditDocument &copy) {
+        copy.faces[0].set(0.3f, PortraitControl::eyeSize, PortraitSide::both);
+    });
+    const qsizetype steps = m_controller->undoStack().size();
+    m_controller->resetControl();
+    EXPECT_EQ(m_controller->undoStack().size(), steps + 1);
+    EXPECT_EQ(m_controller->currentFace().rawValue(PortraitControl::eyeSize, PortraitSide::left), 0.0f);
+    EXPECT_EQ(m_controller->currentFace().rawValue(PortraitControl::eyeSize, PortraitSide::right), 0.3f);
+    EXPECT_EQ(m_controller->selectedStyle(), PortraitStyle::clear);
+    m_controller->toggleLock();
+    EXPECT_EQ(m_controller->selectedStyle(), PortraitStyle::clear);
+
+    // The eyes group on both sides, overrides gone; the other person untouched.
+    const PortraitFaceEdit second = m_controller->document().faces.at(1);
+    m_controller->resetGroup();
+    for (const PortraitControl control : PortraitControlGroups::controls(PortraitControlGroup::eyes))
+        for (const PortraitSide side : { PortraitSide::both, PortraitSide::left, PortraitSide::right })
+            EXPECT_EQ(m_controller->currentFace().rawValue(control, side), 0.0f);
+    EXPECT_EQ(m_controller->document().faces.at(1), second);
+    EXPECT_EQ(m_controller->selectedStyle(), PortraitStyle::clear);
+    // A slider write clears it.
+    drag(0.2f);
+    EXPECT_FALSE(m_controller->selectedStyle().has_value());
+
+    // The background group changes the global edit only.
+    m_controller->selectGroup(PortraitControlGroup::background);
+    drag(0.6f);
+    m_controller->selectControl(PortraitControl::backgroundBlur);
+    m_controller->applyOneShotEdit([](PortraitEditDocument &copy) {
+        copy.global.set(0.5f, PortraitControl::backgroundBlur, PortraitSide::both);
+    });
+    const QList<PortraitFaceEdit> faces = m_controller->document().faces;
+    m_controller->resetGroup();
+    EXPECT_EQ(m_controller->document().faces, faces);
+    EXPECT_FALSE(m_controller->document().global.hasEffect());
+}
+
+TEST_F(PortraitStudioControllerTest, BlurWithoutForegroundAndUnavailableControlsDisableTheSlider)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_controller->selectGroup(PortraitControlGroup::background);
+    EXPECT_FALSE(m_controller->parameterSliderDisabled());
+    m_controller->selectControl(PortraitControl::backgroundBlur);
+    EXPECT_TRUE(m_controller->parameterSliderDisabled());
+    importAndOpen({ QStringLiteral("one+bg.jpg") });
+    m_controller->selectControl(PortraitControl::backgroundBlur);
+    EXPECT_FALSE(m_controller->parameterSliderDisabled());
+}
+
+TEST_F(PortraitStudioControllerTest, FaceThumbnailsAreTheFaceBoundsInPixels)
+{
+    importAndOpen({ QStringLiteral("two-a.jpg") });
+    // Faces at x 0.1 and 0.6, y 0.2, 0.3 × 0.5 of a 200 × 100 reference.
+    EXPECT_EQ(m_controller->faceThumbnail(0).size(), QSize(60, 50));
+    EXPECT_EQ(m_controller->faceThumbnail(1).size(), QSize(60, 50));
+    EXPECT_TRUE(m_controller->faceThumbnail(2).isNull());
+    EXPECT_TRUE(m_controller->faceThumbnail(-1).isNull());
+}
+
+TEST_F(PortraitStudioControllerTest, RecipeNamesAreTrimmedAndCutAtFortyCharacters)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    const QString combined = QStringLiteral("e\u0301");
+    const struct {
+        QString typed;
+        QString saved;
+    } cases[] = {
+        { QStringLiteral(" \n\t "), QString() },
+        { QStringLiteral("   Soft look \n"), QStringLiteral("Soft look") },
+        { QString(45, QLatin1Char('a')), QString(40, QLatin1Char('a')) },
+        { emoji.repeated(45), emoji.repeated(40) },
+        { combined.repeated(41), combined.repeated(40) },
+        { QStringLiteral("\u3000Name"), QStringLiteral("Name") },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Controller::trimmedRecipeName(c.typed), c.saved) << c.typed.toStdString();
+}
+
+TEST_F(PortraitStudioControllerTest, SavedRecipesAreNewestFirstAndAtMostThirty)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_controller->open();
+    EXPECT_TRUE(m_controller->recipes().isEmpty());
+
+    // A blank name saves nothing, shows nothing and still closes the alert.
+    m_controller->beginSaveRecipe();
+    EXPECT_TRUE(m_controller->showingSaveRecipe());
+    EXPECT_EQ(m_controller->recipeName(), QStringLiteral("My recipe"));
+    m_controller->setRecipeName(QStringLiteral("  \n "));
+    m_controller->saveRecipe();
+    EXPECT_FALSE(m_controller->showingSaveRecipe());
+    EXPECT_TRUE(m_controller->recipes().isEmpty());
+    EXPECT_FALSE(m_controller->statusMessage().has_value());
+    EXPECT_FALSE(QFile::exists(PortraitRecipeStore::filePath()));
+
+    // The default name twice gives two recipes.
+    drag(0.4f);
+    for (int i = 0; i < 2; ++i) {
+        m_controller->beginSaveRecipe();
+        m_controller->saveRecipe();
+    }
+    ASSERT_EQ(m_controller->recipes().size(), 2);
+    EXPECT_EQ(m_controller->recipes().at(0).name, m_controller->recipes().at(1).name);
+    EXPECT_NE(m_controller->recipes().at(0).id, m_controller->recipes().at(1).id);
+    EXPECT_EQ(m_controller->recipes().at(0).face, m_controller->currentFace());
+    EXPECT_EQ(m_controller->statusMessage(), QStringLiteral("Recipe saved"));
+    EXPECT_EQ(PortraitRecipeStore::load(), m_controller->recipes());
+
+    for (int i = 3; i <= 31; ++i) {
+        m_controller->beginSaveRecipe();
+        m_controller->setRecipeName(QStringLiteral("Recipe %1").arg(i));
+        m_controller->saveRecipe();
+    }
+    ASSERT_EQ(m_controller->recipes().size(), 30);
+    EXPECT_EQ(m_controller->recipes().first().name, QStringLiteral("Recipe 31"));
+    EXPECT_EQ(m_controller->recipes().last().name, QStringLiteral("My recipe"));
+    EXPECT_EQ(PortraitRecipeStore::load(), m_controller->recipes());
+
+    // Deleting rows writes the shorter list.
+    m_controller->deleteRecipes({ 0, 2 });
+    ASSERT_EQ(m_controller->recipes().size(), 28);
+    EXPECT_EQ(m_controller->recipes().first().name, QStringLiteral("Recipe 30"));
+    EXPECT_EQ(PortraitRecipeStore::load(), m_controller->recipes());
+}
+
+TEST_F(PortraitStudioControllerTest, AFailedRecipeWriteKeepsTheListAndShowsUnableToWrite)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    m_controller->beginSaveRecipe();
+    m_controller->saveRecipe();
+    ASSERT_EQ(m_controller->recipes().size(), 1);
+    const QList<PortraitRecipe> saved = m_controller->recipes();
+    // The file's path taken by a folder.
+    ASSERT_TRUE(QFile::remove(PortraitRecipeStore::filePath()));
+    ASSERT_TRUE(QDir().mkpath(PortraitRecipeStore::filePath()));
+    m_controller->setRecipeName(QStringLiteral("Second"));
+    m_controller->beginSaveRecipe();
+    m_controller->saveRecipe();
+    EXPECT_EQ(m_controller->recipes(), saved);
+    ASSERT_TRUE(m_controller->error().has_value());
+    EXPECT_EQ(m_controller->error()->kind(), ProcessingError::Kind::unableToWrite);
+    m_controller->dismissError();
+
+    m_controller->deleteRecipes({ 0 });
+    EXPECT_EQ(m_controller->recipes(), saved);
+    ASSERT_TRUE(m_controller->error().has_value());
+    EXPECT_EQ(m_controller->error()->kind(), ProcessingError::Kind::unableToWrite);
+}
+
+TEST_F(PortraitStudioControllerTest, ApplyingARecipeKeepsLocksAndClosesTheSheet)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    PortraitRecipe recipe;
+    recipe.face.set(0.7f, PortraitControl::smooth, PortraitSide::both);
+    recipe.face.set(0.5f, PortraitControl::whiten, PortraitSide::both);
+    recipe.face.locks = { PortraitControl::rosy };
+    recipe.global.set(0.4f, PortraitControl::atmosphere, PortraitSide::both);
+    drag(0.2f);
+    m_controller->toggleLock();
+    m_controller->applyStyle(PortraitStyle::soft);
+    const float smooth = m_controller->currentFace().rawValue(PortraitControl::smooth, PortraitSide::both);
+    const qsizetype steps = m_controller->undoStack().size();
+
+    m_controller->setShowingRecipes(true);
+    m_controller->applyRecipe(recipe);
+    EXPECT_EQ(m_controller->undoStack().size(), steps + 1);
+    EXPECT_FALSE(m_controller->showingRecipes());
+    EXPECT_FALSE(m_controller->selectedStyle().has_value());
+    const PortraitFaceEdit face = m_controller->currentFace();
+    EXPECT_EQ(face.rawValue(PortraitControl::smooth, PortraitSide::both), smooth);
+    EXPECT_EQ(face.rawValue(PortraitControl::whiten, PortraitSide::both), 0.5f);
+    EXPECT_EQ(face.locks, (std::set<PortraitControl> { PortraitControl::smooth, PortraitControl::rosy }));
+    EXPECT_EQ(m_controller->document().global.rawValue(PortraitControl::atmosphere, PortraitSide::both), 0.4f);
+
+    // A recipe equal to the current edit: no step, yet the sheet closes and the style clears.
+    m_controller->applyStyle(PortraitStyle::soft);
+    PortraitRecipe same;
+    same.face = m_controller->currentFace();
+    same.global = m_controller->document().global;
+    const qsizetype before = m_controller->undoStack().size();
+    m_controller->setShowingRecipes(true);
+    m_controller->applyRecipe(same);
+    EXPECT_EQ(m_controller->undoStack().size(), before);
+    EXPECT_FALSE(m_controller->showingRecipes());
+    EXPECT_FALSE(m_controller->selectedStyle().has_value());
+}
+
+TEST_F(PortraitStudioControllerTest, RecipesNeedAnEditablePhoto)
+{
+    importAndOpen({ QStringLiteral("none.jpg") });
+    EXPECT_FALSE(m_controller->canEdit());
+    m_controller->beginSaveRecipe();
+    EXPECT_FALSE(m_controller->showingSaveRecipe());
+    m_controller->setShowingRecipes(true);
+    m_controller->applyRecipe(PortraitRecipe {});
+    EXPECT_TRUE(m_controller->showingRecipes());
+    m_controller->setShowingRecipes(false);
+    EXPECT_FALSE(m_controller->showingRecipes());
+}
+
+TEST_F(PortraitStudioControllerTest, BatchPanelTitleAndStartFollowTheQueueAndTheScreen)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg") });
+    EXPECT_FALSE(m_controller->batchPanelShown());
+    importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("one-b.jpg") });
+    EXPECT_TRUE(m_controller->batchPanelShown());
+    EXPECT_EQ(m_controller->batchStartTitle(), QStringLiteral("Apply current recipe to 2 photos"));
+    EXPECT_TRUE(m_controller->batchStartEnabled());
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
+    EXPECT_EQ(m_controller->batchStartTitle(), QStringLiteral("将当前配方用于 2 张照片"));
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+
+    // Importing, loading and exporting turn start off.
+    m_controller->setDesktopImporting(true);
+    EXPECT_FALSE(m_controller->batchStartEnabled());
+    EXPECT_FALSE(m_controller->batchRetryEnabled());
+    m_controller->setDesktopImporting(false);
+    m_controller->selectPhoto(queued(1));
+    EXPECT_TRUE(m_controller->isLoading());
+    EXPECT_FALSE(m_controller->batchStartEnabled());
+    finishAll();
+    m_controller->exportPhoto();
+    EXPECT_FALSE(m_controller->batchStartEnabled());
+    EXPECT_FALSE(m_controller->batchRetryEnabled());
+    finishAll();
+    EXPECT_TRUE(m_controller->batchStartEnabled());
+
+    // A photo without a face.
+    importAndOpen({ QStringLiteral("none.jpg"), QStringLiteral("one-b.jpg") });
+    EXPECT_FALSE(m_controller->batchStartEnabled());
+    m_controller->startBatch();
+    EXPECT_FALSE(m_model.isRunning());
+}
+
+TEST_F(PortraitStudioControllerTest, ABatchRunsTheSelectedPersonAndTheGlobalEdit)
+{
+    importAndOpen({ QStringLiteral("two-a.jpg"), QStringLiteral("one-b.jpg") });
+    m_controller->selectFace(1);
+    m_controller->beginTransaction();
+    m_controller->setSliderValue(0.6f);
+    m_controller->selectGroup(PortraitControlGroup::background);
+    m_controller->applyOneShotEdit([](PortraitEditDocument &copy) {
+        copy.global.set(0.3f, PortraitControl::atmosphere, PortraitSide::both);
+        copy.protectionStrokes.append(PortraitProtectionStroke { { QPointF(0.5, 0.5) }, 0.02, false });
+    });
+    // An open drag is committed first.
+    m_controller->selectGroup(PortraitControlGroup::skin);
+    m_controller->beginTransaction();
+    m_controller->setSliderValue(0.8f);
+    m_controller->startBatch();
+    EXPECT_FALSE(m_controller->transactionStart().has_value());
+    ASSERT_TRUE(batchEnds());
+    const QList<std::pair<QString, PortraitRecipe>> calls = batchCalls();
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls.at(0).second.face, m_controller->document().faces.at(1));
+    EXPECT_EQ(calls.at(0).second.global, m_controller->document().global);
+    EXPECT_EQ(calls.at(0).second.name, QStringLiteral("Current person recipe"));
+    EXPECT_EQ(m_history->items().size(), 2);
+
+    // Every photo finished: the unfinished title, start off, no retry.
+    EXPECT_EQ(m_controller->batchStartTitle(), QStringLiteral("Process unfinished photos with current recipe"));
+    EXPECT_FALSE(m_controller->batchStartEnabled());
+    EXPECT_FALSE(m_model.canRetry());
+    EXPECT_EQ(m_model.summaryText(), QStringLiteral("2 ready, 0 unfinished."));
+}
+
+TEST_F(PortraitStudioControllerTest, RetryUsesTheRunsRecipeAndStartTheNewEdits)
+{
+    for (const bool retry : { true, false }) {
+        SCOPED_TRACE(retry);
+        m_held = false;
+        m_holding = true;
+        {
+            const std::lock_guard lock(m_batchMutex);
+            m_batchCalls.clear();
+        }
+        importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("hold-b.jpg") });
+        drag(0.3f);
+        m_controller->startBatch();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return bool(m_held); }, 20000));
+        m_controller->cancelBatch();
+        ASSERT_TRUE(batchEnds());
+        EXPECT_TRUE(m_model.canRetry());
+        EXPECT_EQ(m_model.outputs().size(), 1);
+        const PortraitRecipe first = batchCalls().first().second;
+
+        drag(0.9f);
+        m_holding = false;
+        if (retry)
+            m_controller->retryBatch();
+        else
+            m_controller->startBatch();
+        ASSERT_TRUE(batchEnds());
+        const QList<std::pair<QString, PortraitRecipe>> calls = batchCalls();
+        ASSERT_EQ(calls.size(), 3);
+        EXPECT_EQ(calls.at(2).first, QStringLiteral("hold-b.jpg"));
+        if (retry) {
+            EXPECT_EQ(calls.at(2).second, first);
+        } else {
+            EXPECT_EQ(calls.at(2).second.face, m_controller->currentFace());
+            EXPECT_NE(calls.at(2).second.face, first.face);
+        }
+        EXPECT_EQ(m_model.outputs().size(), 2);
+    }
+}
+
+TEST_F(PortraitStudioControllerTest, ALapsedRetryDoesNothing)
+{
+    importAndOpen({ QStringLiteral("one-a.jpg"), QStringLiteral("none-b.jpg") });
+    m_controller->startBatch();
+    ASSERT_TRUE(batchEnds());
+    EXPECT_TRUE(m_model.canRetry());
+    // An appending import drops the run's recipe, and with it the retry.
+    m_controller->acceptDesktopImport(session({ QStringLiteral("one-c.jpg") }), true);
+    finishAll();
+    EXPECT_FALSE(m_model.canRetry());
+    m_controller->retryBatch();
+    EXPECT_FALSE(m_model.isRunning());
+    EXPECT_EQ(batchCalls().size(), 2);
+
+    // Start takes the new photo and the failed one.
+    m_controller->startBatch();
+    ASSERT_TRUE(batchEnds());
+    EXPECT_EQ(batchCalls().size(), 4);
+}
+
 TEST(PortraitStudioRealEngine, LoadsPreviewsAndExportsASyntheticPortrait)
 {
     QTemporaryDir folder;
@@ -764,3 +1171,42 @@ TEST(PortraitStudioRealEngine, LoadsPreviewsAndExportsASyntheticPortrait)
 }
 
 } // namespace
+
+TEST(PortraitStudioRealEngine, ABatchOfDrawnPortraitsRecordsTwoAndOffersARetryForTheFacelessOne)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    QTemporaryDir folder;
+    const QString photos = folder.filePath(QStringLiteral("photos"));
+    QDir().mkpath(photos);
+    const QStringList urls { QDir(photos).filePath(QStringLiteral("a.jpg")), QDir(photos).filePath(QStringLiteral("b.jpg")),
+        QDir(photos).filePath(QStringLiteral("c.jpg")) };
+    ASSERT_TRUE(SyntheticFace::portrait(320).save(urls.at(0)));
+    ASSERT_TRUE(SyntheticFace::landscape(320, 240).save(urls.at(1)));
+    ASSERT_TRUE(SyntheticFace::portrait(360, 0.45).save(urls.at(2)));
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    // A queue without processing: the studio gives it the one the window gives.
+    MacPortraitTaskModel model;
+    MacPortraitDraftStore drafts;
+    PortraitStudioController controller(PortraitStudioPreviewWorker::engine(), PortraitStudioPreviewWorker::runners(),
+        model, drafts, &history);
+    EXPECT_TRUE(model.hasBuiltInProcess());
+    controller.acceptDesktopImport(std::make_shared<DesktopImageImportSession>(photos, urls, 0, 0, false, 0), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.analysis().has_value() && !controller.isLoading(); }, 60000));
+    controller.selectControl(PortraitControl::smooth);
+    controller.setSliderValue(0.6f);
+    ASSERT_TRUE(controller.batchStartEnabled());
+    controller.startBatch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isRunning(); }, 60000));
+
+    const QStringList outputs = model.outputs();
+    ASSERT_EQ(outputs.size(), 2) << (model.errorMessage() ? model.errorMessage()->toStdString() : "");
+    EXPECT_FALSE(model.queue().at(1).output.has_value());
+    EXPECT_TRUE(model.canRetry());
+    const QList<ProcessedItem> items = history.items();
+    ASSERT_EQ(items.size(), 2);
+    for (const ProcessedItem &item : items)
+        EXPECT_EQ(item.toolID, QStringLiteral("portrait-retouch"));
+    for (const QString &output : outputs)
+        QFile::remove(output);
+    Settings::standard().remove(AppLocalization::languageSettingKey);
+}

@@ -6,17 +6,27 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSlider>
 #include <QToolButton>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
+#include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
+#include "features/enhancement/portraitstudio/PortraitStudioBatchPanel.h"
 #include "features/enhancement/portraitstudio/PortraitStudioController.h"
+#include "features/enhancement/portraitstudio/PortraitStudioRecipeSheet.h"
+#include "features/enhancement/portraitstudio/PortraitStudioSaveRecipeAlert.h"
 #include "features/enhancement/portraitstudio/PortraitStudioScrollCanvas.h"
 #include "features/enhancement/portraitstudio/PortraitStudioView.h"
 #include "platform/settings/Settings.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingResultCard.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
 
 namespace {
@@ -30,16 +40,19 @@ PortraitStudioController::Dispatch immediate()
     };
 }
 
-PortraitStudioController::Engine oneFaceEngine()
+// One face at `bounds` whose teeth are not found, with a notice.
+PortraitStudioController::Engine oneFaceEngine(const QRectF *bounds)
 {
     PortraitStudioController::Engine engine;
-    engine.analyze = [](const QString &) {
+    engine.analyze = [bounds](const QString &) {
         PortraitStudioAnalysis analysis;
         analysis.referenceSize = QSizeF(200, 100);
         analysis.referenceImage = QImage(200, 100, QImage::Format_RGBA8888_Premultiplied);
         analysis.referenceImage.fill(Qt::gray);
         PortraitStudioFace face;
-        face.normalizedBounds = QRectF(0.3, 0.2, 0.3, 0.5);
+        face.normalizedBounds = *bounds;
+        face.unavailableControls = { PortraitControl::teethWhiten };
+        face.geometry.notice = QStringLiteral("Side view: shape edits are limited");
         analysis.faces.push_back(face);
         return analysis;
     };
@@ -60,17 +73,19 @@ protected:
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
         m_history = std::make_unique<ProcessingHistoryStore>(m_folder.filePath(QStringLiteral("history.sqlite")));
         m_view = std::make_unique<PortraitStudioView>(std::make_unique<PortraitStudioController>(
-            oneFaceEngine(), PortraitStudioController::Runners { immediate(), immediate() }, m_model, m_drafts, m_history.get()));
+            oneFaceEngine(&m_faceBounds), PortraitStudioController::Runners { immediate(), immediate() }, m_model, m_drafts, m_history.get()));
     }
     void TearDown() override
     {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_model.isRunning(); }, 20000));
         m_view.reset();
+        QFile::remove(PortraitRecipeStore::filePath());
         Settings::standard().remove(AppLocalization::languageSettingKey);
     }
 
     void importPhotos(const QStringList &names)
     {
-        const QString folder = m_folder.filePath(QStringLiteral("session"));
+        const QString folder = m_folder.filePath(QStringLiteral("session-%1").arg(++m_sessions));
         QDir().mkpath(folder);
         QStringList urls;
         for (const QString &name : names) {
@@ -81,7 +96,12 @@ protected:
         }
         m_view->controller().acceptDesktopImport(
             std::make_shared<DesktopImageImportSession>(folder, urls, 0, 0, false, 5 * names.size()), false);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->controller().analysis().has_value() && !m_view->controller().isRendering(); }));
+        // The load starts from the event loop.
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            const PortraitStudioController &c = m_view->controller();
+            return c.analysis().has_value() && !c.isLoading() && !c.isRendering();
+        }));
         QCoreApplication::processEvents();
     }
 
@@ -91,9 +111,25 @@ protected:
         return m_view->findChild<T *>(name);
     }
 
+    QAction *menuAction(const QString &name) const
+    {
+        for (QAction *action : find<QToolButton>(QStringLiteral("portrait-studio-menu"))->menu()->actions())
+            if (action->objectName() == name)
+                return action;
+        return nullptr;
+    }
+
     QTemporaryDir m_folder;
+    QRectF m_faceBounds { 0.3, 0.2, 0.3, 0.5 };
+    int m_sessions = 0;
     std::unique_ptr<ProcessingHistoryStore> m_history;
-    MacPortraitTaskModel m_model;
+    // Batch photos become empty files beside the staged ones.
+    MacPortraitTaskModel m_model { [](const QString &path, const MacPortraitTaskModel::Recipe &, const CancellationToken &,
+                                       const MacPortraitTaskModel::Progress &) {
+        QFile file(path + QStringLiteral(".out.jpg"));
+        file.open(QIODevice::WriteOnly);
+        return file.fileName();
+    } };
     MacPortraitDraftStore m_drafts;
     std::unique_ptr<PortraitStudioView> m_view;
 };
@@ -151,6 +187,160 @@ TEST_F(PortraitStudioViewTest, ZoomRequestsReachTheCanvas)
     ASSERT_NE(canvas, nullptr);
     find<QToolButton>(QStringLiteral("portrait-studio-zoom-2"))->click();
     EXPECT_TRUE(QTest::qWaitFor([canvas] { return std::abs(canvas->zoomScale() - 2) < 1e-6; }));
+}
+
+TEST_F(PortraitStudioViewTest, FaceButtonsCountFromOneWithTheirThumbnail)
+{
+    for (const QRectF bounds : { QRectF(0.3, 0.2, 0.3, 0.5), QRectF(2, 2, 0.1, 0.1) }) {
+        m_faceBounds = bounds;
+        importPhotos({ QStringLiteral("a.jpg") });
+        auto *face = find<QToolButton>(QStringLiteral("portrait-studio-face-0"));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->text(), QStringLiteral("Person 1"));
+        EXPECT_EQ(face->icon().isNull(), bounds.x() > 1);
+        EXPECT_TRUE(face->isChecked());
+    }
+    EXPECT_EQ(find<QLabel>(QStringLiteral("portrait-studio-face-notice"))->text(), QStringLiteral("Side view: shape edits are limited"));
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("portrait-studio-status"))->parentWidget()->isVisibleTo(m_view.get()));
+    find<QToolButton>(QStringLiteral("portrait-studio-style-soft"))->click();
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("portrait-studio-status"))->parentWidget()->isVisibleTo(m_view.get()));
+}
+
+TEST_F(PortraitStudioViewTest, TheParameterBlockFollowsTheControl)
+{
+    m_view->resize(1200, 900);
+    m_view->show();
+    importPhotos({ QStringLiteral("a.jpg") });
+    PortraitStudioController &c = m_view->controller();
+    auto *side = find<QWidget>(QStringLiteral("portrait-studio-side"));
+    auto *readout = find<QLabel>(QStringLiteral("portrait-studio-value"));
+    auto *parameter = find<QWidget>(QStringLiteral("portrait-studio-parameter"));
+    EXPECT_FALSE(side->isVisible());
+    EXPECT_EQ(readout->text(), QStringLiteral("0"));
+    EXPECT_EQ(find<QWidget>(QStringLiteral("portrait-studio-zero-mark"))->isVisible(), false);
+
+    // A signed, two-sided control: the side picker, the zero mark and a hyphen-minus readout.
+    find<QToolButton>(QStringLiteral("portrait-studio-group-eyes"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(side->isVisible());
+    EXPECT_TRUE(find<QWidget>(QStringLiteral("portrait-studio-zero-mark"))->isVisible());
+    find<QToolButton>(QStringLiteral("portrait-studio-side-left"))->click();
+    EXPECT_EQ(c.selectedSide(), PortraitSide::left);
+    auto *slider = find<QSlider>(QStringLiteral("portrait-studio-slider-eyeSize"));
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(325);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(c.currentFace().rawValue(PortraitControl::eyeSize, PortraitSide::left), -0.35, 1e-6);
+    EXPECT_EQ(readout->text(), QStringLiteral("-35"));
+    EXPECT_TRUE(c.transactionStart().has_value());
+    find<QToolButton>(QStringLiteral("portrait-studio-reset-control"))->click();
+    EXPECT_EQ(readout->text(), QStringLiteral("0"));
+    EXPECT_FALSE(c.transactionStart().has_value());
+
+    // A chip's dot and lock.
+    c.applyOneShotEdit([](PortraitEditDocument &copy) { copy.faces[0].set(0.0011f, PortraitControl::eyeWidth, PortraitSide::both); });
+    c.toggleLock();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(find<QToolButton>(QStringLiteral("portrait-studio-control-eyeWidth"))->property("hasEffect").toBool());
+    EXPECT_FALSE(find<QToolButton>(QStringLiteral("portrait-studio-control-eyeHeight"))->property("hasEffect").toBool());
+    EXPECT_TRUE(find<QToolButton>(QStringLiteral("portrait-studio-control-eyeSize"))->property("locked").toBool());
+
+    // Blur without a foreground, and teeth this face does not show.
+    find<QToolButton>(QStringLiteral("portrait-studio-group-background"))->click();
+    find<QToolButton>(QStringLiteral("portrait-studio-control-backgroundBlur"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(parameter->isEnabled());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("portrait-studio-blur-note"))->text(),
+        QStringLiteral("No reliable foreground was found. Background blur is unavailable."));
+    find<QToolButton>(QStringLiteral("portrait-studio-group-lips"))->click();
+    find<QToolButton>(QStringLiteral("portrait-studio-control-teethWhiten"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(parameter->isEnabled());
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("portrait-studio-unavailable-note"))->isVisible());
+    EXPECT_EQ(find<QLabel>(QStringLiteral("portrait-studio-unavailable-note"))->text(),
+        QStringLiteral("No visible teeth were detected; teeth whitening is unavailable for this photo."));
+    find<QToolButton>(QStringLiteral("portrait-studio-control-lipTint"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(parameter->isEnabled());
+    EXPECT_TRUE(find<QToolButton>(QStringLiteral("portrait-studio-lip-velvetRed"))->isVisible());
+}
+
+TEST_F(PortraitStudioViewTest, RecipesAreSavedAndListedThroughTheMenu)
+{
+    m_view->resize(1200, 900);
+    m_view->show();
+    importPhotos({ QStringLiteral("a.jpg") });
+    menuAction(QStringLiteral("portrait-studio-open-recipes"))->trigger();
+    QCoreApplication::processEvents();
+    auto *sheet = m_view->findChild<PortraitStudioRecipeSheet *>();
+    ASSERT_TRUE(sheet && sheet->isVisible());
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("portrait-studio-recipes-hint"))->isVisible());
+    find<QPushButton>(QStringLiteral("portrait-studio-recipes-done"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet->isVisible());
+
+    QAction *save = menuAction(QStringLiteral("portrait-studio-save-recipe"));
+    ASSERT_TRUE(save->isEnabled());
+    save->trigger();
+    QCoreApplication::processEvents();
+    auto *alert = m_view->findChild<PortraitStudioSaveRecipeAlert *>();
+    ASSERT_TRUE(alert && alert->isVisible());
+    auto *name = find<QLineEdit>(QStringLiteral("portrait-studio-recipe-name"));
+    EXPECT_EQ(name->text(), QStringLiteral("My recipe"));
+    name->setText(QStringLiteral("  Evening & warm "));
+    find<QPushButton>(QStringLiteral("portrait-studio-confirm-recipe"))->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(alert->isVisible());
+    ASSERT_EQ(m_view->controller().recipes().size(), 1);
+    const PortraitRecipe recipe = m_view->controller().recipes().first();
+    EXPECT_EQ(recipe.name, QStringLiteral("Evening & warm"));
+
+    menuAction(QStringLiteral("portrait-studio-open-recipes"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("portrait-studio-recipes-hint"))->isVisible());
+    auto *row = find<QToolButton>(QStringLiteral("portrait-studio-recipe-") + recipe.id.toString(QUuid::WithoutBraces).toUpper());
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(), QStringLiteral("Evening && warm"));
+    EXPECT_TRUE(row->isEnabled());
+    // Delete by the key.
+    row->setFocus();
+    QTest::keyClick(row, Qt::Key_Delete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(m_view->controller().recipes().isEmpty());
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("portrait-studio-recipes-hint"))->isVisible());
+}
+
+TEST_F(PortraitStudioViewTest, TheBatchPanelShowsFromTwoPhotosAndAfterARun)
+{
+    m_view->resize(1200, 900);
+    m_view->show();
+    importPhotos({ QStringLiteral("a.jpg") });
+    auto *panel = m_view->findChild<PortraitStudioBatchPanel *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+
+    importPhotos({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg") });
+    EXPECT_TRUE(panel->isVisible());
+    auto *start = find<PrimaryToolActionButton>(QStringLiteral("portrait-studio-batch-start"));
+    EXPECT_EQ(start->titleText(), QStringLiteral("Apply current recipe to 2 photos"));
+    EXPECT_FALSE(start->isActionDisabled());
+    EXPECT_FALSE(find<QLabel>(QStringLiteral("portrait-studio-batch-status"))->isVisible());
+    EXPECT_FALSE(find<QToolButton>(QStringLiteral("portrait-studio-batch-retry"))->isVisible());
+
+    // The run ends from the event loop: the running panel shows until then.
+    start->click();
+    EXPECT_TRUE(m_model.isRunning());
+    EXPECT_TRUE(find<QToolButton>(QStringLiteral("portrait-studio-batch-cancel"))->isVisible());
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_TRUE(find<QLabel>(QStringLiteral("portrait-studio-batch-status"))->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model.isRunning(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<QLabel>(QStringLiteral("portrait-studio-batch-status"))->text(), QStringLiteral("2 ready, 0 unfinished."));
+    EXPECT_EQ(start->titleText(), QStringLiteral("Process unfinished photos with current recipe"));
+    EXPECT_TRUE(start->isActionDisabled());
+    EXPECT_FALSE(find<QToolButton>(QStringLiteral("portrait-studio-batch-retry"))->isVisible());
+    ASSERT_NE(find<ProcessingResultCard>(QStringLiteral("portrait-studio-batch-results")), nullptr);
+    EXPECT_EQ(find<ProcessingResultCard>(QStringLiteral("portrait-studio-batch-results"))->paths().size(), 2);
 }
 
 } // namespace

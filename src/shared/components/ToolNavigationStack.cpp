@@ -1,0 +1,68 @@
+#include "shared/components/ToolNavigationStack.h"
+
+#include <utility>
+
+#include <QStackedLayout>
+
+#include "shared/components/ToolWaitHost.h"
+
+ToolNavigationStack::ToolNavigationStack(QWidget *root, QWidget *parent, Frame frame)
+    : QWidget(parent)
+    , m_layout(new QStackedLayout(this))
+    , m_frame(std::move(frame))
+{
+    setObjectName(QStringLiteral("tool-navigation-stack"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    root->setParent(this);
+    m_layout->addWidget(root);
+    m_screens.append(root);
+    m_frames.append(root);
+}
+
+bool ToolNavigationStack::push(QWidget *from, QWidget *screen)
+{
+    for (QWidget *widget = from; widget; widget = widget->parentWidget()) {
+        if (auto *stack = qobject_cast<ToolNavigationStack *>(widget)) {
+            stack->push(screen);
+            return true;
+        }
+    }
+    delete screen;
+    return false;
+}
+
+void ToolNavigationStack::push(QWidget *screen)
+{
+    QWidget *frame = m_frame ? m_frame(screen, this) : screen;
+    frame->setParent(this);
+    m_screens.append(screen);
+    m_frames.append(frame);
+    m_layout->addWidget(frame);
+    m_layout->setCurrentWidget(frame);
+    Q_EMIT depthChanged(depth());
+}
+
+bool ToolNavigationStack::pop()
+{
+    if (m_frames.size() < 2 || ToolWaitHost::anyWaiting(m_frames.last()))
+        return false;
+    QWidget *frame = m_frames.takeLast();
+    m_screens.removeLast();
+    m_layout->removeWidget(frame);
+    m_layout->setCurrentWidget(m_frames.last());
+    // Later: the request may come from inside the screen.
+    frame->hide();
+    frame->deleteLater();
+    Q_EMIT depthChanged(depth());
+    return true;
+}
+
+int ToolNavigationStack::depth() const
+{
+    return int(m_screens.size());
+}
+
+QWidget *ToolNavigationStack::top() const
+{
+    return m_screens.last();
+}

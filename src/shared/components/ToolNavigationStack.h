@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QStackedLayout;
+
+// A tool screen with the screens its follow-up links pushed over it. Only the top screen
+// shows; those below keep their state until it is popped. Nothing is popped while the top
+// screen waits for its work.
+class ToolNavigationStack final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Puts a pushed screen into the frame it is shown in (its own parent).
+    using Frame = std::function<QWidget *(QWidget *screen, QWidget *parent)>;
+
+    explicit ToolNavigationStack(QWidget *root, QWidget *parent = nullptr, Frame frame = {});
+
+    // Pushes `screen` onto the nearest stack holding `from`. Without one, `screen` is deleted
+    // and false returned.
+    static bool push(QWidget *from, QWidget *screen);
+    void push(QWidget *screen);
+    // Removes the top screen unless it is the root or waits; true when one was removed.
+    bool pop();
+
+    int depth() const;
+    // The screen on top, as pushed (not its frame).
+    QWidget *top() const;
+
+Q_SIGNALS:
+    void depthChanged(int depth);
+
+private:
+    QStackedLayout *m_layout;
+    Frame m_frame;
+    // The pushed screens, bottom first, and the frames holding them.
+    QList<QWidget *> m_screens;
+    QList<QWidget *> m_frames;
+};

@@ -1,0 +1,141 @@
+// The session on the Qt Multimedia camera. There is no camera here: production settings find
+// none, and a test switch accepts GStreamer's test source in its place.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "features/documents/scanner/DocumentCameraSession.h"
+#include "platform/media/CameraBackends.h"
+
+namespace {
+
+struct Detections
+{
+    std::mutex lock;
+    std::vector<double> times;
+
+    int count()
+    {
+        const std::lock_guard guard(lock);
+        return int(times.size());
+    }
+};
+
+std::unique_ptr<DocumentCameraSession> testSourceSession(
+    const std::shared_ptr<Detections> &detections, std::chrono::milliseconds captureLimit)
+{
+    DocumentCameraSession::Options options;
+    const LiveQuadTracker::Clock clock = LiveQuadTracker::steadyClock();
+    options.clock = clock;
+    options.detect = [detections, clock](const QImage &, ScanMode, bool) {
+        const std::lock_guard guard(detections->lock);
+        detections->times.push_back(clock());
+        return std::optional<DocumentQuad>();
+    };
+    options.captureLimit = captureLimit;
+    return std::make_unique<DocumentCameraSession>(
+        CameraBackends::create({ .acceptsTestSource = true }), options);
+}
+
+void checkPermission(DocumentCameraSession &session)
+{
+    bool done = false;
+    session.checkPermissionAndSetup([&done] { done = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+}
+
+TEST(QtCameraSessionTest, WithoutACameraNothingIsConfiguredOrStarted)
+{
+    const std::unique_ptr<CameraBackend> camera = CameraBackends::create();
+    int frames = 0;
+    camera->setFrameHandler([&frames](const CameraFrame &) { ++frames; });
+    std::optional<CameraBackend::Setup> setup;
+    std::optional<bool> running;
+    camera->configure([&setup](CameraBackend::Setup answer) { setup = answer; });
+    camera->start([&running](bool answer) { running = answer; });
+    ASSERT_TRUE(QTest::qWaitFor([&running] { return running.has_value(); }, 10000));
+    ASSERT_TRUE(setup);
+    EXPECT_FALSE(setup->configured);
+    EXPECT_FALSE(setup->hasTorch);
+    EXPECT_FALSE(*running);
+    QTest::qWait(100);
+    EXPECT_EQ(frames, 0);
+}
+
+TEST(QtCameraSessionTest, TheTestSourceFeedsTrackingAndTakesOnePhotoAtATime)
+{
+    auto detections = std::make_shared<Detections>();
+    const std::unique_ptr<DocumentCameraSession> session = testSourceSession(detections, std::chrono::seconds(10));
+    checkPermission(*session);
+    ASSERT_TRUE(session->isAuthorized());
+    session->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detections->count() >= 3; }, 10000));
+    {
+        const std::lock_guard guard(detections->lock);
+        for (std::size_t i = 1; i < detections->times.size(); ++i)
+            EXPECT_GT(detections->times[i] - detections->times[i - 1], LiveQuadTracker::analysisInterval);
+    }
+    EXPECT_TRUE(session->hasCamera());
+    EXPECT_FALSE(session->hasTorch());
+    EXPECT_FALSE(session->previewFrame().isNull());
+
+    std::vector<std::optional<QImage>> first;
+    std::vector<std::optional<QImage>> second;
+    session->capturePhoto([&first](std::optional<QImage> image) { first.push_back(image); });
+    session->capturePhoto([&second](std::optional<QImage> image) { second.push_back(image); });
+    ASSERT_EQ(second.size(), 1U);
+    EXPECT_FALSE(second.front());
+    ASSERT_TRUE(QTest::qWaitFor([&first] { return !first.empty(); }, 10000));
+    ASSERT_EQ(first.size(), 1U);
+    ASSERT_TRUE(first.front());
+    EXPECT_EQ(first.front()->size(), QSize(320, 240));
+
+    session->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isRunning(); }, 10000));
+    QSignalSpy frames(session.get(), &DocumentCameraSession::frameChanged);
+    QTest::qWait(50);
+    const qsizetype afterStop = frames.size();
+    QTest::qWait(150);
+    EXPECT_EQ(frames.size(), afterStop);
+}
+
+// Run in a child process of its own, since the media backend is chosen once per process.
+TEST(QtCameraSessionTest, UnderFfmpegACaptureEndsAbsentAtTheLimit)
+{
+    if (qEnvironmentVariableIsSet("ORVANTA_CAMERA_FFMPEG_CHILD")) {
+        auto detections = std::make_shared<Detections>();
+        const std::unique_ptr<DocumentCameraSession> session = testSourceSession(detections, std::chrono::milliseconds(500));
+        checkPermission(*session);
+        session->start();
+        int answers = 0;
+        std::optional<QImage> photo = QImage(1, 1, QImage::Format_RGB32);
+        session->capturePhoto([&](std::optional<QImage> image) {
+            ++answers;
+            photo = image;
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers > 0; }, 10000));
+        EXPECT_FALSE(photo);
+        QTest::qWait(100);
+        EXPECT_EQ(answers, 1);
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_MEDIA_BACKEND"), QStringLiteral("ffmpeg"));
+    environment.insert(QStringLiteral("ORVANTA_CAMERA_FFMPEG_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--gtest_filter=QtCameraSessionTest.UnderFfmpegACaptureEndsAbsentAtTheLimit") });
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+}
+
+} // namespace
