@@ -88,20 +88,20 @@ struct FakeMachine
 };
 
 template<typename T = QWidget>
-T *child(const QObject &root, const QString &name)
+T *systemMonitorScreenChild(const QObject &root, const QString &name)
 {
     return root.findChild<T *>(name);
 }
 
-QString labelText(const QObject &root, const QString &name)
+QString systemMonitorScreenLabelText(const QObject &root, const QString &name)
 {
-    const auto *label = child<QLabel>(root, name);
+    const auto *label = systemMonitorScreenChild<QLabel>(root, name);
     return label ? label->text() : QStringLiteral("<missing>");
 }
 
 bool shows(const QObject &root, const QString &name)
 {
-    const QWidget *widget = child(root, name);
+    const QWidget *widget = systemMonitorScreenChild(root, name);
     return widget && widget->isVisible();
 }
 
@@ -247,12 +247,12 @@ TEST_F(MonitorScreen, StatusBarAndCards)
     for (const ThermalPressureLevel level : {ThermalPressureLevel::nominal, ThermalPressureLevel::fair}) {
         s.thermalLevel = level;
         std::unique_ptr<QWidget> bar(MonitorPanels::statusBar(s, std::nullopt, false, {}, nullptr));
-        EXPECT_EQ(labelText(*bar, QStringLiteral("monitor.status.model")), QStringLiteral("MacBook"));
-        EXPECT_EQ(labelText(*bar, QStringLiteral("monitor.status.chip")), QStringLiteral("Apple Silicon"));
-        EXPECT_EQ(labelText(*bar, QStringLiteral("monitor.status.system")), QStringLiteral("macOS"));
-        EXPECT_EQ(child(*bar, QStringLiteral("monitor.status.thermal"))->property("statusColor").value<QColor>(),
+        EXPECT_EQ(systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.model")), QStringLiteral("MacBook"));
+        EXPECT_EQ(systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.chip")), QStringLiteral("Apple Silicon"));
+        EXPECT_EQ(systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.system")), QStringLiteral("macOS"));
+        EXPECT_EQ(systemMonitorScreenChild(*bar, QStringLiteral("monitor.status.thermal"))->property("statusColor").value<QColor>(),
                   level == ThermalPressureLevel::nominal ? QColor(52, 199, 89) : QColor(255, 149, 0));
-        EXPECT_EQ(child(*bar, QStringLiteral("monitor.status.bell")), nullptr);
+        EXPECT_EQ(systemMonitorScreenChild(*bar, QStringLiteral("monitor.status.bell")), nullptr);
     }
 
     // The network card's buttons follow the flush and the diagnosis.
@@ -274,10 +274,10 @@ TEST_F(MonitorScreen, StatusBarAndCards)
         actions.isRunningSpeedTest = c.testing;
         actions.speedTestResult = c.result;
         std::unique_ptr<QWidget> card(MonitorPanels::networkCard(s, actions, nullptr));
-        auto *test = child<QPushButton>(*card, QStringLiteral("monitor.network.diagnosis"));
+        auto *test = systemMonitorScreenChild<QPushButton>(*card, QStringLiteral("monitor.network.diagnosis"));
         EXPECT_EQ(test->text(), c.testText);
         EXPECT_EQ(test->isEnabled(), !c.testing);
-        EXPECT_EQ(child<QPushButton>(*card, QStringLiteral("monitor.network.dns"))->isEnabled(), !c.flushing);
+        EXPECT_EQ(systemMonitorScreenChild<QPushButton>(*card, QStringLiteral("monitor.network.dns"))->isEnabled(), !c.flushing);
     }
 
     // Swap at exactly 1 GiB stays muted; a byte more warns. No external volume: no list.
@@ -289,16 +289,16 @@ TEST_F(MonitorScreen, StatusBarAndCards)
         s.memoryBreakdown.swapUsedBytes = swap;
         s.memoryBreakdown.swapTotalBytes = 2 * gib;
         std::unique_ptr<QWidget> card(MonitorPanels::memoryStorageCard(s, {root}, {}, nullptr));
-        EXPECT_EQ(child(*card, QStringLiteral("monitor.memory.swap"))->property("warning").toBool(), swap > gib);
-        EXPECT_EQ(child(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
+        EXPECT_EQ(systemMonitorScreenChild(*card, QStringLiteral("monitor.memory.swap"))->property("warning").toBool(), swap > gib);
+        EXPECT_EQ(systemMonitorScreenChild(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
     }
     s.memoryTotalBytes = gib;
     s.diskTotalBytes = qint64(gib);
     std::unique_ptr<QWidget> card(MonitorPanels::memoryStorageCard(s, {root, stick}, {}, nullptr));
-    EXPECT_EQ(labelText(*card, QStringLiteral("monitor.memory.total")), QStringLiteral("总计 1 GB"));
-    EXPECT_EQ(labelText(*card, QStringLiteral("monitor.storage.total")), QStringLiteral("总量 1.07 GB"));
-    EXPECT_NE(child(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
-    EXPECT_EQ(labelText(*card, QStringLiteral("monitor.volumes.heading")), QStringLiteral("已挂载外置磁盘 (1)"));
+    EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.memory.total")), QStringLiteral("总计 1 GB"));
+    EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.storage.total")), QStringLiteral("总量 1.07 GB"));
+    EXPECT_NE(systemMonitorScreenChild(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
+    EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.volumes.heading")), QStringLiteral("已挂载外置磁盘 (1)"));
     EXPECT_EQ(card->findChildren<QPushButton *>(QStringLiteral("monitor.volume.eject")).size(), 1);
 }
 
@@ -329,7 +329,7 @@ TEST_F(MonitorScreen, HardwareTabAndMemory)
     std::unique_ptr<QWidget> tabs(MonitorPanels::tabSelector(7, 3, [](int) {}, nullptr));
     for (QPushButton *tab : tabs->findChildren<QPushButton *>())
         EXPECT_FALSE(tab->isChecked()) << tab->text().toStdString();
-    EXPECT_EQ(child<QPushButton>(*tabs, QStringLiteral("monitor.tab.1"))->text(), QStringLiteral("监听端口排查 (3)"));
+    EXPECT_EQ(systemMonitorScreenChild<QPushButton>(*tabs, QStringLiteral("monitor.tab.1"))->text(), QStringLiteral("监听端口排查 (3)"));
 }
 
 TEST(MonitorHardware, InstalledMemoryMatchesTheOnlineBlocks)
@@ -353,7 +353,7 @@ TEST_F(MonitorScreen, PollsWhileShownAndShowsTheDashboardOnceComplete)
     MacSystemMonitorService service(machine.roots());
     MacSystemMonitorView view(nullptr, service);
     view.setPollingInterval(100);
-    EXPECT_TRUE(child(view, QStringLiteral("monitor.loading")) != nullptr);
+    EXPECT_TRUE(systemMonitorScreenChild(view, QStringLiteral("monitor.loading")) != nullptr);
     view.resize(1180, 900);
     view.show();
     EXPECT_TRUE(view.isPollingActive());
@@ -362,7 +362,7 @@ TEST_F(MonitorScreen, PollsWhileShownAndShowsTheDashboardOnceComplete)
     // The first sample has no processor figure: the notice, for one interval.
     ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 1; }));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.unavailable")));
-    EXPECT_EQ(labelText(view, QStringLiteral("monitor.unavailable")), AppLocalization::string(QStringLiteral("health.monitor.unavailable")));
+    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.unavailable")), AppLocalization::string(QStringLiteral("health.monitor.unavailable")));
     EXPECT_FALSE(shows(view, QStringLiteral("monitor.tabs")));
     ASSERT_TRUE(view.hardwareInfo().has_value());
     EXPECT_EQ(view.hardwareInfo()->chipName, QStringLiteral("Test CPU 9000"));
@@ -370,7 +370,7 @@ TEST_F(MonitorScreen, PollsWhileShownAndShowsTheDashboardOnceComplete)
     ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 2; }));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.dashboard")));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.tabs")));
-    EXPECT_EQ(labelText(view, QStringLiteral("monitor.status.chip")), QStringLiteral("Test CPU 9000"));
+    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.status.chip")), QStringLiteral("Test CPU 9000"));
 
     // Hidden during a cycle: that cycle is stored, none follows.
     machine.advance();
@@ -401,7 +401,7 @@ TEST_F(MonitorScreen, AMissingFigureKeepsTheDashboardHidden)
         ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == cycle; }));
         EXPECT_TRUE(view.snapshot()->unavailableMetrics.contains(SystemResourceSnapshot::memoryMetric));
         EXPECT_TRUE(shows(view, QStringLiteral("monitor.unavailable")));
-        EXPECT_EQ(child(view, QStringLiteral("monitor.dashboard")), nullptr);
+        EXPECT_EQ(systemMonitorScreenChild(view, QStringLiteral("monitor.dashboard")), nullptr);
         machine.advance();
     }
     view.hide();
@@ -426,9 +426,9 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
         EXPECT_GE(sheet->minimumWidth(), 500);
         EXPECT_LE(sheet->maximumWidth(), 540);
         if (tick)
-            child<QPushButton>(*sheet, QStringLiteral("monitor.junk.remember"))->click();
+            systemMonitorScreenChild<QPushButton>(*sheet, QStringLiteral("monitor.junk.remember"))->click();
         EXPECT_EQ(view.rememberChoice(), tick);
-        child<QPushButton>(*sheet, go ? QStringLiteral("monitor.junk.go") : QStringLiteral("monitor.junk.cancel"))->click();
+        systemMonitorScreenChild<QPushButton>(*sheet, go ? QStringLiteral("monitor.junk.go") : QStringLiteral("monitor.junk.cancel"))->click();
         EXPECT_FALSE(view.activeConfirmation().has_value());
     };
     struct Case
@@ -467,7 +467,7 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
     SystemResourceSnapshot s = sampleSnapshot();
     std::unique_ptr<QWidget> bar(MonitorPanels::statusBar(s, std::nullopt, view.skipJunkCleanConfirmation(),
                                                           [&] { view.restoreJunkCleanConfirmation(); }, nullptr));
-    auto *bell = child<QPushButton>(*bar, QStringLiteral("monitor.status.bell"));
+    auto *bell = systemMonitorScreenChild<QPushButton>(*bar, QStringLiteral("monitor.status.bell"));
     ASSERT_NE(bell, nullptr);
     EXPECT_FALSE(bell->accessibleName().isEmpty());
     bell->click();
@@ -493,10 +493,10 @@ TEST_F(MonitorScreen, ActionsReportTheirOutcome)
     const QString flushed = *view.actionFeedback();
     EXPECT_TRUE(flushed == QStringLiteral("已刷新本机 DNS 缓存") || flushed == QStringLiteral("刷新 DNS 缓存失败"))
         << flushed.toStdString();
-    EXPECT_EQ(labelText(view, QStringLiteral("monitor.feedback.text")), flushed);
-    child<QPushButton>(view, QStringLiteral("monitor.feedback.close"))->click();
+    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.feedback.text")), flushed);
+    systemMonitorScreenChild<QPushButton>(view, QStringLiteral("monitor.feedback.close"))->click();
     EXPECT_FALSE(view.actionFeedback().has_value());
-    EXPECT_EQ(child(view, QStringLiteral("monitor.feedback")), nullptr);
+    EXPECT_EQ(systemMonitorScreenChild(view, QStringLiteral("monitor.feedback")), nullptr);
     view.runFlushDNS();
     ASSERT_TRUE(waitForEvent([&] { return !view.isFlushingDNS(); }));
     EXPECT_EQ(view.flushCount(), 2);

@@ -58,7 +58,7 @@ ProcessMemoryInfo process(qint32 id, const char *name, qint64 mib, double cpu, b
     return p;
 }
 
-QList<qint32> ids(const QList<ProcessMemoryInfo> &list)
+QList<qint32> systemMonitorTabsIds(const QList<ProcessMemoryInfo> &list)
 {
     QList<qint32> result;
     for (const ProcessMemoryInfo &p : list)
@@ -166,13 +166,13 @@ MonitorProcessRow *rowOf(const MonitorProcessPanel &panel, qint32 pid)
     return nullptr;
 }
 
-QString labelText(const QWidget *root, const char *name)
+QString systemMonitorTabsLabelText(const QWidget *root, const char *name)
 {
     const auto *label = root ? root->findChild<QLabel *>(QString::fromLatin1(name)) : nullptr;
     return label ? label->text() : QStringLiteral("<missing>");
 }
 
-QPushButton *button(const QWidget *root, const char *name)
+QPushButton *systemMonitorTabsButton(const QWidget *root, const char *name)
 {
     return root ? root->findChild<QPushButton *>(QString::fromLatin1(name)) : nullptr;
 }
@@ -201,7 +201,7 @@ TEST_F(MonitorTabs, RankingFilterAndOrder)
         {"zzz", false, 0, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ids(MonitorLists::rankedProcesses(list, QString::fromUtf8(c.query), c.regularOnly, c.sortBy)), c.expected)
+        EXPECT_EQ(systemMonitorTabsIds(MonitorLists::rankedProcesses(list, QString::fromUtf8(c.query), c.regularOnly, c.sortBy)), c.expected)
             << c.query << c.regularOnly << c.sortBy;
 
     EXPECT_EQ(MonitorLists::cpuFigure(10.04, true), QStringLiteral("10.0%"));
@@ -248,29 +248,29 @@ TEST_F(MonitorTabs, ProcessPanelFromState)
     state.searchText = QStringLiteral("  ");
     panel.update(state);
     ASSERT_EQ(panel.rows().size(), 4) << "blanks filter nothing";
-    EXPECT_TRUE(button(&panel, "monitor.processes.search.clear")->isVisible());
+    EXPECT_TRUE(systemMonitorTabsButton(&panel, "monitor.processes.search.clear")->isVisible());
 
     const auto colour = [](MonitorProcessRow *row, const char *name) {
         return row->findChild<QLabel *>(QString::fromLatin1(name))->property("textColor").value<QColor>();
     };
     MonitorProcessRow *editor = rowOf(panel, 4242);
     MonitorProcessRow *init = rowOf(panel, 1);
-    EXPECT_EQ(labelText(editor, "monitor.process.cpu"), QStringLiteral("10.0%"));
+    EXPECT_EQ(systemMonitorTabsLabelText(editor, "monitor.process.cpu"), QStringLiteral("10.0%"));
     EXPECT_NE(colour(editor, "monitor.process.cpu"), colour(init, "monitor.process.cpu")) << "10.04 orange, 10.0 muted";
     EXPECT_EQ(colour(editor, "monitor.process.cpu-label"), colour(editor, "monitor.process.cpu"));
     EXPECT_EQ(colour(init, "monitor.process.cpu-label"), colour(init, "monitor.process.cpu"));
-    EXPECT_EQ(labelText(editor, "monitor.process.category"), QStringLiteral("桌面应用"));
+    EXPECT_EQ(systemMonitorTabsLabelText(editor, "monitor.process.category"), QStringLiteral("桌面应用"));
 
     // Before processor figures are ready: a dash, still coloured by the load.
     state.isProcessCpuReady = false;
     state.expandedProcessID = 4242;
     panel.update(state);
     EXPECT_EQ(rowOf(panel, 4242), editor) << "rows are kept by pid";
-    EXPECT_EQ(labelText(editor, "monitor.process.cpu"), QStringLiteral("\u2014"));
+    EXPECT_EQ(systemMonitorTabsLabelText(editor, "monitor.process.cpu"), QStringLiteral("\u2014"));
     EXPECT_NE(colour(editor, "monitor.process.cpu"), colour(init, "monitor.process.cpu"));
     EXPECT_TRUE(editor->isExpanded());
-    EXPECT_EQ(button(editor, "monitor.process.end")->text(), QStringLiteral("结束进程 (PID 4242)"));
-    EXPECT_EQ(button(editor, "monitor.process.cache.clean"), nullptr) << "no cache folder, no hand-off";
+    EXPECT_EQ(systemMonitorTabsButton(editor, "monitor.process.end")->text(), QStringLiteral("结束进程 (PID 4242)"));
+    EXPECT_EQ(systemMonitorTabsButton(editor, "monitor.process.cache.clean"), nullptr) << "no cache folder, no hand-off";
 
     // Pid 1, this process and the system categories: no end button.
     for (const qint32 pid : {qint32(1), qint32(::getpid()), qint32(77)}) {
@@ -279,15 +279,15 @@ TEST_F(MonitorTabs, ProcessPanelFromState)
         MonitorProcessRow *row = rowOf(panel, pid);
         ASSERT_TRUE(row && row->isExpanded()) << pid;
         QTest::qWait(0);
-        EXPECT_NE(button(row, "monitor.process.reveal"), nullptr) << pid;
-        EXPECT_EQ(button(row, "monitor.process.end"), nullptr) << pid;
+        EXPECT_NE(systemMonitorTabsButton(row, "monitor.process.reveal"), nullptr) << pid;
+        EXPECT_EQ(systemMonitorTabsButton(row, "monitor.process.end"), nullptr) << pid;
     }
 
     // Nothing left: the empty text, header and controls kept.
     state.searchText = QStringLiteral("no such process");
     panel.update(state);
     EXPECT_TRUE(panel.rows().isEmpty());
-    EXPECT_EQ(labelText(&panel, "monitor.processes.empty"), QStringLiteral("没有匹配当前筛选条件的运行中进程"));
+    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.processes.empty"), QStringLiteral("没有匹配当前筛选条件的运行中进程"));
     EXPECT_TRUE(panel.findChild<QLabel *>(QStringLiteral("monitor.processes.empty"))->isVisible());
     EXPECT_TRUE(panel.findChild<QLineEdit *>(QStringLiteral("monitor.processes.search"))->isVisible());
     EXPECT_TRUE(panel.findChild<QCheckBox *>(QStringLiteral("monitor.processes.regular-only"))->isVisible());
@@ -307,7 +307,7 @@ TEST_F(MonitorTabs, PortPanelFromState)
     EXPECT_FALSE(shows("monitor.ports.empty"));
     panel.update({{}, false, {}});
     EXPECT_FALSE(shows("monitor.ports.loading"));
-    EXPECT_EQ(labelText(&panel, "monitor.ports.empty"), QStringLiteral("当前未检测到处于 LISTEN 状态的 TCP 端口"));
+    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.ports.empty"), QStringLiteral("当前未检测到处于 LISTEN 状态的 TCP 端口"));
 
     const QList<ListeningPortInfo> ports = {port(22, 1, "sshd", "root", "*:22", true), port(5432, 480, "postgres", "dev", "127.0.0.1:5432")};
     panel.update({ports, true, {}});
@@ -316,15 +316,15 @@ TEST_F(MonitorTabs, PortPanelFromState)
     const QList<QWidget *> rows = panel.findChildren<QWidget *>(QStringLiteral("monitor.port.row"));
     for (QWidget *row : rows) {
         const bool guarded = row->property("portID").toString().startsWith(QLatin1String("1-"));
-        EXPECT_EQ(labelText(row, "monitor.port.protected") == QStringLiteral("系统/受保护"), guarded);
-        EXPECT_EQ(button(row, "monitor.port.release") != nullptr, !guarded);
+        EXPECT_EQ(systemMonitorTabsLabelText(row, "monitor.port.protected") == QStringLiteral("系统/受保护"), guarded);
+        EXPECT_EQ(systemMonitorTabsButton(row, "monitor.port.release") != nullptr, !guarded);
     }
-    EXPECT_FALSE(button(&panel, "monitor.ports.scan")->isEnabled());
+    EXPECT_FALSE(systemMonitorTabsButton(&panel, "monitor.ports.scan")->isEnabled());
 
     panel.update({ports, false, QStringLiteral("  q \n")});
-    EXPECT_EQ(labelText(&panel, "monitor.ports.empty"), QStringLiteral("没有匹配「q」的监听端口"));
-    EXPECT_TRUE(button(&panel, "monitor.ports.search.clear")->isVisible());
-    EXPECT_TRUE(button(&panel, "monitor.ports.scan")->isEnabled());
+    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.ports.empty"), QStringLiteral("没有匹配「q」的监听端口"));
+    EXPECT_TRUE(systemMonitorTabsButton(&panel, "monitor.ports.search.clear")->isVisible());
+    EXPECT_TRUE(systemMonitorTabsButton(&panel, "monitor.ports.scan")->isEnabled());
 }
 
 TEST_F(MonitorTabs, PortRowsAreMadeAsTheyScrollIntoView)
@@ -375,12 +375,12 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     ASSERT_EQ(chrome.associatedCachePath, cache);
     ASSERT_FALSE(editor.associatedCachePath.has_value());
 
-    button(rowOf(*view.processPanel(), 4242), "monitor.process.summary")->click();
+    systemMonitorTabsButton(rowOf(*view.processPanel(), 4242), "monitor.process.summary")->click();
     EXPECT_EQ(view.expandedProcessID(), 4242);
     ASSERT_TRUE(waitForEvent([&] { return view.selectedProcessCacheSize().has_value(); }));
     EXPECT_GE(*view.selectedProcessCacheSize(), 20000);
     MonitorProcessRow *row = rowOf(*view.processPanel(), 4242);
-    EXPECT_TRUE(labelText(row, "monitor.process.cache.size").startsWith(QStringLiteral("缓存体积：")));
+    EXPECT_TRUE(systemMonitorTabsLabelText(row, "monitor.process.cache.size").startsWith(QStringLiteral("缓存体积：")));
 
     // Expanding a second row collapses the first and clears the size; no path, no cache line.
     view.toggleProcessRow(editor);

@@ -33,7 +33,7 @@ QString textWith(const char *key, const QString &argument)
     return AppLocalization::format(QString::fromLatin1(key), {argument});
 }
 
-void writeProgram(const QString &path, const QByteArray &script)
+void appUninstallerServiceWriteProgram(const QString &path, const QByteArray &script)
 {
     writeTestFile(path, "#!/bin/sh\n" + script);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -57,7 +57,7 @@ struct UninstallerHome
         writeTestFile(folder.path() + QStringLiteral("/blocked"), "x");
         environment.trash = folder.path() + QStringLiteral("/blocked/Trash");
         environment.gioProgram = folder.path() + QStringLiteral("/bin/gio");
-        writeProgram(environment.gioProgram, "echo 'gio: not allowed' >&2\nexit 1\n");
+        appUninstallerServiceWriteProgram(environment.gioProgram, "echo 'gio: not allowed' >&2\nexit 1\n");
         environment.pkexecProgram = folder.path() + QStringLiteral("/bin/pkexec");
         pkexecRuns("\"$@\"");
         environment.log = [this](const QString &line) { lines << line; };
@@ -71,7 +71,7 @@ struct UninstallerHome
 
     void pkexecRuns(const QByteArray &command)
     {
-        writeProgram(environment.pkexecProgram,
+        appUninstallerServiceWriteProgram(environment.pkexecProgram,
                      "printf '%s\\0' \"$@\" >> '" + QFile::encodeName(argumentsLog()) + "'\n" + command + "\n");
     }
     QString argumentsLog() const { return folder.path() + QStringLiteral("/pkexec-arguments"); }
@@ -93,7 +93,7 @@ struct UninstallerHome
     QString container(const QString &id) const { return environment.home + QStringLiteral("/.var/app/") + id; }
 };
 
-QStringList pathsOf(const QList<AppResidualItem> &items)
+QStringList appUninstallerServicePathsOf(const QList<AppResidualItem> &items)
 {
     QStringList paths;
     for (const AppResidualItem &item : items)
@@ -114,7 +114,7 @@ InstalledAppItem application(const UninstallerHome &home, const QList<AppResidua
                             {QStringLiteral("Demo"), id}, 300, residuals, isSystemApp);
 }
 
-QSet<QString> idsOf(const QList<AppResidualItem> &items)
+QSet<QString> appUninstallerServiceIdsOf(const QList<AppResidualItem> &items)
 {
     QSet<QString> ids;
     for (const AppResidualItem &item : items)
@@ -232,7 +232,7 @@ TEST(AppUninstallerLeftovers, CandidatesFollowTheNamesAndTheId)
     };
     for (const Case &c : cases) {
         const QList<AppResidualItem> found = service.scanResiduals(c.names, c.bundleId);
-        EXPECT_EQ(pathsOf(found), c.expected) << c.what;
+        EXPECT_EQ(appUninstallerServicePathsOf(found), c.expected) << c.what;
         for (const AppResidualItem &item : found) {
             EXPECT_TRUE(item.isSelected);
             EXPECT_EQ(item.name, QFileInfo(item.url).fileName());
@@ -338,7 +338,7 @@ TEST(AppUninstallerEngine, BundleAndLeftoverOutcomes)
         if (c.bundlePresent)
             writeTestFile(app.appURL, "[Desktop Entry]\n");
         QStringList progress;
-        const UninstallResult result = service.uninstallNow(app, idsOf(c.selected), true,
+        const UninstallResult result = service.uninstallNow(app, appUninstallerServiceIdsOf(c.selected), true,
                                                             [&](const QString &line) { progress << line; });
         EXPECT_EQ(progress, c.progress) << c.what;
         EXPECT_EQ(result.deletedResiduals, c.deleted) << c.what;
@@ -368,7 +368,7 @@ TEST(AppUninstallerEngine, RunningApplicationIsAskedFirst)
     home.environment.pause = [&](int ms) { events << QStringLiteral("pause %1").arg(ms); };
     const UninstallerService paused(home.environment);
     const UninstallResult result =
-        paused.uninstallNow(app, idsOf({cache}), true, [&](const QString &line) { events << line; });
+        paused.uninstallNow(app, appUninstallerServiceIdsOf({cache}), true, [&](const QString &line) { events << line; });
     EXPECT_EQ(events, QStringList({textWith("app-uninstaller.terminating-running-app", QStringLiteral("Demo")),
                                    QStringLiteral("pause 600"), textWith("app-uninstaller.cleaning-residual",
                                                                          cache.name),
@@ -397,7 +397,7 @@ TEST(AppUninstallerEngine, AdministratorPassTakesOnlySafeCandidates)
     }
     QStringList progress;
     const UninstallResult result =
-        service.uninstallNow(application(home, all), idsOf(all), true, [&](const QString &line) { progress << line; });
+        service.uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, [&](const QString &line) { progress << line; });
 
     EXPECT_EQ(home.pkexecArguments(), QStringList({QStringLiteral("/usr/bin/rm"), QStringLiteral("-rf"),
                                                    QStringLiteral("--one-file-system"), QStringLiteral("--"), a.url,
@@ -431,7 +431,7 @@ TEST(AppUninstallerEngine, RefusedAndPartialAdministratorPasses)
 
     prepare();
     home.pkexecRuns("echo 'Request dismissed' >&2\nexit 126");
-    const UninstallResult refused = UninstallerService(home.environment).uninstallNow(application(home, all), idsOf(all), true, {});
+    const UninstallResult refused = UninstallerService(home.environment).uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
     EXPECT_EQ(refused.deletedResiduals, QList<AppResidualItem>({easy}));
     EXPECT_EQ(refused.failedResiduals, QList<AppResidualItem>({a, b, c}));
     EXPECT_EQ(home.linesWith(QStringLiteral("batch privileged removal failed: Request dismissed")), 1);
@@ -439,7 +439,7 @@ TEST(AppUninstallerEngine, RefusedAndPartialAdministratorPasses)
     prepare();
     // Only the second path is removed ($5 is the first after "--").
     home.pkexecRuns("rm -rf -- \"$6\"");
-    const UninstallResult partial = UninstallerService(home.environment).uninstallNow(application(home, all), idsOf(all), true, {});
+    const UninstallResult partial = UninstallerService(home.environment).uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
     EXPECT_EQ(partial.deletedResiduals, QList<AppResidualItem>({easy, b}));
     EXPECT_EQ(partial.failedResiduals, QList<AppResidualItem>({a, c}));
     EXPECT_EQ(partial.totalFreedBytes, 10);
@@ -497,7 +497,7 @@ TEST(AppUninstallerEngine, RealGioMovesALeftoverWithItsTrashInfo)
     const AppResidualItem cache = leftover(home.cache(QStringLiteral("GioDemo")), 5);
     writeTestFile(cache.url + QStringLiteral("/f"), "hello");
     home.resisting.insert(cache.url);
-    const UninstallResult result = service.uninstallNow(application(home, {cache}), idsOf({cache}), false, {});
+    const UninstallResult result = service.uninstallNow(application(home, {cache}), appUninstallerServiceIdsOf({cache}), false, {});
     EXPECT_EQ(result.deletedResiduals, QList<AppResidualItem>({cache}));
     const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
     EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/GioDemo/f")));
@@ -534,9 +534,9 @@ struct ApplicationTree
         f.flatpak = base + QStringLiteral("/bin/flatpak");
         home.environment.flatpakProgram = f.flatpak;
         home.environment.languages = {QStringLiteral("de_DE.UTF-8")};
-        writeProgram(f.dpkgQuery, "printf 'demo-pkg\\t2.5\\t10\\n /usr/share/doc/demo\\n " + QFile::encodeName(system)
+        appUninstallerServiceWriteProgram(f.dpkgQuery, "printf 'demo-pkg\\t2.5\\t10\\n /usr/share/doc/demo\\n " + QFile::encodeName(system)
                                       + "/demo.desktop\\nother\\t1\\t1\\n'\n");
-        writeProgram(f.flatpak, "if [ \"$1\" = list ]; then printf 'org.flat.App\\t3.1\\n'; exit 0; fi\n"
+        appUninstallerServiceWriteProgram(f.flatpak, "if [ \"$1\" = list ]; then printf 'org.flat.App\\t3.1\\n'; exit 0; fi\n"
                                 "printf '%s\\0' \"$@\" > '" + QFile::encodeName(base) + "/flatpak-arguments'\n"
                                 "rm -rf '" + QFile::encodeName(flatpakRoot) + "/app/org.flat.App'\n");
 
@@ -619,7 +619,7 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
         EXPECT_TRUE(tool->aliases.contains(QStringLiteral("  ")));
         EXPECT_TRUE(tool->aliases.contains(QStringLiteral("tool-bin")));
         EXPECT_FALSE(tool->aliases.contains(QStringLiteral("env")));
-        EXPECT_EQ(pathsOf(tool->residuals), QStringList{tree.home.cache(QStringLiteral("ToolWin"))});
+        EXPECT_EQ(appUninstallerServicePathsOf(tool->residuals), QStringList{tree.home.cache(QStringLiteral("ToolWin"))});
         EXPECT_EQ(tool->iconURL, tree.icons + QStringLiteral("/hicolor/48x48/apps/demo-icon.png"));
 
         const InstalledAppItem *flat = named(apps, QStringLiteral("Flat"));
@@ -636,7 +636,7 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
             EXPECT_EQ(viewer->version, QStringLiteral("1.2"));
             EXPECT_TRUE(viewer->aliases.contains(QStringLiteral("viewer"))); // the lending entry's id
             EXPECT_EQ(viewer->mainSize, 2000);
-            EXPECT_EQ(pathsOf(viewer->residuals), QStringList{tree.user + QStringLiteral("/viewer.desktop")});
+            EXPECT_EQ(appUninstallerServicePathsOf(viewer->residuals), QStringList{tree.user + QStringLiteral("/viewer.desktop")});
             EXPECT_EQ(named(apps, QStringLiteral("Bare"))->version, QString());
         } else {
             EXPECT_EQ(viewer->appURL, tree.user + QStringLiteral("/viewer.desktop"));
@@ -715,7 +715,7 @@ TEST(AppUninstallerService, RunsOnItsThreadAndAnswersOnTheReceiversThread)
     std::optional<UninstallResult> outcome;
     QThread *progressThread = nullptr;
     QEventLoop loop;
-    service.uninstall(application(home, {cache}), idsOf({cache}), true, &receiver,
+    service.uninstall(application(home, {cache}), appUninstallerServiceIdsOf({cache}), true, &receiver,
                       [&](const QString &) { progressThread = QThread::currentThread(); },
                       [&](const UninstallResult &result) {
                           EXPECT_EQ(QThread::currentThread(), receiver.thread());

@@ -21,7 +21,7 @@ namespace {
 
 using Model = MacAppUninstallerViewModel;
 
-InstalledAppItem app(const QString &name, qint64 size, int leftovers, bool system = false)
+InstalledAppItem appUninstallerViewApp(const QString &name, qint64 size, int leftovers, bool system = false)
 {
     QList<AppResidualItem> residuals;
     for (int i = 0; i < leftovers; ++i)
@@ -69,9 +69,9 @@ struct UninstallerScreen
 
 TEST(AppUninstallerView, CardsShowBadgesSwitchesAndPanels)
 {
-    InstalledAppItem system = app(QStringLiteral("Sys"), 300, 1, true);
+    InstalledAppItem system = appUninstallerViewApp(QStringLiteral("Sys"), 300, 1, true);
     system.bundleId = QStringLiteral("org.sys");
-    UninstallerScreen screen({system, app(QStringLiteral("Alpha"), 200, 2), app(QStringLiteral("Bare"), 100, 0)});
+    UninstallerScreen screen({system, appUninstallerViewApp(QStringLiteral("Alpha"), 200, 2), appUninstallerViewApp(QStringLiteral("Bare"), 100, 0)});
     screen.running.bundleIds = {QStringLiteral("org.sys")};
     screen.running.paths = {QStringLiteral("/apps/Bare.desktop")}; // running by its path alone
     screen.view->model().loadInstalledApps();
@@ -99,7 +99,7 @@ TEST(AppUninstallerView, CardsShowBadgesSwitchesAndPanels)
 TEST(AppUninstallerView, EmptyScanAndEmptySearchLookTheSame)
 {
     UninstallerScreen empty({});
-    UninstallerScreen searched({app(QStringLiteral("Alpha"), 1, 0)});
+    UninstallerScreen searched({appUninstallerViewApp(QStringLiteral("Alpha"), 1, 0)});
     searched.view->findChild<QLineEdit *>(QStringLiteral("uninstallerSearch"))->setText(QStringLiteral("zzz"));
     for (UninstallerScreen *screen : {&empty, &searched}) {
         EXPECT_TRUE(screen->cards().isEmpty());
@@ -109,7 +109,7 @@ TEST(AppUninstallerView, EmptyScanAndEmptySearchLookTheSame)
 
 TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClicked)
 {
-    const InstalledAppItem alpha = app(QStringLiteral("Alpha"), 200, 2);
+    const InstalledAppItem alpha = appUninstallerViewApp(QStringLiteral("Alpha"), 200, 2);
     UninstallerScreen screen({alpha});
     UninstallResult kept;
     kept.appName = alpha.name;

@@ -39,7 +39,7 @@ void setModified(const QString &path, qint64 seconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-QStringList pathsOf(const DuplicateGroup &group)
+QStringList duplicateFinderServicePathsOf(const DuplicateGroup &group)
 {
     QStringList paths;
     for (const DiskFileItem &file : group.files)
@@ -119,7 +119,7 @@ TEST_F(DuplicateScan, GroupsIdenticalContentAndHashesEverySameSizeFile)
     EXPECT_EQ(groups.first().fileSize, 2048);
     EXPECT_EQ(groups.first().hash.size(), 64);
     EXPECT_EQ(groups.first().id, groups.first().hash);
-    EXPECT_FALSE(pathsOf(groups.first()).contains(path(QStringLiteral("decoy.bin"))));
+    EXPECT_FALSE(duplicateFinderServicePathsOf(groups.first()).contains(path(QStringLiteral("decoy.bin"))));
     EXPECT_EQ(hashes->load(), 4);
     ASSERT_EQ(reports.size(), 4);
     EXPECT_EQ(reports.last().fraction, 1.0);
@@ -167,7 +167,7 @@ TEST_F(DuplicateScan, HiddenEntriesLinksSpecialFilesAndPackageInsidesNeverGroup)
 
     const QList<DuplicateGroup> groups = scan(0);
     ASSERT_EQ(groups.size(), 1);
-    QStringList found = pathsOf(groups.first());
+    QStringList found = duplicateFinderServicePathsOf(groups.first());
     found.sort();
     EXPECT_EQ(found, (QStringList { a, b }));
 }
@@ -193,7 +193,7 @@ TEST_F(DuplicateScan, FilesAreOldestFirstAndEqualDatesKeepWalkOrder)
 
     const QList<DuplicateGroup> groups = scan();
     ASSERT_EQ(groups.size(), 1);
-    EXPECT_EQ(pathsOf(groups.first()), walkOrder);
+    EXPECT_EQ(duplicateFinderServicePathsOf(groups.first()), walkOrder);
 }
 
 TEST_F(DuplicateScan, AFileGoneBeforeItsDigestLeavesItsGroup)

@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 30000;
+constexpr int duplicateFinderViewTimeoutMs = 30000;
 
 QString writeDuplicateFile(const QString &path, const QByteArray &bytes, qint64 modified = 0)
 {
@@ -104,11 +104,11 @@ protected:
     }
     void waitForScan()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning(); }, duplicateFinderViewTimeoutMs));
     }
     void waitForTrash()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isTrashing(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isTrashing(); }, duplicateFinderViewTimeoutMs));
     }
     // The widget named `name` that the screen shows or is about to show: neither it nor a parent
     // was hidden (discarded sections are hidden at once and deleted later).
@@ -318,7 +318,7 @@ TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailur
 
     PromptDialogs::queueConfirmAnswer(false);
     view->requestTrash();
-    ASSERT_TRUE(QTest::qWaitFor([] { return PromptDialogs::queuedAnswerCount() == 0; }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return PromptDialogs::queuedAnswerCount() == 0; }, duplicateFinderViewTimeoutMs));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->isTrashing());
     EXPECT_EQ(view->duplicateGroups().size(), 2);
@@ -326,7 +326,7 @@ TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailur
     QSignalSpy ended(view.get(), &DiskDuplicateFinderView::trashEnded);
     PromptDialogs::queueConfirmAnswer(true);
     view->requestTrash();
-    ASSERT_TRUE(ended.wait(timeoutMs));
+    ASSERT_TRUE(ended.wait(duplicateFinderViewTimeoutMs));
     ASSERT_TRUE(PromptDialogs::lastAnsweredConfirmation().has_value());
     EXPECT_EQ(PromptDialogs::lastAnsweredConfirmation()->message,
         AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"), 3, { qint64(3), size(8000) }));
@@ -395,7 +395,7 @@ TEST_F(DuplicateFinderScreen, ARescanKeepsOldResultsUntilNewOnesArrive)
     auto *rescan = find<QPushButton>(QStringLiteral("duplicate-rescan"));
     ASSERT_NE(rescan, nullptr);
     rescan->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, duplicateFinderViewTimeoutMs));
     EXPECT_TRUE(view->isScanning());
     EXPECT_EQ(view->duplicateGroups().size(), 2);
     ASSERT_NE(find<QPushButton>(QStringLiteral("duplicate-rescan")), nullptr);
@@ -422,7 +422,7 @@ TEST_F(DuplicateFinderScreen, ANewFolderDuringASlowScanShowsOnlyItsOwnGroups)
     QList<int> shown;
     QObject::connect(view.get(), &DiskDuplicateFinderView::scanEnded, [&] { shown << view->duplicateGroups().size(); });
     view->selectFolder(slow);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, duplicateFinderViewTimeoutMs));
     view->selectFolder(fast);
     gate->release();
     waitForScan();

@@ -44,7 +44,7 @@ QStringList namesIn(const JunkScanResult &result, JunkCategoryType category)
     return names;
 }
 
-std::optional<JunkItem> itemAt(const JunkScanResult &result, const QString &path)
+std::optional<JunkItem> junkCleanerServiceItemAt(const JunkScanResult &result, const QString &path)
 {
     for (const JunkGroup &group : result.groups) {
         for (const JunkItem &item : group.items) {
@@ -66,7 +66,7 @@ JunkScanResult scan(const JunkTestHome &home, const std::optional<QString> &fold
 }
 
 // The item as a scan from `root` finds it: with what is there now.
-JunkItem found(JunkItem item, const QString &root)
+JunkItem junkCleanerServiceFound(JunkItem item, const QString &root)
 {
     item.origin = JunkItemOrigin::observe(root, QDir(root).relativeFilePath(item.path).split(QLatin1Char('/')));
     EXPECT_TRUE(item.origin) << item.path.toStdString();
@@ -95,7 +95,7 @@ TEST(JunkFullScan, KeepsCacheEntriesOfAtLeast1024BytesAndFoldersByTheirFiles)
     const JunkScanResult result = scan(home);
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches),
               (QStringList {QStringLiteral("com.apple.Safari"), QStringLiteral("exact.bin")}));
-    const auto safari = itemAt(result, home.path(QStringLiteral(".cache/com.apple.Safari")));
+    const auto safari = junkCleanerServiceItemAt(result, home.path(QStringLiteral(".cache/com.apple.Safari")));
     ASSERT_TRUE(safari);
     EXPECT_EQ(safari->size, 1100) << "hidden files count nothing";
     EXPECT_TRUE(safari->isDirectory);
@@ -117,7 +117,7 @@ TEST(JunkFullScan, FindsLogsRecursivelyAndSystemLogsOnlyForAUserWhoMayRemoveThem
     QStringList logs = namesIn(result, JunkCategoryType::logsAndDiagnostics);
     logs.sort();
     EXPECT_EQ(logs, (QStringList {QStringLiteral("panic.ips"), QStringLiteral("report.crash"), QStringLiteral("run.trace")}));
-    EXPECT_EQ(itemAt(result, home.path(QStringLiteral(".local/state/SomeApp/deep/report.crash")))->detail, QStringLiteral("deep"));
+    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/SomeApp/deep/report.crash")))->detail, QStringLiteral("deep"));
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("apt")});
 
     // As root nothing of the system folders is listed.
@@ -151,7 +151,7 @@ TEST(JunkFullScan, ListsTrashDownloadsAndToolchainCachesAsTheirRulesSay)
     QStringList trash = namesIn(result, JunkCategoryType::trashBin);
     trash.sort();
     EXPECT_EQ(trash, (QStringList {QStringLiteral(".hidden-note"), QStringLiteral("old project")}));
-    EXPECT_EQ(itemAt(result, home.path(QStringLiteral(".local/share/Trash/files/old project")))->detail,
+    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/share/Trash/files/old project")))->detail,
               AppLocalization::string(QStringLiteral("junk.item.folder")));
     QStringList installers = namesIn(result, JunkCategoryType::leftoverInstallers);
     installers.sort();
@@ -192,8 +192,8 @@ TEST(JunkFullScan, LeavesTheCacheFoldersOfARunningProgramAlone)
 
     const JunkScanResult result = scan(home);
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("org.orvanta.other")});
-    EXPECT_EQ(itemAt(result, home.path(QStringLiteral(".local/state/org.orvanta.junkprobe/run.log"))), std::nullopt);
-    EXPECT_TRUE(itemAt(result, home.path(QStringLiteral(".local/state/other/run.log"))));
+    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/org.orvanta.junkprobe/run.log"))), std::nullopt);
+    EXPECT_TRUE(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/other/run.log"))));
 }
 
 TEST(JunkRunningApplicationGuard, ProtectsExactNamesAndPrefixesOfLongIdentifiers)
@@ -262,13 +262,13 @@ TEST(JunkCustomScan, SortsBuildFoldersLogsInstallersAndClutter)
     logs.sort();
     EXPECT_EQ(logs, (QStringList {QStringLiteral("APP.LOG"), QStringLiteral("debug.log"), QStringLiteral("fetch.download.log")}));
     EXPECT_EQ(namesIn(result, JunkCategoryType::leftoverInstallers), QStringList {QStringLiteral("Setup.DMG")});
-    const auto store = itemAt(result, home.path(QStringLiteral("Projects/web/.DS_Store")));
+    const auto store = junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/web/.DS_Store")));
     ASSERT_TRUE(store);
     EXPECT_EQ(store->size, 4096);
     EXPECT_EQ(store->detail, QStringLiteral("web"));
-    EXPECT_EQ(itemAt(result, home.path(QStringLiteral("Projects/small/build/inside.part"))), std::nullopt)
+    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/small/build/inside.part"))), std::nullopt)
         << "a build folder's contents are not walked";
-    const auto part = itemAt(result, home.path(QStringLiteral("Projects/fetch.log.part")));
+    const auto part = junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/fetch.log.part")));
     ASSERT_TRUE(part);
     EXPECT_EQ(part->size, 0);
     EXPECT_EQ(part->category, JunkCategoryType::systemClutter);
@@ -312,7 +312,7 @@ TEST(JunkScanDispatch, ScansHomeFoldersFullyAndOtherFoldersByTheirContent)
         file.seek(4 * 1024 * 1024);
         file.write(QByteArray(4096, 'x'));
     }
-    const auto item = itemAt(scan(home, home.path(QStringLiteral("Documents"))), sparse);
+    const auto item = junkCleanerServiceItemAt(scan(home, home.path(QStringLiteral("Documents"))), sparse);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->size, onDisk(sparse));
     EXPECT_LT(item->size, QFileInfo(sparse).size());
@@ -339,8 +339,8 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
     const QString normal = home.write(QStringLiteral(".cache/normal.bin"), 5000);
     const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        found(JunkItem(guarded, QStringLiteral("guarded"), 5000, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
-        found(JunkItem(normal, QStringLiteral("normal"), 4096, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
+        junkCleanerServiceFound(JunkItem(guarded, QStringLiteral("guarded"), 5000, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
+        junkCleanerServiceFound(JunkItem(normal, QStringLiteral("normal"), 4096, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
     };
     struct Step
     {
@@ -379,12 +379,12 @@ TEST(JunkCleaning, TrashesInstallersRemovesTrashEntriesWithTheirInfoAndCountsGon
     const QString cache = home.write(QStringLiteral(".cache/app/data"), 5000);
     const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        found(JunkItem(installer, QStringLiteral("Setup.dmg"), 8192, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+        junkCleanerServiceFound(JunkItem(installer, QStringLiteral("Setup.dmg"), 8192, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
               home.path(QStringLiteral("Downloads"))),
-        found(JunkItem(trashed, QStringLiteral("old.txt"), 8192, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+        junkCleanerServiceFound(JunkItem(trashed, QStringLiteral("old.txt"), 8192, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
               home.path(QStringLiteral(".local/share/Trash"))),
-        found(JunkItem(gone, QStringLiteral("gone"), 100, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
-        found(JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
+        junkCleanerServiceFound(JunkItem(gone, QStringLiteral("gone"), 100, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
+        junkCleanerServiceFound(JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
     };
     ASSERT_TRUE(QDir(gone).removeRecursively());
     const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
@@ -411,8 +411,8 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), home.path(QStringLiteral(".cache/folder/inner"))));
     const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        found(JunkItem(link, QStringLiteral("link"), 10, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
-        found(JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
+        junkCleanerServiceFound(JunkItem(link, QStringLiteral("link"), 10, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
+        junkCleanerServiceFound(JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
                        JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
     };
     EXPECT_EQ(JunkService(home.environment()).cleanItemsNow(items, true, {}), (JunkService::CleanOutcome {20, 2, 0, {}}));
@@ -422,7 +422,7 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
 
     // A link where the scan found a folder is not what was selected.
     const QString swappedPath = home.folder(QStringLiteral(".cache/swapped"));
-    const JunkItem swapped = found(JunkItem(swappedPath, QStringLiteral("swapped"), 10, JunkCategoryType::appCaches,
+    const JunkItem swapped = junkCleanerServiceFound(JunkItem(swappedPath, QStringLiteral("swapped"), 10, JunkCategoryType::appCaches,
                                             JunkSafetyLevel::safeToClean, std::nullopt, true), caches);
     ASSERT_TRUE(QDir().rmdir(swappedPath));
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), swappedPath));

@@ -29,7 +29,7 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray entry(const QByteArray &extra = {})
+QByteArray startupItemsServiceEntry(const QByteArray &extra = {})
 {
     return "[Desktop Entry]\nType=Application\nName=Item\nExec=/usr/bin/item --start\n" + extra;
 }
@@ -149,18 +149,18 @@ TEST(StartupItemsScan, AutostartEntriesAreReadAsTheirNamesAndKeysSay)
 {
     StartupHome home;
     const QString user = home.environment.sources.userAutostart;
-    writeTestFile(user + QStringLiteral("/notes.disabled"), entry());
-    writeTestFile(user + QStringLiteral("/hidden.desktop"), entry("Hidden=true\n"));
-    writeTestFile(user + QStringLiteral("/gnome-off.desktop"), entry("X-GNOME-Autostart-enabled=false\n"));
-    writeTestFile(user + QStringLiteral("/phase.desktop"), entry("X-GNOME-Autostart-Phase=Applications\n"));
-    writeTestFile(user + QStringLiteral("/Com.Apple.x.desktop"), entry());
-    writeTestFile(user + QStringLiteral("/com.apple.y.desktop"), entry());
+    writeTestFile(user + QStringLiteral("/notes.disabled"), startupItemsServiceEntry());
+    writeTestFile(user + QStringLiteral("/hidden.desktop"), startupItemsServiceEntry("Hidden=true\n"));
+    writeTestFile(user + QStringLiteral("/gnome-off.desktop"), startupItemsServiceEntry("X-GNOME-Autostart-enabled=false\n"));
+    writeTestFile(user + QStringLiteral("/phase.desktop"), startupItemsServiceEntry("X-GNOME-Autostart-Phase=Applications\n"));
+    writeTestFile(user + QStringLiteral("/Com.Apple.x.desktop"), startupItemsServiceEntry());
+    writeTestFile(user + QStringLiteral("/com.apple.y.desktop"), startupItemsServiceEntry());
     writeTestFile(user + QStringLiteral("/broken.desktop"), "no group here\n");
-    writeTestFile(user + QStringLiteral("/.hidden-file.desktop"), entry());
-    writeTestFile(user + QStringLiteral("/readme.txt"), entry());
+    writeTestFile(user + QStringLiteral("/.hidden-file.desktop"), startupItemsServiceEntry());
+    writeTestFile(user + QStringLiteral("/readme.txt"), startupItemsServiceEntry());
     writeTestFile(user + QStringLiteral("/wrapped.desktop"),
               "[Desktop Entry]\nType=Application\nName=W\nExec=env A=1 B=2 /opt/wrapped/run --x\n");
-    writeTestFile(user + QStringLiteral("/tried.desktop"), entry("TryExec=/opt/tried/bin\n"));
+    writeTestFile(user + QStringLiteral("/tried.desktop"), startupItemsServiceEntry("TryExec=/opt/tried/bin\n"));
 
     struct Expected
     {
@@ -203,8 +203,8 @@ TEST(StartupItemsScan, EnabledFirstThenNamesInNaturalOrderWithTiesInScanOrder)
     writeTestFile(user + QStringLiteral("/item 2.desktop"), bare);
     writeTestFile(user + QStringLiteral("/a-off.desktop.disabled"), bare);
     // Two items read "Clash Verge": the user's comes first, as scanned.
-    writeTestFile(user + QStringLiteral("/z.clash.desktop"), entry());
-    writeTestFile(system + QStringLiteral("/a.clash.desktop"), entry());
+    writeTestFile(user + QStringLiteral("/z.clash.desktop"), startupItemsServiceEntry());
+    writeTestFile(system + QStringLiteral("/a.clash.desktop"), startupItemsServiceEntry());
     QStringList order;
     QList<StartupItemType> types;
     for (const StartupItem &item : home.service().scanStartupItems()) {
@@ -281,7 +281,7 @@ TEST(StartupItemsToggle, AUserEntryIsRenamedBeforeItsGeneratedUnitStopsOrStarts)
 {
     StartupHome home;
     const QString user = home.environment.sources.userAutostart;
-    writeTestFile(user + QStringLiteral("/org.example.Sync-Agent.desktop"), entry());
+    writeTestFile(user + QStringLiteral("/org.example.Sync-Agent.desktop"), startupItemsServiceEntry());
     const QString unitName = StartupEntries::generatedUnitName(QStringLiteral("org.example.Sync-Agent"));
     writeTestFile(home.environment.sources.generatedUnits + QLatin1Char('/') + unitName, {});
     QStringList seen;
@@ -316,7 +316,7 @@ TEST(StartupItemsToggle, ASystemEntryRefusedByTheFileSystemMovesThroughTheAdmini
     StartupHome home;
     const QString system = home.environment.sources.systemAutostart;
     const QString name = QStringLiteral("it's \"quoted\" \\ back.desktop");
-    writeTestFile(system + QLatin1Char('/') + name, entry());
+    writeTestFile(system + QLatin1Char('/') + name, startupItemsServiceEntry());
     home.moveError = EACCES;
     const StartupService service = home.service();
     const StartupItem item = home.scanned(QStringLiteral("it's \"quoted\" \\ back"));
@@ -366,9 +366,9 @@ TEST(StartupItemsToggle, FailedMovesThatNeedNoAdministratorNeverPrompt)
     for (const Case &c : cases) {
         StartupHome home;
         const QString folder = c.inSystemFolder ? home.environment.sources.systemAutostart : home.environment.sources.userAutostart;
-        writeTestFile(folder + QStringLiteral("/a.desktop"), entry("Comment=on\n"));
+        writeTestFile(folder + QStringLiteral("/a.desktop"), startupItemsServiceEntry("Comment=on\n"));
         if (c.bothNames)
-            writeTestFile(folder + QStringLiteral("/a.desktop.disabled"), entry("Comment=off\n"));
+            writeTestFile(folder + QStringLiteral("/a.desktop.disabled"), startupItemsServiceEntry("Comment=off\n"));
         const StartupItem item = home.scanned(QStringLiteral("a"));
         ASSERT_TRUE(item.isEnabled) << c.what;
         if (c.removeFirst)
@@ -382,8 +382,8 @@ TEST(StartupItemsToggle, FailedMovesThatNeedNoAdministratorNeverPrompt)
         }
         EXPECT_TRUE(home.prompts.isEmpty()) << c.what;
         if (c.bothNames) {
-            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop")), entry("Comment=on\n")) << c.what;
-            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop.disabled")), entry("Comment=off\n")) << c.what;
+            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop")), startupItemsServiceEntry("Comment=on\n")) << c.what;
+            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop.disabled")), startupItemsServiceEntry("Comment=off\n")) << c.what;
         }
     }
 }
@@ -392,7 +392,7 @@ TEST(StartupItemsToggle, AnAdministratorMoveThatMovedNothingFails)
 {
     StartupHome home;
     const QString system = home.environment.sources.systemAutostart;
-    writeTestFile(system + QStringLiteral("/a.desktop"), entry());
+    writeTestFile(system + QStringLiteral("/a.desktop"), startupItemsServiceEntry());
     home.moveError = EACCES;
     // The name is taken between the look and the prompt: mv --no-clobber ends well, moving nothing.
     home.environment.elevate = [&](const QStringList &vector) {
@@ -403,7 +403,7 @@ TEST(StartupItemsToggle, AnAdministratorMoveThatMovedNothingFails)
     EXPECT_THROW(home.service().toggleItem(home.scanned(QStringLiteral("a")), false), MacStartupItemsError);
     EXPECT_EQ(home.prompts.size(), 1);
     EXPECT_EQ(readFile(system + QStringLiteral("/a.desktop.disabled")), "late\n");
-    EXPECT_EQ(readFile(system + QStringLiteral("/a.desktop")), entry());
+    EXPECT_EQ(readFile(system + QStringLiteral("/a.desktop")), startupItemsServiceEntry());
 }
 
 TEST(StartupItemsToggle, AUserEntryOffByItsKeyIsSwitchedOnByRewritingTheKey)
@@ -444,7 +444,7 @@ TEST(StartupItemsToggle, ASystemEntryOffByItsKeyIsRefusedUntouched)
 {
     StartupHome home;
     const QString path = home.environment.sources.systemAutostart + QStringLiteral("/kept.desktop");
-    writeTestFile(path, entry("Hidden=true\n"));
+    writeTestFile(path, startupItemsServiceEntry("Hidden=true\n"));
     try {
         home.service().toggleItem(home.scanned(QStringLiteral("kept")), true);
         ADD_FAILURE() << "no error";
@@ -452,7 +452,7 @@ TEST(StartupItemsToggle, ASystemEntryOffByItsKeyIsRefusedUntouched)
         EXPECT_EQ(error.code(), 403);
         EXPECT_EQ(error.localizedDescription(), AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
     }
-    EXPECT_EQ(readFile(path), entry("Hidden=true\n"));
+    EXPECT_EQ(readFile(path), startupItemsServiceEntry("Hidden=true\n"));
     EXPECT_TRUE(home.prompts.isEmpty());
 }
 

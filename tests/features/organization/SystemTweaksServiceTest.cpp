@@ -28,7 +28,7 @@ using TweaksService = MacSystemTweaksService;
 using Setting = DesktopTweaks::Setting;
 using Result = MacShellRunner::Result;
 
-void writeProgram(const QString &path, const QByteArray &body = "exit 0\n")
+void systemTweaksServiceWriteProgram(const QString &path, const QByteArray &body = "exit 0\n")
 {
     writeTestFile(path, "#!/bin/sh\n" + body);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -80,7 +80,7 @@ struct Tweaks
         const QString bin = folder.path() + QStringLiteral("/bin");
         for (const char *name : {"gsettings", "kreadconfig5", "kwriteconfig5", "xfconf-query", "resolvectl", "systemctl",
                                  "nautilus", "thunar", "plasmashell", "xfce4-panel", "dbus-send"})
-            writeProgram(bin + QLatin1Char('/') + QLatin1String(name));
+            systemTweaksServiceWriteProgram(bin + QLatin1Char('/') + QLatin1String(name));
         const QString schemas = folder.path() + QStringLiteral("/schemas");
         writeTestFile(schemas + QStringLiteral("/org.gtk.gtk4.Settings.FileChooser.gschema.xml"), fileChooserSchema);
         writeTestFile(schemas + QStringLiteral("/org.gnome.nautilus.gschema.xml"), nautilusSchema);
@@ -322,7 +322,7 @@ TEST(SystemTweaksService, ARefreshBegunBeforeAFlipDoesNotUndoIt)
 TEST(SystemTweaksService, AHungProgramFailsAtTheTimeLimit)
 {
     Tweaks tweaks(QStringLiteral("GNOME"), false, 1);
-    writeProgram(tweaks.program("gsettings"), "exec sleep 30\n");
+    systemTweaksServiceWriteProgram(tweaks.program("gsettings"), "exec sleep 30\n");
     tweaks.realPrograms = true;
     tweaks.service->togglePathInTitle();
     tweaks.waitFor([&] { return tweaks.service->actionFeedbackMessage().has_value(); });

@@ -27,7 +27,7 @@ bool waitForSlider(const std::function<bool()> &condition, int timeoutMs = 60000
     return condition();
 }
 
-void send(QWidget *target, QEvent::Type type, const QPointF &position)
+void imageComparisonSliderSend(QWidget *target, QEvent::Type type, const QPointF &position)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -91,17 +91,17 @@ TEST_F(ComparisonSlider, DraggingBeyondEitherEdgeStopsAtTwoAndNinetyEightPercent
     const double y = area->height() / 2.0;
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.5);
 
-    send(area, QEvent::MouseButtonPress, {width / 2, y});
-    send(area, QEvent::MouseMove, {width / 2 - 6, y});
+    imageComparisonSliderSend(area, QEvent::MouseButtonPress, {width / 2, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {width / 2 - 6, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.5) << "a movement under 10 points does not drag";
-    send(area, QEvent::MouseMove, {-80, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {-80, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.02);
-    send(area, QEvent::MouseMove, {width + 80, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {width + 80, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.98);
-    send(area, QEvent::MouseMove, {width / 4, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {width / 4, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.25);
-    send(area, QEvent::MouseButtonRelease, {width / 4, y});
-    send(area, QEvent::MouseMove, {width * 0.9, y});
+    imageComparisonSliderSend(area, QEvent::MouseButtonRelease, {width / 4, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {width * 0.9, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.25) << "nothing moves once released";
 
     // Another pair keeps the divider and loads both pictures again.

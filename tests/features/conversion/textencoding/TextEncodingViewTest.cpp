@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+constexpr int textEncodingViewTimeoutMs = 60000;
 using E = SupportedEncoding;
 const QString viewChinese = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95");
 
@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         dismissAlert();
-        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, textEncodingViewTimeoutMs));
         view.reset();
         QDir(exportFolder).removeRecursively();
         Settings::standard().remove(QStringLiteral("app.language"));
@@ -72,13 +72,13 @@ protected:
     void choose(const QString &path)
     {
         view->selectFile(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, textEncodingViewTimeoutMs));
         QTest::qWait(1);
     }
     void convertAndWait()
     {
         view->convert();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, textEncodingViewTimeoutMs));
         QTest::qWait(1);
     }
     template <typename T>
@@ -195,7 +195,7 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     ASSERT_EQ(segments.size(), 3);
     EXPECT_EQ(segments[1]->text(), SupportedEncodings::rawValue(E::gb18030));
     segments[2]->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->targetEncoding() == E::big5; }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->targetEncoding() == E::big5; }, textEncodingViewTimeoutMs));
     QTest::qWait(1);
     ASSERT_NE(button(QStringLiteral("text-encoding-convert")), nullptr) << view->findChildren<PrimaryToolActionButton *>().size();
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert"))->titleText(),
@@ -209,7 +209,7 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     // The content is disabled under the wait overlay.
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("text-encoding-content"))->isEnabled());
     view->convert(); // ignored while running
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, textEncodingViewTimeoutMs));
     QTest::qWait(1);
     ASSERT_TRUE(view->resultURL().has_value());
     EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("text-encoding-content"))->isEnabled());
@@ -255,7 +255,7 @@ TEST_F(TextEncodingScreen, ReadingALargeFileLeavesTheGUIThreadFree)
     view->selectFile(big);
     EXPECT_TRUE(view->isLoading());
     EXPECT_TRUE(view->samples().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, textEncodingViewTimeoutMs));
     EXPECT_EQ(view->sourceEncoding(), E::utf8);
     EXPECT_FALSE(view->samples().isEmpty());
 }

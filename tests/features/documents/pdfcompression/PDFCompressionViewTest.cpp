@@ -39,7 +39,7 @@ using PdfCompressionTestFiles::writePlainPdf;
 
 namespace {
 
-constexpr int runTimeoutMs = 120'000;
+constexpr int pdfCompressionViewRunTimeoutMs = 120'000;
 
 class PDFCompressionScreen : public ::testing::Test
 {
@@ -84,7 +84,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(clickRun());
         ASSERT_TRUE(view->isProcessing()) << "the run starts at once";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
     }
 };
 
@@ -173,7 +173,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     EXPECT_FALSE(view->waitHost()->overlay()->request().progress) << "no progress before the first page";
     EXPECT_TRUE(child(QStringLiteral("pdf-compression-progress"))->isVisible());
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1) << "the run is registered while it lasts";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
 
     EXPECT_EQ(pages, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     ASSERT_EQ(overlayProgress.size(), 3);
@@ -277,7 +277,7 @@ TEST_F(PDFCompressionScreen, CancelFromTheWaitCardStopsTheRunWithoutResultErrorO
     ASSERT_NE(cancel, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cancel->isVisible()); }, 20000));
     cancel->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
     EXPECT_LT(view->currentProcessingPage(), 24);
     EXPECT_FALSE(view->result());
     EXPECT_FALSE(view->error());

@@ -20,7 +20,7 @@ namespace {
 using Layer = AnnotationLayer;
 using AnnotationService = ImageAnnotationService;
 
-QImage filled(const QSize &size, const QColor &colour)
+QImage imageAnnotationServiceFilled(const QSize &size, const QColor &colour)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
@@ -60,7 +60,7 @@ TEST(ImageAnnotationService, ArrowsAreDrawnAtTheirWidthWithBarbsOfTheirLength)
     };
     for (const Case c : {Case {1400, 10, 40}, Case {400, 5, 24}}) {
         SCOPED_TRACE(c.width);
-        const QImage white = filled({c.width, 300}, Qt::white);
+        const QImage white = imageAnnotationServiceFilled({c.width, 300}, Qt::white);
         // A horizontal arrow from a fifth to four fifths of the width, at mid-height.
         const QImage drawn = AnnotationService::renderImage(white, {Layer::Arrow {{0.2, 0.5}, {0.8, 0.5}, Qt::black, 1}});
         // The shaft's thickness: the column's total coverage, antialiased edges included.
@@ -95,7 +95,7 @@ TEST(ImageAnnotationService, MosaicCellsAverageTheirPixelsInsideThePictureOnly)
     EXPECT_EQ(AnnotationService::renderImage(board, {Layer::Mosaic {QRectF(1.2, 0.1, 0.3, 0.3)}}), AnnotationService::renderImage(board, {}));
 
     // Smaller than a block: one cell, the mean of the whole area.
-    QImage halves = filled({900, 600}, Qt::black);
+    QImage halves = imageAnnotationServiceFilled({900, 600}, Qt::black);
     QPainter(&halves).fillRect(450, 0, 450, 600, Qt::white);
     const QImage one = AnnotationService::renderImage(halves, {Layer::Mosaic {QRectF(440.0 / 900, 0.5, 20.0 / 900, 10.0 / 600)}});
     EXPECT_EQ(one.pixel(441, 301), one.pixel(458, 308));

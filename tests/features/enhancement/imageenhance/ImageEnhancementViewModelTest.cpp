@@ -55,7 +55,7 @@ struct RenderLog
 };
 
 // Lets every queued result reach the model.
-void settle()
+void imageEnhancementViewModelSettle()
 {
     QThreadPool::globalInstance()->waitForDone();
     for (int i = 0; i < 3; ++i)
@@ -107,7 +107,7 @@ protected:
     void waitForPreview()
     {
         ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model->isPreviewPending(); }, enhancementModelWaitMs));
-        settle();
+        imageEnhancementViewModelSettle();
     }
 
     void export_()
@@ -184,7 +184,7 @@ TEST_F(ImageEnhancementViewModelTest, ARenderOvertakenByANewerRequestChangesNoth
     const QImage newer = m_model->adjustedPreview();
     // The held render now fails; it was overtaken, so neither its error nor anything else lands.
     m_renders.release.release();
-    settle();
+    imageEnhancementViewModelSettle();
     EXPECT_EQ(previews.count(), 1);
     EXPECT_EQ(m_model->adjustedPreview(), newer);
     EXPECT_FALSE(m_model->error());
@@ -205,7 +205,7 @@ TEST_F(ImageEnhancementViewModelTest, ThumbnailsOfAnEarlierPhotoAreDropped)
     loadAndSettle(blue);
     m_thumbnailRelease.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, enhancementModelWaitMs));
-    settle();
+    imageEnhancementViewModelSettle();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_GT(shown.first().blue(), 200) << ImageTestSupport::describe(shown.first()).toStdString();
     EXPECT_LT(shown.first().red(), 60) << ImageTestSupport::describe(shown.first()).toStdString();

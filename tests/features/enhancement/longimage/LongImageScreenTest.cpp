@@ -261,7 +261,7 @@ TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)
     };
     const auto back = [&] {
         // Back is refused while the pushed screen works on its input.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return stack->pop(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stack->pop(); }, longImageRunTimeoutMs));
         EXPECT_EQ(stack->depth(), 1);
         EXPECT_TRUE(screen->isVisibleTo(stack.get()));
         EXPECT_EQ(state.resultPath(), result);
