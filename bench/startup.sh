@@ -2,6 +2,8 @@
 # Start-up time of the application against a bare Qt Widgets window, both under a private
 # Xvfb: exec to the first mapped window, in alternating pairs, each a whole process in a fresh
 # home; wall and processor time (medians and middle halves) and the median ratio of the pairs.
+# The bare window shows no text, so it never reads the font configuration; a second bare
+# window showing one label is timed too, as the yardstick for a window with text.
 #
 #   bench/startup.sh [--runs N] [--build DIR]
 set -euo pipefail
@@ -18,7 +20,7 @@ while [ $# -gt 0 ]; do
 done
 
 "$root/scripts/install-deps" --bench
-ORVANTA_BUILD_DIR=$build "$root/scripts/build" orvanta startup_bench minimal_window
+ORVANTA_BUILD_DIR=$build "$root/scripts/build" orvanta startup_bench minimal_window minimal_text_window
 
 display=:$((200 + RANDOM % 100))
 Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp &
@@ -27,7 +29,9 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 echo "loaded shared libraries: orvanta $(ldd "$build/bin/orvanta" | wc -l)," \
      "minimal window $(ldd "$build/bin/minimal_window" | wc -l)"
-echo "first start (a fresh home each run):"
-DISPLAY=$display "$build/bin/startup_bench" --runs "$runs" "$build/bin/orvanta" "$build/bin/minimal_window"
-echo "repeated start (one home kept from an unmeasured first start):"
-DISPLAY=$display "$build/bin/startup_bench" --runs "$runs" --keep-home "$build/bin/orvanta" "$build/bin/minimal_window"
+for peer in minimal_window minimal_text_window; do
+  echo "first start (a fresh home each run):"
+  DISPLAY=$display "$build/bin/startup_bench" --runs "$runs" "$build/bin/orvanta" "$build/bin/$peer"
+  echo "repeated start (one home kept from an unmeasured first start):"
+  DISPLAY=$display "$build/bin/startup_bench" --runs "$runs" --keep-home "$build/bin/orvanta" "$build/bin/$peer"
+done

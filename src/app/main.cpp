@@ -13,11 +13,14 @@
 #include "app/TerminationSignals.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "platform/ui/FontConfiguration.h"
 #include "shared/integration/MacNativeIntegration.h"
 #include "shared/integration/MacTerminationController.h"
 
 int main(int argc, char *argv[])
 {
+    // Read while the application object connects to the display and loads its plug-ins.
+    const std::shared_future<void> fontConfiguration = FontConfiguration::loadInBackground();
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication::setDesktopFileName(QStringLiteral("orvanta"));
     QApplication application(argc, argv);
@@ -38,12 +41,17 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The interface texts are parsed from their tables at the first text looked up.
+    AppLocalization::loadInBackground();
     // Qt loads every image format plug-in at the first image it reads from a file (the menu bar's
     // own icons are the first): a worker loads them while the window is built.
     QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
-    // The font configuration is read and the fonts listed at the first text laid out: another
-    // worker does that while the history opens.
-    QThreadPool::globalInstance()->start([] { QFontMetricsF(QApplication::font()).height(); });
+    // The fonts are listed at the first text laid out: another worker does that, once the font
+    // configuration is read, while the history opens.
+    QThreadPool::globalInstance()->start([fontConfiguration] {
+        fontConfiguration.wait();
+        QFontMetricsF(QApplication::font()).height();
+    });
 
     // SIGTERM and SIGINT leave the event loop like a confirmed quit, so the history store closes
     // cleanly: work under way is cancelled first, and the exit does not wait for it to finish.
@@ -62,6 +70,8 @@ int main(int argc, char *argv[])
     if (!history)
         return 1;
 
+    // The window's text needs the font configuration: it is waited for, not read a second time.
+    fontConfiguration.wait();
     OrvantaApp app(application, *history);
     instance.listen();
     QObject::connect(&instance, &SingleInstance::urlsReceived, &app, &OrvantaApp::open);

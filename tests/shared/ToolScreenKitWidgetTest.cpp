@@ -636,6 +636,24 @@ TEST(LineLimited, AShortenedTextKeepsTheWholeTextAsTooltipAndName)
     EXPECT_TRUE(label.toolTip().isEmpty());
 }
 
+TEST(LineLimited, ALabelIsShortenedOnlyOnceItsLayoutGivesItAWidth)
+{
+    const QString text = QStringLiteral("Hintergrund entfernen und durch eine ruhige Farbe ersetzen");
+    QWidget window;
+    auto *column = new QVBoxLayout(&window);
+    auto *label = new LineLimitedLabel(text, 1, &window);
+    // Not broken at the size a new widget starts with.
+    EXPECT_EQ(label->text(), text);
+    column->addWidget(label);
+    window.resize(130, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_GT(label->contentsRect().width(), 0);
+    EXPECT_EQ(label->text(), LineLimitedLabel::limited(text, label->font(), label->contentsRect().width(), 1));
+    EXPECT_NE(label->text(), text);
+    EXPECT_EQ(label->toolTip(), text);
+}
+
 TEST(LineLimited, ADrawnTitleThatIsCutShowsTheWholeTitleAsTooltip)
 {
     const QString title = QStringLiteral("Alle Bilder verlustfrei komprimieren und gesammelt speichern");

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThreadPool>
 
 #include <array>
 #include <cmath>
@@ -161,6 +162,15 @@ QString currentLanguageCode()
     if (language && *language != AppLanguage::system)
         return AppLanguages::rawValue(*language);
     return languageCode(QLocale::system().uiLanguages());
+}
+
+void loadInBackground()
+{
+    const QString code = currentLanguageCode();
+    QThreadPool::globalInstance()->start([code] {
+        table(code);
+        table(QStringLiteral("en"));
+    });
 }
 
 QLocale selectedLocale()

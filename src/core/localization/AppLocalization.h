@@ -35,6 +35,10 @@ QList<PluralCategory> pluralCategories(const QString &code);
 // The language code in use now: one of the fourteen table codes, never "system".
 QString currentLanguageCode();
 
+// Reads the tables of the language in use and of English on a pool thread, so the first texts
+// looked up find them ready. Call from the thread that owns the settings.
+void loadInBackground();
+
 // The locale texts are formatted with when the caller gives none.
 QLocale selectedLocale();
 

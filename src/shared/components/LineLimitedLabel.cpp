@@ -63,12 +63,14 @@ void LineLimitedLabel::changeEvent(QEvent *event)
 
 void LineLimitedLabel::relayout()
 {
-    const int width = contentsRect().width();
+    // A label that no layout or caller has sized yet has no width to break at: its text is
+    // shaped once it gets one, not at the default size it was made with.
+    const int width = testAttribute(Qt::WA_Resized) ? contentsRect().width() : 0;
     const QString shown = width > 0 ? limited(m_fullText, font(), width, m_maxLines) : m_fullText;
     if (shown != text())
         setText(shown);
     // Line breaks aside, a shortened text shows the whole one as its tooltip.
     static const QRegularExpression space(QStringLiteral("\\s+"));
-    const bool shortened = QString(shown).remove(space) != QString(m_fullText).remove(space);
+    const bool shortened = shown != m_fullText && QString(shown).remove(space) != QString(m_fullText).remove(space);
     setToolTip(shortened ? m_fullText : QString());
 }
