@@ -26,10 +26,9 @@
 #include "platform/settings/Settings.h"
 #include "support/CraftedZip.h"
 #include "support/TestEnvironment.h"
+#include "support/UuidPattern.h"
 
 namespace {
-
-const QString uuidPattern = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
 
 // A folder of its own for each test, inside the test run's folder.
 class Workspace final
@@ -54,7 +53,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void writeFile(const QString &path, const QByteArray &data)
+void writeArchiveFile(const QString &path, const QByteArray &data)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -62,7 +61,7 @@ void writeFile(const QString &path, const QByteArray &data)
     ASSERT_EQ(file.write(data), data.size());
 }
 
-QByteArray readFile(const QString &path)
+QByteArray readArchiveFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -178,9 +177,9 @@ protected:
 TEST_F(ArchiveServiceTest, ZipStoresEverythingAndExtractRestoresIt)
 {
     const QByteArray big = randomBytes(300'000);
-    writeFile(workspace.path(QStringLiteral("in/a.txt")), "alpha\n");
-    writeFile(workspace.path(QStringLiteral("in/Docs/sub/b.bin")), big);
-    writeFile(workspace.path(QStringLiteral("in/Docs/.hidden")), "h");
+    writeArchiveFile(workspace.path(QStringLiteral("in/a.txt")), "alpha\n");
+    writeArchiveFile(workspace.path(QStringLiteral("in/Docs/sub/b.bin")), big);
+    writeArchiveFile(workspace.path(QStringLiteral("in/Docs/.hidden")), "h");
     workspace.folder(QStringLiteral("in/Docs/empty"));
 
     const QString archive
@@ -205,8 +204,8 @@ TEST_F(ArchiveServiceTest, ZipStoresEverythingAndExtractRestoresIt)
                     .match(QFileInfo(folder).fileName())
                     .hasMatch());
     EXPECT_EQ(QFileInfo(folder).absolutePath(), exportFolder);
-    EXPECT_EQ(readFile(folder + QStringLiteral("/a.txt")), QByteArray("alpha\n"));
-    EXPECT_EQ(readFile(folder + QStringLiteral("/Docs/sub/b.bin")), big);
+    EXPECT_EQ(readArchiveFile(folder + QStringLiteral("/a.txt")), QByteArray("alpha\n"));
+    EXPECT_EQ(readArchiveFile(folder + QStringLiteral("/Docs/sub/b.bin")), big);
     EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/Docs/empty")).isDir());
     // No temporary names are left behind.
     EXPECT_EQ(namesIn(folder + QStringLiteral("/Docs")),
@@ -244,7 +243,7 @@ TEST_F(ArchiveServiceTest, NamesAreDeduplicatedWithoutRegardToCase)
         QStringList paths;
         for (const QString &input : c.inputs) {
             const QString path = workspace.path(QStringLiteral("case%1/%2").arg(i).arg(input));
-            writeFile(path, input.toUtf8());
+            writeArchiveFile(path, input.toUtf8());
             paths << path;
         }
         const QString archive = service.zip(paths, QStringLiteral("dup"));
@@ -255,7 +254,7 @@ TEST_F(ArchiveServiceTest, NamesAreDeduplicatedWithoutRegardToCase)
         // Each entry holds the file given at that position.
         const QString folder = service.extract(archive);
         EXPECT_EQ(
-            readFile(folder + QLatin1Char('/') + QFileInfo(c.inputs.first()).fileName()), c.inputs.first().toUtf8());
+            readArchiveFile(folder + QLatin1Char('/') + QFileInfo(c.inputs.first()).fileName()), c.inputs.first().toUtf8());
     }
 }
 
@@ -270,7 +269,7 @@ TEST_F(ArchiveServiceTest, ArchiveNamesAreSanitized)
         { QStringLiteral(" :: "), QStringLiteral("--") },
         { QStringLiteral("报告"), QStringLiteral("报告") },
     };
-    writeFile(workspace.path(QStringLiteral("in/x.txt")), "x");
+    writeArchiveFile(workspace.path(QStringLiteral("in/x.txt")), "x");
     for (const auto &[named, stem] : cases) {
         const QString archive = service.zip({ workspace.path(QStringLiteral("in/x.txt")) }, named);
         const QRegularExpression pattern(
@@ -294,7 +293,7 @@ TEST_F(ArchiveServiceTest, AnEmptyListThrowsNoInputAndCreatesNothing)
 
 TEST_F(ArchiveServiceTest, NoStagingFolderRemainsAfterSuccessOrFailure)
 {
-    writeFile(workspace.path(QStringLiteral("in/a.txt")), "a");
+    writeArchiveFile(workspace.path(QStringLiteral("in/a.txt")), "a");
     const QString archive = service.zip({ workspace.path(QStringLiteral("in/a.txt")) }, QStringLiteral("ok"));
     EXPECT_EQ(namesIn(exportFolder), QStringList { QFileInfo(archive).fileName() });
 
@@ -312,7 +311,7 @@ TEST_F(ArchiveServiceTest, NoStagingFolderRemainsAfterSuccessOrFailure)
 
 TEST_F(ArchiveServiceTest, ALongNameIsShortenedToFitTheFileSystem)
 {
-    writeFile(workspace.path(QStringLiteral("in/a.txt")), "a");
+    writeArchiveFile(workspace.path(QStringLiteral("in/a.txt")), "a");
     // 300 bytes of UTF-8 either way; the three-byte characters must not be split.
     for (const QString &named : { QString(300, QLatin1Char('n')), QString(100, QChar(0x957F)) }) {
         const QString archive = service.zip({ workspace.path(QStringLiteral("in/a.txt")) }, named);
@@ -328,7 +327,7 @@ TEST_F(ArchiveServiceTest, ALongNameIsShortenedToFitTheFileSystem)
 
 TEST_F(ArchiveServiceTest, ZippingAParentOfTheExportFolderLeavesTheStagingFolderOut)
 {
-    writeFile(workspace.path(QStringLiteral("a.txt")), "a");
+    writeArchiveFile(workspace.path(QStringLiteral("a.txt")), "a");
     const QString archive = service.zip({ workspace.path() }, QStringLiteral("self"));
     for (const QString &name : readerNames(archive))
         EXPECT_FALSE(name.contains(QStringLiteral("archive-input-"))) << name.toStdString();
@@ -337,8 +336,8 @@ TEST_F(ArchiveServiceTest, ZippingAParentOfTheExportFolderLeavesTheStagingFolder
 
 TEST_F(ArchiveServiceTest, SymbolicLinksInsideInputFoldersAreLeftOut)
 {
-    writeFile(workspace.path(QStringLiteral("outside/secret.txt")), "secret");
-    writeFile(workspace.path(QStringLiteral("in/Box/a.txt")), "a");
+    writeArchiveFile(workspace.path(QStringLiteral("outside/secret.txt")), "secret");
+    writeArchiveFile(workspace.path(QStringLiteral("in/Box/a.txt")), "a");
     ASSERT_TRUE(QFile::link(
         workspace.path(QStringLiteral("outside/secret.txt")), workspace.path(QStringLiteral("in/Box/file-link"))));
     ASSERT_TRUE(
@@ -350,10 +349,10 @@ TEST_F(ArchiveServiceTest, SymbolicLinksInsideInputFoldersAreLeftOut)
 TEST_F(ArchiveServiceTest, SummaryCountsVisibleRegularFilesSortedByCodeOrder)
 {
     const QString folder = workspace.folder(QStringLiteral("summary"));
-    writeFile(folder + QStringLiteral("/a.txt"), "aa");
-    writeFile(folder + QStringLiteral("/B.TXT"), "bbb");
-    writeFile(folder + QStringLiteral("/c.pdf"), "cccc");
-    writeFile(folder + QStringLiteral("/.DS_Store"), "hidden");
+    writeArchiveFile(folder + QStringLiteral("/a.txt"), "aa");
+    writeArchiveFile(folder + QStringLiteral("/B.TXT"), "bbb");
+    writeArchiveFile(folder + QStringLiteral("/c.pdf"), "cccc");
+    writeArchiveFile(folder + QStringLiteral("/.DS_Store"), "hidden");
     ASSERT_TRUE(QFile::link(folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/link.txt")));
 
     const ArchiveResultSummary summary = ArchiveResultSummary::extractedFolder(folder);
@@ -365,8 +364,8 @@ TEST_F(ArchiveServiceTest, SummaryCountsVisibleRegularFilesSortedByCodeOrder)
             folder + QStringLiteral("/B.TXT"), folder + QStringLiteral("/a.txt"), folder + QStringLiteral("/c.pdf") }));
 
     // Nested files count and sort among the others; hidden folders are not entered.
-    writeFile(folder + QStringLiteral("/sub/Z"), "z");
-    writeFile(folder + QStringLiteral("/.git/config"), "ignored");
+    writeArchiveFile(folder + QStringLiteral("/sub/Z"), "z");
+    writeArchiveFile(folder + QStringLiteral("/.git/config"), "ignored");
     const ArchiveResultSummary nested = ArchiveResultSummary::extractedFolder(folder);
     EXPECT_EQ(nested.fileCount, 4);
     EXPECT_EQ(nested.fileTypes, (QStringList { QStringLiteral("PDF"), QStringLiteral("TXT") }));
@@ -418,7 +417,7 @@ TEST_F(ArchiveServiceTest, HostileArchivesAreRefusedAndLeaveNothing)
     for (const Case &c : cases) {
         const QString archive = workspace.path(QStringLiteral("hostile.zip"));
         QFile::remove(archive);
-        writeFile(archive, craftZip(c.entries));
+        writeArchiveFile(archive, craftZip(c.entries));
         try {
             const QString folder = service.extract(archive);
             ADD_FAILURE() << c.label << ": extracted into " << folder.toStdString();
@@ -439,9 +438,9 @@ TEST_F(ArchiveServiceTest, HostileArchivesAreRefusedAndLeaveNothing)
 
 TEST_F(ArchiveServiceTest, DamagedAndForeignFilesAreReportedAsDamaged)
 {
-    writeFile(workspace.path(QStringLiteral("in/a.txt")), randomBytes(5000));
+    writeArchiveFile(workspace.path(QStringLiteral("in/a.txt")), randomBytes(5000));
     const QString archive = service.zip({ workspace.path(QStringLiteral("in/a.txt")) }, QStringLiteral("cut"));
-    const QByteArray whole = readFile(archive);
+    const QByteArray whole = readArchiveFile(archive);
 
     const QList<std::pair<const char *, QByteArray>> cases {
         { "not an archive", randomBytes(4096) },
@@ -454,7 +453,7 @@ TEST_F(ArchiveServiceTest, DamagedAndForeignFilesAreReportedAsDamaged)
     for (const auto &[label, bytes] : cases) {
         const QString path = workspace.path(QStringLiteral("broken.zip"));
         QFile::remove(path);
-        writeFile(path, bytes);
+        writeArchiveFile(path, bytes);
         try {
             service.extract(path);
             ADD_FAILURE() << label << ": extracted";
@@ -468,7 +467,7 @@ TEST_F(ArchiveServiceTest, DamagedAndForeignFilesAreReportedAsDamaged)
 TEST_F(ArchiveServiceTest, ExtractionMasksModeBits)
 {
     const QString archive = workspace.path(QStringLiteral("modes.zip"));
-    writeFile(archive,
+    writeArchiveFile(archive,
         craftZip({ { "setuid", "x", 0106777 }, { "plain", "y", 0100640 }, { "sticky/", {}, 0041777 },
             { "readonly", "z", 0100400 }, { "dos.txt", "d", 0 } }));
     const QString folder = service.extract(archive);
@@ -491,8 +490,8 @@ TEST_F(ArchiveServiceTest, ArchivesFromInfoZipAreExtracted)
     const QString source = workspace.folder(QStringLiteral("src"));
     const QByteArray text = QByteArray("compressible text ").repeated(10'000);
     const QByteArray data = randomBytes(70'000);
-    writeFile(source + QStringLiteral("/text.txt"), text);
-    writeFile(source + QStringLiteral("/nested/data.bin"), data);
+    writeArchiveFile(source + QStringLiteral("/text.txt"), text);
+    writeArchiveFile(source + QStringLiteral("/nested/data.bin"), data);
 
     // Deflated, stored, with data descriptors, with Zip64 records.
     const QList<QStringList> variants { {}, { QStringLiteral("-0") }, { QStringLiteral("-fd") },
@@ -507,8 +506,8 @@ TEST_F(ArchiveServiceTest, ArchivesFromInfoZipAreExtracted)
         ASSERT_EQ(made.exitCode, 0) << made.output.toStdString();
 
         const QString folder = service.extract(archive);
-        EXPECT_EQ(readFile(folder + QStringLiteral("/text.txt")), text) << variant.join(u' ').toStdString();
-        EXPECT_EQ(readFile(folder + QStringLiteral("/nested/data.bin")), data) << variant.join(u' ').toStdString();
+        EXPECT_EQ(readArchiveFile(folder + QStringLiteral("/text.txt")), text) << variant.join(u' ').toStdString();
+        EXPECT_EQ(readArchiveFile(folder + QStringLiteral("/nested/data.bin")), data) << variant.join(u' ').toStdString();
     }
 }
 
@@ -531,15 +530,15 @@ TEST(ZipReader, NeverFollowsALinkAlreadyInTheDestination)
 {
     const Workspace workspace;
     const QString outside = workspace.folder(QStringLiteral("outside"));
-    writeFile(outside + QStringLiteral("/victim.txt"), "original");
+    writeArchiveFile(outside + QStringLiteral("/victim.txt"), "original");
     const QString destination = workspace.folder(QStringLiteral("dest"));
     ASSERT_TRUE(QFile::link(outside + QStringLiteral("/victim.txt"), destination + QStringLiteral("/a.txt")));
     ASSERT_TRUE(QFile::link(outside, destination + QStringLiteral("/sub")));
 
     const QString fileArchive = workspace.path(QStringLiteral("file.zip"));
-    writeFile(fileArchive, craftZip({ { "new.txt", "new" }, { "a.txt", "overwritten" } }));
+    writeArchiveFile(fileArchive, craftZip({ { "new.txt", "new" }, { "a.txt", "overwritten" } }));
     const QString folderArchive = workspace.path(QStringLiteral("folder.zip"));
-    writeFile(folderArchive, craftZip({ { "sub/planted.txt", "planted" } }));
+    writeArchiveFile(folderArchive, craftZip({ { "sub/planted.txt", "planted" } }));
 
     for (const QString &archive : { fileArchive, folderArchive }) {
         try {
@@ -548,7 +547,7 @@ TEST(ZipReader, NeverFollowsALinkAlreadyInTheDestination)
         } catch (const ZipError &error) {
             EXPECT_EQ(error.kind(), ZipError::Kind::unsafeEntry) << error.what();
         }
-        EXPECT_EQ(readFile(outside + QStringLiteral("/victim.txt")), QByteArray("original"));
+        EXPECT_EQ(readArchiveFile(outside + QStringLiteral("/victim.txt")), QByteArray("original"));
         EXPECT_EQ(namesIn(outside), QStringList { QStringLiteral("victim.txt") });
         // What was there stays; what the failed extraction wrote is gone.
         EXPECT_EQ(namesIn(destination), (QStringList { QStringLiteral("a.txt"), QStringLiteral("sub") }));
@@ -559,7 +558,7 @@ TEST(ZipReader, LimitsAreCheckedBeforeAnythingIsWritten)
 {
     const Workspace workspace;
     const QString archive = workspace.path(QStringLiteral("three.zip"));
-    writeFile(archive, craftZip({ { "a", QByteArray(1000, 'a') }, { "b", QByteArray(1000, 'b') }, { "c", "c" } }));
+    writeArchiveFile(archive, craftZip({ { "a", QByteArray(1000, 'a') }, { "b", QByteArray(1000, 'b') }, { "c", "c" } }));
     const QString destination = workspace.folder(QStringLiteral("dest"));
 
     struct Case
@@ -585,9 +584,9 @@ TEST(ZipWriter, SkipsLinksAndSpecialFilesAndRefusesAnExistingArchive)
 {
     const Workspace workspace;
     const QString source = workspace.folder(QStringLiteral("src"));
-    writeFile(workspace.path(QStringLiteral("outside/secret.txt")), "secret");
-    writeFile(source + QStringLiteral("/a.txt"), "a");
-    writeFile(source + QStringLiteral("/sub/b.txt"), "b");
+    writeArchiveFile(workspace.path(QStringLiteral("outside/secret.txt")), "secret");
+    writeArchiveFile(source + QStringLiteral("/a.txt"), "a");
+    writeArchiveFile(source + QStringLiteral("/sub/b.txt"), "b");
     ASSERT_TRUE(
         QFile::link(workspace.path(QStringLiteral("outside/secret.txt")), source + QStringLiteral("/file-link")));
     ASSERT_TRUE(QFile::link(workspace.path(QStringLiteral("outside")), source + QStringLiteral("/sub/folder-link")));
@@ -604,14 +603,14 @@ TEST(ZipWriter, SkipsLinksAndSpecialFilesAndRefusesAnExistingArchive)
     expectSystemUnzipAccepts(archive);
     expectAllStored(archive);
 
-    const QByteArray before = readFile(archive);
+    const QByteArray before = readArchiveFile(archive);
     try {
         ZipWriter::zipFolderContents(source, archive);
         FAIL() << "an existing archive was replaced";
     } catch (const ZipError &error) {
         EXPECT_EQ(error.kind(), ZipError::Kind::ioFailure);
     }
-    EXPECT_EQ(readFile(archive), before);
+    EXPECT_EQ(readArchiveFile(archive), before);
 
     const QString empty = workspace.folder(QStringLiteral("empty"));
     const QString emptyArchive = workspace.path(QStringLiteral("empty.zip"));

@@ -16,13 +16,12 @@
 #include "core/services/PDFPasswordService.h"
 #include "core/services/ProcessingError.h"
 #include "support/TestEnvironment.h"
+#include "support/UuidPattern.h"
 
 using namespace PdfTestSupport;
 using namespace PdfToolsTestSupport;
 
 namespace {
-
-const QString uuidPattern = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
 
 bool hasOutputName(const QString &path, const QString &stem)
 {

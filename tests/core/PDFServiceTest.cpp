@@ -23,13 +23,12 @@
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "support/TestEnvironment.h"
+#include "support/UuidPattern.h"
 
 using namespace PdfTestSupport;
 using namespace PdfToolsTestSupport;
 
 namespace {
-
-const QString uuidPattern = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
 
 // Four quadrants of their own colour, so every turn and mirror shows.
 QImage quadrants(const QSize &size)

@@ -21,13 +21,12 @@
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfPageRenderer.h"
 #include "support/TestEnvironment.h"
+#include "support/UuidPattern.h"
 
 using namespace PdfTestSupport;
 using namespace PdfToolsTestSupport;
 
 namespace {
-
-const QString uuidPattern = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
 
 bool matches(const QString &pattern, const QString &text)
 {

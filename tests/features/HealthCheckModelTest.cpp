@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 30000;
+constexpr int healthCheckModelTimeoutMs = 30000;
 
 SystemResourceSnapshot healthySnapshot()
 {
@@ -111,7 +111,7 @@ protected:
 
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !model->running() && !model->cleaning(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !model->running() && !model->cleaning(); }, healthCheckModelTimeoutMs));
     }
 
     const MacHealthReading &reading(const QString &id) const
@@ -395,7 +395,7 @@ TEST(HealthObservers, TheBootClockTimerFiresAndStops)
     ContinuousTimer timer;
     QSignalSpy fired(&timer, &ContinuousTimer::timeout);
     timer.start(1);
-    ASSERT_TRUE(fired.wait(timeoutMs));
+    ASSERT_TRUE(fired.wait(healthCheckModelTimeoutMs));
     timer.start(50);
     timer.stop();
     QTest::qWait(100);
@@ -406,7 +406,7 @@ TEST(HealthObservers, TheNetlinkMonitorReportsAtStartAndSeesNoPathInAnEmptyNames
 {
     NetworkPathMonitor monitor;
     QSignalSpy reported(&monitor, &NetworkPathMonitor::pathChanged);
-    ASSERT_TRUE(reported.wait(timeoutMs));
+    ASSERT_TRUE(reported.wait(healthCheckModelTimeoutMs));
     QFile routes(QStringLiteral("/proc/net/route"));
     bool defaultRoute = false;
     if (routes.open(QIODevice::ReadOnly)) {
@@ -509,7 +509,7 @@ TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
     start->click();
     EXPECT_TRUE(model->running());
     EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !model->running() || named(QStringLiteral("health.cancel")); }, timeoutMs));
+        QTest::qWaitFor([&] { return !model->running() || named(QStringLiteral("health.cancel")); }, healthCheckModelTimeoutMs));
     EXPECT_TRUE(model->running());
     waitIdle();
     EXPECT_EQ(qobject_cast<QPushButton *>(named(QStringLiteral("health.start")))->text(),
@@ -536,7 +536,7 @@ TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
     EXPECT_TRUE(trash->isEnabled());
     PromptDialogs::queueConfirmAnswer(true);
     trash->click();
-    ASSERT_TRUE(QTest::qWaitFor([&sheet] { return !sheet || !sheet->isVisible(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&sheet] { return !sheet || !sheet->isVisible(); }, healthCheckModelTimeoutMs));
     waitIdle();
     ASSERT_TRUE(model->cleanup().has_value());
     EXPECT_EQ(model->cleanup()->moved, 1);

@@ -25,7 +25,7 @@
 namespace {
 
 using Kind = HealthScanScope::Kind;
-constexpr qint64 day = 86'400;
+constexpr qint64 healthFileScannerDay = 86'400;
 
 class HealthScan : public ::testing::Test
 {
@@ -54,7 +54,7 @@ protected:
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray(bytes, 'h'));
         out.close();
-        const qint64 when = now.toSecsSinceEpoch() - qint64(ageDays * day);
+        const qint64 when = now.toSecsSinceEpoch() - qint64(ageDays * healthFileScannerDay);
         const struct timespec times[2] = { { when, 0 }, { when, 0 } };
         EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
         return file;

@@ -21,7 +21,7 @@ namespace {
 const QString pinnedKey = MacHomeToolLists::pinnedSettingKey;
 const QString recentKey = MacHomeToolLists::recentSettingKey;
 
-QStringList ids(std::initializer_list<const char *> names)
+QStringList homeRulesIds(std::initializer_list<const char *> names)
 {
     QStringList list;
     for (const char *name : names)
@@ -55,7 +55,7 @@ protected:
 
 TEST_F(HomeLists, PinnedListsAndTheDefaults)
 {
-    const QStringList defaults = ids({"mac-junk-cleaner", "mac-app-uninstaller", "pdf-compress", "scan-ocr",
+    const QStringList defaults = homeRulesIds({"mac-junk-cleaner", "mac-app-uninstaller", "pdf-compress", "scan-ocr",
                                       "image-compress", "local-transfer"});
     EXPECT_EQ(MacHomeToolLists::defaultPins(), defaults);
     struct Case
@@ -67,12 +67,12 @@ TEST_F(HomeLists, PinnedListsAndTheDefaults)
         {std::nullopt, defaults},
         {QString(), defaults},
         {QStringLiteral("ghost,also-ghost"), defaults},
-        {QStringLiteral(",,image-compress,,pdf-compress,"), ids({"image-compress", "pdf-compress"})},
+        {QStringLiteral(",,image-compress,,pdf-compress,"), homeRulesIds({"image-compress", "pdf-compress"})},
         // A repeated pin shows once, where it first appears.
-        {QStringLiteral("pdf-compress,zip-tool,pdf-compress"), ids({"pdf-compress", "zip-tool"})},
+        {QStringLiteral("pdf-compress,zip-tool,pdf-compress"), homeRulesIds({"pdf-compress", "zip-tool"})},
         // Nothing is trimmed and case counts.
         {QStringLiteral(" pdf-compress,PDF-Compress"), defaults},
-        {QStringLiteral("ghost,text-diff"), ids({"text-diff"})},
+        {QStringLiteral("ghost,text-diff"), homeRulesIds({"text-diff"})},
     };
     for (const Case &c : cases) {
         if (c.stored)
@@ -86,9 +86,9 @@ TEST_F(HomeLists, PinnedListsAndTheDefaults)
 TEST_F(HomeLists, AListInAHandEditedSettingsFileReadsAsItsText)
 {
     Settings::standard().setValue(pinnedKey, QStringList{QStringLiteral("zip-tool"), QStringLiteral("file-hash")});
-    EXPECT_EQ(MacHomeToolLists::pinnedToolIDs(), ids({"zip-tool", "file-hash"}));
+    EXPECT_EQ(MacHomeToolLists::pinnedToolIDs(), homeRulesIds({"zip-tool", "file-hash"}));
     Settings::standard().setValue(recentKey, QStringList{QStringLiteral("qr-code"), QStringLiteral("ghost")});
-    EXPECT_EQ(MacHomeToolLists::recentToolIDs(), ids({"qr-code"}));
+    EXPECT_EQ(MacHomeToolLists::recentToolIDs(), homeRulesIds({"qr-code"}));
 }
 
 TEST_F(HomeLists, TogglingPins)
@@ -108,9 +108,9 @@ TEST_F(HomeLists, TogglingPins)
         QStringList expected;
     };
     const Case cases[] = {
-        {ids({"zip-tool"}), "zip-tool", ids({"zip-tool"})},
-        {ids({"zip-tool", "file-hash"}), "zip-tool", ids({"file-hash"})},
-        {ids({"zip-tool"}), "file-hash", ids({"zip-tool", "file-hash"})},
+        {homeRulesIds({"zip-tool"}), "zip-tool", homeRulesIds({"zip-tool"})},
+        {homeRulesIds({"zip-tool", "file-hash"}), "zip-tool", homeRulesIds({"file-hash"})},
+        {homeRulesIds({"zip-tool"}), "file-hash", homeRulesIds({"zip-tool", "file-hash"})},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MacHomeToolLists::pinnedAfterToggling(c.pinned, QLatin1String(c.toggled)), c.expected) << c.toggled;
@@ -127,26 +127,26 @@ TEST_F(HomeLists, TogglingPins)
 TEST_F(HomeLists, RecentListIsCappedAtSixNewestFirst)
 {
     EXPECT_TRUE(MacHomeToolLists::recentToolIDs().isEmpty());
-    const QStringList opened = ids({"zip-tool", "file-hash", "text-diff", "qr-code", "pdf-compress", "scan-ocr", "collage"});
+    const QStringList opened = homeRulesIds({"zip-tool", "file-hash", "text-diff", "qr-code", "pdf-compress", "scan-ocr", "collage"});
     for (const QString &id : opened)
         MacHomeToolLists::recordOpened(id);
     EXPECT_EQ(MacHomeToolLists::recentToolIDs(),
-              ids({"collage", "scan-ocr", "pdf-compress", "qr-code", "text-diff", "file-hash"}));
+              homeRulesIds({"collage", "scan-ocr", "pdf-compress", "qr-code", "text-diff", "file-hash"}));
 
     // Opening a tool already listed moves it to the front without a copy.
     MacHomeToolLists::recordOpened(QStringLiteral("text-diff"));
     EXPECT_EQ(MacHomeToolLists::recentToolIDs(),
-              ids({"text-diff", "collage", "scan-ocr", "pdf-compress", "qr-code", "file-hash"}));
+              homeRulesIds({"text-diff", "collage", "scan-ocr", "pdf-compress", "qr-code", "file-hash"}));
 
     // Unknown identifiers are not shown and vanish at the next opening.
     Settings::standard().setValue(recentKey, QStringLiteral("ghost,zip-tool"));
-    EXPECT_EQ(MacHomeToolLists::recentToolIDs(), ids({"zip-tool"}));
+    EXPECT_EQ(MacHomeToolLists::recentToolIDs(), homeRulesIds({"zip-tool"}));
     MacHomeToolLists::recordOpened(QStringLiteral("pdf-compress"));
     EXPECT_EQ(Settings::standard().string(recentKey), QStringLiteral("pdf-compress,zip-tool"));
 
-    const QStringList six = ids({"a", "b", "c", "d", "e", "f"});
-    EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("g")), ids({"g", "a", "b", "c", "d", "e"}));
-    EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("d")), ids({"d", "a", "b", "c", "e", "f"}));
+    const QStringList six = homeRulesIds({"a", "b", "c", "d", "e", "f"});
+    EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("g")), homeRulesIds({"g", "a", "b", "c", "d", "e"}));
+    EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("d")), homeRulesIds({"d", "a", "b", "c", "e", "f"}));
 }
 
 TEST_F(English, GreetingByHour)
@@ -219,17 +219,17 @@ TEST(DropRoutePlanner, KindOfADrop)
     };
     const Case cases[] = {
         {{}, Kind::other},
-        {ids({"/tmp/Report.PDF"}), Kind::pdf},
-        {ids({"/tmp/a.pdf", "/tmp/b.pdf"}), Kind::pdf},
-        {ids({"/tmp/photo.jpg", "/tmp/photo.heic"}), Kind::image},
-        {ids({"/tmp/photo.png", "/tmp/doc.pdf"}), Kind::other},
-        {ids({"/tmp/clip.mov"}), Kind::video},
-        {ids({"/tmp/clip.mov", "/tmp/photo.png"}), Kind::other},
-        {ids({"/tmp/archive.zip"}), Kind::other},
-        {ids({"/tmp/archive.zip", "/tmp/photo.jpeg"}), Kind::image},
-        {ids({"/tmp/song.mp3"}), Kind::other},
-        {ids({"/tmp/notes"}), Kind::other},
-        {ids({"/tmp/notes", "/tmp/clip.mp4"}), Kind::video},
+        {homeRulesIds({"/tmp/Report.PDF"}), Kind::pdf},
+        {homeRulesIds({"/tmp/a.pdf", "/tmp/b.pdf"}), Kind::pdf},
+        {homeRulesIds({"/tmp/photo.jpg", "/tmp/photo.heic"}), Kind::image},
+        {homeRulesIds({"/tmp/photo.png", "/tmp/doc.pdf"}), Kind::other},
+        {homeRulesIds({"/tmp/clip.mov"}), Kind::video},
+        {homeRulesIds({"/tmp/clip.mov", "/tmp/photo.png"}), Kind::other},
+        {homeRulesIds({"/tmp/archive.zip"}), Kind::other},
+        {homeRulesIds({"/tmp/archive.zip", "/tmp/photo.jpeg"}), Kind::image},
+        {homeRulesIds({"/tmp/song.mp3"}), Kind::other},
+        {homeRulesIds({"/tmp/notes"}), Kind::other},
+        {homeRulesIds({"/tmp/notes", "/tmp/clip.mp4"}), Kind::video},
     };
     for (const Case &c : cases) {
         QList<QUrl> urls;
@@ -238,12 +238,12 @@ TEST(DropRoutePlanner, KindOfADrop)
         EXPECT_EQ(MacDropRoutePlanner::classify(urls), c.kind) << c.files.join(QLatin1Char(' ')).toStdString();
     }
     EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs(QList<QUrl>{}),
-              ids({"zip-tool", "batch-rename", "file-hash", "file-splitter-merger", "local-transfer"}));
+              homeRulesIds({"zip-tool", "batch-rename", "file-hash", "file-splitter-merger", "local-transfer"}));
     EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs({QUrl::fromLocalFile(QStringLiteral("/a.pdf")),
                                                      QUrl::fromLocalFile(QStringLiteral("/b.pdf"))}),
-              ids({"pdf-compress", "pdf-merge-split", "pdf-to-images", "pdf-page-organizer", "pdf-signature-watermark"}));
+              homeRulesIds({"pdf-compress", "pdf-merge-split", "pdf-to-images", "pdf-page-organizer", "pdf-signature-watermark"}));
     EXPECT_EQ(MacDropRoutePlanner::suggestedToolIDs({QUrl::fromLocalFile(QStringLiteral("/clip.mov"))}),
-              ids({"video-slimming", "video-to-gif", "video-to-audio"}));
+              homeRulesIds({"video-slimming", "video-to-gif", "video-to-audio"}));
     // Every suggested tool is in the catalogue.
     for (auto kind : {Kind::image, Kind::pdf, Kind::video, Kind::other}) {
         for (const QString &id : MacDropRoutePlanner::suggestedToolIDs(kind))

@@ -41,7 +41,7 @@
 
 namespace {
 
-void settle();
+void homeScreenSettle();
 
 class HomeScreen : public ::testing::Test
 {
@@ -88,18 +88,18 @@ protected:
         QDropEvent event(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
         delete data;
-        settle();
+        homeScreenSettle();
     }
 };
 
 // Runs pending deletions of replaced widgets, so lookups find only the current ones.
-void settle()
+void homeScreenSettle()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
 
-QString labelText(const QWidget &root, const QString &name)
+QString homeScreenLabelText(const QWidget &root, const QString &name)
 {
     const auto *label = root.findChild<QLabel *>(name);
     return label ? label->text() : QStringLiteral("<missing>");
@@ -124,8 +124,8 @@ TEST_F(HomeScreen, SamplesOnlyWhileShown)
     ASSERT_TRUE(view.hardwareInfo().has_value());
     EXPECT_GT(view.hardwareInfo()->coreCount, 0);
     // Live figures of this machine, never the dash once memory and disk were read.
-    EXPECT_TRUE(labelText(view, QStringLiteral("dashboard.live.memorychip")).endsWith(QLatin1Char('%')));
-    EXPECT_TRUE(labelText(view, QStringLiteral("dashboard.live.internaldrive")).endsWith(QLatin1Char('%')));
+    EXPECT_TRUE(homeScreenLabelText(view, QStringLiteral("dashboard.live.memorychip")).endsWith(QLatin1Char('%')));
+    EXPECT_TRUE(homeScreenLabelText(view, QStringLiteral("dashboard.live.internaldrive")).endsWith(QLatin1Char('%')));
     EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("dashboard.loading"))->isVisible());
 
     view.hide();
@@ -184,22 +184,22 @@ TEST_F(HomeScreen, PulseCardShowsADashForAFigureItCannotRead)
         EXPECT_EQ(card.findChild<QWidget *>(QStringLiteral("dashboard.loading"))->isVisible(), !c.gauges) << c.name;
         if (!c.gauges)
             continue;
-        EXPECT_EQ(labelText(card, QStringLiteral("dashboard.live.cpu")), c.cpuText) << c.name;
-        EXPECT_EQ(labelText(card, QStringLiteral("dashboard.live.memorychip")), QStringLiteral("100%")) << c.name;
-        EXPECT_EQ(labelText(card, QStringLiteral("dashboard.live.internaldrive")), c.diskText) << c.name;
-        EXPECT_EQ(labelText(card, QStringLiteral("dashboard.live.download")), QStringLiteral("1.0 MB/s")) << c.name;
-        EXPECT_EQ(labelText(card, QStringLiteral("dashboard.live.upload")), QStringLiteral("1023 B/s")) << c.name;
+        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.cpu")), c.cpuText) << c.name;
+        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.memorychip")), QStringLiteral("100%")) << c.name;
+        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.internaldrive")), c.diskText) << c.name;
+        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.download")), QStringLiteral("1.0 MB/s")) << c.name;
+        EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.live.upload")), QStringLiteral("1023 B/s")) << c.name;
     }
 
     // The hardware line and the health-check toggle's label.
     MacDashboardHeaderCard card;
-    EXPECT_EQ(labelText(card, QStringLiteral("dashboard.subtitle")), AppLocalization::string(QStringLiteral("mac.subtitle")));
+    EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.subtitle")), AppLocalization::string(QStringLiteral("mac.subtitle")));
     EXPECT_TRUE(card.findChild<QLabel *>(QStringLiteral("dashboard.model"))->isHidden());
     SystemHardwareInfo info{QStringLiteral("ThinkPad X1"), QStringLiteral("Core i7"), 8, quint64(16) << 30, QString(), QString(),
                             std::nullopt};
     card.setHardwareInfo(info);
-    EXPECT_EQ(labelText(card, QStringLiteral("dashboard.model")), QStringLiteral("ThinkPad X1"));
-    EXPECT_EQ(labelText(card, QStringLiteral("dashboard.subtitle")), QStringLiteral("Core i7 · 8-core processor · 16 GB memory"));
+    EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.model")), QStringLiteral("ThinkPad X1"));
+    EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.subtitle")), QStringLiteral("Core i7 · 8-core processor · 16 GB memory"));
     auto *toggle = card.findChild<QPushButton *>(QStringLiteral("dashboard.health-toggle"));
     ASSERT_NE(toggle, nullptr);
     EXPECT_EQ(toggle->accessibleName(), AppLocalization::string(QStringLiteral("系统体检")));
@@ -251,7 +251,7 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
                     QUrl::fromLocalFile(notes)});
     drop(zone, files);
     EXPECT_EQ(view.droppedURLs(), (QList<QUrl>{QUrl::fromLocalFile(photo), QUrl::fromLocalFile(shot), QUrl::fromLocalFile(notes)}));
-    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("3 files loaded: photo.jpg, shot.png and more"));
+    EXPECT_EQ(homeScreenLabelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("3 files loaded: photo.jpg, shot.png and more"));
     EXPECT_EQ(objectNames(*zone, QStringLiteral("drop-suggestion.")),
               (QStringList{QStringLiteral("image-compress"), QStringLiteral("image-format"),
                            QStringLiteral("background-replacement"), QStringLiteral("scan-ocr"), QStringLiteral("image-to-pdf")}));
@@ -261,7 +261,7 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
     one->setUrls({QUrl::fromLocalFile(clip)});
     drop(zone, one);
     EXPECT_EQ(view.droppedURLs(), QList<QUrl>{QUrl::fromLocalFile(clip)});
-    EXPECT_EQ(labelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: clip.mov"));
+    EXPECT_EQ(homeScreenLabelText(*zone, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: clip.mov"));
 
     struct Case
     {
@@ -280,11 +280,11 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
         for (const QString &path : c.paths)
             urls << QUrl::fromLocalFile(path);
         view.setDroppedURLs(urls);
-        settle();
+        homeScreenSettle();
         auto *chip = zone->findChild<QPushButton *>(QStringLiteral("drop-suggestion.") + tool);
         ASSERT_NE(chip, nullptr) << c.tool;
         QTest::mouseClick(chip, Qt::LeftButton);
-        settle();
+        homeScreenSettle();
         EXPECT_TRUE(view.droppedURLs().isEmpty()) << c.tool;
         EXPECT_EQ(opened.last(), tool);
         EXPECT_EQ(view.recentToolIDs().value(0), tool) << "the tool is first among the recents";
@@ -320,8 +320,8 @@ TEST_F(HomeScreen, ChooseFilesListsWhatQtsOwnDialogPicked)
     static_cast<QDialog *>(dialog)->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.droppedURLs().isEmpty(); }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(view.droppedURLs(), QList<QUrl>{QUrl::fromLocalFile(photo)});
-    settle();
-    EXPECT_EQ(labelText(view, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: photo.jpg"));
+    homeScreenSettle();
+    EXPECT_EQ(homeScreenLabelText(view, QStringLiteral("drop-zone.loaded")), QStringLiteral("1 file loaded: photo.jpg"));
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false);
 }
 
@@ -340,7 +340,7 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     // Opening a tile records it first among the recents.
     view.findChild<QPushButton *>(tile + QStringLiteral("scan-ocr"))->click();
     EXPECT_EQ(opened, QStringList{QStringLiteral("scan-ocr")});
-    settle();
+    homeScreenSettle();
     EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("starred.recent"))->isVisible());
     EXPECT_EQ(objectNames(view, QStringLiteral("recent-tool.")), QStringList{QStringLiteral("scan-ocr")});
 
@@ -350,26 +350,26 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     for (const ToolDefinition &tool : MacToolCatalog::availableTools())
         EXPECT_EQ(editor->isMarked(tool.id), MacHomeToolLists::defaultPins().contains(tool.id)) << tool.id.toStdString();
     editor->findChild<QPushButton *>(QStringLiteral("pin-row.text-diff"))->click();
-    settle();
+    homeScreenSettle();
     EXPECT_TRUE(editor->isMarked(QStringLiteral("text-diff")));
     EXPECT_EQ(objectNames(view, tile).last(), QStringLiteral("text-diff"));
     // The grid grows to hold the new row whole.
     const QWidget *grid = view.findChild<QWidget *>(QStringLiteral("starred.pinned"));
     EXPECT_GE(grid->height(), grid->layout()->heightForWidth(grid->width()));
     editor->findChild<QPushButton *>(QStringLiteral("pin-row.pdf-compress"))->click();
-    settle();
+    homeScreenSettle();
     EXPECT_FALSE(editor->isMarked(QStringLiteral("pdf-compress")));
     EXPECT_FALSE(objectNames(view, tile).contains(QStringLiteral("pdf-compress")));
     editor->findChild<QPushButton *>(QStringLiteral("pinned-editor.restore"))->click();
-    settle();
+    homeScreenSettle();
     EXPECT_EQ(objectNames(view, tile), MacHomeToolLists::defaultPins());
     EXPECT_FALSE(editor->isMarked(QStringLiteral("text-diff")));
 
     // The only pin cannot be removed: it stays marked and shown.
     Settings::standard().setValue(MacHomeToolLists::pinnedSettingKey, QStringLiteral("zip-tool"));
-    settle();
+    homeScreenSettle();
     editor->findChild<QPushButton *>(QStringLiteral("pin-row.zip-tool"))->click();
-    settle();
+    homeScreenSettle();
     EXPECT_TRUE(editor->isMarked(QStringLiteral("zip-tool")));
     EXPECT_EQ(objectNames(view, tile), QStringList{QStringLiteral("zip-tool")});
     editor->findChild<QPushButton *>(QStringLiteral("pinned-editor.done"))->click();
@@ -393,7 +393,7 @@ TEST_F(HomeScreen, CategoryCardsCountTheirTools)
     for (const auto &[id, count] : cards) {
         auto *card = view.findChild<QPushButton *>(QStringLiteral("category-card.") + QLatin1String(id));
         ASSERT_NE(card, nullptr) << id;
-        EXPECT_EQ(labelText(*card, QStringLiteral("category-count")), QLatin1String(count)) << id;
+        EXPECT_EQ(homeScreenLabelText(*card, QStringLiteral("category-count")), QLatin1String(count)) << id;
     }
     EXPECT_EQ(view.findChild<QPushButton *>(QStringLiteral("category-card.health")), nullptr);
     view.findChild<QPushButton *>(QStringLiteral("category-card.enhancement"))->click();
@@ -416,7 +416,7 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
         file.write(QByteArray(i == 4 ? 1500000 : 10, 'x'));
         file.close();
         history.record({path}, QStringLiteral("pdf-compress"), start.addSecs(i));
-        settle();
+        homeScreenSettle();
     }
     const QList<QPushButton *> cards = section.findChildren<QPushButton *>(QStringLiteral("recent-item-card"));
     ASSERT_EQ(cards.size(), 3);
@@ -425,7 +425,7 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
     for (const QPushButton *card : cards)
         names << card->accessibleName();
     EXPECT_EQ(names, (QStringList{QStringLiteral("result-4.pdf"), QStringLiteral("result-3.pdf"), QStringLiteral("result-2.pdf")}));
-    EXPECT_EQ(labelText(*cards.first(), QStringLiteral("recent-item.size")), QStringLiteral("1.5 MB"));
+    EXPECT_EQ(homeScreenLabelText(*cards.first(), QStringLiteral("recent-item.size")), QStringLiteral("1.5 MB"));
     EXPECT_EQ(cards.first()->toolTip(), AppLocalization::string(QStringLiteral("result.reveal-finder")));
 
     // The context menu: reveal, copy the plain path, share.
@@ -491,7 +491,7 @@ TEST_F(HomeScreen, GalleryStatesAndCards)
         EXPECT_EQ(count ? std::optional<QString>(count->text()) : std::nullopt, c.count) << c.search;
         EXPECT_EQ(view->findChild<QWidget *>(QStringLiteral("tool-gallery.empty")) != nullptr, c.cards == 0) << c.search;
         if (c.cards == 0) {
-            EXPECT_EQ(labelText(*view, QStringLiteral("notice-text")), AppLocalization::string(QStringLiteral("mac.search-empty")));
+            EXPECT_EQ(homeScreenLabelText(*view, QStringLiteral("notice-text")), AppLocalization::string(QStringLiteral("mac.search-empty")));
         }
     }
 
@@ -499,13 +499,13 @@ TEST_F(HomeScreen, GalleryStatesAndCards)
     view->resize(1000, 700);
     view->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
-    settle();
+    homeScreenSettle();
     auto *newCard = view->findChild<MacToolCard *>(QStringLiteral("tool-card.video-to-gif"));
     auto *plainCard = view->findChild<MacToolCard *>(QStringLiteral("tool-card.pdf-compress"));
     ASSERT_NE(newCard, nullptr);
     ASSERT_NE(plainCard, nullptr);
-    EXPECT_EQ(labelText(*newCard, QStringLiteral("tool-card.badge")), AppLocalization::string(QStringLiteral("mac.tag.new")));
-    EXPECT_EQ(labelText(*plainCard, QStringLiteral("tool-card.badge")), ToolCategories::title(ToolCategory::documents));
+    EXPECT_EQ(homeScreenLabelText(*newCard, QStringLiteral("tool-card.badge")), AppLocalization::string(QStringLiteral("mac.tag.new")));
+    EXPECT_EQ(homeScreenLabelText(*plainCard, QStringLiteral("tool-card.badge")), ToolCategories::title(ToolCategory::documents));
     QTest::mouseClick(plainCard, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
     EXPECT_EQ(chosen, QStringList{QStringLiteral("pdf-compress")});
     EXPECT_EQ(MacToolCard::artworkSaturation(ToolCategory::documents), 0.88);

@@ -34,6 +34,8 @@
 #include "platform/ui/PromptDialogs.h"
 #include "support/LoopbackTlsServer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/EventWait.h"
 
 namespace {
 
@@ -53,14 +55,6 @@ protected:
     }
 };
 
-void write(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(text);
-}
-
 // A machine of /proc and /sys files: its processor ticks move on with each `advance()`.
 struct FakeMachine
 {
@@ -70,9 +64,9 @@ struct FakeMachine
     explicit FakeMachine(bool withMemory = true)
     {
         if (withMemory)
-            write(proc() + QStringLiteral("/meminfo"), "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n"
+            writeTestFile(proc() + QStringLiteral("/meminfo"), "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n"
                                                        "SwapTotal: 1048576 kB\nSwapFree: 1048576 kB\n");
-        write(proc() + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name : Test CPU 9000\n");
+        writeTestFile(proc() + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name : Test CPU 9000\n");
         advance();
         QDir().mkpath(sys() + QStringLiteral("/class/net"));
     }
@@ -81,7 +75,7 @@ struct FakeMachine
     void advance()
     {
         ticks += 100;
-        write(proc() + QStringLiteral("/stat"), QStringLiteral("cpu  %1 0 %1 %2 0 0 0 0 0 0\n").arg(ticks).arg(ticks * 8).toLatin1());
+        writeTestFile(proc() + QStringLiteral("/stat"), QStringLiteral("cpu  %1 0 %1 %2 0 0 0 0 0 0\n").arg(ticks).arg(ticks * 8).toLatin1());
     }
     SystemResourceSampler::Roots roots() const
     {
@@ -94,26 +88,21 @@ struct FakeMachine
 };
 
 template<typename T = QWidget>
-T *child(const QObject &root, const QString &name)
+T *systemMonitorScreenChild(const QObject &root, const QString &name)
 {
     return root.findChild<T *>(name);
 }
 
-QString labelText(const QObject &root, const QString &name)
+QString systemMonitorScreenLabelText(const QObject &root, const QString &name)
 {
-    const auto *label = child<QLabel>(root, name);
+    const auto *label = systemMonitorScreenChild<QLabel>(root, name);
     return label ? label->text() : QStringLiteral("<missing>");
 }
 
 bool shows(const QObject &root, const QString &name)
 {
-    const QWidget *widget = child(root, name);
+    const QWidget *widget = systemMonitorScreenChild(root, name);
     return widget && widget->isVisible();
-}
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    return QTest::qWaitFor(condition, TestEnvironment::eventWaitMs);
 }
 
 SystemResourceSnapshot sampleSnapshot()
@@ -258,12 +247,12 @@ TEST_F(MonitorScreen, StatusBarAndCards)
     for (const ThermalPressureLevel level : {ThermalPressureLevel::nominal, ThermalPressureLevel::fair}) {
         s.thermalLevel = level;
         std::unique_ptr<QWidget> bar(MonitorPanels::statusBar(s, std::nullopt, false, {}, nullptr));
-        EXPECT_EQ(labelText(*bar, QStringLiteral("monitor.status.model")), QStringLiteral("MacBook"));
-        EXPECT_EQ(labelText(*bar, QStringLiteral("monitor.status.chip")), QStringLiteral("Apple Silicon"));
-        EXPECT_EQ(labelText(*bar, QStringLiteral("monitor.status.system")), QStringLiteral("macOS"));
-        EXPECT_EQ(child(*bar, QStringLiteral("monitor.status.thermal"))->property("statusColor").value<QColor>(),
+        EXPECT_EQ(systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.model")), QStringLiteral("MacBook"));
+        EXPECT_EQ(systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.chip")), QStringLiteral("Apple Silicon"));
+        EXPECT_EQ(systemMonitorScreenLabelText(*bar, QStringLiteral("monitor.status.system")), QStringLiteral("macOS"));
+        EXPECT_EQ(systemMonitorScreenChild(*bar, QStringLiteral("monitor.status.thermal"))->property("statusColor").value<QColor>(),
                   level == ThermalPressureLevel::nominal ? QColor(52, 199, 89) : QColor(255, 149, 0));
-        EXPECT_EQ(child(*bar, QStringLiteral("monitor.status.bell")), nullptr);
+        EXPECT_EQ(systemMonitorScreenChild(*bar, QStringLiteral("monitor.status.bell")), nullptr);
     }
 
     // The network card's buttons follow the flush and the diagnosis.
@@ -285,10 +274,10 @@ TEST_F(MonitorScreen, StatusBarAndCards)
         actions.isRunningSpeedTest = c.testing;
         actions.speedTestResult = c.result;
         std::unique_ptr<QWidget> card(MonitorPanels::networkCard(s, actions, nullptr));
-        auto *test = child<QPushButton>(*card, QStringLiteral("monitor.network.diagnosis"));
+        auto *test = systemMonitorScreenChild<QPushButton>(*card, QStringLiteral("monitor.network.diagnosis"));
         EXPECT_EQ(test->text(), c.testText);
         EXPECT_EQ(test->isEnabled(), !c.testing);
-        EXPECT_EQ(child<QPushButton>(*card, QStringLiteral("monitor.network.dns"))->isEnabled(), !c.flushing);
+        EXPECT_EQ(systemMonitorScreenChild<QPushButton>(*card, QStringLiteral("monitor.network.dns"))->isEnabled(), !c.flushing);
     }
 
     // Swap at exactly 1 GiB stays muted; a byte more warns. No external volume: no list.
@@ -300,16 +289,16 @@ TEST_F(MonitorScreen, StatusBarAndCards)
         s.memoryBreakdown.swapUsedBytes = swap;
         s.memoryBreakdown.swapTotalBytes = 2 * gib;
         std::unique_ptr<QWidget> card(MonitorPanels::memoryStorageCard(s, {root}, {}, nullptr));
-        EXPECT_EQ(child(*card, QStringLiteral("monitor.memory.swap"))->property("warning").toBool(), swap > gib);
-        EXPECT_EQ(child(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
+        EXPECT_EQ(systemMonitorScreenChild(*card, QStringLiteral("monitor.memory.swap"))->property("warning").toBool(), swap > gib);
+        EXPECT_EQ(systemMonitorScreenChild(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
     }
     s.memoryTotalBytes = gib;
     s.diskTotalBytes = qint64(gib);
     std::unique_ptr<QWidget> card(MonitorPanels::memoryStorageCard(s, {root, stick}, {}, nullptr));
-    EXPECT_EQ(labelText(*card, QStringLiteral("monitor.memory.total")), QStringLiteral("总计 1 GB"));
-    EXPECT_EQ(labelText(*card, QStringLiteral("monitor.storage.total")), QStringLiteral("总量 1.07 GB"));
-    EXPECT_NE(child(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
-    EXPECT_EQ(labelText(*card, QStringLiteral("monitor.volumes.heading")), QStringLiteral("已挂载外置磁盘 (1)"));
+    EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.memory.total")), QStringLiteral("总计 1 GB"));
+    EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.storage.total")), QStringLiteral("总量 1.07 GB"));
+    EXPECT_NE(systemMonitorScreenChild(*card, QStringLiteral("monitor.volumes.divider")), nullptr);
+    EXPECT_EQ(systemMonitorScreenLabelText(*card, QStringLiteral("monitor.volumes.heading")), QStringLiteral("已挂载外置磁盘 (1)"));
     EXPECT_EQ(card->findChildren<QPushButton *>(QStringLiteral("monitor.volume.eject")).size(), 1);
 }
 
@@ -317,12 +306,12 @@ TEST_F(MonitorScreen, HardwareTabAndMemory)
 {
     // Installed 16 GiB of which the kernel reports less: the online blocks count.
     FakeMachine machine;
-    write(machine.sys() + QStringLiteral("/devices/system/memory/block_size_bytes"), "8000000\n");
+    writeTestFile(machine.sys() + QStringLiteral("/devices/system/memory/block_size_bytes"), "8000000\n");
     for (int i = 0; i < 128; ++i)
-        write(machine.sys() + QStringLiteral("/devices/system/memory/memory%1/online").arg(i), "1\n");
-    write(machine.sys() + QStringLiteral("/devices/system/memory/memory128/online"), "0\n");
-    write(machine.proc() + QStringLiteral("/self/mountinfo"), "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n");
-    write(machine.sys() + QStringLiteral("/dev/block/259:2/../queue/rotational"), "0\n");
+        writeTestFile(machine.sys() + QStringLiteral("/devices/system/memory/memory%1/online").arg(i), "1\n");
+    writeTestFile(machine.sys() + QStringLiteral("/devices/system/memory/memory128/online"), "0\n");
+    writeTestFile(machine.proc() + QStringLiteral("/self/mountinfo"), "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n");
+    writeTestFile(machine.sys() + QStringLiteral("/dev/block/259:2/../queue/rotational"), "0\n");
     const SystemHardwareInfo info = MacSystemMonitorService::readHardwareInfo(machine.proc(), machine.sys());
     EXPECT_EQ(info.physicalMemoryBytes, quint64(16) << 30);
     EXPECT_EQ(MonitorTexts::memoryGigabytes(info.physicalMemoryBytes), QStringLiteral("16 GB"));
@@ -340,7 +329,7 @@ TEST_F(MonitorScreen, HardwareTabAndMemory)
     std::unique_ptr<QWidget> tabs(MonitorPanels::tabSelector(7, 3, [](int) {}, nullptr));
     for (QPushButton *tab : tabs->findChildren<QPushButton *>())
         EXPECT_FALSE(tab->isChecked()) << tab->text().toStdString();
-    EXPECT_EQ(child<QPushButton>(*tabs, QStringLiteral("monitor.tab.1"))->text(), QStringLiteral("监听端口排查 (3)"));
+    EXPECT_EQ(systemMonitorScreenChild<QPushButton>(*tabs, QStringLiteral("monitor.tab.1"))->text(), QStringLiteral("监听端口排查 (3)"));
 }
 
 TEST(MonitorHardware, InstalledMemoryMatchesTheOnlineBlocks)
@@ -364,31 +353,31 @@ TEST_F(MonitorScreen, PollsWhileShownAndShowsTheDashboardOnceComplete)
     MacSystemMonitorService service(machine.roots());
     MacSystemMonitorView view(nullptr, service);
     view.setPollingInterval(100);
-    EXPECT_TRUE(child(view, QStringLiteral("monitor.loading")) != nullptr);
+    EXPECT_TRUE(systemMonitorScreenChild(view, QStringLiteral("monitor.loading")) != nullptr);
     view.resize(1180, 900);
     view.show();
     EXPECT_TRUE(view.isPollingActive());
     EXPECT_EQ(view.hardwareFetchCount(), 1);
 
     // The first sample has no processor figure: the notice, for one interval.
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() == 1; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 1; }));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.unavailable")));
-    EXPECT_EQ(labelText(view, QStringLiteral("monitor.unavailable")), AppLocalization::string(QStringLiteral("health.monitor.unavailable")));
+    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.unavailable")), AppLocalization::string(QStringLiteral("health.monitor.unavailable")));
     EXPECT_FALSE(shows(view, QStringLiteral("monitor.tabs")));
     ASSERT_TRUE(view.hardwareInfo().has_value());
     EXPECT_EQ(view.hardwareInfo()->chipName, QStringLiteral("Test CPU 9000"));
     machine.advance();
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() == 2; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 2; }));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.dashboard")));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.tabs")));
-    EXPECT_EQ(labelText(view, QStringLiteral("monitor.status.chip")), QStringLiteral("Test CPU 9000"));
+    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.status.chip")), QStringLiteral("Test CPU 9000"));
 
     // Hidden during a cycle: that cycle is stored, none follows.
     machine.advance();
-    ASSERT_TRUE(waitFor([&] { return view.isCycleInFlight(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.isCycleInFlight(); }));
     view.hide();
     EXPECT_FALSE(view.isPollingActive());
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() == 3; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 3; }));
     EXPECT_FALSE(view.isCycleInFlight());
     EXPECT_FALSE(view.isCycleScheduled());
 
@@ -396,7 +385,7 @@ TEST_F(MonitorScreen, PollsWhileShownAndShowsTheDashboardOnceComplete)
     machine.advance();
     view.show();
     EXPECT_EQ(view.hardwareFetchCount(), 2);
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() == 4; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 4; }));
     view.hide();
     service.waitForIdle();
 }
@@ -409,10 +398,10 @@ TEST_F(MonitorScreen, AMissingFigureKeepsTheDashboardHidden)
     view.setPollingInterval(100);
     view.show();
     for (int cycle = 1; cycle <= 2; ++cycle) {
-        ASSERT_TRUE(waitFor([&] { return view.cycleCount() == cycle; }));
+        ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == cycle; }));
         EXPECT_TRUE(view.snapshot()->unavailableMetrics.contains(SystemResourceSnapshot::memoryMetric));
         EXPECT_TRUE(shows(view, QStringLiteral("monitor.unavailable")));
-        EXPECT_EQ(child(view, QStringLiteral("monitor.dashboard")), nullptr);
+        EXPECT_EQ(systemMonitorScreenChild(view, QStringLiteral("monitor.dashboard")), nullptr);
         machine.advance();
     }
     view.hide();
@@ -437,9 +426,9 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
         EXPECT_GE(sheet->minimumWidth(), 500);
         EXPECT_LE(sheet->maximumWidth(), 540);
         if (tick)
-            child<QPushButton>(*sheet, QStringLiteral("monitor.junk.remember"))->click();
+            systemMonitorScreenChild<QPushButton>(*sheet, QStringLiteral("monitor.junk.remember"))->click();
         EXPECT_EQ(view.rememberChoice(), tick);
-        child<QPushButton>(*sheet, go ? QStringLiteral("monitor.junk.go") : QStringLiteral("monitor.junk.cancel"))->click();
+        systemMonitorScreenChild<QPushButton>(*sheet, go ? QStringLiteral("monitor.junk.go") : QStringLiteral("monitor.junk.cancel"))->click();
         EXPECT_FALSE(view.activeConfirmation().has_value());
     };
     struct Case
@@ -478,7 +467,7 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
     SystemResourceSnapshot s = sampleSnapshot();
     std::unique_ptr<QWidget> bar(MonitorPanels::statusBar(s, std::nullopt, view.skipJunkCleanConfirmation(),
                                                           [&] { view.restoreJunkCleanConfirmation(); }, nullptr));
-    auto *bell = child<QPushButton>(*bar, QStringLiteral("monitor.status.bell"));
+    auto *bell = systemMonitorScreenChild<QPushButton>(*bar, QStringLiteral("monitor.status.bell"));
     ASSERT_NE(bell, nullptr);
     EXPECT_FALSE(bell->accessibleName().isEmpty());
     bell->click();
@@ -500,22 +489,22 @@ TEST_F(MonitorScreen, ActionsReportTheirOutcome)
     view.runFlushDNS();
     view.runFlushDNS();
     EXPECT_EQ(view.flushCount(), 1);
-    ASSERT_TRUE(waitFor([&] { return !view.isFlushingDNS(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !view.isFlushingDNS(); }));
     const QString flushed = *view.actionFeedback();
     EXPECT_TRUE(flushed == QStringLiteral("已刷新本机 DNS 缓存") || flushed == QStringLiteral("刷新 DNS 缓存失败"))
         << flushed.toStdString();
-    EXPECT_EQ(labelText(view, QStringLiteral("monitor.feedback.text")), flushed);
-    child<QPushButton>(view, QStringLiteral("monitor.feedback.close"))->click();
+    EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.feedback.text")), flushed);
+    systemMonitorScreenChild<QPushButton>(view, QStringLiteral("monitor.feedback.close"))->click();
     EXPECT_FALSE(view.actionFeedback().has_value());
-    EXPECT_EQ(child(view, QStringLiteral("monitor.feedback")), nullptr);
+    EXPECT_EQ(systemMonitorScreenChild(view, QStringLiteral("monitor.feedback")), nullptr);
     view.runFlushDNS();
-    ASSERT_TRUE(waitFor([&] { return !view.isFlushingDNS(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !view.isFlushingDNS(); }));
     EXPECT_EQ(view.flushCount(), 2);
     EXPECT_TRUE(view.actionFeedback().has_value());
 
     // The startup volume is never ejected.
     view.ejectMountedVolume({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), 100, 50, false, false});
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback() == QStringLiteral("推出失败：系统主卷不可推出"); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback() == QStringLiteral("推出失败：系统主卷不可推出"); }));
 
     // Without an address nothing is copied.
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -529,7 +518,7 @@ TEST_F(MonitorScreen, ActionsReportTheirOutcome)
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::cancel);
     view.setProcessToTerminate(process);
     EXPECT_TRUE(view.processToTerminate().has_value());
-    ASSERT_TRUE(waitFor([&] { return !view.processToTerminate().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !view.processToTerminate().has_value(); }));
     ASSERT_TRUE(PromptDialogs::lastAnsweredChoice().has_value());
     EXPECT_EQ(PromptDialogs::lastAnsweredChoice()->title, QStringLiteral("结束进程「Editor」？"));
     EXPECT_EQ(PromptDialogs::lastAnsweredChoice()->destructiveAction, QStringLiteral("强制退出 (SIGKILL)"));
@@ -555,7 +544,7 @@ NetworkDiagnosticResult diagnose(const NetworkDiagnostic::Options &options)
     QObject owner;
     std::optional<NetworkDiagnosticResult> result;
     NetworkDiagnostic::perform(&owner, options, [&](const NetworkDiagnosticResult &r) { result = r; });
-    EXPECT_TRUE(waitFor([&] { return result.has_value(); }));
+    EXPECT_TRUE(waitForEvent([&] { return result.has_value(); }));
     return result.value_or(NetworkDiagnosticResult{});
 }
 
@@ -648,7 +637,7 @@ TEST_F(MonitorScreen, TheDiagnosisButtonShowsTheRunAndItsResult)
     view.runQuickSpeedTest();
     EXPECT_TRUE(view.isRunningSpeedTest());
     EXPECT_FALSE(view.speedTestResult().has_value()) << "the previous result is not shown while a test runs";
-    ASSERT_TRUE(waitFor([&] { return !view.isRunningSpeedTest(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !view.isRunningSpeedTest(); }));
     EXPECT_EQ(view.speedTestResult(), QStringLiteral("延迟 30 ms (极佳)"));
 }
 
@@ -685,14 +674,14 @@ TEST(MonitorCommandsPath, EjectAndFlushRunTheSystemProgramsNotOnesFoundOnThePath
     QTemporaryDir bin;
     for (const char *name : {"gio", "resolvectl"}) {
         const QString path = bin.path() + QLatin1Char('/') + QLatin1String(name);
-        write(path, "#!/bin/sh\nexit 0\n");
+        writeTestFile(path, "#!/bin/sh\nexit 0\n");
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
     }
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(bin.path()) + ':' + oldPath);
     QTemporaryDir resolved;
     const QString socket = resolved.path() + QStringLiteral("/io.systemd.Resolve");
-    write(socket, "");
+    writeTestFile(socket, "");
     const auto ejected = MonitorCommands::ejectVolume(bin.path() + QStringLiteral("/no-such-volume"));
     const bool flushed = MonitorCommands::flushDNSCache(socket);
     qputenv("PATH", oldPath);

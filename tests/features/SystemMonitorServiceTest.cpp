@@ -200,7 +200,7 @@ TEST(MacSystemMonitorService, SharedInstanceEndsWithTheApplication)
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &text)
+void systemMonitorServiceWriteFile(const QString &path, const QByteArray &text)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -212,11 +212,11 @@ void addInterface(const QString &sys, const QString &name, const QByteArray &fla
                   quint64 rx, quint64 tx, bool wireless = false)
 {
     const QString base = sys + QStringLiteral("/class/net/") + name;
-    writeFile(base + QStringLiteral("/flags"), flags + '\n');
+    systemMonitorServiceWriteFile(base + QStringLiteral("/flags"), flags + '\n');
     if (!carrier.isEmpty())
-        writeFile(base + QStringLiteral("/carrier"), carrier + '\n');
-    writeFile(base + QStringLiteral("/statistics/rx_bytes"), QByteArray::number(rx) + '\n');
-    writeFile(base + QStringLiteral("/statistics/tx_bytes"), QByteArray::number(tx) + '\n');
+        systemMonitorServiceWriteFile(base + QStringLiteral("/carrier"), carrier + '\n');
+    systemMonitorServiceWriteFile(base + QStringLiteral("/statistics/rx_bytes"), QByteArray::number(rx) + '\n');
+    systemMonitorServiceWriteFile(base + QStringLiteral("/statistics/tx_bytes"), QByteArray::number(tx) + '\n');
     if (wireless)
         QDir().mkpath(base + QStringLiteral("/wireless"));
 }
@@ -229,20 +229,20 @@ TEST(SystemResourceSampler, ReadsFakeTrees)
     ASSERT_TRUE(root.isValid());
     const QString proc = root.filePath(QStringLiteral("proc"));
     const QString sys = root.filePath(QStringLiteral("sys"));
-    writeFile(proc + QStringLiteral("/meminfo"),
+    systemMonitorServiceWriteFile(proc + QStringLiteral("/meminfo"),
               "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 10 kB\n"
               "SUnreclaim: 20 kB\nKernelStack: 5 kB\nPageTables: 15 kB\nZswap: 50 kB\nSwapTotal: 200 kB\nSwapFree: 120 kB\n");
-    writeFile(proc + QStringLiteral("/stat"), "cpu  100 0 100 800 0 0 0 0 0 0\n");
+    systemMonitorServiceWriteFile(proc + QStringLiteral("/stat"), "cpu  100 0 100 800 0 0 0 0 0 0\n");
     addInterface(sys, QStringLiteral("lo"), "0x9", "1", 1'000'000, 1'000'000);
     addInterface(sys, QStringLiteral("eth0"), "0x1003", "1", 5000, 700);
     addInterface(sys, QStringLiteral("wlan0"), "0x1003", "1", 300, 40, true);
     addInterface(sys, QStringLiteral("eth1"), "0x1002", "", 90000, 90000); // down
     addInterface(sys, QStringLiteral("eth2"), "0x1003", "0", 90000, 90000); // no carrier
-    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/temp"), "85000\n");
-    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_0_type"), "passive\n");
-    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_0_temp"), "80000\n");
-    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_1_type"), "critical\n");
-    writeFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_1_temp"), "100000\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/thermal/thermal_zone0/temp"), "85000\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_0_type"), "passive\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_0_temp"), "80000\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_1_type"), "critical\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/thermal/thermal_zone0/trip_point_1_temp"), "100000\n");
 
     SystemResourceSampler::Roots roots;
     roots.proc = proc;
@@ -270,7 +270,7 @@ TEST(SystemResourceSampler, ReadsFakeTrees)
     EXPECT_EQ(s.uploadSpeedHistory, QList<double>(21, 0.0));
 
     // Kernel memory above the total: all of it in use, free is free + inactive.
-    writeFile(proc + QStringLiteral("/meminfo"),
+    systemMonitorServiceWriteFile(proc + QStringLiteral("/meminfo"),
               "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 400 kB\nInactive: 150 kB\nUnevictable: 1200 kB\n");
     const SystemResourceSnapshot full = sampler.sample(SystemResourceSampler::read(roots));
     EXPECT_EQ(full.memoryUsedBytes, full.memoryTotalBytes);
@@ -390,17 +390,17 @@ TEST(BatteryReader, ReadsPowerSupplyTree)
     const QDateTime start(QDate(2024, 5, 1), QTime(12, 0));
     EXPECT_FALSE(reader.fetchBatteryInfoWithTelemetry(start)) << "no battery";
 
-    writeFile(sys + QStringLiteral("/class/power_supply/AC/type"), "Mains\n");
-    writeFile(sys + QStringLiteral("/class/power_supply/AC/online"), "0\n");
-    writeFile(bat + QStringLiteral("type"), "Battery\n");
-    writeFile(bat + QStringLiteral("capacity"), "57\n");
-    writeFile(bat + QStringLiteral("status"), "Discharging\n");
-    writeFile(bat + QStringLiteral("cycle_count"), "321\n");
-    writeFile(bat + QStringLiteral("charge_full_design"), "5000000\n");
-    writeFile(bat + QStringLiteral("charge_full"), "4000000\n");
-    writeFile(bat + QStringLiteral("temp"), "305\n");
-    writeFile(bat + QStringLiteral("voltage_now"), "12500000\n");
-    writeFile(bat + QStringLiteral("current_now"), "1520000\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/power_supply/AC/type"), "Mains\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/power_supply/AC/online"), "0\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("type"), "Battery\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("capacity"), "57\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("status"), "Discharging\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("cycle_count"), "321\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("charge_full_design"), "5000000\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("charge_full"), "4000000\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("temp"), "305\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("voltage_now"), "12500000\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("current_now"), "1520000\n");
     EXPECT_EQ(BatteryReader::registryText(bat.chopped(1)),
               u"\"CycleCount\" = 321\n\"DesignCapacity\" = 5000\n\"AppleRawMaxCapacity\" = 4000\n\"Temperature\" = 3050\n"
               "\"Voltage\" = 12500\n\"InstantAmperage\" = -1520"_s);
@@ -418,10 +418,10 @@ TEST(BatteryReader, ReadsPowerSupplyTree)
     EXPECT_EQ(info->powerWatts, -19.0);
 
     // Within 30 seconds the hardware figures come from the cache; the charge is read afresh.
-    writeFile(bat + QStringLiteral("charge_now"), "1\n");
-    writeFile(bat + QStringLiteral("charge_full"), "3\n");
-    writeFile(sys + QStringLiteral("/class/power_supply/AC/online"), "1\n");
-    writeFile(bat + QStringLiteral("status"), "Charging\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("charge_now"), "1\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("charge_full"), "3\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/power_supply/AC/online"), "1\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("status"), "Charging\n");
     const auto cached = reader.fetchBatteryInfoWithTelemetry(start.addSecs(29));
     ASSERT_TRUE(cached);
     EXPECT_EQ(cached->capacity, 33);
@@ -431,8 +431,8 @@ TEST(BatteryReader, ReadsPowerSupplyTree)
     EXPECT_EQ(lowPowerAsks, 1);
 
     // From 30 seconds on the tree is read again.
-    writeFile(bat + QStringLiteral("charge_full"), "3950000\n");
-    writeFile(bat + QStringLiteral("charge_now"), "1975000\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("charge_full"), "3950000\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("charge_now"), "1975000\n");
     const auto fresh = reader.fetchBatteryInfoWithTelemetry(start.addSecs(30));
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->maxCapacityPercent, 79);
@@ -441,7 +441,7 @@ TEST(BatteryReader, ReadsPowerSupplyTree)
     EXPECT_EQ(lowPowerAsks, 2);
 
     // A charge above its maximum is not believed; the percentage file stands in.
-    writeFile(bat + QStringLiteral("charge_now"), "9999999\n");
+    systemMonitorServiceWriteFile(bat + QStringLiteral("charge_now"), "9999999\n");
     EXPECT_EQ(reader.fetchBatteryInfo()->capacity, 57);
 }
 
@@ -451,10 +451,10 @@ TEST(MacSystemMonitorService, ReadsHardwareFromTrees)
     ASSERT_TRUE(root.isValid());
     const QString proc = root.filePath(QStringLiteral("proc"));
     const QString sys = root.filePath(QStringLiteral("sys"));
-    writeFile(proc + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name\t: AMD Ryzen 7 5800U\n");
-    writeFile(proc + QStringLiteral("/meminfo"), "MemTotal: 2048 kB\nMemFree: 1024 kB\n");
-    writeFile(sys + QStringLiteral("/class/dmi/id/sys_vendor"), "LENOVO\n");
-    writeFile(sys + QStringLiteral("/class/dmi/id/product_name"), "ThinkPad T14\n");
+    systemMonitorServiceWriteFile(proc + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name\t: AMD Ryzen 7 5800U\n");
+    systemMonitorServiceWriteFile(proc + QStringLiteral("/meminfo"), "MemTotal: 2048 kB\nMemFree: 1024 kB\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/dmi/id/sys_vendor"), "LENOVO\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/dmi/id/product_name"), "ThinkPad T14\n");
     const SystemHardwareInfo info = MacSystemMonitorService::readHardwareInfo(proc, sys);
     EXPECT_EQ(info.modelName, u"LENOVO ThinkPad T14"_s);
     EXPECT_EQ(info.chipName, u"AMD Ryzen 7 5800U"_s);
@@ -462,7 +462,7 @@ TEST(MacSystemMonitorService, ReadsHardwareFromTrees)
     EXPECT_EQ(info.osVersion, QSysInfo::prettyProductName());
 
     // A vendor the product already names is not repeated; no processor text gives the fixed one.
-    writeFile(sys + QStringLiteral("/class/dmi/id/product_name"), "Lenovo ThinkPad X1\n");
+    systemMonitorServiceWriteFile(sys + QStringLiteral("/class/dmi/id/product_name"), "Lenovo ThinkPad X1\n");
     QFile::remove(proc + QStringLiteral("/cpuinfo"));
     const SystemHardwareInfo bare = MacSystemMonitorService::readHardwareInfo(proc, sys);
     EXPECT_EQ(bare.modelName, u"Lenovo ThinkPad X1"_s);
@@ -559,8 +559,8 @@ TEST(ProcessSampler, MeasuresSharesOnFakeProc)
             quint64 value = field == 14 ? ticks : field == 22 ? start : 0;
             stat += ' ' + QByteArray::number(value);
         }
-        writeFile(proc + u"/%1/stat"_s.arg(pid), stat + " 0 0\n");
-        writeFile(proc + u"/%1/statm"_s.arg(pid), "5000 2000 100 1 0 100 0\n");
+        systemMonitorServiceWriteFile(proc + u"/%1/stat"_s.arg(pid), stat + " 0 0\n");
+        systemMonitorServiceWriteFile(proc + u"/%1/statm"_s.arg(pid), "5000 2000 100 1 0 100 0\n");
     };
     ProcessSampler sampler(proc);
     sampler.coreCount = 4;
@@ -656,8 +656,8 @@ TEST(ProcessSampler, EndingARowNeverSignalsTheProcessThatTookItsPidSince)
         QByteArray stat = QByteArray::number(pid) + " (sleep) S";
         for (int field = 4; field <= 22; ++field)
             stat += ' ' + QByteArray::number(field == 22 ? start : 0);
-        writeFile(root.path() + u"/%1/stat"_s.arg(pid), stat + " 0 0\n");
-        writeFile(root.path() + u"/%1/statm"_s.arg(pid), "5000 2000 100 1 0 100 0\n");
+        systemMonitorServiceWriteFile(root.path() + u"/%1/stat"_s.arg(pid), stat + " 0 0\n");
+        systemMonitorServiceWriteFile(root.path() + u"/%1/statm"_s.arg(pid), "5000 2000 100 1 0 100 0\n");
     };
     ProcessSampler sampler(root.path());
     listAt(childStart - 1);
@@ -725,15 +725,15 @@ TEST(MonitorCommands, ListsAndEjectsVolumes)
     ASSERT_TRUE(root.isValid());
     const QString proc = root.filePath(u"proc"_s);
     const QString sys = root.filePath(u"sys"_s);
-    writeFile(proc + u"/self/mountinfo"_s,
+    systemMonitorServiceWriteFile(proc + u"/self/mountinfo"_s,
               "22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
               "23 22 0:5 / /proc rw - proc proc rw\n"
               "24 22 8:17 / /media/ada/My\\040Stick rw - vfat /dev/sdb1 rw\n"
               "25 22 8:3 / /home rw - ext4 /dev/sda3 rw\n"
               "26 22 8:33 / /srv/backup rw - ext4 /dev/sdc1 rw\n"
               "27 22 8:4 / /empty rw - ext4 /dev/sda4 rw\n");
-    writeFile(sys + u"/dev/block/8:33/removable"_s, "1\n");
-    writeFile(sys + u"/dev/block/8:17/removable"_s, "0\n");
+    systemMonitorServiceWriteFile(sys + u"/dev/block/8:33/removable"_s, "1\n");
+    systemMonitorServiceWriteFile(sys + u"/dev/block/8:17/removable"_s, "0\n");
     const auto capacity = [](const MonitorCommands::MountEntry &entry) -> std::pair<qint64, qint64> {
         if (entry.mountPoint == u"/empty"_s)
             return {0, 0};

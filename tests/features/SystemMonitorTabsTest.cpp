@@ -31,6 +31,8 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
+#include "support/EventWait.h"
 
 namespace {
 
@@ -40,19 +42,6 @@ protected:
     void SetUp() override { Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans")); }
     void TearDown() override { Settings::standard().remove(AppLocalization::languageSettingKey); }
 };
-
-bool waitFor(const std::function<bool()> &condition)
-{
-    return QTest::qWaitFor(condition, TestEnvironment::eventWaitMs);
-}
-
-void write(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    file.write(text);
-}
 
 ProcessMemoryInfo process(qint32 id, const char *name, qint64 mib, double cpu, bool regular = true,
                           ProcessCategory category = ProcessCategory::desktopApp)
@@ -69,7 +58,7 @@ ProcessMemoryInfo process(qint32 id, const char *name, qint64 mib, double cpu, b
     return p;
 }
 
-QList<qint32> ids(const QList<ProcessMemoryInfo> &list)
+QList<qint32> systemMonitorTabsIds(const QList<ProcessMemoryInfo> &list)
 {
     QList<qint32> result;
     for (const ProcessMemoryInfo &p : list)
@@ -100,7 +89,7 @@ struct Child
         process->start();
         EXPECT_TRUE(process->waitForStarted());
         id = qint32(process->processId());
-        EXPECT_TRUE(waitFor([&] { return process->canReadLine() || process->state() != QProcess::Running; }));
+        EXPECT_TRUE(waitForEvent([&] { return process->canReadLine() || process->state() != QProcess::Running; }));
         line = QString::fromUtf8(process->readLine()).trimmed();
         if (line != QLatin1String("ready"))
             process->readLine();
@@ -124,8 +113,8 @@ struct FakeProc
 
     FakeProc()
     {
-        write(proc() + QStringLiteral("/meminfo"), "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n");
-        write(proc() + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name : Test CPU\n");
+        writeTestFile(proc() + QStringLiteral("/meminfo"), "MemTotal: 16000000 kB\nMemFree: 8000000 kB\nMemAvailable: 9000000 kB\n");
+        writeTestFile(proc() + QStringLiteral("/cpuinfo"), "processor : 0\nmodel name : Test CPU\n");
         advance();
         QDir().mkpath(dir.path() + QStringLiteral("/sys/class/net"));
     }
@@ -160,8 +149,8 @@ struct FakeProc
         QByteArray stat = QByteArray::number(pid) + " (" + name + ") S 1";
         for (int field = 5; field <= 52; ++field)
             stat += field == 22 ? " 5000" : " 0";
-        write(QStringLiteral("%1/%2/stat").arg(proc()).arg(pid), stat + '\n');
-        write(QStringLiteral("%1/%2/statm").arg(proc()).arg(pid), "1 " + QByteArray::number(mib * 256) + " 0 0 0 0 0\n");
+        writeTestFile(QStringLiteral("%1/%2/stat").arg(proc()).arg(pid), stat + '\n');
+        writeTestFile(QStringLiteral("%1/%2/statm").arg(proc()).arg(pid), "1 " + QByteArray::number(mib * 256) + " 0 0 0 0 0\n");
     }
     // A real process, seen through its own /proc folder.
     void link(qint32 pid) { QFile::link(QStringLiteral("/proc/%1").arg(pid), QStringLiteral("%1/%2").arg(proc()).arg(pid)); }
@@ -177,13 +166,13 @@ MonitorProcessRow *rowOf(const MonitorProcessPanel &panel, qint32 pid)
     return nullptr;
 }
 
-QString labelText(const QWidget *root, const char *name)
+QString systemMonitorTabsLabelText(const QWidget *root, const char *name)
 {
     const auto *label = root ? root->findChild<QLabel *>(QString::fromLatin1(name)) : nullptr;
     return label ? label->text() : QStringLiteral("<missing>");
 }
 
-QPushButton *button(const QWidget *root, const char *name)
+QPushButton *systemMonitorTabsButton(const QWidget *root, const char *name)
 {
     return root ? root->findChild<QPushButton *>(QString::fromLatin1(name)) : nullptr;
 }
@@ -212,7 +201,7 @@ TEST_F(MonitorTabs, RankingFilterAndOrder)
         {"zzz", false, 0, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ids(MonitorLists::rankedProcesses(list, QString::fromUtf8(c.query), c.regularOnly, c.sortBy)), c.expected)
+        EXPECT_EQ(systemMonitorTabsIds(MonitorLists::rankedProcesses(list, QString::fromUtf8(c.query), c.regularOnly, c.sortBy)), c.expected)
             << c.query << c.regularOnly << c.sortBy;
 
     EXPECT_EQ(MonitorLists::cpuFigure(10.04, true), QStringLiteral("10.0%"));
@@ -259,29 +248,29 @@ TEST_F(MonitorTabs, ProcessPanelFromState)
     state.searchText = QStringLiteral("  ");
     panel.update(state);
     ASSERT_EQ(panel.rows().size(), 4) << "blanks filter nothing";
-    EXPECT_TRUE(button(&panel, "monitor.processes.search.clear")->isVisible());
+    EXPECT_TRUE(systemMonitorTabsButton(&panel, "monitor.processes.search.clear")->isVisible());
 
     const auto colour = [](MonitorProcessRow *row, const char *name) {
         return row->findChild<QLabel *>(QString::fromLatin1(name))->property("textColor").value<QColor>();
     };
     MonitorProcessRow *editor = rowOf(panel, 4242);
     MonitorProcessRow *init = rowOf(panel, 1);
-    EXPECT_EQ(labelText(editor, "monitor.process.cpu"), QStringLiteral("10.0%"));
+    EXPECT_EQ(systemMonitorTabsLabelText(editor, "monitor.process.cpu"), QStringLiteral("10.0%"));
     EXPECT_NE(colour(editor, "monitor.process.cpu"), colour(init, "monitor.process.cpu")) << "10.04 orange, 10.0 muted";
     EXPECT_EQ(colour(editor, "monitor.process.cpu-label"), colour(editor, "monitor.process.cpu"));
     EXPECT_EQ(colour(init, "monitor.process.cpu-label"), colour(init, "monitor.process.cpu"));
-    EXPECT_EQ(labelText(editor, "monitor.process.category"), QStringLiteral("桌面应用"));
+    EXPECT_EQ(systemMonitorTabsLabelText(editor, "monitor.process.category"), QStringLiteral("桌面应用"));
 
     // Before processor figures are ready: a dash, still coloured by the load.
     state.isProcessCpuReady = false;
     state.expandedProcessID = 4242;
     panel.update(state);
     EXPECT_EQ(rowOf(panel, 4242), editor) << "rows are kept by pid";
-    EXPECT_EQ(labelText(editor, "monitor.process.cpu"), QStringLiteral("\u2014"));
+    EXPECT_EQ(systemMonitorTabsLabelText(editor, "monitor.process.cpu"), QStringLiteral("\u2014"));
     EXPECT_NE(colour(editor, "monitor.process.cpu"), colour(init, "monitor.process.cpu"));
     EXPECT_TRUE(editor->isExpanded());
-    EXPECT_EQ(button(editor, "monitor.process.end")->text(), QStringLiteral("结束进程 (PID 4242)"));
-    EXPECT_EQ(button(editor, "monitor.process.cache.clean"), nullptr) << "no cache folder, no hand-off";
+    EXPECT_EQ(systemMonitorTabsButton(editor, "monitor.process.end")->text(), QStringLiteral("结束进程 (PID 4242)"));
+    EXPECT_EQ(systemMonitorTabsButton(editor, "monitor.process.cache.clean"), nullptr) << "no cache folder, no hand-off";
 
     // Pid 1, this process and the system categories: no end button.
     for (const qint32 pid : {qint32(1), qint32(::getpid()), qint32(77)}) {
@@ -290,15 +279,15 @@ TEST_F(MonitorTabs, ProcessPanelFromState)
         MonitorProcessRow *row = rowOf(panel, pid);
         ASSERT_TRUE(row && row->isExpanded()) << pid;
         QTest::qWait(0);
-        EXPECT_NE(button(row, "monitor.process.reveal"), nullptr) << pid;
-        EXPECT_EQ(button(row, "monitor.process.end"), nullptr) << pid;
+        EXPECT_NE(systemMonitorTabsButton(row, "monitor.process.reveal"), nullptr) << pid;
+        EXPECT_EQ(systemMonitorTabsButton(row, "monitor.process.end"), nullptr) << pid;
     }
 
     // Nothing left: the empty text, header and controls kept.
     state.searchText = QStringLiteral("no such process");
     panel.update(state);
     EXPECT_TRUE(panel.rows().isEmpty());
-    EXPECT_EQ(labelText(&panel, "monitor.processes.empty"), QStringLiteral("没有匹配当前筛选条件的运行中进程"));
+    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.processes.empty"), QStringLiteral("没有匹配当前筛选条件的运行中进程"));
     EXPECT_TRUE(panel.findChild<QLabel *>(QStringLiteral("monitor.processes.empty"))->isVisible());
     EXPECT_TRUE(panel.findChild<QLineEdit *>(QStringLiteral("monitor.processes.search"))->isVisible());
     EXPECT_TRUE(panel.findChild<QCheckBox *>(QStringLiteral("monitor.processes.regular-only"))->isVisible());
@@ -318,7 +307,7 @@ TEST_F(MonitorTabs, PortPanelFromState)
     EXPECT_FALSE(shows("monitor.ports.empty"));
     panel.update({{}, false, {}});
     EXPECT_FALSE(shows("monitor.ports.loading"));
-    EXPECT_EQ(labelText(&panel, "monitor.ports.empty"), QStringLiteral("当前未检测到处于 LISTEN 状态的 TCP 端口"));
+    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.ports.empty"), QStringLiteral("当前未检测到处于 LISTEN 状态的 TCP 端口"));
 
     const QList<ListeningPortInfo> ports = {port(22, 1, "sshd", "root", "*:22", true), port(5432, 480, "postgres", "dev", "127.0.0.1:5432")};
     panel.update({ports, true, {}});
@@ -327,15 +316,15 @@ TEST_F(MonitorTabs, PortPanelFromState)
     const QList<QWidget *> rows = panel.findChildren<QWidget *>(QStringLiteral("monitor.port.row"));
     for (QWidget *row : rows) {
         const bool guarded = row->property("portID").toString().startsWith(QLatin1String("1-"));
-        EXPECT_EQ(labelText(row, "monitor.port.protected") == QStringLiteral("系统/受保护"), guarded);
-        EXPECT_EQ(button(row, "monitor.port.release") != nullptr, !guarded);
+        EXPECT_EQ(systemMonitorTabsLabelText(row, "monitor.port.protected") == QStringLiteral("系统/受保护"), guarded);
+        EXPECT_EQ(systemMonitorTabsButton(row, "monitor.port.release") != nullptr, !guarded);
     }
-    EXPECT_FALSE(button(&panel, "monitor.ports.scan")->isEnabled());
+    EXPECT_FALSE(systemMonitorTabsButton(&panel, "monitor.ports.scan")->isEnabled());
 
     panel.update({ports, false, QStringLiteral("  q \n")});
-    EXPECT_EQ(labelText(&panel, "monitor.ports.empty"), QStringLiteral("没有匹配「q」的监听端口"));
-    EXPECT_TRUE(button(&panel, "monitor.ports.search.clear")->isVisible());
-    EXPECT_TRUE(button(&panel, "monitor.ports.scan")->isEnabled());
+    EXPECT_EQ(systemMonitorTabsLabelText(&panel, "monitor.ports.empty"), QStringLiteral("没有匹配「q」的监听端口"));
+    EXPECT_TRUE(systemMonitorTabsButton(&panel, "monitor.ports.search.clear")->isVisible());
+    EXPECT_TRUE(systemMonitorTabsButton(&panel, "monitor.ports.scan")->isEnabled());
 }
 
 TEST_F(MonitorTabs, PortRowsAreMadeAsTheyScrollIntoView)
@@ -374,24 +363,24 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     tree.add(4343, "editor", 300);
     // The sampler reads the test's home, which the test main points at a temporary folder.
     const QString cache = ProcessClassifier::cacheFolder(QDir::homePath()) + QStringLiteral("/google-chrome");
-    write(cache + QStringLiteral("/data"), QByteArray(20000, 'x'));
+    writeTestFile(cache + QStringLiteral("/data"), QByteArray(20000, 'x'));
     MacSystemMonitorService service(tree.roots());
     MacSystemMonitorView view(nullptr, service);
     tree.drive(view);
     view.setPollingInterval(10);
     view.show();
-    ASSERT_TRUE(waitFor([&] { return view.processPanel()->rows().size() == 2; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.processPanel()->rows().size() == 2; }));
     const ProcessMemoryInfo chrome = rowOf(*view.processPanel(), 4242)->process();
     const ProcessMemoryInfo editor = rowOf(*view.processPanel(), 4343)->process();
     ASSERT_EQ(chrome.associatedCachePath, cache);
     ASSERT_FALSE(editor.associatedCachePath.has_value());
 
-    button(rowOf(*view.processPanel(), 4242), "monitor.process.summary")->click();
+    systemMonitorTabsButton(rowOf(*view.processPanel(), 4242), "monitor.process.summary")->click();
     EXPECT_EQ(view.expandedProcessID(), 4242);
-    ASSERT_TRUE(waitFor([&] { return view.selectedProcessCacheSize().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.selectedProcessCacheSize().has_value(); }));
     EXPECT_GE(*view.selectedProcessCacheSize(), 20000);
     MonitorProcessRow *row = rowOf(*view.processPanel(), 4242);
-    EXPECT_TRUE(labelText(row, "monitor.process.cache.size").startsWith(QStringLiteral("缓存体积：")));
+    EXPECT_TRUE(systemMonitorTabsLabelText(row, "monitor.process.cache.size").startsWith(QStringLiteral("缓存体积：")));
 
     // Expanding a second row collapses the first and clears the size; no path, no cache line.
     view.toggleProcessRow(editor);
@@ -405,15 +394,15 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     view.toggleProcessRow(editor);
     QThreadPool::globalInstance()->waitForDone();
     const int cycles = view.cycleCount();
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() > cycles + 1; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() > cycles + 1; }));
     EXPECT_EQ(view.expandedProcessID(), 4343);
     EXPECT_FALSE(view.selectedProcessCacheSize().has_value());
 
     // A process leaving and returning comes back expanded.
     tree.remove(4343);
-    ASSERT_TRUE(waitFor([&] { return rowOf(*view.processPanel(), 4343) == nullptr; }));
+    ASSERT_TRUE(waitForEvent([&] { return rowOf(*view.processPanel(), 4343) == nullptr; }));
     tree.add(4343, "editor", 300);
-    ASSERT_TRUE(waitFor([&] { return rowOf(*view.processPanel(), 4343) != nullptr; }));
+    ASSERT_TRUE(waitForEvent([&] { return rowOf(*view.processPanel(), 4343) != nullptr; }));
     EXPECT_TRUE(rowOf(*view.processPanel(), 4343)->isExpanded());
 
     // The search field keeps its focus over samples.
@@ -424,7 +413,7 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     QTest::keyClicks(search, QStringLiteral("CHR"));
     EXPECT_EQ(view.processSearchText(), QStringLiteral("CHR"));
     const int later = view.cycleCount();
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() > later + 1; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() > later + 1; }));
     EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("monitor.processes.search")), search);
     EXPECT_TRUE(search->hasFocus());
     ASSERT_EQ(view.processPanel()->rows().size(), 1);
@@ -452,7 +441,7 @@ TEST_F(MonitorTabs, EndingProcesses)
     tree.drive(view);
     view.setPollingInterval(10);
     view.show();
-    ASSERT_TRUE(waitFor([&] { return view.processPanel()->rows().size() == 4; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.processPanel()->rows().size() == 4; }));
     const auto info = [&](const Child &child) { return rowOf(*view.processPanel(), child.pid())->process(); };
     const ProcessMemoryInfo plainInfo = info(plain), stubbornInfo = info(stubborn), forcedInfo = info(forced),
                             goneInfo = info(gone);
@@ -460,22 +449,22 @@ TEST_F(MonitorTabs, EndingProcesses)
     // A normal end: the row collapses, a fresh sample is shown, the text is exact.
     view.toggleProcessRow(plainInfo);
     view.performTerminate(plainInfo, false);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(), QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(plainInfo.displayName).arg(plainInfo.id));
     EXPECT_FALSE(view.expandedProcessID().has_value());
-    ASSERT_TRUE(waitFor([&] { return !plain.running(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !plain.running(); }));
 
     // One ignoring the signal stays listed, collapsed, with the same text.
     view.toggleProcessRow(stubbornInfo);
     view.setActionFeedback(std::nullopt);
     view.performTerminate(stubbornInfo, false);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(),
               QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(stubbornInfo.displayName).arg(stubbornInfo.id));
     EXPECT_FALSE(view.expandedProcessID().has_value());
     EXPECT_TRUE(stubborn.running());
     const int cycles = view.cycleCount();
-    ASSERT_TRUE(waitFor([&] { return view.cycleCount() > cycles + 1; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() > cycles + 1; }));
     ASSERT_NE(rowOf(*view.processPanel(), stubborn.pid()), nullptr);
     EXPECT_FALSE(rowOf(*view.processPanel(), stubborn.pid())->isExpanded());
 
@@ -483,9 +472,9 @@ TEST_F(MonitorTabs, EndingProcesses)
     view.setActionFeedback(std::nullopt);
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::destructiveAction);
     view.setProcessToTerminate(forcedInfo);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(), QStringLiteral("已强制退出进程「%1」(PID %2)").arg(forcedInfo.displayName).arg(forcedInfo.id));
-    ASSERT_TRUE(waitFor([&] { return !forced.running(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !forced.running(); }));
 
     // An exited process: the failure text, the row stays expanded.
     view.toggleProcessRow(goneInfo);
@@ -493,7 +482,7 @@ TEST_F(MonitorTabs, EndingProcesses)
     gone.process->waitForFinished();
     view.setActionFeedback(std::nullopt);
     view.performTerminate(goneInfo, false);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(),
               QStringLiteral("无法结束进程「%1」(PID %2)，可能已退出或需要更高权限。").arg(goneInfo.displayName).arg(goneInfo.id));
     EXPECT_EQ(view.expandedProcessID(), goneInfo.id);
@@ -545,7 +534,7 @@ TEST_F(MonitorTabs, ReleasingPorts)
     view.refreshListeningPorts();
     view.selectTab(1);
     EXPECT_EQ(view.portScanCount(), 1) << "a tab press during a scan starts none";
-    ASSERT_TRUE(waitFor([&] { return !view.isLoadingPorts(); }));
+    ASSERT_TRUE(waitForEvent([&] { return !view.isLoadingPorts(); }));
     ASSERT_TRUE(rowFor(view, plainPort).has_value());
     ASSERT_TRUE(rowFor(view, stubbornPort).has_value());
     EXPECT_EQ(rowFor(view, plainPort)->user, ::getuid() == 0 ? QStringLiteral("nobody") : rowFor(view, plainPort)->user);
@@ -565,7 +554,7 @@ TEST_F(MonitorTabs, ReleasingPorts)
     ListeningPortInfo moved = *rowFor(view, plainPort);
     moved.startTime += 1;
     view.performTerminatePort(moved, true);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(), QStringLiteral("无法结束 PID %1（可能需要更高权限或进程已退出）").arg(plain.pid()));
     EXPECT_TRUE(plain.running());
 
@@ -573,14 +562,14 @@ TEST_F(MonitorTabs, ReleasingPorts)
     view.setActionFeedback(std::nullopt);
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::action);
     view.setPortToTerminate(*rowFor(view, plainPort));
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(), QStringLiteral("已释放端口 :%1（结束 portplain，PID %2）").arg(plainPort).arg(plain.pid()));
     EXPECT_FALSE(rowFor(view, plainPort).has_value());
 
     // Still listening after the signal: said so, not reported as freed.
     view.setActionFeedback(std::nullopt);
     view.performTerminatePort(*rowFor(view, stubbornPort), false);
-    ASSERT_TRUE(waitFor([&] { return view.actionFeedback().has_value(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
     EXPECT_EQ(*view.actionFeedback(),
               QStringLiteral("已向 PID %1 发送退出信号，端口 :%2 仍在监听").arg(stubborn.pid()).arg(stubbornPort));
     EXPECT_TRUE(rowFor(view, stubbornPort).has_value());

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString write(const QString &path, const QByteArray &bytes)
+QString writeExportFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -58,8 +58,8 @@ TEST(ExportCopies, KeepsAFileOfTheSameNameAndNumbersTheCopy)
 {
     QTemporaryDir source;
     QTemporaryDir target;
-    const QString result = write(source.filePath(QStringLiteral("result.png")), "new picture");
-    write(target.filePath(QStringLiteral("result.png")), "older picture");
+    const QString result = writeExportFile(source.filePath(QStringLiteral("result.png")), "new picture");
+    writeExportFile(target.filePath(QStringLiteral("result.png")), "older picture");
 
     const ExportCopies::Result copied = ExportCopies::copyInto({ result }, target.path());
     ASSERT_TRUE(copied.succeeded) << copied.failure.toStdString();
@@ -76,8 +76,8 @@ TEST(ExportCopies, NumbersSourcesThatShareAName)
     QTemporaryDir one;
     QTemporaryDir two;
     QTemporaryDir target;
-    const QStringList sources { write(one.filePath(QStringLiteral("page.pdf")), "first"),
-        write(two.filePath(QStringLiteral("page.pdf")), "second") };
+    const QStringList sources { writeExportFile(one.filePath(QStringLiteral("page.pdf")), "first"),
+        writeExportFile(two.filePath(QStringLiteral("page.pdf")), "second") };
     const ExportCopies::Result copied = ExportCopies::copyInto(sources, target.path());
     ASSERT_TRUE(copied.succeeded);
     EXPECT_EQ(read(target.filePath(QStringLiteral("page.pdf"))), "first");
@@ -88,8 +88,8 @@ TEST(ExportCopies, AFailedCopyLeavesNothingBehind)
 {
     QTemporaryDir source;
     QTemporaryDir target;
-    write(target.filePath(QStringLiteral("keep.txt")), "mine");
-    const QStringList sources { write(source.filePath(QStringLiteral("a.txt")), "a"),
+    writeExportFile(target.filePath(QStringLiteral("keep.txt")), "mine");
+    const QStringList sources { writeExportFile(source.filePath(QStringLiteral("a.txt")), "a"),
         source.filePath(QStringLiteral("vanished.txt")) };
     const ExportCopies::Result copied = ExportCopies::copyInto(sources, target.path());
     EXPECT_FALSE(copied.succeeded);
@@ -101,7 +101,7 @@ TEST(ExportCopies, AFailedCopyLeavesNothingBehind)
 TEST(ExportCopies, FailsForAFolderThatCannotBeWritten)
 {
     QTemporaryDir source;
-    const QString file = write(source.filePath(QStringLiteral("a.txt")), "a");
+    const QString file = writeExportFile(source.filePath(QStringLiteral("a.txt")), "a");
     EXPECT_FALSE(ExportCopies::copyInto({ file }, source.filePath(QStringLiteral("missing"))).succeeded);
     EXPECT_FALSE(ExportCopies::copyInto({ file }, file).succeeded);
     // /proc refuses new files, even to root.

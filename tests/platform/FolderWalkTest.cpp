@@ -15,7 +15,7 @@
 
 namespace {
 
-void write(const QString &path)
+void writeWalkFile(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -48,13 +48,13 @@ TEST(FolderWalk, ReportsEntriesAsLstatSeesThemAndSkipsWhatItMust)
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    write(root + QStringLiteral("/a.txt"));
-    write(root + QStringLiteral("/.hidden/b.txt"));
-    write(root + QStringLiteral("/.dot"));
-    write(root + QStringLiteral("/Foo.app/Contents/c.txt"));
-    write(root + QStringLiteral("/x.app"));
-    write(root + QStringLiteral("/sub/proc-like/d.txt"));
-    write(root + QStringLiteral("/sub/skipped/e.txt"));
+    writeWalkFile(root + QStringLiteral("/a.txt"));
+    writeWalkFile(root + QStringLiteral("/.hidden/b.txt"));
+    writeWalkFile(root + QStringLiteral("/.dot"));
+    writeWalkFile(root + QStringLiteral("/Foo.app/Contents/c.txt"));
+    writeWalkFile(root + QStringLiteral("/x.app"));
+    writeWalkFile(root + QStringLiteral("/sub/proc-like/d.txt"));
+    writeWalkFile(root + QStringLiteral("/sub/skipped/e.txt"));
     ASSERT_EQ(::symlink("sub", QFile::encodeName(root + QStringLiteral("/link")).constData()), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe")).constData(), 0600), 0);
 

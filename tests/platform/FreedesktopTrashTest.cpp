@@ -19,7 +19,7 @@
 
 namespace {
 
-QString write(const QString &path, const QByteArray &bytes = "data")
+QString writeTrashFile(const QString &path, const QByteArray &bytes = "data")
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -34,9 +34,9 @@ TEST(FreedesktopTrash, MovesEntriesInWithTheirInfoUnderFreeNames)
 {
     QTemporaryDir dir;
     const QString trash = dir.filePath(QStringLiteral("data/Trash"));
-    const QString first = write(dir.filePath(QStringLiteral("a/My Setup.dmg")));
-    const QString second = write(dir.filePath(QStringLiteral("b/My Setup.dmg")), "other");
-    const QString folder = write(dir.filePath(QStringLiteral("c/project/main.c"))).section(QLatin1Char('/'), 0, -2);
+    const QString first = writeTrashFile(dir.filePath(QStringLiteral("a/My Setup.dmg")));
+    const QString second = writeTrashFile(dir.filePath(QStringLiteral("b/My Setup.dmg")), "other");
+    const QString folder = writeTrashFile(dir.filePath(QStringLiteral("c/project/main.c"))).section(QLatin1Char('/'), 0, -2);
 
     EXPECT_EQ(FreedesktopTrash::moveToTrash(first, trash), trash + QStringLiteral("/files/My Setup.dmg"));
     EXPECT_EQ(FreedesktopTrash::moveToTrash(second, trash), trash + QStringLiteral("/files/My Setup.dmg.2"));
@@ -64,8 +64,8 @@ TEST(FreedesktopTrash, EntriesWithLongNamesGetShortenedNamesThatLeaveRoomForTheI
     const QString trash = dir.filePath(QStringLiteral("data/Trash"));
     // 252 bytes: a valid name, but with ".trashinfo" it would pass 255 bytes.
     const QString name = QString(82, QChar(0x957F)) + QStringLiteral("n.iso");
-    const QString first = write(dir.filePath(QStringLiteral("a/") + name));
-    const QString second = write(dir.filePath(QStringLiteral("b/") + name), "other");
+    const QString first = writeTrashFile(dir.filePath(QStringLiteral("a/") + name));
+    const QString second = writeTrashFile(dir.filePath(QStringLiteral("b/") + name), "other");
 
     for (const QString &original : {first, second}) {
         const QString entry = FreedesktopTrash::moveToTrash(original, trash);
@@ -119,7 +119,7 @@ TEST(FreedesktopTrash, EntriesOnAnotherMountGoToThatMountsOwnTrash)
     for (const Case &test : cases) {
         SCOPED_TRACE(test.what);
         test.prepare();
-        const QString original = write(top + QStringLiteral("/photos/2024/a b.jpg"));
+        const QString original = writeTrashFile(top + QStringLiteral("/photos/2024/a b.jpg"));
         const QString entry = FreedesktopTrash::moveToTrash(original, home);
         EXPECT_EQ(entry, test.trash + QStringLiteral("/files/a b.jpg"));
         EXPECT_FALSE(QFileInfo::exists(original));
@@ -145,9 +145,9 @@ TEST(FreedesktopTrash, EntriesOnAnotherMountGoToThatMountsOwnTrash)
 TEST(FileOperationsRemoveTree, RemovesFoldersAndLinksButNothingALinkPointsTo)
 {
     QTemporaryDir dir;
-    const QString outside = write(dir.filePath(QStringLiteral("outside/keep.txt")));
+    const QString outside = writeTrashFile(dir.filePath(QStringLiteral("outside/keep.txt")));
     const QString tree = dir.filePath(QStringLiteral("tree"));
-    write(tree + QStringLiteral("/a/b/c.txt"));
+    writeTrashFile(tree + QStringLiteral("/a/b/c.txt"));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("outside")), tree + QStringLiteral("/a/to-outside")));
     ASSERT_TRUE(QFile::link(outside, tree + QStringLiteral("/file-link")));
     const QString topLink = dir.filePath(QStringLiteral("top-link"));

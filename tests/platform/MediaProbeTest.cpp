@@ -12,7 +12,7 @@
 
 namespace {
 
-QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+QString writeProbeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -50,11 +50,11 @@ QByteArray silentMp3(int frames)
 TEST(MediaProbe, ReadsTheDurationOfAnAudioFile)
 {
     QTemporaryDir dir;
-    const auto seconds = MediaProbe::durationSeconds(write(dir, QStringLiteral("tone.wav"), silentWav(1.5)));
+    const auto seconds = MediaProbe::durationSeconds(writeProbeFile(dir, QStringLiteral("tone.wav"), silentWav(1.5)));
     ASSERT_TRUE(seconds.has_value());
     EXPECT_NEAR(*seconds, 1.5, 0.01);
     // A colon in the name is part of the name, not a protocol.
-    const auto odd = MediaProbe::durationSeconds(write(dir, QStringLiteral("a:b.wav"), silentWav(0.5)));
+    const auto odd = MediaProbe::durationSeconds(writeProbeFile(dir, QStringLiteral("a:b.wav"), silentWav(0.5)));
     ASSERT_TRUE(odd.has_value());
     EXPECT_NEAR(*odd, 0.5, 0.01);
 }
@@ -63,7 +63,7 @@ TEST(MediaProbe, KnowsNoDurationForFilesThatAreNoMedia)
 {
     QTemporaryDir dir;
     EXPECT_FALSE(MediaProbe::durationSeconds(dir.filePath(QStringLiteral("missing.mp3"))).has_value());
-    EXPECT_FALSE(MediaProbe::durationSeconds(write(dir, QStringLiteral("notes.wav"), "just some text\n")).has_value());
+    EXPECT_FALSE(MediaProbe::durationSeconds(writeProbeFile(dir, QStringLiteral("notes.wav"), "just some text\n")).has_value());
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(Qt::red);
     const QString png = dir.filePath(QStringLiteral("picture.m4a"));
@@ -84,10 +84,10 @@ TEST(MediaProbe, ReadsOnlyMoviesAndSoundFilesFromTheFileSystem)
         std::optional<double> seconds;
     } cases[] = {
         {clip, 1.0},
-        {write(dir, QStringLiteral("tone.mp3"), silentMp3(40)), 40 * 1152 / 44100.0},
+        {writeProbeFile(dir, QStringLiteral("tone.mp3"), silentMp3(40)), 40 * 1152 / 44100.0},
         {TestClips::playlist(dir.path(), QStringLiteral("list.m3u8"), clip), std::nullopt},
         {TestClips::playlist(dir.path(), QStringLiteral("list.mp4"), clip), std::nullopt},
-        {write(dir, QStringLiteral("tone.au"), silentSunAudio(1.0)), std::nullopt},
+        {writeProbeFile(dir, QStringLiteral("tone.au"), silentSunAudio(1.0)), std::nullopt},
     };
     for (const auto &probe : cases) {
         const auto seconds = MediaProbe::durationSeconds(probe.path);

@@ -24,7 +24,7 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-void write(const QString &path, const QByteArray &bytes)
+void writeOutputFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -109,7 +109,7 @@ TEST(OutputFile, StalePartialsOfAKilledWriterAreSwept)
     const QString foreign = dir.filePath(QStringLiteral(".notes.txt.part"));
     const QString finished = dir.filePath(QStringLiteral("video-2.mp4"));
     for (const QString &path : {earlier, fresh, foreign, finished})
-        write(path, "x");
+        writeOutputFile(path, "x");
     for (const QString &path : {killed, earlier, foreign, finished})
         ageBy(path, 2 * 24 * 3600);
 

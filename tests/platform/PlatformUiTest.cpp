@@ -35,7 +35,7 @@
 
 namespace {
 
-QString write(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = {})
+QString writeUiFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = {})
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -65,8 +65,8 @@ QuickLookPreview::Texts previewTexts()
 TEST(DesktopShare, PutsTheFilesOnTheClipboardAsUrlsAndAsAFileManagerCopy)
 {
     QTemporaryDir dir;
-    const QString a = write(dir.filePath(QStringLiteral("a b.png")), "a");
-    const QString c = write(dir.filePath(QStringLiteral("c.pdf")), "c");
+    const QString a = writeUiFile(dir.filePath(QStringLiteral("a b.png")), "a");
+    const QString c = writeUiFile(dir.filePath(QStringLiteral("c.pdf")), "c");
     DesktopShare::copyToClipboard({ a, c });
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
@@ -100,7 +100,7 @@ TEST_P(OpeningFiles, RefusesWhatCouldRun)
 {
     QTemporaryDir dir;
     const OpenCase &c = GetParam();
-    const QString path = write(
+    const QString path = writeUiFile(
         dir.filePath(QLatin1String(c.name)), c.contents, c.executable ? readWrite | QFile::ExeOwner : readWrite);
     EXPECT_EQ(DesktopShare::isSafeToOpen(path), c.safe) << c.name;
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OpeningFiles,
 TEST(DesktopShare, JudgesALinkByWhatItPointsTo)
 {
     QTemporaryDir dir;
-    const QString script = write(dir.filePath(QStringLiteral("script.sh")), "echo hi\n");
+    const QString script = writeUiFile(dir.filePath(QStringLiteral("script.sh")), "echo hi\n");
     const QString link = dir.filePath(QStringLiteral("innocent.pdf"));
     ASSERT_TRUE(QFile::link(script, link));
     EXPECT_FALSE(DesktopShare::isSafeToOpen(link));
@@ -137,8 +137,8 @@ TEST(DesktopShare, JudgesALinkByWhatItPointsTo)
 TEST(DesktopShareMenu, CopiesFromItsMenuAndExplainsARefusal)
 {
     QTemporaryDir dir;
-    const QString pdf = write(dir.filePath(QStringLiteral("a.pdf")), "%PDF-1.4\n");
-    const QString script = write(dir.filePath(QStringLiteral("b.sh")), "echo hi\n");
+    const QString pdf = writeUiFile(dir.filePath(QStringLiteral("a.pdf")), "%PDF-1.4\n");
+    const QString script = writeUiFile(dir.filePath(QStringLiteral("b.sh")), "echo hi\n");
     DesktopShareMenu menu({ pdf, script }, texts());
     EXPECT_EQ(menu.findChild<QAction *>(QStringLiteral("share-copy")), menu.copyAction());
     menu.copyAction()->trigger();
@@ -300,7 +300,7 @@ TEST(QuickLookPreview, ShowsAnUnbrokenLineInPiecesWithoutSplittingCharacters)
     // One line of base64-like text would freeze the window for seconds if laid out whole.
     QTemporaryDir dir;
     const QString line = QStringLiteral("x") + QString(QStringLiteral("\U0001F600")).repeated(20000);
-    const QString path = write(dir.filePath(QStringLiteral("one-line.txt")), line.toUtf8());
+    const QString path = writeUiFile(dir.filePath(QStringLiteral("one-line.txt")), line.toUtf8());
 
     QuickLookPreview preview(previewTexts());
     preview.resize(600, 400);
@@ -332,9 +332,9 @@ TEST(QuickLookPreview, ShowsEachKindAndFallsBackToNameAndSize)
     QByteArray lines;
     while (lines.size() < QuickLookPreview::textByteLimit + 500)
         lines += QByteArray(79, 'x') + '\n';
-    const QString text = write(dir.filePath(QStringLiteral("long.txt")), lines);
-    const QString broken = write(dir.filePath(QStringLiteral("broken.png")), "not a picture");
-    const QString archive = write(dir.filePath(QStringLiteral("bundle.zip")), QByteArray(1500, 'z'));
+    const QString text = writeUiFile(dir.filePath(QStringLiteral("long.txt")), lines);
+    const QString broken = writeUiFile(dir.filePath(QStringLiteral("broken.png")), "not a picture");
+    const QString archive = writeUiFile(dir.filePath(QStringLiteral("bundle.zip")), QByteArray(1500, 'z'));
 
     QuickLookPreview preview(previewTexts());
     preview.resize(600, 400);

@@ -40,13 +40,9 @@
 #include "shared/components/TappablePDFThumbnailPreview.h"
 #include "support/OpenedUrls.h"
 #include "support/TestEnvironment.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QLatin1String(key));
-}
 
 // A card in a window of a tool screen's width, shown.
 struct ShownCard

@@ -24,8 +24,6 @@
 #include "shared/components/ResultFileStore.h"
 #include "shared/components/TransparencyCheckerboard.h"
 
-using ResultTestFiles::write;
-
 // --- kinds -------------------------------------------------------------------------------
 
 struct KindCase
@@ -87,7 +85,7 @@ TEST(ImageResultSummary, ReadsGif)
 {
     // Qt writes no GIF: a 1 x 1 picture, byte by byte.
     QTemporaryDir dir;
-    const QString path = write(dir.filePath(QStringLiteral("dot.gif")),
+    const QString path = ResultTestFiles::write(dir.filePath(QStringLiteral("dot.gif")),
         QByteArray::fromHex("474946383961010001008000"
                             "00ffffff00000021f90401000000002c00000000010001000002024401003b"));
     const auto summary = ImageResultSummary::read(path);
@@ -114,13 +112,13 @@ TEST(ImageResultSummary, GivesNothingForFilesThatAreNoReadableImage)
 {
     QTemporaryDir dir;
     EXPECT_FALSE(ImageResultSummary::read(dir.filePath(QStringLiteral("missing.png"))).has_value());
-    EXPECT_FALSE(ImageResultSummary::read(write(dir.filePath(QStringLiteral("text.png")), "no picture")).has_value());
+    EXPECT_FALSE(ImageResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("text.png")), "no picture")).has_value());
     // A PNG cut off inside its header states no height.
     const QString whole = ResultTestFiles::image(dir.filePath(QStringLiteral("whole.png")), QSize(20, 10));
     QFile file(whole);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray cut = file.read(20);
-    EXPECT_FALSE(ImageResultSummary::read(write(dir.filePath(QStringLiteral("cut.png")), cut)).has_value());
+    EXPECT_FALSE(ImageResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("cut.png")), cut)).has_value());
 }
 
 // --- PDF summaries -----------------------------------------------------------------------
@@ -145,7 +143,7 @@ TEST_P(PdfSummaries, TakeTheUnrotatedCropBoxElseTheMediaBox)
     page.size = GetParam().size;
     page.extra = GetParam().extra;
     page.rotate = GetParam().rotate;
-    const QString path = write(dir.filePath(QStringLiteral("doc.pdf")), PdfTestSupport::simplePdf({ page, page }));
+    const QString path = ResultTestFiles::write(dir.filePath(QStringLiteral("doc.pdf")), PdfTestSupport::simplePdf({ page, page }));
     const auto summary = PDFResultSummary::read(path);
     ASSERT_TRUE(summary.has_value()) << GetParam().name;
     EXPECT_EQ(summary->pageCount, 2);
@@ -164,10 +162,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PdfSummaries,
 TEST(PDFResultSummary, GivesNothingWithoutPagesOrForADamagedFile)
 {
     QTemporaryDir dir;
-    EXPECT_FALSE(PDFResultSummary::read(write(dir.filePath(QStringLiteral("empty.pdf")), PdfTestSupport::simplePdf({})))
+    EXPECT_FALSE(PDFResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("empty.pdf")), PdfTestSupport::simplePdf({})))
                      .has_value());
     EXPECT_FALSE(
-        PDFResultSummary::read(write(dir.filePath(QStringLiteral("bad.pdf")), "%PDF-1.4\ngarbage")).has_value());
+        PDFResultSummary::read(ResultTestFiles::write(dir.filePath(QStringLiteral("bad.pdf")), "%PDF-1.4\ngarbage")).has_value());
     EXPECT_FALSE(PDFResultSummary::read(dir.filePath(QStringLiteral("missing.pdf"))).has_value());
 }
 
@@ -324,7 +322,7 @@ TEST(ResultFileFacts, ReadWhatTheKindCallsFor)
     ASSERT_TRUE(audio.audioDuration.has_value());
     EXPECT_NEAR(*audio.audioDuration, 2.0, 0.01);
 
-    const auto silent = ResultFileFacts::read(write(dir.filePath(QStringLiteral("d.mp3")), "not audio"));
+    const auto silent = ResultFileFacts::read(ResultTestFiles::write(dir.filePath(QStringLiteral("d.mp3")), "not audio"));
     EXPECT_FALSE(silent.audioDuration.has_value());
 }
 
@@ -384,7 +382,7 @@ TEST(ResultFileStore, DrawsPicturesWithinTheirBound)
     QTemporaryDir dir;
     const QString png = ResultTestFiles::image(dir.filePath(QStringLiteral("big.png")), QSize(2000, 1000), Qt::red);
     const QString pdf = ResultTestFiles::pdf(dir.filePath(QStringLiteral("page.pdf")), { { 595, 842 } }, Qt::blue);
-    const QString other = write(dir.filePath(QStringLiteral("notes.txt")), "text");
+    const QString other = ResultTestFiles::write(dir.filePath(QStringLiteral("notes.txt")), "text");
     // Images the result kinds do not list still have pictures: a small HEIF, a WebP.
     const QString heif = ResultTestFiles::image(dir.filePath(QStringLiteral("small.heif")), QSize(40, 30), Qt::green);
     const QString webp = ResultTestFiles::image(dir.filePath(QStringLiteral("photo.webp")), QSize(60, 30), Qt::green);

@@ -20,7 +20,7 @@ namespace {
 
 namespace Engine = MacDocumentScanBatchEngine;
 
-QString writeFile(const QString &path, const QByteArray &data = "page")
+QString scanBatchEngineWriteFile(const QString &path, const QByteArray &data = "page")
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -66,7 +66,7 @@ TEST(ScanBatchEngine, LanesFollowTheSharedRule)
 TEST(ScanBatchEngine, ResultsComeInInputOrderWhenALaterLaneEndsFirst)
 {
     QTemporaryDir folder;
-    const QStringList inputs {writeFile(folder.filePath(QStringLiteral("a.jpg"))), writeFile(folder.filePath(QStringLiteral("b.jpg")))};
+    const QStringList inputs {scanBatchEngineWriteFile(folder.filePath(QStringLiteral("a.jpg"))), scanBatchEngineWriteFile(folder.filePath(QStringLiteral("b.jpg")))};
     std::promise<void> laterDone;
     std::shared_future<void> later = laterDone.get_future().share();
     const CancellationToken token;
@@ -99,7 +99,7 @@ TEST(ScanBatchEngine, OutputsNeverReplaceAndFitAFileName)
     const CancellationToken token;
     const QRegularExpression withUuid(QStringLiteral("^page_corrected_[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.png$"));
     // A missing folder is made; "page.jpg" and "page.png" give one plain name and one with a UUID.
-    const QStringList inputs {writeFile(folder.filePath(QStringLiteral("page.jpg"))), writeFile(folder.filePath(QStringLiteral("page.png")))};
+    const QStringList inputs {scanBatchEngineWriteFile(folder.filePath(QStringLiteral("page.jpg"))), scanBatchEngineWriteFile(folder.filePath(QStringLiteral("page.png")))};
     const QList<Engine::ItemResult> results = Engine::run(inputs, 2, token, writingStep(out, token), {});
     ASSERT_TRUE(results[0].isSucceeded() && results[1].isSucceeded());
     const QStringList names = entries(out);
@@ -109,7 +109,7 @@ TEST(ScanBatchEngine, OutputsNeverReplaceAndFitAFileName)
 
     // An existing output is kept as it is; the new one gets a UUID.
     const QString other = folder.filePath(QStringLiteral("other"));
-    writeFile(other + QStringLiteral("/page_corrected.png"), "old");
+    scanBatchEngineWriteFile(other + QStringLiteral("/page_corrected.png"), "old");
     const QString written = Engine::writeOutput("new", inputs[0], other, token);
     EXPECT_TRUE(withUuid.match(QFileInfo(written).fileName()).hasMatch()) << written.toStdString();
     QFile old(other + QStringLiteral("/page_corrected.png"));
@@ -118,7 +118,7 @@ TEST(ScanBatchEngine, OutputsNeverReplaceAndFitAFileName)
 
     // A 240-byte Chinese stem still fits, also with a UUID after it.
     const QString longStem = QString(80, QChar(0x9875)); // 页, three bytes each
-    const QString input = writeFile(folder.filePath(longStem + QStringLiteral(".jpg")));
+    const QString input = scanBatchEngineWriteFile(folder.filePath(longStem + QStringLiteral(".jpg")));
     const QString first = Engine::writeOutput("a", input, out, token);
     const QString second = Engine::writeOutput("b", input, out, token);
     EXPECT_NE(first, second);
@@ -134,7 +134,7 @@ TEST(ScanBatchEngine, ACancelledRunKeepsFinishedOutputsAndLeavesNoTemporaryFile)
     const QString out = folder.filePath(QStringLiteral("out"));
     QStringList inputs;
     for (const char *name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg"})
-        inputs << writeFile(folder.filePath(QLatin1String(name)), "12345");
+        inputs << scanBatchEngineWriteFile(folder.filePath(QLatin1String(name)), "12345");
     const CancellationToken token;
     // One lane: the second file cancels the run after writing; the rest never start.
     const auto step = [&](const QString &input, const Engine::ProgressSink &sink) {
@@ -159,19 +159,19 @@ TEST(ScanBatchEngine, ACancelledRunKeepsFinishedOutputsAndLeavesNoTemporaryFile)
 TEST(ScanBatchEngine, AcceptedFilesAStepErrorAndTheCounts)
 {
     QTemporaryDir folder;
-    const QString a = writeFile(folder.filePath(QStringLiteral("A.PNG")));
-    const QString b = writeFile(folder.filePath(QStringLiteral("b.Tiff")));
-    const QString c = writeFile(folder.filePath(QStringLiteral("c.heic")));
-    const QString d = writeFile(folder.filePath(QStringLiteral("d.pdf")));
-    const QString queued = writeFile(folder.filePath(QStringLiteral("q.jpg")));
+    const QString a = scanBatchEngineWriteFile(folder.filePath(QStringLiteral("A.PNG")));
+    const QString b = scanBatchEngineWriteFile(folder.filePath(QStringLiteral("b.Tiff")));
+    const QString c = scanBatchEngineWriteFile(folder.filePath(QStringLiteral("c.heic")));
+    const QString d = scanBatchEngineWriteFile(folder.filePath(QStringLiteral("d.pdf")));
+    const QString queued = scanBatchEngineWriteFile(folder.filePath(QStringLiteral("q.jpg")));
     const QString spelled = folder.path() + QStringLiteral("/./sub/../q.jpg");
     EXPECT_EQ(Engine::filteredURLs({a, b, c, d, folder.filePath(QStringLiteral("missing.jpg")), spelled, a}, {queued}),
               (QStringList {a, b}));
 
     const CancellationToken token;
     const QString out = folder.filePath(QStringLiteral("out"));
-    const QStringList inputs {writeFile(folder.filePath(QStringLiteral("d1.jpg"))), writeFile(folder.filePath(QStringLiteral("bad.jpg"))),
-                              writeFile(folder.filePath(QStringLiteral("e.jpg")))};
+    const QStringList inputs {scanBatchEngineWriteFile(folder.filePath(QStringLiteral("d1.jpg"))), scanBatchEngineWriteFile(folder.filePath(QStringLiteral("bad.jpg"))),
+                              scanBatchEngineWriteFile(folder.filePath(QStringLiteral("e.jpg")))};
     const auto step = [&](const QString &input, const Engine::ProgressSink &sink) {
         if (input.endsWith(QLatin1String("bad.jpg")))
             throw ProcessingError(ProcessingError::Kind::unreadableFile);

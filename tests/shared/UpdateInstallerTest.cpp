@@ -66,7 +66,7 @@ QList<CraftedEntry> without(QList<CraftedEntry> entries, const QByteArray &suffi
     return entries;
 }
 
-void writeFile(const QString &path, const QByteArray &data, quint32 mode = fileMode)
+void updateInstallerWriteFile(const QString &path, const QByteArray &data, quint32 mode = fileMode)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -85,7 +85,7 @@ void writeTree(const QString &folder, const QList<CraftedEntry> &entries)
         if (relative.isEmpty() || relative.endsWith(QLatin1Char('/')))
             QDir().mkpath(folder + QLatin1Char('/') + relative);
         else
-            writeFile(folder + QLatin1Char('/') + relative, entry.data, entry.unixMode);
+            updateInstallerWriteFile(folder + QLatin1Char('/') + relative, entry.data, entry.unixMode);
     }
 }
 
@@ -166,7 +166,7 @@ public:
     QString archive() const { return downloads() + QStringLiteral("/release.zip"); }
 
     void installOld() { writeTree(install(), releaseEntries("old", "old")); }
-    void writeArchive(const QList<CraftedEntry> &entries) { writeFile(archive(), craftZip(entries)); }
+    void writeArchive(const QList<CraftedEntry> &entries) { updateInstallerWriteFile(archive(), craftZip(entries)); }
 
     UpdateInstaller::Request request() const
     {
@@ -252,7 +252,7 @@ TEST(UpdateInstaller, FailuresLeaveTheInstallAsItWas)
         { "a bad CRC", archiveOf(badCrc), unreadableArchiveKey, false },
         { "not a ZIP archive",
             [](UpdateWorkspace &workspace, Request &request) {
-                writeFile(workspace.archive(), "not a zip");
+                updateInstallerWriteFile(workspace.archive(), "not a zip");
                 request.expectedSha256 = sha256Of(workspace.archive());
             },
             unreadableArchiveKey, false },
@@ -554,7 +554,7 @@ TEST(UpdateInstaller, AnUpdateFromTheServerRunsAfterTheApplicationEnds)
     QByteArray ca;
     for (const QSslCertificate &certificate : LoopbackTlsServer::caCertificates())
         ca += certificate.toPem();
-    writeFile(caFile, ca);
+    updateInstallerWriteFile(caFile, ca);
 
     FakeApplication fake(fakeApp,
         { IntegrationTest::plugInsPath(), workspace.install(), QStringLiteral("--serve"),

@@ -27,7 +27,7 @@
 
 namespace {
 
-QString writeFile(const QString &path, qsizetype size)
+QString videoBatchWriteFile(const QString &path, qsizetype size)
 {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
@@ -35,7 +35,7 @@ QString writeFile(const QString &path, qsizetype size)
     return path;
 }
 
-QStringList names(const QStringList &paths)
+QStringList videoBatchNames(const QStringList &paths)
 {
     QStringList result;
     for (const QString &path : paths)
@@ -96,14 +96,14 @@ protected:
     {
         QStringList files;
         for (int i = 0; i < count; ++i)
-            files.append(writeFile(path(QStringLiteral("v/%1.mp4").arg(i)), 100 + i));
+            files.append(videoBatchWriteFile(path(QStringLiteral("v/%1.mp4").arg(i)), 100 + i));
         return files;
     }
 
     // Writes a smaller output for each input.
     QString slim(const QString &input)
     {
-        return writeFile(path(QStringLiteral("out/") + QFileInfo(input).fileName()), 10);
+        return videoBatchWriteFile(path(QStringLiteral("out/") + QFileInfo(input).fileName()), 10);
     }
 
     QTemporaryDir m_folder;
@@ -111,11 +111,11 @@ protected:
 
 TEST_F(VideoBatchEngine, FiltersCandidatesByExtensionExistenceQueueAndRepeats)
 {
-    const QString upper = writeFile(path(QStringLiteral("v/A.MP4")), 1);
-    const QString other = writeFile(path(QStringLiteral("w/b.m4v")), 1);
-    const QString avi = writeFile(path(QStringLiteral("v/clip.avi")), 1);
-    const QString queued = writeFile(path(QStringLiteral("v/queued.mov")), 1);
-    const QString twice = writeFile(path(QStringLiteral("v/a.mov")), 1);
+    const QString upper = videoBatchWriteFile(path(QStringLiteral("v/A.MP4")), 1);
+    const QString other = videoBatchWriteFile(path(QStringLiteral("w/b.m4v")), 1);
+    const QString avi = videoBatchWriteFile(path(QStringLiteral("v/clip.avi")), 1);
+    const QString queued = videoBatchWriteFile(path(QStringLiteral("v/queued.mov")), 1);
+    const QString twice = videoBatchWriteFile(path(QStringLiteral("v/a.mov")), 1);
     const QString dotted = path(QStringLiteral("v/./a.mov"));
     EXPECT_EQ(MacVideoBatchSlimmer::filteredURLs({upper, other, avi, path(QStringLiteral("v/x.mov")), queued}, {queued}),
               (QStringList {upper, other}));
@@ -155,9 +155,9 @@ TEST_F(VideoBatchEngine, RunsLanesInOrderAndKeepsOneResultPerFile)
         QList<QStringList> orders = byThread.values();
         std::sort(orders.begin(), orders.end());
         if (lanes == 2)
-            EXPECT_EQ(orders, (QList<QStringList> {names({files[0], files[2], files[4]}), names({files[1], files[3]})}));
+            EXPECT_EQ(orders, (QList<QStringList> {videoBatchNames({files[0], files[2], files[4]}), videoBatchNames({files[1], files[3]})}));
         else
-            EXPECT_EQ(orders, QList<QStringList> {names(files)});
+            EXPECT_EQ(orders, QList<QStringList> {videoBatchNames(files)});
         EXPECT_EQ(progressed.size(), 5);
         for (int i = 0; i < 5; ++i) {
             EXPECT_EQ(results[i].input, files[i]);
@@ -261,7 +261,7 @@ protected:
         return path;
     }
 
-    QString emptyVideo(const QString &name) { return writeFile(m_folder.filePath(name), 0); }
+    QString emptyVideo(const QString &name) { return videoBatchWriteFile(m_folder.filePath(name), 0); }
 
     bool finishes(MacVideoTaskModel &model)
     {

@@ -60,7 +60,7 @@ TEST_F(HealthStoreTest, EmptyFolderWritesNothingBeforeTheFirstChange)
     EXPECT_EQ(QFileInfo(store->fileURL()).permissions(),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_EQ(open()->entries(), QList<HealthEntry> { first });
-    EXPECT_TRUE(readFile(store->fileURL()).contains("\"version\": 1"));
+    EXPECT_TRUE(HealthTestSupport::readFile(store->fileURL()).contains("\"version\": 1"));
 
     // An invalid payload is refused without touching lastError; a tie goes after the older entry.
     EXPECT_FALSE(store->add(entry(pressure(80, 90), utc("2024-05-01T07:20:00Z"))));
@@ -75,9 +75,9 @@ TEST_F(HealthStoreTest, UndecodableFileLeavesTheStoreReadFailedAndTheBytesUntouc
     ASSERT_TRUE(QDir().mkpath(folder));
     auto writer = open();
     ASSERT_TRUE(writer->add(entry(weight(70), utc("2024-05-01T07:20:00Z"))));
-    QByteArray bytes = readFile(writer->fileURL());
+    QByteArray bytes = HealthTestSupport::readFile(writer->fileURL());
     bytes.replace("07:20:00Z", "07:20:00.250Z");
-    ASSERT_TRUE(writeFile(writer->fileURL(), bytes));
+    ASSERT_TRUE(HealthTestSupport::writeFile(writer->fileURL(), bytes));
 
     auto store = open();
     EXPECT_TRUE(store->readFailed());
@@ -88,19 +88,19 @@ TEST_F(HealthStoreTest, UndecodableFileLeavesTheStoreReadFailedAndTheBytesUntouc
     EXPECT_EQ(store->exportJSONData(), bytes);
     EXPECT_FALSE(store->exportCSV());
     EXPECT_EQ(store->importData("date,weight\n2024-05-02,70", QStringLiteral("a.csv")), HealthStore::ImportSummary());
-    EXPECT_EQ(readFile(store->fileURL()), bytes);
+    EXPECT_EQ(HealthTestSupport::readFile(store->fileURL()), bytes);
 }
 
 TEST_F(HealthStoreTest, MigratesValidLegacyRowsOnce)
 {
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(writeFile(path("readings.json"), legacyFile({ { 120, 80 }, { 300, 80 }, { 80, 90 } })));
-    ASSERT_TRUE(writeFile(path("readings.json.migrated"), "older"));
+    ASSERT_TRUE(HealthTestSupport::writeFile(path("readings.json"), legacyFile({ { 120, 80 }, { 300, 80 }, { 80, 90 } })));
+    ASSERT_TRUE(HealthTestSupport::writeFile(path("readings.json.migrated"), "older"));
     auto store = open();
     ASSERT_EQ(store->entries().size(), 1);
     EXPECT_EQ(store->entries().first().payload, pressure(120, 80, std::nullopt, BPSession::morning));
     EXPECT_FALSE(QFileInfo::exists(path("readings.json")));
-    EXPECT_NE(readFile(path("readings.json.migrated")), "older");
+    EXPECT_NE(HealthTestSupport::readFile(path("readings.json.migrated")), "older");
     EXPECT_TRUE(QFileInfo::exists(store->fileURL()));
     EXPECT_EQ(open()->entries(), store->entries());
 }
@@ -109,12 +109,12 @@ TEST_F(HealthStoreTest, AllInvalidLegacyFileWritesNothing)
 {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QByteArray legacy = legacyFile({ { 300, 80 }, { 80, 90 } });
-    ASSERT_TRUE(writeFile(path("readings.json"), legacy));
+    ASSERT_TRUE(HealthTestSupport::writeFile(path("readings.json"), legacy));
     auto store = open();
     EXPECT_TRUE(store->entries().isEmpty());
     EXPECT_FALSE(store->readFailed());
     EXPECT_FALSE(QFileInfo::exists(store->fileURL()));
-    EXPECT_EQ(readFile(path("readings.json")), legacy);
+    EXPECT_EQ(HealthTestSupport::readFile(path("readings.json")), legacy);
 }
 
 TEST_F(HealthStoreTest, FailedWriteRollsBack)

@@ -28,7 +28,7 @@ using namespace ImageTestSupport;
 
 namespace {
 
-constexpr int waitLimitMs = 120000;
+constexpr int runsWaitLimitMs = 120000;
 
 class ImageRuns : public ::testing::Test
 {
@@ -91,7 +91,7 @@ template<typename Runner>
 void waitForFinish(Runner &runner, QSignalSpy &finished)
 {
     if (runner.isProcessing()) {
-        ASSERT_TRUE(finished.wait(waitLimitMs));
+        ASSERT_TRUE(finished.wait(runsWaitLimitMs));
     }
     ASSERT_EQ(finished.count(), 1);
     ASSERT_FALSE(runner.isProcessing());
@@ -349,7 +349,7 @@ TEST_F(ImageRuns, ARunOutlivesItsRunnerAndStillRecords)
     runner.reset();
     QSignalSpy changed(&DesktopActivityRegistry::shared(), &DesktopActivityRegistry::changed);
     while (DesktopActivityRegistry::shared().count() != registered)
-        ASSERT_TRUE(changed.wait(waitLimitMs));
+        ASSERT_TRUE(changed.wait(runsWaitLimitMs));
     EXPECT_EQ(recorded().size(), 2);
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 using SmartEraseTestImages::mask;
 
-SmartEraseError::Kind failureOf(const QImage &image)
+SmartEraseError::Kind smartEraseAdapterFailureOf(const QImage &image)
 {
     try {
         CoreMLInpaintingAdapter::contextRegion(image);
@@ -49,12 +49,12 @@ TEST(SmartEraseAdapter, ContextRegionsOfPaintedAreas)
 
 TEST(SmartEraseAdapter, RejectsEmptyAndFullMasksAndSplitsGreyAt128)
 {
-    EXPECT_EQ(failureOf(mask(1000, 800, [](int, int) { return true; })), SmartEraseError::Kind::invalidMask);
-    EXPECT_EQ(failureOf(mask(1000, 800, [](int, int) { return false; })), SmartEraseError::Kind::emptyMask);
+    EXPECT_EQ(smartEraseAdapterFailureOf(mask(1000, 800, [](int, int) { return true; })), SmartEraseError::Kind::invalidMask);
+    EXPECT_EQ(smartEraseAdapterFailureOf(mask(1000, 800, [](int, int) { return false; })), SmartEraseError::Kind::emptyMask);
 
     QImage grey = mask(300, 200, [](int, int) { return false; });
     grey.scanLine(50)[60] = 127;
-    EXPECT_EQ(failureOf(grey), SmartEraseError::Kind::emptyMask);
+    EXPECT_EQ(smartEraseAdapterFailureOf(grey), SmartEraseError::Kind::emptyMask);
     grey.scanLine(50)[60] = 128;
     EXPECT_EQ(CoreMLInpaintingAdapter::contextRegion(grey), QRect(0, 0, 189, 179));
     EXPECT_EQ(SmartEraseError::emptyMask(), SmartEraseError::emptyMask());

@@ -16,7 +16,7 @@
 
 namespace {
 
-void send(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+void smartEraseCanvasSend(QWidget *widget, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(
@@ -44,11 +44,11 @@ protected:
     QWidget *surface() const { return view()->viewport(); }
     void drag(QPointF from, QPointF to, bool release = true)
     {
-        send(surface(), QEvent::MouseButtonPress, from);
-        send(surface(), QEvent::MouseMove, (from + to) / 2);
-        send(surface(), QEvent::MouseMove, to);
+        smartEraseCanvasSend(surface(), QEvent::MouseButtonPress, from);
+        smartEraseCanvasSend(surface(), QEvent::MouseMove, (from + to) / 2);
+        smartEraseCanvasSend(surface(), QEvent::MouseMove, to);
         if (release)
-            send(surface(), QEvent::MouseButtonRelease, to);
+            smartEraseCanvasSend(surface(), QEvent::MouseButtonRelease, to);
     }
 
     std::unique_ptr<SmartEraseCanvas> m_canvas;
@@ -101,14 +101,14 @@ TEST_F(SmartEraseCanvasTest, ZoomStepOrToolChangeDropsTheStroke)
     view()->setZoomScale(2);
     EXPECT_FALSE(view()->isPainting());
     EXPECT_FALSE(view()->magnifier()->isVisible());
-    send(surface(), QEvent::MouseButtonRelease, centre);
+    smartEraseCanvasSend(surface(), QEvent::MouseButtonRelease, centre);
     EXPECT_TRUE(m_mask.strokes.isEmpty());
 
     drag(centre, centre + QPointF(30, 0), false);
     ASSERT_TRUE(view()->isPainting());
     m_canvas->toolButton(SmartEraseTool::eraser)->click();
     EXPECT_FALSE(view()->isPainting());
-    send(surface(), QEvent::MouseButtonRelease, centre);
+    smartEraseCanvasSend(surface(), QEvent::MouseButtonRelease, centre);
     EXPECT_TRUE(m_mask.strokes.isEmpty());
 }
 
@@ -123,8 +123,8 @@ TEST_F(SmartEraseCanvasTest, ClickMakesADotAndEmptiesRedo)
     EXPECT_FALSE(m_canvas->clearButton()->isEnabled());
     EXPECT_FALSE(m_canvas->undoButton()->isEnabled());
 
-    send(surface(), QEvent::MouseButtonPress, centre);
-    send(surface(), QEvent::MouseButtonRelease, centre);
+    smartEraseCanvasSend(surface(), QEvent::MouseButtonPress, centre);
+    smartEraseCanvasSend(surface(), QEvent::MouseButtonRelease, centre);
     ASSERT_EQ(m_mask.strokes.size(), 1);
     EXPECT_EQ(m_mask.strokes.first().points.size(), 1);
     EXPECT_NEAR(m_mask.strokes.first().points.first().x, 0.5, 0.01);
@@ -139,9 +139,9 @@ TEST_F(SmartEraseCanvasTest, MagnifierLeavesTheCornerUnderThePointer)
     drag(origin + QPointF(20, 20), origin + QPointF(40, 40), false);
     ASSERT_TRUE(view()->magnifier()->isVisible());
     EXPECT_EQ(view()->magnifier()->geometry(), QRect(surface()->width() - 110, 14, 96, 96));
-    send(surface(), QEvent::MouseMove, origin + QPointF(300, 200));
+    smartEraseCanvasSend(surface(), QEvent::MouseMove, origin + QPointF(300, 200));
     EXPECT_EQ(view()->magnifier()->geometry(), QRect(14, 14, 96, 96));
-    send(surface(), QEvent::MouseButtonRelease, origin + QPointF(300, 200));
+    smartEraseCanvasSend(surface(), QEvent::MouseButtonRelease, origin + QPointF(300, 200));
     EXPECT_FALSE(view()->magnifier()->isVisible());
 }
 
@@ -189,8 +189,8 @@ TEST_F(SmartEraseCanvasTest, ControlsShowTheirStates)
     EXPECT_EQ(m_canvas->hintLabel()->text(), QStringLiteral("拖动照片查看细节，双指捏合缩放。"));
     // With the move tool a click paints nothing.
     const QPointF centre = QRectF(surface()->rect()).center();
-    send(surface(), QEvent::MouseButtonPress, centre);
-    send(surface(), QEvent::MouseButtonRelease, centre);
+    smartEraseCanvasSend(surface(), QEvent::MouseButtonPress, centre);
+    smartEraseCanvasSend(surface(), QEvent::MouseButtonRelease, centre);
     EXPECT_TRUE(m_mask.strokes.isEmpty());
 }
 
@@ -214,9 +214,9 @@ TEST_F(SmartEraseCanvasTest, CtrlWheelZoomsWheelAndMiddleButtonPan)
     EXPECT_GT(view()->verticalScrollBar()->value(), before);
 
     const int left = view()->horizontalScrollBar()->value();
-    send(surface(), QEvent::MouseButtonPress, centre, Qt::MiddleButton);
-    send(surface(), QEvent::MouseMove, centre + QPointF(-40, 0), Qt::MiddleButton);
-    send(surface(), QEvent::MouseButtonRelease, centre + QPointF(-40, 0), Qt::MiddleButton);
+    smartEraseCanvasSend(surface(), QEvent::MouseButtonPress, centre, Qt::MiddleButton);
+    smartEraseCanvasSend(surface(), QEvent::MouseMove, centre + QPointF(-40, 0), Qt::MiddleButton);
+    smartEraseCanvasSend(surface(), QEvent::MouseButtonRelease, centre + QPointF(-40, 0), Qt::MiddleButton);
     EXPECT_EQ(view()->horizontalScrollBar()->value(), left + 40);
     EXPECT_TRUE(m_mask.strokes.isEmpty());
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-SmartEraseStroke stroke(QList<SmartEraseStroke::Point> points, double width, bool eraser = false)
+SmartEraseStroke smartEraseServiceStroke(QList<SmartEraseStroke::Point> points, double width, bool eraser = false)
 {
     SmartEraseStroke result;
     result.points = std::move(points);
@@ -86,7 +86,7 @@ protected:
 
     QTemporaryDir m_folder;
     QString m_photo;
-    const SmartEraseStroke m_dot = stroke({ { 0.5, 0.5 } }, 0.05);
+    const SmartEraseStroke m_dot = smartEraseServiceStroke({ { 0.5, 0.5 } }, 0.05);
 };
 
 } // namespace
@@ -94,23 +94,23 @@ protected:
 TEST(SmartEraseMaskDrawing, LineWidthsFollowTheLongerSide)
 {
     const QImage thin
-        = SmartEraseService::maskImage(QSize(600, 400), maskOf({ stroke({ { 0.1, 0.5 }, { 0.9, 0.5 } }, 0.001) }));
+        = SmartEraseService::maskImage(QSize(600, 400), maskOf({ smartEraseServiceStroke({ { 0.1, 0.5 }, { 0.9, 0.5 } }, 0.001) }));
     EXPECT_EQ(paintedRows(thin, 300), 1);
     const QImage wide
-        = SmartEraseService::maskImage(QSize(4000, 3000), maskOf({ stroke({ { 0.1, 0.5 }, { 0.9, 0.5 } }, 0.05) }));
+        = SmartEraseService::maskImage(QSize(4000, 3000), maskOf({ smartEraseServiceStroke({ { 0.1, 0.5 }, { 0.9, 0.5 } }, 0.05) }));
     EXPECT_EQ(paintedRows(wide, 2000), 200);
 }
 
 TEST(SmartEraseMaskDrawing, OnePointIsARoundDotAndLaterStrokesWin)
 {
-    const QImage dot = SmartEraseService::maskImage(QSize(400, 400), maskOf({ stroke({ { 0.5, 0.5 } }, 0.25) }));
+    const QImage dot = SmartEraseService::maskImage(QSize(400, 400), maskOf({ smartEraseServiceStroke({ { 0.5, 0.5 } }, 0.25) }));
     // A disc of diameter 100 centred on (200, 200).
     EXPECT_NEAR(paintedRows(dot, 200), 100, 1);
     EXPECT_NEAR(paintedRows(dot, 170), 2 * std::sqrt(50.0 * 50 - 30 * 30), 2);
     EXPECT_EQ(paintedRows(dot, 255), 0);
 
-    const SmartEraseStroke brush = stroke({ { 0.1, 0.5 }, { 0.9, 0.5 } }, 0.05);
-    const SmartEraseStroke eraser = stroke({ { 0.5, 0.1 }, { 0.5, 0.9 } }, 0.05, true);
+    const SmartEraseStroke brush = smartEraseServiceStroke({ { 0.1, 0.5 }, { 0.9, 0.5 } }, 0.05);
+    const SmartEraseStroke eraser = smartEraseServiceStroke({ { 0.5, 0.1 }, { 0.5, 0.9 } }, 0.05, true);
     const QImage gap = SmartEraseService::maskImage(QSize(400, 400), maskOf({ brush, eraser }));
     EXPECT_EQ(gap.pixelColor(200, 200).value(), 0);
     EXPECT_GT(gap.pixelColor(100, 200).value(), 0);
@@ -122,9 +122,9 @@ TEST(SmartEraseMaskDrawing, OnePointIsARoundDotAndLaterStrokesWin)
 
 TEST(SmartEraseMaskHistory, UndoRedoAndAddFollowTheRules)
 {
-    const SmartEraseStroke a = stroke({ { 0.1, 0.1 } }, 0.1);
-    const SmartEraseStroke b = stroke({ { 0.2, 0.2 } }, 0.1);
-    const SmartEraseStroke c = stroke({ { 0.3, 0.3 } }, 0.1, true);
+    const SmartEraseStroke a = smartEraseServiceStroke({ { 0.1, 0.1 } }, 0.1);
+    const SmartEraseStroke b = smartEraseServiceStroke({ { 0.2, 0.2 } }, 0.1);
+    const SmartEraseStroke c = smartEraseServiceStroke({ { 0.3, 0.3 } }, 0.1, true);
     SmartEraseMask mask;
     mask.undo();
     mask.redo();
@@ -132,7 +132,7 @@ TEST(SmartEraseMaskHistory, UndoRedoAndAddFollowTheRules)
     mask.add(a);
     mask.add(b);
     mask.undo();
-    mask.add(stroke({}, 0.1));
+    mask.add(smartEraseServiceStroke({}, 0.1));
     EXPECT_EQ(mask.undoneStrokes, QList<SmartEraseStroke> { b });
     mask.add(c);
     EXPECT_EQ(mask.strokes, (QList<SmartEraseStroke> { a, c }));
@@ -146,7 +146,7 @@ TEST_F(SmartEraseServiceTest, ChecksComeInOrderBeforeTheModel)
 {
     const QString missing = m_folder.filePath(QStringLiteral("missing.jpg"));
     const QString noModel = m_folder.filePath(QStringLiteral("NoModel.mlmodelc"));
-    const SmartEraseMask eraserOnly = maskOf({ stroke({ { 0.5, 0.5 } }, 0.1, true) });
+    const SmartEraseMask eraserOnly = maskOf({ smartEraseServiceStroke({ { 0.5, 0.5 } }, 0.1, true) });
     const SmartEraseMask dot = maskOf({ m_dot });
     const QString emptyText = QStringLiteral("请先涂抹需要消除的区域。");
     // No strokes: the file is never read.
@@ -170,7 +170,7 @@ TEST_F(SmartEraseServiceTest, ModelLoadsOnceAndStaysUntilReleased)
     EXPECT_TRUE(QFile::exists(outcome(service(model), m_photo, dot)));
     EXPECT_EQ(worker.modelLoadCount(), before + 1);
     // A mask painted everywhere fails in the adapter; the model stays.
-    const SmartEraseMask everything = maskOf({ stroke({ { 0.5, 0.5 } }, 3.0) });
+    const SmartEraseMask everything = maskOf({ smartEraseServiceStroke({ { 0.5, 0.5 } }, 3.0) });
     EXPECT_EQ(outcome(service(model), m_photo, everything), QStringLiteral("消除区域无效，请重新涂抹。"));
     EXPECT_TRUE(QFile::exists(outcome(service(model), m_photo, dot)));
     EXPECT_EQ(worker.modelLoadCount(), before + 1);

@@ -28,15 +28,11 @@
 #include "platform/settings/Settings.h"
 #include "support/MemoryHealthStore.h"
 #include "support/PrivateBus.h"
+#include "support/TestTexts.h"
 
 using namespace HealthTestSupport;
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
 
 class HealthDataCardTest : public ::testing::Test
 {

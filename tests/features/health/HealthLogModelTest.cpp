@@ -16,15 +16,11 @@
 #include "features/health/HealthLogModel.h"
 #include "platform/settings/Settings.h"
 #include "support/MemoryHealthStore.h"
+#include "support/TestTexts.h"
 
 using namespace HealthTestSupport;
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
 
 class HealthLogModelTest : public ::testing::Test
 {

@@ -72,7 +72,7 @@ Guess guess(std::optional<std::int64_t> systolic, std::optional<std::int64_t> di
     return g;
 }
 
-QImage photo(int width = 40, int height = 30)
+QImage healthPhotoReadingPhoto(int width = 40, int height = 30)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -120,7 +120,7 @@ TEST_F(HealthPhotoReadingTest, OnlyACompleteConfidentReadingInRangeFills)
     for (const auto &c : cases) {
         model->clearPhoto();
         model->cancelEdit();
-        model->usePhoto(photo(), true);
+        model->usePhoto(healthPhotoReadingPhoto(), true);
         ASSERT_TRUE(model->recognitionRequest());
         ASSERT_TRUE(scripted.requests.last().correctOrientation);
         scripted.requests.last().guessReply(c.answer);
@@ -132,7 +132,7 @@ TEST_F(HealthPhotoReadingTest, OnlyACompleteConfidentReadingInRangeFills)
 
     // A value typed during the reading stays.
     model->clearPhoto();
-    model->usePhoto(photo(), true);
+    model->usePhoto(healthPhotoReadingPhoto(), true);
     model->setText(InputField::diastolic, QStringLiteral("85"));
     scripted.requests.last().guessReply(guess(128, 82, 71, { 128, 82, 71 }));
     EXPECT_EQ(texts(), QStringLiteral("128/85/71"));
@@ -142,7 +142,7 @@ TEST_F(HealthPhotoReadingTest, OnlyACompleteConfidentReadingInRangeFills)
 
 TEST_F(HealthPhotoReadingTest, CropsReadOneNumberOrLeaveEverything)
 {
-    model->usePhoto(photo(), true);
+    model->usePhoto(healthPhotoReadingPhoto(), true);
     scripted.requests.last().guessReply(guess(std::nullopt, std::nullopt, std::nullopt, {}));
     ASSERT_EQ(model->ocrMessageKey(), QStringLiteral("photo.tryCrop"));
 
@@ -164,7 +164,7 @@ TEST_F(HealthPhotoReadingTest, CropsReadOneNumberOrLeaveEverything)
     for (const auto &c : cases) {
         model->setText(InputField::pulse, QString());
         model->chooseRegion(InputField::pulse);
-        model->confirmCrop(photo(10, 10));
+        model->confirmCrop(healthPhotoReadingPhoto(10, 10));
         ASSERT_TRUE(scripted.requests.last().single);
         scripted.requests.last().singleReply(c.value);
         EXPECT_EQ(texts(), QString::fromLatin1(c.texts));
@@ -176,14 +176,14 @@ TEST_F(HealthPhotoReadingTest, StaleAndOffMetricReadingsChangeNothing)
 {
     // Glucose: shown, not read.
     model->setMetric(HealthMetric::bloodGlucose);
-    model->usePhoto(photo(), true);
+    model->usePhoto(healthPhotoReadingPhoto(), true);
     EXPECT_TRUE(model->previewImage());
     EXPECT_TRUE(scripted.requests.isEmpty());
     EXPECT_EQ(model->ocrMessageKey(), QStringLiteral("photo.manualGlucose"));
 
     // A metric switch during a reading drops its answer.
     model->setMetric(HealthMetric::bloodPressure);
-    model->usePhoto(photo(), true);
+    model->usePhoto(healthPhotoReadingPhoto(), true);
     model->setMetric(HealthMetric::weight);
     model->setMetric(HealthMetric::bloodPressure);
     EXPECT_TRUE(scripted.requests.last().cancellation.isCancelled());
@@ -192,17 +192,17 @@ TEST_F(HealthPhotoReadingTest, StaleAndOffMetricReadingsChangeNothing)
     EXPECT_FALSE(model->ocrMessageKey());
 
     // A display found turned replaces the preview upright; one found upright keeps it.
-    model->usePhoto(photo(40, 30), true);
+    model->usePhoto(healthPhotoReadingPhoto(40, 30), true);
     scripted.requests.last().guessReply(guess(std::nullopt, std::nullopt, std::nullopt, {}, false, ImageOrientation::Right));
     EXPECT_EQ(model->previewImage()->size(), QSize(30, 40));
-    model->usePhoto(photo(40, 30), true);
+    model->usePhoto(healthPhotoReadingPhoto(40, 30), true);
     scripted.requests.last().guessReply(guess(std::nullopt, std::nullopt, std::nullopt, {}, false, ImageOrientation::Up));
     EXPECT_EQ(model->previewImage()->size(), QSize(40, 30));
 }
 
 TEST_F(HealthPhotoReadingTest, TurningClearsWhatTheLastPhotoFilledAndCancelsItsReading)
 {
-    const QImage original = photo(40, 30).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage original = healthPhotoReadingPhoto(40, 30).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     model->usePhoto(original, true);
     scripted.requests.last().guessReply(guess(128, 82, 71, { 128, 82, 71 }));
     model->setText(InputField::pulse, QStringLiteral("70"));
@@ -222,8 +222,8 @@ TEST_F(HealthPhotoReadingTest, LoadingPicksAndRefusals)
 {
     const QString a = dir.filePath(QStringLiteral("a.png"));
     const QString b = dir.filePath(QStringLiteral("b.png"));
-    ASSERT_TRUE(photo(40, 30).save(a));
-    ASSERT_TRUE(photo(20, 50).save(b));
+    ASSERT_TRUE(healthPhotoReadingPhoto(40, 30).save(a));
+    ASSERT_TRUE(healthPhotoReadingPhoto(20, 50).save(b));
     const auto settle = [&] {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model->photoItem(); }, 10000));
         QCoreApplication::processEvents();

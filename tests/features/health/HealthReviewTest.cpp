@@ -14,17 +14,13 @@
 #include "features/health/HealthReview.h"
 #include "platform/settings/Settings.h"
 #include "support/MemoryHealthStore.h"
+#include "support/TestTexts.h"
 
 using namespace HealthTestSupport;
 
 namespace {
 
 const QString dash = QStringLiteral("\u2014");
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
 
 class HealthReviewTest : public ::testing::Test
 {

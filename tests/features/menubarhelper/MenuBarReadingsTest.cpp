@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void write(const QString &path, const QByteArray &content)
+void writeReadingFile(const QString &path, const QByteArray &content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
@@ -34,11 +34,11 @@ SystemStatistics::InterfaceCounters counters(quint64 in, quint64 out)
 TEST(MenuBarReadings, ProcessorLoadCountsIowaitAsIdleAndNoTickAsZero)
 {
     QTemporaryDir proc;
-    write(proc.filePath(u"stat"_s), "cpu  100 0 100 700 100 0 0 0 0 0\ncpu0 1 2 3 4\n");
+    writeReadingFile(proc.filePath(u"stat"_s), "cpu  100 0 100 700 100 0 0 0 0 0\ncpu0 1 2 3 4\n");
     const auto before = SystemStats::cpuTicks(proc.path());
     ASSERT_TRUE(before);
     // 100 busy and 100 iowait more: iowait is idle, so half the time was busy.
-    write(proc.filePath(u"stat"_s), "cpu  150 0 150 700 200 0 0 0 0 0\n");
+    writeReadingFile(proc.filePath(u"stat"_s), "cpu  150 0 150 700 200 0 0 0 0 0\n");
     const auto after = SystemStats::cpuTicks(proc.path());
     ASSERT_TRUE(after);
     EXPECT_DOUBLE_EQ(SystemStats::cpuUsagePercent(*before, *after), 50.0);
@@ -52,22 +52,22 @@ TEST(MenuBarReadings, ProcessorLoadCountsIowaitAsIdleAndNoTickAsZero)
 TEST(MenuBarReadings, MemoryRatioFromTotalAndAvailableAtMostOne)
 {
     QTemporaryDir proc;
-    write(proc.filePath(u"meminfo"_s), "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 250 kB\n");
+    writeReadingFile(proc.filePath(u"meminfo"_s), "MemTotal: 1000 kB\nMemFree: 100 kB\nMemAvailable: 250 kB\n");
     EXPECT_DOUBLE_EQ(*SystemStats::memoryUsedRatio(proc.path()), 0.75);
-    write(proc.filePath(u"meminfo"_s), "MemTotal: 1000 kB\nMemFree: 0 kB\nMemAvailable: 0 kB\n");
+    writeReadingFile(proc.filePath(u"meminfo"_s), "MemTotal: 1000 kB\nMemFree: 0 kB\nMemAvailable: 0 kB\n");
     EXPECT_DOUBLE_EQ(*SystemStats::memoryUsedRatio(proc.path()), 1.0);
-    write(proc.filePath(u"meminfo"_s), "nothing here\n");
+    writeReadingFile(proc.filePath(u"meminfo"_s), "nothing here\n");
     EXPECT_FALSE(SystemStats::memoryUsedRatio(proc.path()));
 }
 
 TEST(MenuBarReadings, InterfaceCountersAre64BitAndLeaveLoopbackOut)
 {
     QTemporaryDir sys;
-    write(sys.filePath(u"eth0/statistics/rx_bytes"_s), "8589934592\n"); // beyond 32 bits
-    write(sys.filePath(u"eth0/statistics/tx_bytes"_s), "5\n");
-    write(sys.filePath(u"lo/statistics/rx_bytes"_s), "99\n");
-    write(sys.filePath(u"lo/statistics/tx_bytes"_s), "99\n");
-    write(sys.filePath(u"broken/statistics/rx_bytes"_s), "x\n");
+    writeReadingFile(sys.filePath(u"eth0/statistics/rx_bytes"_s), "8589934592\n"); // beyond 32 bits
+    writeReadingFile(sys.filePath(u"eth0/statistics/tx_bytes"_s), "5\n");
+    writeReadingFile(sys.filePath(u"lo/statistics/rx_bytes"_s), "99\n");
+    writeReadingFile(sys.filePath(u"lo/statistics/tx_bytes"_s), "99\n");
+    writeReadingFile(sys.filePath(u"broken/statistics/rx_bytes"_s), "x\n");
     const auto read = SystemStatistics::readInterfaceCounters(sys.path());
     ASSERT_EQ(read.keys(), QStringList { QStringLiteral("eth0") });
     EXPECT_EQ(read.value(QStringLiteral("eth0")), counters(8589934592ull, 5));
@@ -124,28 +124,28 @@ TEST(MenuBarReadings, ThermalStateOfTheHottestZoneAgainstItsTrips)
     QTemporaryDir sys;
     EXPECT_FALSE(SystemStatistics::readThermalState(sys.path()));
     // A zone without trip points says nothing.
-    write(sys.filePath(u"thermal_zone0/temp"_s), "90000\n");
+    writeReadingFile(sys.filePath(u"thermal_zone0/temp"_s), "90000\n");
     EXPECT_FALSE(SystemStatistics::readThermalState(sys.path()));
-    write(sys.filePath(u"thermal_zone1/temp"_s), "50000\n");
-    write(sys.filePath(u"thermal_zone1/trip_point_0_type"_s), "passive\n");
-    write(sys.filePath(u"thermal_zone1/trip_point_0_temp"_s), "60000\n");
-    write(sys.filePath(u"thermal_zone1/trip_point_1_type"_s), "critical\n");
-    write(sys.filePath(u"thermal_zone1/trip_point_1_temp"_s), "100000\n");
+    writeReadingFile(sys.filePath(u"thermal_zone1/temp"_s), "50000\n");
+    writeReadingFile(sys.filePath(u"thermal_zone1/trip_point_0_type"_s), "passive\n");
+    writeReadingFile(sys.filePath(u"thermal_zone1/trip_point_0_temp"_s), "60000\n");
+    writeReadingFile(sys.filePath(u"thermal_zone1/trip_point_1_type"_s), "critical\n");
+    writeReadingFile(sys.filePath(u"thermal_zone1/trip_point_1_temp"_s), "100000\n");
     EXPECT_EQ(SystemStatistics::readThermalState(sys.path()), SystemStatistics::ThermalState::nominal);
-    write(sys.filePath(u"thermal_zone2/temp"_s), "70000\n");
-    write(sys.filePath(u"thermal_zone2/trip_point_0_type"_s), "passive\n");
-    write(sys.filePath(u"thermal_zone2/trip_point_0_temp"_s), "65000\n");
-    write(sys.filePath(u"thermal_zone2/trip_point_1_type"_s), "hot\n");
-    write(sys.filePath(u"thermal_zone2/trip_point_1_temp"_s), "90000\n");
+    writeReadingFile(sys.filePath(u"thermal_zone2/temp"_s), "70000\n");
+    writeReadingFile(sys.filePath(u"thermal_zone2/trip_point_0_type"_s), "passive\n");
+    writeReadingFile(sys.filePath(u"thermal_zone2/trip_point_0_temp"_s), "65000\n");
+    writeReadingFile(sys.filePath(u"thermal_zone2/trip_point_1_type"_s), "hot\n");
+    writeReadingFile(sys.filePath(u"thermal_zone2/trip_point_1_temp"_s), "90000\n");
     EXPECT_EQ(SystemStatistics::readThermalState(sys.path()), SystemStatistics::ThermalState::fair);
-    write(sys.filePath(u"thermal_zone2/temp"_s), "95000\n");
+    writeReadingFile(sys.filePath(u"thermal_zone2/temp"_s), "95000\n");
     EXPECT_EQ(SystemStatistics::readThermalState(sys.path()), SystemStatistics::ThermalState::serious);
 }
 
 TEST(MenuBarReadings, ResidentMemoryFromStatm)
 {
     QTemporaryDir proc;
-    write(proc.filePath(u"42/statm"_s), "1000 300 20 1 0 50 0\n");
+    writeReadingFile(proc.filePath(u"42/statm"_s), "1000 300 20 1 0 50 0\n");
     EXPECT_EQ(SystemStats::residentMemoryBytes(42, proc.path()), quint64(300) * quint64(::sysconf(_SC_PAGESIZE)));
     EXPECT_FALSE(SystemStats::residentMemoryBytes(0, proc.path()));
     EXPECT_FALSE(SystemStats::residentMemoryBytes(-1, proc.path()));
@@ -157,7 +157,7 @@ TEST(MenuBarTrash, EmptyOrOnlyDSStoreIsEmptyAndComplete)
     QTemporaryDir trash;
     // No files/ folder at all: an empty trash.
     EXPECT_EQ(SystemStats::scanTrash(trash.path(), 20000, 2.5), SystemStats::TrashSnapshot {});
-    write(trash.filePath(u"files/.DS_Store"_s), QByteArray(5000, 'x'));
+    writeReadingFile(trash.filePath(u"files/.DS_Store"_s), QByteArray(5000, 'x'));
     EXPECT_EQ(SystemStats::scanTrash(trash.path(), 20000, 2.5), SystemStats::TrashSnapshot {});
 }
 
@@ -165,9 +165,9 @@ TEST(MenuBarTrash, SizesFollowNoLinkAndCountTopLevelItems)
 {
     QTemporaryDir trash;
     QTemporaryDir outside;
-    write(outside.filePath(u"big"_s), QByteArray(1 << 20, 'b'));
-    write(trash.filePath(u"files/a.txt"_s), QByteArray(10000, 'a'));
-    write(trash.filePath(u"files/folder/inner/b.txt"_s), QByteArray(20000, 'b'));
+    writeReadingFile(outside.filePath(u"big"_s), QByteArray(1 << 20, 'b'));
+    writeReadingFile(trash.filePath(u"files/a.txt"_s), QByteArray(10000, 'a'));
+    writeReadingFile(trash.filePath(u"files/folder/inner/b.txt"_s), QByteArray(20000, 'b'));
     ASSERT_EQ(::symlink(QFile::encodeName(outside.filePath(u"big"_s)).constData(),
                   QFile::encodeName(trash.filePath(u"files/link"_s)).constData()), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(outside.path()).constData(),
@@ -204,11 +204,11 @@ TEST(MenuBarTrash, DirectEmptyingRemovesEntriesAndTheirInfoButFollowsNoLink)
 {
     QTemporaryDir trash;
     QTemporaryDir outside;
-    write(outside.filePath(u"keep/precious"_s), "keep me");
-    write(trash.filePath(u"files/a.txt"_s), "a");
-    write(trash.filePath(u"info/a.txt.trashinfo"_s), "[Trash Info]\n");
-    write(trash.filePath(u"files/folder/b.txt"_s), "b");
-    write(trash.filePath(u"info/folder.trashinfo"_s), "[Trash Info]\n");
+    writeReadingFile(outside.filePath(u"keep/precious"_s), "keep me");
+    writeReadingFile(trash.filePath(u"files/a.txt"_s), "a");
+    writeReadingFile(trash.filePath(u"info/a.txt.trashinfo"_s), "[Trash Info]\n");
+    writeReadingFile(trash.filePath(u"files/folder/b.txt"_s), "b");
+    writeReadingFile(trash.filePath(u"info/folder.trashinfo"_s), "[Trash Info]\n");
     ASSERT_EQ(::symlink(QFile::encodeName(outside.filePath(u"keep"_s)).constData(),
                   QFile::encodeName(trash.filePath(u"files/folder/link"_s)).constData()), 0);
     const SystemStats::EmptyResult result = SystemStats::emptyTrash(trash.path(), false);

@@ -21,32 +21,21 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "support/TestEnvironment.h"
+#include "support/TestTexts.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-using Service = MacAppUninstallerService;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
+using UninstallerService = MacAppUninstallerService;
 
 QString textWith(const char *key, const QString &argument)
 {
     return AppLocalization::format(QString::fromLatin1(key), {argument});
 }
 
-void writeFile(const QString &path, const QByteArray &data)
+void appUninstallerServiceWriteProgram(const QString &path, const QByteArray &script)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-}
-
-void writeProgram(const QString &path, const QByteArray &script)
-{
-    writeFile(path, "#!/bin/sh\n" + script);
+    writeTestFile(path, "#!/bin/sh\n" + script);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -65,10 +54,10 @@ struct UninstallerHome
         environment = UninstallerEnvironment::forHome(folder.path() + QStringLiteral("/home"));
         QDir().mkpath(environment.home);
         // A trash that cannot be made: the first step of the chain fails.
-        writeFile(folder.path() + QStringLiteral("/blocked"), "x");
+        writeTestFile(folder.path() + QStringLiteral("/blocked"), "x");
         environment.trash = folder.path() + QStringLiteral("/blocked/Trash");
         environment.gioProgram = folder.path() + QStringLiteral("/bin/gio");
-        writeProgram(environment.gioProgram, "echo 'gio: not allowed' >&2\nexit 1\n");
+        appUninstallerServiceWriteProgram(environment.gioProgram, "echo 'gio: not allowed' >&2\nexit 1\n");
         environment.pkexecProgram = folder.path() + QStringLiteral("/bin/pkexec");
         pkexecRuns("\"$@\"");
         environment.log = [this](const QString &line) { lines << line; };
@@ -82,7 +71,7 @@ struct UninstallerHome
 
     void pkexecRuns(const QByteArray &command)
     {
-        writeProgram(environment.pkexecProgram,
+        appUninstallerServiceWriteProgram(environment.pkexecProgram,
                      "printf '%s\\0' \"$@\" >> '" + QFile::encodeName(argumentsLog()) + "'\n" + command + "\n");
     }
     QString argumentsLog() const { return folder.path() + QStringLiteral("/pkexec-arguments"); }
@@ -104,7 +93,7 @@ struct UninstallerHome
     QString container(const QString &id) const { return environment.home + QStringLiteral("/.var/app/") + id; }
 };
 
-QStringList pathsOf(const QList<AppResidualItem> &items)
+QStringList appUninstallerServicePathsOf(const QList<AppResidualItem> &items)
 {
     QStringList paths;
     for (const AppResidualItem &item : items)
@@ -125,7 +114,7 @@ InstalledAppItem application(const UninstallerHome &home, const QList<AppResidua
                             {QStringLiteral("Demo"), id}, 300, residuals, isSystemApp);
 }
 
-QSet<QString> idsOf(const QList<AppResidualItem> &items)
+QSet<QString> appUninstallerServiceIdsOf(const QList<AppResidualItem> &items)
 {
     QSet<QString> ids;
     for (const AppResidualItem &item : items)
@@ -200,7 +189,7 @@ TEST(AppUninstallerModel, SizesNamesAndRawValues)
 TEST(AppUninstallerLeftovers, CandidatesFollowTheNamesAndTheId)
 {
     UninstallerHome home;
-    const Service service(home.environment);
+    const UninstallerService service(home.environment);
     for (const QString &path : {home.data(QStringLiteral("Foo/db")), home.cache(QStringLiteral("Foo/c")),
                                 home.state(QStringLiteral("Foo/log")), home.config(QStringLiteral("Foo")),
                                 home.data(QStringLiteral("Foo/Bar/x")), home.cache(QStringLiteral("org.foo.App/c")),
@@ -211,8 +200,8 @@ TEST(AppUninstallerLeftovers, CandidatesFollowTheNamesAndTheId)
                                 home.config(QStringLiteral("GTK-3.0/settings.ini")),
                                 home.data(QStringLiteral("applications/foo.desktop")),
                                 home.folder.path() + QStringLiteral("/outside/secret")})
-        writeFile(path, "data");
-    writeFile(home.config(QStringLiteral("Empty")), {});
+        writeTestFile(path, "data");
+    writeTestFile(home.config(QStringLiteral("Empty")), {});
     QFile::link(home.folder.path() + QStringLiteral("/outside"), home.cache(QStringLiteral("Escape")));
 
     const QString id = QStringLiteral("org.foo.App");
@@ -243,7 +232,7 @@ TEST(AppUninstallerLeftovers, CandidatesFollowTheNamesAndTheId)
     };
     for (const Case &c : cases) {
         const QList<AppResidualItem> found = service.scanResiduals(c.names, c.bundleId);
-        EXPECT_EQ(pathsOf(found), c.expected) << c.what;
+        EXPECT_EQ(appUninstallerServicePathsOf(found), c.expected) << c.what;
         for (const AppResidualItem &item : found) {
             EXPECT_TRUE(item.isSelected);
             EXPECT_EQ(item.name, QFileInfo(item.url).fileName());
@@ -263,21 +252,21 @@ TEST(AppUninstallerLeftovers, CandidatesFollowTheNamesAndTheId)
 TEST(AppUninstallerLeftovers, DirectorySizeIsLogicalAndStaysOnItsSide)
 {
     QTemporaryDir folder;
-    writeFile(folder.filePath(QStringLiteral("a")), QByteArray(1000, 'a'));
-    writeFile(folder.filePath(QStringLiteral("sub/b")), QByteArray(24, 'b'));
-    writeFile(folder.filePath(QStringLiteral(".hidden")), QByteArray(50, 'h'));
-    writeFile(folder.filePath(QStringLiteral(".cache/c")), QByteArray(50, 'c'));
+    writeTestFile(folder.filePath(QStringLiteral("a")), QByteArray(1000, 'a'));
+    writeTestFile(folder.filePath(QStringLiteral("sub/b")), QByteArray(24, 'b'));
+    writeTestFile(folder.filePath(QStringLiteral(".hidden")), QByteArray(50, 'h'));
+    writeTestFile(folder.filePath(QStringLiteral(".cache/c")), QByteArray(50, 'c'));
     QTemporaryDir outside;
-    writeFile(outside.filePath(QStringLiteral("big")), QByteArray(5000, 'x'));
+    writeTestFile(outside.filePath(QStringLiteral("big")), QByteArray(5000, 'x'));
     QFile::link(outside.path(), folder.filePath(QStringLiteral("link")));
-    EXPECT_EQ(Service::calculateDirectorySize(folder.path()), 1024);
-    EXPECT_EQ(Service::calculateDirectorySize(folder.filePath(QStringLiteral("missing"))), 0);
+    EXPECT_EQ(UninstallerService::calculateDirectorySize(folder.path()), 1024);
+    EXPECT_EQ(UninstallerService::calculateDirectorySize(folder.filePath(QStringLiteral("missing"))), 0);
 }
 
 TEST(AppUninstallerRunning, FindsAndQuitsByIdEntryAndAppImage)
 {
     UninstallerHome home;
-    const Service service(home.environment);
+    const UninstallerService service(home.environment);
     const QString appImage = home.environment.home + QStringLiteral("/Applications/Tool.AppImage");
     Sleeper first({QStringLiteral("FLATPAK_ID=org.example.Sleeper")});
     Sleeper second({QStringLiteral("FLATPAK_ID=org.example.Sleeper")});
@@ -310,11 +299,11 @@ TEST(AppUninstallerRunning, FindsAndQuitsByIdEntryAndAppImage)
 TEST(AppUninstallerEngine, BundleAndLeftoverOutcomes)
 {
     UninstallerHome home;
-    const Service service(home.environment);
+    const UninstallerService service(home.environment);
     const AppResidualItem present = leftover(home.cache(QStringLiteral("Demo")), 10);
     const AppResidualItem gone = leftover(home.cache(QStringLiteral("Gone")), 20);
     const AppResidualItem dangling = leftover(home.config(QStringLiteral("Demo")), 30, AppResidualType::preferences);
-    writeFile(present.url + QStringLiteral("/c"), "0123456789");
+    writeTestFile(present.url + QStringLiteral("/c"), "0123456789");
     QDir().mkpath(home.environment.configHome);
     QFile::link(home.folder.path() + QStringLiteral("/nowhere"), dangling.url);
 
@@ -347,9 +336,9 @@ TEST(AppUninstallerEngine, BundleAndLeftoverOutcomes)
         const InstalledAppItem app =
             application(home, {present, gone, dangling}, c.isSystemApp, QStringLiteral("org.example.NotRunning"));
         if (c.bundlePresent)
-            writeFile(app.appURL, "[Desktop Entry]\n");
+            writeTestFile(app.appURL, "[Desktop Entry]\n");
         QStringList progress;
-        const UninstallResult result = service.uninstallNow(app, idsOf(c.selected), true,
+        const UninstallResult result = service.uninstallNow(app, appUninstallerServiceIdsOf(c.selected), true,
                                                             [&](const QString &line) { progress << line; });
         EXPECT_EQ(progress, c.progress) << c.what;
         EXPECT_EQ(result.deletedResiduals, c.deleted) << c.what;
@@ -372,14 +361,14 @@ TEST(AppUninstallerEngine, RunningApplicationIsAskedFirst)
     UninstallerHome home;
     Sleeper running({QStringLiteral("FLATPAK_ID=org.example.Busy")});
     const AppResidualItem cache = leftover(home.cache(QStringLiteral("Demo")), 4);
-    writeFile(cache.url, "four");
+    writeTestFile(cache.url, "four");
     const InstalledAppItem app = application(home, {cache}, false, QStringLiteral("org.example.Busy"));
-    writeFile(app.appURL, "[Desktop Entry]\n");
+    writeTestFile(app.appURL, "[Desktop Entry]\n");
     QStringList events;
     home.environment.pause = [&](int ms) { events << QStringLiteral("pause %1").arg(ms); };
-    const Service paused(home.environment);
+    const UninstallerService paused(home.environment);
     const UninstallResult result =
-        paused.uninstallNow(app, idsOf({cache}), true, [&](const QString &line) { events << line; });
+        paused.uninstallNow(app, appUninstallerServiceIdsOf({cache}), true, [&](const QString &line) { events << line; });
     EXPECT_EQ(events, QStringList({textWith("app-uninstaller.terminating-running-app", QStringLiteral("Demo")),
                                    QStringLiteral("pause 600"), textWith("app-uninstaller.cleaning-residual",
                                                                          cache.name),
@@ -392,7 +381,7 @@ TEST(AppUninstallerEngine, RunningApplicationIsAskedFirst)
 TEST(AppUninstallerEngine, AdministratorPassTakesOnlySafeCandidates)
 {
     UninstallerHome home;
-    const Service service(home.environment);
+    const UninstallerService service(home.environment);
     const AppResidualItem a = leftover(home.cache(QStringLiteral("A")), 1);
     const AppResidualItem b = leftover(home.data(QStringLiteral("B")), 2, AppResidualType::applicationSupport);
     const AppResidualItem easy = leftover(home.state(QStringLiteral("Easy")), 4, AppResidualType::logs);
@@ -402,13 +391,13 @@ TEST(AppUninstallerEngine, AdministratorPassTakesOnlySafeCandidates)
     const AppResidualItem outside = leftover(home.environment.home + QStringLiteral("/.demo"), 64);
     const QList<AppResidualItem> all = {a, easy, quote, b, dollar, newline, outside};
     for (const AppResidualItem &item : all) {
-        writeFile(item.url + QStringLiteral("/f"), "x");
+        writeTestFile(item.url + QStringLiteral("/f"), "x");
         if (item.id != easy.id)
             home.resisting.insert(item.url);
     }
     QStringList progress;
     const UninstallResult result =
-        service.uninstallNow(application(home, all), idsOf(all), true, [&](const QString &line) { progress << line; });
+        service.uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, [&](const QString &line) { progress << line; });
 
     EXPECT_EQ(home.pkexecArguments(), QStringList({QStringLiteral("/usr/bin/rm"), QStringLiteral("-rf"),
                                                    QStringLiteral("--one-file-system"), QStringLiteral("--"), a.url,
@@ -434,7 +423,7 @@ TEST(AppUninstallerEngine, RefusedAndPartialAdministratorPasses)
     const QList<AppResidualItem> all = {a, b, easy, c};
     const auto prepare = [&] {
         for (const AppResidualItem &item : all) {
-            writeFile(item.url + QStringLiteral("/f"), "x");
+            writeTestFile(item.url + QStringLiteral("/f"), "x");
             if (item.id != easy.id)
                 home.resisting.insert(item.url);
         }
@@ -442,7 +431,7 @@ TEST(AppUninstallerEngine, RefusedAndPartialAdministratorPasses)
 
     prepare();
     home.pkexecRuns("echo 'Request dismissed' >&2\nexit 126");
-    const UninstallResult refused = Service(home.environment).uninstallNow(application(home, all), idsOf(all), true, {});
+    const UninstallResult refused = UninstallerService(home.environment).uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
     EXPECT_EQ(refused.deletedResiduals, QList<AppResidualItem>({easy}));
     EXPECT_EQ(refused.failedResiduals, QList<AppResidualItem>({a, b, c}));
     EXPECT_EQ(home.linesWith(QStringLiteral("batch privileged removal failed: Request dismissed")), 1);
@@ -450,7 +439,7 @@ TEST(AppUninstallerEngine, RefusedAndPartialAdministratorPasses)
     prepare();
     // Only the second path is removed ($5 is the first after "--").
     home.pkexecRuns("rm -rf -- \"$6\"");
-    const UninstallResult partial = Service(home.environment).uninstallNow(application(home, all), idsOf(all), true, {});
+    const UninstallResult partial = UninstallerService(home.environment).uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
     EXPECT_EQ(partial.deletedResiduals, QList<AppResidualItem>({easy, b}));
     EXPECT_EQ(partial.failedResiduals, QList<AppResidualItem>({a, c}));
     EXPECT_EQ(partial.totalFreedBytes, 10);
@@ -465,7 +454,7 @@ TEST(AppUninstallerEngine, PrivilegedScopeRefusesRootsAndLinks)
     QDir().mkpath(home.environment.configHome);
     QFile::link(outside, home.config(QStringLiteral("Linked")));
     QFile::link(outside + QStringLiteral("/usr"), home.cache(QStringLiteral("ToOutside")));
-    const Service service(home.environment);
+    const UninstallerService service(home.environment);
     struct Case
     {
         QString path;
@@ -495,7 +484,7 @@ TEST(AppUninstallerEngine, PrivilegedScopeRefusesRootsAndLinks)
     UninstallerHome linked;
     QDir().mkpath(linked.folder.path() + QStringLiteral("/root/usr"));
     QFile::link(linked.folder.path() + QStringLiteral("/root"), linked.environment.cacheHome);
-    EXPECT_FALSE(Service(linked.environment).isPrivilegedCandidate(linked.cache(QStringLiteral("usr"))));
+    EXPECT_FALSE(UninstallerService(linked.environment).isPrivilegedCandidate(linked.cache(QStringLiteral("usr"))));
 }
 
 TEST(AppUninstallerEngine, RealGioMovesALeftoverWithItsTrashInfo)
@@ -504,11 +493,11 @@ TEST(AppUninstallerEngine, RealGioMovesALeftoverWithItsTrashInfo)
         GTEST_SKIP() << "gio is not installed";
     UninstallerHome home;
     home.environment.gioProgram = QStringLiteral("/usr/bin/gio");
-    const Service service(home.environment);
+    const UninstallerService service(home.environment);
     const AppResidualItem cache = leftover(home.cache(QStringLiteral("GioDemo")), 5);
-    writeFile(cache.url + QStringLiteral("/f"), "hello");
+    writeTestFile(cache.url + QStringLiteral("/f"), "hello");
     home.resisting.insert(cache.url);
-    const UninstallResult result = service.uninstallNow(application(home, {cache}), idsOf({cache}), false, {});
+    const UninstallResult result = service.uninstallNow(application(home, {cache}), appUninstallerServiceIdsOf({cache}), false, {});
     EXPECT_EQ(result.deletedResiduals, QList<AppResidualItem>({cache}));
     const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
     EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/GioDemo/f")));
@@ -545,36 +534,36 @@ struct ApplicationTree
         f.flatpak = base + QStringLiteral("/bin/flatpak");
         home.environment.flatpakProgram = f.flatpak;
         home.environment.languages = {QStringLiteral("de_DE.UTF-8")};
-        writeProgram(f.dpkgQuery, "printf 'demo-pkg\\t2.5\\t10\\n /usr/share/doc/demo\\n " + QFile::encodeName(system)
+        appUninstallerServiceWriteProgram(f.dpkgQuery, "printf 'demo-pkg\\t2.5\\t10\\n /usr/share/doc/demo\\n " + QFile::encodeName(system)
                                       + "/demo.desktop\\nother\\t1\\t1\\n'\n");
-        writeProgram(f.flatpak, "if [ \"$1\" = list ]; then printf 'org.flat.App\\t3.1\\n'; exit 0; fi\n"
+        appUninstallerServiceWriteProgram(f.flatpak, "if [ \"$1\" = list ]; then printf 'org.flat.App\\t3.1\\n'; exit 0; fi\n"
                                 "printf '%s\\0' \"$@\" > '" + QFile::encodeName(base) + "/flatpak-arguments'\n"
                                 "rm -rf '" + QFile::encodeName(flatpakRoot) + "/app/org.flat.App'\n");
 
         const QByteArray app = "[Desktop Entry]\nType=Application\n";
-        writeFile(system + QStringLiteral("/demo.desktop"),
+        writeTestFile(system + QStringLiteral("/demo.desktop"),
                   app + "Name=Demo\nName[zh_CN]=演示\nExec=demo %U\nIcon=demo-icon\n");
-        writeFile(icons + QStringLiteral("/hicolor/48x48/apps/demo-icon.png"), "png");
-        writeFile(icons + QStringLiteral("/hicolor/128x128/apps/demo-icon.png"), "png");
-        writeFile(system + QStringLiteral("/hidden.desktop"), app + "Name=Hidden\nNoDisplay=true\n");
-        writeFile(system + QStringLiteral("/hidden2.desktop"), app + "Name=Hidden\nHidden=true\n");
-        writeFile(system + QStringLiteral("/.dot.desktop"), app + "Name=Dot\n");
-        writeFile(system + QStringLiteral("/UPPER.DESKTOP"), app + "Name=Upper\n");
-        writeFile(system + QStringLiteral("/sub/inner.desktop"), app + "Name=Inner\n");
-        writeFile(system + QStringLiteral("/web.desktop"), "[Desktop Entry]\nType=Link\nName=Web\n");
-        writeFile(user + QStringLiteral("/orvanta.desktop"), app + "Name=Orvanta\nExec=orvanta\n");
-        writeFile(user + QStringLiteral("/tool.desktop"),
+        writeTestFile(icons + QStringLiteral("/hicolor/48x48/apps/demo-icon.png"), "png");
+        writeTestFile(icons + QStringLiteral("/hicolor/128x128/apps/demo-icon.png"), "png");
+        writeTestFile(system + QStringLiteral("/hidden.desktop"), app + "Name=Hidden\nNoDisplay=true\n");
+        writeTestFile(system + QStringLiteral("/hidden2.desktop"), app + "Name=Hidden\nHidden=true\n");
+        writeTestFile(system + QStringLiteral("/.dot.desktop"), app + "Name=Dot\n");
+        writeTestFile(system + QStringLiteral("/UPPER.DESKTOP"), app + "Name=Upper\n");
+        writeTestFile(system + QStringLiteral("/sub/inner.desktop"), app + "Name=Inner\n");
+        writeTestFile(system + QStringLiteral("/web.desktop"), "[Desktop Entry]\nType=Link\nName=Web\n");
+        writeTestFile(user + QStringLiteral("/orvanta.desktop"), app + "Name=Orvanta\nExec=orvanta\n");
+        writeTestFile(user + QStringLiteral("/tool.desktop"),
                   app + "Name=\\s\\s\nName[de]=Werkzeug\nExec=env A=1 \"/opt/my tool/tool-bin\" --x\nStartupWMClass=ToolWin\n"
                         "Icon=" + QFile::encodeName(icons) + "/hicolor/48x48/apps/demo-icon.png\n");
-        writeFile(user + QStringLiteral("/viewer.desktop"),
+        writeTestFile(user + QStringLiteral("/viewer.desktop"),
                   app + "Name=Viewer\nExec=" + QFile::encodeName(appImages) + "/Viewer.AppImage %f\nX-AppImage-Version=1.2\n");
         if (withAppImages) {
-            writeFile(appImages + QStringLiteral("/Viewer.AppImage"), QByteArray(2000, 'v'));
-            writeFile(appImages + QStringLiteral("/Bare.AppImage"), QByteArray(900, 'b'));
+            writeTestFile(appImages + QStringLiteral("/Viewer.AppImage"), QByteArray(2000, 'v'));
+            writeTestFile(appImages + QStringLiteral("/Bare.AppImage"), QByteArray(900, 'b'));
         }
-        writeFile(flatpakRoot + QStringLiteral("/exports/share/applications/org.flat.App.desktop"), app + "Name=Flat\n");
-        writeFile(flatpakRoot + QStringLiteral("/app/org.flat.App/current/files/bin"), QByteArray(500, 'f'));
-        writeFile(home.cache(QStringLiteral("ToolWin/state")), "1234567");
+        writeTestFile(flatpakRoot + QStringLiteral("/exports/share/applications/org.flat.App.desktop"), app + "Name=Flat\n");
+        writeTestFile(flatpakRoot + QStringLiteral("/app/org.flat.App/current/files/bin"), QByteArray(500, 'f'));
+        writeTestFile(home.cache(QStringLiteral("ToolWin/state")), "1234567");
     }
 };
 
@@ -593,7 +582,7 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
 {
     for (const bool withAppImages : {true, false}) {
         ApplicationTree tree(withAppImages);
-        const Service service(tree.home.environment);
+        const UninstallerService service(tree.home.environment);
         QList<std::pair<double, QString>> reports;
         const QList<InstalledAppItem> apps = service.scanInstalledAppsNow(
             [&](double fraction, const QString &text) { reports.append({fraction, text}); });
@@ -630,7 +619,7 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
         EXPECT_TRUE(tool->aliases.contains(QStringLiteral("  ")));
         EXPECT_TRUE(tool->aliases.contains(QStringLiteral("tool-bin")));
         EXPECT_FALSE(tool->aliases.contains(QStringLiteral("env")));
-        EXPECT_EQ(pathsOf(tool->residuals), QStringList{tree.home.cache(QStringLiteral("ToolWin"))});
+        EXPECT_EQ(appUninstallerServicePathsOf(tool->residuals), QStringList{tree.home.cache(QStringLiteral("ToolWin"))});
         EXPECT_EQ(tool->iconURL, tree.icons + QStringLiteral("/hicolor/48x48/apps/demo-icon.png"));
 
         const InstalledAppItem *flat = named(apps, QStringLiteral("Flat"));
@@ -647,7 +636,7 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
             EXPECT_EQ(viewer->version, QStringLiteral("1.2"));
             EXPECT_TRUE(viewer->aliases.contains(QStringLiteral("viewer"))); // the lending entry's id
             EXPECT_EQ(viewer->mainSize, 2000);
-            EXPECT_EQ(pathsOf(viewer->residuals), QStringList{tree.user + QStringLiteral("/viewer.desktop")});
+            EXPECT_EQ(appUninstallerServicePathsOf(viewer->residuals), QStringList{tree.user + QStringLiteral("/viewer.desktop")});
             EXPECT_EQ(named(apps, QStringLiteral("Bare"))->version, QString());
         } else {
             EXPECT_EQ(viewer->appURL, tree.user + QStringLiteral("/viewer.desktop"));
@@ -660,7 +649,7 @@ TEST(AppUninstallerScan, ChineseModeAndDisplayNameRules)
 {
     ApplicationTree tree;
     tree.home.environment.chinese = true;
-    const QList<InstalledAppItem> apps = Service(tree.home.environment).scanInstalledAppsNow({});
+    const QList<InstalledAppItem> apps = UninstallerService(tree.home.environment).scanInstalledAppsNow({});
     EXPECT_TRUE(named(apps, QStringLiteral("演示")));
     EXPECT_TRUE(named(apps, QStringLiteral("Werkzeug")));
 
@@ -677,7 +666,7 @@ TEST(AppUninstallerScan, ChineseModeAndDisplayNameRules)
         {{QStringLiteral(" \n"), QString()}, false, QStringLiteral("file")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Service::chooseDisplayName(c.candidates, QStringLiteral("file"), c.chinese), c.expected);
+        EXPECT_EQ(UninstallerService::chooseDisplayName(c.candidates, QStringLiteral("file"), c.chinese), c.expected);
 }
 
 TEST(AppUninstallerScan, RealDpkgQueryVersionsASystemEntry)
@@ -690,7 +679,7 @@ TEST(AppUninstallerScan, RealDpkgQueryVersionsASystemEntry)
     home.environment.applications.systemEntries = {QStringLiteral("/usr/share/applications")};
     home.environment.applications.userEntries.clear();
     home.environment.applications.flatpakRoots.clear();
-    const QList<InstalledAppItem> apps = Service(home.environment).scanInstalledAppsNow({});
+    const QList<InstalledAppItem> apps = UninstallerService(home.environment).scanInstalledAppsNow({});
     int versioned = 0;
     for (const InstalledAppItem &app : apps) {
         EXPECT_TRUE(app.isSystemApp) << app.appURL.toStdString();
@@ -702,7 +691,7 @@ TEST(AppUninstallerScan, RealDpkgQueryVersionsASystemEntry)
 TEST(AppUninstallerEngine, FlatpakGoesThroughFlatpak)
 {
     ApplicationTree tree;
-    const Service service(tree.home.environment);
+    const UninstallerService service(tree.home.environment);
     const QList<InstalledAppItem> apps = service.scanInstalledAppsNow({});
     const InstalledAppItem *flat = named(apps, QStringLiteral("Flat"));
     ASSERT_TRUE(flat);
@@ -720,13 +709,13 @@ TEST(AppUninstallerService, RunsOnItsThreadAndAnswersOnTheReceiversThread)
 {
     UninstallerHome home;
     const AppResidualItem cache = leftover(home.cache(QStringLiteral("Threaded")), 3);
-    writeFile(cache.url, "abc");
-    Service service(home.environment);
+    writeTestFile(cache.url, "abc");
+    UninstallerService service(home.environment);
     QObject receiver;
     std::optional<UninstallResult> outcome;
     QThread *progressThread = nullptr;
     QEventLoop loop;
-    service.uninstall(application(home, {cache}), idsOf({cache}), true, &receiver,
+    service.uninstall(application(home, {cache}), appUninstallerServiceIdsOf({cache}), true, &receiver,
                       [&](const QString &) { progressThread = QThread::currentThread(); },
                       [&](const UninstallResult &result) {
                           EXPECT_EQ(QThread::currentThread(), receiver.thread());
@@ -783,7 +772,7 @@ TEST(AppUninstallerRunning, QuitGoesOverTheBusOnlyToAnOwnedName)
 
         UninstallerHome home;
         home.environment.busAddress = address;
-        const Service service(home.environment);
+        const UninstallerService service(home.environment);
         EXPECT_FALSE(service.terminateRunningApp(QStringLiteral("org.example.NotOnTheBus"), std::nullopt));
         EXPECT_TRUE(service.terminateRunningApp(QStringLiteral("org.example.Bus-App"), std::nullopt));
         QEventLoop loop;
@@ -810,7 +799,7 @@ TEST(AppUninstallerScan, EqualTotalsKeepTheListingOrder)
     QStringList expected;
     for (int i = 0; i < 40; ++i) {
         const QString name = QStringLiteral("same%1").arg(i, 2, 10, QLatin1Char('0'));
-        writeFile(folders.appImages + QLatin1Char('/') + name + QStringLiteral(".AppImage"), QByteArray(i % 3 ? 64 : 128, 'x'));
+        writeTestFile(folders.appImages + QLatin1Char('/') + name + QStringLiteral(".AppImage"), QByteArray(i % 3 ? 64 : 128, 'x'));
         if (i % 3 == 0)
             expected << name;
     }
@@ -819,7 +808,7 @@ TEST(AppUninstallerScan, EqualTotalsKeepTheListingOrder)
             expected << QStringLiteral("same%1").arg(i, 2, 10, QLatin1Char('0'));
     }
     QStringList names;
-    for (const InstalledAppItem &app : Service(home.environment).scanInstalledAppsNow({}))
+    for (const InstalledAppItem &app : UninstallerService(home.environment).scanInstalledAppsNow({}))
         names << app.name;
     EXPECT_EQ(names, expected);
 }

@@ -9,6 +9,8 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/appuninstaller/MacAppUninstallerViewModel.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "support/TestTexts.h"
+#include "support/EventWait.h"
 
 namespace {
 
@@ -19,7 +21,7 @@ AppResidualItem residual(const QString &path, qint64 size)
     return AppResidualItem(path, path.section(QLatin1Char('/'), -1), size, AppResidualType::caches, true);
 }
 
-InstalledAppItem app(const QString &name, qint64 mainSize, const QList<AppResidualItem> &residuals = {},
+InstalledAppItem appUninstallerViewModelApp(const QString &name, qint64 mainSize, const QList<AppResidualItem> &residuals = {},
                      const std::optional<QString> &bundleId = std::nullopt, const QStringList &aliases = {},
                      const QString &file = {})
 {
@@ -27,14 +29,6 @@ InstalledAppItem app(const QString &name, qint64 mainSize, const QList<AppResidu
     return InstalledAppItem(name, fileName, QStringLiteral("1.0"), bundleId,
                             QStringLiteral("/apps/") + fileName + QStringLiteral(".desktop"), std::nullopt, aliases,
                             mainSize, residuals, false);
-}
-
-void waitFor(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(condition());
 }
 
 // Scans hand back `scanned` with the given progress; uninstalls wait for `finish`.
@@ -68,17 +62,12 @@ struct FakeService
 };
 
 // The names in order, joined by "|".
-std::string names(const QList<InstalledAppItem> &list)
+std::string appUninstallerViewModelNames(const QList<InstalledAppItem> &list)
 {
     QStringList result;
     for (const InstalledAppItem &item : list)
         result << item.name;
     return result.join(QLatin1Char('|')).toStdString();
-}
-
-QString s(const char *text)
-{
-    return QString::fromUtf8(text);
 }
 
 struct Loaded
@@ -94,7 +83,7 @@ struct Loaded
     void load()
     {
         model.loadInstalledApps();
-        waitFor([this] { return !model.isLoading; });
+        assertEventually([this] { return !model.isLoading; });
     }
 };
 
@@ -107,16 +96,16 @@ TEST(AppUninstallerViewModel, StartsScanningAndAppliesQueuedProgress)
     EXPECT_EQ(model.progressText, AppLocalization::string(QStringLiteral("app-uninstaller.scanning")));
     model.loadInstalledApps();
     EXPECT_EQ(model.progressRatio, 0.0); // progress arrives queued
-    waitFor([&] { return model.progressText == QStringLiteral("half"); });
+    assertEventually([&] { return model.progressText == QStringLiteral("half"); });
     EXPECT_EQ(model.progressRatio, 0.5);
 }
 
 TEST(AppUninstallerViewModel, SearchMatchesNamesFilesIdsAndAliases)
 {
     const QList<InstalledAppItem> apps = {
-        app(QStringLiteral("Alpha Editor"), 300, {}, QStringLiteral("org.example.Alpha")),
-        app(QStringLiteral("Beta"), 200, {}, QStringLiteral("org.example.BetaTool")),
-        app(QStringLiteral("Gamma"), 100, {}, std::nullopt, {QStringLiteral("Zeichner")}),
+        appUninstallerViewModelApp(QStringLiteral("Alpha Editor"), 300, {}, QStringLiteral("org.example.Alpha")),
+        appUninstallerViewModelApp(QStringLiteral("Beta"), 200, {}, QStringLiteral("org.example.BetaTool")),
+        appUninstallerViewModelApp(QStringLiteral("Gamma"), 100, {}, std::nullopt, {QStringLiteral("Zeichner")}),
     };
     Loaded loaded(apps);
     const struct
@@ -134,7 +123,7 @@ TEST(AppUninstallerViewModel, SearchMatchesNamesFilesIdsAndAliases)
     };
     for (const auto &c : cases) {
         loaded.model.searchText = c.query;
-        EXPECT_EQ(names(loaded.model.filteredApps()), c.expected) << c.query.toStdString();
+        EXPECT_EQ(appUninstallerViewModelNames(loaded.model.filteredApps()), c.expected) << c.query.toStdString();
     }
     loaded.model.searchText = QStringLiteral("alpha");
     EXPECT_EQ(loaded.model.apps.size(), 3);
@@ -144,23 +133,23 @@ TEST(AppUninstallerViewModel, SearchMatchesNamesFilesIdsAndAliases)
 TEST(AppUninstallerViewModel, SortsBySizeStablyOrByNaturalName)
 {
     const QList<InstalledAppItem> apps = {
-        app(QStringLiteral("App 10"), 100, {residual(QStringLiteral("/h/.cache/a10"), 50)}),
-        app(QStringLiteral("app 2"), 150),
-        app(QStringLiteral("App 1"), 150),
-        app(QStringLiteral("Big"), 900),
+        appUninstallerViewModelApp(QStringLiteral("App 10"), 100, {residual(QStringLiteral("/h/.cache/a10"), 50)}),
+        appUninstallerViewModelApp(QStringLiteral("app 2"), 150),
+        appUninstallerViewModelApp(QStringLiteral("App 1"), 150),
+        appUninstallerViewModelApp(QStringLiteral("Big"), 900),
     };
     Loaded loaded(apps);
-    EXPECT_EQ(names(loaded.model.filteredApps()), "Big|App 10|app 2|App 1");
+    EXPECT_EQ(appUninstallerViewModelNames(loaded.model.filteredApps()), "Big|App 10|app 2|App 1");
     loaded.model.searchText = QStringLiteral("app");
     loaded.model.sortDescendingSize = false;
-    EXPECT_EQ(names(loaded.model.filteredApps()), "App 1|app 2|App 10");
+    EXPECT_EQ(appUninstallerViewModelNames(loaded.model.filteredApps()), "App 1|app 2|App 10");
     loaded.model.sortDescendingSize = true;
-    EXPECT_EQ(names(loaded.model.filteredApps()), "App 10|app 2|App 1");
+    EXPECT_EQ(appUninstallerViewModelNames(loaded.model.filteredApps()), "App 10|app 2|App 1");
 }
 
 TEST(AppUninstallerViewModel, ReloadSelectsEveryLeftoverAgain)
 {
-    const InstalledAppItem item = app(QStringLiteral("Alpha"), 10,
+    const InstalledAppItem item = appUninstallerViewModelApp(QStringLiteral("Alpha"), 10,
                                       {residual(QStringLiteral("/h/.cache/alpha"), 5),
                                        residual(QStringLiteral("/h/.config/alpha"), 5)});
     Loaded loaded({item});
@@ -172,16 +161,16 @@ TEST(AppUninstallerViewModel, ReloadSelectsEveryLeftoverAgain)
 
 TEST(AppUninstallerViewModel, RunningByIdOrByPath)
 {
-    const InstalledAppItem byId = app(QStringLiteral("Alpha"), 1, {}, QStringLiteral("Org.Example.Alpha"));
-    const InstalledAppItem byPath = app(QStringLiteral("Beta"), 1, {}, QStringLiteral("org.example.beta"));
-    const InstalledAppItem idle = app(QStringLiteral("Gamma"), 1);
+    const InstalledAppItem byId = appUninstallerViewModelApp(QStringLiteral("Alpha"), 1, {}, QStringLiteral("Org.Example.Alpha"));
+    const InstalledAppItem byPath = appUninstallerViewModelApp(QStringLiteral("Beta"), 1, {}, QStringLiteral("org.example.beta"));
+    const InstalledAppItem idle = appUninstallerViewModelApp(QStringLiteral("Gamma"), 1);
     FakeService service;
     service.scanned = {byId, byPath, idle};
     service.running.bundleIds = {QStringLiteral("org.example.alpha")};
     service.running.paths = {byPath.appURL};
     Model model(service.backend());
     model.loadInstalledApps();
-    waitFor([&] { return !model.isLoading; });
+    assertEventually([&] { return !model.isLoading; });
     EXPECT_TRUE(model.isAppRunning(byId));
     EXPECT_TRUE(model.isAppRunning(byPath));
     EXPECT_FALSE(model.isAppRunning(idle));
@@ -189,7 +178,7 @@ TEST(AppUninstallerViewModel, RunningByIdOrByPath)
 
 TEST(AppUninstallerViewModel, TogglingStartsFromTheEffectiveSelection)
 {
-    const InstalledAppItem item = app(QStringLiteral("Alpha"), 10,
+    const InstalledAppItem item = appUninstallerViewModelApp(QStringLiteral("Alpha"), 10,
                                       {residual(QStringLiteral("/h/a"), 1), residual(QStringLiteral("/h/b"), 1)});
     FakeService service;
     Model model(service.backend());
@@ -202,9 +191,9 @@ TEST(AppUninstallerViewModel, TogglingStartsFromTheEffectiveSelection)
 
 TEST(AppUninstallerViewModel, OneCardOpenAndNoneWithoutLeftovers)
 {
-    const InstalledAppItem a = app(QStringLiteral("Alpha"), 1, {residual(QStringLiteral("/h/a"), 1)});
-    const InstalledAppItem b = app(QStringLiteral("Beta"), 1, {residual(QStringLiteral("/h/b"), 1)});
-    const InstalledAppItem bare = app(QStringLiteral("Bare"), 1);
+    const InstalledAppItem a = appUninstallerViewModelApp(QStringLiteral("Alpha"), 1, {residual(QStringLiteral("/h/a"), 1)});
+    const InstalledAppItem b = appUninstallerViewModelApp(QStringLiteral("Beta"), 1, {residual(QStringLiteral("/h/b"), 1)});
+    const InstalledAppItem bare = appUninstallerViewModelApp(QStringLiteral("Bare"), 1);
     FakeService service;
     Model model(service.backend());
     model.toggleExpanded(a.id);
@@ -235,13 +224,13 @@ TEST(AppUninstallerViewModel, FileNameTagRule)
         {"Photo Viewer", "org.example.Viewer", "org.example.Viewer", true, "org.example.Viewer"},
     };
     for (const auto &c : cases) {
-        InstalledAppItem item = app(s(c.name), 1);
+        InstalledAppItem item = appUninstallerViewModelApp(s(c.name), 1);
         item.bundleFileName = s(c.file);
         item.appURL = QStringLiteral("/apps/") + s(c.appFile);
         EXPECT_EQ(Model::shouldShowFileNameTag(item), c.shown) << c.name;
         EXPECT_EQ(Model::fileNameTag(item), s(c.tag)) << c.name;
     }
-    InstalledAppItem tagged = app(QStringLiteral("Photo Viewer"), 1, {}, std::nullopt, {}, QStringLiteral("pv"));
+    InstalledAppItem tagged = appUninstallerViewModelApp(QStringLiteral("Photo Viewer"), 1, {}, std::nullopt, {}, QStringLiteral("pv"));
     FakeService service;
     Model model(service.backend());
     EXPECT_TRUE(model.confirmMessage(tagged).startsWith(QStringLiteral("Photo Viewer (pv.desktop) ")));
@@ -252,7 +241,7 @@ TEST(AppUninstallerViewModel, ConfirmMessageCountsTheSelectionAndWarnsWhenRunnin
     QList<AppResidualItem> leftovers;
     for (int i = 0; i < 5; ++i)
         leftovers << residual(QStringLiteral("/h/r%1").arg(i), 1000);
-    const InstalledAppItem item = app(QStringLiteral("Alpha"), 5000, leftovers, QStringLiteral("org.example.alpha"));
+    const InstalledAppItem item = appUninstallerViewModelApp(QStringLiteral("Alpha"), 5000, leftovers, QStringLiteral("org.example.alpha"));
     FakeService service;
     Model model(service.backend());
     model.apps = {item};
@@ -280,7 +269,7 @@ struct FlowCase
 
 TEST(AppUninstallerViewModel, UninstallFlow)
 {
-    const InstalledAppItem item = app(QStringLiteral("Alpha"), 100,
+    const InstalledAppItem item = appUninstallerViewModelApp(QStringLiteral("Alpha"), 100,
                                       {residual(QStringLiteral("/h/a"), 10), residual(QStringLiteral("/h/b"), 20)});
     const auto result = [&](bool deleted, QList<AppResidualItem> removed, QList<AppResidualItem> failed) {
         UninstallResult r;
@@ -304,7 +293,7 @@ TEST(AppUninstallerViewModel, UninstallFlow)
     };
     for (const FlowCase &c : cases) {
         SCOPED_TRACE(c.what);
-        Loaded loaded({item, app(QStringLiteral("Beta"), 1)});
+        Loaded loaded({item, appUninstallerViewModelApp(QStringLiteral("Beta"), 1)});
         Model &model = loaded.model;
         if (!c.mapEntry)
             model.selectedResidualMap.remove(item.id);
@@ -326,7 +315,7 @@ TEST(AppUninstallerViewModel, UninstallFlow)
         EXPECT_EQ(model.uninstallProgressStep,
                   AppLocalization::format(QStringLiteral("app-uninstaller.preparing-uninstall"), {item.name}));
         loaded.service.progress(QStringLiteral("step one"));
-        waitFor([&] { return model.uninstallProgressStep == QStringLiteral("step one"); });
+        assertEventually([&] { return model.uninstallProgressStep == QStringLiteral("step one"); });
 
         // The foreground return under the overlay leaves the list and its selection alone.
         model.autoRefresh();

@@ -15,20 +15,13 @@
 #include "features/organization/appuninstaller/AppIconThumbnailView.h"
 #include "features/organization/appuninstaller/MacAppUninstallerView.h"
 #include "platform/ui/PromptDialogs.h"
+#include "support/EventWait.h"
 
 namespace {
 
 using Model = MacAppUninstallerViewModel;
 
-void waitFor(const std::function<bool()> &condition)
-{
-    const QDeadlineTimer deadline(5000);
-    while (!condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_TRUE(condition());
-}
-
-InstalledAppItem app(const QString &name, qint64 size, int leftovers, bool system = false)
+InstalledAppItem appUninstallerViewApp(const QString &name, qint64 size, int leftovers, bool system = false)
 {
     QList<AppResidualItem> residuals;
     for (int i = 0; i < leftovers; ++i)
@@ -39,14 +32,14 @@ InstalledAppItem app(const QString &name, qint64 size, int leftovers, bool syste
                             residuals, system);
 }
 
-struct Screen
+struct UninstallerScreen
 {
     QList<InstalledAppItem> scanned;
     MacAppUninstallerService::RunningApps running;
     std::optional<UninstallResult> result;
     std::unique_ptr<MacAppUninstallerView> view;
 
-    explicit Screen(const QList<InstalledAppItem> &apps) : scanned(apps)
+    explicit UninstallerScreen(const QList<InstalledAppItem> &apps) : scanned(apps)
     {
         Model::Backend backend;
         backend.runningApps = [this] { return running; };
@@ -62,7 +55,7 @@ struct Screen
         view = std::make_unique<MacAppUninstallerView>(backend);
         view->resize(820, 900);
         view->show();
-        waitFor([this] { return !view->model().isLoading; });
+        assertEventually([this] { return !view->model().isLoading; });
     }
     QList<QWidget *> cards() const { return view->findChildren<QWidget *>(QStringLiteral("appCard")); }
     QWidget *card(const QString &name) const
@@ -76,13 +69,13 @@ struct Screen
 
 TEST(AppUninstallerView, CardsShowBadgesSwitchesAndPanels)
 {
-    InstalledAppItem system = app(QStringLiteral("Sys"), 300, 1, true);
+    InstalledAppItem system = appUninstallerViewApp(QStringLiteral("Sys"), 300, 1, true);
     system.bundleId = QStringLiteral("org.sys");
-    Screen screen({system, app(QStringLiteral("Alpha"), 200, 2), app(QStringLiteral("Bare"), 100, 0)});
+    UninstallerScreen screen({system, appUninstallerViewApp(QStringLiteral("Alpha"), 200, 2), appUninstallerViewApp(QStringLiteral("Bare"), 100, 0)});
     screen.running.bundleIds = {QStringLiteral("org.sys")};
     screen.running.paths = {QStringLiteral("/apps/Bare.desktop")}; // running by its path alone
     screen.view->model().loadInstalledApps();
-    waitFor([&] { return !screen.view->model().isLoading; });
+    assertEventually([&] { return !screen.view->model().isLoading; });
     ASSERT_EQ(screen.cards().size(), 3);
     QWidget *sys = screen.card(QStringLiteral("Sys"));
     EXPECT_TRUE(sys->findChild<QLabel *>(QStringLiteral("systemBadge")));
@@ -105,10 +98,10 @@ TEST(AppUninstallerView, CardsShowBadgesSwitchesAndPanels)
 
 TEST(AppUninstallerView, EmptyScanAndEmptySearchLookTheSame)
 {
-    Screen empty({});
-    Screen searched({app(QStringLiteral("Alpha"), 1, 0)});
+    UninstallerScreen empty({});
+    UninstallerScreen searched({appUninstallerViewApp(QStringLiteral("Alpha"), 1, 0)});
     searched.view->findChild<QLineEdit *>(QStringLiteral("uninstallerSearch"))->setText(QStringLiteral("zzz"));
-    for (Screen *screen : {&empty, &searched}) {
+    for (UninstallerScreen *screen : {&empty, &searched}) {
         EXPECT_TRUE(screen->cards().isEmpty());
         EXPECT_TRUE(screen->view->findChild<QWidget *>(QStringLiteral("uninstallerSearch"))->isVisible());
     }
@@ -116,8 +109,8 @@ TEST(AppUninstallerView, EmptyScanAndEmptySearchLookTheSame)
 
 TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClicked)
 {
-    const InstalledAppItem alpha = app(QStringLiteral("Alpha"), 200, 2);
-    Screen screen({alpha});
+    const InstalledAppItem alpha = appUninstallerViewApp(QStringLiteral("Alpha"), 200, 2);
+    UninstallerScreen screen({alpha});
     UninstallResult kept;
     kept.appName = alpha.name;
     kept.appURL = alpha.appURL;
@@ -126,7 +119,7 @@ TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClick
     screen.result = kept;
     PromptDialogs::queueConfirmAnswer(true);
     screen.card(QStringLiteral("Alpha"))->findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
-    waitFor([&] { return screen.view->model().uninstallResult.has_value(); });
+    assertEventually([&] { return screen.view->model().uninstallResult.has_value(); });
     const auto confirmation = PromptDialogs::lastAnsweredConfirmation();
     ASSERT_TRUE(confirmation);
     EXPECT_EQ(confirmation->confirm, AppLocalization::string(QStringLiteral("app-uninstaller.move-to-trash-action")));
@@ -156,7 +149,7 @@ TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClick
     PromptDialogs::queueConfirmAnswer(true);
     screen.card(QStringLiteral("Alpha"))->findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
     // The closed modal fades out and goes.
-    waitFor([&] {
+    assertEventually([&] {
         return screen.view->model().uninstallResult.has_value()
             && screen.view->findChildren<QWidget *>(QStringLiteral("uninstallResultCard")).size() == 1;
     });
@@ -197,7 +190,7 @@ TEST(AppIconThumbnailView, DecodesSmallOrKeepsTheTile)
     EXPECT_FALSE(decoded.isNull());
 
     AppIconThumbnailView view(big, QStringLiteral("A"));
-    waitFor([&] { return !view.image().isNull(); });
+    assertEventually([&] { return !view.image().isNull(); });
     view.setIconURL(broken);
     EXPECT_TRUE(view.image().isNull()); // the tile until the new icon arrives
     view.applyDecoded(big, decoded);     // a stale result for the old path

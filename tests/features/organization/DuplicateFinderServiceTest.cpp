@@ -23,7 +23,7 @@
 
 namespace {
 
-QString write(const QString &path, const QByteArray &bytes)
+QString writeFinderFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -39,7 +39,7 @@ void setModified(const QString &path, qint64 seconds)
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-QStringList pathsOf(const DuplicateGroup &group)
+QStringList duplicateFinderServicePathsOf(const DuplicateGroup &group)
 {
     QStringList paths;
     for (const DiskFileItem &file : group.files)
@@ -92,7 +92,7 @@ protected:
 TEST_F(DuplicateScan, DistinctSizesReadNoContentAndReportOnlyTheWalk)
 {
     for (int i = 0; i < 150; ++i)
-        write(path(QStringLiteral("d%1/f%2").arg(i % 7).arg(i)), QByteArray(1024 + i, 'x'));
+        writeFinderFile(path(QStringLiteral("d%1/f%2").arg(i % 7).arg(i)), QByteArray(1024 + i, 'x'));
     EXPECT_TRUE(scan().isEmpty());
     EXPECT_EQ(hashes->load(), 0);
     ASSERT_EQ(reports.size(), 1);
@@ -105,11 +105,11 @@ TEST_F(DuplicateScan, GroupsIdenticalContentAndHashesEverySameSizeFile)
     const QByteArray content(2048, 'a');
     QByteArray decoy = content;
     decoy[2047] = 'b';
-    write(path(QStringLiteral("a.bin")), content);
-    write(path(QStringLiteral("sub/b.bin")), content);
-    write(path(QStringLiteral("sub/deeper/c.bin")), content);
-    write(path(QStringLiteral("decoy.bin")), decoy);
-    write(path(QStringLiteral("lonely.bin")), QByteArray(4096, 'z'));
+    writeFinderFile(path(QStringLiteral("a.bin")), content);
+    writeFinderFile(path(QStringLiteral("sub/b.bin")), content);
+    writeFinderFile(path(QStringLiteral("sub/deeper/c.bin")), content);
+    writeFinderFile(path(QStringLiteral("decoy.bin")), decoy);
+    writeFinderFile(path(QStringLiteral("lonely.bin")), QByteArray(4096, 'z'));
 
     const QList<DuplicateGroup> groups = scan();
     ASSERT_EQ(groups.size(), 1);
@@ -119,7 +119,7 @@ TEST_F(DuplicateScan, GroupsIdenticalContentAndHashesEverySameSizeFile)
     EXPECT_EQ(groups.first().fileSize, 2048);
     EXPECT_EQ(groups.first().hash.size(), 64);
     EXPECT_EQ(groups.first().id, groups.first().hash);
-    EXPECT_FALSE(pathsOf(groups.first()).contains(path(QStringLiteral("decoy.bin"))));
+    EXPECT_FALSE(duplicateFinderServicePathsOf(groups.first()).contains(path(QStringLiteral("decoy.bin"))));
     EXPECT_EQ(hashes->load(), 4);
     ASSERT_EQ(reports.size(), 4);
     EXPECT_EQ(reports.last().fraction, 1.0);
@@ -138,8 +138,8 @@ TEST_F(DuplicateScan, MinimumSizeIsInclusive)
     for (const auto &c : cases) {
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
-        write(path(QStringLiteral("one")), QByteArray(c.size, 'q'));
-        write(path(QStringLiteral("two")), QByteArray(c.size, 'q'));
+        writeFinderFile(path(QStringLiteral("one")), QByteArray(c.size, 'q'));
+        writeFinderFile(path(QStringLiteral("two")), QByteArray(c.size, 'q'));
         const QList<DuplicateGroup> groups = scan(c.minimum);
         ASSERT_EQ(groups.size(), c.expectedGroups) << c.minimum << " " << c.size;
         if (!groups.isEmpty()) {
@@ -152,14 +152,14 @@ TEST_F(DuplicateScan, MinimumSizeIsInclusive)
 TEST_F(DuplicateScan, HiddenEntriesLinksSpecialFilesAndPackageInsidesNeverGroup)
 {
     const QByteArray content(3000, 'h');
-    const QString a = write(path(QStringLiteral("a.txt")), content);
-    const QString b = write(path(QStringLiteral("b.txt")), content);
-    write(path(QStringLiteral(".hidden.txt")), content);
-    write(path(QStringLiteral(".cache/c.txt")), content);
-    write(path(QStringLiteral(".DS_Store")), content);
-    write(path(QStringLiteral("sub/.DS_Store")), content);
-    write(path(QStringLiteral("X.app/Contents/d.txt")), content);
-    write(path(QStringLiteral("Y.Bundle/e.txt")), content);
+    const QString a = writeFinderFile(path(QStringLiteral("a.txt")), content);
+    const QString b = writeFinderFile(path(QStringLiteral("b.txt")), content);
+    writeFinderFile(path(QStringLiteral(".hidden.txt")), content);
+    writeFinderFile(path(QStringLiteral(".cache/c.txt")), content);
+    writeFinderFile(path(QStringLiteral(".DS_Store")), content);
+    writeFinderFile(path(QStringLiteral("sub/.DS_Store")), content);
+    writeFinderFile(path(QStringLiteral("X.app/Contents/d.txt")), content);
+    writeFinderFile(path(QStringLiteral("Y.Bundle/e.txt")), content);
     ASSERT_EQ(
         ::symlink(QFile::encodeName(a).constData(), QFile::encodeName(path(QStringLiteral("link.txt"))).constData()),
         0);
@@ -167,7 +167,7 @@ TEST_F(DuplicateScan, HiddenEntriesLinksSpecialFilesAndPackageInsidesNeverGroup)
 
     const QList<DuplicateGroup> groups = scan(0);
     ASSERT_EQ(groups.size(), 1);
-    QStringList found = pathsOf(groups.first());
+    QStringList found = duplicateFinderServicePathsOf(groups.first());
     found.sort();
     EXPECT_EQ(found, (QStringList { a, b }));
 }
@@ -177,7 +177,7 @@ TEST_F(DuplicateScan, FilesAreOldestFirstAndEqualDatesKeepWalkOrder)
     const QByteArray content(1500, 'm');
     QStringList files;
     for (const char *name : { "p", "q", "r", "s" })
-        files << write(path(QString::fromLatin1(name)), content);
+        files << writeFinderFile(path(QString::fromLatin1(name)), content);
     for (const QString &file : std::as_const(files))
         setModified(file, 1'700'000'000);
     setModified(files.at(2), 1'600'000'000);
@@ -193,15 +193,15 @@ TEST_F(DuplicateScan, FilesAreOldestFirstAndEqualDatesKeepWalkOrder)
 
     const QList<DuplicateGroup> groups = scan();
     ASSERT_EQ(groups.size(), 1);
-    EXPECT_EQ(pathsOf(groups.first()), walkOrder);
+    EXPECT_EQ(duplicateFinderServicePathsOf(groups.first()), walkOrder);
 }
 
 TEST_F(DuplicateScan, AFileGoneBeforeItsDigestLeavesItsGroup)
 {
-    write(path(QStringLiteral("one")), QByteArray(1200, 'g'));
-    write(path(QStringLiteral("two")), QByteArray(1200, 'g'));
-    write(path(QStringLiteral("keep1")), QByteArray(1300, 'k'));
-    write(path(QStringLiteral("keep2")), QByteArray(1300, 'k'));
+    writeFinderFile(path(QStringLiteral("one")), QByteArray(1200, 'g'));
+    writeFinderFile(path(QStringLiteral("two")), QByteArray(1200, 'g'));
+    writeFinderFile(path(QStringLiteral("keep1")), QByteArray(1300, 'k'));
+    writeFinderFile(path(QStringLiteral("keep2")), QByteArray(1300, 'k'));
     const auto hasher = [](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
         if (file.name == QLatin1String("one"))
             QFile::remove(file.url);
@@ -216,7 +216,7 @@ TEST_F(DuplicateScan, AFileGoneBeforeItsDigestLeavesItsGroup)
 TEST_F(DuplicateScan, CancellingDuringDigestsEndsWithoutGroups)
 {
     for (int i = 0; i < 4; ++i)
-        write(path(QStringLiteral("c%1").arg(i)), QByteArray(70000, 'c'));
+        writeFinderFile(path(QStringLiteral("c%1").arg(i)), QByteArray(70000, 'c'));
     const CancellationToken cancel;
     int chunks = 0;
     // Cancelled inside the first file, between its chunks.
@@ -233,11 +233,11 @@ TEST_F(DuplicateScan, CancellingDuringDigestsEndsWithoutGroups)
 
 TEST_F(DuplicateScan, HardLinksAreOneFileNotCopies)
 {
-    const QString original = write(path(QStringLiteral("original")), QByteArray(5000, 'l'));
+    const QString original = writeFinderFile(path(QStringLiteral("original")), QByteArray(5000, 'l'));
     ASSERT_EQ(
         ::link(QFile::encodeName(original).constData(), QFile::encodeName(path(QStringLiteral("linked"))).constData()),
         0);
-    write(path(QStringLiteral("copy")), QByteArray(5000, 'l'));
+    writeFinderFile(path(QStringLiteral("copy")), QByteArray(5000, 'l'));
     const QList<DuplicateGroup> groups = scan();
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups.first().files.size(), 2);
@@ -251,8 +251,8 @@ TEST_F(DuplicateScan, AnUnwalkableFolderIsAnUnreadableFileError)
 
 TEST_F(DuplicateScan, TrashFilesCountsMovedAndFailedAndWritesTrashInfo)
 {
-    const QString a = write(path(QStringLiteral("t/a.dat")), "aaa");
-    const QString b = write(path(QStringLiteral("t/b.dat")), "bbb");
+    const QString a = writeFinderFile(path(QStringLiteral("t/a.dat")), "aaa");
+    const QString b = writeFinderFile(path(QStringLiteral("t/b.dat")), "bbb");
     const DiskDuplicateFinderService::TrashResult result
         = DiskDuplicateFinderService().trashFiles({ path(QStringLiteral("t/gone.dat")), a, b });
     EXPECT_EQ(result.successCount, 2);
@@ -280,12 +280,12 @@ TEST_F(DuplicateScan, TrashSelectionSkipsGroupsWhoseKeptCopyChangedAndFilesThatC
     } cases[] = {
         { "untouched", [](const DuplicateGroup &) {}, 2, 0 },
         { "kept deleted", [](const DuplicateGroup &g) { QFile::remove(g.files.at(0).url); }, 0, 2 },
-        { "kept rewritten", [](const DuplicateGroup &g) { write(g.files.at(0).url, QByteArray(2000, 'x')); }, 0, 2 },
+        { "kept rewritten", [](const DuplicateGroup &g) { writeFinderFile(g.files.at(0).url, QByteArray(2000, 'x')); }, 0, 2 },
         { "selected touched", [](const DuplicateGroup &g) { setModified(g.files.at(1).url, 1'750'000'000); }, 1, 1 },
         { "selected replaced",
             [](const DuplicateGroup &g) {
                 QFile::remove(g.files.at(2).url);
-                write(g.files.at(2).url, QByteArray(2000, 'd'));
+                writeFinderFile(g.files.at(2).url, QByteArray(2000, 'd'));
             },
             1, 1 },
     };
@@ -293,7 +293,7 @@ TEST_F(DuplicateScan, TrashSelectionSkipsGroupsWhoseKeptCopyChangedAndFilesThatC
         QDir(dir.path()).removeRecursively();
         QDir().mkpath(dir.path());
         for (int i = 0; i < 3; ++i)
-            setModified(write(path(QStringLiteral("f%1").arg(i)), QByteArray(2000, 'd')), 1'600'000'000 + i);
+            setModified(writeFinderFile(path(QStringLiteral("f%1").arg(i)), QByteArray(2000, 'd')), 1'600'000'000 + i);
         const QList<DuplicateGroup> groups = scan();
         ASSERT_EQ(groups.size(), 1) << c.name;
         const QSet<QString> selected = DuplicateSelection::keepOne(groups, DuplicateSelection::Strategy::keepOldest);

@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr int timeoutMs = 30000;
+constexpr int duplicateFinderViewTimeoutMs = 30000;
 
-QString write(const QString &path, const QByteArray &bytes, qint64 modified = 0)
+QString writeDuplicateFile(const QString &path, const QByteArray &bytes, qint64 modified = 0)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -104,11 +104,11 @@ protected:
     }
     void waitForScan()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning(); }, duplicateFinderViewTimeoutMs));
     }
     void waitForTrash()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isTrashing(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isTrashing(); }, duplicateFinderViewTimeoutMs));
     }
     // The widget named `name` that the screen shows or is about to show: neither it nor a parent
     // was hidden (discarded sections are hidden at once and deleted later).
@@ -133,9 +133,9 @@ protected:
     QString makeDuplicates(const QString &name)
     {
         for (int i = 0; i < 3; ++i)
-            write(path(name + QStringLiteral("/big%1.bin").arg(i)), QByteArray(3000, 'b'), 1'600'000'000 + i);
+            writeDuplicateFile(path(name + QStringLiteral("/big%1.bin").arg(i)), QByteArray(3000, 'b'), 1'600'000'000 + i);
         for (int i = 0; i < 2; ++i)
-            write(path(name + QStringLiteral("/small%1.bin").arg(i)), QByteArray(2000, 's'), 1'600'000'000 + i);
+            writeDuplicateFile(path(name + QStringLiteral("/small%1.bin").arg(i)), QByteArray(2000, 's'), 1'600'000'000 + i);
         return path(name);
     }
 };
@@ -157,7 +157,7 @@ TEST_F(DuplicateFinderScreen, StartsWithTheFolderCardAndScansAChosenFolder)
     ASSERT_EQ(view->duplicateGroups().size(), 2);
 
     const QString second = path(QStringLiteral("second"));
-    write(second + QStringLiteral("/only.bin"), QByteArray(1500, 'o'));
+    writeDuplicateFile(second + QStringLiteral("/only.bin"), QByteArray(1500, 'o'));
     view->selectFolder(second);
     EXPECT_EQ(find<MiddleElidedLabel>(QStringLiteral("duplicate-folder-path"))->fullText(), second);
     EXPECT_TRUE(view->duplicateGroups().isEmpty());
@@ -189,7 +189,7 @@ TEST_F(DuplicateFinderScreen, PresetsTakeOnlyExistingFoldersAndDropsTakeTheFirst
 
     const QString a = makeDuplicates(QStringLiteral("a"));
     const QString b = makeDuplicates(QStringLiteral("b"));
-    const QString file = write(path(QStringLiteral("plain.txt")), "x");
+    const QString file = writeDuplicateFile(path(QStringLiteral("plain.txt")), "x");
     EXPECT_FALSE(view->dropUrls({}));
     EXPECT_TRUE(view->dropUrls({ QUrl::fromLocalFile(file) }));
     EXPECT_EQ(view->targetFolder(), QDir::cleanPath(downloads));
@@ -274,11 +274,11 @@ TEST_F(DuplicateFinderScreen, TheProtectRuleRefusesTheLastFileOfAGroup)
 TEST_F(DuplicateFinderScreen, BadgesMarkTheOldestAndOtherwiseTheNewest)
 {
     open();
-    write(path(QStringLiteral("b/A")), QByteArray(1500, 'n'), 1'600'000'000);
-    write(path(QStringLiteral("b/B")), QByteArray(1500, 'n'), 1'700'000'000);
-    write(path(QStringLiteral("b/C")), QByteArray(1500, 'n'), 1'700'000'000);
+    writeDuplicateFile(path(QStringLiteral("b/A")), QByteArray(1500, 'n'), 1'600'000'000);
+    writeDuplicateFile(path(QStringLiteral("b/B")), QByteArray(1500, 'n'), 1'700'000'000);
+    writeDuplicateFile(path(QStringLiteral("b/C")), QByteArray(1500, 'n'), 1'700'000'000);
     for (const char *name : { "P", "Q" })
-        write(path(QStringLiteral("b/same/%1").arg(QLatin1String(name))), QByteArray(1100, 's'), 1'650'000'000);
+        writeDuplicateFile(path(QStringLiteral("b/same/%1").arg(QLatin1String(name))), QByteArray(1100, 's'), 1'650'000'000);
     view->selectFolder(path(QStringLiteral("b")));
     waitForScan();
     ASSERT_EQ(view->duplicateGroups().size(), 2);
@@ -318,7 +318,7 @@ TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailur
 
     PromptDialogs::queueConfirmAnswer(false);
     view->requestTrash();
-    ASSERT_TRUE(QTest::qWaitFor([] { return PromptDialogs::queuedAnswerCount() == 0; }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return PromptDialogs::queuedAnswerCount() == 0; }, duplicateFinderViewTimeoutMs));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->isTrashing());
     EXPECT_EQ(view->duplicateGroups().size(), 2);
@@ -326,7 +326,7 @@ TEST_F(DuplicateFinderScreen, ATrashReportsMovedFilesAndTheirBytesAndNamesFailur
     QSignalSpy ended(view.get(), &DiskDuplicateFinderView::trashEnded);
     PromptDialogs::queueConfirmAnswer(true);
     view->requestTrash();
-    ASSERT_TRUE(ended.wait(timeoutMs));
+    ASSERT_TRUE(ended.wait(duplicateFinderViewTimeoutMs));
     ASSERT_TRUE(PromptDialogs::lastAnsweredConfirmation().has_value());
     EXPECT_EQ(PromptDialogs::lastAnsweredConfirmation()->message,
         AppLocalization::plural(QStringLiteral("duplicate.confirm-trash-desc"), 3, { qint64(3), size(8000) }));
@@ -389,13 +389,13 @@ TEST_F(DuplicateFinderScreen, ARescanKeepsOldResultsUntilNewOnesArrive)
     const QString folder = makeDuplicates(QStringLiteral("r"));
     view->selectFolder(folder);
     waitForScan();
-    write(folder + QStringLiteral("/more0"), QByteArray(4000, 'm'));
-    write(folder + QStringLiteral("/more1"), QByteArray(4000, 'm'));
+    writeDuplicateFile(folder + QStringLiteral("/more0"), QByteArray(4000, 'm'));
+    writeDuplicateFile(folder + QStringLiteral("/more1"), QByteArray(4000, 'm'));
     *armed = true;
     auto *rescan = find<QPushButton>(QStringLiteral("duplicate-rescan"));
     ASSERT_NE(rescan, nullptr);
     rescan->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, duplicateFinderViewTimeoutMs));
     EXPECT_TRUE(view->isScanning());
     EXPECT_EQ(view->duplicateGroups().size(), 2);
     ASSERT_NE(find<QPushButton>(QStringLiteral("duplicate-rescan")), nullptr);
@@ -411,8 +411,8 @@ TEST_F(DuplicateFinderScreen, ANewFolderDuringASlowScanShowsOnlyItsOwnGroups)
 {
     const QString slow = makeDuplicates(QStringLiteral("slow"));
     const QString fast = path(QStringLiteral("fast"));
-    write(fast + QStringLiteral("/x0"), QByteArray(1800, 'f'));
-    write(fast + QStringLiteral("/x1"), QByteArray(1800, 'f'));
+    writeDuplicateFile(fast + QStringLiteral("/x0"), QByteArray(1800, 'f'));
+    writeDuplicateFile(fast + QStringLiteral("/x1"), QByteArray(1800, 'f'));
     auto gate = std::make_shared<Gate>();
     open(DiskDuplicateFinderService([gate, slow](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
         if (file.url.startsWith(slow))
@@ -422,7 +422,7 @@ TEST_F(DuplicateFinderScreen, ANewFolderDuringASlowScanShowsOnlyItsOwnGroups)
     QList<int> shown;
     QObject::connect(view.get(), &DiskDuplicateFinderView::scanEnded, [&] { shown << view->duplicateGroups().size(); });
     view->selectFolder(slow);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, duplicateFinderViewTimeoutMs));
     view->selectFolder(fast);
     gate->release();
     waitForScan();

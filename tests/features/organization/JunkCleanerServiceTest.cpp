@@ -24,7 +24,7 @@
 
 namespace {
 
-using Service = MacJunkCleanerService;
+using JunkService = MacJunkCleanerService;
 
 struct Report
 {
@@ -44,7 +44,7 @@ QStringList namesIn(const JunkScanResult &result, JunkCategoryType category)
     return names;
 }
 
-std::optional<JunkItem> itemAt(const JunkScanResult &result, const QString &path)
+std::optional<JunkItem> junkCleanerServiceItemAt(const JunkScanResult &result, const QString &path)
 {
     for (const JunkGroup &group : result.groups) {
         for (const JunkItem &item : group.items) {
@@ -58,7 +58,7 @@ std::optional<JunkItem> itemAt(const JunkScanResult &result, const QString &path
 JunkScanResult scan(const JunkTestHome &home, const std::optional<QString> &folder = std::nullopt,
                     QList<Report> *reports = nullptr)
 {
-    const Service service(home.environment());
+    const JunkService service(home.environment());
     return service.scanJunkNow(folder, [reports](double fraction, const QString &text) {
         if (reports)
             reports->append({fraction, text});
@@ -66,7 +66,7 @@ JunkScanResult scan(const JunkTestHome &home, const std::optional<QString> &fold
 }
 
 // The item as a scan from `root` finds it: with what is there now.
-JunkItem found(JunkItem item, const QString &root)
+JunkItem junkCleanerServiceFound(JunkItem item, const QString &root)
 {
     item.origin = JunkItemOrigin::observe(root, QDir(root).relativeFilePath(item.path).split(QLatin1Char('/')));
     EXPECT_TRUE(item.origin) << item.path.toStdString();
@@ -95,7 +95,7 @@ TEST(JunkFullScan, KeepsCacheEntriesOfAtLeast1024BytesAndFoldersByTheirFiles)
     const JunkScanResult result = scan(home);
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches),
               (QStringList {QStringLiteral("com.apple.Safari"), QStringLiteral("exact.bin")}));
-    const auto safari = itemAt(result, home.path(QStringLiteral(".cache/com.apple.Safari")));
+    const auto safari = junkCleanerServiceItemAt(result, home.path(QStringLiteral(".cache/com.apple.Safari")));
     ASSERT_TRUE(safari);
     EXPECT_EQ(safari->size, 1100) << "hidden files count nothing";
     EXPECT_TRUE(safari->isDirectory);
@@ -117,7 +117,7 @@ TEST(JunkFullScan, FindsLogsRecursivelyAndSystemLogsOnlyForAUserWhoMayRemoveThem
     QStringList logs = namesIn(result, JunkCategoryType::logsAndDiagnostics);
     logs.sort();
     EXPECT_EQ(logs, (QStringList {QStringLiteral("panic.ips"), QStringLiteral("report.crash"), QStringLiteral("run.trace")}));
-    EXPECT_EQ(itemAt(result, home.path(QStringLiteral(".local/state/SomeApp/deep/report.crash")))->detail, QStringLiteral("deep"));
+    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/SomeApp/deep/report.crash")))->detail, QStringLiteral("deep"));
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("apt")});
 
     // As root nothing of the system folders is listed.
@@ -151,7 +151,7 @@ TEST(JunkFullScan, ListsTrashDownloadsAndToolchainCachesAsTheirRulesSay)
     QStringList trash = namesIn(result, JunkCategoryType::trashBin);
     trash.sort();
     EXPECT_EQ(trash, (QStringList {QStringLiteral(".hidden-note"), QStringLiteral("old project")}));
-    EXPECT_EQ(itemAt(result, home.path(QStringLiteral(".local/share/Trash/files/old project")))->detail,
+    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/share/Trash/files/old project")))->detail,
               AppLocalization::string(QStringLiteral("junk.item.folder")));
     QStringList installers = namesIn(result, JunkCategoryType::leftoverInstallers);
     installers.sort();
@@ -192,13 +192,13 @@ TEST(JunkFullScan, LeavesTheCacheFoldersOfARunningProgramAlone)
 
     const JunkScanResult result = scan(home);
     EXPECT_EQ(namesIn(result, JunkCategoryType::appCaches), QStringList {QStringLiteral("org.orvanta.other")});
-    EXPECT_EQ(itemAt(result, home.path(QStringLiteral(".local/state/org.orvanta.junkprobe/run.log"))), std::nullopt);
-    EXPECT_TRUE(itemAt(result, home.path(QStringLiteral(".local/state/other/run.log"))));
+    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/org.orvanta.junkprobe/run.log"))), std::nullopt);
+    EXPECT_TRUE(junkCleanerServiceItemAt(result, home.path(QStringLiteral(".local/state/other/run.log"))));
 }
 
 TEST(JunkRunningApplicationGuard, ProtectsExactNamesAndPrefixesOfLongIdentifiers)
 {
-    Service::RunningAppSnapshot running;
+    JunkService::RunningAppSnapshot running;
     running.bundleIds = {QStringLiteral("com.ab"), QStringLiteral("com.apple.finder")};
     const struct
     {
@@ -213,8 +213,8 @@ TEST(JunkRunningApplicationGuard, ProtectsExactNamesAndPrefixesOfLongIdentifiers
         {"com.apple.find", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(Service::isProtectedByRunningApp(QString::fromLatin1(c.name), running), c.isProtected) << c.name;
-    EXPECT_FALSE(Service::isProtectedByRunningApp(QStringLiteral("com.ab"), {})) << "an empty snapshot protects nothing";
+        EXPECT_EQ(JunkService::isProtectedByRunningApp(QString::fromLatin1(c.name), running), c.isProtected) << c.name;
+    EXPECT_FALSE(JunkService::isProtectedByRunningApp(QStringLiteral("com.ab"), {})) << "an empty snapshot protects nothing";
 }
 
 TEST(JunkCustomScan, ReportsEveryHundredEntries)
@@ -262,13 +262,13 @@ TEST(JunkCustomScan, SortsBuildFoldersLogsInstallersAndClutter)
     logs.sort();
     EXPECT_EQ(logs, (QStringList {QStringLiteral("APP.LOG"), QStringLiteral("debug.log"), QStringLiteral("fetch.download.log")}));
     EXPECT_EQ(namesIn(result, JunkCategoryType::leftoverInstallers), QStringList {QStringLiteral("Setup.DMG")});
-    const auto store = itemAt(result, home.path(QStringLiteral("Projects/web/.DS_Store")));
+    const auto store = junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/web/.DS_Store")));
     ASSERT_TRUE(store);
     EXPECT_EQ(store->size, 4096);
     EXPECT_EQ(store->detail, QStringLiteral("web"));
-    EXPECT_EQ(itemAt(result, home.path(QStringLiteral("Projects/small/build/inside.part"))), std::nullopt)
+    EXPECT_EQ(junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/small/build/inside.part"))), std::nullopt)
         << "a build folder's contents are not walked";
-    const auto part = itemAt(result, home.path(QStringLiteral("Projects/fetch.log.part")));
+    const auto part = junkCleanerServiceItemAt(result, home.path(QStringLiteral("Projects/fetch.log.part")));
     ASSERT_TRUE(part);
     EXPECT_EQ(part->size, 0);
     EXPECT_EQ(part->category, JunkCategoryType::systemClutter);
@@ -312,7 +312,7 @@ TEST(JunkScanDispatch, ScansHomeFoldersFullyAndOtherFoldersByTheirContent)
         file.seek(4 * 1024 * 1024);
         file.write(QByteArray(4096, 'x'));
     }
-    const auto item = itemAt(scan(home, home.path(QStringLiteral("Documents"))), sparse);
+    const auto item = junkCleanerServiceItemAt(scan(home, home.path(QStringLiteral("Documents"))), sparse);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->size, onDisk(sparse));
     EXPECT_LT(item->size, QFileInfo(sparse).size());
@@ -322,12 +322,12 @@ TEST(JunkRealHome, IsTheAccountsHomeUnlessTheLoginIsRootOrEmptyOrTheFolderIsMiss
 {
     JunkTestHome home;
     JunkEnvironment environment = home.environment();
-    EXPECT_EQ(Service::realUserHome(environment), home.home());
+    EXPECT_EQ(JunkService::realUserHome(environment), home.home());
     const QString processHome = QDir::cleanPath(environment.processHome);
     for (const JunkAccount &account : {JunkAccount {QStringLiteral("root"), home.home()}, JunkAccount {QString(), home.home()},
                                        JunkAccount {QStringLiteral("alice"), home.path(QStringLiteral("gone"))}}) {
         environment.account = [account] { return std::optional<JunkAccount>(account); };
-        EXPECT_EQ(Service::realUserHome(environment), processHome) << account.login.toStdString();
+        EXPECT_EQ(JunkService::realUserHome(environment), processHome) << account.login.toStdString();
     }
 }
 
@@ -339,8 +339,8 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
     const QString normal = home.write(QStringLiteral(".cache/normal.bin"), 5000);
     const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        found(JunkItem(guarded, QStringLiteral("guarded"), 5000, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
-        found(JunkItem(normal, QStringLiteral("normal"), 4096, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
+        junkCleanerServiceFound(JunkItem(guarded, QStringLiteral("guarded"), 5000, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
+        junkCleanerServiceFound(JunkItem(normal, QStringLiteral("normal"), 4096, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
     };
     struct Step
     {
@@ -352,20 +352,20 @@ TEST(JunkCleaning, SkipsProtectedItemsAndReportsEachItem)
         bool operator==(const Step &) const = default;
     };
     QList<Step> steps;
-    const Service service(home.environment());
+    const JunkService service(home.environment());
     const auto outcome = service.cleanItemsNow(items, true, [&](double f, const QString &n, qint64 b, int i, int c) {
         steps.append({f, n, b, i, c});
     });
     const QString done = AppLocalization::string(QStringLiteral("junk.clean.completed"));
     EXPECT_EQ(steps, (QList<Step> {{0.0, QStringLiteral("guarded"), 0, 1, 2}, {0.5, QStringLiteral("normal"), 0, 2, 2},
                                    {1.0, QStringLiteral("normal"), 4096, 2, 2}, {1.0, done, 4096, 2, 2}}));
-    EXPECT_EQ(outcome, (Service::CleanOutcome {4096, 1, 0, {}}));
+    EXPECT_EQ(outcome, (JunkService::CleanOutcome {4096, 1, 0, {}}));
     EXPECT_TRUE(QFile::exists(guarded));
     EXPECT_FALSE(QFile::exists(normal));
 
     steps.clear();
     EXPECT_EQ(service.cleanItemsNow({}, true, [&](double f, const QString &n, qint64 b, int i, int c) { steps.append({f, n, b, i, c}); }),
-              Service::CleanOutcome {});
+              JunkService::CleanOutcome {});
     EXPECT_EQ(steps, (QList<Step> {{1.0, done, 0, 0, 0}}));
 }
 
@@ -379,16 +379,16 @@ TEST(JunkCleaning, TrashesInstallersRemovesTrashEntriesWithTheirInfoAndCountsGon
     const QString cache = home.write(QStringLiteral(".cache/app/data"), 5000);
     const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        found(JunkItem(installer, QStringLiteral("Setup.dmg"), 8192, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+        junkCleanerServiceFound(JunkItem(installer, QStringLiteral("Setup.dmg"), 8192, JunkCategoryType::leftoverInstallers, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
               home.path(QStringLiteral("Downloads"))),
-        found(JunkItem(trashed, QStringLiteral("old.txt"), 8192, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
+        junkCleanerServiceFound(JunkItem(trashed, QStringLiteral("old.txt"), 8192, JunkCategoryType::trashBin, JunkSafetyLevel::reviewNeeded, std::nullopt, false),
               home.path(QStringLiteral(".local/share/Trash"))),
-        found(JunkItem(gone, QStringLiteral("gone"), 100, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
-        found(JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
+        junkCleanerServiceFound(JunkItem(gone, QStringLiteral("gone"), 100, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
+        junkCleanerServiceFound(JunkItem(home.path(QStringLiteral(".cache/app")), QStringLiteral("app"), 8192, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
     };
     ASSERT_TRUE(QDir(gone).removeRecursively());
-    const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
-    EXPECT_EQ(outcome, (Service::CleanOutcome {16384, 3, 1, {}})) << "the trashed installer frees nothing";
+    const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
+    EXPECT_EQ(outcome, (JunkService::CleanOutcome {16384, 3, 1, {}})) << "the trashed installer frees nothing";
 
     EXPECT_FALSE(QFile::exists(installer));
     const QString inTrash = home.path(QStringLiteral(".local/share/Trash/files/Setup.dmg"));
@@ -411,22 +411,22 @@ TEST(JunkCleaning, RemovesLinksButNeverWhatTheyPointTo)
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), home.path(QStringLiteral(".cache/folder/inner"))));
     const QString caches = home.path(QStringLiteral(".cache"));
     const QList<JunkItem> items {
-        found(JunkItem(link, QStringLiteral("link"), 10, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
-        found(JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
+        junkCleanerServiceFound(JunkItem(link, QStringLiteral("link"), 10, JunkCategoryType::appCaches, JunkSafetyLevel::safeToClean, std::nullopt, false), caches),
+        junkCleanerServiceFound(JunkItem(home.path(QStringLiteral(".cache/folder")), QStringLiteral("folder"), 10, JunkCategoryType::appCaches,
                        JunkSafetyLevel::safeToClean, std::nullopt, true), caches),
     };
-    EXPECT_EQ(Service(home.environment()).cleanItemsNow(items, true, {}), (Service::CleanOutcome {20, 2, 0, {}}));
+    EXPECT_EQ(JunkService(home.environment()).cleanItemsNow(items, true, {}), (JunkService::CleanOutcome {20, 2, 0, {}}));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".cache/folder"))));
     EXPECT_TRUE(QFile::exists(outside));
 
     // A link where the scan found a folder is not what was selected.
     const QString swappedPath = home.folder(QStringLiteral(".cache/swapped"));
-    const JunkItem swapped = found(JunkItem(swappedPath, QStringLiteral("swapped"), 10, JunkCategoryType::appCaches,
+    const JunkItem swapped = junkCleanerServiceFound(JunkItem(swappedPath, QStringLiteral("swapped"), 10, JunkCategoryType::appCaches,
                                             JunkSafetyLevel::safeToClean, std::nullopt, true), caches);
     ASSERT_TRUE(QDir().rmdir(swappedPath));
     ASSERT_TRUE(QFile::link(home.root() + QStringLiteral("/outside"), swappedPath));
-    EXPECT_EQ(Service(home.environment()).cleanItemsNow({swapped}, true, {}), (Service::CleanOutcome {0, 0, 0, {swapped}}));
+    EXPECT_EQ(JunkService(home.environment()).cleanItemsNow({swapped}, true, {}), (JunkService::CleanOutcome {0, 0, 0, {swapped}}));
     EXPECT_TRUE(QFile::exists(outside));
 }
 
@@ -487,7 +487,7 @@ TEST(JunkCleaning, AFolderSwappedForALinkAfterTheScanLeavesEverythingBehindTheLi
         const QMap<QString, qint64> outsideBefore = filesUnder(outside);
         ASSERT_FALSE(outsideBefore.isEmpty());
 
-        const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
+        const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
         EXPECT_EQ(filesUnder(outside), outsideBefore);
         QStringList changed;
         for (const JunkItem &item : outcome.changedItems)
@@ -544,8 +544,8 @@ TEST(JunkCleaning, AFileChangedAfterTheScanIsLeftAloneAndNamed)
         ASSERT_EQ(items.size(), 1);
         test.change(file);
 
-        const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
-        EXPECT_EQ(outcome, (Service::CleanOutcome {0, 0, 0, items}));
+        const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
+        EXPECT_EQ(outcome, (JunkService::CleanOutcome {0, 0, 0, items}));
         EXPECT_EQ(QFileInfo(file).size(), test.lengthAfter);
     }
 }
@@ -562,7 +562,7 @@ TEST(JunkCleaning, AnInstallerOnAnotherMountGoesToThatMountsTrash)
     const QList<JunkItem> items = allItems(scan(home));
     ASSERT_EQ(items.size(), 2);
 
-    const auto outcome = Service(home.environment()).cleanItemsNow(items, true, {});
+    const auto outcome = JunkService(home.environment()).cleanItemsNow(items, true, {});
     EXPECT_EQ(outcome.successCount, 2);
     EXPECT_EQ(outcome.failedCount, 0);
     EXPECT_FALSE(QFileInfo::exists(installer));
@@ -575,28 +575,28 @@ TEST(JunkBookmark, SavesLoadsRenewsAndForgetsNothingWhenTheFolderIsGone)
 {
     JunkTestHome home;
     const QString folder = home.folder(QStringLiteral("Picked"));
-    Service::clearSavedBookmark();
-    EXPECT_EQ(Service::loadSavedBookmark(), std::nullopt);
-    ASSERT_TRUE(Service::saveBookmark(folder));
-    EXPECT_EQ(Settings::standard().string(Service::bookmarkPathKey), folder);
-    EXPECT_EQ(Service::loadSavedBookmark(), folder);
+    JunkService::clearSavedBookmark();
+    EXPECT_EQ(JunkService::loadSavedBookmark(), std::nullopt);
+    ASSERT_TRUE(JunkService::saveBookmark(folder));
+    EXPECT_EQ(Settings::standard().string(JunkService::bookmarkPathKey), folder);
+    EXPECT_EQ(JunkService::loadSavedBookmark(), folder);
 
     // Another folder at the same path: the bookmark is renewed.
-    const QByteArray before = Settings::standard().value(Service::bookmarkDefaultsKey).toByteArray();
+    const QByteArray before = Settings::standard().value(JunkService::bookmarkDefaultsKey).toByteArray();
     const QString keeper = home.folder(QStringLiteral("Keeper"));
     ASSERT_TRUE(QDir(folder).removeRecursively());
     ASSERT_TRUE(QDir().rename(keeper, folder));
-    EXPECT_EQ(Service::loadSavedBookmark(), folder);
-    const QByteArray after = Settings::standard().value(Service::bookmarkDefaultsKey).toByteArray();
+    EXPECT_EQ(JunkService::loadSavedBookmark(), folder);
+    const QByteArray after = Settings::standard().value(JunkService::bookmarkDefaultsKey).toByteArray();
     EXPECT_NE(after, before);
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
     EXPECT_EQ(QJsonDocument::fromJson(after).object().value(QStringLiteral("inode")).toString(), QString::number(info.st_ino));
 
     ASSERT_TRUE(QDir(folder).removeRecursively());
-    EXPECT_EQ(Service::loadSavedBookmark(), std::nullopt);
-    EXPECT_TRUE(Settings::standard().contains(Service::bookmarkDefaultsKey));
-    EXPECT_FALSE(Service::saveBookmark(folder));
-    Service::clearSavedBookmark();
-    EXPECT_FALSE(Settings::standard().contains(Service::bookmarkPathKey));
+    EXPECT_EQ(JunkService::loadSavedBookmark(), std::nullopt);
+    EXPECT_TRUE(Settings::standard().contains(JunkService::bookmarkDefaultsKey));
+    EXPECT_FALSE(JunkService::saveBookmark(folder));
+    JunkService::clearSavedBookmark();
+    EXPECT_FALSE(Settings::standard().contains(JunkService::bookmarkPathKey));
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 30000;
+constexpr int junkCleanerViewTimeoutMs = 30000;
 
 class JunkCleanerScreen : public ::testing::Test
 {
@@ -60,7 +60,7 @@ protected:
     }
     void waitForScan()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning() && !view->isCleaning(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !view->isScanning() && !view->isCleaning(); }, junkCleanerViewTimeoutMs));
     }
     QStringList idsOf(const QString &groupID) const
     {
@@ -175,7 +175,7 @@ TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextCountsFailur
     const qint64 bytes = view->selectedBytes();
     PromptDialogs::queueConfirmAnswer(true);
     view->requestClean();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
     EXPECT_EQ(*view->feedbackMessage(), AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 3,
                                                                  {3, sizeText(bytes)}));
@@ -190,7 +190,7 @@ TEST_F(JunkCleanerScreen, SuccessCardOutlivesTheRescanAndPartialTextCountsFailur
     ASSERT_TRUE(QDir(home.path(QStringLiteral(".cache/com.example.editor"))).removeRecursively());
     const JunkItem viewer = group(QStringLiteral("appCaches")).items.last();
     view->executeCleaning();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
     EXPECT_EQ(*view->feedbackMessage(), AppLocalization::plural(QStringLiteral("junk.clean.result.partial.format"), 1,
                                                                  {1, sizeText(viewer.size), 1}));
@@ -204,7 +204,7 @@ TEST_F(JunkCleanerScreen, AnItemChangedAfterTheScanIsNamedInTheOutcome)
     home.write(QStringLiteral(".local/state/app/run.log"), 4000);
     PromptDialogs::queueConfirmAnswer(true);
     view->requestClean();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->feedbackMessage().has_value(); }, junkCleanerViewTimeoutMs));
     waitForScan();
     EXPECT_EQ(*view->feedbackMessage(),
               AppLocalization::plural(QStringLiteral("junk.clean.result.success.format"), 2, {2, sizeText(caches)})

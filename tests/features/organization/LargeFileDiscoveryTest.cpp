@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 30000;
+constexpr int largeFileDiscoveryTimeoutMs = 30000;
 constexpr qint64 MiB = 1024 * 1024;
 
 // A sparse file of `size` bytes, modified `secondsAgo` before now when given.
@@ -60,7 +60,7 @@ struct Walk
     QList<int> handOvers;
 };
 
-Walk walk(const QString &folder, const LargeFileScan::Hooks &hooks = {}, const CancellationToken &cancel = {})
+Walk largeFileDiscoveryWalk(const QString &folder, const LargeFileScan::Hooks &hooks = {}, const CancellationToken &cancel = {})
 {
     Walk result;
     LargeFileScan::run(
@@ -146,7 +146,7 @@ TEST_F(LargeFiles, TheWalkListsRegularFilesFromTenMebibytesAndPassesOverTheRest)
     ASSERT_EQ(::symlink("exact.bin", QFile::encodeName(path(QStringLiteral("link.bin"))).constData()), 0);
     LargeFileScan::Hooks hooks;
     hooks.isPseudoFileSystem = [](const FolderWalk::Entry &folder) { return folder.name == QLatin1String("kernel"); };
-    QStringList names = namesOf(walk(dir.path(), hooks).items);
+    QStringList names = namesOf(largeFileDiscoveryWalk(dir.path(), hooks).items);
     names.sort();
     EXPECT_EQ(names, (QStringList { QStringLiteral("exact.bin"), QStringLiteral("x.app") }));
 }
@@ -162,7 +162,7 @@ TEST_F(LargeFiles, FoundFilesArriveInBatchesOfThirtyAndAStopKeepsWhatWasFound)
         QTemporaryDir tree;
         for (int i = 0; i < c.files; ++i)
             sparse(tree.filePath(QStringLiteral("d%1/f%2").arg(i % 4).arg(i)), 11 * MiB);
-        EXPECT_EQ(walk(tree.path()).handOvers, c.handOvers) << c.files;
+        EXPECT_EQ(largeFileDiscoveryWalk(tree.path()).handOvers, c.handOvers) << c.files;
     }
     for (int i = 0; i < 61; ++i)
         sparse(path(QStringLiteral("f%1").arg(i)), 11 * MiB);
@@ -172,7 +172,7 @@ TEST_F(LargeFiles, FoundFilesArriveInBatchesOfThirtyAndAStopKeepsWhatWasFound)
         if (found == 45)
             cancel.cancel();
     };
-    const Walk stopped = walk(dir.path(), hooks, cancel);
+    const Walk stopped = largeFileDiscoveryWalk(dir.path(), hooks, cancel);
     EXPECT_EQ(stopped.items.size(), 45);
     EXPECT_EQ(stopped.handOvers, (QList<int> { 30, 45 }));
 }
@@ -181,7 +181,7 @@ TEST_F(LargeFiles, TheTrashRunMovesOnlyTheFilesTheScanFound)
 {
     const QString kept = sparse(path(QStringLiteral("movie.mkv")), 12 * MiB);
     const QString swapped = sparse(path(QStringLiteral("swapped.iso")), 12 * MiB);
-    const QList<FileSpaceItem> items = walk(dir.path()).items;
+    const QList<FileSpaceItem> items = largeFileDiscoveryWalk(dir.path()).items;
     ASSERT_EQ(items.size(), 2);
     // Another file under the same name (the old one kept, so its inode is not reused).
     QDir().mkpath(path(QStringLiteral("aside")));
@@ -206,7 +206,7 @@ TEST_F(LargeFiles, AFileOnAnotherFileSystemGoesToThatMountsTrash)
     if (!second.isMounted())
         GTEST_SKIP() << second.reason().toStdString();
     const QString file = sparse(mount + QStringLiteral("/disk.img"), 11 * MiB);
-    const LargeFileScan::TrashOutcome outcome = LargeFileScan::moveToTrash(walk(mount).items);
+    const LargeFileScan::TrashOutcome outcome = LargeFileScan::moveToTrash(largeFileDiscoveryWalk(mount).items);
     EXPECT_EQ(outcome.moved, QStringList { file });
     EXPECT_TRUE(QFileInfo::exists(mount + QStringLiteral("/.Trash-%1/files/disk.img").arg(::getuid())));
     EXPECT_TRUE(QFileInfo::exists(mount + QStringLiteral("/.Trash-%1/info/disk.img.trashinfo").arg(::getuid())));
@@ -218,7 +218,7 @@ TEST_F(LargeFiles, TheStateSortsStablyReplacesScansAndAppliesOnlyMovedFiles)
     for (int i = 0; i < 40; ++i)
         sparse(path(QStringLiteral("same/f%1").arg(i, 2, 10, QLatin1Char('0'))), 11 * MiB);
     sparse(path(QStringLiteral("same/big.mov")), 50 * MiB);
-    QStringList walkOrder = namesOf(walk(path(QStringLiteral("same"))).items);
+    QStringList walkOrder = namesOf(largeFileDiscoveryWalk(path(QStringLiteral("same"))).items);
     walkOrder.removeOne(QStringLiteral("big.mov"));
 
     LargeFileDiscoveryState state;
@@ -226,7 +226,7 @@ TEST_F(LargeFiles, TheStateSortsStablyReplacesScansAndAppliesOnlyMovedFiles)
     // The first scan is replaced at once: nothing of it is ever listed.
     state.startScan(dir.path());
     state.startScan(path(QStringLiteral("same")));
-    ASSERT_TRUE(finished.wait(timeoutMs));
+    ASSERT_TRUE(finished.wait(largeFileDiscoveryTimeoutMs));
     EXPECT_EQ(finished.size(), 1);
     ASSERT_EQ(state.items().size(), 41);
     EXPECT_EQ(namesOf(state.items()).first(), QStringLiteral("big.mov"));
@@ -235,7 +235,7 @@ TEST_F(LargeFiles, TheStateSortsStablyReplacesScansAndAppliesOnlyMovedFiles)
 
     // Rescanning lists every file once.
     state.startScan(path(QStringLiteral("same")));
-    ASSERT_TRUE(finished.wait(timeoutMs));
+    ASSERT_TRUE(finished.wait(largeFileDiscoveryTimeoutMs));
     EXPECT_EQ(state.items().size(), 41);
 
     // A hidden selection stays selected and is trashed too; a file that changed stays listed.
@@ -253,7 +253,7 @@ TEST_F(LargeFiles, TheStateSortsStablyReplacesScansAndAppliesOnlyMovedFiles)
     sparse(path(QStringLiteral("same/f01")), 11 * MiB);
     QSignalSpy deleted(&state, &LargeFileDiscoveryState::deleteFinished);
     state.deleteSelected();
-    ASSERT_TRUE(deleted.wait(timeoutMs));
+    ASSERT_TRUE(deleted.wait(largeFileDiscoveryTimeoutMs));
     EXPECT_EQ(state.items().size(), 39);
     EXPECT_TRUE(state.selectedIDs().isEmpty());
     EXPECT_EQ(state.lastDeletedCount(), 2);
@@ -266,7 +266,7 @@ TEST_F(LargeFiles, TheStateSortsStablyReplacesScansAndAppliesOnlyMovedFiles)
     state.toggleSelection(path(QStringLiteral("same/f01")));
     QFile::remove(path(QStringLiteral("same/f01")));
     state.deleteSelected();
-    ASSERT_TRUE(deleted.wait(timeoutMs));
+    ASSERT_TRUE(deleted.wait(largeFileDiscoveryTimeoutMs));
     EXPECT_EQ(state.lastDeletedCount(), 0);
     EXPECT_FALSE(state.showDeleteSuccessBanner());
 }
@@ -278,7 +278,7 @@ TEST_F(LargeFiles, TheSelectionTextsGiveTheCountAndTheFormattedSize)
     LargeFileDiscoveryState state;
     QSignalSpy finished(&state, &LargeFileDiscoveryState::scanFinished);
     state.startScan(dir.path());
-    ASSERT_TRUE(finished.wait(timeoutMs));
+    ASSERT_TRUE(finished.wait(largeFileDiscoveryTimeoutMs));
     state.selectAllFiltered();
     EXPECT_EQ(state.selectedBytes(), 1'598'029'824);
     EXPECT_EQ(state.selectionCountText(),
@@ -297,7 +297,7 @@ TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle
     EXPECT_EQ(view.findChild<QWidget *>(QStringLiteral("large-file-summary")), nullptr);
     QSignalSpy finished(&view.state(), &LargeFileDiscoveryState::scanFinished);
     view.state().startScan(dir.path());
-    ASSERT_TRUE(finished.wait(timeoutMs));
+    ASSERT_TRUE(finished.wait(largeFileDiscoveryTimeoutMs));
     QCoreApplication::processEvents();
 
     const auto visible = [&view](const QString &name) {
@@ -327,7 +327,7 @@ TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle
     // Cancelling the confirmation changes nothing.
     PromptDialogs::queueConfirmAnswer(false);
     view.requestDelete();
-    ASSERT_TRUE(QTest::qWaitFor([] { return PromptDialogs::queuedAnswerCount() == 0; }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return PromptDialogs::queuedAnswerCount() == 0; }, largeFileDiscoveryTimeoutMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(view.state().selectedIDs().size(), 1);
     EXPECT_EQ(view.state().items().size(), 2);
@@ -336,7 +336,7 @@ TEST_F(LargeFiles, TheScreenShowsChipsSummaryAndRowsAndTheMagnifierDoesNotToggle
     view.state().setSelectedKind(FileKind::video);
     QSignalSpy deleted(&view.state(), &LargeFileDiscoveryState::deleteFinished);
     view.state().deleteSelected();
-    ASSERT_TRUE(deleted.wait(timeoutMs));
+    ASSERT_TRUE(deleted.wait(largeFileDiscoveryTimeoutMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(visible(QStringLiteral("large-file-kind-video")), nullptr);
     EXPECT_EQ(view.state().selectedKind(), FileKind::video);

@@ -17,18 +17,11 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/startup/StartupEntries.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-using Service = MacStartupItemsService;
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-}
+using StartupService = MacStartupItemsService;
 
 QByteArray readFile(const QString &path)
 {
@@ -36,7 +29,7 @@ QByteArray readFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QByteArray entry(const QByteArray &extra = {})
+QByteArray startupItemsServiceEntry(const QByteArray &extra = {})
 {
     return "[Desktop Entry]\nType=Application\nName=Item\nExec=/usr/bin/item --start\n" + extra;
 }
@@ -51,7 +44,7 @@ QByteArray unit(const QByteArray &exec)
 struct StartupHome
 {
     QTemporaryDir folder;
-    Service::Environment environment;
+    StartupService::Environment environment;
     QList<QStringList> runs;
     QList<QStringList> prompts;
     bool dismiss = false;
@@ -91,7 +84,7 @@ struct StartupHome
     }
 
     QString path(const QString &relative) const { return folder.path() + QLatin1Char('/') + relative; }
-    Service service() const { return Service(environment); }
+    StartupService service() const { return StartupService(environment); }
 
     StartupItem scanned(const QString &label) const
     {
@@ -133,7 +126,7 @@ TEST(StartupItemsNames, ReadableNamesFollowTheTableTheHanRuleAndTheProgram)
         {QStringLiteral("backup.service"), std::nullopt, QStringLiteral("backup")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Service::resolveFriendlyName(c.label, c.program), c.expected) << c.label.toStdString();
+        EXPECT_EQ(StartupService::resolveFriendlyName(c.label, c.program), c.expected) << c.label.toStdString();
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     EXPECT_EQ(AppLocalization::string(QStringLiteral("startup-items.known.01"), chinese), QStringLiteral("腾讯 Lemon 状态监控服务"));
     EXPECT_EQ(AppLocalization::string(QStringLiteral("startup-items.known.31"), chinese), QStringLiteral("Java 运行环境自动更新"));
@@ -156,18 +149,18 @@ TEST(StartupItemsScan, AutostartEntriesAreReadAsTheirNamesAndKeysSay)
 {
     StartupHome home;
     const QString user = home.environment.sources.userAutostart;
-    writeFile(user + QStringLiteral("/notes.disabled"), entry());
-    writeFile(user + QStringLiteral("/hidden.desktop"), entry("Hidden=true\n"));
-    writeFile(user + QStringLiteral("/gnome-off.desktop"), entry("X-GNOME-Autostart-enabled=false\n"));
-    writeFile(user + QStringLiteral("/phase.desktop"), entry("X-GNOME-Autostart-Phase=Applications\n"));
-    writeFile(user + QStringLiteral("/Com.Apple.x.desktop"), entry());
-    writeFile(user + QStringLiteral("/com.apple.y.desktop"), entry());
-    writeFile(user + QStringLiteral("/broken.desktop"), "no group here\n");
-    writeFile(user + QStringLiteral("/.hidden-file.desktop"), entry());
-    writeFile(user + QStringLiteral("/readme.txt"), entry());
-    writeFile(user + QStringLiteral("/wrapped.desktop"),
+    writeTestFile(user + QStringLiteral("/notes.disabled"), startupItemsServiceEntry());
+    writeTestFile(user + QStringLiteral("/hidden.desktop"), startupItemsServiceEntry("Hidden=true\n"));
+    writeTestFile(user + QStringLiteral("/gnome-off.desktop"), startupItemsServiceEntry("X-GNOME-Autostart-enabled=false\n"));
+    writeTestFile(user + QStringLiteral("/phase.desktop"), startupItemsServiceEntry("X-GNOME-Autostart-Phase=Applications\n"));
+    writeTestFile(user + QStringLiteral("/Com.Apple.x.desktop"), startupItemsServiceEntry());
+    writeTestFile(user + QStringLiteral("/com.apple.y.desktop"), startupItemsServiceEntry());
+    writeTestFile(user + QStringLiteral("/broken.desktop"), "no group here\n");
+    writeTestFile(user + QStringLiteral("/.hidden-file.desktop"), startupItemsServiceEntry());
+    writeTestFile(user + QStringLiteral("/readme.txt"), startupItemsServiceEntry());
+    writeTestFile(user + QStringLiteral("/wrapped.desktop"),
               "[Desktop Entry]\nType=Application\nName=W\nExec=env A=1 B=2 /opt/wrapped/run --x\n");
-    writeFile(user + QStringLiteral("/tried.desktop"), entry("TryExec=/opt/tried/bin\n"));
+    writeTestFile(user + QStringLiteral("/tried.desktop"), startupItemsServiceEntry("TryExec=/opt/tried/bin\n"));
 
     struct Expected
     {
@@ -206,12 +199,12 @@ TEST(StartupItemsScan, EnabledFirstThenNamesInNaturalOrderWithTiesInScanOrder)
     const QString system = home.environment.sources.systemAutostart;
     // Without a program the names are the labels.
     const QByteArray bare = "[Desktop Entry]\nType=Application\nName=Bare\n";
-    writeFile(user + QStringLiteral("/item 10.desktop"), bare);
-    writeFile(user + QStringLiteral("/item 2.desktop"), bare);
-    writeFile(user + QStringLiteral("/a-off.desktop.disabled"), bare);
+    writeTestFile(user + QStringLiteral("/item 10.desktop"), bare);
+    writeTestFile(user + QStringLiteral("/item 2.desktop"), bare);
+    writeTestFile(user + QStringLiteral("/a-off.desktop.disabled"), bare);
     // Two items read "Clash Verge": the user's comes first, as scanned.
-    writeFile(user + QStringLiteral("/z.clash.desktop"), entry());
-    writeFile(system + QStringLiteral("/a.clash.desktop"), entry());
+    writeTestFile(user + QStringLiteral("/z.clash.desktop"), startupItemsServiceEntry());
+    writeTestFile(system + QStringLiteral("/a.clash.desktop"), startupItemsServiceEntry());
     QStringList order;
     QList<StartupItemType> types;
     for (const StartupItem &item : home.service().scanStartupItems()) {
@@ -234,19 +227,19 @@ TEST(StartupItemsScan, UserUnitsAndLocallyInstalledDaemonsAsSystemctlListsThem)
 {
     StartupHome home;
     const QString units = home.environment.sources.userUnits;
-    writeFile(units + QStringLiteral("/sync.service"), unit("-/usr/bin/syncer --watch"));
-    writeFile(units + QStringLiteral("/idle.service"), unit("@+/usr/bin/idler idle"));
-    writeFile(units + QStringLiteral("/each@.service"), unit("/usr/bin/each"));
+    writeTestFile(units + QStringLiteral("/sync.service"), unit("-/usr/bin/syncer --watch"));
+    writeTestFile(units + QStringLiteral("/idle.service"), unit("@+/usr/bin/idler idle"));
+    writeTestFile(units + QStringLiteral("/each@.service"), unit("/usr/bin/each"));
     QDir().mkpath(units + QStringLiteral("/default.target.wants"));
     QFile::link(units + QStringLiteral("/sync.service"), units + QStringLiteral("/default.target.wants/sync.service"));
 
     const QString root = home.environment.sources.systemRoot;
-    writeFile(root + QStringLiteral("/etc/systemd/system/alpha.service"), unit("/usr/sbin/alphad"));
-    writeFile(root + QStringLiteral("/usr/local/lib/systemd/system/beta.service"), unit("!!/usr/local/bin/beta"));
-    writeFile(root + QStringLiteral("/etc/systemd/system/static.service"), "[Service]\nExecStart=/bin/true\n");
-    writeFile(root + QStringLiteral("/etc/systemd/system/tmpl@.service"), unit("/bin/true"));
-    writeFile(root + QStringLiteral("/etc/systemd/system/dbus-extra.service"), unit("/bin/true"));
-    writeFile(root + QStringLiteral("/lib/systemd/system/dist.service"), unit("/bin/true"));
+    writeTestFile(root + QStringLiteral("/etc/systemd/system/alpha.service"), unit("/usr/sbin/alphad"));
+    writeTestFile(root + QStringLiteral("/usr/local/lib/systemd/system/beta.service"), unit("!!/usr/local/bin/beta"));
+    writeTestFile(root + QStringLiteral("/etc/systemd/system/static.service"), "[Service]\nExecStart=/bin/true\n");
+    writeTestFile(root + QStringLiteral("/etc/systemd/system/tmpl@.service"), unit("/bin/true"));
+    writeTestFile(root + QStringLiteral("/etc/systemd/system/dbus-extra.service"), unit("/bin/true"));
+    writeTestFile(root + QStringLiteral("/lib/systemd/system/dist.service"), unit("/bin/true"));
     QFile::link(QStringLiteral("alpha.service"), root + QStringLiteral("/etc/systemd/system/alias.service"));
     for (const char *name : {"alpha.service", "dist.service", "dbus-extra.service"}) {
         const MacShellRunner::Result enabled = MacShellRunner::runBlocking(
@@ -288,15 +281,15 @@ TEST(StartupItemsToggle, AUserEntryIsRenamedBeforeItsGeneratedUnitStopsOrStarts)
 {
     StartupHome home;
     const QString user = home.environment.sources.userAutostart;
-    writeFile(user + QStringLiteral("/org.example.Sync-Agent.desktop"), entry());
+    writeTestFile(user + QStringLiteral("/org.example.Sync-Agent.desktop"), startupItemsServiceEntry());
     const QString unitName = StartupEntries::generatedUnitName(QStringLiteral("org.example.Sync-Agent"));
-    writeFile(home.environment.sources.generatedUnits + QLatin1Char('/') + unitName, {});
+    writeTestFile(home.environment.sources.generatedUnits + QLatin1Char('/') + unitName, {});
     QStringList seen;
     home.onRun = [&](const QStringList &) {
         seen << (QFileInfo::exists(user + QStringLiteral("/org.example.Sync-Agent.desktop.disabled")) ? QStringLiteral("off-name")
                                                                                                       : QStringLiteral("on-name"));
     };
-    const Service service = home.service();
+    const StartupService service = home.service();
 
     const QString off = service.toggleItem(home.scanned(QStringLiteral("org.example.Sync-Agent")), false);
     EXPECT_EQ(off, user + QStringLiteral("/org.example.Sync-Agent.desktop.disabled"));
@@ -323,9 +316,9 @@ TEST(StartupItemsToggle, ASystemEntryRefusedByTheFileSystemMovesThroughTheAdmini
     StartupHome home;
     const QString system = home.environment.sources.systemAutostart;
     const QString name = QStringLiteral("it's \"quoted\" \\ back.desktop");
-    writeFile(system + QLatin1Char('/') + name, entry());
+    writeTestFile(system + QLatin1Char('/') + name, startupItemsServiceEntry());
     home.moveError = EACCES;
-    const Service service = home.service();
+    const StartupService service = home.service();
     const StartupItem item = home.scanned(QStringLiteral("it's \"quoted\" \\ back"));
 
     const QString moved = service.toggleItem(item, false);
@@ -373,9 +366,9 @@ TEST(StartupItemsToggle, FailedMovesThatNeedNoAdministratorNeverPrompt)
     for (const Case &c : cases) {
         StartupHome home;
         const QString folder = c.inSystemFolder ? home.environment.sources.systemAutostart : home.environment.sources.userAutostart;
-        writeFile(folder + QStringLiteral("/a.desktop"), entry("Comment=on\n"));
+        writeTestFile(folder + QStringLiteral("/a.desktop"), startupItemsServiceEntry("Comment=on\n"));
         if (c.bothNames)
-            writeFile(folder + QStringLiteral("/a.desktop.disabled"), entry("Comment=off\n"));
+            writeTestFile(folder + QStringLiteral("/a.desktop.disabled"), startupItemsServiceEntry("Comment=off\n"));
         const StartupItem item = home.scanned(QStringLiteral("a"));
         ASSERT_TRUE(item.isEnabled) << c.what;
         if (c.removeFirst)
@@ -389,8 +382,8 @@ TEST(StartupItemsToggle, FailedMovesThatNeedNoAdministratorNeverPrompt)
         }
         EXPECT_TRUE(home.prompts.isEmpty()) << c.what;
         if (c.bothNames) {
-            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop")), entry("Comment=on\n")) << c.what;
-            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop.disabled")), entry("Comment=off\n")) << c.what;
+            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop")), startupItemsServiceEntry("Comment=on\n")) << c.what;
+            EXPECT_EQ(readFile(folder + QStringLiteral("/a.desktop.disabled")), startupItemsServiceEntry("Comment=off\n")) << c.what;
         }
     }
 }
@@ -399,18 +392,18 @@ TEST(StartupItemsToggle, AnAdministratorMoveThatMovedNothingFails)
 {
     StartupHome home;
     const QString system = home.environment.sources.systemAutostart;
-    writeFile(system + QStringLiteral("/a.desktop"), entry());
+    writeTestFile(system + QStringLiteral("/a.desktop"), startupItemsServiceEntry());
     home.moveError = EACCES;
     // The name is taken between the look and the prompt: mv --no-clobber ends well, moving nothing.
     home.environment.elevate = [&](const QStringList &vector) {
         home.prompts << vector;
-        writeFile(system + QStringLiteral("/a.desktop.disabled"), "late\n");
+        writeTestFile(system + QStringLiteral("/a.desktop.disabled"), "late\n");
         return MacShellRunner::runBlocking(vector.first(), vector.mid(1), 30);
     };
     EXPECT_THROW(home.service().toggleItem(home.scanned(QStringLiteral("a")), false), MacStartupItemsError);
     EXPECT_EQ(home.prompts.size(), 1);
     EXPECT_EQ(readFile(system + QStringLiteral("/a.desktop.disabled")), "late\n");
-    EXPECT_EQ(readFile(system + QStringLiteral("/a.desktop")), entry());
+    EXPECT_EQ(readFile(system + QStringLiteral("/a.desktop")), startupItemsServiceEntry());
 }
 
 TEST(StartupItemsToggle, AUserEntryOffByItsKeyIsSwitchedOnByRewritingTheKey)
@@ -432,7 +425,7 @@ TEST(StartupItemsToggle, AUserEntryOffByItsKeyIsSwitchedOnByRewritingTheKey)
     for (const Case &c : cases) {
         StartupHome home;
         const QString path = home.environment.sources.userAutostart + QLatin1Char('/') + QLatin1String(c.file);
-        writeFile(path, c.before);
+        writeTestFile(path, c.before);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         const QFileDevice::Permissions mode = QFile::permissions(path);
         const QString label = StartupEntries::autostartLabel(QLatin1String(c.file));
@@ -451,7 +444,7 @@ TEST(StartupItemsToggle, ASystemEntryOffByItsKeyIsRefusedUntouched)
 {
     StartupHome home;
     const QString path = home.environment.sources.systemAutostart + QStringLiteral("/kept.desktop");
-    writeFile(path, entry("Hidden=true\n"));
+    writeTestFile(path, startupItemsServiceEntry("Hidden=true\n"));
     try {
         home.service().toggleItem(home.scanned(QStringLiteral("kept")), true);
         ADD_FAILURE() << "no error";
@@ -459,18 +452,18 @@ TEST(StartupItemsToggle, ASystemEntryOffByItsKeyIsRefusedUntouched)
         EXPECT_EQ(error.code(), 403);
         EXPECT_EQ(error.localizedDescription(), AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
     }
-    EXPECT_EQ(readFile(path), entry("Hidden=true\n"));
+    EXPECT_EQ(readFile(path), startupItemsServiceEntry("Hidden=true\n"));
     EXPECT_TRUE(home.prompts.isEmpty());
 }
 
 TEST(StartupItemsToggle, UnitsSwitchThroughSystemctlAndKeepTheirFile)
 {
     StartupHome home;
-    writeFile(home.environment.sources.userUnits + QStringLiteral("/sync.service"), unit("/usr/bin/syncer"));
+    writeTestFile(home.environment.sources.userUnits + QStringLiteral("/sync.service"), unit("/usr/bin/syncer"));
     const QString root = home.environment.sources.systemRoot;
     const QString daemon = root + QStringLiteral("/etc/systemd/system/alpha.service");
-    writeFile(daemon, unit("/usr/sbin/alphad"));
-    const Service service = home.service();
+    writeTestFile(daemon, unit("/usr/sbin/alphad"));
+    const StartupService service = home.service();
 
     const StartupItem sync = home.scanned(QStringLiteral("sync"));
     EXPECT_EQ(service.toggleItem(sync, true), sync.fileURL);

@@ -11,6 +11,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/startupitems/MacStartupItemsView.h"
+#include "support/TestTexts.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ QList<StartupItem> enabledItems(int count)
     return items;
 }
 
-struct Screen
+struct StartupScreen
 {
     QList<std::function<void(QList<StartupItem>)>> scans;
     struct Toggle
@@ -43,7 +44,7 @@ struct Screen
     QList<Toggle> toggles;
     std::unique_ptr<View> view;
 
-    Screen()
+    StartupScreen()
     {
         View::Backend backend;
         backend.scan = [this](QObject *, std::function<void(QList<StartupItem>)> done) { scans << std::move(done); };
@@ -56,9 +57,9 @@ struct Screen
     }
 
     // Shows the screen with `items` as the answer of its first scan.
-    static std::unique_ptr<Screen> loaded(const QList<StartupItem> &items)
+    static std::unique_ptr<StartupScreen> loaded(const QList<StartupItem> &items)
     {
-        auto screen = std::make_unique<Screen>();
+        auto screen = std::make_unique<StartupScreen>();
         EXPECT_EQ(screen->scans.size(), 1);
         screen->scans.takeFirst()(items);
         return screen;
@@ -93,16 +94,11 @@ struct Screen
     QColor circleEnd() const { return child("startupStatsCircle")->property("gradientEnd").value<QColor>(); }
 };
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QLatin1String(key));
-}
-
 } // namespace
 
 TEST(StartupItemsView, OpensOnTheLoadingCardNeverTheEmptyState)
 {
-    Screen screen;
+    StartupScreen screen;
     EXPECT_TRUE(screen.view->isLoading());
     EXPECT_TRUE(screen.shown("startupLoading"));
     EXPECT_FALSE(screen.shown("startupEmpty"));
@@ -127,7 +123,7 @@ TEST(StartupItemsView, TheTipAndTheCircleChangeAtSixEnabledAndFollowASwitch)
         {6, "startup-items.tip-high", QColor(QStringLiteral("#ff9500")), QColor(QStringLiteral("#ff3b30"))},
     };
     for (const Case &c : cases) {
-        auto screen = Screen::loaded(enabledItems(c.enabled) + QList<StartupItem> {item(QStringLiteral("off"), false)});
+        auto screen = StartupScreen::loaded(enabledItems(c.enabled) + QList<StartupItem> {item(QStringLiteral("off"), false)});
         EXPECT_EQ(screen->child<QLabel>("startupTip")->text(), text(c.tip));
         EXPECT_EQ(screen->circleStart(), c.start);
         EXPECT_EQ(screen->circleEnd(), c.end);
@@ -136,7 +132,7 @@ TEST(StartupItemsView, TheTipAndTheCircleChangeAtSixEnabledAndFollowASwitch)
     }
 
     // Switching one of six off changes both at once.
-    auto screen = Screen::loaded(enabledItems(6));
+    auto screen = StartupScreen::loaded(enabledItems(6));
     screen->switchOf(QStringLiteral("/auto/item0.desktop"))->click();
     ASSERT_EQ(screen->toggles.size(), 1);
     EXPECT_FALSE(screen->toggles.first().enable);
@@ -154,7 +150,7 @@ TEST(StartupItemsView, FiltersAndSearchLeaveTheCountAlone)
         item(QStringLiteral("com.vendor.agent"), true, StartupItemType::systemAgent, false, std::nullopt, QStringLiteral("Agent")),
         item(QStringLiteral("backupd"), false, StartupItemType::systemDaemon),
     };
-    auto screen = Screen::loaded(items);
+    auto screen = StartupScreen::loaded(items);
     const auto labels = [&] {
         QStringList shown;
         for (const StartupItem &entry : screen->view->filteredItems())
@@ -193,7 +189,7 @@ TEST(StartupItemsView, FiltersAndSearchLeaveTheCountAlone)
 
 TEST(StartupItemsView, AProtectedItemHasItsBadgeAndAnInertSwitch)
 {
-    auto screen = Screen::loaded({item(QStringLiteral("session"), true, StartupItemType::userAgent, true),
+    auto screen = StartupScreen::loaded({item(QStringLiteral("session"), true, StartupItemType::userAgent, true),
                                   item(QStringLiteral("plain"), true)});
     QWidget *protectedCard = screen->cards().at(0);
     EXPECT_EQ(protectedCard->findChild<QLabel *>(QStringLiteral("startupProtectedBadge"))->text(),
@@ -208,7 +204,7 @@ TEST(StartupItemsView, AProtectedItemHasItsBadgeAndAnInertSwitch)
 
 TEST(StartupItemsView, ASuccessKeepsThePlaceAndAFailureKeepsTheStateUnderTheSameBanner)
 {
-    auto screen = Screen::loaded({item(QStringLiteral("a"), true), item(QStringLiteral("b"), true), item(QStringLiteral("c"), false)});
+    auto screen = StartupScreen::loaded({item(QStringLiteral("a"), true), item(QStringLiteral("b"), true), item(QStringLiteral("c"), false)});
     QAbstractButton *toggle = screen->switchOf(QStringLiteral("/auto/b.desktop"));
     toggle->click();
     EXPECT_TRUE(toggle->isChecked()); // unchanged until the answer
@@ -239,7 +235,7 @@ TEST(StartupItemsView, ASuccessKeepsThePlaceAndAFailureKeepsTheStateUnderTheSame
 
 TEST(StartupItemsView, AnOlderSlowerLoadNeverReplacesANewerOne)
 {
-    auto screen = Screen::loaded({item(QStringLiteral("first"), true)});
+    auto screen = StartupScreen::loaded({item(QStringLiteral("first"), true)});
     screen->child<QAbstractButton>("startupRescan")->click();
     screen->view->loadItems();
     ASSERT_EQ(screen->scans.size(), 2);

@@ -19,29 +19,18 @@
 #include "features/organization/systemtweaks/MacSystemTweaksService.h"
 #include "support/PrivateBus.h"
 #include "support/TestEnvironment.h"
+#include "support/TestTexts.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-using Service = MacSystemTweaksService;
+using TweaksService = MacSystemTweaksService;
 using Setting = DesktopTweaks::Setting;
 using Result = MacShellRunner::Result;
 
-QString text(const char *key)
+void systemTweaksServiceWriteProgram(const QString &path, const QByteArray &body = "exit 0\n")
 {
-    return AppLocalization::string(QLatin1String(key));
-}
-
-void writeFile(const QString &path, const QByteArray &data)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(data);
-}
-
-void writeProgram(const QString &path, const QByteArray &body = "exit 0\n")
-{
-    writeFile(path, "#!/bin/sh\n" + body);
+    writeTestFile(path, "#!/bin/sh\n" + body);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -83,7 +72,7 @@ struct Tweaks
     bool holdWorks = true;
     int holds = 0;
     int releases = 0;
-    std::unique_ptr<Service> service;
+    std::unique_ptr<TweaksService> service;
 
     explicit Tweaks(const QString &currentDesktop, bool real = false, double timeout = 30)
         : realPrograms(real)
@@ -91,12 +80,12 @@ struct Tweaks
         const QString bin = folder.path() + QStringLiteral("/bin");
         for (const char *name : {"gsettings", "kreadconfig5", "kwriteconfig5", "xfconf-query", "resolvectl", "systemctl",
                                  "nautilus", "thunar", "plasmashell", "xfce4-panel", "dbus-send"})
-            writeProgram(bin + QLatin1Char('/') + QLatin1String(name));
+            systemTweaksServiceWriteProgram(bin + QLatin1Char('/') + QLatin1String(name));
         const QString schemas = folder.path() + QStringLiteral("/schemas");
-        writeFile(schemas + QStringLiteral("/org.gtk.gtk4.Settings.FileChooser.gschema.xml"), fileChooserSchema);
-        writeFile(schemas + QStringLiteral("/org.gnome.nautilus.gschema.xml"), nautilusSchema);
-        writeFile(schemas + QStringLiteral("/org.gnome.gnome-screenshot.gschema.xml"), screenshotSchema);
-        writeFile(folder.path() + QStringLiteral("/resolved.socket"), {});
+        writeTestFile(schemas + QStringLiteral("/org.gtk.gtk4.Settings.FileChooser.gschema.xml"), fileChooserSchema);
+        writeTestFile(schemas + QStringLiteral("/org.gnome.nautilus.gschema.xml"), nautilusSchema);
+        writeTestFile(schemas + QStringLiteral("/org.gnome.gnome-screenshot.gschema.xml"), screenshotSchema);
+        writeTestFile(folder.path() + QStringLiteral("/resolved.socket"), {});
 
         DesktopTweaks::Folders folders;
         folders.configHome = folder.path() + QStringLiteral("/config");
@@ -104,7 +93,7 @@ struct Tweaks
         folders.schemaFolders = {schemas};
         folders.programFolders = real ? QStringList {QStringLiteral("/usr/bin")} : QStringList {bin};
 
-        Service::Environment environment;
+        TweaksService::Environment environment;
         environment.backend = DesktopTweaks(currentDesktop, folders);
         environment.run = [this](const QString &program, const QStringList &arguments, double limit) {
             runs << (QStringList {program} + arguments);
@@ -128,7 +117,7 @@ struct Tweaks
         environment.pictures = folder.path() + QStringLiteral("/home/Pictures");
         environment.desktopFolder = folder.path() + QStringLiteral("/home/Desktop");
         environment.commandTimeout = timeout;
-        service = std::make_unique<Service>(std::move(environment));
+        service = std::make_unique<TweaksService>(std::move(environment));
     }
 
     QString program(const char *name) const { return folder.path() + QStringLiteral("/bin/") + QLatin1String(name); }
@@ -155,19 +144,19 @@ struct Tweaks
 TEST(SystemTweaksRules, TruthsFormatsLocationsAndCommandLines)
 {
     for (const char *yes : {" YES\n", "1", "true", "Yes"})
-        EXPECT_TRUE(Service::isTruthy(QLatin1String(yes))) << yes;
+        EXPECT_TRUE(TweaksService::isTruthy(QLatin1String(yes))) << yes;
     for (const char *no : {"on", "", "0", "false"})
-        EXPECT_FALSE(Service::isTruthy(QLatin1String(no))) << no;
+        EXPECT_FALSE(TweaksService::isTruthy(QLatin1String(no))) << no;
 
     using Parsed = std::pair<QString, QStringList>;
-    EXPECT_EQ(Service::parseCommandLine(QStringLiteral("killall   Dock")), Parsed(QStringLiteral("killall"), {QStringLiteral("Dock")}));
-    EXPECT_EQ(Service::parseCommandLine(QStringLiteral("   ")), Parsed(QStringLiteral("/bin/echo"), {}));
-    EXPECT_EQ(Service::parseCommandLine(QStringLiteral(" a=b ")),
+    EXPECT_EQ(TweaksService::parseCommandLine(QStringLiteral("killall   Dock")), Parsed(QStringLiteral("killall"), {QStringLiteral("Dock")}));
+    EXPECT_EQ(TweaksService::parseCommandLine(QStringLiteral("   ")), Parsed(QStringLiteral("/bin/echo"), {}));
+    EXPECT_EQ(TweaksService::parseCommandLine(QStringLiteral(" a=b ")),
               Parsed(QStringLiteral("/bin/bash"), {QStringLiteral("-c"), QStringLiteral("a=b")}));
 
-    EXPECT_EQ(Service::screenshotFormat(QStringLiteral("JPG\n")), QStringLiteral("jpg"));
-    EXPECT_EQ(Service::screenshotFormat(QString()), QStringLiteral("png"));
-    EXPECT_EQ(Service::screenshotFormat(QStringLiteral("heic")), QStringLiteral("heic"));
+    EXPECT_EQ(TweaksService::screenshotFormat(QStringLiteral("JPG\n")), QStringLiteral("jpg"));
+    EXPECT_EQ(TweaksService::screenshotFormat(QString()), QStringLiteral("png"));
+    EXPECT_EQ(TweaksService::screenshotFormat(QStringLiteral("heic")), QStringLiteral("heic"));
 
     const QString downloads = QStringLiteral("/home/u/下载");
     const QString pictures = QStringLiteral("/home/u/图片");
@@ -186,7 +175,7 @@ TEST(SystemTweaksRules, TruthsFormatsLocationsAndCommandLines)
         {QString(), "pictures"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(Service::screenshotLocation(c.path, downloads, pictures), QLatin1String(c.expected)) << c.path.toStdString();
+        EXPECT_EQ(TweaksService::screenshotLocation(c.path, downloads, pictures), QLatin1String(c.expected)) << c.path.toStdString();
 }
 
 TEST(SystemTweaksDesktops, EachDesktopGivesItsOwnProgramsOrNothing)
@@ -291,7 +280,7 @@ TEST(SystemTweaksService, TheBusyFlagFallsAfterTheMessageAndOnlyWhenEveryOperati
 {
     Tweaks tweaks(QStringLiteral("GNOME"));
     QList<std::pair<bool, std::optional<QString>>> seen;
-    QObject::connect(tweaks.service.get(), &Service::changed, [&] {
+    QObject::connect(tweaks.service.get(), &TweaksService::changed, [&] {
         seen << std::pair(tweaks.service->isExecutingAction(), tweaks.service->actionFeedbackMessage());
     });
     tweaks.service->restartFinder();
@@ -333,7 +322,7 @@ TEST(SystemTweaksService, ARefreshBegunBeforeAFlipDoesNotUndoIt)
 TEST(SystemTweaksService, AHungProgramFailsAtTheTimeLimit)
 {
     Tweaks tweaks(QStringLiteral("GNOME"), false, 1);
-    writeProgram(tweaks.program("gsettings"), "exec sleep 30\n");
+    systemTweaksServiceWriteProgram(tweaks.program("gsettings"), "exec sleep 30\n");
     tweaks.realPrograms = true;
     tweaks.service->togglePathInTitle();
     tweaks.waitFor([&] { return tweaks.service->actionFeedbackMessage().has_value(); });
@@ -344,7 +333,7 @@ TEST(SystemTweaksService, AHungProgramFailsAtTheTimeLimit)
 TEST(SystemTweaksCaffeine, CountsDownHoldsOnceAndReleases)
 {
     Tweaks tweaks(QStringLiteral("GNOME"));
-    Service &service = *tweaks.service;
+    TweaksService &service = *tweaks.service;
     service.startCaffeine(CaffeineDuration::fifteenMinutes);
     EXPECT_EQ(service.caffeineRemainingSeconds(), 900);
     service.tick();
@@ -394,7 +383,7 @@ TEST(SystemTweaksRescue, SuccessFailureAndUnavailableAreTold)
     {
         const char *what;
         const char *desktop;
-        std::function<void(Service &)> run;
+        std::function<void(TweaksService &)> run;
         std::function<Result(const QStringList &)> answer;
         const char *expected;
         bool waits;
@@ -406,13 +395,13 @@ TEST(SystemTweaksRescue, SuccessFailureAndUnavailableAreTold)
         return Result {{}, {}, pipewire ? 3 : 0, !pipewire};
     };
     const QList<Case> cases {
-        {"dns", "GNOME", [](Service &s) { s.flushDNSCache(); }, ok, "system-tweaks.rescue-dns-flushed", true},
-        {"dns fails", "GNOME", [](Service &s) { s.flushDNSCache(); }, fail, "system-tweaks.rescue-failed", false},
-        {"audio", "GNOME", [](Service &s) { s.restartCoreAudio(); }, ok, "system-tweaks.rescue-audio-reloaded", true},
-        {"audio on pulse", "GNOME", [](Service &s) { s.restartCoreAudio(); }, onlyPulse, "system-tweaks.rescue-audio-reloaded", true},
-        {"no sound service", "GNOME", [](Service &s) { s.restartCoreAudio(); }, fail, "system-tweaks.rescue-unavailable", false},
-        {"dock on GNOME", "GNOME", [](Service &s) { s.restartDock(); }, ok, "system-tweaks.rescue-unavailable", false},
-        {"panel on Plasma", "KDE", [](Service &s) { s.restartDock(); }, ok, "system-tweaks.rescue-dock-restarted", true},
+        {"dns", "GNOME", [](TweaksService &s) { s.flushDNSCache(); }, ok, "system-tweaks.rescue-dns-flushed", true},
+        {"dns fails", "GNOME", [](TweaksService &s) { s.flushDNSCache(); }, fail, "system-tweaks.rescue-failed", false},
+        {"audio", "GNOME", [](TweaksService &s) { s.restartCoreAudio(); }, ok, "system-tweaks.rescue-audio-reloaded", true},
+        {"audio on pulse", "GNOME", [](TweaksService &s) { s.restartCoreAudio(); }, onlyPulse, "system-tweaks.rescue-audio-reloaded", true},
+        {"no sound service", "GNOME", [](TweaksService &s) { s.restartCoreAudio(); }, fail, "system-tweaks.rescue-unavailable", false},
+        {"dock on GNOME", "GNOME", [](TweaksService &s) { s.restartDock(); }, ok, "system-tweaks.rescue-unavailable", false},
+        {"panel on Plasma", "KDE", [](TweaksService &s) { s.restartDock(); }, ok, "system-tweaks.rescue-dock-restarted", true},
     };
     for (const Case &c : cases) {
         Tweaks tweaks(QLatin1String(c.desktop));
@@ -458,7 +447,7 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
     const QByteArray oldBackend = qgetenv("GSETTINGS_BACKEND");
     qputenv("GSETTINGS_SCHEMA_DIR", QFile::encodeName(schemas));
     qputenv("GSETTINGS_BACKEND", "keyfile");
-    Service &service = *tweaks.service;
+    TweaksService &service = *tweaks.service;
 
     service.toggleHiddenFiles();
     tweaks.waitFor([&] { return service.actionFeedbackMessage().has_value(); });
@@ -470,7 +459,7 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
 
     // A folder whose path holds a space, a quote and a dollar sign comes back unchanged.
     const QString downloads = tweaks.folder.path() + QStringLiteral("/it's $HOME dir/Downloads");
-    Service::Environment environment;
+    TweaksService::Environment environment;
     DesktopTweaks::Folders folders;
     folders.schemaFolders = {schemas};
     folders.programFolders = {QStringLiteral("/usr/bin")};
@@ -482,7 +471,7 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
     environment.downloads = downloads;
     environment.pictures = tweaks.folder.path() + QStringLiteral("/Pictures");
     environment.desktopFolder = tweaks.folder.path() + QStringLiteral("/Desktop");
-    Service located(environment);
+    TweaksService located(environment);
     located.setScreenshotLocation(QStringLiteral("Downloads"));
     tweaks.waitFor([&] { return located.actionFeedbackMessage().has_value(); });
     EXPECT_EQ(located.screenshotState().location, QStringLiteral("downloads"));
@@ -509,7 +498,7 @@ TEST(SystemTweaksGSettings, SwitchesRoundTripThroughAKeyfileStore)
 
 TEST(SystemTweaksPlasma, SwitchesRoundTripThroughKConfigFiles)
 {
-    Service::Environment environment;
+    TweaksService::Environment environment;
     DesktopTweaks::Folders folders;
     folders.configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     folders.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -524,7 +513,7 @@ TEST(SystemTweaksPlasma, SwitchesRoundTripThroughKConfigFiles)
     environment.downloads = folder.path() + QStringLiteral("/it's $HOME/Downloads");
     environment.pictures = folder.path() + QStringLiteral("/Pictures");
     environment.desktopFolder = folder.path() + QStringLiteral("/Desktop");
-    Service service(environment);
+    TweaksService service(environment);
     const auto waitFor = [](const std::function<bool()> &condition) {
         EXPECT_TRUE(QTest::qWaitFor(condition, TestEnvironment::eventWaitMs));
     };
@@ -554,7 +543,7 @@ TEST(SystemTweaksXfce, SwitchesRoundTripThroughXfconfOnAPrivateBus)
     // xfconf-query reaches the xfconfd the bus starts for it.
     const QByteArray oldAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
-    Service::Environment environment;
+    TweaksService::Environment environment;
     DesktopTweaks::Folders folders;
     folders.programFolders = {QStringLiteral("/usr/bin")};
     environment.backend = DesktopTweaks(QStringLiteral("XFCE"), folders);
@@ -563,7 +552,7 @@ TEST(SystemTweaksXfce, SwitchesRoundTripThroughXfconfOnAPrivateBus)
         return MacShellRunner::run(program, arguments, limit);
     };
     environment.delay = [](int, std::function<void()> then) { then(); };
-    Service service(environment);
+    TweaksService service(environment);
     const auto waitFor = [](const std::function<bool()> &condition) {
         EXPECT_TRUE(QTest::qWaitFor(condition, TestEnvironment::eventWaitMs));
     };

@@ -20,31 +20,27 @@
 #include "features/organization/systemtweaks/SystemTweaksText.h"
 #include "shared/AppTheme.h"
 #include "support/TestEnvironment.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-using Service = MacSystemTweaksService;
+using TweaksService = MacSystemTweaksService;
 using Setting = DesktopTweaks::Setting;
 using Verb = DesktopTweaks::Verb;
 using Result = MacShellRunner::Result;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QLatin1String(key));
-}
-
-struct Screen
+struct TweaksScreen
 {
     QTemporaryDir folder;
     QHash<int, QString> store; // setting → value
     QList<QStringList> runs;
     QList<std::function<void()>> pending;
-    std::unique_ptr<Service> service;
+    std::unique_ptr<TweaksService> service;
     std::unique_ptr<MacSystemTweaksView> view;
 
     bool offered = true;
 
-    explicit Screen(bool everySetting = true)
+    explicit TweaksScreen(bool everySetting = true)
         : offered(everySetting)
     {
         const QString bin = folder.path() + QStringLiteral("/bin");
@@ -56,7 +52,7 @@ struct Screen
             program.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
         }
         QFile(folder.path() + QStringLiteral("/resolved")).open(QIODevice::WriteOnly);
-        Service::Environment environment;
+        TweaksService::Environment environment;
         environment.backend = DesktopTweaks(DesktopTweaks::Desktop::plasma,
                                             [everySetting](Verb verb, Setting setting, const QString &value) -> std::optional<DesktopTweaks::Step> {
                                                 if (!everySetting)
@@ -87,7 +83,7 @@ struct Screen
         environment.downloads = folder.path() + QStringLiteral("/Downloads");
         environment.pictures = folder.path() + QStringLiteral("/Pictures");
         environment.desktopFolder = folder.path() + QStringLiteral("/Desktop");
-        service = std::make_unique<Service>(std::move(environment));
+        service = std::make_unique<TweaksService>(std::move(environment));
     }
 
     // Opens the screen and waits for the refresh it starts: eight reads when every setting is offered.
@@ -153,7 +149,7 @@ TEST(SystemTweaksView, FormattedSecondsTable)
 
 TEST(SystemTweaksView, PillsFollowTheServiceAndSayWhatThisDesktopLacks)
 {
-    Screen screen;
+    TweaksScreen screen;
     screen.store[int(Setting::screenshotShadow)] = QStringLiteral("true");
     screen.service->startCaffeine(CaffeineDuration::indefinite);
     screen.open();
@@ -166,7 +162,7 @@ TEST(SystemTweaksView, PillsFollowTheServiceAndSayWhatThisDesktopLacks)
     EXPECT_EQ(screen.label(QStringLiteral("pillCaffeineValue")), text("system-tweaks.pill-inactive"));
     EXPECT_EQ(screen.pillColor("pillCaffeine"), AppTheme::mutedInk());
 
-    Screen none(false);
+    TweaksScreen none(false);
     none.open();
     for (const char *pill : {"pillMenubarValue", "pillHiddenFilesValue", "pillScreenshotShadowValue"})
         EXPECT_EQ(none.label(QLatin1String(pill)), text("system-tweaks.pill-unavailable")) << pill;
@@ -174,7 +170,7 @@ TEST(SystemTweaksView, PillsFollowTheServiceAndSayWhatThisDesktopLacks)
 
 TEST(SystemTweaksView, TheBannerTabsAndRefreshes)
 {
-    Screen screen;
+    TweaksScreen screen;
     screen.service->setActionFeedbackMessage(QString());
     screen.open();
     EXPECT_EQ(screen.view->selectedTab(), 0);
@@ -214,7 +210,7 @@ TEST(SystemTweaksView, TheBannerTabsAndRefreshes)
 
 TEST(SystemTweaksView, TheMenuBarCardFollowsCompactAndBusy)
 {
-    Screen screen;
+    TweaksScreen screen;
     screen.open();
     EXPECT_EQ(screen.child(QStringLiteral("menubarCompactBadge")), nullptr);
     EXPECT_EQ(screen.child(QStringLiteral("menubarResetChip")), nullptr);
@@ -237,7 +233,7 @@ TEST(SystemTweaksView, TheMenuBarCardFollowsCompactAndBusy)
 
 TEST(SystemTweaksView, KeepAwakeShowsTheRunAndItsDuration)
 {
-    Screen screen;
+    TweaksScreen screen;
     screen.open();
     screen.view->setSelectedTab(1);
     screen.settle();
@@ -281,7 +277,7 @@ TEST(SystemTweaksView, KeepAwakeShowsTheRunAndItsDuration)
 
 TEST(SystemTweaksView, FinderAndScreenshotControlsShowTheServiceAndAskIt)
 {
-    Screen screen;
+    TweaksScreen screen;
     screen.store[int(Setting::screenshotShadow)] = QStringLiteral("true");
     screen.store[int(Setting::screenshotFormat)] = QStringLiteral("heic");
     screen.open();
@@ -324,7 +320,7 @@ TEST(SystemTweaksView, FinderAndScreenshotControlsShowTheServiceAndAskIt)
 
 TEST(SystemTweaksView, AnUnavailableRowIsDisabledSaysSoAndRunsNothing)
 {
-    Screen screen(false);
+    TweaksScreen screen(false);
     screen.open();
     screen.view->setSelectedTab(2);
     screen.settle();
@@ -337,7 +333,7 @@ TEST(SystemTweaksView, AnUnavailableRowIsDisabledSaysSoAndRunsNothing)
 
 TEST(SystemTweaksView, RescueCardsShareTheBusyFlagAndKeepTheirShape)
 {
-    Screen screen;
+    TweaksScreen screen;
     screen.open();
     screen.view->setSelectedTab(4);
     screen.settle();
@@ -383,7 +379,7 @@ TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore
         << "libgtk-4-common and nautilus-data are test packages";
     const QByteArray oldBackend = qgetenv("GSETTINGS_BACKEND");
     qputenv("GSETTINGS_BACKEND", "keyfile");
-    Service::Environment environment;
+    TweaksService::Environment environment;
     DesktopTweaks::Folders folders;
     folders.schemaFolders = {schemas};
     folders.programFolders = {QStringLiteral("/usr/bin")};
@@ -392,7 +388,7 @@ TEST(SystemTweaksView, TheFileManagerTabWritesDebiansOwnSchemasOverAKeyfileStore
         return MacShellRunner::run(program, arguments, limit);
     };
     environment.delay = [](int, std::function<void()> then) { then(); };
-    Service service(environment);
+    TweaksService service(environment);
     const auto stored = [] {
         return MacShellRunner::runBlocking(QStringLiteral("/usr/bin/gsettings"),
                                            {QStringLiteral("get"), QStringLiteral("org.gtk.gtk4.Settings.FileChooser"),

@@ -12,7 +12,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-PhotoQualityInput shot(const char *id, std::optional<double> seconds, const char *burst = nullptr, bool readable = true)
+PhotoQualityInput burstGroupsShot(const char *id, std::optional<double> seconds, const char *burst = nullptr, bool readable = true)
 {
     PhotoQualityInput value = input(id, readable ? uniform(128) : QImage());
     if (seconds)
@@ -26,16 +26,16 @@ PhotoQualityInput shot(const char *id, std::optional<double> seconds, const char
 std::vector<Names> described(const std::vector<BurstPhotoGroup> &groups)
 {
     std::vector<Names> result;
-    for (const BurstPhotoGroup &group : groups) {
-        Names names { group.identifier.toStdString() };
-        for (const PhotoQualityCandidate &candidate : group.candidates)
+    for (const BurstPhotoGroup &burstGroupsGroup : groups) {
+        Names names { burstGroupsGroup.identifier.toStdString() };
+        for (const PhotoQualityCandidate &candidate : burstGroupsGroup.candidates)
             names.push_back(candidate.assetID.toStdString());
         result.push_back(names);
     }
     return result;
 }
 
-QSet<QString> set(std::initializer_list<const char *> names)
+QSet<QString> burstGroupsSet(std::initializer_list<const char *> names)
 {
     QSet<QString> result;
     for (const char *name : names)
@@ -43,7 +43,7 @@ QSet<QString> set(std::initializer_list<const char *> names)
     return result;
 }
 
-std::vector<QString> group(std::initializer_list<const char *> names)
+std::vector<QString> burstGroupsGroup(std::initializer_list<const char *> names)
 {
     std::vector<QString> result;
     for (const char *name : names)
@@ -66,23 +66,23 @@ TEST(BurstGroupsTest, Groups)
     } cases[] = {
         { "empty, native", {}, nativeOnly, {} },
         { "empty, rapid", {}, rapid, {} },
-        { "three of one burst in page order", { shot("c", 5, "B"), shot("a", 1, "B"), shot("x", 2), shot("b", 3, "B") },
+        { "three of one burst in page order", { burstGroupsShot("c", 5, "B"), burstGroupsShot("a", 1, "B"), burstGroupsShot("x", 2), burstGroupsShot("b", 3, "B") },
             nativeOnly, { { "native-B", "c", "a", "b" } } },
-        { "a lone burst identifier", { shot("a", 0, "B"), shot("b", 0, "C") }, nativeOnly, {} },
-        { "a pair with one unreadable thumbnail", { shot("a", 0, "B"), shot("b", 0, "B", false) }, rapid, {} },
-        { "a trio keeps its readable pair", { shot("a", 0, "B"), shot("b", 0, "B", false), shot("c", 0, "B") },
+        { "a lone burst identifier", { burstGroupsShot("a", 0, "B"), burstGroupsShot("b", 0, "C") }, nativeOnly, {} },
+        { "a pair with one unreadable thumbnail", { burstGroupsShot("a", 0, "B"), burstGroupsShot("b", 0, "B", false) }, rapid, {} },
+        { "a trio keeps its readable pair", { burstGroupsShot("a", 0, "B"), burstGroupsShot("b", 0, "B", false), burstGroupsShot("c", 0, "B") },
             nativeOnly, { { "native-B", "a", "c" } } },
-        { "native only ignores rapid shots", { shot("a", 0), shot("b", 1) }, nativeOnly, {} },
-        { "a chain within the interval", { shot("c", 4), shot("a", 0), shot("b", 2) }, rapid,
+        { "native only ignores rapid shots", { burstGroupsShot("a", 0), burstGroupsShot("b", 1) }, nativeOnly, {} },
+        { "a chain within the interval", { burstGroupsShot("c", 4), burstGroupsShot("a", 0), burstGroupsShot("b", 2) }, rapid,
             { { "rapidShots-a-b-c", "a", "b", "c" } } },
-        { "past the interval", { shot("a", 0), shot("b", 2.5) }, rapid, {} },
-        { "equal times", { shot("b", 7), shot("a", 7) }, rapid, { { "rapidShots-a-b", "b", "a" } } },
-        { "undated", { shot("a", std::nullopt), shot("b", std::nullopt) }, rapid, {} },
-        { "a rapid pair with one unreadable thumbnail", { shot("a", 0), shot("b", 1, nullptr, false) }, rapid, {} },
-        { "burst photos never join rapid shots", { shot("a", 0, "B"), shot("b", 1) }, rapid, {} },
+        { "past the interval", { burstGroupsShot("a", 0), burstGroupsShot("b", 2.5) }, rapid, {} },
+        { "equal times", { burstGroupsShot("b", 7), burstGroupsShot("a", 7) }, rapid, { { "rapidShots-a-b", "b", "a" } } },
+        { "undated", { burstGroupsShot("a", std::nullopt), burstGroupsShot("b", std::nullopt) }, rapid, {} },
+        { "a rapid pair with one unreadable thumbnail", { burstGroupsShot("a", 0), burstGroupsShot("b", 1, nullptr, false) }, rapid, {} },
+        { "burst photos never join rapid shots", { burstGroupsShot("a", 0, "B"), burstGroupsShot("b", 1) }, rapid, {} },
         { "native by identifier, then rapid oldest first",
-            { shot("r3", 100), shot("n2", 0, "B2"), shot("r1", 0), shot("n1", 0, "B1"), shot("r4", 101),
-                shot("m2", 0, "B2"), shot("r2", 1), shot("m1", 0, "B1") },
+            { burstGroupsShot("r3", 100), burstGroupsShot("n2", 0, "B2"), burstGroupsShot("r1", 0), burstGroupsShot("n1", 0, "B1"), burstGroupsShot("r4", 101),
+                burstGroupsShot("m2", 0, "B2"), burstGroupsShot("r2", 1), burstGroupsShot("m1", 0, "B1") },
             rapid,
             { { "native-B1", "n1", "m1" }, { "native-B2", "n2", "m2" }, { "rapidShots-r1-r2", "r1", "r2" },
                 { "rapidShots-r3-r4", "r3", "r4" } } },
@@ -96,13 +96,13 @@ TEST(BurstGroupsTest, Groups)
 
 TEST(BurstGroupsTest, GroupsRecommendAPhotoAndKeepTheirSource)
 {
-    PhotoQualityInput sharp = shot("sharp", 1, "B");
+    PhotoQualityInput sharp = burstGroupsShot("sharp", 1, "B");
     sharp.thumbnail = uniform(128);
     for (int x = 0; x < 64; x += 2)
         for (int y = 0; y < 64; ++y)
             sharp.thumbnail.setPixel(x, y, qRgb(64, 64, 64));
     const auto groups = PhotoQualityAnalysisService().burstGroups(
-        { shot("flat", 0, "B"), sharp, shot("p", 10), shot("q", 11) }, BurstDiscoveryMode::includingRapidShots, 2.0);
+        { burstGroupsShot("flat", 0, "B"), sharp, burstGroupsShot("p", 10), burstGroupsShot("q", 11) }, BurstDiscoveryMode::includingRapidShots, 2.0);
     ASSERT_EQ(groups.size(), 2U);
     EXPECT_EQ(groups[0].recommendedAssetID, QStringLiteral("sharp"));
     EXPECT_EQ(groups[0].source, BurstPhotoGroupSource::nativeBurst);
@@ -128,11 +128,11 @@ TEST(BurstGroupsTest, GroupJson)
 {
     PhotoQualityCandidate face = scored("b", 0.2, 0.1, 0.3);
     face.creationDate = at(3);
-    const BurstPhotoGroup group = BurstPhotoGroup::make({ scored("a", 0.1, 0), face }, QStringLiteral("b"),
+    const BurstPhotoGroup burstGroupsGroup = BurstPhotoGroup::make({ scored("a", 0.1, 0), face }, QStringLiteral("b"),
         BurstPhotoGroupSource::nativeBurst, QStringLiteral("native-X"));
-    const QJsonObject json = group.toJson();
+    const QJsonObject json = burstGroupsGroup.toJson();
     EXPECT_EQ(json.value(QStringLiteral("source")).toString(), QStringLiteral("nativeBurst"));
-    EXPECT_EQ(BurstPhotoGroup::fromJson(json), group);
+    EXPECT_EQ(BurstPhotoGroup::fromJson(json), burstGroupsGroup);
     for (const char *key : { "candidates", "recommendedAssetID", "source", "identifier" }) {
         SCOPED_TRACE(key);
         QJsonObject broken = json;
@@ -149,7 +149,7 @@ TEST(BurstGroupsTest, GroupJson)
 
 TEST(BurstGroupsTest, DeletionIDs)
 {
-    const auto groups = std::vector { group({ "a1", "a2", "a3" }), group({ "b1", "b2" }) };
+    const auto groups = std::vector { burstGroupsGroup({ "a1", "a2", "a3" }), burstGroupsGroup({ "b1", "b2" }) };
     const struct
     {
         const char *name;
@@ -157,14 +157,14 @@ TEST(BurstGroupsTest, DeletionIDs)
         QSet<QString> retaining;
         QSet<QString> expected;
     } cases[] = {
-        { "nothing retained keeps each first", groups, {}, set({ "a2", "a3", "b2" }) },
-        { "one retained per group", groups, set({ "a3", "b2" }), set({ "a1", "a2", "b1" }) },
-        { "everything retained", groups, set({ "a1", "a2", "a3", "b1", "b2" }), {} },
-        { "retained outside every group", groups, set({ "z", "a2" }), set({ "a1", "a3", "b2" }) },
-        { "a single identifier", { group({ "solo" }) }, {}, {} },
-        { "an empty group", { group({}), group({ "c1", "c2" }) }, {}, set({ "c2" }) },
-        { "shared by two groups", { group({ "s", "a" }), group({ "b", "s" }) }, {}, set({ "a", "b" }) },
-        { "no groups", {}, set({ "a" }), {} },
+        { "nothing retained keeps each first", groups, {}, burstGroupsSet({ "a2", "a3", "b2" }) },
+        { "one retained per group", groups, burstGroupsSet({ "a3", "b2" }), burstGroupsSet({ "a1", "a2", "b1" }) },
+        { "everything retained", groups, burstGroupsSet({ "a1", "a2", "a3", "b1", "b2" }), {} },
+        { "retained outside every group", groups, burstGroupsSet({ "z", "a2" }), burstGroupsSet({ "a1", "a3", "b2" }) },
+        { "a single identifier", { burstGroupsGroup({ "solo" }) }, {}, {} },
+        { "an empty group", { burstGroupsGroup({}), burstGroupsGroup({ "c1", "c2" }) }, {}, burstGroupsSet({ "c2" }) },
+        { "shared by two groups", { burstGroupsGroup({ "s", "a" }), burstGroupsGroup({ "b", "s" }) }, {}, burstGroupsSet({ "a", "b" }) },
+        { "no groups", {}, burstGroupsSet({ "a" }), {} },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,7 +19,7 @@ using PhotoLibraryFixture::writeImage;
 
 namespace {
 
-QSet<QString> set(std::initializer_list<const char *> names)
+QSet<QString> photoLibraryActionsSet(std::initializer_list<const char *> names)
 {
     QSet<QString> out;
     for (const char *name : names)
@@ -77,27 +77,27 @@ TEST(PhotoLibraryDeleteTarget, IdsCountMembersWhileEqualityComparesThem)
     for (int i = 0; i < 12; ++i)
         twelve.insert(QString::number(i));
     EXPECT_EQ(PhotoLibraryDeleteTarget::all(twelve).id(), QStringLiteral("all-12"));
-    EXPECT_EQ(PhotoLibraryDeleteTarget::group(QStringLiteral("March"), set({ "1", "2", "3", "4", "5" })).id(),
+    EXPECT_EQ(PhotoLibraryDeleteTarget::group(QStringLiteral("March"), photoLibraryActionsSet({ "1", "2", "3", "4", "5" })).id(),
         QStringLiteral("group-March-5"));
-    EXPECT_EQ(PhotoLibraryDeleteTarget::group(QStringLiteral("A-B"), set({ "1", "2" })).id(),
+    EXPECT_EQ(PhotoLibraryDeleteTarget::group(QStringLiteral("A-B"), photoLibraryActionsSet({ "1", "2" })).id(),
         QStringLiteral("group-A-B-2"));
 
-    const auto first = PhotoLibraryDeleteTarget::all(set({ "a", "b" }));
-    const auto second = PhotoLibraryDeleteTarget::all(set({ "c", "d" }));
+    const auto first = PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({ "a", "b" }));
+    const auto second = PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({ "c", "d" }));
     EXPECT_EQ(first.id(), second.id());
     EXPECT_NE(first, second);
-    EXPECT_EQ(first, PhotoLibraryDeleteTarget::all(set({ "b", "a" })));
-    const auto march = PhotoLibraryDeleteTarget::group(QStringLiteral("March"), set({ "a" }));
-    const auto april = PhotoLibraryDeleteTarget::group(QStringLiteral("April"), set({ "a" }));
+    EXPECT_EQ(first, PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({ "b", "a" })));
+    const auto march = PhotoLibraryDeleteTarget::group(QStringLiteral("March"), photoLibraryActionsSet({ "a" }));
+    const auto april = PhotoLibraryDeleteTarget::group(QStringLiteral("April"), photoLibraryActionsSet({ "a" }));
     EXPECT_NE(march.id(), april.id());
     EXPECT_NE(march, april);
-    EXPECT_NE(PhotoLibraryDeleteTarget::all(set({ "a" })), PhotoLibraryDeleteTarget::group(QString(), set({ "a" })));
+    EXPECT_NE(PhotoLibraryDeleteTarget::all(photoLibraryActionsSet({ "a" })), PhotoLibraryDeleteTarget::group(QString(), photoLibraryActionsSet({ "a" })));
 }
 
 TEST_F(PhotoLibraryActionsTest, NothingToDeleteNeverAsksNorMoves)
 {
     EXPECT_EQ(remove({}), 0);
-    EXPECT_EQ(remove(set({ "gone.jpg", "../x.jpg", "/etc/hostname" })), 0);
+    EXPECT_EQ(remove(photoLibraryActionsSet({ "gone.jpg", "../x.jpg", "/etc/hostname" })), 0);
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("x.jpg"))));
     EXPECT_FALSE(QFileInfo::exists(trash));
@@ -109,7 +109,7 @@ TEST_F(PhotoLibraryActionsTest, TrashesTheFoundAssetsWithRestorableEntries)
     QFile::remove(root + QStringLiteral("/e.jpg"));
     index->refresh();
 
-    EXPECT_EQ(remove(set({ "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "../x.jpg" })), 3);
+    EXPECT_EQ(remove(photoLibraryActionsSet({ "a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg", "../x.jpg" })), 3);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(lastCount, 3);
     EXPECT_FALSE(inLibrary(QStringLiteral("a.jpg")) || inLibrary(QStringLiteral("b.jpg")) || inLibrary(QStringLiteral("c.jpg")));
@@ -126,7 +126,7 @@ TEST_F(PhotoLibraryActionsTest, TrashesTheFoundAssetsWithRestorableEntries)
 
 TEST_F(PhotoLibraryActionsTest, ADeclineThrowsAndMovesNothing)
 {
-    EXPECT_THROW(remove(set({ "a.jpg", "b.jpg" }), false), PhotoLibraryDeleteDeclined);
+    EXPECT_THROW(remove(photoLibraryActionsSet({ "a.jpg", "b.jpg" }), false), PhotoLibraryDeleteDeclined);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(inLibrary(QStringLiteral("a.jpg")) && inLibrary(QStringLiteral("b.jpg")));
     EXPECT_TRUE(trashInfos().isEmpty());
@@ -136,7 +136,7 @@ TEST_F(PhotoLibraryActionsTest, AFailedMovePutsTheTrashedFilesBack)
 {
     // The third file vanishes after the dialog, so its move fails after two have gone.
     const auto vanishThird = [&](int, qint64) { return QFile::remove(root + QStringLiteral("/c.jpg")); };
-    EXPECT_THROW(PhotoLibraryActions::deleteAssets(set({ "a.jpg", "b.jpg", "c.jpg", "d.jpg" }), *index, vanishThird, trash),
+    EXPECT_THROW(PhotoLibraryActions::deleteAssets(photoLibraryActionsSet({ "a.jpg", "b.jpg", "c.jpg", "d.jpg" }), *index, vanishThird, trash),
         FileOperationError);
     EXPECT_TRUE(inLibrary(QStringLiteral("a.jpg")) && inLibrary(QStringLiteral("b.jpg")) && inLibrary(QStringLiteral("d.jpg")));
     EXPECT_TRUE(trashInfos().isEmpty());
@@ -150,7 +150,7 @@ TEST_F(PhotoLibraryActionsTest, ALivePairGoesTogether)
     index->refresh();
     ASSERT_EQ(index->asset(QStringLiteral("live.jpg"))->livePairIdentifier, QStringLiteral("live.mov"));
 
-    EXPECT_EQ(remove(set({ "live.jpg" })), 1);
+    EXPECT_EQ(remove(photoLibraryActionsSet({ "live.jpg" })), 1);
     EXPECT_EQ(lastCount, 2);
     EXPECT_FALSE(inLibrary(QStringLiteral("live.jpg")) || inLibrary(QStringLiteral("live.mov")));
     EXPECT_EQ(trashInfos(), QStringList({ QStringLiteral("live.jpg.trashinfo"), QStringLiteral("live.mov.trashinfo") }));
@@ -171,7 +171,7 @@ TEST(PhotoLibraryActionsOtherMount, AssetsOnAnotherFileSystemGoToThatMountsTrash
     index.refresh();
     const QString homeTrash = dir.filePath(QStringLiteral("data/Trash"));
 
-    EXPECT_EQ(PhotoLibraryActions::deleteAssets(set({ "a.jpg", "b.jpg" }), index, [](int, qint64) { return true; }, homeTrash), 2);
+    EXPECT_EQ(PhotoLibraryActions::deleteAssets(photoLibraryActionsSet({ "a.jpg", "b.jpg" }), index, [](int, qint64) { return true; }, homeTrash), 2);
     const QString mountTrash = disk + QStringLiteral("/.Trash-") + QString::number(::getuid());
     EXPECT_EQ(QDir(mountTrash + QStringLiteral("/files")).entryList(QDir::Files, QDir::Name),
         QStringList({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg") }));

@@ -28,7 +28,7 @@ Names groupIDs(const std::vector<SimilarPhotoGroup> &groups)
     return ids(groups, [](const SimilarPhotoGroup &group) { return group.id(); });
 }
 
-Names candidateIDs(const std::vector<PhotoLibraryCandidate> &candidates)
+Names photoLibraryAnalysisServiceCandidateIds(const std::vector<PhotoLibraryCandidate> &candidates)
 {
     return ids(candidates, [](const PhotoLibraryCandidate &candidate) { return candidate.id; });
 }
@@ -120,11 +120,11 @@ TEST(PhotoLibraryAnalysisServiceTest, MonthGroups)
     ASSERT_EQ(groups.size(), 3U);
     EXPECT_EQ(groups[0].title, QStringLiteral("2024年3月"));
     EXPECT_EQ(groups[0].date, QDateTime(QDate(2024, 3, 1), QTime(0, 0), QTimeZone::systemTimeZone()));
-    EXPECT_EQ(candidateIDs(groups[0].candidates), Names({ "late-march", "early-march" }));
+    EXPECT_EQ(photoLibraryAnalysisServiceCandidateIds(groups[0].candidates), Names({ "late-march", "early-march" }));
     EXPECT_EQ(groups[1].title, QStringLiteral("2023年12月"));
     // Undated candidates fall into the month of the distant past, in year 1, and come last.
     EXPECT_TRUE(groups[2].title.startsWith(QStringLiteral("0001年"))) << groups[2].title.toStdString();
-    EXPECT_EQ(candidateIDs(groups[2].candidates), Names({ "undated-1", "undated-2" }));
+    EXPECT_EQ(photoLibraryAnalysisServiceCandidateIds(groups[2].candidates), Names({ "undated-1", "undated-2" }));
 }
 
 TEST(PhotoLibraryAnalysisServiceTest, SceneRules)

@@ -20,7 +20,7 @@ using namespace PhotoLibraryFixture;
 
 namespace {
 
-QStringList ids(const std::vector<PhotoLibraryAsset> &assets)
+QStringList photoLibraryAssetLoaderIds(const std::vector<PhotoLibraryAsset> &assets)
 {
     QStringList result;
     for (const auto &asset : assets)
@@ -75,7 +75,7 @@ TEST_F(PhotoLibraryIndexTest, PagesNewestFirstWithAlbumsPairsAndSkippedFiles)
 {
     PhotoLibraryIndex index(root, indexPath);
     index.refresh();
-    const QStringList images = ids(index.assets(PhotoLibraryAsset::Kind::image));
+    const QStringList images = photoLibraryAssetLoaderIds(index.assets(PhotoLibraryAsset::Kind::image));
     // Screenshot without date sorts by its file time (now); a and b share a date: by identifier.
     ASSERT_EQ(images.size(), 7) << images.join(QLatin1Char(',')).toStdString();
     EXPECT_EQ(images.mid(1),
@@ -90,24 +90,24 @@ TEST_F(PhotoLibraryIndexTest, PagesNewestFirstWithAlbumsPairsAndSkippedFiles)
     EXPECT_EQ(index.asset(QStringLiteral("b.jpg"))->pixelSize, QSize(64, 48));
 
     // The Live pair's video leaves the video list.
-    const QStringList videos = ids(index.assets(PhotoLibraryAsset::Kind::video));
+    const QStringList videos = photoLibraryAssetLoaderIds(index.assets(PhotoLibraryAsset::Kind::video));
     EXPECT_EQ(videos.size(), 2);
     EXPECT_FALSE(videos.contains(QStringLiteral("live.mov")));
     EXPECT_EQ(index.asset(QStringLiteral("live.jpg"))->livePairIdentifier, QStringLiteral("live.mov"));
     EXPECT_NEAR(index.asset(QStringLiteral("clip.mp4"))->duration, 1.0, 0.3);
 
-    EXPECT_EQ(ids(index.albumAssets(PhotoLibraryAsset::screenshotsSubtype)),
+    EXPECT_EQ(photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::screenshotsSubtype)),
         QStringList({ QStringLiteral("Screenshot 2021-01-01.png"), QStringLiteral("capture.jpg") }));
     EXPECT_EQ(
-        ids(index.albumAssets(PhotoLibraryAsset::selfPortraitsSubtype)), QStringList { QStringLiteral("selfie.jpg") });
-    EXPECT_EQ(ids(index.albumAssets(PhotoLibraryAsset::screenRecordingsSubtype)),
+        photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::selfPortraitsSubtype)), QStringList { QStringLiteral("selfie.jpg") });
+    EXPECT_EQ(photoLibraryAssetLoaderIds(index.albumAssets(PhotoLibraryAsset::screenRecordingsSubtype)),
         QStringList { QStringLiteral("Screen Recording 1.mp4") });
 
     // A second refresh, and a fresh index over the same file, give the same pages.
     index.refresh();
-    EXPECT_EQ(ids(index.assets(PhotoLibraryAsset::Kind::image)), images);
+    EXPECT_EQ(photoLibraryAssetLoaderIds(index.assets(PhotoLibraryAsset::Kind::image)), images);
     PhotoLibraryIndex reopened(root, indexPath);
-    EXPECT_EQ(ids(reopened.assets(PhotoLibraryAsset::Kind::image)), images);
+    EXPECT_EQ(photoLibraryAssetLoaderIds(reopened.assets(PhotoLibraryAsset::Kind::image)), images);
 }
 
 TEST_F(PhotoLibraryIndexTest, VideosDatedByTheirContainerAndOpenedOnlyAsMp4)
@@ -174,7 +174,7 @@ TEST_F(PhotoLibraryIndexTest, LoaderPagesCountsAndScenes)
     };
     const std::vector<Case> cases { { -5, 2, 0, 2 }, { 7, 3, 0, 0 }, { 100, 3, 0, 0 }, { 2, 0, 2, 1 },
         { 1, INT_MAX, 1, 6 } };
-    const QStringList images = ids(index.assets(PhotoLibraryAsset::Kind::image));
+    const QStringList images = photoLibraryAssetLoaderIds(index.assets(PhotoLibraryAsset::Kind::image));
     for (const Case &c : cases) {
         const auto batch = loader.qualityInputs(c.start, c.limit);
         ASSERT_EQ(batch.attemptedCount, c.length) << c.start << " " << c.limit;

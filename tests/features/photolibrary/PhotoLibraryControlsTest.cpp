@@ -17,14 +17,14 @@ QString tr(const char *key)
     return AppLocalization::string(QString::fromUtf8(key));
 }
 
-QPushButton *button(QWidget *view, const char *name)
+QPushButton *photoLibraryControlsButton(QWidget *view, const char *name)
 {
     auto *found = view->findChild<QPushButton *>(QString::fromUtf8(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
 }
 
-QString labelText(QWidget *view, const char *name)
+QString photoLibraryControlsLabelText(QWidget *view, const char *name)
 {
     auto *found = view->findChild<QLabel *>(QString::fromUtf8(name));
     return found ? found->text() : QString();
@@ -56,16 +56,16 @@ TEST(PhotoLibraryBulkSelectionControls, ShowsOnlyTheButtonsTheSelectionAllows)
             c.hasDelete ? std::function<void()>([&] { fired << QStringLiteral("delete"); }) : std::function<void()>(),
             [&] { fired << QStringLiteral("all"); }, [&] { fired << QStringLiteral("clear"); } });
         view.show();
-        EXPECT_TRUE(button(&view, "photo-select-all")->isVisible());
-        EXPECT_EQ(button(&view, "photo-select-all")->text(), tr("recent.select-all"));
-        EXPECT_EQ(button(&view, "photo-clear")->isVisible(), c.clearShown);
-        EXPECT_EQ(button(&view, "photo-delete")->isVisible(), c.deleteShown);
+        EXPECT_TRUE(photoLibraryControlsButton(&view, "photo-select-all")->isVisible());
+        EXPECT_EQ(photoLibraryControlsButton(&view, "photo-select-all")->text(), tr("recent.select-all"));
+        EXPECT_EQ(photoLibraryControlsButton(&view, "photo-clear")->isVisible(), c.clearShown);
+        EXPECT_EQ(photoLibraryControlsButton(&view, "photo-delete")->isVisible(), c.deleteShown);
         if (c.deleteShown) {
-            EXPECT_EQ(button(&view, "photo-delete")->text(), c.deleteText);
+            EXPECT_EQ(photoLibraryControlsButton(&view, "photo-delete")->text(), c.deleteText);
         }
         for (const char *name : { "photo-select-all", "photo-clear", "photo-delete" }) {
-            if (button(&view, name)->isVisible())
-                QTest::mouseClick(button(&view, name), Qt::LeftButton);
+            if (photoLibraryControlsButton(&view, name)->isVisible())
+                QTest::mouseClick(photoLibraryControlsButton(&view, name), Qt::LeftButton);
         }
         QStringList expected { QStringLiteral("all") };
         if (c.clearShown)
@@ -83,43 +83,43 @@ TEST(PhotoLibrarySmartSelectionControls, IgnoresEveryPressWhileWorkingAndStacksW
     PhotoLibrarySmartSelectionControls view({ true, false, press, press, press });
     view.resize(800, 120);
     view.show();
-    EXPECT_EQ(button(&view, "photo-smart-select")->text(), tr("正在智能优选…"));
+    EXPECT_EQ(photoLibraryControlsButton(&view, "photo-smart-select")->text(), tr("正在智能优选…"));
     for (const char *name : { "photo-smart-select", "photo-keep-first", "photo-clear" })
-        QTest::mouseClick(button(&view, name), Qt::LeftButton);
+        QTest::mouseClick(photoLibraryControlsButton(&view, name), Qt::LeftButton);
     EXPECT_EQ(presses, 0);
     EXPECT_FALSE(view.isStacked());
 
     view.setValues({ false, false, press, press, press });
-    EXPECT_EQ(button(&view, "photo-smart-select")->text(), tr("智能优选"));
+    EXPECT_EQ(photoLibraryControlsButton(&view, "photo-smart-select")->text(), tr("智能优选"));
     for (const char *name : { "photo-smart-select", "photo-keep-first", "photo-clear" })
-        QTest::mouseClick(button(&view, name), Qt::LeftButton);
+        QTest::mouseClick(photoLibraryControlsButton(&view, name), Qt::LeftButton);
     EXPECT_EQ(presses, 3);
 
     view.resize(120, 200);
     EXPECT_TRUE(view.isStacked());
-    const auto top = [&](const char *name) { return button(&view, name)->mapTo(&view, QPoint()).y(); };
+    const auto top = [&](const char *name) { return photoLibraryControlsButton(&view, name)->mapTo(&view, QPoint()).y(); };
     // Same order, one under the other, once the layout has run.
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return top("photo-smart-select") < top("photo-keep-first") && top("photo-keep-first") < top("photo-clear");
     }, TestEnvironment::eventWaitMs));
 
     view.setValues({ false, true, press, press, press });
-    EXPECT_FALSE(button(&view, "photo-clear")->isVisible());
+    EXPECT_FALSE(photoLibraryControlsButton(&view, "photo-clear")->isVisible());
 }
 
 TEST(PhotoLibraryFloatingDeleteBar, MeasuringHidesTheSize)
 {
     int deletes = 0;
     PhotoLibraryFloatingDeleteBar bar({ 3, 2'400'000, true, [&] { ++deletes; } });
-    EXPECT_EQ(labelText(&bar, "photo-selected-count"),
+    EXPECT_EQ(photoLibraryControlsLabelText(&bar, "photo-selected-count"),
         AppLocalization::format(QStringLiteral("photo.selected-count.format"), { 3 }));
-    EXPECT_EQ(labelText(&bar, "photo-selected-size"), tr("wait.measure"));
+    EXPECT_EQ(photoLibraryControlsLabelText(&bar, "photo-selected-size"), tr("wait.measure"));
     bar.setValues({ 3, 2'400'000, false, [&] { ++deletes; } });
-    EXPECT_EQ(labelText(&bar, "photo-selected-size"),
+    EXPECT_EQ(photoLibraryControlsLabelText(&bar, "photo-selected-size"),
         AppLocalization::format(QStringLiteral("photo.estimated-free.format"),
             { ByteCountFormatter::string(2'400'000, AppLocalization::selectedLocale()) }));
     bar.show();
-    QTest::mouseClick(button(&bar, "photo-delete-selected"), Qt::LeftButton);
+    QTest::mouseClick(photoLibraryControlsButton(&bar, "photo-delete-selected"), Qt::LeftButton);
     EXPECT_EQ(deletes, 1);
 }
 
@@ -130,9 +130,9 @@ TEST(PhotoLibrarySafeDeleteBanner, ShowsTheCapsuleFromOneByteAndDismisses)
         PhotoLibrarySafeDeleteBanner banner({ 2, bytes, QString(), [&] { ++dismissed; } });
         banner.show();
         EXPECT_EQ(banner.findChild<QLabel *>(QStringLiteral("photo-banner-freed")) != nullptr, capsule) << bytes;
-        EXPECT_EQ(labelText(&banner, "photo-banner-title"),
+        EXPECT_EQ(photoLibraryControlsLabelText(&banner, "photo-banner-title"),
             AppLocalization::format(QStringLiteral("photo.safe-delete-banner.format"), { 2 }));
-        QTest::mouseClick(button(&banner, "photo-banner-close"), Qt::LeftButton);
+        QTest::mouseClick(photoLibraryControlsButton(&banner, "photo-banner-close"), Qt::LeftButton);
         EXPECT_EQ(dismissed, 1);
     }
 }

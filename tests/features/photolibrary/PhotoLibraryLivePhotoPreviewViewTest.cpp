@@ -15,8 +15,8 @@
 
 namespace {
 
-const QVariantMap degraded { { PhotoImageManager::degradedKey, true } };
-const QVariantMap final { { PhotoImageManager::degradedKey, false } };
+const QVariantMap photoLibraryLivePhotoPreviewViewDegraded { { PhotoImageManager::degradedKey, true } };
+const QVariantMap photoLibraryLivePhotoPreviewViewFinal { { PhotoImageManager::degradedKey, false } };
 
 QImage still()
 {
@@ -88,10 +88,10 @@ TEST_F(PhotoLibraryLivePhotoPreviewViewTest, PlaysOnceOnArrivalAndAgainOnEachTap
     EXPECT_EQ(script.pending[0].size, QSize(2048, 2048));
     EXPECT_TRUE(view->stillView()->isVisible());
 
-    script.answer(still(), degraded);
+    script.answer(still(), photoLibraryLivePhotoPreviewViewDegraded);
     EXPECT_FALSE(view->livePhoto().has_value()) << "a degraded answer never replaces the still";
     EXPECT_TRUE(view->isWaiting());
-    script.answer(still(), final);
+    script.answer(still(), photoLibraryLivePhotoPreviewViewFinal);
     ASSERT_TRUE(view->livePhoto().has_value());
     EXPECT_TRUE(view->livePhoto()->moviePath.endsWith(QStringLiteral("/live.mov")));
     LivePhotoRepresentableView *live = view->livePhotoView();
@@ -122,7 +122,7 @@ TEST_F(PhotoLibraryLivePhotoPreviewViewTest, ABadgeTapBeforeArrivalPlaysOnceOnAr
     QTest::mouseClick(view->badge(), Qt::LeftButton);
     EXPECT_EQ(view->playbackTrigger(), 1);
     EXPECT_EQ(view->livePhotoView(), nullptr);
-    script.answer(still(), final);
+    script.answer(still(), photoLibraryLivePhotoPreviewViewFinal);
     EXPECT_EQ(view->playbackTrigger(), 2);
     ASSERT_NE(view->livePhotoView(), nullptr);
     EXPECT_EQ(view->livePhotoView()->playbackCount(), 1);
@@ -136,12 +136,12 @@ TEST_F(PhotoLibraryLivePhotoPreviewViewTest, LeavingCancelsTheRequestAndTheNextV
     view->hide();
     EXPECT_FALSE(view->isWaiting());
     EXPECT_EQ(script.cancelled, QList<std::int32_t> { 1 });
-    late(still(), final);
+    late(still(), photoLibraryLivePhotoPreviewViewFinal);
     EXPECT_FALSE(view->livePhoto().has_value());
 
     view->show();
     ASSERT_EQ(script.pending.size(), 2);
-    script.answer(still(), final);
+    script.answer(still(), photoLibraryLivePhotoPreviewViewFinal);
     EXPECT_TRUE(view->livePhoto().has_value());
 }
 
@@ -154,7 +154,7 @@ TEST_F(PhotoLibraryLivePhotoPreviewViewTest, OnlyAFinalResultOrAMarkedFailureEnd
         bool ends;
     };
     const QList<Case> cases = {
-        { "no image, no mark", final, false },
+        { "no image, no mark", photoLibraryLivePhotoPreviewViewFinal, false },
         { "cancelled", { { PhotoLibraryLivePhotoPreviewView::cancelledKey, true } }, true },
         { "error", { { PhotoLibraryLivePhotoPreviewView::errorKey, QStringLiteral("gone") } }, true },
         { "degraded error", { { PhotoImageManager::degradedKey, true }, { PhotoLibraryLivePhotoPreviewView::errorKey, 1 } },

@@ -27,7 +27,7 @@ PhotoLibraryScanProgress progress(qint64 processed, qint64 total, std::optional<
 
 const QSet<QString> two { QStringLiteral("a.jpg"), QStringLiteral("b.jpg") };
 
-QString labelText(QWidget *view, const QString &name)
+QString photoLibraryScanControlHeaderLabelText(QWidget *view, const QString &name)
 {
     auto *label = view->findChild<QLabel *>(name);
     return label ? label->text() : QString();
@@ -105,7 +105,7 @@ TEST(PhotoLibraryScanControlHeader, ShowsTheStateTextsAndFiresItsActions)
             [&] { fired << QStringLiteral("rescan"); } });
         header.resize(420, 200);
         header.show();
-        EXPECT_EQ(labelText(&header, c.label), c.text) << c.name;
+        EXPECT_EQ(photoLibraryScanControlHeaderLabelText(&header, c.label), c.text) << c.name;
         auto *button = header.findChild<QAbstractButton *>(c.button);
         ASSERT_NE(button, nullptr) << c.name;
         QTest::mouseClick(button, Qt::LeftButton);

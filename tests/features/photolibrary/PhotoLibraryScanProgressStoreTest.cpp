@@ -17,7 +17,7 @@ using namespace PhotoLibraryTestValues;
 
 namespace {
 
-constexpr auto task = PhotoLibraryScanTask::blurryPhotos;
+constexpr auto photoLibraryScanProgressStoreTask = PhotoLibraryScanTask::blurryPhotos;
 
 class ScanFolder
 {
@@ -97,7 +97,7 @@ TEST(PhotoLibraryScanProgressStoreTest, Progress)
         if (c.stored)
             folder.put(folder.progressPath(), *c.stored);
         folder.put(folder.resultPath(), "[]");
-        EXPECT_EQ(folder.store().progress(task, c.total, c.includingNewItems), c.expected);
+        EXPECT_EQ(folder.store().progress(photoLibraryScanProgressStoreTask, c.total, c.includingNewItems), c.expected);
         EXPECT_EQ(QFile::exists(folder.resultPath()), !c.removed);
         EXPECT_EQ(QFile::exists(folder.progressPath()), c.stored && !c.removed);
         if (c.stored && !c.removed) {
@@ -133,26 +133,26 @@ TEST(PhotoLibraryScanProgressStoreTest, SavesReadsAndResets)
     const ScanFolder folder;
     const PhotoLibraryScanProgress progress { 120, 50, true, QSet<QString> { QStringLiteral("b"), QStringLiteral("a") },
         std::nullopt };
-    folder.store().save(progress, task);
+    folder.store().save(progress, photoLibraryScanProgressStoreTask);
     EXPECT_EQ(folder.contents(folder.progressPath()),
         QByteArray(R"({"processedCount":50,"started":true,"totalCount":120,"unreadable":["a","b"]})"));
-    EXPECT_EQ(folder.store().progress(task, 120, true), progress);
+    EXPECT_EQ(folder.store().progress(photoLibraryScanProgressStoreTask, 120, true), progress);
 
     PhotoQualityCandidate candidate = scored("photo", 0.01, 0.2, 0.3);
     candidate.creationDate = at(0);
-    folder.store().saveResult(std::vector { candidate }, task);
-    EXPECT_EQ(folder.store().result<PhotoQualityCandidate>(task), std::vector { candidate });
+    folder.store().saveResult(std::vector { candidate }, photoLibraryScanProgressStoreTask);
+    EXPECT_EQ(folder.store().result<PhotoQualityCandidate>(photoLibraryScanProgressStoreTask), std::vector { candidate });
     // The wrong type of element does not read.
-    EXPECT_FALSE(folder.store().result<BurstPhotoGroup>(task).has_value());
+    EXPECT_FALSE(folder.store().result<BurstPhotoGroup>(photoLibraryScanProgressStoreTask).has_value());
 
     // Other tasks keep their own files.
     const auto similar = PhotoLibraryScanTask::similarPhotos;
     folder.store().saveResult(std::vector { candidate }, similar);
-    folder.store().reset(task);
+    folder.store().reset(photoLibraryScanProgressStoreTask);
     EXPECT_FALSE(QFile::exists(folder.progressPath()));
     EXPECT_FALSE(QFile::exists(folder.resultPath()));
-    EXPECT_FALSE(folder.store().result<PhotoQualityCandidate>(task).has_value());
-    EXPECT_EQ(folder.store().progress(task, 7, false), fresh(7));
+    EXPECT_FALSE(folder.store().result<PhotoQualityCandidate>(photoLibraryScanProgressStoreTask).has_value());
+    EXPECT_EQ(folder.store().progress(photoLibraryScanProgressStoreTask, 7, false), fresh(7));
     EXPECT_TRUE(folder.store().result<PhotoQualityCandidate>(similar).has_value());
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files),
         QStringList { QStringLiteral("photo-library-scan-progress.similarPhotos.result") });
@@ -189,21 +189,21 @@ TEST(PhotoLibraryScanProgressStoreTest, UnreadableResultsReadAsNoneAndStay)
     for (const QByteArray &stored : { oneBadElement, QByteArray("not json"), QByteArray("{}") }) {
         SCOPED_TRACE(stored.toStdString());
         folder.put(folder.resultPath(), stored);
-        EXPECT_FALSE(folder.store().result<PhotoQualityCandidate>(task).has_value());
+        EXPECT_FALSE(folder.store().result<PhotoQualityCandidate>(photoLibraryScanProgressStoreTask).has_value());
         EXPECT_EQ(folder.contents(folder.resultPath()), stored);
     }
     folder.put(folder.resultPath(), "[]");
-    EXPECT_EQ(folder.store().result<PhotoQualityCandidate>(task), std::vector<PhotoQualityCandidate>());
+    EXPECT_EQ(folder.store().result<PhotoQualityCandidate>(photoLibraryScanProgressStoreTask), std::vector<PhotoQualityCandidate>());
 }
 
 TEST(PhotoLibraryScanProgressStoreTest, ValuesThatCannotBeEncodedAreNotStored)
 {
     const ScanFolder folder;
     const PhotoQualityCandidate kept = scored("kept", 0.1, 0);
-    folder.store().saveResult(std::vector { kept }, task);
+    folder.store().saveResult(std::vector { kept }, photoLibraryScanProgressStoreTask);
     const QByteArray before = folder.contents(folder.resultPath());
     PhotoQualityCandidate broken = scored("broken", std::numeric_limits<double>::infinity(), 0);
-    folder.store().saveResult(std::vector { kept, broken }, task);
+    folder.store().saveResult(std::vector { kept, broken }, photoLibraryScanProgressStoreTask);
     EXPECT_EQ(folder.contents(folder.resultPath()), before);
     // Only whole files are ever in the folder: nothing was left behind by the refused write.
     EXPECT_EQ(QDir(folder.path(QString())).entryList(QDir::Files).size(), 1);
@@ -214,8 +214,8 @@ TEST(PhotoLibraryScanProgressStoreTest, CreatesItsFolderWhenFirstWriting)
     const QTemporaryDir parent;
     const QString folder = QDir(parent.path()).filePath(QStringLiteral("nested/scans"));
     const PhotoLibraryScanProgressStore store(folder);
-    EXPECT_EQ(store.progress(task, 5, true), fresh(5));
-    store.save(fresh(5), task);
+    EXPECT_EQ(store.progress(photoLibraryScanProgressStoreTask, 5, true), fresh(5));
+    store.save(fresh(5), photoLibraryScanProgressStoreTask);
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(QStringLiteral("photo-library-scan-progress.blurryPhotos"))));
     EXPECT_TRUE(PhotoLibraryScanProgressStore::standardFolder().startsWith(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));

@@ -11,15 +11,15 @@
 
 namespace {
 
-QImage filled(Qt::GlobalColor colour)
+QImage photoLibraryThumbnailFilled(Qt::GlobalColor colour)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(colour);
     return image;
 }
 
-const QVariantMap degraded { { PhotoImageManager::degradedKey, true } };
-const QVariantMap final { { PhotoImageManager::degradedKey, false } };
+const QVariantMap photoLibraryThumbnailDegraded { { PhotoImageManager::degradedKey, true } };
+const QVariantMap photoLibraryThumbnailFinal { { PhotoImageManager::degradedKey, false } };
 
 // Requests are kept until the test answers them.
 struct Script
@@ -74,8 +74,8 @@ TEST(PhotoLibraryThumbnailRequestGate, ResumesOnTheFirstFinalAnswerOnly)
     };
     const QVariantMap notABoolean { { PhotoImageManager::degradedKey, QStringLiteral("true") } };
     const QList<Case> cases = {
-        { "degraded then final", { &degraded, &final }, { false, true } },
-        { "two finals", { &final, &final }, { true, false } },
+        { "degraded then final", { &photoLibraryThumbnailDegraded, &photoLibraryThumbnailFinal }, { false, true } },
+        { "two finals", { &photoLibraryThumbnailFinal, &photoLibraryThumbnailFinal }, { true, false } },
         { "non-boolean flag", { &notABoolean }, { true } },
         { "no info", { nullptr, nullptr }, { true, false } },
     };
@@ -95,10 +95,10 @@ TEST_F(PhotoLibraryThumbnailTest, StoresOnlyTheFirstFinalImage)
     view.show();
     ASSERT_EQ(script.pending.size(), 1);
     EXPECT_TRUE(script.pending[0].path.endsWith(QStringLiteral("/library/a.jpg")));
-    script.pending[0].handler(filled(Qt::red), degraded);
+    script.pending[0].handler(photoLibraryThumbnailFilled(Qt::red), photoLibraryThumbnailDegraded);
     EXPECT_TRUE(view.image().isNull());
-    script.pending[0].handler(filled(Qt::blue), final);
-    script.pending[0].handler(filled(Qt::green), final);
+    script.pending[0].handler(photoLibraryThumbnailFilled(Qt::blue), photoLibraryThumbnailFinal);
+    script.pending[0].handler(photoLibraryThumbnailFilled(Qt::green), photoLibraryThumbnailFinal);
     EXPECT_EQ(view.image().pixelColor(0, 0), QColor(Qt::blue));
     EXPECT_FALSE(view.isLivePhoto());
 }
@@ -117,9 +117,9 @@ TEST_F(PhotoLibraryThumbnailTest, AnIdentifierChangeCancelsReloadsAndClearsTheBa
     EXPECT_TRUE(script.pending[1].path.endsWith(QStringLiteral("/a.jpg")));
     EXPECT_FALSE(view.isLivePhoto());
     // The old request's late answer is dropped.
-    script.pending[0].handler(filled(Qt::red), final);
+    script.pending[0].handler(photoLibraryThumbnailFilled(Qt::red), photoLibraryThumbnailFinal);
     EXPECT_TRUE(view.image().isNull());
-    script.pending[1].handler(filled(Qt::blue), final);
+    script.pending[1].handler(photoLibraryThumbnailFilled(Qt::blue), photoLibraryThumbnailFinal);
     EXPECT_EQ(view.image().pixelColor(0, 0), QColor(Qt::blue));
 
     view.setIdentifier(QStringLiteral("gone.jpg"));

@@ -24,7 +24,7 @@ Names assetIDs(const PhotoQualityAnalysisService::Candidates &candidates)
 }
 
 // Left half one grey, right half another, at the raster's own size.
-QImage halves(int left, int right)
+QImage photoQualityAnalysisServiceHalves(int left, int right)
 {
     QImage image = uniform(right);
     QPainter painter(&image);
@@ -66,7 +66,7 @@ TEST(PhotoQualityAnalysisServiceTest, ClippingStopsAtSixAndStartsAtTwoHundredFif
     } cases[] = { { 5, 0.5 }, { 6, 0 }, { 249, 0 }, { 250, 0.5 } };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.grey);
-        const auto pixels = PhotoQualityAnalysisService::grayscalePixels(halves(c.grey, 128));
+        const auto pixels = PhotoQualityAnalysisService::grayscalePixels(photoQualityAnalysisServiceHalves(c.grey, 128));
         EXPECT_EQ(PhotoQualityAnalysisService::clippedExposure(pixels), c.exposure);
     }
 }
@@ -74,7 +74,7 @@ TEST(PhotoQualityAnalysisServiceTest, ClippingStopsAtSixAndStartsAtTwoHundredFif
 TEST(PhotoQualityAnalysisServiceTest, SmallPhotosCountAsLessSharp)
 {
     const PhotoQualityAnalysisService service;
-    const QImage sharp = halves(0, 255);
+    const QImage sharp = photoQualityAnalysisServiceHalves(0, 255);
     const double raw = PhotoQualityAnalysisService::sharpness(PhotoQualityAnalysisService::grayscalePixels(sharp));
     // One edge of 64 full steps.
     EXPECT_DOUBLE_EQ(raw, 64 * 255 / pairsTimes255);
@@ -212,7 +212,7 @@ TEST(PhotoQualityAnalysisServiceTest, BackgroundBatches)
     auto ranked = service.rankInBackground({ input("grey", uniform(128)), input("black", uniform(0)) }, &pool);
     EXPECT_EQ(assetIDs(ranked.result()), Names({ "black", "grey" }));
     auto review
-        = service.reviewCandidatesInBackground({ input("grey", uniform(128)), input("edge", halves(64, 192)) }, &pool);
+        = service.reviewCandidatesInBackground({ input("grey", uniform(128)), input("edge", photoQualityAnalysisServiceHalves(64, 192)) }, &pool);
     EXPECT_EQ(assetIDs(review.result()), Names({ "grey", "edge" }));
 
     // One thumbnail without a bitmap fails the whole batch.

@@ -44,7 +44,7 @@ public:
     std::unique_ptr<PhotoLibraryIndex> index;
 };
 
-QSet<QString> idsOf(const std::vector<AlbumSceneAsset> &assets)
+QSet<QString> photoSceneScanIdsOf(const std::vector<AlbumSceneAsset> &assets)
 {
     QSet<QString> result;
     for (const auto &asset : assets)
@@ -93,7 +93,7 @@ TEST(PhotoSceneScanTest, BarcodePageAnswersCodesInPageOrderWithRisingProgress)
     for (int i = 0; i < 501; ++i)
         EXPECT_EQ(calls[std::size_t(i)], std::make_pair(i + 1, 501));
     EXPECT_EQ(batch.attemptedCount, 501);
-    EXPECT_EQ(idsOf(batch.values), library.codeIDs);
+    EXPECT_EQ(photoSceneScanIdsOf(batch.values), library.codeIDs);
     for (const auto &asset : batch.values)
         EXPECT_TRUE(asset.hasQRCode && !asset.hasDocumentText);
     EXPECT_EQ(batch.unreadableIDs, QSet<QString> { QStringLiteral("broken.png") });
@@ -143,7 +143,7 @@ TEST(PhotoSceneScanTest, DocumentsFoundInRenderedChineseAndEnglish)
     Loader loader(index);
     const auto batch = loader.sceneAssets(AlbumSceneFilter::documents, 0, 10);
     EXPECT_EQ(batch.attemptedCount, 3);
-    EXPECT_EQ(idsOf(batch.values), (QSet<QString> { QStringLiteral("chinese.png"), QStringLiteral("english.png") }));
+    EXPECT_EQ(photoSceneScanIdsOf(batch.values), (QSet<QString> { QStringLiteral("chinese.png"), QStringLiteral("english.png") }));
     EXPECT_TRUE(batch.unreadableIDs.isEmpty());
 }
 

@@ -15,13 +15,9 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolScreenHero.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
 
 AlbumSceneAsset asset(const char *id, std::optional<QDateTime> date, double duration = 0, qint64 bytes = 0)
 {
@@ -34,7 +30,7 @@ AlbumSceneAsset asset(const char *id, std::optional<QDateTime> date, double dura
     return value;
 }
 
-QDateTime day(int d)
+QDateTime albumSceneCleanupViewDay(int d)
 {
     return QDateTime(QDate(2025, 6, d), QTime(10, 0));
 }
@@ -105,7 +101,7 @@ TEST_F(AlbumSceneCleanupViewTest, WithoutAccessOnlyTheHeroExplanationAndAccessBu
 TEST_F(AlbumSceneCleanupViewTest, TheDeleteButtonCountsTheSelection)
 {
     auto view = screen(AlbumSceneFilter::shortVideos,
-        { asset("v1", day(3), 4.5, 2'000'000), asset("v2", day(2), 3.0, 0), asset("p1", day(1)) }, 5);
+        { asset("v1", albumSceneCleanupViewDay(3), 4.5, 2'000'000), asset("v2", albumSceneCleanupViewDay(2), 3.0, 0), asset("p1", albumSceneCleanupViewDay(1)) }, 5);
     auto *remove = part<QPushButton>(*view, "album-scene-delete");
     EXPECT_FALSE(remove->isEnabled());
     SceneAssetList *rows = view->rows();
@@ -124,18 +120,18 @@ TEST_F(AlbumSceneCleanupViewTest, TheDeleteButtonCountsTheSelection)
 
 TEST_F(AlbumSceneCleanupViewTest, RowsSayDateAndForVideosDurationAndSize)
 {
-    EXPECT_TRUE(SceneAssetList::videoLine(asset("p", day(1))).isEmpty());
+    EXPECT_TRUE(SceneAssetList::videoLine(asset("p", albumSceneCleanupViewDay(1))).isEmpty());
     EXPECT_EQ(SceneAssetList::durationText(12), QStringLiteral("12.0"));
     const QString size = ByteCountFormatter::string(2'000'000, AppLocalization::selectedLocale());
-    EXPECT_EQ(SceneAssetList::videoLine(asset("v", day(1), 4.5, 2'000'000)),
+    EXPECT_EQ(SceneAssetList::videoLine(asset("v", albumSceneCleanupViewDay(1), 4.5, 2'000'000)),
         AppLocalization::format(QStringLiteral("album-cleanup.video-summary.format"), { QStringLiteral("4.5"), size }));
-    EXPECT_EQ(SceneAssetList::videoLine(asset("v", day(1), 4.5, 0)),
+    EXPECT_EQ(SceneAssetList::videoLine(asset("v", albumSceneCleanupViewDay(1), 4.5, 0)),
         AppLocalization::format(QStringLiteral("album-cleanup.video-size-unavailable.format"), { QStringLiteral("4.5") }));
     EXPECT_EQ(SceneAssetList::dateText(std::nullopt), text("album-cleanup.date-unknown"));
 
     // Undated after dated, newest first.
     auto view = screen(AlbumSceneFilter::recentScreenshots,
-        { asset("undated", std::nullopt), asset("old", day(1)), asset("new", day(9)) }, 3);
+        { asset("undated", std::nullopt), asset("old", albumSceneCleanupViewDay(1)), asset("new", albumSceneCleanupViewDay(9)) }, 3);
     QStringList order;
     for (const AlbumSceneAsset &item : view->controller().items())
         order.append(item.id);
@@ -144,7 +140,7 @@ TEST_F(AlbumSceneCleanupViewTest, RowsSayDateAndForVideosDurationAndSize)
 
 TEST_F(AlbumSceneCleanupViewTest, TheConfirmationTellsTheSpaceToFree)
 {
-    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", day(2), 20, 1'500'000) }, 1);
+    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", albumSceneCleanupViewDay(2), 20, 1'500'000) }, 1);
     EXPECT_EQ(view->deleteMessage(), text("album-cleanup.release-space-unknown"));
     state->sizes = { { QStringLiteral("a"), 1'500'000 } };
     view->controller().toggle(QStringLiteral("a"));
@@ -181,7 +177,7 @@ TEST_F(AlbumSceneCleanupViewTest, TheEmptyResultShowsOnlyWhenFullyAnalysedAndIdl
 TEST_F(AlbumSceneCleanupViewTest, ThePreviewShowsOneItemAndItsMarkReachesTheSelection)
 {
     state->sizes = { { QStringLiteral("b"), 700 } };
-    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", day(2), 20, 10), asset("b", day(1), 20, 10) }, 2);
+    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", albumSceneCleanupViewDay(2), 20, 10), asset("b", albumSceneCleanupViewDay(1), 20, 10) }, 2);
     SceneAssetList *rows = view->rows();
     QTest::mouseClick(rows, Qt::LeftButton, {}, QualitySelectableRow::previewRect(rows->rowRect(1)).center());
     ASSERT_TRUE(view->previewingItem().has_value());
@@ -199,7 +195,7 @@ TEST_F(AlbumSceneCleanupViewTest, ThePreviewShowsOneItemAndItsMarkReachesTheSele
 
 TEST_F(AlbumSceneCleanupViewTest, TheColumnEndsWithTheSameRoomWhateverIsSelected)
 {
-    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", day(2), 20, 10) }, 1);
+    auto view = screen(AlbumSceneFilter::screenRecordings, { asset("a", albumSceneCleanupViewDay(2), 20, 10) }, 1);
     QWidget *content = part<QWidget>(*view, "album-scene-content");
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->layout()->contentsMargins().bottom(), 20 + 100);

@@ -16,15 +16,11 @@
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-PhotoQualityCandidate blurry(int i)
+PhotoQualityCandidate blurPhotoReviewViewBlurry(int i)
 {
     PhotoQualityCandidate candidate;
     candidate.assetID = QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'));
@@ -48,7 +44,7 @@ protected:
     {
         std::vector<PhotoQualityCandidate> saved;
         for (int i = 0; i < count; ++i) {
-            saved.push_back(blurry(i));
+            saved.push_back(blurPhotoReviewViewBlurry(i));
             state->present.insert(saved.back().assetID);
         }
         state->images = count;
@@ -100,7 +96,7 @@ TEST_F(BlurPhotoReviewViewTest, TheRowsThumbnailOnlyPreviewsAndTheRestOnlyToggle
     PhotoLibraryIndex index(dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")));
     int previews = 0;
     int toggles = 0;
-    QualitySelectableRow row(index, { blurry(1), false, false, [&] { ++previews; }, [&] { ++toggles; } });
+    QualitySelectableRow row(index, { blurPhotoReviewViewBlurry(1), false, false, [&] { ++previews; }, [&] { ++toggles; } });
     row.resize(420, QualitySelectableRow::height);
     row.show();
     EXPECT_EQ(row.previewButton()->accessibleName(), text("photo-review.view-photo"));

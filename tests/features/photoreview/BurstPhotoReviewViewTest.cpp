@@ -16,15 +16,11 @@
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitOverlay.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-PhotoQualityCandidate photo(const QString &id, double sharpness)
+PhotoQualityCandidate burstPhotoReviewViewPhoto(const QString &id, double sharpness)
 {
     PhotoQualityCandidate candidate;
     candidate.assetID = id;
@@ -33,12 +29,12 @@ PhotoQualityCandidate photo(const QString &id, double sharpness)
 }
 
 // A group of `members` whose recommended photo is `best`.
-BurstPhotoGroup group(std::initializer_list<const char *> members, const char *best,
+BurstPhotoGroup burstPhotoReviewViewGroup(std::initializer_list<const char *> members, const char *best,
     BurstPhotoGroupSource source = BurstPhotoGroupSource::nativeBurst)
 {
     std::vector<PhotoQualityCandidate> candidates;
     for (const char *id : members)
-        candidates.push_back(photo(QString::fromUtf8(id), qstrcmp(id, best) == 0 ? 0.9 : 0.1));
+        candidates.push_back(burstPhotoReviewViewPhoto(QString::fromUtf8(id), qstrcmp(id, best) == 0 ? 0.9 : 0.1));
     return BurstPhotoGroup::make(std::move(candidates), QString::fromUtf8(best), source);
 }
 
@@ -84,7 +80,7 @@ protected:
 
 TEST_F(BurstPhotoReviewViewTest, TheBarAndTheRoomBelowFollowTheSelection)
 {
-    save(PhotoLibraryScanTask::nativeBurstPhotos, { group({ "a1", "a2", "a3" }, "a2") }, 10);
+    save(PhotoLibraryScanTask::nativeBurstPhotos, { burstPhotoReviewViewGroup({ "a1", "a2", "a3" }, "a2") }, 10);
     auto view = screen(10);
     auto *bar = part<PhotoLibraryFloatingDeleteBar>(*view, "photo-floating-delete-bar");
     ASSERT_NE(bar, nullptr);
@@ -127,7 +123,7 @@ TEST_F(BurstPhotoReviewViewTest, WhileScanningOnlyTheOverlaysPauseStopsTheScan)
 TEST_F(BurstPhotoReviewViewTest, AModeChangeStopsTheScanAndShowsThatModesSavedScan)
 {
     save(PhotoLibraryScanTask::rapidBurstPhotos,
-        { group({ "r1", "r2" }, "r1", BurstPhotoGroupSource::rapidShots) }, 30);
+        { burstPhotoReviewViewGroup({ "r1", "r2" }, "r1", BurstPhotoGroupSource::rapidShots) }, 30);
     auto view = screen(30);
     view->controller().startOrResume();
     settle();
@@ -177,7 +173,7 @@ TEST_F(BurstPhotoReviewViewTest, AFullyAnalysedLibraryWithoutGroupsSaysSoForItsM
 TEST_F(BurstPhotoReviewViewTest, TheGroupButtonSelectsTheRestOrResetsTheGroup)
 {
     save(PhotoLibraryScanTask::nativeBurstPhotos,
-        { group({ "a1", "a2", "a3" }, "a2"), group({ "b1", "b2" }, "b1") }, 10);
+        { burstPhotoReviewViewGroup({ "a1", "a2", "a3" }, "a2"), burstPhotoReviewViewGroup({ "b1", "b2" }, "b1") }, 10);
     auto view = screen(10);
     BurstGroupList *list = view->groupList();
     ASSERT_EQ(list->groupCount(), 2);
@@ -209,7 +205,7 @@ TEST_F(BurstPhotoReviewViewTest, TheGroupButtonSelectsTheRestOrResetsTheGroup)
 
 TEST_F(BurstPhotoReviewViewTest, ThePreviewPagesThroughTheGroupInOrder)
 {
-    save(PhotoLibraryScanTask::nativeBurstPhotos, { group({ "a1", "a2", "a3" }, "a2") }, 10);
+    save(PhotoLibraryScanTask::nativeBurstPhotos, { burstPhotoReviewViewGroup({ "a1", "a2", "a3" }, "a2") }, 10);
     auto view = screen(10);
     BurstGroupList *list = view->groupList();
     QTest::mouseClick(list, Qt::LeftButton, {}, QualitySelectableRow::previewRect(list->rowRect(0, 1)).center());
@@ -225,7 +221,7 @@ TEST_F(BurstPhotoReviewViewTest, ThePreviewPagesThroughTheGroupInOrder)
 TEST_F(BurstPhotoReviewViewTest, AGroupTargetCountsTheGroupButTellsTheWholeEstimate)
 {
     save(PhotoLibraryScanTask::nativeBurstPhotos,
-        { group({ "a1", "a2", "a3" }, "a2"), group({ "b1", "b2" }, "b1") }, 10);
+        { burstPhotoReviewViewGroup({ "a1", "a2", "a3" }, "a2"), burstPhotoReviewViewGroup({ "b1", "b2" }, "b1") }, 10);
     state->sizes = { { QStringLiteral("a1"), 1'000'000 }, { QStringLiteral("b2"), 500'000 } };
     auto view = screen(10);
     view->controller().setSelection({ QStringLiteral("a1"), QStringLiteral("b2") });

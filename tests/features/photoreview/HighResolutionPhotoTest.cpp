@@ -19,22 +19,18 @@
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolRefreshButton.h"
+#include "support/TestTexts.h"
 
 namespace {
 
 using Mode = HighResolutionPhotoSortMode;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-std::optional<QDateTime> day(int d)
+std::optional<QDateTime> highResolutionPhotoDay(int d)
 {
     return QDateTime(QDate(2024, 1, d), QTime(12, 0), Qt::UTC);
 }
 
-HighResolutionPhoto photo(const char *id, qint64 w, qint64 h, std::optional<QDateTime> date = {}, qint64 bytes = 0)
+HighResolutionPhoto highResolutionPhotoPhoto(const char *id, qint64 w, qint64 h, std::optional<QDateTime> date = {}, qint64 bytes = 0)
 {
     return { QString::fromUtf8(id), w, h, date, bytes };
 }
@@ -57,24 +53,24 @@ TEST(HighResolutionPhotoServiceTest, SortOrdersFollowTheirSteps)
     };
     const std::vector<Case> cases {
         { Mode::resolution, {}, {} },
-        { Mode::date, { photo("one", 1, 1) }, { "one" } },
+        { Mode::date, { highResolutionPhotoPhoto("one", 1, 1) }, { "one" } },
         // The longer side decides before the pixel count.
-        { Mode::resolution, { photo("wide", 6000, 5000), photo("long", 8000, 2000) }, { "long", "wide" } },
+        { Mode::resolution, { highResolutionPhotoPhoto("wide", 6000, 5000), highResolutionPhotoPhoto("long", 8000, 2000) }, { "long", "wide" } },
         // Same size and pixels: the later date first; equal or absent dates keep input order.
-        { Mode::resolution, { photo("old", 6000, 4000, day(1)), photo("new", 4000, 6000, day(2)) }, { "new", "old" } },
-        { Mode::resolution, { photo("a", 6000, 4000, day(1)), photo("b", 4000, 6000, day(1)) }, { "a", "b" } },
-        { Mode::resolution, { photo("a", 6000, 4000), photo("b", 4000, 6000) }, { "a", "b" } },
-        { Mode::resolution, { photo("undated", 6000, 4000), photo("dated", 4000, 6000, day(1)) },
+        { Mode::resolution, { highResolutionPhotoPhoto("old", 6000, 4000, highResolutionPhotoDay(1)), highResolutionPhotoPhoto("new", 4000, 6000, highResolutionPhotoDay(2)) }, { "new", "old" } },
+        { Mode::resolution, { highResolutionPhotoPhoto("a", 6000, 4000, highResolutionPhotoDay(1)), highResolutionPhotoPhoto("b", 4000, 6000, highResolutionPhotoDay(1)) }, { "a", "b" } },
+        { Mode::resolution, { highResolutionPhotoPhoto("a", 6000, 4000), highResolutionPhotoPhoto("b", 4000, 6000) }, { "a", "b" } },
+        { Mode::resolution, { highResolutionPhotoPhoto("undated", 6000, 4000), highResolutionPhotoPhoto("dated", 4000, 6000, highResolutionPhotoDay(1)) },
             { "dated", "undated" } },
         // Measured before unmeasured however large; among zeros by side, pixels, input order, never date.
-        { Mode::fileSize, { photo("huge", 9000, 9000, day(9)), photo("tiny", 10, 10, {}, 1) }, { "tiny", "huge" } },
+        { Mode::fileSize, { highResolutionPhotoPhoto("huge", 9000, 9000, highResolutionPhotoDay(9)), highResolutionPhotoPhoto("tiny", 10, 10, {}, 1) }, { "tiny", "huge" } },
         { Mode::fileSize,
-            { photo("z1", 4000, 3000, day(9)), photo("z2", 5000, 3000, day(1)), photo("z3", 5000, 3500),
-                photo("z4", 5000, 3500, day(9)) },
+            { highResolutionPhotoPhoto("z1", 4000, 3000, highResolutionPhotoDay(9)), highResolutionPhotoPhoto("z2", 5000, 3000, highResolutionPhotoDay(1)), highResolutionPhotoPhoto("z3", 5000, 3500),
+                highResolutionPhotoPhoto("z4", 5000, 3500, highResolutionPhotoDay(9)) },
             { "z3", "z4", "z2", "z1" } },
-        { Mode::fileSize, { photo("small", 1, 1, {}, 10), photo("big", 1, 1, {}, 20) }, { "big", "small" } },
+        { Mode::fileSize, { highResolutionPhotoPhoto("small", 1, 1, {}, 10), highResolutionPhotoPhoto("big", 1, 1, {}, 20) }, { "big", "small" } },
         // Undated last, in input order.
-        { Mode::date, { photo("u1", 1, 1), photo("d1", 1, 1, day(1)), photo("u2", 1, 1), photo("d2", 1, 1, day(2)) },
+        { Mode::date, { highResolutionPhotoPhoto("u1", 1, 1), highResolutionPhotoPhoto("d1", 1, 1, highResolutionPhotoDay(1)), highResolutionPhotoPhoto("u2", 1, 1), highResolutionPhotoPhoto("d2", 1, 1, highResolutionPhotoDay(2)) },
             { "d2", "d1", "u1", "u2" } },
     };
     for (const Case &c : cases)
@@ -120,9 +116,9 @@ TEST(HighResolutionPhotoServiceTest, DimensionTextsRoundHalfToEvenInTheSystemLoc
         { 3500, 3500, "de_DE.UTF-8", QStringLiteral("3500 \u00D7 3500 \u00B7 12,2 MP") },
     };
     for (const auto &[w, h, locale, expected] : cases)
-        EXPECT_EQ(HighResolutionPhotoRow::dimensionText(photo("x", w, h), QString::fromUtf8(locale)), expected);
-    EXPECT_TRUE(HighResolutionPhotoRow::sizeText(photo("x", 1, 1)).isEmpty());
-    EXPECT_TRUE(HighResolutionPhotoRow::dateText(photo("x", 1, 1)).isEmpty());
+        EXPECT_EQ(HighResolutionPhotoRow::dimensionText(highResolutionPhotoPhoto("x", w, h), QString::fromUtf8(locale)), expected);
+    EXPECT_TRUE(HighResolutionPhotoRow::sizeText(highResolutionPhotoPhoto("x", 1, 1)).isEmpty());
+    EXPECT_TRUE(HighResolutionPhotoRow::dateText(highResolutionPhotoPhoto("x", 1, 1)).isEmpty());
 }
 
 class HighResolutionModelTest : public ::testing::Test
@@ -155,7 +151,7 @@ protected:
     {
         std::vector<HighResolutionPhoto> out;
         for (int i = 0; i < count; ++i)
-            out.push_back({ QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), 4000 + i, 3000, day(1), 0 });
+            out.push_back({ QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')), 4000 + i, 3000, highResolutionPhotoDay(1), 0 });
         return out;
     }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-PhotoQualityCandidate saved(const QString &id)
+PhotoQualityCandidate photoReviewFolderLibrarySaved(const QString &id)
 {
     PhotoQualityCandidate candidate;
     candidate.assetID = id;
@@ -68,7 +68,7 @@ TEST_F(PhotoReviewFolderLibraryTest, SavedIdentifiersResolveOnlyInsideTheLibrary
     progress.started = true;
     progress.unreadable = QSet<QString>();
     store.save(progress, PhotoLibraryScanTask::blurryPhotos);
-    store.saveResult(std::vector { saved(QStringLiteral("../x.jpg")), saved(outside), saved(QStringLiteral("link.jpg")) },
+    store.saveResult(std::vector { photoReviewFolderLibrarySaved(QStringLiteral("../x.jpg")), photoReviewFolderLibrarySaved(outside), photoReviewFolderLibrarySaved(QStringLiteral("link.jpg")) },
         PhotoLibraryScanTask::blurryPhotos);
     controller->restoreSavedScan();
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->items().size() == 3; }, 20000));

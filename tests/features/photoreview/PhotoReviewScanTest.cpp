@@ -17,7 +17,7 @@ namespace {
 
 using Status = PhotoLibraryAuthorization::Status;
 
-PhotoQualityCandidate blurry(const QString &id, double sharpness = 0.001)
+PhotoQualityCandidate photoReviewScanBlurry(const QString &id, double sharpness = 0.001)
 {
     PhotoQualityCandidate candidate;
     candidate.assetID = id;
@@ -27,10 +27,10 @@ PhotoQualityCandidate blurry(const QString &id, double sharpness = 0.001)
 
 PhotoQualityCandidate member(const QString &id, double sharpness)
 {
-    return blurry(id, sharpness);
+    return photoReviewScanBlurry(id, sharpness);
 }
 
-BurstPhotoGroup group(const QStringList &members, BurstPhotoGroupSource source, std::optional<QString> identifier)
+BurstPhotoGroup photoReviewScanGroup(const QStringList &members, BurstPhotoGroupSource source, std::optional<QString> identifier)
 {
     std::vector<PhotoQualityCandidate> candidates;
     double sharpness = 0.1;
@@ -48,7 +48,7 @@ AlbumSceneAsset sceneAsset(const QString &id)
     return asset;
 }
 
-std::vector<std::string> candidateIDs(const std::vector<PhotoQualityCandidate> &values)
+std::vector<std::string> photoReviewScanCandidateIds(const std::vector<PhotoQualityCandidate> &values)
 {
     return ids(values, [](const PhotoQualityCandidate &value) { return value.assetID; });
 }
@@ -101,18 +101,18 @@ TEST_F(PhotoReviewScanTest, ACompleteScanEndsAtOnceWithItsList)
 {
     state->images = 120;
     store().save(startedProgress(120, 120), PhotoLibraryScanTask::blurryPhotos);
-    store().saveResult(std::vector { blurry(QStringLiteral("a.jpg")) }, PhotoLibraryScanTask::blurryPhotos);
+    store().saveResult(std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, PhotoLibraryScanTask::blurryPhotos);
     auto controller = make<BlurReviewPolicy>();
     controller->restoreSavedScan();
     controller->scan();
     EXPECT_TRUE(state->blur.empty());
     EXPECT_FALSE(controller->isScanning());
-    EXPECT_EQ(candidateIDs(controller->items()), std::vector<std::string> { "a.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "a.jpg" });
 }
 
 // Runs pages until the scan stops, answering each with the images left in its window.
 template <typename Queue, typename Make>
-std::pair<std::vector<std::pair<int, int>>, std::vector<qint64>> walk(
+std::pair<std::vector<std::pair<int, int>>, std::vector<qint64>> photoReviewScanWalk(
     Queue &queue, int images, const PhotoReviewControllerBase &controller, Make make)
 {
     std::vector<std::pair<int, int>> asked;
@@ -132,8 +132,8 @@ TEST_F(PhotoReviewScanTest, PagesWalkTheLibraryWithTheirSizesAndOverlap)
     state->images = 120;
     auto blur = make<BlurReviewPolicy>();
     blur->scan();
-    const auto [blurAsked, blurProcessed] = walk(state->blur, 120, *blur, [](int start) {
-        return std::vector { blurry(QStringLiteral("p%1").arg(start)) };
+    const auto [blurAsked, blurProcessed] = photoReviewScanWalk(state->blur, 120, *blur, [](int start) {
+        return std::vector { photoReviewScanBlurry(QStringLiteral("p%1").arg(start)) };
     });
     EXPECT_EQ(blurAsked, (std::vector<std::pair<int, int>> { { 0, 50 }, { 50, 50 }, { 100, 50 } }));
     EXPECT_EQ(blurProcessed, (std::vector<qint64> { 50, 100, 120 }));
@@ -146,7 +146,7 @@ TEST_F(PhotoReviewScanTest, PagesWalkTheLibraryWithTheirSizesAndOverlap)
     auto burst = make<BurstReviewPolicy>();
     burst->scan();
     const auto [burstAsked, burstProcessed]
-        = walk(state->burst, 1000, *burst, [](int) { return std::vector<BurstPhotoGroup>(); });
+        = photoReviewScanWalk(state->burst, 1000, *burst, [](int) { return std::vector<BurstPhotoGroup>(); });
     EXPECT_EQ(burstAsked, (std::vector<std::pair<int, int>> { { 0, 500 }, { 470, 530 } }));
     EXPECT_EQ(burstProcessed, (std::vector<qint64> { 500, 1000 }));
     EXPECT_TRUE(burst->scanProgress().isFullyAnalyzed());
@@ -179,7 +179,7 @@ TEST_F(PhotoReviewScanTest, AFailedPageIsSavedAsFailedAndTheNextStartContinues)
     state->images = 120;
     auto controller = make<BlurReviewPolicy>();
     controller->scan();
-    answer(state->blur, std::vector { blurry(QStringLiteral("a.jpg")) }, 50);
+    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
     auto request = std::move(state->blur.front());
     state->blur.pop_front();
     request.done(PhotoReviewPage<PhotoQualityCandidate>::failure(std::make_exception_ptr(std::runtime_error("decode"))));
@@ -200,11 +200,11 @@ TEST_F(PhotoReviewScanTest, AFailedPageIsSavedAsFailedAndTheNextStartContinues)
 TEST_F(PhotoReviewScanTest, AGrownLibraryKeepsTheSavedScanOnRestoreAndRestartsOnScan)
 {
     store().save(startedProgress(100, 100), PhotoLibraryScanTask::blurryPhotos);
-    store().saveResult(std::vector { blurry(QStringLiteral("old.jpg")) }, PhotoLibraryScanTask::blurryPhotos);
+    store().saveResult(std::vector { photoReviewScanBlurry(QStringLiteral("old.jpg")) }, PhotoLibraryScanTask::blurryPhotos);
     state->images = 120;
     auto controller = make<BlurReviewPolicy>();
     controller->restoreSavedScan();
-    EXPECT_EQ(candidateIDs(controller->items()), std::vector<std::string> { "old.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "old.jpg" });
     EXPECT_EQ(controller->scanProgress().totalCount, 100);
     EXPECT_EQ(controller->currentTotalCount(), 120);
     EXPECT_EQ(PhotoLibraryScanControlHeader::state(false, controller->scanProgress(), 120),
@@ -214,15 +214,15 @@ TEST_F(PhotoReviewScanTest, AGrownLibraryKeepsTheSavedScanOnRestoreAndRestartsOn
     ASSERT_EQ(state->blur.size(), 1u);
     EXPECT_EQ(state->blur.front().start, 0);
     EXPECT_EQ(controller->scanProgress().totalCount, 120);
-    answer(state->blur, std::vector { blurry(QStringLiteral("new.jpg")) }, 50);
-    EXPECT_EQ(candidateIDs(controller->items()), std::vector<std::string> { "new.jpg" });
+    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("new.jpg")) }, 50);
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "new.jpg" });
 }
 
 TEST_F(PhotoReviewScanTest, AShrunkLibraryDropsTheSavedScanBothWays)
 {
     for (const bool scanning : { false, true }) {
         store().save(startedProgress(100, 60), PhotoLibraryScanTask::blurryPhotos);
-        store().saveResult(std::vector { blurry(QStringLiteral("gone.jpg")) }, PhotoLibraryScanTask::blurryPhotos);
+        store().saveResult(std::vector { photoReviewScanBlurry(QStringLiteral("gone.jpg")) }, PhotoLibraryScanTask::blurryPhotos);
         state->images = 90;
         auto controller = make<BlurReviewPolicy>();
         if (scanning)
@@ -246,7 +246,7 @@ TEST_F(PhotoReviewScanTest, APauseInsideAPageRequestDropsThePageAndAsksItAgain)
     state->images = 120;
     auto controller = make<BlurReviewPolicy>();
     controller->scan();
-    answer(state->blur, std::vector { blurry(QStringLiteral("a.jpg")) }, 50);
+    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
     ASSERT_EQ(state->blur.size(), 1u);
     controller->pause();
     EXPECT_TRUE(state->blur.front().stop.stop_requested());
@@ -258,7 +258,7 @@ TEST_F(PhotoReviewScanTest, APauseInsideAPageRequestDropsThePageAndAsksItAgain)
     EXPECT_FALSE(controller->isScanning());
     EXPECT_FALSE(controller->error().has_value());
     EXPECT_EQ(controller->scanProgress().processedCount, 50);
-    EXPECT_EQ(candidateIDs(controller->items()), std::vector<std::string> { "a.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "a.jpg" });
     EXPECT_EQ(PhotoLibraryScanControlHeader::state(false, controller->scanProgress(), 120),
         PhotoLibraryScanControlHeader::State::paused);
 
@@ -273,11 +273,11 @@ TEST_F(PhotoReviewScanTest, APauseDuringTheAnalysisSavesThePageThenStops)
     auto controller = make<BlurReviewPolicy>();
     controller->scan();
     controller->startOrResume(); // while scanning: pauses
-    answer(state->blur, std::vector { blurry(QStringLiteral("a.jpg")) }, 50);
+    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
     EXPECT_TRUE(state->blur.empty());
     EXPECT_FALSE(controller->isScanning());
     EXPECT_FALSE(controller->hasScanTask());
-    EXPECT_EQ(candidateIDs(controller->items()), std::vector<std::string> { "a.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "a.jpg" });
     EXPECT_EQ(store().progress(PhotoLibraryScanTask::blurryPhotos, 120, false).processedCount, 50);
 }
 
@@ -286,7 +286,7 @@ TEST_F(PhotoReviewScanTest, ARescanReplacesTheRunningScanAndTheOldOneWritesNothi
     state->images = 120;
     auto controller = make<BlurReviewPolicy>();
     controller->scan();
-    answer(state->blur, std::vector { blurry(QStringLiteral("a.jpg")) }, 50);
+    answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
     controller->toggle(QStringLiteral("a.jpg"));
     auto old = std::move(state->blur.front());
     state->blur.pop_front();
@@ -302,7 +302,7 @@ TEST_F(PhotoReviewScanTest, ARescanReplacesTheRunningScanAndTheOldOneWritesNothi
 
     // The replaced scan's page arrives late, finished: it lands nowhere.
     PhotoReviewPage<PhotoQualityCandidate> late;
-    late.batch.values = { blurry(QStringLiteral("late.jpg")) };
+    late.batch.values = { photoReviewScanBlurry(QStringLiteral("late.jpg")) };
     late.batch.attemptedCount = 50;
     old.done(std::move(late));
     settle();
@@ -320,14 +320,14 @@ TEST_F(PhotoReviewScanTest, AScanRunningAtQuitComesBackPaused)
     {
         auto controller = make<BlurReviewPolicy>();
         controller->scan();
-        answer(state->blur, std::vector { blurry(QStringLiteral("a.jpg")) }, 50);
+        answer(state->blur, std::vector { photoReviewScanBlurry(QStringLiteral("a.jpg")) }, 50);
         ASSERT_TRUE(controller->isScanning());
     }
     state->blur.clear();
     auto controller = make<BlurReviewPolicy>();
     controller->restoreSavedScan();
     EXPECT_FALSE(controller->isScanning());
-    EXPECT_EQ(candidateIDs(controller->items()), std::vector<std::string> { "a.jpg" });
+    EXPECT_EQ(photoReviewScanCandidateIds(controller->items()), std::vector<std::string> { "a.jpg" });
     EXPECT_EQ(PhotoLibraryScanControlHeader::state(false, controller->scanProgress(), 120),
         PhotoLibraryScanControlHeader::State::paused);
 }
@@ -383,24 +383,24 @@ TEST_F(PhotoReviewScanTest, BurstGroupsJoinByIdentifier)
     };
     const Case cases[] = {
         { "native across a page border",
-            { group({ QStringLiteral("a"), QStringLiteral("b") }, native, QStringLiteral("native-X")) },
-            { group({ QStringLiteral("b"), QStringLiteral("c") }, native, QStringLiteral("native-X")) },
+            { photoReviewScanGroup({ QStringLiteral("a"), QStringLiteral("b") }, native, QStringLiteral("native-X")) },
+            { photoReviewScanGroup({ QStringLiteral("b"), QStringLiteral("c") }, native, QStringLiteral("native-X")) },
             { { "a", "b", "c" } } },
         { "rapid run across a page border",
-            { group({ QStringLiteral("a"), QStringLiteral("b") }, rapid, std::nullopt) },
-            { group({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }, rapid, std::nullopt) },
+            { photoReviewScanGroup({ QStringLiteral("a"), QStringLiteral("b") }, rapid, std::nullopt) },
+            { photoReviewScanGroup({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }, rapid, std::nullopt) },
             { { "a", "b" }, { "a", "b", "c" } } },
     };
     for (const Case &c : cases) {
         const auto merged = policy.merge(policy.merge({}, c.first), c.second);
         std::vector<std::vector<std::string>> members;
         for (const BurstPhotoGroup &joined : merged)
-            members.push_back(candidateIDs(joined.candidates));
+            members.push_back(photoReviewScanCandidateIds(joined.candidates));
         EXPECT_EQ(members, c.members) << c.name;
     }
     const auto joined = policy.merge(
-        { group({ QStringLiteral("a"), QStringLiteral("b") }, native, QStringLiteral("native-X")) },
-        { group({ QStringLiteral("c"), QStringLiteral("b") }, native, QStringLiteral("native-X")) });
+        { photoReviewScanGroup({ QStringLiteral("a"), QStringLiteral("b") }, native, QStringLiteral("native-X")) },
+        { photoReviewScanGroup({ QStringLiteral("c"), QStringLiteral("b") }, native, QStringLiteral("native-X")) });
     EXPECT_EQ(joined.front().recommendedAssetID,
         PhotoQualityAnalysisService().recommendedAssetID(joined.front().candidates));
 

@@ -7,10 +7,11 @@
 #include "features/organization/photolibrary/PhotoLibraryActions.h"
 #include "features/organization/photoreview/PhotoReviewController.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-PhotoQualityCandidate photo(const QString &id, double sharpness)
+PhotoQualityCandidate photoReviewSelectionPhoto(const QString &id, double sharpness)
 {
     PhotoQualityCandidate candidate;
     candidate.assetID = id;
@@ -19,18 +20,13 @@ PhotoQualityCandidate photo(const QString &id, double sharpness)
 }
 
 // A group whose recommended member is `best` (it gets the highest sharpness).
-BurstPhotoGroup group(std::initializer_list<const char *> members, const char *best)
+BurstPhotoGroup photoReviewSelectionGroup(std::initializer_list<const char *> members, const char *best)
 {
     std::vector<PhotoQualityCandidate> candidates;
     for (const char *id : members)
-        candidates.push_back(photo(QString::fromUtf8(id), qstrcmp(id, best) == 0 ? 0.9 : 0.1));
+        candidates.push_back(photoReviewSelectionPhoto(QString::fromUtf8(id), qstrcmp(id, best) == 0 ? 0.9 : 0.1));
     return BurstPhotoGroup::make(std::move(candidates), QString::fromUtf8(best), BurstPhotoGroupSource::nativeBurst,
         QStringLiteral("native-") + QString::fromUtf8(best));
-}
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
 }
 
 class PhotoReviewSelectionTest : public ::testing::Test
@@ -61,7 +57,7 @@ std::vector<PhotoQualityCandidate> blurryPhotos(int count)
 {
     std::vector<PhotoQualityCandidate> out;
     for (int i = 0; i < count; ++i)
-        out.push_back(photo(QStringLiteral("p%1.jpg").arg(i), 0.001 * (i + 1)));
+        out.push_back(photoReviewSelectionPhoto(QStringLiteral("p%1.jpg").arg(i), 0.001 * (i + 1)));
     return out;
 }
 
@@ -77,7 +73,7 @@ TEST_F(PhotoReviewSelectionTest, TogglingTwiceLeavesTheSelectionAsItWas)
 
 TEST_F(PhotoReviewSelectionTest, GroupSelectionsKeepOnePhotoOfEveryGroup)
 {
-    auto controller = restored<BurstReviewPolicy>({ group({ "A", "B", "C" }, "B"), group({ "D", "E" }, "E") });
+    auto controller = restored<BurstReviewPolicy>({ photoReviewSelectionGroup({ "A", "B", "C" }, "B"), photoReviewSelectionGroup({ "D", "E" }, "E") });
     ASSERT_EQ(controller->items().size(), 2u);
     controller->selectAllNonRecommended();
     EXPECT_EQ(controller->selectedIDs(), idSet({ "A", "C", "D" }));
@@ -102,7 +98,7 @@ TEST_F(PhotoReviewSelectionTest, BurstDeletionsFollowTheGroups)
     };
     for (const Case &c : cases) {
         state = std::make_shared<FakeReviewState>();
-        auto controller = restored<BurstReviewPolicy>({ group({ "A", "B", "C" }, "B"), group({ "D", "E" }, "E") });
+        auto controller = restored<BurstReviewPolicy>({ photoReviewSelectionGroup({ "A", "B", "C" }, "B"), photoReviewSelectionGroup({ "D", "E" }, "E") });
         controller->executeDelete(c.ids);
         std::vector<std::vector<std::string>> groups;
         for (const BurstPhotoGroup &kept : controller->items()) {
@@ -143,7 +139,7 @@ TEST_F(PhotoReviewSelectionTest, APartialDeletionEmptiesTheRowsAndTellsSo)
 
     state = std::make_shared<FakeReviewState>();
     auto burst = restored<BurstReviewPolicy>(
-        { group({ "a1", "a2", "a3" }, "a3"), group({ "b1", "b2", "b3" }, "b3"), group({ "c1", "c2", "c3" }, "c3") });
+        { photoReviewSelectionGroup({ "a1", "a2", "a3" }, "a3"), photoReviewSelectionGroup({ "b1", "b2", "b3" }, "b3"), photoReviewSelectionGroup({ "c1", "c2", "c3" }, "c3") });
     const QSet<QString> ids = idSet({ "a1", "a2", "b1", "b2", "c1" });
     burst->setSelection(ids + idSet({ "c2" }));
     state->present.remove(QStringLiteral("b1"));

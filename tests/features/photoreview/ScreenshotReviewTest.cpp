@@ -12,23 +12,19 @@
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 #include "features/organization/photoreview/ScreenshotReviewModel.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "support/TestTexts.h"
 
 namespace {
 
 using Filter = ScreenshotTimeFilter;
 using Status = PhotoLibraryAuthorization::Status;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-HighResolutionPhoto shot(const char *id, std::optional<QDateTime> date)
+HighResolutionPhoto screenshotReviewShot(const char *id, std::optional<QDateTime> date)
 {
     return { QString::fromUtf8(id), 1170, 2532, date, 0 };
 }
 
-std::vector<std::string> ids(const std::vector<HighResolutionPhoto> &rows)
+std::vector<std::string> screenshotReviewIds(const std::vector<HighResolutionPhoto> &rows)
 {
     std::vector<std::string> out;
     for (const HighResolutionPhoto &row : rows)
@@ -40,13 +36,13 @@ TEST(ScreenshotTimeFilterTest, ThresholdsAreInclusiveForThirtyDaysAndStrictForTh
 {
     const QDateTime now(QDate(2024, 5, 31), QTime(10, 0), Qt::LocalTime);
     const std::vector<HighResolutionPhoto> rows {
-        shot("at-30-days", now.addDays(-30)),
-        shot("before-30-days", now.addDays(-30).addSecs(-1)),
+        screenshotReviewShot("at-30-days", now.addDays(-30)),
+        screenshotReviewShot("before-30-days", now.addDays(-30).addSecs(-1)),
         // 31 May − 3 months is 29 Feb, as the platform clamps.
-        shot("at-3-months", QDateTime(QDate(2024, 2, 29), QTime(10, 0), Qt::LocalTime)),
-        shot("before-3-months", QDateTime(QDate(2024, 2, 29), QTime(9, 59), Qt::LocalTime)),
-        shot("at-1-year", QDateTime(QDate(2023, 5, 31), QTime(10, 0), Qt::LocalTime)),
-        shot("undated", std::nullopt),
+        screenshotReviewShot("at-3-months", QDateTime(QDate(2024, 2, 29), QTime(10, 0), Qt::LocalTime)),
+        screenshotReviewShot("before-3-months", QDateTime(QDate(2024, 2, 29), QTime(9, 59), Qt::LocalTime)),
+        screenshotReviewShot("at-1-year", QDateTime(QDate(2023, 5, 31), QTime(10, 0), Qt::LocalTime)),
+        screenshotReviewShot("undated", std::nullopt),
     };
     struct Case
     {
@@ -60,7 +56,7 @@ TEST(ScreenshotTimeFilterTest, ThresholdsAreInclusiveForThirtyDaysAndStrictForTh
         { Filter::over1Year, { "undated" } },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ids(ScreenshotTimeFilters::filtered(rows, c.filter, now)), c.expected);
+        EXPECT_EQ(screenshotReviewIds(ScreenshotTimeFilters::filtered(rows, c.filter, now)), c.expected);
     // An invalid moment filters nothing away.
     EXPECT_EQ(ScreenshotTimeFilters::filtered(rows, Filter::past30Days, QDateTime()).size(), rows.size());
     EXPECT_EQ(ScreenshotTimeFilters::rawValue(Filter::past30Days),
@@ -113,10 +109,10 @@ protected:
     }
     static std::vector<HighResolutionPhoto> rows()
     {
-        return { shot("may1", QDateTime(QDate(2024, 5, 20), QTime(9, 0))),
-            shot("may2", QDateTime(QDate(2024, 5, 2), QTime(9, 0))),
-            shot("apr1", QDateTime(QDate(2024, 4, 3), QTime(9, 0))),
-            shot("apr2", QDateTime(QDate(2024, 4, 1), QTime(9, 0))) };
+        return { screenshotReviewShot("may1", QDateTime(QDate(2024, 5, 20), QTime(9, 0))),
+            screenshotReviewShot("may2", QDateTime(QDate(2024, 5, 2), QTime(9, 0))),
+            screenshotReviewShot("apr1", QDateTime(QDate(2024, 4, 3), QTime(9, 0))),
+            screenshotReviewShot("apr2", QDateTime(QDate(2024, 4, 1), QTime(9, 0))) };
     }
     void present()
     {

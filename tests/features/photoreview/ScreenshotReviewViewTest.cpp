@@ -17,15 +17,11 @@
 #include "features/organization/photoreview/ScreenshotReviewView.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-HighResolutionPhoto shot(const QString &id, QDate date)
+HighResolutionPhoto screenshotReviewViewShot(const QString &id, QDate date)
 {
     return { id, 1170, 2532, QDateTime(date, QTime(9, 0)), 0 };
 }
@@ -64,8 +60,8 @@ protected:
     }
     static std::vector<HighResolutionPhoto> twoMonths()
     {
-        return { shot(QStringLiteral("may1"), QDate(2024, 5, 20)), shot(QStringLiteral("may2"), QDate(2024, 5, 2)),
-            shot(QStringLiteral("apr1"), QDate(2024, 4, 3)) };
+        return { screenshotReviewViewShot(QStringLiteral("may1"), QDate(2024, 5, 20)), screenshotReviewViewShot(QStringLiteral("may2"), QDate(2024, 5, 2)),
+            screenshotReviewViewShot(QStringLiteral("apr1"), QDate(2024, 4, 3)) };
     }
 
     QTemporaryDir dir;
@@ -172,7 +168,7 @@ TEST_F(ScreenshotReviewViewTest, ThumbnailsAreAskedOnlyNearTheCellsInViewAndCanc
     for (int i = 0; i < 300; ++i) {
         const QString name = QStringLiteral("Screenshot %1.png").arg(i, 3, 10, QLatin1Char('0'));
         PhotoLibraryFixture::writeImage(root + QLatin1Char('/') + name, {}, Qt::darkCyan, QSize(12, 24));
-        rows.push_back(shot(name, QDate(2024, 5, 1).addDays(-i / 10)));
+        rows.push_back(screenshotReviewViewShot(name, QDate(2024, 5, 1).addDays(-i / 10)));
     }
     {
         PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));

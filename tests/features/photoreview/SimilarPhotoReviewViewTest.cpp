@@ -22,15 +22,11 @@
 #include "features/organization/photoreview/SimilarPhotoReviewView.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-PhotoLibraryCandidate photo(const QString &id, qint64 bytes = 0)
+PhotoLibraryCandidate similarPhotoReviewViewPhoto(const QString &id, qint64 bytes = 0)
 {
     PhotoLibraryCandidate candidate;
     candidate.id = id;
@@ -39,11 +35,11 @@ PhotoLibraryCandidate photo(const QString &id, qint64 bytes = 0)
     return candidate;
 }
 
-SimilarPhotoGroup group(std::initializer_list<const char *> members)
+SimilarPhotoGroup similarPhotoReviewViewGroup(std::initializer_list<const char *> members)
 {
     SimilarPhotoGroup out;
     for (const char *id : members)
-        out.candidates.push_back(photo(QString::fromUtf8(id)));
+        out.candidates.push_back(similarPhotoReviewViewPhoto(QString::fromUtf8(id)));
     return out;
 }
 
@@ -105,7 +101,7 @@ protected:
 
 TEST_F(SimilarPhotoReviewViewTest, TheRoomBelowAndTheBarsFollowTheSelection)
 {
-    auto view = screen({ group({ "a", "b", "c" }), group({ "d", "e" }) });
+    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
     auto *column = view->findChild<QWidget *>(QStringLiteral("similar-photos-content"));
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->layout()->contentsMargins().bottom(), 20 + 60);
@@ -140,7 +136,7 @@ TEST_F(SimilarPhotoReviewViewTest, TheEmptyStateNeedsAFullAnalysisWithoutAScan)
 
 TEST_F(SimilarPhotoReviewViewTest, GroupButtonsKeepFirstResetAndInvert)
 {
-    auto view = screen({ group({ "a", "b", "c" }) });
+    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }) });
     SimilarReviewController &c = view->controller();
     view->keepFirstOrReset(0);
     EXPECT_EQ(c.selectedIDs(), idSet({ "b", "c" }));
@@ -157,7 +153,7 @@ TEST_F(SimilarPhotoReviewViewTest, GroupButtonsKeepFirstResetAndInvert)
 
 TEST_F(SimilarPhotoReviewViewTest, RowsShowTheirMarksAndKeepReasons)
 {
-    SimilarPhotoGroup sized = group({ "a", "b", "c" });
+    SimilarPhotoGroup sized = similarPhotoReviewViewGroup({ "a", "b", "c" });
     sized.candidates[2].byteCount = 5000;
     sized.candidates[1].byteCount = 10;
     auto view = screen({ sized });
@@ -178,7 +174,7 @@ TEST_F(SimilarPhotoReviewViewTest, RowsShowTheirMarksAndKeepReasons)
                   rows[2]->values().isSelected, rows[2]->values().isRetained, rows[2]->values().retentionReason),
         keep + reason("similar-photo.reason.quality"));
     // Without sizes (as the scan stores them) no row reads "better quality".
-    const SimilarPhotoGroup plain = group({ "x", "y", "z" });
+    const SimilarPhotoGroup plain = similarPhotoReviewViewGroup({ "x", "y", "z" });
     EXPECT_EQ(SimilarGroupList::retentionReason(plain, 0), text("similar-photo.reason.first"));
     EXPECT_EQ(SimilarGroupList::retentionReason(plain, 1), text("similar-photo.reason.recommended"));
     EXPECT_EQ(SimilarGroupList::retentionReason(plain, 2), text("similar-photo.reason.recommended"));
@@ -189,7 +185,7 @@ TEST_F(SimilarPhotoReviewViewTest, RowsShowTheirMarksAndKeepReasons)
 
 TEST_F(SimilarPhotoReviewViewTest, CollapsingBuildsNoRowsAndExpandAllClearsStaleIdentifiers)
 {
-    auto view = screen({ group({ "a", "b", "c", "d" }), group({ "e", "f" }) });
+    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c", "d" }), similarPhotoReviewViewGroup({ "e", "f" }) });
     EXPECT_EQ(view->expandAllTitle(), text("similar-photo.collapse-all"));
     view->toggleCollapsed(0);
     settle();
@@ -215,7 +211,7 @@ TEST_F(SimilarPhotoReviewViewTest, CardsAreBuiltOnlyAsTheyComeIntoView)
 {
     std::vector<SimilarPhotoGroup> many;
     for (int i = 0; i < 60; ++i)
-        many.push_back(group({ QStringLiteral("p%1a").arg(i).toUtf8().constData(),
+        many.push_back(similarPhotoReviewViewGroup({ QStringLiteral("p%1a").arg(i).toUtf8().constData(),
             QStringLiteral("p%1b").arg(i).toUtf8().constData() }));
     auto view = screen(many);
     view->buildVisibleCards();
@@ -229,7 +225,7 @@ TEST_F(SimilarPhotoReviewViewTest, CardsAreBuiltOnlyAsTheyComeIntoView)
 
 TEST_F(SimilarPhotoReviewViewTest, BatchSelectionFollowsThePolicy)
 {
-    auto view = screen({ group({ "a", "b", "c" }), group({ "d", "e" }) });
+    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
     SimilarReviewController &c = view->controller();
     struct Case
     {
@@ -264,7 +260,7 @@ TEST_F(SimilarPhotoReviewViewTest, BatchSelectionFollowsThePolicy)
 
 TEST_F(SimilarPhotoReviewViewTest, OnlyTheSizeOfTheCurrentSelectionLandsAndDeleteWaitsForIt)
 {
-    auto view = screen({ group({ "a", "b", "c" }), group({ "d", "e" }) });
+    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
     SimilarReviewController &c = view->controller();
     state->holdSizes = true;
     c.toggle(QStringLiteral("b"));
@@ -288,7 +284,7 @@ TEST_F(SimilarPhotoReviewViewTest, OnlyTheSizeOfTheCurrentSelectionLandsAndDelet
 
 TEST_F(SimilarPhotoReviewViewTest, DeletionKeepsOnePhotoPerGroupAndReportsWhatWent)
 {
-    auto view = screen({ group({ "a", "b", "c" }), group({ "d", "e" }) });
+    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
     SimilarReviewController &c = view->controller();
     const QString keepOne = text("photo.group.keep-at-least-one");
     const QString partial = text("photo.delete.partial");
@@ -324,7 +320,7 @@ TEST_F(SimilarPhotoReviewViewTest, DeletionKeepsOnePhotoPerGroupAndReportsWhatWe
 
 TEST_F(SimilarPhotoReviewViewTest, TheConfirmationShowsTheMeasuredSizeOfItsOwnRequest)
 {
-    auto view = screen({ group({ "a", "b", "c" }), group({ "d", "e" }) });
+    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b", "c" }), similarPhotoReviewViewGroup({ "d", "e" }) });
     SimilarReviewController &c = view->controller();
     state->sizes.insert(QStringLiteral("b"), 7000);
     state->sizes.insert(QStringLiteral("c"), 500);
@@ -363,7 +359,7 @@ TEST_F(SimilarPhotoReviewViewTest, TheConfirmationShowsTheMeasuredSizeOfItsOwnRe
 
 TEST_F(SimilarPhotoReviewViewTest, MarksInThePreviewAreMeasured)
 {
-    auto view = screen({ group({ "a", "b" }) });
+    auto view = screen({ similarPhotoReviewViewGroup({ "a", "b" }) });
     SimilarReviewController &c = view->controller();
     state->sizes.insert(QStringLiteral("b"), 900);
     view->openPreview(0, 1);
@@ -440,11 +436,11 @@ TEST(SelectablePhotoRowTest, TagsBadgeAndSizeFollowTheValues)
     EXPECT_EQ(SelectablePhotoRow::markSymbol(true), QStringLiteral("trash.circle.fill"));
     EXPECT_EQ(SelectablePhotoRow::markSymbol(false), QStringLiteral("circle"));
 
-    PhotoLibraryCandidate video = photo(QStringLiteral("v"));
+    PhotoLibraryCandidate video = similarPhotoReviewViewPhoto(QStringLiteral("v"));
     video.mediaKind = PhotoMediaKind::video;
     EXPECT_TRUE(SelectablePhotoRow::showsDurationBadge(video));
     EXPECT_EQ(SelectablePhotoRow::formatDuration(video.duration), QStringLiteral("00:00"));
-    PhotoLibraryCandidate still = photo(QStringLiteral("s"));
+    PhotoLibraryCandidate still = similarPhotoReviewViewPhoto(QStringLiteral("s"));
     EXPECT_FALSE(SelectablePhotoRow::showsDurationBadge(still));
     EXPECT_TRUE(SelectablePhotoRow::mediaTitle(still).isEmpty());
     still.duration = 2;

@@ -13,9 +13,9 @@ namespace {
 
 using Status = PhotoLibraryAuthorization::Status;
 using Controller = PhotoReviewController<SimilarReviewPolicy>;
-constexpr auto task = PhotoLibraryScanTask::similarPhotos;
+constexpr auto similarPhotoScanTask = PhotoLibraryScanTask::similarPhotos;
 
-const QDateTime base = QDateTime::fromSecsSinceEpoch(1714550400, Qt::UTC);
+const QDateTime similarPhotoScanBase = QDateTime::fromSecsSinceEpoch(1714550400, Qt::UTC);
 
 // Image `i` of a library in which images 2k and 2k + 1 look alike and are 10 s apart, and
 // pairs lie 400 s apart; newest first, as the pages run.
@@ -23,7 +23,7 @@ PhotoLibraryCandidate image(int i)
 {
     PhotoLibraryCandidate candidate;
     candidate.id = QStringLiteral("img-%1").arg(i, 4, 10, QLatin1Char('0'));
-    candidate.creationDate = base.addSecs(-qint64(i / 2) * 400 - (i % 2) * 10);
+    candidate.creationDate = similarPhotoScanBase.addSecs(-qint64(i / 2) * 400 - (i % 2) * 10);
     const auto bits = std::uint8_t(i / 2 * 37 % 256);
     candidate.fingerprint = std::vector<std::uint8_t> { bits, std::uint8_t(~bits), 0x0F, 0xF0, bits, 0x33, 0x55, 0xAA };
     return candidate;
@@ -75,7 +75,7 @@ TEST_F(SimilarPhotoScanTest, AnEmptyLibraryIsSavedAnalysedAtOnce)
     EXPECT_TRUE(state->similar.empty());
     EXPECT_FALSE(controller->isScanning());
     EXPECT_TRUE(controller->scanProgress().isFullyAnalyzed());
-    const auto saved = store().progress(task, 0, false);
+    const auto saved = store().progress(similarPhotoScanTask, 0, false);
     EXPECT_EQ(saved.totalCount, 0);
     EXPECT_EQ(saved.processedCount, 0);
     EXPECT_EQ(saved.started, true);
@@ -96,10 +96,10 @@ TEST_F(SimilarPhotoScanTest, PagesOfFiveHundredAreSavedWithTheirCandidatesAndGro
         answerPage(*controller);
         groupCounts.push_back(controller->items().size());
         if (starts.size() == 1) {
-            const auto progress = store().progress(task, 1200, true);
+            const auto progress = store().progress(similarPhotoScanTask, 1200, true);
             EXPECT_EQ(progress.processedCount, 500);
             EXPECT_EQ(progress.totalCount, 1200);
-            EXPECT_EQ(store().result<PhotoLibraryCandidate>(task)->size(), 500u);
+            EXPECT_EQ(store().result<PhotoLibraryCandidate>(similarPhotoScanTask)->size(), 500u);
         }
     }
     EXPECT_EQ(starts, (std::vector<int> { 0, 500, 1000 }));
@@ -123,7 +123,7 @@ TEST_F(SimilarPhotoScanTest, APauseDuringAPageDropsItAndTheNextStartReadsItAgain
     answerPage(*controller);
     EXPECT_FALSE(controller->isScanning());
     EXPECT_EQ(controller->scanProgress().processedCount, 500);
-    EXPECT_EQ(store().result<PhotoLibraryCandidate>(task)->size(), 500u);
+    EXPECT_EQ(store().result<PhotoLibraryCandidate>(similarPhotoScanTask)->size(), 500u);
     controller->scan();
     ASSERT_EQ(state->similar.size(), 1u);
     EXPECT_EQ(state->similar.front().start, 500);
@@ -223,7 +223,7 @@ TEST_F(SimilarPhotoScanTest, AnImageAddedDuringTheScanStartsItAfreshAndItNeverEn
     answerPage(*controller);
     EXPECT_EQ(state->similar.front().start, 0);
     EXPECT_EQ(controller->scanProgress().totalCount, 601);
-    EXPECT_FALSE(store().result<PhotoLibraryCandidate>(task).has_value());
+    EXPECT_FALSE(store().result<PhotoLibraryCandidate>(similarPhotoScanTask).has_value());
     answerPage(*controller);
     // Another arrives during the last page: the scan does not end as finished.
     state->images = 602;
@@ -235,7 +235,7 @@ TEST_F(SimilarPhotoScanTest, AnImageAddedDuringTheScanStartsItAfreshAndItNeverEn
         answerPage(*controller);
     EXPECT_TRUE(controller->scanProgress().isFullyAnalyzed());
     EXPECT_EQ(controller->scanProgress().totalCount, 602);
-    EXPECT_EQ(store().result<PhotoLibraryCandidate>(task)->size(), 602u);
+    EXPECT_EQ(store().result<PhotoLibraryCandidate>(similarPhotoScanTask)->size(), 602u);
 }
 
 TEST_F(SimilarPhotoScanTest, ARescanDuringAScanStartsOverAndTheOldEndLeavesTheNewScanRunning)

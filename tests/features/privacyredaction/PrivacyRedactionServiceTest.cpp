@@ -49,7 +49,7 @@ PrivacyRedactionService service(const QTemporaryDir &folder)
     return PrivacyRedactionService(FileExportService(folder.path()));
 }
 
-QString saved(const QImage &image, const QTemporaryDir &folder, const QString &name)
+QString privacyRedactionServiceSaved(const QImage &image, const QTemporaryDir &folder, const QString &name)
 {
     const QString path = folder.filePath(name);
     EXPECT_TRUE(image.save(path));
@@ -102,7 +102,7 @@ TEST(PrivacyRedactionServiceTest, FindsTheLineFacesAndCodesInOrderAllUnconfirmed
     painter.drawImage(QPoint(100, 900), DrawnBarcodes::ean13(QStringLiteral("400638133393"), 500, 200));
     painter.end();
 
-    const auto candidates = service(folder).detectCandidates(saved(screenshot, folder, QStringLiteral("shot.png")));
+    const auto candidates = service(folder).detectCandidates(privacyRedactionServiceSaved(screenshot, folder, QStringLiteral("shot.png")));
     ASSERT_EQ(candidates.size(), 4u);
     EXPECT_EQ(candidates[0].kind, RedactionKind::text);
     EXPECT_EQ(candidates[1].kind, RedactionKind::face);
@@ -128,7 +128,7 @@ TEST(PrivacyRedactionServiceTest, CleanImageGivesNothing)
 {
     QTemporaryDir folder;
     QImage clean = SyntheticFace::landscape(600, 400);
-    EXPECT_TRUE(service(folder).detectCandidates(saved(clean, folder, QStringLiteral("clean.png"))).empty());
+    EXPECT_TRUE(service(folder).detectCandidates(privacyRedactionServiceSaved(clean, folder, QStringLiteral("clean.png"))).empty());
 }
 
 TEST(PrivacyRedactionServiceTest, BlackBarFillsABoxReachingPastTheEdge)
@@ -211,7 +211,7 @@ TEST(PrivacyRedactionServiceTest, ExportPaintsOnlyConfirmedAreasIntoANewJpeg)
     QDir().mkpath(folder.filePath(QStringLiteral("out")));
     QImage white(300, 100, QImage::Format_RGB32);
     white.fill(Qt::white);
-    const QString input = saved(white, folder, QStringLiteral("input.png"));
+    const QString input = privacyRedactionServiceSaved(white, folder, QStringLiteral("input.png"));
     QFile inputFile(input);
     ASSERT_TRUE(inputFile.open(QIODevice::ReadOnly));
     const QByteArray inputBytes = inputFile.readAll();
@@ -280,7 +280,7 @@ TEST(PrivacyRedactionServiceTest, ExportKeepsTheColoursOfAWideGamutScreenshot)
     QImage shot(200, 100, QImage::Format_RGB32);
     shot.fill(QColor(230, 60, 40));
     shot.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
-    const QString input = saved(shot, folder, QStringLiteral("shot.png"));
+    const QString input = privacyRedactionServiceSaved(shot, folder, QStringLiteral("shot.png"));
     ASSERT_EQ(QImage(input).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 
     const QString output = service(folder).exportRedacted(input, { box(0.5, 0, 0.5, 1) }, RedactionStyle::blackBar);

@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr int generousTimeout = 120'000;
+constexpr int privacyRedactionViewTimeout = 120'000;
 
-void mouse(QWidget *widget, QEvent::Type type, QPointF at)
+void privacyRedactionViewMouse(QWidget *widget, QEvent::Type type, QPointF at)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
@@ -36,10 +36,10 @@ void mouse(QWidget *widget, QEvent::Type type, QPointF at)
 // Presses at `from` and moves through `steps` in turn.
 void drag(QWidget *widget, QPointF from, const QList<QPointF> &steps)
 {
-    mouse(widget, QEvent::MouseButtonPress, from);
+    privacyRedactionViewMouse(widget, QEvent::MouseButtonPress, from);
     for (const QPointF &step : steps)
-        mouse(widget, QEvent::MouseMove, step);
-    mouse(widget, QEvent::MouseButtonRelease, steps.isEmpty() ? from : steps.last());
+        privacyRedactionViewMouse(widget, QEvent::MouseMove, step);
+    privacyRedactionViewMouse(widget, QEvent::MouseButtonRelease, steps.isEmpty() ? from : steps.last());
 }
 
 class PrivacyRedactionViewTest : public ::testing::Test
@@ -83,7 +83,7 @@ protected:
 
     void waitIdle() const
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, generousTimeout));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, privacyRedactionViewTimeout));
         QCoreApplication::processEvents();
     }
 
@@ -226,9 +226,9 @@ TEST_F(PrivacyRedactionViewTest, ASecondPickWhileTheFirstIsDetectedNeverShowsThe
     PrivacyRedactionView &view = open(std::nullopt);
     EXPECT_FALSE(view.inputPath().has_value());
     view.loadPicked({ first });
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.isDetecting(); }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return view.isDetecting(); }, privacyRedactionViewTimeout));
     view.loadPicked({ second });
-    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.isBusy(); }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&view] { return !view.isBusy(); }, privacyRedactionViewTimeout));
     for (int i = 0; i < 20; ++i) {
         QTest::qWait(50);
         ASSERT_TRUE(view.candidates().empty());

@@ -13,7 +13,7 @@ using Category = ProcessedFileCategory;
 using RecentStorageBreakdown::Segment;
 using RecentStorageBreakdown::Sizes;
 
-ProcessedItem itemAt(const QString &path, const QString &toolID)
+ProcessedItem recentLogicItemAt(const QString &path, const QString &toolID)
 {
     ProcessedItem item;
     item.filePath = path;
@@ -89,13 +89,13 @@ TEST_F(RecentLogic, TitlesSymbolsAndColours)
         {"/r/pic.webp", "gone-tool", QStringLiteral("pic.webp"), "doc", true},
     };
     for (const Case &c : cases) {
-        const ProcessedItem item = itemAt(QString::fromUtf8(c.path), QString::fromUtf8(c.toolID));
+        const ProcessedItem item = recentLogicItemAt(QString::fromUtf8(c.path), QString::fromUtf8(c.toolID));
         EXPECT_EQ(RecentFileDescription::operationTitle(item), c.title) << c.path;
         const QString symbol = *c.symbol ? QString::fromUtf8(c.symbol) : tool.systemImage;
         EXPECT_EQ(RecentFileDescription::iconSystemName(item), symbol) << c.path;
         EXPECT_EQ(RecentFileDescription::iconTint(item) == RecentFileDescription::fallbackBlue(), c.fallbackBlue) << c.path;
     }
-    EXPECT_EQ(RecentFileDescription::iconTint(itemAt(QStringLiteral("/r/x.png"), tool.id)), AppTheme::accent(tool.category));
+    EXPECT_EQ(RecentFileDescription::iconTint(recentLogicItemAt(QStringLiteral("/r/x.png"), tool.id)), AppTheme::accent(tool.category));
 }
 
 TEST_F(RecentLogic, OnlyPdfResultsGoToPdfTools)
@@ -107,7 +107,7 @@ TEST_F(RecentLogic, OnlyPdfResultsGoToPdfTools)
     };
     const Case cases[] = {{"/r/a.pdf", true}, {"/r/B.PDF", true}, {"/r/a.png", false}, {"/r/a.mov", false}, {"/r/pdf", false}};
     for (const Case &c : cases) {
-        const auto tools = RecentFileDescription::toolsForFile(itemAt(QString::fromUtf8(c.path), QString()));
+        const auto tools = RecentFileDescription::toolsForFile(recentLogicItemAt(QString::fromUtf8(c.path), QString()));
         ASSERT_EQ(tools.has_value(), c.offered) << c.path;
         if (!tools)
             continue;

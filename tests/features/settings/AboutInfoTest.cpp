@@ -9,7 +9,7 @@
 
 namespace {
 
-QByteArray entry(const char *date, const char *type, const char *summary, const char *extra = "",
+QByteArray aboutInfoEntry(const char *date, const char *type, const char *summary, const char *extra = "",
                  const char *platforms = R"(["mac"])")
 {
     return QByteArrayLiteral("{\"date\":\"") + date + "\",\"platforms\":" + platforms + ",\"type\":\"" + type
@@ -100,7 +100,7 @@ TEST(ChangelogStore, AnyBrokenEntryEmptiesTheListAndOnlyMacEntriesStay)
 {
     QList<QByteArray> ten;
     for (int i = 0; i < 10; ++i)
-        ten.append(entry("2026-01-01", "fix", "ok"));
+        ten.append(aboutInfoEntry("2026-01-01", "fix", "ok"));
     const struct
     {
         QByteArray json;
@@ -109,13 +109,13 @@ TEST(ChangelogStore, AnyBrokenEntryEmptiesTheListAndOnlyMacEntriesStay)
         {"[]", 0},
         {"{}", 0},
         {"not json", 0},
-        {array({entry("2026-01-01", "fix", "a", "", R"(["ios","Mac","macos"])")}), 0},
+        {array({aboutInfoEntry("2026-01-01", "fix", "a", "", R"(["ios","Mac","macos"])")}), 0},
         {array(ten), 10},
         {array(ten + QList<QByteArray> {R"({"date":"2026-01-02","platforms":["mac"],"type":"fix"})"}), 0},
-        {array({entry("2026-01-01", "fix", "a", R"(,"en":7)")}), 0},
-        {array({entry("2026-01-01", "fix", "a", R"(,"en":null)")}), 1},
-        {array({entry("2026-01-01", "fix", "a", "", R"(["ios","mac","android"])")}), 1},
-        {array({entry("2026-01-01", "fix", "a", "", "[]")}), 0},
+        {array({aboutInfoEntry("2026-01-01", "fix", "a", R"(,"en":7)")}), 0},
+        {array({aboutInfoEntry("2026-01-01", "fix", "a", R"(,"en":null)")}), 1},
+        {array({aboutInfoEntry("2026-01-01", "fix", "a", "", R"(["ios","mac","android"])")}), 1},
+        {array({aboutInfoEntry("2026-01-01", "fix", "a", "", "[]")}), 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ChangelogStore::entries(c.json).size(), c.count) << c.json.constData();
@@ -124,11 +124,11 @@ TEST(ChangelogStore, AnyBrokenEntryEmptiesTheListAndOnlyMacEntriesStay)
 TEST(ChangelogStore, SortsByDateTextKeepingFileOrderAndGroupsByDay)
 {
     const auto entries = ChangelogStore::entries(array({
-        entry("2026-01-09", "fix", "a"),
-        entry("2026-01-10", "feature", "b"),
-        entry("2026-01-09", "feature", "c"),
-        entry("2026-1-5", "fix", "d"),
-        entry("2026-01-10", "fix", "b"),
+        aboutInfoEntry("2026-01-09", "fix", "a"),
+        aboutInfoEntry("2026-01-10", "feature", "b"),
+        aboutInfoEntry("2026-01-09", "feature", "c"),
+        aboutInfoEntry("2026-1-5", "fix", "d"),
+        aboutInfoEntry("2026-01-10", "fix", "b"),
     }));
     EXPECT_EQ(summaries(entries), QStringLiteral("d,b,b,a,c").split(QLatin1Char(',')));
     const auto groups = ChangelogStore::grouped(entries);

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 120000;
+constexpr int archiveViewTimeoutMs = 120000;
 const QString uuid = QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
 
 class ArchiveScreen : public ::testing::Test
@@ -55,7 +55,7 @@ protected:
     void TearDown() override
     {
         dismissAlert();
-        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, archiveViewTimeoutMs));
         view.reset();
         QDir(exportFolder).removeRecursively();
         Settings::standard().remove(QStringLiteral("app.language"));
@@ -77,7 +77,7 @@ protected:
     }
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isImporting() && !view->isProcessing(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isImporting() && !view->isProcessing(); }, archiveViewTimeoutMs));
         QTest::qWait(1);
     }
     void import(const QStringList &paths)
@@ -89,7 +89,7 @@ protected:
     {
         MacFileImportInbox::shared().enqueue(paths, QStringLiteral("zip-tool"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !MacFileImportInbox::shared().isWaiting(QStringLiteral("zip-tool"))
-                                                && !view->isImporting(); }, timeoutMs));
+                                                && !view->isImporting(); }, archiveViewTimeoutMs));
         waitIdle();
     }
     void run()
@@ -177,7 +177,7 @@ TEST_F(ArchiveScreen, ArchiveNamesAreCleanedAndEveryEntryIsStored)
         EXPECT_EQ(entries, (QStringList {QStringLiteral("notes.txt"), QStringLiteral("photo.jpg")}));
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-tq"), archive});
-        ASSERT_TRUE(unzip.waitForFinished(timeoutMs));
+        ASSERT_TRUE(unzip.waitForFinished(archiveViewTimeoutMs));
         EXPECT_EQ(unzip.exitCode(), 0) << unzip.readAllStandardOutput().toStdString();
     }
     EXPECT_EQ(view->findChild<QLineEdit *>(QStringLiteral("zip-tool-name"))->text(), QStringLiteral("压缩包"));
@@ -288,7 +288,7 @@ TEST_F(ArchiveScreen, UnzippingListsTheFilesAndHiddenOnlyArchivesListNothing)
     zip.setWorkingDirectory(files.filePath(QStringLiteral("hidden")));
     zip.start(QStringLiteral("zip"), {QStringLiteral("-qr0"), files.filePath(QStringLiteral("hidden.zip")),
                                       QStringLiteral(".env"), QStringLiteral(".cache")});
-    ASSERT_TRUE(zip.waitForFinished(timeoutMs));
+    ASSERT_TRUE(zip.waitForFinished(archiveViewTimeoutMs));
     ASSERT_EQ(zip.exitCode(), 0);
     const QString hidden = files.filePath(QStringLiteral("hidden.zip"));
     view->setMode(ArchiveView::Mode::unzip);
@@ -356,7 +356,7 @@ TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
             "    if sys.argv[3] == '1': info.external_attr = 0o120777 << 16\n"
             "    z.writestr(info, sys.argv[4])\n"),
             archive, c.name, c.link ? QStringLiteral("1") : QStringLiteral("0"), c.link ? outside : QStringLiteral("evil")});
-        ASSERT_TRUE(python.waitForFinished(timeoutMs));
+        ASSERT_TRUE(python.waitForFinished(archiveViewTimeoutMs));
         ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
 
         view->setMode(ArchiveView::Mode::unzip);
@@ -369,7 +369,7 @@ TEST_F(ArchiveScreen, HostileArchivesAreRefusedWithNothingWrittenOutside)
         EXPECT_TRUE(QDir(outside).isEmpty()) << c.label;
         EXPECT_TRUE(QDir(exportFolder).entryList({QStringLiteral("extracted-*")}, QDir::Dirs).isEmpty()) << c.label;
         dismissAlert();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->error().has_value(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->error().has_value(); }, archiveViewTimeoutMs));
     }
 }
 
@@ -377,7 +377,7 @@ TEST_F(ArchiveScreen, AModeSwitchKeepsTheErrorAndTheName)
 {
     view->setArchiveName(QStringLiteral("keep me"));
     view->importFiles({files.filePath(QStringLiteral("missing.txt"))});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, archiveViewTimeoutMs));
     EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
     view->setMode(ArchiveView::Mode::unzip);
     view->setMode(ArchiveView::Mode::zip);

@@ -29,6 +29,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/text/BoundedRegex.h"
 #include "platform/text/FileNameKey.h"
+#include "support/TestTexts.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ BatchRenameConfiguration startingConfig()
     BatchRenameConfiguration config;
     config.date = fixedDate;
     return config;
-}
-
-QString text(const QString &key)
-{
-    return AppLocalization::string(key);
 }
 
 QString conflictText(const QString &name)
@@ -121,7 +117,7 @@ TEST_F(BatchRenameEngine, NamesFollowEachModeAndRefuseBadOrClashingNames)
 {
     using C = BatchRenameConfiguration;
     const QString noInput = ProcessingError(ProcessingError::Kind::noInput).errorDescription();
-    const QString badName = text(QStringLiteral("batch-rename.error.name"));
+    const QString badName = text("batch-rename.error.name");
     const auto replace = [](const QString &find, const QString &with, bool regex = false) {
         return [=](C &c) {
             c.mode = BatchRenameMode::findReplace;
@@ -186,9 +182,9 @@ TEST_F(BatchRenameEngine, NamesFollowEachModeAndRefuseBadOrClashingNames)
         {"regex groups on Chinese names", {QStringLiteral("照片 12.jpg")},
          replace(QStringLiteral("照片 (\\d+)"), QStringLiteral("photo-$1"), true), {{QStringLiteral("photo-12.jpg")}, {}}},
         {"bad pattern", {QStringLiteral("a.txt")}, replace(QStringLiteral("("), {}, true),
-         {{}, text(QStringLiteral("batch-rename.error.regex"))}},
+         {{}, text("batch-rename.error.regex")}},
         {"number overflow", {QStringLiteral("a.txt")}, [](C &c) { c.startAt = std::numeric_limits<qint64>::max(); },
-         {{}, text(QStringLiteral("batch-rename.error.number"))}},
+         {{}, text("batch-rename.error.number")}},
         {"empty result", {QStringLiteral("abc.txt")}, replace(QStringLiteral("abc"), {}), {{}, badName}},
         {"leading dot", {QStringLiteral("abc.txt")}, replace(QStringLiteral("a"), QStringLiteral(".")), {{}, badName}},
         {"slash", {QStringLiteral("abc.txt")}, replace(QStringLiteral("b"), QStringLiteral("/")), {{}, badName}},
@@ -307,7 +303,7 @@ TEST_F(BatchRenameEngine, InPlacePreflightRefusesTakenNamesChainsAndSwaps)
          {QStringLiteral("文件-0002"), QStringLiteral("文件-0001")}, sequence, conflictText(QStringLiteral("文件-0001"))},
         {"unchanged name", {QStringLiteral("文件-0001")}, {QStringLiteral("文件-0001")}, sequence, {}},
         {"same file twice", {QStringLiteral("a")}, {QStringLiteral("a"), QStringLiteral("a")}, sequence,
-         text(QStringLiteral("batch-rename.error.name"))},
+         text("batch-rename.error.name")},
     };
     for (const MoveCase &entry : cases) {
         SCOPED_TRACE(entry.label);
@@ -457,7 +453,7 @@ TEST_F(BatchRenameEngine, FreeSpaceEqualToTheNeedIsEnough)
         BatchRenameService::Hooks hooks;
         hooks.availableBytes = [=](const QString &) { return available; };
         const QString error = errorOf([&] { service(hooks).rename(paths, startingConfig()); });
-        EXPECT_EQ(error, available == 1024 ? QString() : text(QStringLiteral("batch-rename.error.space")));
+        EXPECT_EQ(error, available == 1024 ? QString() : text("batch-rename.error.space"));
         EXPECT_EQ(renamedFolders().size(), available == 1024 ? 1 : 0);
     }
 }
@@ -472,7 +468,7 @@ TEST_F(BatchRenameEngine, ARunawayPatternHitsTheBudget)
     config.replaceText = QStringLiteral("x");
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(errorOf([&] { service().previewNames({path}, config); }), text(QStringLiteral("batch-rename.error.regex-timeout")));
+    EXPECT_EQ(errorOf([&] { service().previewNames({path}, config); }), text("batch-rename.error.regex-timeout"));
     // The budget is 0.1 s; a loose bound keeps a loaded machine from failing the test.
     EXPECT_LT(clock.elapsed(), 5000);
 }
@@ -501,7 +497,7 @@ struct UndoCase
 TEST_F(BatchRenameEngine, UndoRefusesChangedMissingOrTakenFiles)
 {
     const auto changed = [](const QStringList &, const QStringList &) {
-        return text(QStringLiteral("batch-rename.error.undo-changed"));
+        return text("batch-rename.error.undo-changed");
     };
     const QList<UndoCase> cases {
         {"size", [](const QStringList &, const QStringList &renamed) {

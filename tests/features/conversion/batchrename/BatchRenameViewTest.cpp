@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+constexpr int renameViewTimeoutMs = 60000;
 
 class BatchRenameScreen : public ::testing::Test
 {
@@ -53,7 +53,7 @@ protected:
             if (auto *errorView = view->findChild<ProcessingErrorView *>(); errorView && errorView->alert())
                 errorView->alert()->reject();
         }
-        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, renameViewTimeoutMs));
         view.reset();
         QDir(exportFolder).removeRecursively();
         Settings::standard().remove(QStringLiteral("app.language"));
@@ -78,11 +78,11 @@ protected:
     }
     void waitPreview()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isPreviewing(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isPreviewing(); }, renameViewTimeoutMs));
     }
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, renameViewTimeoutMs));
         waitPreview();
     }
     template <typename T>
@@ -309,7 +309,7 @@ TEST_F(BatchRenameScreen, TheCancelButtonShowsOnlyDuringARename)
         release = false;
         waiting = false;
         undo ? view->undoRename() : view->rename();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(waiting); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(waiting); }, renameViewTimeoutMs));
         EXPECT_TRUE(shows(QStringLiteral("batch-rename-progress")));
         EXPECT_EQ(shows(QStringLiteral("batch-rename-cancel")), !undo);
         EXPECT_EQ(named<PrimaryToolActionButton>(QStringLiteral("batch-rename-run"))->titleText(),
@@ -338,7 +338,7 @@ TEST_F(BatchRenameScreen, LeavingMidRunRestoresEveryName)
     };
     view->setServiceHooks(hooks);
     view->rename();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view && DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view && DesktopActivityRegistry::shared().isEmpty(); }, renameViewTimeoutMs));
     EXPECT_EQ(moves, 6) << "three moves and three moves back";
     EXPECT_EQ(listing(), names);
 }

@@ -29,7 +29,7 @@ struct ProgressCall
     qint64 reportedSize;
 };
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+QString fileHashServiceWriteFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     const QString path = dir.filePath(name);
     QFile file(path);
@@ -38,7 +38,7 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     return path;
 }
 
-QByteArray patterned(qint64 size)
+QByteArray fileHashServicePatterned(qint64 size)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (qint64 i = 0; i < size; ++i)
@@ -71,9 +71,9 @@ TEST(FileHashServiceTest, KnownVectorsOfEmptyAndAbc)
     const FileHashService service;
     const auto record = [&calls](double f, qint64 r, qint64 s) { calls.push_back({f, r, s}); };
 
-    EXPECT_EQ(service.computeHashes(writeFile(dir, QStringLiteral("empty"), {}), record), emptyInput);
+    EXPECT_EQ(service.computeHashes(fileHashServiceWriteFile(dir, QStringLiteral("empty"), {}), record), emptyInput);
     EXPECT_TRUE(calls.empty()) << "an empty file reports no progress";
-    EXPECT_EQ(service.computeHashes(writeFile(dir, QStringLiteral("abc.txt"), "abc"), record), abcInput);
+    EXPECT_EQ(service.computeHashes(fileHashServiceWriteFile(dir, QStringLiteral("abc.txt"), "abc"), record), abcInput);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_DOUBLE_EQ(calls[0].fraction, 1.0);
     EXPECT_EQ(calls[0].bytesRead, 3);
@@ -83,8 +83,8 @@ TEST(FileHashServiceTest, KnownVectorsOfEmptyAndAbc)
 TEST(FileHashServiceTest, ThreeMebibytesReportOnePerChunk)
 {
     QTemporaryDir dir;
-    const QByteArray bytes = patterned(3 * mebibyte);
-    const QString path = writeFile(dir, QStringLiteral("three.bin"), bytes);
+    const QByteArray bytes = fileHashServicePatterned(3 * mebibyte);
+    const QString path = fileHashServiceWriteFile(dir, QStringLiteral("three.bin"), bytes);
     std::vector<ProgressCall> calls;
     const FileHashResult result = FileHashService().computeHashes(path, [&calls](double f, qint64 r, qint64 s) {
         calls.push_back({f, r, s});
@@ -107,14 +107,14 @@ TEST(FileHashServiceTest, ThreeMebibytesReportOnePerChunk)
 TEST(FileHashServiceTest, AFileGrowingDuringTheRunStaysAtOneAndCountsWhatWasRead)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("growing.bin"), patterned(mebibyte + mebibyte / 2));
+    const QString path = fileHashServiceWriteFile(dir, QStringLiteral("growing.bin"), fileHashServicePatterned(mebibyte + mebibyte / 2));
     std::vector<ProgressCall> calls;
     const FileHashResult result = FileHashService().computeHashes(path, [&](double f, qint64 r, qint64 s) {
         calls.push_back({f, r, s});
         if (calls.size() == 1) {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::Append));
-            file.write(patterned(2 * mebibyte));
+            file.write(fileHashServicePatterned(2 * mebibyte));
         }
     });
 
@@ -132,7 +132,7 @@ TEST(FileHashServiceTest, AReportedSizeOfZeroWithContentHashesInFullWithoutProgr
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    const QByteArray bytes = patterned(mebibyte + 123);
+    const QByteArray bytes = fileHashServicePatterned(mebibyte + 123);
     std::thread writer([&] {
         QFile file(path);
         if (file.open(QIODevice::WriteOnly))
@@ -168,7 +168,7 @@ TEST(FileHashServiceTest, FoldersAndMissingFilesFailWithoutAResult)
         EXPECT_EQ(error, ProcessingError::unreadableFile(missing));
     }
 
-    const QString locked = writeFile(dir, QStringLiteral("locked.txt"), "secret");
+    const QString locked = fileHashServiceWriteFile(dir, QStringLiteral("locked.txt"), "secret");
     ASSERT_TRUE(QFile::setPermissions(locked, {}));
     if (::geteuid() != 0) {
         EXPECT_THROW(FileHashService().computeHashes(locked), FileDigestError);

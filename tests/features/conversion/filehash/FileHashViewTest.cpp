@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+constexpr int hashViewTimeoutMs = 60000;
 
 class FileHashScreen : public ::testing::Test
 {
@@ -48,7 +48,7 @@ protected:
     void TearDown() override
     {
         dismissAlert();
-        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, hashViewTimeoutMs));
         view.reset();
         Settings::standard().remove(QStringLiteral("app.language"));
     }
@@ -69,7 +69,7 @@ protected:
     void hash(const QString &path)
     {
         view->selectFile(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isComputing(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isComputing(); }, hashViewTimeoutMs));
         ASSERT_TRUE(view->hashResult().has_value());
         // Let the new sections show and the old ones go.
         QTest::qWait(1);
@@ -193,8 +193,8 @@ TEST_F(FileHashScreen, OnlyTheLastCopiedRowIsMarkedAndCopyAllLeavesTheMarks)
         EXPECT_TRUE(all.contains(view->hashResult()->digest(algorithm)));
 
     // SHA-1's own reset clears it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, timeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->copiedAlgorithm().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return checked; }, hashViewTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->copiedAlgorithm().has_value(); }, hashViewTimeoutMs));
     EXPECT_FALSE(row(HashAlgorithm::sha1)->isCopied());
 }
 
@@ -203,13 +203,13 @@ TEST_F(FileHashScreen, HandOversHashTheirFirstFileAndAVanishedOneShowsTheError)
     const QString first = write(QStringLiteral("first.txt"), "abc");
     MacFileImportInbox::shared().enqueue({first, write(QStringLiteral("second.txt"), "2"),
                                           write(QStringLiteral("third.txt"), "3")}, QStringLiteral("file-hash"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hashResult().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->hashResult().has_value(); }, hashViewTimeoutMs));
     EXPECT_EQ(view->selectedFilePath(), first);
     EXPECT_EQ(view->hashResult()->sha1, QStringLiteral("a9993e364706816aba3e25717850c26c9cd0d89d"));
 
     const QString gone = files.filePath(QStringLiteral("gone.iso"));
     MacFileImportInbox::shared().enqueue({gone}, QStringLiteral("file-hash"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, hashViewTimeoutMs));
     EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
     EXPECT_EQ(view->selectedFilePath(), gone);
     EXPECT_FALSE(view->hashResult().has_value());
@@ -220,9 +220,9 @@ TEST_F(FileHashScreen, HandOversHashTheirFirstFileAndAVanishedOneShowsTheError)
 
     // A folder fails its read: the same error, never a partial result.
     dismissAlert();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->error().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->error().has_value(); }, hashViewTimeoutMs));
     view->selectFile(files.path());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, hashViewTimeoutMs));
     EXPECT_EQ(view->error()->localizationKey(), QStringLiteral("error.unreadable-file"));
     EXPECT_FALSE(view->hashResult().has_value());
 }
@@ -347,10 +347,10 @@ TEST_F(FileHashScreen, AFileHandedOverDuringARunNeverShowsTheEarlierDigests)
     view->selectFile(first);
     EXPECT_TRUE(view->isComputing());
     view->selectFile(second);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isComputing(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isComputing(); }, hashViewTimeoutMs));
     const FileHashResult expected = FileHashService().computeHashes(second);
     EXPECT_EQ(view->hashResult(), expected);
-    ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, hashViewTimeoutMs));
     QCoreApplication::processEvents();
     EXPECT_EQ(view->selectedFilePath(), second);
     EXPECT_EQ(view->hashResult(), expected);

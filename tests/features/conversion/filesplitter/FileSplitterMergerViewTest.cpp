@@ -19,16 +19,12 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/RefusedHistory.h"
+#include "support/TestTexts.h"
 
 namespace {
 
 using Model = FileSplitterMergerModel;
-constexpr int waitMs = 30'000;
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+constexpr int splitterViewWaitMs = 30'000;
 
 class SplitMergeScreen : public ::testing::Test
 {
@@ -64,7 +60,7 @@ protected:
         return path;
     }
 
-    void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !model().isProcessing(); }, waitMs)); }
+    void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !model().isProcessing(); }, splitterViewWaitMs)); }
 
     QStringList outputs() const
     {
@@ -137,13 +133,13 @@ TEST_F(SplitMergeScreen, HandOversImporterCancelAndStartingTwice)
     const QString a = file(s("a.part001"), 1);
     const QString b = file(s("b.part002"), 1);
     MacFileImportInbox::shared().enqueue({a, b}, s("file-splitter-merger"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model().mergeSources().size() == 2; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model().mergeSources().size() == 2; }, splitterViewWaitMs));
     EXPECT_EQ(model().tab(), Model::ActionTab::split);
 
     model().setError(ProcessingError(ProcessingError::Kind::noInput));
     FileDialogs::queueFilesAnswer({});
     view->chooseSplitFile();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model().error(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model().error(); }, splitterViewWaitMs));
 
     model().setSplitSource(file(s("x.bin"), 3 * 1'048'576));
     model().setPreset(Model::PresetSize::custom);

@@ -21,13 +21,9 @@
 #include "features/conversion/filesplitter/FileSplitterService.h"
 #include "features/conversion/filesplitter/SplitManifest.h"
 #include "platform/crypto/Sha256.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QByteArray bytes(qint64 size, quint32 seed = 7)
 {

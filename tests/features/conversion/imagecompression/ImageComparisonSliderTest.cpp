@@ -20,14 +20,14 @@ using namespace ImageTestSupport;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = 60000)
+bool waitForSlider(const std::function<bool()> &condition, int timeoutMs = 60000)
 {
     for (int waited = 0; !condition() && waited < timeoutMs; waited += 20)
         QTest::qWait(20);
     return condition();
 }
 
-void send(QWidget *target, QEvent::Type type, const QPointF &position)
+void imageComparisonSliderSend(QWidget *target, QEvent::Type type, const QPointF &position)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -84,31 +84,31 @@ TEST_F(ComparisonSlider, DraggingBeyondEitherEdgeStopsAtTwoAndNinetyEightPercent
     ImageComparisonSlider slider(original, compressed);
     slider.resize(400, 400);
     slider.show();
-    ASSERT_TRUE(waitFor([&] { return slider.comparisonArea()->hasImages(); }));
+    ASSERT_TRUE(waitForSlider([&] { return slider.comparisonArea()->hasImages(); }));
     ImageComparisonArea *area = slider.comparisonArea();
     const double width = area->width();
     ASSERT_GT(width, 100);
     const double y = area->height() / 2.0;
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.5);
 
-    send(area, QEvent::MouseButtonPress, {width / 2, y});
-    send(area, QEvent::MouseMove, {width / 2 - 6, y});
+    imageComparisonSliderSend(area, QEvent::MouseButtonPress, {width / 2, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {width / 2 - 6, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.5) << "a movement under 10 points does not drag";
-    send(area, QEvent::MouseMove, {-80, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {-80, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.02);
-    send(area, QEvent::MouseMove, {width + 80, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {width + 80, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.98);
-    send(area, QEvent::MouseMove, {width / 4, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {width / 4, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.25);
-    send(area, QEvent::MouseButtonRelease, {width / 4, y});
-    send(area, QEvent::MouseMove, {width * 0.9, y});
+    imageComparisonSliderSend(area, QEvent::MouseButtonRelease, {width / 4, y});
+    imageComparisonSliderSend(area, QEvent::MouseMove, {width * 0.9, y});
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.25) << "nothing moves once released";
 
     // Another pair keeps the divider and loads both pictures again.
     slider.setPair(compressed, original);
     EXPECT_FALSE(area->hasImages());
     EXPECT_DOUBLE_EQ(slider.splitPosition(), 0.25);
-    ASSERT_TRUE(waitFor([&] { return area->hasImages(); }));
+    ASSERT_TRUE(waitForSlider([&] { return area->hasImages(); }));
 }
 
 TEST_F(ComparisonSlider, ShowsEachFileSizesAndLeavesTheRowOutForAnUnreadableFile)
@@ -141,6 +141,6 @@ TEST_F(ComparisonSlider, ShowsEachFileSizesAndLeavesTheRowOutForAnUnreadableFile
     unreadable.show();
     EXPECT_FALSE(unreadable.summary().has_value());
     EXPECT_EQ(unreadable.findChild<QWidget *>(QStringLiteral("image-comparison-details")), nullptr);
-    ASSERT_TRUE(waitFor([&] { return unreadable.findChildren<QFutureWatcherBase *>().isEmpty(); }));
+    ASSERT_TRUE(waitForSlider([&] { return unreadable.findChildren<QFutureWatcherBase *>().isEmpty(); }));
     EXPECT_FALSE(unreadable.comparisonArea()->hasImages()) << "the spinner stays for a file that cannot be decoded";
 }

@@ -34,9 +34,9 @@ using namespace ImageTestSupport;
 
 namespace {
 
-constexpr int waitLimitMs = 120000;
+constexpr int compressionWaitLimitMs = 120000;
 
-bool waitFor(const std::function<bool()> &condition, int timeoutMs = waitLimitMs)
+bool waitForCompression(const std::function<bool()> &condition, int timeoutMs = compressionWaitLimitMs)
 {
     for (int waited = 0; !condition() && waited < timeoutMs; waited += 20)
         QTest::qWait(20);
@@ -79,7 +79,7 @@ protected:
     void handOver(const QStringList &paths, qsizetype expectedInputs)
     {
         inbox.enqueue(paths, QStringLiteral("image-compress"));
-        ASSERT_TRUE(waitFor([&] {
+        ASSERT_TRUE(waitForCompression([&] {
             return view->state().inputURLs().size() == expectedInputs && !view->state().isLoading();
         }));
     }
@@ -102,7 +102,7 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(view->state().isProcessing());
         EXPECT_TRUE(view->waitHost()->isWaiting());
-        ASSERT_TRUE(waitFor([&] { return !view->state().isProcessing(); }));
+        ASSERT_TRUE(waitForCompression([&] { return !view->state().isProcessing(); }));
         EXPECT_FALSE(view->waitHost()->isWaiting());
     }
 
@@ -173,7 +173,7 @@ TEST_F(CompressionScreen, ARunRecordsEveryOutputAndShowsTheResults)
     ASSERT_TRUE(slider->summary().has_value());
     EXPECT_EQ(slider->summary()->inputPixelSize, QSizeF(240, 320));
     EXPECT_EQ(slider->summary()->resultPixelSize, QSizeF(240, 320));
-    ASSERT_TRUE(waitFor([&] { return slider->comparisonArea()->hasImages(); }));
+    ASSERT_TRUE(waitForCompression([&] { return slider->comparisonArea()->hasImages(); }));
 
     picker->setCurrentIndex(1);
     EXPECT_EQ(state.comparisonIndex(), 1);
@@ -235,9 +235,9 @@ TEST_F(CompressionScreen, AFailedHistorySaveIsReportedWhileTheOutputsStayOnShow)
 
     auto *errorView = view->findChild<ProcessingErrorView *>();
     ASSERT_NE(errorView, nullptr);
-    ASSERT_TRUE(waitFor([&] { return errorView->alert() != nullptr; }));
+    ASSERT_TRUE(waitForCompression([&] { return errorView->alert() != nullptr; }));
     errorView->alert()->reject();
-    ASSERT_TRUE(waitFor([&] { return !view->state().error().has_value(); }));
+    ASSERT_TRUE(waitForCompression([&] { return !view->state().error().has_value(); }));
     EXPECT_EQ(view->state().resultURLs().size(), 1) << "dismissing keeps the results";
 }
 
@@ -260,7 +260,7 @@ TEST_F(CompressionScreen, AHandOverAppendsAndTheLayoutSplitsAbove850)
         EXPECT_EQ(view->isTwoColumnLayout(), c.twoColumns);
         QWidget *controls = view->findChild<QWidget *>(QStringLiteral("image-compression-controls"));
         ASSERT_NE(controls, nullptr);
-        EXPECT_TRUE(waitFor([&] {
+        EXPECT_TRUE(waitForCompression([&] {
             return c.twoColumns ? controls->width() == ImageCompressionView::controlsWidth
                                 : controls->width() > ImageCompressionView::controlsWidth;
         })) << controls->width();

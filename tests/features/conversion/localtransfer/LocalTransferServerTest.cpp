@@ -34,7 +34,7 @@ using namespace LocalTransferTestClient;
 
 namespace {
 
-QByteArray patterned(qint64 size, int seed = 0)
+QByteArray localTransferServerPatterned(qint64 size, int seed = 0)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     for (qint64 i = 0; i < size; ++i)
@@ -326,7 +326,7 @@ TEST_F(LocalTransferServerTest, WrongCodesSlowOnlyTheAddressThatSentThem)
 TEST_F(LocalTransferServerTest, ClosesIdleConnectionsButNotMovingDownloads)
 {
     startService();
-    putFile(QStringLiteral("large.bin"), patterned(48 * 1024 * 1024));
+    putFile(QStringLiteral("large.bin"), localTransferServerPatterned(48 * 1024 * 1024));
     QTcpSocket idle;
     idle.connectToHost(QHostAddress::LocalHost, port());
     ASSERT_TRUE(idle.waitForConnected(10'000));
@@ -386,7 +386,7 @@ TEST_F(LocalTransferServerTest, UploadsThroughARealClientKeepTheirBytes)
 {
     startService();
     QNetworkAccessManager manager;
-    const QByteArray content = patterned(24 * 1024 * 1024 + 17);
+    const QByteArray content = localTransferServerPatterned(24 * 1024 * 1024 + 17);
     auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
     QHttpPart part;
     part.setHeader(QNetworkRequest::ContentDispositionHeader,
@@ -420,7 +420,7 @@ TEST_F(LocalTransferServerTest, ParallelUploadsOfOneNameAreAllKept)
         socket->bind(QHostAddress(QStringLiteral("127.0.2.%1").arg(10 + i)));
         socket->connectToHost(QHostAddress::LocalHost, port());
         ASSERT_TRUE(socket->waitForConnected(10'000));
-        socket->write(uploadRequest(code(), "photo.jpg", patterned(300'000, i)));
+        socket->write(uploadRequest(code(), "photo.jpg", localTransferServerPatterned(300'000, i)));
         clients.push_back(std::move(socket));
     }
     for (auto &socket : clients)
@@ -436,7 +436,7 @@ TEST_F(LocalTransferServerTest, ParallelUploadsOfOneNameAreAllKept)
     for (const QString &name : std::as_const(expected))
         contents.insert(fileBytes(boxFile(name)));
     for (int i = 0; i < 10; ++i)
-        EXPECT_TRUE(contents.contains(patterned(300'000, i))) << i;
+        EXPECT_TRUE(contents.contains(localTransferServerPatterned(300'000, i))) << i;
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_service->receivedFiles().size() == 10; }, 10'000));
 }
 
@@ -528,7 +528,7 @@ TEST_F(LocalTransferServerTest, ADisconnectMidBodyLeavesNothing)
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port());
     ASSERT_TRUE(socket.waitForConnected(10'000));
-    const QByteArray full = uploadRequest(code(), "cut.bin", patterned(4 * 1024 * 1024));
+    const QByteArray full = uploadRequest(code(), "cut.bin", localTransferServerPatterned(4 * 1024 * 1024));
     socket.write(full.left(full.size() / 2));
     ASSERT_TRUE(socket.waitForBytesWritten(10'000));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -695,7 +695,7 @@ TEST_F(LocalTransferServerTest, WritesUploadsOffTheNetworkThreadAndDropsCutOnes)
             open.wait();
     };
     startService(server);
-    const QByteArray content = patterned(1024 * 1024 + 3);
+    const QByteArray content = localTransferServerPatterned(1024 * 1024 + 3);
     QTcpSocket whole;
     whole.connectToHost(QHostAddress::LocalHost, port());
     ASSERT_TRUE(whole.waitForConnected(10'000));
@@ -707,7 +707,7 @@ TEST_F(LocalTransferServerTest, WritesUploadsOffTheNetworkThreadAndDropsCutOnes)
     QTcpSocket cut;
     cut.connectToHost(QHostAddress::LocalHost, port());
     ASSERT_TRUE(cut.waitForConnected(10'000));
-    const QByteArray cutRequest = uploadRequest(code(), "cut.bin", patterned(1024 * 1024, 1));
+    const QByteArray cutRequest = uploadRequest(code(), "cut.bin", localTransferServerPatterned(1024 * 1024, 1));
     cut.write(cutRequest.left(cutRequest.size() / 2));
     ASSERT_TRUE(cut.waitForBytesWritten(10'000));
     // The cut upload is being written on another worker; its client goes away.
@@ -738,7 +738,7 @@ TEST_F(LocalTransferServerTest, StoresASmallBodyAtItsEndAndALargeOneOnTheWorkers
     } cases[] = {{"small.bin", 60'000, false}, {"large.bin", 200'000, true}};
     for (const auto &c : cases) {
         const int before = jobs->load();
-        const QByteArray content = patterned(c.size);
+        const QByteArray content = localTransferServerPatterned(c.size);
         const QByteArray request = uploadRequest(code(), c.name, content);
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port());

@@ -29,22 +29,18 @@
 #include "platform/vision/QrCodeImages.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/TestEnvironment.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
+void localTransferViewWriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QStringList names(const QStringList &paths)
+QStringList localTransferViewNames(const QStringList &paths)
 {
     QStringList result;
     for (const QString &path : paths)
@@ -87,7 +83,7 @@ protected:
     QString pick(const QString &name, const QByteArray &bytes = "data") const
     {
         const QString path = picks() + QLatin1Char('/') + name;
-        writeFile(path, bytes);
+        localTransferViewWriteFile(path, bytes);
         return path;
     }
 
@@ -241,7 +237,7 @@ TEST_F(LocalTransferViewTest, AddingFilesCopiesTheGoodPicksAndReportsTheRefusal)
 {
     auto view = openView();
     const QString box = view->service().directoryPath();
-    writeFile(box + QStringLiteral("/.staging"), "hidden");
+    localTransferViewWriteFile(box + QStringLiteral("/.staging"), "hidden");
     const QString folder = picks() + QStringLiteral("/a folder");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QStringList urls {pick(QStringLiteral("one.txt")), folder, pick(QStringLiteral("two.pdf"))};
@@ -252,7 +248,7 @@ TEST_F(LocalTransferViewTest, AddingFilesCopiesTheGoodPicksAndReportsTheRefusal)
     view->addFilesToShareBox({pick(QStringLiteral("three.txt"))});
     ASSERT_TRUE(waitIdle(*view));
 
-    QStringList listed = names(view->sharedFiles());
+    QStringList listed = localTransferViewNames(view->sharedFiles());
     listed.sort();
     EXPECT_EQ(listed, (QStringList {QStringLiteral("one.txt"), QStringLiteral("two.pdf")}));
     ASSERT_TRUE(view->service().errorMessage().has_value());
@@ -320,14 +316,14 @@ TEST_F(LocalTransferViewTest, ImportsPhotosOneByOneUnderNewNames)
     EXPECT_EQ(view->photoSelectionCount(), 0);
     EXPECT_EQ(view->haptics().count(HapticFeedback::Event::medium), 1);
     EXPECT_FALSE(view->service().errorMessage().has_value());
-    const QStringList landed = names(view->sharedFiles());
+    const QStringList landed = localTransferViewNames(view->sharedFiles());
     ASSERT_EQ(landed.size(), 3);
     for (const QString &name : landed)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.jpg$")).match(name).hasMatch()) << name.toStdString();
     EXPECT_TRUE(QDir(scratch).isEmpty());
 
     // A received file without extension, a video giving bytes only, and a name already taken.
-    writeFile(box + QStringLiteral("/holiday.jpg"), "taken");
+    localTransferViewWriteFile(box + QStringLiteral("/holiday.jpg"), "taken");
     LocalTransferMediaItem plain = LocalTransferMediaItem::fromPickedFile(pick(QStringLiteral("rawshot")), scratch);
     LocalTransferMediaItem video;
     video.loadData = [] {
@@ -346,7 +342,7 @@ TEST_F(LocalTransferViewTest, ImportsPhotosOneByOneUnderNewNames)
     };
     view->setPhotoSelections({plain, video, named});
     ASSERT_TRUE(waitIdle(*view));
-    const QStringList all = names(view->sharedFiles());
+    const QStringList all = localTransferViewNames(view->sharedFiles());
     EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.jpg$"))).size(), 4);
     EXPECT_EQ(all.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.mp4$"))).size(), 1);
     EXPECT_TRUE(all.contains(QStringLiteral("holiday (1).jpg")));
@@ -371,7 +367,7 @@ TEST_F(LocalTransferViewTest, ThePickersHandTheirFilesToTheShareBox)
     photos->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->sharedFiles().size() == 2; }, 10'000));
     ASSERT_TRUE(waitIdle(*view));
-    QStringList landed = names(view->sharedFiles());
+    QStringList landed = localTransferViewNames(view->sharedFiles());
     EXPECT_EQ(landed.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.jpg$"))).size(), 1);
     EXPECT_EQ(landed.filter(QRegularExpression(QStringLiteral("^IMG_[0-9A-F]{8}\\.MOV$"))).size(), 1);
     EXPECT_TRUE(QFile::exists(photo));
@@ -380,7 +376,7 @@ TEST_F(LocalTransferViewTest, ThePickersHandTheirFilesToTheShareBox)
     FileDialogs::queueFilesAnswer({photo});
     view->findChild<QPushButton *>(QStringLiteral("transfer-add-files"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->sharedFiles().size() == 3; }, 10'000));
-    EXPECT_TRUE(names(view->sharedFiles()).contains(QStringLiteral("DSC_0001.jpg")));
+    EXPECT_TRUE(localTransferViewNames(view->sharedFiles()).contains(QStringLiteral("DSC_0001.jpg")));
 }
 
 TEST_F(LocalTransferViewTest, CancellingFinishesTheItemUnderWayAndStartsNoOther)

@@ -19,7 +19,7 @@
 
 namespace {
 
-void writeFile(const QString &path, const QByteArray &bytes)
+void transferPartsWriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -49,8 +49,8 @@ struct BoxFixture
 TEST(TransferShareBox, NameGuardAcceptsOnlyPlainNamesDirectlyInTheBox)
 {
     BoxFixture fixture;
-    writeFile(fixture.root.filePath(QStringLiteral("outside.txt")), "secret");
-    writeFile(fixture.boxPath + QStringLiteral("/inside.txt"), "inside");
+    transferPartsWriteFile(fixture.root.filePath(QStringLiteral("outside.txt")), "secret");
+    transferPartsWriteFile(fixture.boxPath + QStringLiteral("/inside.txt"), "inside");
     ASSERT_TRUE(QFile::link(fixture.root.filePath(QStringLiteral("outside.txt")),
                             fixture.boxPath + QStringLiteral("/out-link.txt")));
     ASSERT_TRUE(QFile::link(fixture.boxPath + QStringLiteral("/inside.txt"), fixture.boxPath + QStringLiteral("/in-link.txt")));
@@ -121,9 +121,9 @@ TEST(TransferShareBox, ListsOnlyVisibleRegularFiles)
 {
     BoxFixture fixture;
     EXPECT_TRUE(fixture.box->listFiles().isEmpty());
-    writeFile(fixture.boxPath + QStringLiteral("/a&<b>.txt"), "12345");
-    writeFile(fixture.boxPath + QStringLiteral("/.hidden"), "x");
-    writeFile(fixture.root.filePath(QStringLiteral("outside.txt")), "x");
+    transferPartsWriteFile(fixture.boxPath + QStringLiteral("/a&<b>.txt"), "12345");
+    transferPartsWriteFile(fixture.boxPath + QStringLiteral("/.hidden"), "x");
+    transferPartsWriteFile(fixture.root.filePath(QStringLiteral("outside.txt")), "x");
     QDir(fixture.boxPath).mkdir(QStringLiteral("folder"));
     ASSERT_TRUE(QFile::link(fixture.root.filePath(QStringLiteral("outside.txt")), fixture.boxPath + QStringLiteral("/link.txt")));
     const auto files = fixture.box->listFiles();
@@ -136,7 +136,7 @@ TEST(TransferShareBox, CopyIntoSessionRefusesFoldersLinksAndCancelledCopies)
 {
     BoxFixture fixture;
     const QString source = fixture.root.filePath(QStringLiteral("notes.txt"));
-    writeFile(source, "notes");
+    transferPartsWriteFile(source, "notes");
     const QString link = fixture.root.filePath(QStringLiteral("link.txt"));
     ASSERT_TRUE(QFile::link(source, link));
 
@@ -215,7 +215,7 @@ TEST(TransferUpload, ASmallBodyShowsOnlyWhenPlacedUnderAFreeName)
 {
     auto fixture = std::make_shared<BoxFixture>();
     const std::shared_ptr<const TransferShareBox> box(fixture, fixture->box.get());
-    writeFile(fixture->boxPath + QStringLiteral("/f.bin"), "taken");
+    transferPartsWriteFile(fixture->boxPath + QStringLiteral("/f.bin"), "taken");
     const QByteArray content(1000, 'c');
     const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n" + content
         + "\r\n--b--\r\n";

@@ -21,15 +21,11 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/RefusedHistory.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-constexpr int waitMs = 30'000;
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+constexpr int barcodeCardWaitMs = 30'000;
 
 class BarcodeCard : public ::testing::Test
 {
@@ -67,7 +63,7 @@ protected:
     void run()
     {
         button()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isGeneratingBarcode(); }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isGeneratingBarcode(); }, barcodeCardWaitMs));
     }
 };
 
@@ -104,7 +100,7 @@ TEST_F(BarcodeCard, ARunRecordsItsFileAndRetryWritesAnother)
     EXPECT_EQ(button()->titleText(), AppLocalization::string(s("qr.barcode.generating")));
     EXPECT_TRUE(button()->isActionDisabled());
     EXPECT_TRUE(view->findChild<ToolWaitHost *>()->isWaiting());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isGeneratingBarcode(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isGeneratingBarcode(); }, barcodeCardWaitMs));
     ASSERT_TRUE(state().barcodeResultURL());
     const auto readings
         = BarcodeDetector::read(QImage(*state().barcodeResultURL()), BarcodeDetector::Symbologies::codeTool);
@@ -115,7 +111,7 @@ TEST_F(BarcodeCard, ARunRecordsItsFileAndRetryWritesAnother)
     EXPECT_EQ(history->items().front().toolID, s("qr-code"));
 
     card()->resultCard()->findChild<QAbstractButton *>(s("result-retry"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isGeneratingBarcode(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isGeneratingBarcode(); }, barcodeCardWaitMs));
     const QList<ProcessedItem> items = history->items();
     ASSERT_EQ(items.size(), 2);
     EXPECT_NE(items[0].filePath, items[1].filePath);

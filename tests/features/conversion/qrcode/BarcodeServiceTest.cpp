@@ -10,13 +10,9 @@
 #include "platform/vision/BarcodeDetector.h"
 #include "platform/vision/Code128Symbol.h"
 #include "support/ZbarReader.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 QStringList ourTexts(const QImage &image)
 {

@@ -28,15 +28,11 @@
 #include "platform/vision/Barcodes.h"
 #include "platform/vision/QrCodeImages.h"
 #include "support/OpenedUrls.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-constexpr int waitMs = 30'000;
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+constexpr int scannerCardWaitMs = 30'000;
 
 QImage codePage(const QStringList &qrTexts, const QString &ean)
 {
@@ -83,7 +79,7 @@ protected:
 
     QRCodeToolState &state() { return view->state(); }
 
-    void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, waitMs)); }
+    void waitIdle() { ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, scannerCardWaitMs)); }
 
     QList<QWidget *> rows() const
     {
@@ -137,7 +133,7 @@ TEST_F(CodeScanner, ReadsRealFilesThroughThePickerAndTheImporter)
         state().setDecoded({}, std::nullopt);
         PhotoPickerDialog::queueAnswer({path});
         view->chooseScanPhoto();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return state().scanSelection() == path; }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state().scanSelection() == path; }, scannerCardWaitMs));
         ASSERT_NO_FATAL_FAILURE(waitIdle());
         EXPECT_EQ(state().decodedContents(), (QStringList {s("first"), s("second"), s("4006381333931")}));
         EXPECT_EQ(state().scanMessage(), QRCodeToolState::detectedCountMessage(3));
@@ -273,7 +269,7 @@ TEST_F(CodeScanner, TheCameraHandOffReplacesTheListAndClosesTheSheet)
     EXPECT_EQ(state().decodedContents(), QStringList {s("hello")});
     EXPECT_EQ(state().scanMessage(), QRCodeToolState::detectedCountMessage(1));
     EXPECT_FALSE(state().showingCameraScanner());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->cameraSheet(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->cameraSheet(); }, scannerCardWaitMs));
 
     QRCodeCameraScannerSheet standalone([](const QString &) {});
     standalone.show();

@@ -7,6 +7,7 @@
 #include "core/services/ProcessingError.h"
 #include "features/conversion/qrcode/QRCodeParsedContent.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
+#include "support/TestTexts.h"
 
 namespace {
 
@@ -20,11 +21,6 @@ struct BuilderCase
     std::optional<QString> payload;
     std::optional<Kind> error;
 };
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 } // namespace
 

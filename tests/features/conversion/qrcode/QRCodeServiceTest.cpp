@@ -15,13 +15,9 @@
 #include "platform/vision/Barcodes.h"
 #include "platform/vision/QrCodeImages.h"
 #include "support/ZbarReader.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 class QRCodeGeneration : public ::testing::Test
 {

@@ -29,15 +29,11 @@
 #include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitOverlay.h"
 #include "support/RefusedHistory.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-constexpr int waitMs = 30'000;
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
+constexpr int qrViewWaitMs = 30'000;
 
 class QRCodeScreen : public ::testing::Test
 {
@@ -84,7 +80,7 @@ protected:
 
     void waitIdle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, qrViewWaitMs));
     }
 
     QString picture(const QString &name, const QImage &image)
@@ -177,7 +173,7 @@ TEST_F(QRCodeScreen, ALogoLoadHoldsThePageUntilItEndsEvenWhenItFails)
 
     PhotoPickerDialog::queueAnswer({logo});
     view->chooseLogo();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state().logoSelection() == logo; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state().logoSelection() == logo; }, qrViewWaitMs));
     ASSERT_NO_FATAL_FAILURE(waitIdle());
     for (const QString &path : {logo, broken}) {
         view->loadLogo(path);
@@ -212,7 +208,7 @@ TEST_F(QRCodeScreen, ImportsReadCodesAndUnreadableOrCancelledOnesChangeNothing)
     const auto import = [this](const QStringList &answer) {
         FileDialogs::queueFilesAnswer(answer);
         view->chooseImportFile();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isImportingQRFile(); }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isImportingQRFile(); }, qrViewWaitMs));
         ASSERT_NO_FATAL_FAILURE(waitIdle());
     };
     ASSERT_NO_FATAL_FAILURE(import({code}));
@@ -249,9 +245,9 @@ TEST_F(QRCodeScreen, AnEmptyEditorShowsTheBuildersErrorUntilDismissed)
         ASSERT_TRUE(state().error());
         EXPECT_EQ(state().error()->kind(), ProcessingError::Kind::noInput);
         ASSERT_TRUE(view->errorView());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->errorView() && view->errorView()->alert(); }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->errorView() && view->errorView()->alert(); }, qrViewWaitMs));
         view->errorView()->alert()->reject();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().error(); }, waitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state().error(); }, qrViewWaitMs));
     }
     EXPECT_TRUE(outputs().isEmpty());
 }

@@ -13,13 +13,9 @@
 
 #include "core/services/CancellationToken.h"
 #include "features/conversion/textdiff/TextDiffService.h"
+#include "support/TestTexts.h"
 
 namespace {
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 // "-A1" for a deleted line A with old number 1, "+A2" for an added one, "=A1,2" unchanged.
 QStringList shape(const DiffSummary &summary)

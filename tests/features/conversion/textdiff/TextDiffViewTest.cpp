@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int waitMs = 20'000;
+constexpr int diffViewWaitMs = 20'000;
 using Side = TextDiffView::Side;
 
 class TextDiffScreen : public ::testing::Test
@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(DesktopActivityRegistry::shared().isEmpty(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(DesktopActivityRegistry::shared().isEmpty(), diffViewWaitMs);
     }
 
     template <typename T>
@@ -63,7 +63,7 @@ protected:
         view->setText(Side::original, original);
         view->setText(Side::modified, modified);
         view->runDiff();
-        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), diffViewWaitMs);
         ASSERT_TRUE(view->diffSummary());
     }
 
@@ -84,7 +84,7 @@ protected:
         if (!text.isNull())
             mime.setText(text);
         view->dropOn(side, mime);
-        QTRY_COMPARE_WITH_TIMEOUT(view->pendingImports(), 0, waitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(view->pendingImports(), 0, diffViewWaitMs);
     }
 };
 
@@ -108,7 +108,7 @@ TEST_F(TextDiffScreen, RunButtonFollowsTheTextsAndAnEditDropsTheResult)
     // Too large at run time: an inline error, which the next edit clears.
     view->setText(Side::original, QString(20'001, QLatin1Char('\n')));
     view->runDiff();
-    QTRY_VERIFY_WITH_TIMEOUT(view->errorMessage(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(view->errorMessage(), diffViewWaitMs);
     EXPECT_EQ(*view->errorMessage(), TextDiffError().errorDescription());
     EXPECT_TRUE(child<QLabel>("text-diff-error")->isVisible());
     QTest::keyClicks(editor, QStringLiteral("y"));
@@ -134,8 +134,8 @@ TEST_F(TextDiffScreen, EndingARunLeavesNoResultNoMessageAndNoRegistryEntry)
         EXPECT_TRUE(child<QWidget>("text-diff-progress")->isVisible());
         EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1);
         end();
-        QTRY_VERIFY_WITH_TIMEOUT(DesktopActivityRegistry::shared().isEmpty(), waitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), waitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(DesktopActivityRegistry::shared().isEmpty(), diffViewWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->isProcessing(), diffViewWaitMs);
         QApplication::processEvents();
         EXPECT_FALSE(view->diffSummary());
         EXPECT_FALSE(view->errorMessage());
@@ -248,7 +248,7 @@ TEST_F(TextDiffScreen, DropsFillTheCardOrReportWithoutTouchingIt)
     QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(card, &dropped);
     EXPECT_TRUE(dropped.isAccepted());
-    QTRY_COMPARE_WITH_TIMEOUT(view->modifiedText(), QStringLiteral("second"), waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(view->modifiedText(), QStringLiteral("second"), diffViewWaitMs);
     EXPECT_EQ(child<QPlainTextEdit>("text-diff-modified")->toPlainText(), QStringLiteral("second"));
     view->setText(Side::modified, QString());
 
@@ -269,7 +269,7 @@ TEST_F(TextDiffScreen, DropsFillTheCardOrReportWithoutTouchingIt)
 
     // A drop equal to the current text keeps the result.
     view->runDiff();
-    QTRY_VERIFY_WITH_TIMEOUT(view->diffSummary(), waitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(view->diffSummary(), diffViewWaitMs);
     drop(Side::original, {QUrl::fromLocalFile(gb)});
     EXPECT_TRUE(view->diffSummary());
     drop(Side::original, {}, QStringLiteral("other"));

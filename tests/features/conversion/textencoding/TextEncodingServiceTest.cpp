@@ -41,7 +41,7 @@ protected:
     }
 };
 
-ProcessingError::Kind failureOf(const std::function<void()> &call)
+ProcessingError::Kind textEncodingServiceFailureOf(const std::function<void()> &call)
 {
     try {
         call();
@@ -207,7 +207,7 @@ TEST_F(TextEncoding, FailedConversionsLeaveNoFile)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = write(QString::fromLatin1(c.name), c.bytes);
-        EXPECT_EQ(failureOf([&] { service.convert(path, c.from, c.to); }), c.expected);
+        EXPECT_EQ(textEncodingServiceFailureOf([&] { service.convert(path, c.from, c.to); }), c.expected);
         EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QLatin1Char(' ')).toStdString();
     }
 }
@@ -239,9 +239,9 @@ TEST_F(TextEncoding, PreviewReadsWhenItsCutSplitsACharacter)
     const QString small = write(QStringLiteral("small.txt"), chinese.toUtf8());
     EXPECT_EQ(TextEncodingService::readPreview(small, E::utf8, 2), chinese.left(2));
     const QString undefinedIn1252 = write(QStringLiteral("c1.txt"), "ab\x81");
-    EXPECT_EQ(failureOf([&] { TextEncodingService::readPreview(undefinedIn1252, E::windows1252, 10); }),
+    EXPECT_EQ(textEncodingServiceFailureOf([&] { TextEncodingService::readPreview(undefinedIn1252, E::windows1252, 10); }),
               ProcessingError::Kind::unreadableFile);
-    EXPECT_EQ(failureOf([&] { TextEncodingService::readPreview(files.filePath(QStringLiteral("none")), E::utf8, 10); }),
+    EXPECT_EQ(textEncodingServiceFailureOf([&] { TextEncodingService::readPreview(files.filePath(QStringLiteral("none")), E::utf8, 10); }),
               ProcessingError::Kind::unreadableFile);
 }
 

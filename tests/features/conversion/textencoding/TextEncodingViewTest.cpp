@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+constexpr int textEncodingViewTimeoutMs = 60000;
 using E = SupportedEncoding;
-const QString chinese = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95");
+const QString viewChinese = QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\xE6\xB5\x8B\xE8\xAF\x95");
 
 class TextEncodingScreen : public ::testing::Test
 {
@@ -51,7 +51,7 @@ protected:
     void TearDown() override
     {
         dismissAlert();
-        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, textEncodingViewTimeoutMs));
         view.reset();
         QDir(exportFolder).removeRecursively();
         Settings::standard().remove(QStringLiteral("app.language"));
@@ -72,13 +72,13 @@ protected:
     void choose(const QString &path)
     {
         view->selectFile(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, textEncodingViewTimeoutMs));
         QTest::qWait(1);
     }
     void convertAndWait()
     {
         view->convert();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, textEncodingViewTimeoutMs));
         QTest::qWait(1);
     }
     template <typename T>
@@ -134,19 +134,19 @@ TEST_F(TextEncodingScreen, NewToolShowsTheHeroAndTheChooseButtonOnly)
 TEST_F(TextEncodingScreen, SamplesBadgesAndTheChosenSource)
 {
     // UTF-8 Chinese reads as Chinese in GB 18030 too: both are badged, UTF-8 is chosen.
-    choose(write(QStringLiteral("utf8.txt"), (chinese + QStringLiteral(" line\n") + chinese).toUtf8()));
+    choose(write(QStringLiteral("utf8.txt"), (viewChinese + QStringLiteral(" line\n") + viewChinese).toUtf8()));
     EXPECT_EQ(button(QStringLiteral("text-encoding-choose"))->titleText(),
               AppLocalization::string(QStringLiteral("file-tools.choose-another")));
     ASSERT_FALSE(cards().isEmpty());
     EXPECT_NE(card(E::gb18030)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
     EXPECT_NE(card(E::utf8)->findChild<QLabel *>(QStringLiteral("text-encoding-badge")), nullptr);
     EXPECT_EQ(view->sourceEncoding(), E::utf8);
-    EXPECT_TRUE(view->previewText().startsWith(chinese));
+    EXPECT_TRUE(view->previewText().startsWith(viewChinese));
 
     // GBK bytes: only GB 18030 reads as Chinese.
-    choose(write(QStringLiteral("gbk.txt"), *TextCodec::encode(chinese, "gb18030")));
+    choose(write(QStringLiteral("gbk.txt"), *TextCodec::encode(viewChinese, "gb18030")));
     EXPECT_EQ(view->sourceEncoding(), E::gb18030);
-    EXPECT_EQ(view->previewText(), chinese);
+    EXPECT_EQ(view->previewText(), viewChinese);
 
     // No sample reads as Chinese: detection over the whole file decides.
     choose(write(QStringLiteral("latin.txt"), "caf\xE9 cr\xE8me"));
@@ -164,7 +164,7 @@ TEST_F(TextEncodingScreen, SamplesBadgesAndTheChosenSource)
 TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
 {
     // Nine bytes: no UTF-16 reading.
-    choose(write(QStringLiteral("gbk.txt"), *TextCodec::encode(chinese, "gb18030") + "!"));
+    choose(write(QStringLiteral("gbk.txt"), *TextCodec::encode(viewChinese, "gb18030") + "!"));
     ASSERT_NE(card(E::big5), nullptr);
     card(E::big5)->click();
     QTest::qWait(1);
@@ -178,7 +178,7 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
     emit menu->activated(1);
     QTest::qWait(5);
     EXPECT_EQ(view->sourceEncoding(), E::gb18030);
-    EXPECT_EQ(view->previewText(), chinese + QLatin1Char('!'));
+    EXPECT_EQ(view->previewText(), viewChinese + QLatin1Char('!'));
     view->setSourceEncoding(E::utf16LE);
     QTest::qWait(1);
     EXPECT_TRUE(view->previewText().isEmpty());
@@ -189,13 +189,13 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
 
 TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
 {
-    const QString source = write(QStringLiteral("notes.txt"), *TextCodec::encode(chinese, "gb18030"));
+    const QString source = write(QStringLiteral("notes.txt"), *TextCodec::encode(viewChinese, "gb18030"));
     choose(source);
     const auto segments = shown<QPushButton>(QStringLiteral("text-encoding-target-segment"));
     ASSERT_EQ(segments.size(), 3);
     EXPECT_EQ(segments[1]->text(), SupportedEncodings::rawValue(E::gb18030));
     segments[2]->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->targetEncoding() == E::big5; }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->targetEncoding() == E::big5; }, textEncodingViewTimeoutMs));
     QTest::qWait(1);
     ASSERT_NE(button(QStringLiteral("text-encoding-convert")), nullptr) << view->findChildren<PrimaryToolActionButton *>().size();
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert"))->titleText(),
@@ -209,14 +209,14 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     // The content is disabled under the wait overlay.
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("text-encoding-content"))->isEnabled());
     view->convert(); // ignored while running
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, textEncodingViewTimeoutMs));
     QTest::qWait(1);
     ASSERT_TRUE(view->resultURL().has_value());
     EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("text-encoding-content"))->isEnabled());
     EXPECT_EQ(exported().size(), 1);
     QFile output(*view->resultURL());
     ASSERT_TRUE(output.open(QIODevice::ReadOnly));
-    EXPECT_EQ(output.readAll(), chinese.toUtf8());
+    EXPECT_EQ(output.readAll(), viewChinese.toUtf8());
     ASSERT_EQ(history->items().size(), 1);
     EXPECT_EQ(history->items().first().toolID, QStringLiteral("text-encoding"));
     EXPECT_EQ(view->haptics().count(HapticFeedback::Event::success), 1);
@@ -255,7 +255,7 @@ TEST_F(TextEncodingScreen, ReadingALargeFileLeavesTheGUIThreadFree)
     view->selectFile(big);
     EXPECT_TRUE(view->isLoading());
     EXPECT_TRUE(view->samples().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isLoading(); }, textEncodingViewTimeoutMs));
     EXPECT_EQ(view->sourceEncoding(), E::utf8);
     EXPECT_FALSE(view->samples().isEmpty());
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int runTimeoutMs = 60'000;
+constexpr int videoToAudioScreenRunTimeoutMs = 60'000;
 
 class VideoToAudioScreen : public ::testing::Test
 {
@@ -68,16 +68,16 @@ protected:
     {
         FileDialogs::queueFilesAnswer(path.isEmpty() ? QStringList() : QStringList {path});
         view->chooseFile();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
         QTest::qWait(50);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
     }
 
     void run()
     {
         view->extract();
         ASSERT_TRUE(view->isProcessing());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, videoToAudioScreenRunTimeoutMs));
     }
 };
 
@@ -130,7 +130,7 @@ TEST_F(VideoToAudioScreen, ALibraryVideoIsCopiedAndTheCopyGoesWithTheNextPick)
     const QString source = clip(QStringLiteral("library.mp4"));
     PhotoPickerDialog::queueAnswer({source});
     view->chooseFromLibrary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoPath() && !view->isBusy(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoPath() && !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
     const QString first = *view->videoPath();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^imported-[0-9A-F-]{36}\\.mp4$"))
                     .match(QFileInfo(first).fileName())
@@ -142,7 +142,7 @@ TEST_F(VideoToAudioScreen, ALibraryVideoIsCopiedAndTheCopyGoesWithTheNextPick)
     PhotoPickerDialog::queueAnswer({source});
     view->chooseFromLibrary();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoPath() && *view->videoPath() != first && !view->isBusy(); },
-                                runTimeoutMs));
+                                videoToAudioScreenRunTimeoutMs));
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(first).absolutePath()));
     const QString second = *view->videoPath();
@@ -176,7 +176,7 @@ TEST_F(VideoToAudioScreen, RunsRecordFormatChangesHideAndRetryWritesAnew)
     view->extract();
     ASSERT_TRUE(view->isProcessing());
     view->extract();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, videoToAudioScreenRunTimeoutMs));
     EXPECT_EQ(history->items().size(), 2);
     const QString retried = *view->resultPath();
     EXPECT_NE(retried, items.first().filePath);
@@ -224,13 +224,13 @@ TEST_F(VideoToAudioScreen, AFailedLibraryCopyKeepsTheVideoAlreadyChosen)
 {
     PhotoPickerDialog::queueAnswer({clip(QStringLiteral("library.mp4"), 45)});
     view->chooseFromLibrary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoDuration() && !view->isBusy(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->videoDuration() && !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
     const QString first = *view->videoPath();
 
     // The picked file is gone before it can be copied.
     PhotoPickerDialog::queueAnswer({inputs.filePath(QStringLiteral("vanished.mp4"))});
     view->chooseFromLibrary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error() && !view->isBusy(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error() && !view->isBusy(); }, videoToAudioScreenRunTimeoutMs));
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
     EXPECT_EQ(view->videoPath(), first);
     EXPECT_TRUE(QFileInfo::exists(first));

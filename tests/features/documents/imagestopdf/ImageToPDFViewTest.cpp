@@ -30,7 +30,7 @@ using namespace PdfTestSupport;
 
 namespace {
 
-constexpr int generousTimeout = 60'000;
+constexpr int imageToPDFViewTimeout = 60'000;
 
 class ImageToPDFViewTest : public ::testing::Test
 {
@@ -47,7 +47,7 @@ protected:
     void TearDown() override
     {
         // No run may outlive its test.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, generousTimeout));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, imageToPDFViewTimeout));
         m_view.reset();
     }
 
@@ -93,7 +93,7 @@ protected:
     void waitForPages(int count) const
     {
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !m_view->isBusy() && m_view->pageList().count() == count; }, generousTimeout))
+            [&] { return !m_view->isBusy() && m_view->pageList().count() == count; }, imageToPDFViewTimeout))
             << "pages: " << m_view->pageList().count();
     }
 
@@ -107,7 +107,7 @@ protected:
         // The result comes back by a queued call, so the run is still going here.
         EXPECT_TRUE(m_view->isProcessing());
         EXPECT_TRUE(m_view->isBusy());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view->isBusy(); }, generousTimeout));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_view->isBusy(); }, imageToPDFViewTimeout));
         EXPECT_FALSE(m_view->error()) << (m_view->error() ? m_view->error()->errorDescription().toStdString() : "");
         return m_view->resultPath().value_or(QString());
     }
@@ -270,7 +270,7 @@ TEST_F(ImageToPDFViewTest, AnImageGoneBeforeTheRunFailsItAndKeepsThePreviousResu
 
     ASSERT_TRUE(QFile::remove(m_view->pageList().pages().at(1).path));
     click(QStringLiteral("image-to-pdf-generate"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->isBusy(); }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_view->isBusy(); }, imageToPDFViewTimeout));
     ASSERT_TRUE(m_view->error());
     EXPECT_EQ(m_view->error()->kind(), ProcessingError::Kind::unreadableFile);
     EXPECT_EQ(m_view->resultPath(), first);
@@ -278,7 +278,7 @@ TEST_F(ImageToPDFViewTest, AnImageGoneBeforeTheRunFailsItAndKeepsThePreviousResu
 
     // The alert shows the error; closing it clears it.
     auto *errorView = find<ProcessingErrorView>(QStringLiteral("image-to-pdf-error"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return errorView->alert() != nullptr; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errorView->alert() != nullptr; }, imageToPDFViewTimeout));
     errorView->alert()->reject();
     EXPECT_FALSE(m_view->error());
 }

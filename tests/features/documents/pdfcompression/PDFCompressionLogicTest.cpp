@@ -24,11 +24,6 @@ struct PresetCase
     PDFCompressionLevel level;
 };
 
-QStringList liveEntries()
-{
-    return PdfTestSupport::entriesIn(FileExportService::live().directoryPath());
-}
-
 } // namespace
 
 TEST(PDFCompressionPresets, EachPresetHasItsIdentityTitleAndLevelInOrder)
@@ -110,7 +105,7 @@ TEST(PDFCompressionJob, FailuresAndCancelsComeBackAsOutcomesAndLeaveNoFile)
     QTemporaryDir inputs;
     const QString notPdf = inputs.filePath(QStringLiteral("notes.pdf"));
     PdfTestSupport::writeFile(notPdf, "just text");
-    const QStringList before = liveEntries();
+    const QStringList before = PdfCompressionTestFiles::liveEntries();
 
     const PDFCompressionOutcome invalid = PDFCompressionJob::run(notPdf, PDFCompressionLevel::standard, {}, {});
     EXPECT_FALSE(invalid.result);
@@ -124,7 +119,7 @@ TEST(PDFCompressionJob, FailuresAndCancelsComeBackAsOutcomesAndLeaveNoFile)
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_FALSE(stopped.result);
     EXPECT_FALSE(stopped.error);
-    EXPECT_EQ(liveEntries(), before);
+    EXPECT_EQ(PdfCompressionTestFiles::liveEntries(), before);
 }
 
 TEST(PDFCompressionJob, OnlyProcessingErrorsAreShownAsThemselves)

@@ -39,12 +39,7 @@ using PdfCompressionTestFiles::writePlainPdf;
 
 namespace {
 
-constexpr int runTimeoutMs = 120'000;
-
-QStringList liveEntries()
-{
-    return PdfTestSupport::entriesIn(FileExportService::live().directoryPath());
-}
+constexpr int pdfCompressionViewRunTimeoutMs = 120'000;
 
 class PDFCompressionScreen : public ::testing::Test
 {
@@ -89,7 +84,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(clickRun());
         ASSERT_TRUE(view->isProcessing()) << "the run starts at once";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
     }
 };
 
@@ -158,7 +153,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
 {
     const QString source = writePhotoPdf(input(QStringLiteral("scan.pdf")), 3);
     const QByteArray sourceBytes = PdfTestSupport::readFile(source);
-    const QStringList liveBefore = liveEntries();
+    const QStringList liveBefore = PdfCompressionTestFiles::liveEntries();
     view->importPDF(source);
     ASSERT_EQ(view->inputPath(), QFileInfo(source).absoluteFilePath());
     EXPECT_EQ(child<QLabel>(QStringLiteral("pdf-compression-file-name"))->text(), QStringLiteral("scan.pdf"));
@@ -178,7 +173,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     EXPECT_FALSE(view->waitHost()->overlay()->request().progress) << "no progress before the first page";
     EXPECT_TRUE(child(QStringLiteral("pdf-compression-progress"))->isVisible());
     EXPECT_EQ(DesktopActivityRegistry::shared().count(), 1) << "the run is registered while it lasts";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
 
     EXPECT_EQ(pages, (QList<QPair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     ASSERT_EQ(overlayProgress.size(), 3);
@@ -216,7 +211,7 @@ TEST_F(PDFCompressionScreen, ARunShowsPageProgressRecordsTheOutputAndShowsItInTh
     // The user's file is read in place: unchanged, nothing beside it, no working copy among the outputs.
     EXPECT_EQ(PdfTestSupport::readFile(source), sourceBytes);
     EXPECT_EQ(PdfTestSupport::entriesIn(inputs.path()), QStringList{QStringLiteral("scan.pdf")});
-    QStringList added = liveEntries();
+    QStringList added = PdfCompressionTestFiles::liveEntries();
     for (const QString &name : liveBefore)
         added.removeOne(name);
     EXPECT_EQ(added, QStringList{QFileInfo(output).fileName()});
@@ -276,18 +271,18 @@ TEST_F(PDFCompressionScreen, AFileThatIsNoPdfShowsInvalidPdfAndTheAlertClearsIt)
 TEST_F(PDFCompressionScreen, CancelFromTheWaitCardStopsTheRunWithoutResultErrorOrFile)
 {
     view->importPDF(writePhotoPdf(input(QStringLiteral("long.pdf")), 24));
-    const QStringList liveBefore = liveEntries();
+    const QStringList liveBefore = PdfCompressionTestFiles::liveEntries();
     ASSERT_NO_FATAL_FAILURE(clickRun());
     auto *cancel = view->waitHost()->overlay()->findChild<QAbstractButton *>(QStringLiteral("tool-wait-cancel"));
     ASSERT_NE(cancel, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cancel->isVisible()); }, 20000));
     cancel->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bool(!view->isProcessing()); }, pdfCompressionViewRunTimeoutMs));
     EXPECT_LT(view->currentProcessingPage(), 24);
     EXPECT_FALSE(view->result());
     EXPECT_FALSE(view->error());
     EXPECT_TRUE(history->items().isEmpty());
-    EXPECT_EQ(liveEntries(), liveBefore);
+    EXPECT_EQ(PdfCompressionTestFiles::liveEntries(), liveBefore);
     EXPECT_TRUE(DesktopActivityRegistry::shared().isEmpty());
 }
 

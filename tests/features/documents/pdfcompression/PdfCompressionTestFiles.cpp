@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "core/PdfTestSupport.h"
+#include "core/services/FileExportService.h"
 
 using namespace PdfTestSupport;
 
@@ -25,6 +26,11 @@ QString writePlainPdf(const QString &path, int pages)
 {
     writeFile(path, sizedPagesPdf(QList<QSizeF>(pages, QSizeF(200, 200))));
     return path;
+}
+
+QStringList liveEntries()
+{
+    return PdfTestSupport::entriesIn(FileExportService::live().directoryPath());
 }
 
 } // namespace PdfCompressionTestFiles

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Input PDFs for the PDF compression tests, written by the tests themselves.
 namespace PdfCompressionTestFiles {
@@ -9,5 +10,7 @@ namespace PdfCompressionTestFiles {
 QString writePhotoPdf(const QString &path, int pages);
 // `pages` small grey pages with no images: a redrawn copy is larger than the input.
 QString writePlainPdf(const QString &path, int pages);
+// The files in the live export folder.
+QStringList liveEntries();
 
 } // namespace PdfCompressionTestFiles

@@ -23,7 +23,7 @@ using Mode = PDFMergeSplitModel::Mode;
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+constexpr int mergeSplitTimeoutMs = 60000;
 
 class MergeSplitModel : public ::testing::Test
 {
@@ -65,7 +65,7 @@ protected:
     {
         QSignalSpy done(model.get(), &PDFMergeSplitModel::imported);
         ASSERT_TRUE(inbox ? model->deliverFiles(paths) : model->importPDFs(paths));
-        ASSERT_TRUE(done.wait(timeoutMs));
+        ASSERT_TRUE(done.wait(mergeSplitTimeoutMs));
     }
 
     void splitOf(int pages)
@@ -79,14 +79,14 @@ protected:
     {
         QSignalSpy done(model.get(), &PDFMergeSplitModel::processed);
         ASSERT_TRUE(model->processAsync());
-        ASSERT_TRUE(done.wait(timeoutMs));
+        ASSERT_TRUE(done.wait(mergeSplitTimeoutMs));
     }
 
     void zip()
     {
         QSignalSpy done(model.get(), &PDFMergeSplitModel::zipFinished);
         ASSERT_TRUE(model->createZipArchive());
-        ASSERT_TRUE(done.wait(timeoutMs));
+        ASSERT_TRUE(done.wait(mergeSplitTimeoutMs));
     }
 
     QStringList outputs() const
@@ -316,7 +316,7 @@ TEST_F(MergeSplitModel, ThumbnailsOfASupersededInputAreDropped)
     import({writePdf(QStringLiteral("two.pdf"), markedPagesPdf(2))});
     preloadGate.release();
     while (preloads.size() < 2)
-        ASSERT_TRUE(preloads.wait(timeoutMs));
+        ASSERT_TRUE(preloads.wait(mergeSplitTimeoutMs));
     EXPECT_FALSE(preloads.at(0).at(0).toBool());
     EXPECT_TRUE(preloads.at(1).at(0).toBool());
     EXPECT_EQ(model->thumbnailCount(), 2);
@@ -332,11 +332,11 @@ TEST_F(MergeSplitModel, PreviewDrawsTheChosenPage)
     model->setPreviewPageIndex(3);
     QSignalSpy drawn(model.get(), &PDFMergeSplitModel::previewRendered);
     model->renderPreview(3);
-    ASSERT_TRUE(drawn.wait(timeoutMs));
+    ASSERT_TRUE(drawn.wait(mergeSplitTimeoutMs));
     EXPECT_EQ(drawn.at(0).at(0).toInt(), 3);
     EXPECT_EQ(drawn.at(0).at(1).value<QImage>().height(), 800);
     model->renderPreview(9);
-    ASSERT_TRUE(drawn.wait(timeoutMs));
+    ASSERT_TRUE(drawn.wait(mergeSplitTimeoutMs));
     EXPECT_TRUE(drawn.at(1).at(1).value<QImage>().isNull());
     model->setPreviewPageIndex(std::nullopt);
     EXPECT_FALSE(model->previewPageIndex());

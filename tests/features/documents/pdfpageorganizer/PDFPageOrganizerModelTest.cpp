@@ -18,7 +18,7 @@ using namespace PdfTestSupport;
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+constexpr int pdfPageOrganizerModelTimeoutMs = 60000;
 
 class OrganizerModel : public ::testing::Test
 {
@@ -55,14 +55,14 @@ protected:
     {
         QSignalSpy done(model.get(), &PDFPageOrganizerModel::imported);
         ASSERT_TRUE(model->importPDF(path));
-        ASSERT_TRUE(done.wait(timeoutMs));
+        ASSERT_TRUE(done.wait(pdfPageOrganizerModelTimeoutMs));
     }
 
     void exportAndWait()
     {
         QSignalSpy done(model.get(), &PDFPageOrganizerModel::exported);
         ASSERT_TRUE(model->exportAsync());
-        ASSERT_TRUE(done.wait(timeoutMs));
+        ASSERT_TRUE(done.wait(pdfPageOrganizerModelTimeoutMs));
     }
 
     // The items as letters of their source pages ("A" is page 1), primes for copies.
@@ -197,7 +197,7 @@ TEST_F(OrganizerModel, ImportsReplaceTheWorkAndFailuresKeepIt)
 
     QSignalSpy done(model.get(), &PDFPageOrganizerModel::imported);
     ASSERT_TRUE(model->deliverFiles({pdf(QStringLiteral("two.pdf"), 2), pdf(QStringLiteral("four.pdf"), 4)}));
-    ASSERT_TRUE(done.wait(timeoutMs));
+    ASSERT_TRUE(done.wait(pdfPageOrganizerModelTimeoutMs));
     EXPECT_EQ(model->items().size(), 2);
     EXPECT_EQ(model->inputName(), QStringLiteral("two.pdf"));
     EXPECT_TRUE(model->selectedPageIds().isEmpty());
@@ -212,7 +212,7 @@ TEST_F(OrganizerModel, ExportsRecordEachRunAndKeepTheLastResult)
     QSignalSpy done(model.get(), &PDFPageOrganizerModel::exported);
     ASSERT_TRUE(model->exportAsync());
     EXPECT_FALSE(model->exportAsync());
-    ASSERT_TRUE(done.wait(timeoutMs));
+    ASSERT_TRUE(done.wait(pdfPageOrganizerModelTimeoutMs));
     const QString first = model->resultPath();
     exportAndWait();
     EXPECT_NE(model->resultPath(), first);
@@ -250,7 +250,7 @@ TEST_F(OrganizerModel, PicturesOfASupersededFileAreDroppedAndArriveTogether)
     EXPECT_EQ(model->thumbnailCount(), 0);
     renderGate.release();
     while (runs.size() < 2)
-        ASSERT_TRUE(runs.wait(timeoutMs));
+        ASSERT_TRUE(runs.wait(pdfPageOrganizerModelTimeoutMs));
     EXPECT_FALSE(runs.at(0).at(0).toBool());
     EXPECT_TRUE(runs.at(1).at(0).toBool());
     EXPECT_EQ(model->thumbnailCount(), 2);
@@ -269,7 +269,7 @@ TEST_F(OrganizerModel, PreviewDrawsTheSourcePageAndCopiesGoWithTheModel)
     QSignalSpy drawn(model.get(), &PDFPageOrganizerModel::previewRendered);
     const PDFPageItem item = model->items().at(1);
     model->renderPreview(item);
-    ASSERT_TRUE(drawn.wait(timeoutMs));
+    ASSERT_TRUE(drawn.wait(pdfPageOrganizerModelTimeoutMs));
     EXPECT_EQ(drawn.at(0).at(0).value<QUuid>(), item.id);
     EXPECT_EQ(drawn.at(0).at(1).value<QImage>().height(), 800);
 

@@ -30,7 +30,7 @@ using namespace PdfTestSupport;
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+constexpr int passwordViewTimeoutMs = 60000;
 
 class PasswordScreen : public ::testing::Test
 {
@@ -67,7 +67,7 @@ protected:
     void load(const QString &path)
     {
         view->importPDF(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->inputPath() == path; }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->inputPath() == path; }, passwordViewTimeoutMs));
     }
     QLineEdit *field(const char *name) const { return view->findChild<QLineEdit *>(QLatin1String(name)); }
     void type(const QString &password, const QString &confirmation = {})
@@ -91,7 +91,7 @@ protected:
     {
         ASSERT_NE(runButton(), nullptr);
         runButton()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, passwordViewTimeoutMs));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QStringList exported() const { return QDir(exportFolder).entryList(QDir::Files | QDir::Hidden); }
@@ -240,7 +240,7 @@ TEST_F(PasswordScreen, UnreadableChoiceKeepsTheInputAndShowsTheError)
     const QString source = writePdf(QStringLiteral("kept.pdf"));
     load(source);
     view->importPDF(files.filePath(QStringLiteral("missing.pdf")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->error().has_value(); }, passwordViewTimeoutMs));
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unreadableFile);
     EXPECT_EQ(view->inputPath(), source);
 }
@@ -250,12 +250,12 @@ TEST_F(PasswordScreen, HandOversLoadOnlyTheirFirstFile)
     const QString first = writePdf(QStringLiteral("first.pdf"));
     const QString second = writePdf(QStringLiteral("second.pdf"));
     MacFileImportInbox::shared().enqueue({first, second}, QStringLiteral("pdf-password"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->inputPath() == first; }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->inputPath() == first; }, passwordViewTimeoutMs));
 
     // A staged hand-off is taken when the screen appears again.
     view->hide();
     ToolInputHandoff::shared().stage({second, first}, QStringLiteral("pdf-password"));
     view->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->inputPath() == second; }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->inputPath() == second; }, passwordViewTimeoutMs));
     EXPECT_FALSE(ToolInputHandoff::shared().consumeInput(QStringLiteral("pdf-password")).has_value());
 }

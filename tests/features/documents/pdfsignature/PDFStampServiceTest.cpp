@@ -37,7 +37,7 @@ QImage drawn(const QString &path, int index)
 }
 
 // The box of the pixels `wanted` accepts; empty when none.
-QRect marks(const QImage &image, const std::function<bool(QColor)> &wanted)
+QRect pdfStampServiceMarks(const QImage &image, const std::function<bool(QColor)> &wanted)
 {
     QRect box;
     for (int y = 0; y < image.height(); ++y) {
@@ -124,7 +124,7 @@ TEST_F(StampService, SignatureLandsWhereTheGeometrySays)
         page.size = c.page;
         page.extra = c.extra;
         const QString output = stamp(source({page}), blueSignature({400, 100}), signatureOnly(c.placement));
-        const QRect found = marks(drawn(output, 0), blue);
+        const QRect found = pdfStampServiceMarks(drawn(output, 0), blue);
         SCOPED_TRACE(c.expected.x());
         EXPECT_NEAR(found.left(), c.expected.left(), 1.5);
         EXPECT_NEAR(found.top(), c.expected.top(), 1.5);
@@ -154,8 +154,8 @@ TEST_F(StampService, MarksGoOnTheChosenPages)
         const QString output = stamp(source(QList<RawPage>(c.pages)), blueSignature({400, 100}), options);
         for (int index = 0; index < c.pages; ++index) {
             const QImage page = drawn(output, index);
-            EXPECT_EQ(!marks(page, dark).isEmpty(), c.expected.at(index).first) << c.pages << " page " << index;
-            EXPECT_EQ(!marks(page, blue).isEmpty(), c.expected.at(index).second) << c.pages << " page " << index;
+            EXPECT_EQ(!pdfStampServiceMarks(page, dark).isEmpty(), c.expected.at(index).first) << c.pages << " page " << index;
+            EXPECT_EQ(!pdfStampServiceMarks(page, blue).isEmpty(), c.expected.at(index).second) << c.pages << " page " << index;
         }
     }
 }
@@ -163,7 +163,7 @@ TEST_F(StampService, MarksGoOnTheChosenPages)
 TEST_F(StampService, TextStartsAtTheInsetAndBlankTextDrawsNothing)
 {
     const QString output = stamp(source({RawPage {}}), QImage(), blackText(QStringLiteral("TOPLEFT"), PDFWatermarkPosition::topLeft));
-    const QRect text = marks(drawn(output, 0), dark);
+    const QRect text = pdfStampServiceMarks(drawn(output, 0), dark);
     EXPECT_NEAR(text.left(), 28, 4);
     EXPECT_GE(text.top(), 28);
     // The box starts at 28; the capitals start below the line's ascent.
@@ -172,7 +172,7 @@ TEST_F(StampService, TextStartsAtTheInsetAndBlankTextDrawsNothing)
 
     const QString blank = stamp(source({RawPage {}}), QImage(), blackText(QStringLiteral(" \n\t "), PDFWatermarkPosition::center));
     EXPECT_TRUE(QFileInfo::exists(blank));
-    EXPECT_TRUE(marks(drawn(blank, 0), dark).isEmpty());
+    EXPECT_TRUE(pdfStampServiceMarks(drawn(blank, 0), dark).isEmpty());
     EXPECT_NE(blank, output);
     EXPECT_TRUE(QFileInfo(blank).fileName().startsWith(QStringLiteral("signed-watermarked-pdf-")));
 }
@@ -185,7 +185,7 @@ TEST_F(StampService, RotatedPagesKeepTheirTurnAndReadUpright)
     EXPECT_EQ(PdfDocument::open(output).page(0).rotation, 90);
     const QImage image = drawn(output, 0);
     ASSERT_GT(image.width(), image.height());
-    const QRect text = marks(image, dark);
+    const QRect text = pdfStampServiceMarks(image, dark);
     EXPECT_NEAR(text.left(), 28, 4);
     // The box starts at 28; the capitals start below the line's ascent.
     EXPECT_LT(text.top(), 28 + 40);
@@ -219,7 +219,7 @@ TEST_F(StampService, OutputStaysVectorWithOneStoredSignature)
     // Chinese text prints with its glyphs.
     const QString chinese = QString::fromUtf8("\xe6\x9c\xba\xe5\xaf\x86\xe6\x96\x87\xe4\xbb\xb6\xc2\xb7\xe4\xb8\xa5\xe7\xa6\x81\xe5\xa4\x96\xe4\xbc\xa0");
     const QString text = stamp(source({RawPage {}}), QImage(), blackText(chinese, PDFWatermarkPosition::topLeft));
-    EXPECT_GT(marks(drawn(text, 0), dark).width(), 100);
+    EXPECT_GT(pdfStampServiceMarks(drawn(text, 0), dark).width(), 100);
 }
 
 TEST_F(StampService, RefusalsLeaveNothing)

@@ -39,7 +39,7 @@ bool near(QColor a, QColor b, int tolerance = 24)
         && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-bool reddish(QColor c)
+bool idDocumentScanServiceReddish(QColor c)
 {
     return c.red() > 150 && c.green() < 150 && c.blue() < 150 && c.red() - c.green() > 60;
 }
@@ -89,7 +89,7 @@ TEST_F(IDDocumentScanServiceTest, JpegPlacesEachCardAtItsRectangleAndRedOnlyInsi
     int redOutside = 0;
     for (int y = 0; y < sheet.height(); y += 2) {
         for (int x = 0; x < sheet.width(); x += 2) {
-            if (!reddish(sheet.pixelColor(x, y)))
+            if (!idDocumentScanServiceReddish(sheet.pixelColor(x, y)))
                 continue;
             const bool inside = std::any_of(rects.begin(), rects.end(),
                 [&](const QRectF &r) { return toPixels(r).adjusted(-2, -2, 2, 2).contains(x, y); });
@@ -104,7 +104,7 @@ TEST_F(IDDocumentScanServiceTest, JpegPlacesEachCardAtItsRectangleAndRedOnlyInsi
     int red = 0;
     for (int y = 0; y < plain.height(); y += 2)
         for (int x = 0; x < plain.width(); x += 2)
-            red += reddish(plain.pixelColor(x, y));
+            red += idDocumentScanServiceReddish(plain.pixelColor(x, y));
     EXPECT_EQ(red, 0);
     EXPECT_NE(blank, path);
     EXPECT_EQ(files().size(), 2);

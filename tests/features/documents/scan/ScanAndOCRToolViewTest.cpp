@@ -55,7 +55,7 @@
 
 namespace {
 
-constexpr int generousTimeout = 120'000;
+constexpr int scanAndOCRToolViewTimeout = 120'000;
 
 // English only: the quickest engine, for the runs whose words do not matter.
 OCRService englishOCR()
@@ -131,7 +131,7 @@ protected:
     void TearDown() override
     {
         if (m_view) {
-            ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, generousTimeout));
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, scanAndOCRToolViewTimeout));
         }
         m_view.reset();
         Settings::standard().remove(PhotoLibrary::folderSettingKey);
@@ -171,7 +171,7 @@ protected:
 
     void waitIdle() const
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, generousTimeout));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_view->isBusy(); }, scanAndOCRToolViewTimeout));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
@@ -211,7 +211,7 @@ protected:
         button(QStringLiteral("scan-page-%1").arg(index))->click();
         ASSERT_NE(m_view->inspectionSheet(), nullptr);
         button(QStringLiteral("scan-page-review-crop"))->click();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->cropEditor() != nullptr; }, generousTimeout));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return m_view->cropEditor() != nullptr; }, scanAndOCRToolViewTimeout));
     }
 
     QTemporaryDir m_folder { TestEnvironment::rootPath() + QStringLiteral("/scan-ocr-XXXXXX") };
@@ -271,7 +271,7 @@ TEST_F(ScanAndOCRToolViewTest, PickedPhotosAreRecognizedShownAndExported)
         picker->findChild<QAbstractButton *>(QStringLiteral("photo-picker-item-%1").arg(i))->click();
     picker->findChild<QAbstractButton *>(QStringLiteral("photo-picker-add"))->click();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress().has_value(); }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress().has_value(); }, scanAndOCRToolViewTimeout));
     EXPECT_TRUE(view.waitHost()->isWaiting());
     EXPECT_TRUE(shown(QStringLiteral("scan-ocr-progress")));
     waitIdle();
@@ -323,7 +323,7 @@ TEST_F(ScanAndOCRToolViewTest, SelectionThatAllFailsStillRestartsRecognition)
     view.setText(QStringLiteral("earlier"));
     recognizeInjected({ textPage(QStringLiteral("Hello world")) });
     EXPECT_EQ(view.haptics().count(HapticFeedback::Event::light), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress().has_value(); }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress().has_value(); }, scanAndOCRToolViewTimeout));
     EXPECT_EQ(view.haptics().count(HapticFeedback::Event::light), 1);
     EXPECT_EQ(view.scannedPages().size(), 1);
     waitIdle();
@@ -335,7 +335,7 @@ TEST_F(ScanAndOCRToolViewTest, RunJoinsPageTextsAndKeepsTextOnFailure)
     ScanAndOCRToolView &view = open(IDScanMode::document);
     recognizeInjected({ textPage(QStringLiteral("First page")), ScannedDocumentPage(blankImage()),
         textPage(QStringLiteral("Third page")) });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress() == OCRProgress { 1, 3 }; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.ocrProgress() == OCRProgress { 1, 3 }; }, scanAndOCRToolViewTimeout));
     EXPECT_EQ(view.ocrProgress()->pageNumber(), 2);
     EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("scan-ocr-progress"))->text(), view.ocrProgress()->description());
     waitIdle();
@@ -517,7 +517,7 @@ TEST_F(ScanAndOCRToolViewTest, CopiedStateEndsTwoSecondsAfterTheFirstCopy)
     std::optional<bool> copiedInBetween;
     QTimer::singleShot(ScanRecognitionPanel::copiedStateDuration / 2 + 400, Qt::PreciseTimer, &view,
                        [&] { copiedInBetween = view.recognitionPanel()->hasCopiedText(); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return copiedInBetween.has_value(); }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return copiedInBetween.has_value(); }, scanAndOCRToolViewTimeout));
     EXPECT_FALSE(*copiedInBetween) << "cleared by the first copy's timer";
 }
 
@@ -604,7 +604,7 @@ TEST_F(ScanAndOCRToolViewTest, MarkupAlertGuardsTheCropEditor)
     button(QStringLiteral("scan-page-review-crop"))->click();
     EXPECT_FALSE(view.inspectingItem());
     EXPECT_EQ(view.cropEditor(), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() != nullptr; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() != nullptr; }, scanAndOCRToolViewTimeout));
     EXPECT_EQ(view.croppingItem()->page->id, plain.id);
     view.cropEditor()->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.cancel"))->click();
     EXPECT_FALSE(view.croppingItem());
@@ -622,7 +622,7 @@ TEST_F(ScanAndOCRToolViewTest, MarkupAlertGuardsTheCropEditor)
 
     button(QStringLiteral("scan-page-review-crop"))->click();
     sheet->markupLossAlert()->findChild<QAbstractButton *>(QStringLiteral("scan-markup-loss-confirm"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() != nullptr; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() != nullptr; }, scanAndOCRToolViewTimeout));
     EXPECT_EQ(view.croppingItem()->page->id, marked.id);
     EXPECT_FALSE(view.inspectingItem());
 }
@@ -649,7 +649,7 @@ TEST_F(ScanAndOCRToolViewTest, CropCancelKeepsAndConfirmReplacesOnlyThatPage)
     QuadCropView *editor = view.cropEditor();
     editor->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.rotate"))->click();
     editor->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.done"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, scanAndOCRToolViewTimeout));
     const QList<ScannedDocumentPage> &after = view.scannedPages();
     ASSERT_EQ(after.size(), 3);
     EXPECT_EQ(after.at(1).id, before.at(1).id);
@@ -682,7 +682,7 @@ TEST_F(ScanAndOCRToolViewTest, RecropRecognizesThePageAgain)
         crop.updateCorner(corner, QPointF(crop.pointForCorner(corner).x(), 0.55));
     ASSERT_DOUBLE_EQ(crop.pointForCorner(Corner::topLeft).y(), 0.55);
     view.cropEditor()->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.done"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, scanAndOCRToolViewTimeout));
     EXPECT_TRUE(view.ocrProgress().has_value());
     waitIdle();
     EXPECT_EQ(view.text(), QStringLiteral("Bravo"));
@@ -703,7 +703,7 @@ TEST_F(ScanAndOCRToolViewTest, CropOfAPageGoneMeanwhileChangesNothing)
     view.deletePage(1);
     const QList<ScannedDocumentPage> before = view.scannedPages();
     view.cropEditor()->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.done"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.cropEditor() == nullptr; }, scanAndOCRToolViewTimeout));
     ASSERT_EQ(view.scannedPages().size(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(view.scannedPages().at(i).id, before.at(i).id);
@@ -945,7 +945,7 @@ TEST_F(ScanAndOCRToolViewTest, IDModeImportsCardPhotosAndExportsARecordedSheet)
     button(QStringLiteral("scan-id-mac-import"))->click();
     ASSERT_TRUE(view.scannerSheet());
     view.scannerSheet()->pickFiles();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.scannedPages().size() == 2; }, generousTimeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.scannedPages().size() == 2; }, scanAndOCRToolViewTimeout));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.scannerSheet(); }, TestEnvironment::eventWaitMs));
     EXPECT_TRUE(shown(QStringLiteral("scan-id-panels")));
     EXPECT_EQ(view.selectedIDPage(), view.scannedPages().first().id);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double bookPageCropGuideNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
@@ -59,7 +59,7 @@ TEST(BookPageCropGuideTest, AdjustedOutline)
         { "outside on the right", left, ScanMode::leftPage, { 1.02, 0.5 }, { 0.47, 0.95 }, std::nullopt },
         { "outside at the top", left, ScanMode::leftPage, { 0.45, 0.05 }, { 0.5, -0.01 }, std::nullopt },
         { "above the top", left, ScanMode::leftPage, { 0.5, -0.01 }, { 0.47, 0.95 }, std::nullopt },
-        { "not a number", left, ScanMode::leftPage, { notANumber, 0.05 }, { 0.47, 0.95 }, std::nullopt },
+        { "not a number", left, ScanMode::leftPage, { bookPageCropGuideNotANumber, 0.05 }, { 0.47, 0.95 }, std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -155,8 +155,7 @@ TEST(BookPageModesTest, PageModesShareTheirCandidates)
 namespace {
 
 const QSizeF landscape(1600, 1000);
-const QSizeF square(1000, 1000);
-
+const QSizeF squarePage(1000, 1000);
 DocumentQuad centredAt(double x, double y, double width, double height)
 {
     return rectangle(x - width / 2, y - height / 2, x + width / 2, y + height / 2);
@@ -241,22 +240,22 @@ TEST(BookPageModesTest, PageSelection)
 {
     const DocumentQuad atSixTenths = centredAt(0.6, 0.5, 0.3, 0.6);
     const DocumentQuad atFourTenths = centredAt(0.4, 0.5, 0.3, 0.6);
-    EXPECT_FALSE(Detector::selectPageCandidates({ atSixTenths }, square, ScanMode::leftPage));
-    EXPECT_FALSE(Detector::selectPageCandidates({ atFourTenths }, square, ScanMode::rightPage));
-    EXPECT_TRUE(Detector::selectPageCandidates({ atSixTenths }, square, ScanMode::page));
-    EXPECT_TRUE(Detector::selectPageCandidates({ atFourTenths }, square, ScanMode::page));
+    EXPECT_FALSE(Detector::selectPageCandidates({ atSixTenths }, squarePage, ScanMode::leftPage));
+    EXPECT_FALSE(Detector::selectPageCandidates({ atFourTenths }, squarePage, ScanMode::rightPage));
+    EXPECT_TRUE(Detector::selectPageCandidates({ atSixTenths }, squarePage, ScanMode::page));
+    EXPECT_TRUE(Detector::selectPageCandidates({ atFourTenths }, squarePage, ScanMode::page));
 
     // Two pages side by side beat a larger single page.
     const DocumentQuad left = rectangle(0.12, 0.2, 0.42, 0.8);
     const DocumentQuad right = rectangle(0.52, 0.25, 0.82, 0.8);
     const DocumentQuad large = rectangle(0.3, 0.08, 0.82, 0.92);
     const std::vector<DocumentQuad> all { large, left, right };
-    expectQuadNear(*Detector::selectPageCandidates(all, square, ScanMode::leftPage), left, 1e-12);
-    expectQuadNear(*Detector::selectPageCandidates(all, square, ScanMode::rightPage), right, 1e-12);
+    expectQuadNear(*Detector::selectPageCandidates(all, squarePage, ScanMode::leftPage), left, 1e-12);
+    expectQuadNear(*Detector::selectPageCandidates(all, squarePage, ScanMode::rightPage), right, 1e-12);
     // A page inside another forms no pair: the best single page on the side answers.
     const DocumentQuad inner = rectangle(0.55, 0.3, 0.8, 0.7);
     const DocumentQuad outer = rectangle(0.3, 0.15, 0.82, 0.85);
-    expectQuadNear(*Detector::selectPageCandidates({ outer, inner }, square, ScanMode::rightPage), outer, 1e-12);
+    expectQuadNear(*Detector::selectPageCandidates({ outer, inner }, squarePage, ScanMode::rightPage), outer, 1e-12);
 }
 
 TEST(BookPageModesTest, ExpandedSpread)
@@ -277,17 +276,17 @@ TEST(BookPageModesTest, TwoObservedFacingPages)
     const DocumentQuad spread = rectangle(0.1, 0.3, 0.9, 0.7);
     const DocumentQuad a = rectangle(0.1, 0.15, 0.5, 0.85);
     const DocumentQuad b = rectangle(0.5, 0.15, 0.9, 0.85);
-    const auto pair = Detector::twoObservedFacingPages({ a, b }, spread, square, false);
+    const auto pair = Detector::twoObservedFacingPages({ a, b }, spread, squarePage, false);
     ASSERT_TRUE(pair);
     expectQuadNear(pair->left, a, 1e-12);
     expectQuadNear(pair->right, b, 1e-12);
-    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, b }, std::nullopt, square, true));
+    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, b }, std::nullopt, squarePage, true));
     // Inner corners more than 0.07 apart, or pages overlapping by more than 8 %.
-    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, rectangle(0.58, 0.15, 0.98, 0.85) }, spread, square, true));
-    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, rectangle(0.45, 0.15, 0.85, 0.85) }, spread, square, true));
+    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, rectangle(0.58, 0.15, 0.98, 0.85) }, spread, squarePage, true));
+    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, rectangle(0.45, 0.15, 0.85, 0.85) }, spread, squarePage, true));
     // A reference that is one of the pages: only the single-leaf case accepts the pair.
-    EXPECT_TRUE(Detector::twoObservedFacingPages({ a, b }, a, square, true));
-    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, b }, a, square, false));
+    EXPECT_TRUE(Detector::twoObservedFacingPages({ a, b }, a, squarePage, true));
+    EXPECT_FALSE(Detector::twoObservedFacingPages({ a, b }, a, squarePage, false));
 }
 
 TEST(BookPageModesTest, LeafChoice)

@@ -10,11 +10,11 @@
 
 namespace {
 
-const DocumentQuad found = rectangle(0.2, 0.1, 0.8, 0.9);
+const DocumentQuad documentCameraSessionFound = rectangle(0.2, 0.1, 0.8, 0.9);
 
-struct Rig
+struct CameraRig
 {
-    explicit Rig(FakeCameraBackend::Options options = {}, std::chrono::milliseconds captureLimit = std::chrono::seconds(10))
+    explicit CameraRig(FakeCameraBackend::Options options = {}, std::chrono::milliseconds captureLimit = std::chrono::seconds(10))
     {
         auto backend = std::make_unique<FakeCameraBackend>(options);
         camera = backend.get();
@@ -41,14 +41,14 @@ struct Rig
         ASSERT_TRUE(QTest::qWaitFor([&] { return session->liveResults() > before; }, 5000));
     }
 
-    std::shared_ptr<std::optional<DocumentQuad>> answer = std::make_shared<std::optional<DocumentQuad>>(found);
+    std::shared_ptr<std::optional<DocumentQuad>> answer = std::make_shared<std::optional<DocumentQuad>>(documentCameraSessionFound);
     FakeCameraBackend *camera = nullptr;
     std::unique_ptr<DocumentCameraSession> session;
 };
 
 TEST(DocumentCameraSessionTest, ADeniedCameraIsNeverStarted)
 {
-    Rig rig({ .accessGranted = false, .configured = true, .hasTorch = false });
+    CameraRig rig({ .accessGranted = false, .configured = true, .hasTorch = false });
     rig.checkPermission();
     EXPECT_FALSE(rig.session->isAuthorized());
     rig.session->start();
@@ -59,7 +59,7 @@ TEST(DocumentCameraSessionTest, ADeniedCameraIsNeverStarted)
 
 TEST(DocumentCameraSessionTest, PublishesLiveResultsOnlyBetweenStartAndStop)
 {
-    Rig rig;
+    CameraRig rig;
     rig.checkPermission();
     ASSERT_TRUE(rig.session->isAuthorized());
     rig.frame();
@@ -69,7 +69,7 @@ TEST(DocumentCameraSessionTest, PublishesLiveResultsOnlyBetweenStartAndStop)
     ASSERT_TRUE(QTest::qWaitFor([&rig] { return rig.session->isRunning(); }, 5000));
     rig.frame();
     ASSERT_TRUE(rig.session->detectedLiveQuad());
-    EXPECT_EQ(*rig.session->detectedLiveQuad(), found);
+    EXPECT_EQ(*rig.session->detectedLiveQuad(), documentCameraSessionFound);
 
     rig.session->stop();
     EXPECT_FALSE(rig.session->detectedLiveQuad());
@@ -85,7 +85,7 @@ TEST(DocumentCameraSessionTest, PublishesLiveResultsOnlyBetweenStartAndStop)
 
 TEST(DocumentCameraSessionTest, TheSameModeAgainKeepsTheOutlineAndANewOneClearsIt)
 {
-    Rig rig;
+    CameraRig rig;
     rig.checkPermission();
     rig.session->start();
     rig.frame();
@@ -103,7 +103,7 @@ TEST(DocumentCameraSessionTest, TheSameModeAgainKeepsTheOutlineAndANewOneClearsI
 
 TEST(DocumentCameraSessionTest, UpdatesTheAspectWithResultsWithoutAnOutline)
 {
-    Rig rig;
+    CameraRig rig;
     *rig.answer = std::nullopt;
     rig.checkPermission();
     rig.session->start();
@@ -117,7 +117,7 @@ TEST(DocumentCameraSessionTest, UpdatesTheAspectWithResultsWithoutAnOutline)
 
 TEST(DocumentCameraSessionTest, ASecondCaptureWhileOneRunsIsAbsentAtOnce)
 {
-    Rig rig;
+    CameraRig rig;
     rig.camera->setSilent(true);
     rig.camera->setPhoto(QImage(32, 24, QImage::Format_RGB32));
     rig.checkPermission();
@@ -140,7 +140,7 @@ TEST(DocumentCameraSessionTest, ASecondCaptureWhileOneRunsIsAbsentAtOnce)
 
 TEST(DocumentCameraSessionTest, ASilentCaptureEndsAbsentAtTheLimitOnce)
 {
-    Rig rig({}, std::chrono::milliseconds(30));
+    CameraRig rig({}, std::chrono::milliseconds(30));
     rig.camera->setSilent(true);
     rig.camera->setPhoto(QImage(32, 24, QImage::Format_RGB32));
     rig.checkPermission();
@@ -167,7 +167,7 @@ TEST(DocumentCameraSessionTest, TheTorchFollowsWhatTheCameraTook)
         std::vector<bool> states;
     };
     for (const Case &c : { Case { false, { false, false } }, Case { true, { true, false } } }) {
-        Rig rig({ .accessGranted = true, .configured = true, .hasTorch = c.hasTorch });
+        CameraRig rig({ .accessGranted = true, .configured = true, .hasTorch = c.hasTorch });
         rig.checkPermission();
         ASSERT_TRUE(QTest::qWaitFor([&rig] { return rig.session->hasCamera(); }, 5000));
         EXPECT_EQ(rig.session->hasTorch(), c.hasTorch);

@@ -11,6 +11,7 @@
 
 #include "features/documents/scanner/DocumentRectangleDetector.h"
 #include "support/SyntheticPagePhoto.h"
+#include "QuadTestSupport.h"
 
 namespace {
 
@@ -41,14 +42,9 @@ VisionPixelBuffer mask(int width, int height, Format format, const Inside &insid
     return buffer;
 }
 
-Inside rectangle(int left, int top, int right, int bottom)
+Inside insideRectangle(int left, int top, int right, int bottom)
 {
     return [=](int x, int y) { return x >= left && x <= right && y >= top && y <= bottom; };
-}
-
-DocumentQuad box(double left, double top, double right, double bottom)
-{
-    return { { left, top }, { right, top }, { right, bottom }, { left, bottom } };
 }
 
 bool near(const DocumentQuad &a, const DocumentQuad &b, double tolerance)
@@ -73,17 +69,17 @@ TEST(DocumentForegroundObjectTest, QuadFromMask)
         VisionPixelBuffer mask;
         std::optional<DocumentQuad> expected;
     } cases[] = {
-        { "solid rectangle", mask(401, 301, Format::oneComponent8, rectangle(100, 50, 300, 250)),
-            box(0.25, 50.0 / 300, 0.75, 250.0 / 300) },
-        { "float form", mask(401, 301, Format::oneComponent32Float, rectangle(100, 50, 300, 250)),
-            box(0.25, 50.0 / 300, 0.75, 250.0 / 300) },
-        { "BGRA form", mask(401, 301, Format::bgra32, rectangle(100, 50, 300, 250)),
-            box(0.25, 50.0 / 300, 0.75, 250.0 / 300) },
-        { "unsupported format", mask(401, 301, Format::other, rectangle(100, 50, 300, 250)), std::nullopt },
+        { "solid rectangle", mask(401, 301, Format::oneComponent8, insideRectangle(100, 50, 300, 250)),
+            rectangle(0.25, 50.0 / 300, 0.75, 250.0 / 300) },
+        { "float form", mask(401, 301, Format::oneComponent32Float, insideRectangle(100, 50, 300, 250)),
+            rectangle(0.25, 50.0 / 300, 0.75, 250.0 / 300) },
+        { "BGRA form", mask(401, 301, Format::bgra32, insideRectangle(100, 50, 300, 250)),
+            rectangle(0.25, 50.0 / 300, 0.75, 250.0 / 300) },
+        { "unsupported format", mask(401, 301, Format::other, insideRectangle(100, 50, 300, 250)), std::nullopt },
         // 300 foreground samples of 30351: fewer than one in eighty.
-        { "too little foreground", mask(401, 301, Format::oneComponent8, rectangle(100, 100, 139, 129)), std::nullopt },
-        { "just enough foreground", mask(401, 301, Format::oneComponent8, rectangle(100, 100, 143, 135)),
-            box(0.25, 100.0 / 300, 142.0 / 400, 134.0 / 300) },
+        { "too little foreground", mask(401, 301, Format::oneComponent8, insideRectangle(100, 100, 139, 129)), std::nullopt },
+        { "just enough foreground", mask(401, 301, Format::oneComponent8, insideRectangle(100, 100, 143, 135)),
+            rectangle(0.25, 100.0 / 300, 142.0 / 400, 134.0 / 300) },
         { "4 by 4", mask(4, 4, Format::oneComponent8, [](int, int) { return true; }), std::nullopt },
         { "empty", mask(401, 301, Format::oneComponent8, [](int, int) { return false; }), std::nullopt },
     };
@@ -112,10 +108,10 @@ TEST(DocumentForegroundObjectTest, QuadFromMask)
 
 TEST(DocumentForegroundObjectTest, EvaluateForegroundObject)
 {
-    const DocumentQuad large = box(0.2, 0.2, 0.8, 0.8);
-    const DocumentQuad small = box(0.3, 0.3, 0.7, 0.7);
-    const DocumentQuad above = box(0.25, 0.125, 0.75, 0.625);
-    const DocumentQuad below = box(0.25, 0.375, 0.75, 0.875);
+    const DocumentQuad large = rectangle(0.2, 0.2, 0.8, 0.8);
+    const DocumentQuad small = rectangle(0.3, 0.3, 0.7, 0.7);
+    const DocumentQuad above = rectangle(0.25, 0.125, 0.75, 0.625);
+    const DocumentQuad below = rectangle(0.25, 0.375, 0.75, 0.875);
     const struct
     {
         const char *name;
@@ -123,14 +119,14 @@ TEST(DocumentForegroundObjectTest, EvaluateForegroundObject)
         std::optional<DocumentQuad> expected;
     } cases[] = {
         { "none", {}, std::nullopt },
-        { "covers 95 %", { box(0.01, 0.01, 0.96, 0.99) }, std::nullopt },
-        { "box centre 0.38 from the middle", { box(0.8, 0.2, 0.96, 0.8) }, std::nullopt },
-        { "box centre 0.37 from the middle", { box(0.79, 0.2, 0.95, 0.8) }, box(0.79, 0.2, 0.95, 0.8) },
-        { "below 6 %", { box(0.4, 0.4, 0.6, 0.6) }, std::nullopt },
+        { "covers 95 %", { rectangle(0.01, 0.01, 0.96, 0.99) }, std::nullopt },
+        { "box centre 0.38 from the middle", { rectangle(0.8, 0.2, 0.96, 0.8) }, std::nullopt },
+        { "box centre 0.37 from the middle", { rectangle(0.79, 0.2, 0.95, 0.8) }, rectangle(0.79, 0.2, 0.95, 0.8) },
+        { "below 6 %", { rectangle(0.4, 0.4, 0.6, 0.6) }, std::nullopt },
         { "higher score wins", { small, large }, large },
         { "equal scores: the first", { above, below }, above },
         { "equal scores, other order", { below, above }, below },
-        { "clamped", { box(0.2, -0.01, 0.8, 0.9) }, box(0.2, 0, 0.8, 0.9) },
+        { "clamped", { rectangle(0.2, -0.01, 0.8, 0.9) }, rectangle(0.2, 0, 0.8, 0.9) },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

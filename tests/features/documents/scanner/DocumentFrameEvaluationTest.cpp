@@ -6,17 +6,13 @@
 #include <QPainter>
 
 #include "features/documents/scanner/DocumentRectangleDetector.h"
+#include "QuadTestSupport.h"
 
 namespace {
 
 using Detector = DocumentRectangleDetector;
 
-const QSizeF square(1000, 1000);
-
-DocumentQuad box(double left, double top, double right, double bottom)
-{
-    return { { left, top }, { right, top }, { right, bottom }, { left, bottom } };
-}
+const QSizeF squareFrame(1000, 1000);
 
 } // namespace
 
@@ -48,7 +44,7 @@ TEST(DocumentFrameEvaluationTest, BoundaryPixelsSizeAndSupport)
     QImage framed(1200, 900, QImage::Format_RGB32);
     framed.fill(Qt::white);
     QPainter(&framed).fillRect(QRect(240, 180, 720, 540), Qt::black);
-    const DocumentQuad outline = box(0.2, 0.2, 0.8, 0.8);
+    const DocumentQuad outline = rectangle(0.2, 0.2, 0.8, 0.8);
     EXPECT_GT(Detector::BoundaryPixels::make(framed)->support(outline), 0.95);
     QImage flat(1200, 900, QImage::Format_RGB32);
     flat.fill(QColor(90, 90, 90));
@@ -57,7 +53,7 @@ TEST(DocumentFrameEvaluationTest, BoundaryPixelsSizeAndSupport)
 
 TEST(DocumentFrameEvaluationTest, BorderQuality)
 {
-    const DocumentQuad outer = box(0.1, 0.1, 0.9, 0.9);
+    const DocumentQuad outer = rectangle(0.1, 0.1, 0.9, 0.9);
     const struct
     {
         const char *name;
@@ -65,32 +61,32 @@ TEST(DocumentFrameEvaluationTest, BorderQuality)
         std::optional<double> expected;
     } cases[] = {
         // Margins of 50 pixels on an 800-pixel side, no spread.
-        { "even margins", box(0.15, 0.15, 0.85, 0.85), 3 * (0.49 / 0.64) },
-        { "corner on a side", box(0.1, 0.15, 0.85, 0.85), std::nullopt },
-        { "corner outside", box(0.09, 0.15, 0.85, 0.85), std::nullopt },
-        { "within 0.3 % of a side", box(0.102, 0.15, 0.85, 0.85), std::nullopt },
-        { "mean margin below 0.005", box(0.103, 0.103, 0.897, 0.897), std::nullopt },
-        { "mean margin above 0.2", box(0.3, 0.3, 0.7, 0.7), std::nullopt },
+        { "even margins", rectangle(0.15, 0.15, 0.85, 0.85), 3 * (0.49 / 0.64) },
+        { "corner on a side", rectangle(0.1, 0.15, 0.85, 0.85), std::nullopt },
+        { "corner outside", rectangle(0.09, 0.15, 0.85, 0.85), std::nullopt },
+        { "within 0.3 % of a side", rectangle(0.102, 0.15, 0.85, 0.85), std::nullopt },
+        { "mean margin below 0.005", rectangle(0.103, 0.103, 0.897, 0.897), std::nullopt },
+        { "mean margin above 0.2", rectangle(0.3, 0.3, 0.7, 0.7), std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<double> quality = Detector::borderQuality(outer, c.inner, square);
+        const std::optional<double> quality = Detector::borderQuality(outer, c.inner, squareFrame);
         ASSERT_EQ(quality.has_value(), c.expected.has_value());
         if (quality) {
             EXPECT_NEAR(*quality, *c.expected, 1e-9);
         }
     }
     // Uneven margins lower the quality.
-    EXPECT_LT(*Detector::borderQuality(outer, box(0.12, 0.15, 0.85, 0.87), square),
-        3 * (box(0.12, 0.15, 0.85, 0.87).areaRatio() / outer.areaRatio()));
+    EXPECT_LT(*Detector::borderQuality(outer, rectangle(0.12, 0.15, 0.85, 0.87), squareFrame),
+        3 * (rectangle(0.12, 0.15, 0.85, 0.87).areaRatio() / outer.areaRatio()));
 }
 
 TEST(DocumentFrameEvaluationTest, EvaluateFrameCandidates)
 {
-    const DocumentQuad outer = box(0.1, 0.1, 0.9, 0.9);
-    const DocumentQuad inner = box(0.15, 0.15, 0.85, 0.85);
-    const DocumentQuad left = box(0.125, 0.25, 0.375, 0.75);
-    const DocumentQuad right = box(0.625, 0.25, 0.875, 0.75);
+    const DocumentQuad outer = rectangle(0.1, 0.1, 0.9, 0.9);
+    const DocumentQuad inner = rectangle(0.15, 0.15, 0.85, 0.85);
+    const DocumentQuad left = rectangle(0.125, 0.25, 0.375, 0.75);
+    const DocumentQuad right = rectangle(0.625, 0.25, 0.875, 0.75);
     const struct
     {
         const char *name;
@@ -100,21 +96,21 @@ TEST(DocumentFrameEvaluationTest, EvaluateFrameCandidates)
     } cases[] = {
         { "nested pair", { outer, inner }, inner, outer },
         { "nested pair, inner listed first", { inner, outer }, inner, outer },
-        { "single", { box(0.2, 0.2, 0.8, 0.8) }, box(0.2, 0.2, 0.8, 0.8), box(0.2, 0.2, 0.8, 0.8) },
-        { "area ratio below 0.52", { outer, box(0.3, 0.3, 0.7, 0.7) }, outer, outer },
-        { "aspect ratio below 0.7", { outer, box(0.25, 0.12, 0.75, 0.88) }, outer, outer },
-        { "centres 0.07 apart", { outer, box(0.22, 0.22, 0.88, 0.88) }, outer, outer },
+        { "single", { rectangle(0.2, 0.2, 0.8, 0.8) }, rectangle(0.2, 0.2, 0.8, 0.8), rectangle(0.2, 0.2, 0.8, 0.8) },
+        { "area ratio below 0.52", { outer, rectangle(0.3, 0.3, 0.7, 0.7) }, outer, outer },
+        { "aspect ratio below 0.7", { outer, rectangle(0.25, 0.12, 0.75, 0.88) }, outer, outer },
+        { "centres 0.07 apart", { outer, rectangle(0.22, 0.22, 0.88, 0.88) }, outer, outer },
         { "equal scores: smaller centre x", { right, left }, left, left },
-        { "more than 94 %", { box(0.02, 0.02, 0.995, 0.995) }, std::nullopt, std::nullopt },
-        { "less than 5.5 %", { box(0.4, 0.4, 0.63, 0.63) }, std::nullopt, std::nullopt },
-        { "aspect above 3.6", { box(0.05, 0.4, 0.95, 0.64) }, std::nullopt, std::nullopt },
-        { "three borders", { box(0.01, 0.01, 0.99, 0.7) }, std::nullopt, std::nullopt },
+        { "more than 94 %", { rectangle(0.02, 0.02, 0.995, 0.995) }, std::nullopt, std::nullopt },
+        { "less than 5.5 %", { rectangle(0.4, 0.4, 0.63, 0.63) }, std::nullopt, std::nullopt },
+        { "aspect above 3.6", { rectangle(0.05, 0.4, 0.95, 0.64) }, std::nullopt, std::nullopt },
+        { "three borders", { rectangle(0.01, 0.01, 0.99, 0.7) }, std::nullopt, std::nullopt },
         { "none", {}, std::nullopt, std::nullopt },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Detector::evaluateFrameCandidates(c.candidates, square, ScanMode::screen, QImage()), c.screen);
-        EXPECT_EQ(Detector::evaluateFrameCandidates(c.candidates, square, ScanMode::object, QImage()), c.object);
+        EXPECT_EQ(Detector::evaluateFrameCandidates(c.candidates, squareFrame, ScanMode::screen, QImage()), c.screen);
+        EXPECT_EQ(Detector::evaluateFrameCandidates(c.candidates, squareFrame, ScanMode::object, QImage()), c.object);
     }
 }
 
@@ -125,14 +121,14 @@ TEST(DocumentFrameEvaluationTest, OnlyTheFirstSixteenTakePart)
     for (int i = 0; i < 16; ++i) {
         const double angle = 2 * M_PI * i / 16;
         const QPointF c(0.5 + 0.3 * std::cos(angle), 0.5 + 0.3 * std::sin(angle));
-        candidates.push_back(box(c.x() - 0.15, c.y() - 0.17, c.x() + 0.15, c.y() + 0.17));
+        candidates.push_back(rectangle(c.x() - 0.15, c.y() - 0.17, c.x() + 0.15, c.y() + 0.17));
     }
-    const DocumentQuad central = box(0.35, 0.35, 0.65, 0.65);
+    const DocumentQuad central = rectangle(0.35, 0.35, 0.65, 0.65);
     std::vector<DocumentQuad> fifteen(candidates.begin(), candidates.begin() + 15);
     fifteen.push_back(central);
-    EXPECT_EQ(Detector::evaluateFrameCandidates(fifteen, square, ScanMode::object, QImage()), central);
+    EXPECT_EQ(Detector::evaluateFrameCandidates(fifteen, squareFrame, ScanMode::object, QImage()), central);
     candidates.push_back(central);
-    const auto chosen = Detector::evaluateFrameCandidates(candidates, square, ScanMode::object, QImage());
+    const auto chosen = Detector::evaluateFrameCandidates(candidates, squareFrame, ScanMode::object, QImage());
     ASSERT_TRUE(chosen);
     EXPECT_NE(*chosen, central);
 }
@@ -143,20 +139,20 @@ TEST(DocumentFrameEvaluationTest, PairsOfNearlyEqualQualityPutTheLargerInnerFirs
     // by 0.12 and larger by just enough to make up for it, less a hair (quality lower by
     // 5.4e-7), and its inner square is the larger one.
     const auto framed = [](double centreY, double side) {
-        return std::pair { box(0.5 - side / 2, centreY - side / 2, 0.5 + side / 2, centreY + side / 2),
-            box(0.5 - 0.45 * side, centreY - 0.45 * side, 0.5 + 0.45 * side, centreY + 0.45 * side) };
+        return std::pair { rectangle(0.5 - side / 2, centreY - side / 2, 0.5 + side / 2, centreY + side / 2),
+            rectangle(0.5 - 0.45 * side, centreY - 0.45 * side, 0.5 + 0.45 * side, centreY + 0.45 * side) };
     };
     const auto [centredOuter, centredInner] = framed(0.5, 0.4);
     const auto [lowerOuter, lowerInner] = framed(0.62, std::sqrt(0.16 + 0.65 * 0.12 / 1.8 - 1e-6));
     const double centred
-        = 0.3 * 1.8 * centredOuter.areaRatio() + *Detector::borderQuality(centredOuter, centredInner, square);
+        = 0.3 * 1.8 * centredOuter.areaRatio() + *Detector::borderQuality(centredOuter, centredInner, squareFrame);
     const double lower
-        = 0.3 * (1.8 * lowerOuter.areaRatio() - 0.65 * 0.12) + *Detector::borderQuality(lowerOuter, lowerInner, square);
+        = 0.3 * (1.8 * lowerOuter.areaRatio() - 0.65 * 0.12) + *Detector::borderQuality(lowerOuter, lowerInner, squareFrame);
     ASSERT_LT(lower, centred);
     ASSERT_GT(lower, centred - 1e-6);
     for (const auto &candidates : { std::vector { centredOuter, centredInner, lowerOuter, lowerInner },
              std::vector { lowerInner, lowerOuter, centredInner, centredOuter } }) {
-        const auto found = Detector::evaluateFrameCandidates(candidates, square, ScanMode::screen, QImage());
+        const auto found = Detector::evaluateFrameCandidates(candidates, squareFrame, ScanMode::screen, QImage());
         ASSERT_TRUE(found);
         EXPECT_TRUE(std::abs(found->topLeft.x() - lowerInner.topLeft.x()) < 1e-12
             && std::abs(found->topLeft.y() - lowerInner.topLeft.y()) < 1e-12);

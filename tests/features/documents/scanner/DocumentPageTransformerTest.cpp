@@ -59,7 +59,7 @@ double meanLevel(const QImage &image, const QRect &area)
     return sum / (area.width() * area.height()) / 255;
 }
 
-QImage filled(const QSize &size, const QColor &colour)
+QImage documentPageTransformerFilled(const QSize &size, const QColor &colour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
@@ -73,11 +73,11 @@ const DocumentPageTransformer transformer;
 TEST(DocumentPageTransformerTest, MaximumDimensionScalesTheResult)
 {
     const std::optional<QImage> reduced
-        = transformer.transform(filled(QSize(4000, 3000), Qt::gray), DocumentQuad::fullImage(), 2400);
+        = transformer.transform(documentPageTransformerFilled(QSize(4000, 3000), Qt::gray), DocumentQuad::fullImage(), 2400);
     ASSERT_TRUE(reduced);
     EXPECT_EQ(reduced->size(), QSize(2400, 1800));
 
-    const QImage small = filled(QSize(400, 300), Qt::gray);
+    const QImage small = documentPageTransformerFilled(QSize(400, 300), Qt::gray);
     for (const std::optional<double> maximum :
         { std::optional<double>(), std::optional<double>(0), std::optional<double>(-5), std::optional<double>(5000) }) {
         const std::optional<QImage> own = transformer.transform(small, DocumentQuad::fullImage(), maximum);
@@ -88,7 +88,7 @@ TEST(DocumentPageTransformerTest, MaximumDimensionScalesTheResult)
 
 TEST(DocumentPageTransformerTest, UnusableInputGivesNothing)
 {
-    const QImage image = filled(QSize(400, 300), Qt::gray);
+    const QImage image = documentPageTransformerFilled(QSize(400, 300), Qt::gray);
     const QPointF p(0.4, 0.4);
     const double notANumber = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(transformer.transform(QImage(), DocumentQuad::fullImage(), std::nullopt));
@@ -106,7 +106,7 @@ TEST(DocumentPageTransformerTest, StraightensAPhotographedPage)
     const QImage page = flatPage(QSize(600, 800));
     // The page turned about 10 degrees, shrunk and nudged at each corner, on a grey table.
     const QPolygonF target { QPointF(320, 90), QPointF(835, 185), QPointF(728, 872), QPointF(198, 778) };
-    QImage photo = filled(QSize(1100, 1000), QColor(90, 100, 110));
+    QImage photo = documentPageTransformerFilled(QSize(1100, 1000), QColor(90, 100, 110));
     {
         QPainter painter(&photo);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double documentQuadNotANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double documentQuadInfinity = std::numeric_limits<double>::infinity();
 
 void expectNear(const DocumentQuad &actual, const DocumentQuad &expected)
 {
@@ -57,8 +57,8 @@ TEST(DocumentQuadTest, Convexity)
         { "bow-tie", { { 0.1, 0.2 }, { 0.9, 0.8 }, { 0.9, 0.2 }, { 0.1, 0.8 } }, false },
         { "collinear corner", { { 0.1, 0.2 }, { 0.5, 0.2 }, { 0.9, 0.2 }, { 0.1, 0.8 } }, false },
         { "dent", { { 0.1, 0.1 }, { 0.9, 0.1 }, { 0.3, 0.3 }, { 0.1, 0.9 } }, false },
-        { "not a number", { { notANumber, 0.2 }, { 0.9, 0.2 }, { 0.9, 0.8 }, { 0.1, 0.8 } }, false },
-        { "infinity", { { 0.1, 0.2 }, { 0.9, 0.2 }, { 0.9, infinity }, { 0.1, 0.8 } }, false },
+        { "not a number", { { documentQuadNotANumber, 0.2 }, { 0.9, 0.2 }, { 0.9, 0.8 }, { 0.1, 0.8 } }, false },
+        { "infinity", { { 0.1, 0.2 }, { 0.9, 0.2 }, { 0.9, documentQuadInfinity }, { 0.1, 0.8 } }, false },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +77,7 @@ TEST(DocumentQuadTest, CollapsedQuadMeasuresZero)
 
 TEST(DocumentQuadTest, ClampedBringsCoordinatesIntoTheImage)
 {
-    const DocumentQuad quad { { -0.2, 1.3 }, { notANumber, 0.5 }, { 0.7, notANumber }, { 0.25, 0.75 } };
+    const DocumentQuad quad { { -0.2, 1.3 }, { documentQuadNotANumber, 0.5 }, { 0.7, documentQuadNotANumber }, { 0.25, 0.75 } };
     EXPECT_EQ(quad.clamped(), (DocumentQuad { { 0, 1 }, { 0, 0.5 }, { 0.7, 0 }, { 0.25, 0.75 } }));
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 using Passes = DocumentRectangleDetector::PassCounts;
 
-QImage plain(const QSize &size)
+QImage documentRectangleDetectorPlain(const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(120, 110, 100));
@@ -53,9 +53,9 @@ std::optional<DocumentQuad> detectDocument(const QImage &image)
 TEST(DocumentRectangleDetectorTest, PreparedImage)
 {
     EXPECT_TRUE(DocumentRectangleDetector::preparedImage(QImage(), 1400).isNull());
-    const QImage small = plain(QSize(800, 600));
+    const QImage small = documentRectangleDetectorPlain(QSize(800, 600));
     EXPECT_EQ(DocumentRectangleDetector::preparedImage(small, 1400).cacheKey(), small.cacheKey());
-    EXPECT_EQ(DocumentRectangleDetector::preparedImage(plain(QSize(2800, 1400)), 1400).size(), QSize(1400, 700));
+    EXPECT_EQ(DocumentRectangleDetector::preparedImage(documentRectangleDetectorPlain(QSize(2800, 1400)), 1400).size(), QSize(1400, 700));
 }
 
 TEST(DocumentRectangleDetectorTest, PassesRunByModeSizeAndContrastLevels)
@@ -84,7 +84,7 @@ TEST(DocumentRectangleDetectorTest, PassesRunByModeSizeAndContrastLevels)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Passes passes;
-        const QImage image = c.size.isEmpty() ? QImage() : plain(c.size);
+        const QImage image = c.size.isEmpty() ? QImage() : documentRectangleDetectorPlain(c.size);
         EXPECT_FALSE(DocumentRectangleDetector(&passes).detect(
             image, 1400, c.levels, QImageIOHandler::TransformationNone, c.mode, true));
         EXPECT_EQ(passes.rectangle.load(), c.rectangle);
@@ -102,8 +102,8 @@ TEST(DocumentRectangleDetectorTest, TinyAndThinImagesGiveNothing)
                              .arg(ScanModes::rawValue(mode))
                              .toStdString());
             EXPECT_FALSE(DocumentRectangleDetector().detect(
-                plain(size), 1400, { 1.3F, 1.5F }, QImageIOHandler::TransformationNone, mode, true));
-            EXPECT_FALSE(DocumentRectangleDetector().detect(plain(size), 90, mode, true));
+                documentRectangleDetectorPlain(size), 1400, { 1.3F, 1.5F }, QImageIOHandler::TransformationNone, mode, true));
+            EXPECT_FALSE(DocumentRectangleDetector().detect(documentRectangleDetectorPlain(size), 90, mode, true));
         }
     }
 }

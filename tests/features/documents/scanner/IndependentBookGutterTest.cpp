@@ -34,7 +34,7 @@ Gutter::Gray foldShadow(int width, int height, int column)
     return grayOf(width, height, [column](int x, int) { return std::min(1.0F, 0.4F + 0.06F * std::abs(x - column)); });
 }
 
-Polygon ring(std::initializer_list<QPointF> points)
+Polygon independentBookGutterRing(std::initializer_list<QPointF> points)
 {
     return Polygon(points);
 }
@@ -42,7 +42,7 @@ Polygon ring(std::initializer_list<QPointF> points)
 // A book's outline whose top edge dips by `topDip` and bottom edge rises by `bottomRise` at x 0.5.
 Polygon notchedOutline(double topDip, double bottomRise)
 {
-    return ring({ { 0.2, 0.2 }, { 0.45, 0.2 }, { 0.5, 0.2 + topDip }, { 0.55, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.8 },
+    return independentBookGutterRing({ { 0.2, 0.2 }, { 0.45, 0.2 }, { 0.5, 0.2 + topDip }, { 0.55, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.8 },
         { 0.55, 0.8 }, { 0.5, 0.8 - bottomRise }, { 0.45, 0.8 }, { 0.2, 0.8 } });
 }
 
@@ -110,7 +110,7 @@ TEST(IndependentBookGutterTest, ContoursOfLightRegions)
     EXPECT_TRUE(Gutter::contours(plain).empty());
 
     // A light region in the upper part of the picture comes back with y pointing down.
-    const Polygon upper = ring({ { 0.1, 0.05 }, { 0.9, 0.05 }, { 0.9, 0.45 }, { 0.1, 0.45 } });
+    const Polygon upper = independentBookGutterRing({ { 0.1, 0.05 }, { 0.9, 0.05 }, { 0.9, 0.45 }, { 0.1, 0.45 } });
     const std::vector<Polygon> found = Gutter::contours(filledImage(QSize(400, 300), Qt::black, upper, Qt::white));
     ASSERT_FALSE(found.empty());
     EXPECT_NEAR(Gutter::polygonArea(found.front()), 0.32, 0.01);
@@ -149,8 +149,8 @@ TEST(IndependentBookGutterTest, ContoursOfLightRegions)
 TEST(IndependentBookGutterTest, PolygonGeometry)
 {
     EXPECT_EQ(Gutter::polygonArea({}), 0);
-    EXPECT_EQ(Gutter::polygonArea(ring({ { 0, 0 }, { 1, 1 } })), 0);
-    const Polygon square = ring({ { 0.2, 0.2 }, { 0.6, 0.2 }, { 0.6, 0.6 }, { 0.2, 0.6 } });
+    EXPECT_EQ(Gutter::polygonArea(independentBookGutterRing({ { 0, 0 }, { 1, 1 } })), 0);
+    const Polygon square = independentBookGutterRing({ { 0.2, 0.2 }, { 0.6, 0.2 }, { 0.6, 0.6 }, { 0.2, 0.6 } });
     const Polygon reversed(square.rbegin(), square.rend());
     EXPECT_NEAR(Gutter::polygonArea(square), 0.16, 1e-12);
     EXPECT_NEAR(Gutter::polygonArea(reversed), 0.16, 1e-12);
@@ -161,8 +161,8 @@ TEST(IndependentBookGutterTest, PolygonGeometry)
     {
         Polygon polygon;
         double area;
-    } clips[] = { { square, 0.16 }, { ring({ { 0.8, 0.8 }, { 0.9, 0.8 }, { 0.9, 0.9 } }), 0 },
-        { ring({ { 0.4, 0.4 }, { 0.9, 0.4 }, { 0.9, 0.9 }, { 0.4, 0.9 } }), 0.09 } };
+    } clips[] = { { square, 0.16 }, { independentBookGutterRing({ { 0.8, 0.8 }, { 0.9, 0.8 }, { 0.9, 0.9 } }), 0 },
+        { independentBookGutterRing({ { 0.4, 0.4 }, { 0.9, 0.4 }, { 0.9, 0.9 }, { 0.4, 0.9 } }), 0.09 } };
     for (const auto &c : clips) {
         EXPECT_NEAR(Gutter::intersectionArea(c.polygon, window), c.area, 1e-12);
         EXPECT_NEAR(Gutter::intersectionArea(c.polygon, windowOtherWay), c.area, 1e-12);
@@ -173,7 +173,7 @@ TEST(IndependentBookGutterTest, PolygonGeometry)
     EXPECT_NEAR(Gutter::segmentDistance({ 1.3, 0.4 }, { 0, 0 }, { 1, 0 }), 0.5, 1e-12);
 
     EXPECT_TRUE(Gutter::foldCrossings(square, { 0.1, 0.4 }, { 0.9, 0.4 }, 0).empty());
-    EXPECT_TRUE(Gutter::foldCrossings(ring({ { 0, 0 }, { 1, 1 } }), { 0.4, 0 }, { 0.4, 1 }, 0).empty());
+    EXPECT_TRUE(Gutter::foldCrossings(independentBookGutterRing({ { 0, 0 }, { 1, 1 } }), { 0.4, 0 }, { 0.4, 1 }, 0).empty());
     const std::vector<QPointF> crossings = Gutter::foldCrossings(square, { 0.3, 0 }, { 0.3, 1 }, 0.1);
     ASSERT_EQ(crossings.size(), 2U);
     EXPECT_NEAR(crossings[0].x(), 0.4, 1e-12);
@@ -235,7 +235,7 @@ TEST(IndependentBookGutterTest, PairFromARectangleAndItsFold)
 {
     const Gutter::Gray gray = foldShadow(401, 301, 200);
     const std::vector<float> response = Gutter::transverseResponse(gray);
-    const Polygon outline = ring({ { 0.2, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.8 }, { 0.2, 0.8 } });
+    const Polygon outline = independentBookGutterRing({ { 0.2, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.8 }, { 0.2, 0.8 } });
     const std::optional<Gutter::Pair> pair = Gutter::constructPair(
         verticalFold(0.5, gray), outline, Gutter::rectangleSource, gray.width, gray.height, response, gray);
     ASSERT_TRUE(pair);
@@ -264,10 +264,10 @@ TEST(IndependentBookGutterTest, PairRefusals)
         Polygon outline;
         double foldX;
     } cases[] = {
-        { "touches three borders", ring({ { 0.0, 0.0 }, { 1.0, 0.0 }, { 1.0, 0.8 }, { 0.0, 0.8 } }), 0.5 },
-        { "fold misses the outline", ring({ { 0.6, 0.2 }, { 0.9, 0.2 }, { 0.9, 0.8 }, { 0.6, 0.8 } }), 0.5 },
-        { "too short a fold", ring({ { 0.2, 0.4 }, { 0.8, 0.4 }, { 0.8, 0.6 }, { 0.2, 0.6 } }), 0.5 },
-        { "pages too unequal", ring({ { 0.2, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.8 }, { 0.2, 0.8 } }), 0.272 },
+        { "touches three borders", independentBookGutterRing({ { 0.0, 0.0 }, { 1.0, 0.0 }, { 1.0, 0.8 }, { 0.0, 0.8 } }), 0.5 },
+        { "fold misses the outline", independentBookGutterRing({ { 0.6, 0.2 }, { 0.9, 0.2 }, { 0.9, 0.8 }, { 0.6, 0.8 } }), 0.5 },
+        { "too short a fold", independentBookGutterRing({ { 0.2, 0.4 }, { 0.8, 0.4 }, { 0.8, 0.6 }, { 0.2, 0.6 } }), 0.5 },
+        { "pages too unequal", independentBookGutterRing({ { 0.2, 0.2 }, { 0.8, 0.2 }, { 0.8, 0.8 }, { 0.2, 0.8 } }), 0.272 },
     };
     for (const auto &c : cases) {
         const Gutter::Gray gray = foldShadow(401, 301, int(std::lround(c.foldX * 400)));
@@ -300,7 +300,7 @@ TEST(IndependentBookGutterTest, NotchDepthAndNotchedEnds)
     EXPECT_TRUE(topOnly.top);
     EXPECT_FALSE(topOnly.bottom);
     // A shifted line that leaves the outline spoils both ends.
-    const Polygon narrow = ring({ { 0.48, 0.2 }, { 0.5, 0.23 }, { 0.8, 0.2 }, { 0.8, 0.8 }, { 0.5, 0.78 }, { 0.48, 0.8 } });
+    const Polygon narrow = independentBookGutterRing({ { 0.48, 0.2 }, { 0.5, 0.23 }, { 0.8, 0.2 }, { 0.8, 0.8 }, { 0.5, 0.78 }, { 0.48, 0.8 } });
     const Gutter::NotchEvidence none = Gutter::localNotchEvidence(narrow, { 0.5, 0.23 }, { 0.5, 0.78 }, 301);
     EXPECT_FALSE(none.top);
     EXPECT_FALSE(none.bottom);

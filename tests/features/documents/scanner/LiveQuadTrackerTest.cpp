@@ -9,7 +9,7 @@
 
 namespace {
 
-const DocumentQuad base = rectangle(0.25, 0.25, 0.75, 0.75);
+const DocumentQuad liveQuadTrackerBase = rectangle(0.25, 0.25, 0.75, 0.75);
 
 DocumentQuad shifted(const DocumentQuad &quad, double dx)
 {
@@ -19,7 +19,7 @@ DocumentQuad shifted(const DocumentQuad &quad, double dx)
 
 // A tracker whose detector answers from a script (nothing when it runs out) and whose clock is
 // moved by the test.
-struct Rig
+struct TrackerRig
 {
     std::shared_ptr<ScanModeBox> box = std::make_shared<ScanModeBox>();
     std::deque<std::optional<DocumentQuad>> answers;
@@ -66,13 +66,13 @@ class LiveQuadTrackerSmoothing : public ::testing::TestWithParam<SmoothingCase>
 TEST_P(LiveQuadTrackerSmoothing, MovesTheOutlineByTheBlendOrNotAtAll)
 {
     const SmoothingCase &c = GetParam();
-    Rig rig;
-    ASSERT_TRUE(rig.next(base)->quad);
-    const auto result = rig.next(shifted(base, c.shift));
+    TrackerRig rig;
+    ASSERT_TRUE(rig.next(liveQuadTrackerBase)->quad);
+    const auto result = rig.next(shifted(liveQuadTrackerBase, c.shift));
     ASSERT_TRUE(result && result->quad);
-    expectQuadNear(*result->quad, shifted(base, c.shift * c.moved));
+    expectQuadNear(*result->quad, shifted(liveQuadTrackerBase, c.shift * c.moved));
     if (c.moved == 0.0) {
-        EXPECT_EQ(*result->quad, base);
+        EXPECT_EQ(*result->quad, liveQuadTrackerBase);
     }
 }
 
@@ -85,14 +85,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LiveQuadTrackerSmoothing,
 
 TEST(LiveQuadTrackerTest, TakesAJumpOnlyWhenTwoAnalysedFramesAgree)
 {
-    Rig rig;
-    rig.next(base);
-    const DocumentQuad away = shifted(base, 0.2);
-    EXPECT_EQ(*rig.next(away)->quad, base);
+    TrackerRig rig;
+    rig.next(liveQuadTrackerBase);
+    const DocumentQuad away = shifted(liveQuadTrackerBase, 0.2);
+    EXPECT_EQ(*rig.next(away)->quad, liveQuadTrackerBase);
     ASSERT_TRUE(rig.tracker.pendingQuad());
     // A second, different jump starts over.
-    const DocumentQuad elsewhere = shifted(base, -0.2);
-    EXPECT_EQ(*rig.next(elsewhere)->quad, base);
+    const DocumentQuad elsewhere = shifted(liveQuadTrackerBase, -0.2);
+    EXPECT_EQ(*rig.next(elsewhere)->quad, liveQuadTrackerBase);
     EXPECT_EQ(*rig.tracker.pendingQuad(), elsewhere);
     const DocumentQuad agreeing = shifted(elsewhere, 0.02);
     EXPECT_EQ(*rig.next(agreeing)->quad, agreeing);
@@ -106,26 +106,26 @@ TEST(LiveQuadTrackerTest, TakesAJumpOnlyWhenTwoAnalysedFramesAgree)
 
 TEST(LiveQuadTrackerTest, KeepsTheOutlineThroughFourMissesAndClearsItWithTheFifth)
 {
-    Rig rig;
-    rig.next(base);
-    rig.next(shifted(base, 0.3));
+    TrackerRig rig;
+    rig.next(liveQuadTrackerBase);
+    rig.next(shifted(liveQuadTrackerBase, 0.3));
     ASSERT_TRUE(rig.tracker.pendingQuad());
     for (int miss = 1; miss <= LiveQuadTracker::keptMisses; ++miss) {
         const auto result = rig.next(std::nullopt);
         ASSERT_TRUE(result && result->quad) << miss;
-        EXPECT_EQ(*result->quad, base);
+        EXPECT_EQ(*result->quad, liveQuadTrackerBase);
     }
     const auto fifth = rig.next(std::nullopt);
     ASSERT_TRUE(fifth);
     EXPECT_FALSE(fifth->quad);
     EXPECT_FALSE(rig.tracker.pendingQuad());
     // The jump was forgotten: a later detection there is taken at once, as a first outline.
-    EXPECT_EQ(*rig.next(shifted(base, 0.3))->quad, shifted(base, 0.3));
+    EXPECT_EQ(*rig.next(shifted(liveQuadTrackerBase, 0.3))->quad, shifted(liveQuadTrackerBase, 0.3));
 }
 
 TEST(LiveQuadTrackerTest, AnalysesAtMostEveryTenthOfASecondAndAllowsTheFallbackOnceASecond)
 {
-    Rig rig;
+    TrackerRig rig;
     rig.now = 5.0;
     ASSERT_TRUE(rig.tracker.process(rig.frame));
     rig.now = 5.0 + LiveQuadTracker::analysisInterval;
@@ -148,11 +148,11 @@ TEST(LiveQuadTrackerTest, AnalysesAtMostEveryTenthOfASecondAndAllowsTheFallbackO
 
 TEST(LiveQuadTrackerTest, DropsAResultWhoseSnapshotChangedDuringTheDetection)
 {
-    Rig rig;
-    rig.next(base);
+    TrackerRig rig;
+    rig.next(liveQuadTrackerBase);
     rig.duringDetection = [&rig] { rig.box->invalidate(ScanMode::rightPage); };
-    EXPECT_FALSE(rig.next(shifted(base, 0.05)));
-    EXPECT_EQ(*rig.tracker.smoothedQuad(), base);
+    EXPECT_FALSE(rig.next(shifted(liveQuadTrackerBase, 0.05)));
+    EXPECT_EQ(*rig.tracker.smoothedQuad(), liveQuadTrackerBase);
     // The next frame belongs to the new snapshot and starts afresh.
     rig.duringDetection = nullptr;
     const auto result = rig.next(std::nullopt);
@@ -166,7 +166,7 @@ TEST(LiveQuadTrackerTest, ReportsWidthOverHeightOfTheFrame)
     EXPECT_DOUBLE_EQ(LiveQuadTracker::frameAspect(QSize(1280, 720)), 1280.0 / 720.0);
     EXPECT_DOUBLE_EQ(LiveQuadTracker::frameAspect(QSize(720, 960)), 0.75);
     EXPECT_DOUBLE_EQ(LiveQuadTracker::frameAspect(QSize(0, 0)), 0.75);
-    Rig rig;
+    TrackerRig rig;
     rig.frame = QImage(320, 240, QImage::Format_Grayscale8);
     EXPECT_DOUBLE_EQ(rig.next(std::nullopt)->aspect, 320.0 / 240.0);
 }

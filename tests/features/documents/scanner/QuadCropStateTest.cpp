@@ -21,11 +21,11 @@ namespace {
 using Corner = QuadCropState::CornerPosition;
 using Haptic = HapticFeedback::Event;
 
-constexpr int timeout = 30'000;
+constexpr int cropStateTimeoutMs = 30'000;
 
-const DocumentQuad found { { 0.2, 0.15 }, { 0.8, 0.18 }, { 0.78, 0.85 }, { 0.22, 0.82 } };
+const DocumentQuad quadCropStateFound { { 0.2, 0.15 }, { 0.8, 0.18 }, { 0.78, 0.85 }, { 0.22, 0.82 } };
 
-QImage photo(const QSize &size = { 80, 60 })
+QImage quadCropStatePhoto(const QSize &size = { 80, 60 })
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(90, 110, 130));
@@ -34,7 +34,7 @@ QImage photo(const QSize &size = { 80, 60 })
 }
 
 // Lets queued results that are already on their way land.
-void settle()
+void quadCropStateSettle()
 {
     for (int i = 0; i < 5; ++i) {
         QThreadPool::globalInstance()->waitForDone(1000);
@@ -49,7 +49,7 @@ protected:
         DocumentFilterMode filter = DocumentFilterMode::original)
     {
         return std::make_unique<QuadCropState>(
-            QuadCropState::Opening::image(photo(), quad, filter, m_pageID, mode), callbacks(), m_workers.workers());
+            QuadCropState::Opening::image(quadCropStatePhoto(), quad, filter, m_pageID, mode), callbacks(), m_workers.workers());
     }
 
     QuadCropState::Callbacks callbacks()
@@ -70,13 +70,13 @@ protected:
 
     void waitForDetection(int calls = 1)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m_workers.detection->calls == calls; }, timeout));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_workers.detection->calls == calls; }, cropStateTimeoutMs));
     }
 
     void TearDown() override
     {
         m_workers.filters->openAll();
-        settle();
+        quadCropStateSettle();
     }
 
     QuadCropTestWorkers m_workers;
@@ -98,17 +98,17 @@ TEST_F(QuadCropStateTest, OpensAnImageWithTheModesOutlineAndDetects)
     EXPECT_TRUE(state->isDetecting());
     waitForDetection();
     EXPECT_EQ(m_workers.detection->mode, ScanMode::leftPage);
-    m_workers.detection->release(found);
+    m_workers.detection->release(quadCropStateFound);
     EXPECT_FALSE(state->isDetecting());
-    EXPECT_EQ(state->quad(), found);
+    EXPECT_EQ(state->quad(), quadCropStateFound);
     EXPECT_EQ(state->quadRevision(), 1U);
     EXPECT_EQ(state->haptics().count(Haptic::medium), 1);
 
     // A given outline is kept and nothing is detected.
-    const auto given = open(ScanMode::document, found);
+    const auto given = open(ScanMode::document, quadCropStateFound);
     given->appeared();
     EXPECT_FALSE(given->isDetecting());
-    EXPECT_EQ(given->quad(), found);
+    EXPECT_EQ(given->quad(), quadCropStateFound);
 }
 
 TEST_F(QuadCropStateTest, OpensAPage)
@@ -124,14 +124,14 @@ TEST_F(QuadCropStateTest, OpensAPage)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rotation);
         const ScannedDocumentPage page(
-            m_pageID, photo(), found, DocumentFilterMode::original, photo({ 10, 10 }), ScanMode::page, 0, false);
+            m_pageID, quadCropStatePhoto(), quadCropStateFound, DocumentFilterMode::original, quadCropStatePhoto({ 10, 10 }), ScanMode::page, 0, false);
         ScannedDocumentPage turned = page;
         turned.scanRotation = c.rotation;
         QuadCropState state(QuadCropState::Opening::page(turned, c.mode), callbacks(), m_workers.workers());
         EXPECT_EQ(state.scanRotation(), c.opened);
         EXPECT_EQ(state.scanMode(), c.openedMode);
         EXPECT_EQ(state.pageID(), m_pageID);
-        EXPECT_EQ(state.quad(), found);
+        EXPECT_EQ(state.quad(), quadCropStateFound);
         EXPECT_FALSE(state.shouldAutoDetectOnAppear());
     }
 }
@@ -160,24 +160,24 @@ TEST_F(QuadCropStateTest, DetectionIsDroppedWhenTheOutlineChangedMeanwhile)
         waitForDetection(++detections);
         c.change(*state);
         const DocumentQuad before = state->quad();
-        m_workers.detection->release(found);
+        m_workers.detection->release(quadCropStateFound);
         EXPECT_FALSE(state->isDetecting());
-        EXPECT_EQ(state->quad(), c.applied ? found : before);
+        EXPECT_EQ(state->quad(), c.applied ? quadCropStateFound : before);
         EXPECT_EQ(state->haptics().count(Haptic::medium), c.applied ? 1 : 0);
     }
 }
 
 TEST_F(QuadCropStateTest, DetectionSeesThePhotoAsTaken)
 {
-    const ScannedDocumentPage page(m_pageID, photo({ 80, 60 }), rectangle(0.1, 0.1, 0.9, 0.9),
-        DocumentFilterMode::original, photo({ 10, 10 }), ScanMode::document, 1, false);
+    const ScannedDocumentPage page(m_pageID, quadCropStatePhoto({ 80, 60 }), rectangle(0.1, 0.1, 0.9, 0.9),
+        DocumentFilterMode::original, quadCropStatePhoto({ 10, 10 }), ScanMode::document, 1, false);
     QuadCropState state(QuadCropState::Opening::page(page, std::nullopt), callbacks(), m_workers.workers());
     state.runAutoDetection();
     waitForDetection();
     // Three quarter turns clockwise undo the one the page carries.
     EXPECT_EQ(m_workers.detection->image.size(), QSize(60, 80));
-    m_workers.detection->release(found);
-    EXPECT_EQ(state.quad(), found.rotatedClockwise());
+    m_workers.detection->release(quadCropStateFound);
+    EXPECT_EQ(state.quad(), quadCropStateFound.rotatedClockwise());
 }
 
 TEST_F(QuadCropStateTest, ClosingDuringWorkCallsNothing)
@@ -186,9 +186,9 @@ TEST_F(QuadCropStateTest, ClosingDuringWorkCallsNothing)
     state->appeared();
     waitForDetection();
     state.reset();
-    m_workers.detection->release(found);
+    m_workers.detection->release(quadCropStateFound);
     m_workers.filters->openAll();
-    settle();
+    quadCropStateSettle();
     EXPECT_TRUE(m_calls.isEmpty());
 }
 
@@ -228,16 +228,16 @@ TEST_F(QuadCropStateTest, OnlyTheLastChosenFilterShows)
     for (const auto &order : orders) {
         SCOPED_TRACE(order.name);
         QuadCropTestWorkers workers;
-        QuadCropState state(QuadCropState::Opening::image(photo(), found, DocumentFilterMode::original, m_pageID,
+        QuadCropState state(QuadCropState::Opening::image(quadCropStatePhoto(), quadCropStateFound, DocumentFilterMode::original, m_pageID,
                                 ScanMode::document),
             callbacks(), workers.workers());
         state.selectFilter(DocumentFilterMode::brighten);
         state.selectFilter(DocumentFilterMode::grayscale);
         workers.filters->open(order.first);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return workers.filters->finished() == 1; }, timeout));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workers.filters->finished() == 1; }, cropStateTimeoutMs));
         workers.filters->open(order.second);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return workers.filters->finished() == 2; }, timeout));
-        settle();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return workers.filters->finished() == 2; }, cropStateTimeoutMs));
+        quadCropStateSettle();
         EXPECT_EQ(state.displayImage().text(QStringLiteral("filter")), QStringLiteral("grayscale"));
         EXPECT_EQ(state.haptics().count(Haptic::light), 2);
     }
@@ -245,17 +245,17 @@ TEST_F(QuadCropStateTest, OnlyTheLastChosenFilterShows)
 
 TEST_F(QuadCropStateTest, OpeningWithAFilterShowsThePhotoFirst)
 {
-    const auto state = open(ScanMode::document, found, DocumentFilterMode::blackAndWhite);
+    const auto state = open(ScanMode::document, quadCropStateFound, DocumentFilterMode::blackAndWhite);
     EXPECT_EQ(state->displayImage().cacheKey(), state->rawImage().cacheKey());
     m_workers.filters->openAll();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return state->displayImage().text(QStringLiteral("filter")) == QStringLiteral("blackAndWhite"); },
-        timeout));
+        cropStateTimeoutMs));
 }
 
 TEST_F(QuadCropStateTest, RotationDropsARunningPreview)
 {
-    const auto state = open(ScanMode::document, found);
+    const auto state = open(ScanMode::document, quadCropStateFound);
     state->selectFilter(DocumentFilterMode::brighten);
     const std::uint64_t generation = state->previewGeneration();
     state->rotateImageClockwise();
@@ -263,8 +263,8 @@ TEST_F(QuadCropStateTest, RotationDropsARunningPreview)
     // The turned photo shows at once.
     EXPECT_EQ(state->displayImage().size(), QSize(60, 80));
     m_workers.filters->openAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_workers.filters->finished() == 2; }, timeout));
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_workers.filters->finished() == 2; }, cropStateTimeoutMs));
+    quadCropStateSettle();
     // Only the preview of the turned photo lands.
     EXPECT_EQ(state->displayImage().text(QStringLiteral("source")), QString::number(state->rawImage().cacheKey()));
     EXPECT_EQ(state->displayImage().text(QStringLiteral("filter")), QStringLiteral("brighten"));
@@ -289,7 +289,7 @@ TEST_F(QuadCropStateTest, FourRotationsRestoreTheOutline)
 
 TEST_F(QuadCropStateTest, FullBoundsEndsSpineMarking)
 {
-    const auto state = open(ScanMode::rightPage, found);
+    const auto state = open(ScanMode::rightPage, quadCropStateFound);
     state->toggleSpineMarking();
     state->markSpine({ 0.55, 0.08 });
     const std::uint64_t revision = state->quadRevision();
@@ -308,7 +308,7 @@ TEST_F(QuadCropStateTest, CancelAndRetakeDropPreviews)
     c.onCancel = [&] { seen.push_back(raw->previewGeneration()); };
     c.onRetake = [&] { seen.push_back(raw->previewGeneration()); };
     QuadCropState withCallbacks(
-        QuadCropState::Opening::image(photo(), found, DocumentFilterMode::original, m_pageID, ScanMode::document), c,
+        QuadCropState::Opening::image(quadCropStatePhoto(), quadCropStateFound, DocumentFilterMode::original, m_pageID, ScanMode::document), c,
         m_workers.workers());
     raw = &withCallbacks;
     EXPECT_TRUE(withCallbacks.hasRetake());
@@ -320,8 +320,8 @@ TEST_F(QuadCropStateTest, CancelAndRetakeDropPreviews)
 TEST_F(QuadCropStateTest, DoneStartsOneFinalStepAndReturnsThePage)
 {
     m_workers.filters->openAll();
-    const auto state = open(ScanMode::leftPage, found, DocumentFilterMode::grayscale);
-    settle();
+    const auto state = open(ScanMode::leftPage, quadCropStateFound, DocumentFilterMode::grayscale);
+    quadCropStateSettle();
     state->toggleSpineMarking();
     EXPECT_FALSE(state->canFinish());
     state->applyCropAndFinish();
@@ -334,8 +334,8 @@ TEST_F(QuadCropStateTest, DoneStartsOneFinalStepAndReturnsThePage)
     state->applyCropAndFinish();
     state->applyCropAndFinish();
     EXPECT_TRUE(state->isApplyingCrop());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_calls.isEmpty(); }, timeout));
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_calls.isEmpty(); }, cropStateTimeoutMs));
+    quadCropStateSettle();
     EXPECT_EQ(*m_workers.corrections, 1);
     EXPECT_EQ(state->haptics().count(Haptic::medium), 1);
     EXPECT_EQ(m_calls, (QStringList { QStringLiteral("page"), QStringLiteral("image") }));
@@ -358,9 +358,9 @@ TEST_F(QuadCropStateTest, AFailedCorrectionKeepsTheEditorOpen)
 {
     m_workers.filters->openAll();
     *m_workers.correctionFails = true;
-    const auto state = open(ScanMode::document, found);
+    const auto state = open(ScanMode::document, quadCropStateFound);
     state->applyCropAndFinish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->isApplyingCrop(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->isApplyingCrop(); }, cropStateTimeoutMs));
     EXPECT_TRUE(m_calls.isEmpty());
     EXPECT_EQ(state->errorText(), ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
     EXPECT_EQ(state->haptics().count(Haptic::error), 1);
@@ -368,7 +368,7 @@ TEST_F(QuadCropStateTest, AFailedCorrectionKeepsTheEditorOpen)
     *m_workers.correctionFails = false;
     state->applyCropAndFinish();
     EXPECT_TRUE(state->errorText().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_calls.size() == 2; }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_calls.size() == 2; }, cropStateTimeoutMs));
 }
 
 TEST_F(QuadCropStateTest, SpineMarking)
@@ -423,8 +423,8 @@ TEST_F(QuadCropStateTest, SpineMarking)
 
 TEST_F(QuadCropStateTest, NoSpineOnATurnedPage)
 {
-    const ScannedDocumentPage page(m_pageID, photo(), BookPageCropGuide::suggestedQuad(ScanMode::leftPage),
-        DocumentFilterMode::original, photo({ 10, 10 }), ScanMode::leftPage, 1, false);
+    const ScannedDocumentPage page(m_pageID, quadCropStatePhoto(), BookPageCropGuide::suggestedQuad(ScanMode::leftPage),
+        DocumentFilterMode::original, quadCropStatePhoto({ 10, 10 }), ScanMode::leftPage, 1, false);
     QuadCropState state(QuadCropState::Opening::page(page, std::nullopt), callbacks(), m_workers.workers());
     EXPECT_FALSE(state.canMarkSpine());
     state.toggleSpineMarking();

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int timeout = 60'000;
+constexpr int cropViewTimeoutMs = 60'000;
 
 void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &at)
 {
@@ -37,7 +37,7 @@ void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &at)
 }
 
 template<typename Widget = QAbstractButton>
-Widget *child(QWidget *parent, const QString &name)
+Widget *quadCropViewChild(QWidget *parent, const QString &name)
 {
     auto *widget = parent->findChild<Widget *>(name);
     EXPECT_NE(widget, nullptr) << name.toStdString();
@@ -139,7 +139,7 @@ protected:
         m_host.show();
     }
 
-    void TearDown() override { QThreadPool::globalInstance()->waitForDone(timeout); }
+    void TearDown() override { QThreadPool::globalInstance()->waitForDone(cropViewTimeoutMs); }
 
     QWidget m_host;
     int m_calls = 0;
@@ -156,14 +156,14 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     QuadCropState &state = view->state();
     EXPECT_EQ(view->geometry(), m_host.rect());
     EXPECT_TRUE(state.isDetecting());
-    const auto *busy = child<QLabel>(view, QStringLiteral("scanner.crop.busy.text"));
+    const auto *busy = quadCropViewChild<QLabel>(view, QStringLiteral("scanner.crop.busy.text"));
     EXPECT_EQ(busy->text(), AppLocalization::string(QStringLiteral("scan.crop.detecting")));
-    EXPECT_TRUE(child<QWidget>(view, QStringLiteral("scanner.crop.busy"))->isVisible());
+    EXPECT_TRUE(quadCropViewChild<QWidget>(view, QStringLiteral("scanner.crop.busy"))->isVisible());
     EXPECT_EQ(view->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.retake")), nullptr);
-    EXPECT_FALSE(child(view, QStringLiteral("scanner.crop.spine.guide"))->isVisible());
+    EXPECT_FALSE(quadCropViewChild(view, QStringLiteral("scanner.crop.spine.guide"))->isVisible());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, timeout));
-    EXPECT_FALSE(child<QWidget>(view, QStringLiteral("scanner.crop.busy"))->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, cropViewTimeoutMs));
+    EXPECT_FALSE(quadCropViewChild<QWidget>(view, QStringLiteral("scanner.crop.busy"))->isVisible());
     const DocumentQuad &quad = state.quad();
     const std::array<QPointF, 4> truth = *photo.corners;
     const QPointF corners[] = { quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft };
@@ -188,11 +188,11 @@ TEST_F(QuadCropViewTest, DetectsDragsRotatesAndReturnsThePage)
     EXPECT_FALSE(canvas->magnifierCenter().has_value());
     EXPECT_EQ(state.haptics().count(HapticFeedback::Event::light), 2);
 
-    child(view, QStringLiteral("scanner.crop.rotate"))->click();
+    quadCropViewChild(view, QStringLiteral("scanner.crop.rotate"))->click();
     EXPECT_EQ(state.scanRotation(), 1);
-    child(view, QStringLiteral("scanner.crop.done"))->click();
+    quadCropViewChild(view, QStringLiteral("scanner.crop.done"))->click();
     EXPECT_EQ(busy->text(), AppLocalization::string(QStringLiteral("正在校正透视与优化画质...")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return returned.has_value(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return returned.has_value(); }, cropViewTimeoutMs));
     EXPECT_EQ(returned->id, id);
     EXPECT_EQ(returned->scanRotation, 1);
     EXPECT_EQ(returned->rawImage.size(), photo.image.size().transposed());
@@ -214,7 +214,7 @@ TEST_F(QuadCropViewTest, ClosingDuringDetectionCallsNothing)
     EXPECT_TRUE(view->state().isDetecting());
     EXPECT_NE(view->findChild<QAbstractButton *>(QStringLiteral("scanner.crop.retake")), nullptr);
     delete view;
-    QThreadPool::globalInstance()->waitForDone(timeout);
+    QThreadPool::globalInstance()->waitForDone(cropViewTimeoutMs);
     QCoreApplication::processEvents();
     EXPECT_EQ(m_calls, 0);
 }
@@ -227,12 +227,12 @@ TEST_F(QuadCropViewTest, MarksTheSpineWithTaps)
         [this](const ScannedDocumentPage &) { ++m_calls; }, nullptr, [this] { ++m_calls; }, &m_host);
     view->show();
     QuadCropState &state = view->state();
-    QAbstractButton *spine = child(view.get(), QStringLiteral("scanner.crop.spine.guide"));
+    QAbstractButton *spine = quadCropViewChild(view.get(), QStringLiteral("scanner.crop.spine.guide"));
     ASSERT_TRUE(spine->isVisible());
     spine->click();
     ASSERT_TRUE(state.isMarkingSpine());
-    EXPECT_FALSE(child(view.get(), QStringLiteral("scanner.crop.done"))->isEnabled());
-    const auto *hint = child<QLabel>(view.get(), QStringLiteral("scanner.crop.spine.hint"));
+    EXPECT_FALSE(quadCropViewChild(view.get(), QStringLiteral("scanner.crop.done"))->isEnabled());
+    const auto *hint = quadCropViewChild<QLabel>(view.get(), QStringLiteral("scanner.crop.spine.hint"));
     EXPECT_TRUE(hint->isVisible());
     EXPECT_EQ(hint->text(), AppLocalization::string(QStringLiteral("scan.crop.spine.top")));
 
@@ -246,7 +246,7 @@ TEST_F(QuadCropViewTest, MarksTheSpineWithTaps)
     ASSERT_TRUE(state.markedSpineTop().has_value());
     EXPECT_EQ(state.quad(), before);
     EXPECT_EQ(hint->text(), AppLocalization::string(QStringLiteral("scan.crop.spine.bottom")));
-    EXPECT_EQ(child<QWidget>(canvas, QStringLiteral("scanner.crop.spine.area"))->accessibleName(),
+    EXPECT_EQ(quadCropViewChild<QWidget>(canvas, QStringLiteral("scanner.crop.spine.area"))->accessibleName(),
         AppLocalization::string(QStringLiteral("scan.crop.spine.bottom")));
     const QPointF bottom = QuadCropGeometry::toCanvasPoint({ 0.47, 0.95 }, rect).toPoint();
     sendMouse(canvas, QEvent::MouseButtonPress, bottom);
@@ -254,9 +254,9 @@ TEST_F(QuadCropViewTest, MarksTheSpineWithTaps)
     EXPECT_FALSE(state.isMarkingSpine());
     EXPECT_NEAR(state.quad().bottomRight.y(), 0.95, 0.01);
     EXPECT_EQ(state.quad().topLeft, before.topLeft);
-    EXPECT_TRUE(child(view.get(), QStringLiteral("scanner.crop.done"))->isEnabled());
+    EXPECT_TRUE(quadCropViewChild(view.get(), QStringLiteral("scanner.crop.done"))->isEnabled());
 
-    child(view.get(), QStringLiteral("scanner.crop.rotate"))->click();
+    quadCropViewChild(view.get(), QStringLiteral("scanner.crop.rotate"))->click();
     EXPECT_FALSE(spine->isVisible());
     EXPECT_EQ(m_calls, 0);
 }
@@ -289,7 +289,7 @@ TEST_F(QuadCropViewTest, OpensOnTheLeftPageOfAnOpenBook)
         ScanMode::leftPage, [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
     view->show();
     QuadCropState &state = view->state();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, cropViewTimeoutMs));
     const DocumentQuad &quad = state.quad();
     const QPointF corners[] = { quad.topLeft, quad.topRight, quad.bottomRight, quad.bottomLeft };
     for (std::size_t i = 0; i < 4; ++i) {
@@ -305,7 +305,7 @@ TEST_F(QuadCropViewTest, HandlesAndButtonsAreNamedControlsAndArrowKeysMoveACorne
         ScanMode::document, [](const ScannedDocumentPage &) {}, nullptr, [] {}, &m_host);
     view->show();
     QuadCropState &state = view->state();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isDetecting(); }, cropViewTimeoutMs));
 
     // Every shown control reaches assistive tools as a named button (a toggle for the filters), the handles included.
     QStringList handles;
@@ -328,7 +328,7 @@ TEST_F(QuadCropViewTest, HandlesAndButtonsAreNamedControlsAndArrowKeysMoveACorne
     EXPECT_EQ(handles, corners);
 
     // A handle takes the focus by the keyboard, tells where its corner lies and moves with the arrows.
-    auto *handle = child<QAbstractButton>(view, QStringLiteral("scanner.crop.handle.topLeft"));
+    auto *handle = quadCropViewChild<QAbstractButton>(view, QStringLiteral("scanner.crop.handle.topLeft"));
     EXPECT_TRUE(handle->focusPolicy() & Qt::TabFocus);
     handle->setFocus(Qt::TabFocusReason);
     const QPointF before = state.quad().topLeft;

@@ -12,7 +12,7 @@
 namespace {
 
 // Left half red, right half blue.
-QImage halves(const QSize &size)
+QImage scannedDocumentPageHalves(const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::blue);
@@ -20,15 +20,15 @@ QImage halves(const QSize &size)
     return image;
 }
 
-bool reddish(QRgb pixel)
+bool scannedDocumentPageReddish(QRgb pixel)
 {
     return qRed(pixel) > 180 && qBlue(pixel) < 80;
 }
 
 ScannedDocumentPage pageWithRotation(int rotation)
 {
-    return { QUuid::createUuid(), halves({ 40, 20 }), DocumentQuad::fullImage(), DocumentFilterMode::original,
-        halves({ 40, 20 }), ScanMode::document, rotation, false };
+    return { QUuid::createUuid(), scannedDocumentPageHalves({ 40, 20 }), DocumentQuad::fullImage(), DocumentFilterMode::original,
+        scannedDocumentPageHalves({ 40, 20 }), ScanMode::document, rotation, false };
 }
 
 } // namespace
@@ -37,7 +37,7 @@ TEST(ScannedDocumentPageTest, ImageStoredTurnedBecomesAnUprightPage)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("turned.jpg"));
-    ASSERT_TRUE(halves({ 200, 100 }).save(path, "JPEG", 95));
+    ASSERT_TRUE(scannedDocumentPageHalves({ 200, 100 }).save(path, "JPEG", 95));
     std::optional<ImageMetadata> metadata = ImageMetadata::read(path);
     ASSERT_TRUE(metadata);
     ASSERT_TRUE(metadata->setValue(QStringLiteral("Exif.Image.Orientation"), QStringLiteral("6")));
@@ -50,8 +50,8 @@ TEST(ScannedDocumentPageTest, ImageStoredTurnedBecomesAnUprightPage)
     const ScannedDocumentPage page(stored, reader.transformation());
     ASSERT_EQ(page.rawImage.size(), QSize(100, 200));
     // The stored left half is the upright top half.
-    EXPECT_TRUE(reddish(page.rawImage.pixel(50, 20)));
-    EXPECT_FALSE(reddish(page.rawImage.pixel(50, 180)));
+    EXPECT_TRUE(scannedDocumentPageReddish(page.rawImage.pixel(50, 20)));
+    EXPECT_FALSE(scannedDocumentPageReddish(page.rawImage.pixel(50, 180)));
     EXPECT_EQ(page.rawImage.cacheKey(), page.processedImage.cacheKey());
     EXPECT_FALSE(page.id.isNull());
     EXPECT_EQ(page.quad, DocumentQuad::fullImage());
@@ -80,8 +80,8 @@ TEST(ScannedDocumentPageTest, RotationIsKeptWithinFourQuarterTurns)
 TEST(ScannedDocumentPageTest, FourTurnsRestoreThePage)
 {
     const DocumentQuad outline { { 0.1, 0.2 }, { 0.83, 0.15 }, { 0.9, 0.77 }, { 0.17, 0.91 } };
-    const ScannedDocumentPage first(QUuid::createUuid(), halves({ 40, 20 }), outline, DocumentFilterMode::grayscale,
-        halves({ 30, 20 }), ScanMode::leftPage, 0, true);
+    const ScannedDocumentPage first(QUuid::createUuid(), scannedDocumentPageHalves({ 40, 20 }), outline, DocumentFilterMode::grayscale,
+        scannedDocumentPageHalves({ 30, 20 }), ScanMode::leftPage, 0, true);
     ScannedDocumentPage page = first;
     for (int i = 0; i < 4; ++i)
         page = page.rotatedClockwise();
@@ -92,7 +92,7 @@ TEST(ScannedDocumentPageTest, FourTurnsRestoreThePage)
     EXPECT_EQ(page.scanMode, ScanMode::leftPage);
     EXPECT_TRUE(page.hasMarkup);
     EXPECT_EQ(page.rawImage.size(), QSize(40, 20));
-    EXPECT_TRUE(reddish(page.rawImage.pixel(5, 10)));
+    EXPECT_TRUE(scannedDocumentPageReddish(page.rawImage.pixel(5, 10)));
 }
 
 TEST(ScannedDocumentPageTest, TurningKeepsTheFilteredImageAsItIs)
@@ -101,7 +101,7 @@ TEST(ScannedDocumentPageTest, TurningKeepsTheFilteredImageAsItIs)
     QImage processed(30, 60, QImage::Format_RGB32);
     processed.fill(Qt::green);
     QPainter(&processed).fillRect(0, 0, 30, 10, Qt::magenta);
-    const ScannedDocumentPage page(QUuid::createUuid(), halves({ 60, 40 }), DocumentQuad::fullImage(),
+    const ScannedDocumentPage page(QUuid::createUuid(), scannedDocumentPageHalves({ 60, 40 }), DocumentQuad::fullImage(),
         DocumentFilterMode::blackAndWhite, processed, ScanMode::document, 0, false);
     const ScannedDocumentPage turned = page.rotatedClockwise();
     EXPECT_EQ(turned.filterMode, DocumentFilterMode::blackAndWhite);

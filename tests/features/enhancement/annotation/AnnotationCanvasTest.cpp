@@ -14,7 +14,7 @@ namespace {
 using Layer = AnnotationLayer;
 using Handle = AnnotationScrollView::Handle;
 
-void send(QWidget *target, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+void annotationCanvasSend(QWidget *target, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
@@ -54,16 +54,16 @@ protected:
     }
     void tap(QPointF viewportPoint)
     {
-        send(viewport(), QEvent::MouseButtonPress, viewportPoint);
-        send(viewport(), QEvent::MouseButtonRelease, viewportPoint);
+        annotationCanvasSend(viewport(), QEvent::MouseButtonPress, viewportPoint);
+        annotationCanvasSend(viewport(), QEvent::MouseButtonRelease, viewportPoint);
     }
     void drag(QPointF from, QPointF to, bool release = true)
     {
-        send(viewport(), QEvent::MouseButtonPress, from);
+        annotationCanvasSend(viewport(), QEvent::MouseButtonPress, from);
         for (int i = 1; i <= 4; ++i)
-            send(viewport(), QEvent::MouseMove, from + (to - from) * (i / 4.0));
+            annotationCanvasSend(viewport(), QEvent::MouseMove, from + (to - from) * (i / 4.0));
         if (release)
-            send(viewport(), QEvent::MouseButtonRelease, to);
+            annotationCanvasSend(viewport(), QEvent::MouseButtonRelease, to);
     }
 
     AnnotationScrollView m_canvas;
@@ -231,8 +231,8 @@ TEST_F(AnnotationCanvasTest, AWheelEndsTheDragOnceAndAZoomAloneSendsNoEnd)
     ASSERT_TRUE(m_canvas.isEditing());
     wheel(viewport(), at({150, 100}), QPoint(0, 120));
     EXPECT_EQ(ends, 1);
-    send(viewport(), QEvent::MouseMove, at({190, 110}));
-    send(viewport(), QEvent::MouseButtonRelease, at({190, 110}));
+    annotationCanvasSend(viewport(), QEvent::MouseMove, at({190, 110}));
+    annotationCanvasSend(viewport(), QEvent::MouseButtonRelease, at({190, 110}));
     EXPECT_EQ(ends, 1);
     wheel(viewport(), at({150, 100}), QPoint(0, 120), Qt::ControlModifier);
     EXPECT_GT(m_canvas.zoomScale(), 2);

@@ -13,13 +13,14 @@
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/annotation/ImageAnnotationService.h"
+#include "support/JpegMarkers.h"
 
 namespace {
 
 using Layer = AnnotationLayer;
-using Service = ImageAnnotationService;
+using AnnotationService = ImageAnnotationService;
 
-QImage filled(const QSize &size, const QColor &colour)
+QImage imageAnnotationServiceFilled(const QSize &size, const QColor &colour)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
@@ -36,31 +37,13 @@ QImage checkerboard(const QSize &size)
     return image;
 }
 
-QList<int> jpegMarkers(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    QList<int> markers;
-    qsizetype at = 2;
-    while (at + 4 <= bytes.size() && quint8(bytes[at]) == 0xFF) {
-        const int marker = quint8(bytes[at + 1]);
-        markers.append(marker);
-        if (marker == 0xDA)
-            break;
-        at += 2 + ((quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]));
-    }
-    return markers;
-}
-
 TEST(ImageAnnotationService, SizesFollowThePicture)
 {
-    EXPECT_DOUBLE_EQ(Service::mosaicBlockSize({900, 600}), 16);
-    EXPECT_NEAR(Service::mosaicBlockSize({4500, 3000}), 66.667, 0.001);
-    EXPECT_DOUBLE_EQ(Service::magnifierZoom(1), 1.2);
-    EXPECT_DOUBLE_EQ(Service::magnifierZoom(8), 5);
-    EXPECT_DOUBLE_EQ(Service::magnifierZoom(3), 3);
+    EXPECT_DOUBLE_EQ(AnnotationService::mosaicBlockSize({900, 600}), 16);
+    EXPECT_NEAR(AnnotationService::mosaicBlockSize({4500, 3000}), 66.667, 0.001);
+    EXPECT_DOUBLE_EQ(AnnotationService::magnifierZoom(1), 1.2);
+    EXPECT_DOUBLE_EQ(AnnotationService::magnifierZoom(8), 5);
+    EXPECT_DOUBLE_EQ(AnnotationService::magnifierZoom(3), 3);
     EXPECT_DOUBLE_EQ(Layer::arrowWidth(1400), 10);
     EXPECT_DOUBLE_EQ(Layer::arrowHeadLength(1400), 40);
     EXPECT_DOUBLE_EQ(Layer::arrowWidth(400), 5);
@@ -77,9 +60,9 @@ TEST(ImageAnnotationService, ArrowsAreDrawnAtTheirWidthWithBarbsOfTheirLength)
     };
     for (const Case c : {Case {1400, 10, 40}, Case {400, 5, 24}}) {
         SCOPED_TRACE(c.width);
-        const QImage white = filled({c.width, 300}, Qt::white);
+        const QImage white = imageAnnotationServiceFilled({c.width, 300}, Qt::white);
         // A horizontal arrow from a fifth to four fifths of the width, at mid-height.
-        const QImage drawn = Service::renderImage(white, {Layer::Arrow {{0.2, 0.5}, {0.8, 0.5}, Qt::black, 1}});
+        const QImage drawn = AnnotationService::renderImage(white, {Layer::Arrow {{0.2, 0.5}, {0.8, 0.5}, Qt::black, 1}});
         // The shaft's thickness: the column's total coverage, antialiased edges included.
         double coverage = 0;
         for (int y = 0; y < 300; ++y)
@@ -98,7 +81,7 @@ TEST(ImageAnnotationService, MosaicCellsAverageTheirPixelsInsideThePictureOnly)
 {
     const QImage board = checkerboard({900, 600});
     // Across the right edge: pixelated inside, nothing drawn outside.
-    const QImage drawn = Service::renderImage(board, {Layer::Mosaic {QRectF(0.5, 0.5, 0.8, 0.3)}});
+    const QImage drawn = AnnotationService::renderImage(board, {Layer::Mosaic {QRectF(0.5, 0.5, 0.8, 0.3)}});
     for (const QPoint p : {QPoint(500, 320), QPoint(700, 400), QPoint(899, 479)}) {
         const QColor c = drawn.pixelColor(p);
         EXPECT_NEAR(c.red(), 128, 12) << p.x() << "," << p.y();
@@ -109,12 +92,12 @@ TEST(ImageAnnotationService, MosaicCellsAverageTheirPixelsInsideThePictureOnly)
     EXPECT_EQ(drawn.pixel(500, 481), board.pixel(500, 481));
 
     // Wholly outside: nothing changes.
-    EXPECT_EQ(Service::renderImage(board, {Layer::Mosaic {QRectF(1.2, 0.1, 0.3, 0.3)}}), Service::renderImage(board, {}));
+    EXPECT_EQ(AnnotationService::renderImage(board, {Layer::Mosaic {QRectF(1.2, 0.1, 0.3, 0.3)}}), AnnotationService::renderImage(board, {}));
 
     // Smaller than a block: one cell, the mean of the whole area.
-    QImage halves = filled({900, 600}, Qt::black);
+    QImage halves = imageAnnotationServiceFilled({900, 600}, Qt::black);
     QPainter(&halves).fillRect(450, 0, 450, 600, Qt::white);
-    const QImage one = Service::renderImage(halves, {Layer::Mosaic {QRectF(440.0 / 900, 0.5, 20.0 / 900, 10.0 / 600)}});
+    const QImage one = AnnotationService::renderImage(halves, {Layer::Mosaic {QRectF(440.0 / 900, 0.5, 20.0 / 900, 10.0 / 600)}});
     EXPECT_EQ(one.pixel(441, 301), one.pixel(458, 308));
     EXPECT_NEAR(one.pixelColor(441, 301).red(), 128, 8);
 }
@@ -124,7 +107,7 @@ TEST(ImageAnnotationService, TurnedMosaicKeepsUprightCellsInATurnedOutline)
     const QImage board = checkerboard({900, 600});
     const Layer square = Layer::Mosaic {QRectF(0.4, 0.4, 200.0 / 900, 200.0 / 600)};
     const Layer turned = Layer::transformed(square, {{0, 0}, 1, M_PI / 4});
-    const QImage drawn = Service::renderImage(board, {turned});
+    const QImage drawn = AnnotationService::renderImage(board, {turned});
     const QPointF centre = square.pixelBounds({900, 600}).center();
     // The corner of the upright square lies outside the turned one: untouched.
     const QPoint corner = (centre + QPointF(-95, -95)).toPoint();
@@ -147,7 +130,7 @@ TEST(ImageAnnotationService, MagnifierShowsTheLayersBelowIt)
         Layer::Mosaic {QRectF(0.3, 0.3, 0.4, 0.4)},
         Layer::Magnifier {{0.5, 0.5}, 0.1, 3, Qt::red},
     };
-    const QImage drawn = Service::renderImage(board, layers);
+    const QImage drawn = AnnotationService::renderImage(board, layers);
     // Inside the loupe: enlarged mosaic cells, not the checkerboard.
     const QPoint centre(450, 300);
     for (const QPoint offset : {QPoint(0, 0), QPoint(10, 5), QPoint(-12, 8), QPoint(5, -15)}) {
@@ -161,8 +144,8 @@ TEST(ImageAnnotationService, MagnifierShowsTheLayersBelowIt)
 TEST(ImageAnnotationService, OnePointHighlightAndEmptyTextLeaveThePicture)
 {
     const QImage photo = ImageTestSupport::photoLike({200, 150}, 5).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    EXPECT_EQ(Service::renderImage(photo, {Layer::Highlight {{{0.5, 0.5}}, Qt::yellow, 1}}), photo);
-    EXPECT_EQ(Service::renderImage(photo, {Layer::Highlight {{}, Qt::yellow, 1}}), photo);
+    EXPECT_EQ(AnnotationService::renderImage(photo, {Layer::Highlight {{{0.5, 0.5}}, Qt::yellow, 1}}), photo);
+    EXPECT_EQ(AnnotationService::renderImage(photo, {Layer::Highlight {{}, Qt::yellow, 1}}), photo);
 }
 
 class ImageAnnotationExport : public ::testing::Test
@@ -174,7 +157,7 @@ protected:
         QDir(m_dir.path()).mkpath(QStringLiteral("out"));
     }
     QString outputs() const { return m_dir.filePath(QStringLiteral("out")); }
-    Service service() const { return Service(FileExportService(outputs())); }
+    AnnotationService service() const { return AnnotationService(FileExportService(outputs())); }
     QTemporaryDir m_dir;
 };
 

@@ -22,7 +22,7 @@ namespace {
 
 using Layer = AnnotationLayer;
 using Tool = ImageAnnotationTool;
-constexpr int kWait = 60000;
+constexpr int annotationStateWaitMs = 60000;
 
 class ImageAnnotationStateTest : public ::testing::Test
 {
@@ -37,7 +37,7 @@ protected:
     {
         m_state.reset();
         QThreadPool::globalInstance()->waitForDone();
-        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, kWait);
+        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, annotationStateWaitMs);
     }
     QString databasePath() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
     QString outputs() const { return m_dir.filePath(QStringLiteral("out")); }
@@ -73,13 +73,13 @@ protected:
     {
         QSignalSpy done(&state, &ImageAnnotationState::loadFinished);
         state.select(path);
-        ASSERT_TRUE(done.wait(kWait));
+        ASSERT_TRUE(done.wait(annotationStateWaitMs));
     }
     void exportAndWait(ImageAnnotationState &state)
     {
         QSignalSpy done(&state, &ImageAnnotationState::exportFinished);
         state.exportImage();
-        ASSERT_TRUE(done.wait(kWait));
+        ASSERT_TRUE(done.wait(annotationStateWaitMs));
     }
     const QList<Layer> &layers() const { return m_state->history().layers; }
 
@@ -96,14 +96,14 @@ TEST_F(ImageAnnotationStateTest, OpensOnNothingOrOnAFileDecodedOffTheGuiThread)
     ImageAnnotationState &opened = make(picture(QStringLiteral("in.jpg")));
     EXPECT_TRUE(opened.preview().isNull()) << "decoding has not come back yet";
     QSignalSpy done(&opened, &ImageAnnotationState::loadFinished);
-    ASSERT_TRUE(done.wait(kWait));
+    ASSERT_TRUE(done.wait(annotationStateWaitMs));
     EXPECT_EQ(opened.preview().size(), QSize(300, 200));
     EXPECT_EQ(opened.canvasMode(), AnnotationCanvasMode::add);
     EXPECT_TRUE(opened.history().layers.isEmpty());
 
     ImageAnnotationState &broken = make(notPicture());
     QSignalSpy failed(&broken, &ImageAnnotationState::loadFinished);
-    ASSERT_TRUE(failed.wait(kWait));
+    ASSERT_TRUE(failed.wait(annotationStateWaitMs));
     EXPECT_TRUE(broken.preview().isNull());
     EXPECT_FALSE(broken.error());
     EXPECT_TRUE(broken.inputURL());
@@ -123,7 +123,7 @@ TEST_F(ImageAnnotationStateTest, OnlyTheNewestPickAppliesAndEveryLoadKeepsTheScr
     state.select(picture(QStringLiteral("b.jpg"), {200, 300}));
     EXPECT_EQ(state.pendingInputLoads(), 2);
     EXPECT_TRUE(state.isLoading());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 2; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 2; }, annotationStateWaitMs));
     EXPECT_FALSE(state.isLoading());
     EXPECT_EQ(state.pendingInputLoads(), 0);
     EXPECT_FALSE(state.error());
@@ -138,7 +138,7 @@ TEST_F(ImageAnnotationStateTest, OnlyTheNewestPickAppliesAndEveryLoadKeepsTheScr
     state.select(std::nullopt);
     EXPECT_FALSE(state.isLoading());
     EXPECT_TRUE(state.isBusy());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.pendingInputLoads() == 0; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.pendingInputLoads() == 0; }, annotationStateWaitMs));
     EXPECT_EQ(state.preview().size(), QSize(200, 300));
 
     // The newest pick that is no picture keeps the earlier one.
@@ -347,7 +347,7 @@ TEST_F(ImageAnnotationStateTest, ExportsOnceRecordsAndKeepsAnEarlierResultOnFail
     QSignalSpy done(&state, &ImageAnnotationState::exportFinished);
     state.exportImage();
     state.exportImage();
-    ASSERT_TRUE(done.wait(kWait));
+    ASSERT_TRUE(done.wait(annotationStateWaitMs));
     ASSERT_TRUE(state.resultURL());
     EXPECT_EQ(ImageTestSupport::entriesIn(outputs()).size(), 1);
     EXPECT_EQ(QImage(*state.resultURL()).size(), QSize(100, 160));
@@ -387,8 +387,8 @@ TEST_F(ImageAnnotationStateTest, AnExportOutlivesItsScreen)
     const QString staging = state.stagingFolder();
     state.exportImage();
     m_state.reset();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 1; }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(staging); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 1; }, annotationStateWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(staging); }, annotationStateWaitMs));
 }
 
 } // namespace

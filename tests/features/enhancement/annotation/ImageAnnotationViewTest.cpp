@@ -21,15 +21,11 @@
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-constexpr int kWait = 60000;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
+constexpr int annotationViewWaitMs = 60000;
 
 class ImageAnnotationViewTest : public ::testing::Test
 {
@@ -44,7 +40,7 @@ protected:
     {
         m_view.reset();
         QThreadPool::globalInstance()->waitForDone();
-        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, kWait);
+        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, annotationViewWaitMs);
     }
     ImageAnnotationView &open(const std::optional<QString> &input = {})
     {
@@ -70,7 +66,7 @@ protected:
         PhotoPickerDialog::queueAnswer({path});
         QSignalSpy done(&m_view->state(), &ImageAnnotationState::loadFinished);
         m_view->choosePhoto();
-        ASSERT_TRUE(done.wait(kWait));
+        ASSERT_TRUE(done.wait(annotationViewWaitMs));
     }
 
     QTemporaryDir m_dir;
@@ -100,7 +96,7 @@ TEST_F(ImageAnnotationViewTest, AFileThatIsNoPictureShowsNoCanvasAndNoMessage)
     file.close();
     ImageAnnotationView &view = open(notes);
     QSignalSpy done(&view.state(), &ImageAnnotationState::loadFinished);
-    ASSERT_TRUE(done.wait(kWait));
+    ASSERT_TRUE(done.wait(annotationViewWaitMs));
     EXPECT_FALSE(shown(view.panel()));
     EXPECT_FALSE(view.errorView());
     EXPECT_EQ(find<PhotoPickerCard>(QStringLiteral("annotation-picker"))->titleText(), text("annotation.picker.replace"));
@@ -141,7 +137,7 @@ TEST_F(ImageAnnotationViewTest, ControlsFollowTheStateAndExportingDisablesTheEdi
     EXPECT_TRUE(cover->canvasSection()->isEnabled());
     EXPECT_FALSE(cover->toolPanel()->isEnabled());
     EXPECT_FALSE(cover->palette()->isEnabled());
-    ASSERT_TRUE(exported.wait(kWait));
+    ASSERT_TRUE(exported.wait(annotationViewWaitMs));
     EXPECT_TRUE(view.panel()->toolPanel()->isEnabled());
     EXPECT_TRUE(find(QStringLiteral("annotation-result")));
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kWait = 60000;
+constexpr int appIconGeneratorStateWaitMs = 60000;
 
 class AppIconGeneratorStateTest : public ::testing::Test
 {
@@ -48,7 +48,7 @@ protected:
     {
         m_view.reset();
         QThreadPool::globalInstance()->waitForDone();
-        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, kWait);
+        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, appIconGeneratorStateWaitMs);
     }
     AppIconGeneratorState &state() { return m_view->state(); }
     QString picture(const QString &name, const QSize &size, const char *format = "png")
@@ -61,7 +61,7 @@ protected:
     {
         QSignalSpy done(&state(), &AppIconGeneratorState::generationFinished);
         state().generateIcons();
-        ASSERT_TRUE(done.wait(kWait));
+        ASSERT_TRUE(done.wait(appIconGeneratorStateWaitMs));
     }
     bool shown(const char *name) const
     {

@@ -37,7 +37,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 60'000;
+constexpr int backgroundReplacementScreenTimeoutMs = 60'000;
 
 QString localized(const char *key)
 {
@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     }
     BackgroundReplacementState &state() const { return view->state(); }
-    void settle() const { ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, timeoutMs)); }
+    void settle() const { ASSERT_TRUE(QTest::qWaitFor([&] { return !state().isBusy(); }, backgroundReplacementScreenTimeoutMs)); }
 
     template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
     bool shown(const QString &name) const
@@ -105,7 +105,7 @@ protected:
                 return !state().isBusy()
                     && (state().inputPath() != input || state().backgroundPath() != background || state().error());
             },
-            timeoutMs));
+            backgroundReplacementScreenTimeoutMs));
     }
     QString resultTitle() const
     {
@@ -114,7 +114,7 @@ protected:
     }
     BackgroundLivePreview *preview() const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("background-replacement-live-preview")); }, timeoutMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown(QStringLiteral("background-replacement-live-preview")); }, backgroundReplacementScreenTimeoutMs));
         return child<BackgroundLivePreview>(QStringLiteral("background-replacement-live-preview"));
     }
 
@@ -252,7 +252,7 @@ TEST_F(BackgroundScreen, APreloadedCutoutAndThePhotoStyle)
     ASSERT_NO_FATAL_FAILURE(pick(QStringLiteral("background-photo-picker"), picture(QStringLiteral("green.png"), Qt::green)));
     EXPECT_EQ(child<QPushButton>(QStringLiteral("background-photo-picker"))->text(), localized("background-replacement.photo.change"));
     EXPECT_FALSE(child<PrimaryToolActionButton>(QStringLiteral("background-replacement-export"))->isActionDisabled());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview()->showsPlaceholder(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preview()->showsPlaceholder(); }, backgroundReplacementScreenTimeoutMs));
     EXPECT_EQ(preview()->grab().toImage().pixel(30, 3), qRgb(0, 255, 0));
 
     ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("background-replacement-export")));
@@ -323,9 +323,9 @@ TEST_F(BackgroundScreen, AnEmptyPhotoShowsTheErrorAndKeepsTheScreen)
     EXPECT_EQ(state().error()->kind(), ProcessingError::Kind::mediaNotAvailable);
     auto *error = view->findChild<ProcessingErrorView *>();
     ASSERT_TRUE(error);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return error->alert() != nullptr; }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error->alert() != nullptr; }, backgroundReplacementScreenTimeoutMs));
     error->alert()->reject();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().error(); }, timeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state().error(); }, backgroundReplacementScreenTimeoutMs));
     EXPECT_FALSE(state().inputPath());
     EXPECT_TRUE(shown(QStringLiteral("background-replacement-picker")));
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+constexpr int backgroundReplacementStateTimeoutMs = 60000;
 
 class BackgroundState : public ::testing::Test
 {
@@ -44,7 +44,7 @@ protected:
     }
     static void settle(const BackgroundReplacementState &state)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isBusy(); }, timeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isBusy(); }, backgroundReplacementStateTimeoutMs));
     }
     qsizetype rows() { return history->items().size(); }
 };

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int runTimeoutMs = 60'000;
+constexpr int collageScreenRunTimeoutMs = 60'000;
 
 class CollageScreen : public ::testing::Test
 {
@@ -66,14 +66,14 @@ protected:
     {
         state.load(paths);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isBusy() && state.shownPreview() == state.previewRequests(); },
-                                    runTimeoutMs));
+                                    collageScreenRunTimeoutMs));
     }
 
     void render()
     {
         state.render();
         ASSERT_TRUE(state.isProcessing());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, collageScreenRunTimeoutMs));
     }
 
     template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
@@ -110,7 +110,7 @@ TEST_F(CollageScreen, DefaultsLoadsAndTheLivePicture)
     const int requests = state.previewRequests();
     child<QAbstractButton>(QStringLiteral("collage-right-0"))->click();
     EXPECT_EQ(state.previewRequests(), requests + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.shownPreview() == state.previewRequests(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.shownPreview() == state.previewRequests(); }, collageScreenRunTimeoutMs));
     EXPECT_GT(qBlue(state.liveCollageImage()->pixel(270, 540)), 200);
     EXPECT_GT(qBlue(state.previews()[0].pixel(0, 0)) , 200);
 
@@ -148,7 +148,7 @@ TEST_F(CollageScreen, SettingsRedrawAndClearTheResultAndNoFolderIsMade)
     EXPECT_FALSE(state.resultPath());
     EXPECT_EQ(state.previewRequests(), requests + 1);
     EXPECT_EQ(spacing, child<QSlider>(QStringLiteral("collage-spacing")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return state.shownPreview() == state.previewRequests(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.shownPreview() == state.previewRequests(); }, collageScreenRunTimeoutMs));
     EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
 
     state.setTemplate(CollageTemplate::poster);
@@ -176,7 +176,7 @@ TEST_F(CollageScreen, TilesRunsAndRefusals)
     EXPECT_TRUE(ToolWaitHost::anyWaiting(view.get()));
     EXPECT_EQ(child<PrimaryToolActionButton>(QStringLiteral("collage-run"))->titleText(),
               AppLocalization::string(QStringLiteral("collage.processing")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, collageScreenRunTimeoutMs));
     ASSERT_TRUE(state.resultPath());
     ASSERT_NO_FATAL_FAILURE(render());
     EXPECT_EQ(history->items().size(), 2);

@@ -16,7 +16,7 @@ namespace {
 
 using Settings = CollageService::Settings;
 
-QImage filled(int width, int height, const QColor &colour)
+QImage collageServiceFilled(int width, int height, const QColor &colour)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
@@ -79,16 +79,16 @@ TEST(CollageGeometry, GridsAndCellsOnEveryCanvas)
 TEST(CollageDrawing, CanvasCornersAndCrops)
 {
     for (const CollageTemplate canvas : CollageTemplates::allCases())
-        EXPECT_EQ(CollageService::renderImage({filled(10, 10, Qt::red)}, {canvas, 12, 14, Qt::white}).size(),
+        EXPECT_EQ(CollageService::renderImage({collageServiceFilled(10, 10, Qt::red)}, {canvas, 12, 14, Qt::white}).size(),
                   CollageTemplates::canvasSize(canvas).toSize());
 
     // Five on the landscape canvas: the last cell of the second row is background.
-    const std::vector<QImage> five(5, filled(40, 40, Qt::green));
+    const std::vector<QImage> five(5, collageServiceFilled(40, 40, Qt::green));
     const QImage landscape = CollageService::renderImage(five, {CollageTemplate::landscape, 12, 14, Qt::magenta});
     EXPECT_TRUE(isGreen(landscape.pixel(12 + 396 + 192, 12 + 394 + 191)));
     EXPECT_EQ(landscape.pixel(12 + 2 * 396 + 192, 12 + 394 + 191), QColor(Qt::magenta).rgb());
 
-    const std::vector<QImage> one {filled(40, 40, Qt::green)};
+    const std::vector<QImage> one {collageServiceFilled(40, 40, Qt::green)};
     const QImage square = CollageService::renderImage(one, {CollageTemplate::square, 12, 0, Qt::white});
     EXPECT_TRUE(isGreen(square.pixel(12, 12)));
     EXPECT_EQ(CollageService::renderImage(one, {CollageTemplate::square, 12, -8, Qt::white}), square);
@@ -127,7 +127,7 @@ TEST_F(CollageRun, RefusalsNamesAndUprightPhotos)
         }
     }
     const QString picture = inputs.filePath(QStringLiteral("picture.png"));
-    ASSERT_TRUE(filled(30, 30, Qt::green).save(picture));
+    ASSERT_TRUE(collageServiceFilled(30, 30, Qt::green).save(picture));
     const QString text = inputs.filePath(QStringLiteral("note.png"));
     QFile note(text);
     ASSERT_TRUE(note.open(QIODevice::WriteOnly));
@@ -142,7 +142,7 @@ TEST_F(CollageRun, RefusalsNamesAndUprightPhotos)
     EXPECT_TRUE(written().isEmpty());
 
     // Stored a quarter turn back, with the turn in its EXIF data.
-    QImage marked = filled(60, 40, Qt::white);
+    QImage marked = collageServiceFilled(60, 40, Qt::white);
     QPainter(&marked).fillRect(0, 0, 30, 20, Qt::red);
     const QString turned = inputs.filePath(QStringLiteral("turned.jpg"));
     QImageWriter writer(turned, "jpeg");

@@ -15,29 +15,11 @@
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/gridslice/GridSliceService.h"
 #include "platform/image/ImageFormats.h"
+#include "support/JpegMarkers.h"
 
 namespace {
 
 using Kind = ProcessingError::Kind;
-
-// The markers of a JPEG's segments before its scan.
-QList<int> jpegMarkers(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    QList<int> markers;
-    qsizetype at = 2;
-    while (at + 4 <= bytes.size() && quint8(bytes[at]) == 0xFF) {
-        const int marker = quint8(bytes[at + 1]);
-        markers.append(marker);
-        if (marker == 0xDA)
-            break;
-        at += 2 + ((quint8(bytes[at + 2]) << 8) | quint8(bytes[at + 3]));
-    }
-    return markers;
-}
 
 class GridSliceServiceTest : public ::testing::Test
 {

@@ -26,15 +26,11 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-constexpr int kWait = 60000;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
+constexpr int gridSliceWaitMs = 60000;
 
 class GridSliceViewTest : public ::testing::Test
 {
@@ -60,7 +56,7 @@ protected:
         }
         m_view.reset();
         QThreadPool::globalInstance()->waitForDone();
-        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, kWait);
+        (void)QTest::qWaitFor([] { return DesktopActivityRegistry::shared().count() == 0; }, gridSliceWaitMs);
     }
 
     QString databasePath() const { return m_dir.filePath(QStringLiteral("history.sqlite")); }
@@ -82,13 +78,13 @@ protected:
         PhotoPickerDialog::queueAnswer(paths);
         QSignalSpy loaded(m_view.get(), &GridSliceView::loadFinished);
         m_view->choosePhoto();
-        ASSERT_TRUE(loaded.wait(kWait));
+        ASSERT_TRUE(loaded.wait(gridSliceWaitMs));
     }
     void run()
     {
         QSignalSpy done(m_view.get(), &GridSliceView::processFinished);
         find<QAbstractButton>(QStringLiteral("grid-slice-action"))->click();
-        ASSERT_TRUE(done.wait(kWait));
+        ASSERT_TRUE(done.wait(gridSliceWaitMs));
     }
     void chooseGrid(const char *name) { find<QPushButton>(QString::fromLatin1(name))->click(); }
     QList<ProcessedItem> recorded() const { return m_store->items(); }
@@ -257,8 +253,8 @@ TEST_F(GridSliceViewTest, RunOutlivesTheScreenAndStagedCopiesGoWithIt)
     m_view->process();
     ASSERT_TRUE(m_view->isProcessing());
     m_view.reset();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return recorded().size() == 9; }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(staging); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return recorded().size() == 9; }, gridSliceWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(staging); }, gridSliceWaitMs));
     EXPECT_EQ(ImageTestSupport::entriesIn(outputs()).size(), 9);
 }
 

@@ -24,7 +24,7 @@ using Model = ImageEnhancementViewModel;
 using Slider = Model::Slider;
 using Preset = ImageEnhancementPreset;
 
-constexpr int kWait = 20000;
+constexpr int enhancementModelWaitMs = 20000;
 
 // Records each preview render; can hold the next one until released, then fail it.
 struct RenderLog
@@ -55,7 +55,7 @@ struct RenderLog
 };
 
 // Lets every queued result reach the model.
-void settle()
+void imageEnhancementViewModelSettle()
 {
     QThreadPool::globalInstance()->waitForDone();
     for (int i = 0; i < 3; ++i)
@@ -100,21 +100,21 @@ protected:
     {
         QSignalSpy loaded(m_model.get(), &Model::loadFinished);
         m_model->load(path);
-        ASSERT_TRUE(loaded.wait(kWait));
+        ASSERT_TRUE(loaded.wait(enhancementModelWaitMs));
         waitForPreview();
     }
 
     void waitForPreview()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model->isPreviewPending(); }, kWait));
-        settle();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model->isPreviewPending(); }, enhancementModelWaitMs));
+        imageEnhancementViewModelSettle();
     }
 
     void export_()
     {
         QSignalSpy done(m_model.get(), &Model::processingChanged);
         m_model->enhance();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model->isProcessing(); }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model->isProcessing(); }, enhancementModelWaitMs));
     }
 
     RenderLog m_renders;
@@ -134,7 +134,7 @@ TEST_F(ImageEnhancementViewModelTest, ALoadShowsThePhotoAtOnceThenOneRenderAndTh
     QSignalSpy thumbnails(m_model.get(), &Model::presetThumbnailsChanged);
     m_model->load(source);
     EXPECT_EQ(m_model->pendingInputLoads(), 1);
-    ASSERT_TRUE(loaded.wait(kWait));
+    ASSERT_TRUE(loaded.wait(enhancementModelWaitMs));
     EXPECT_EQ(m_model->pendingInputLoads(), 0);
 
     const QFileInfo copy(m_model->inputURL());
@@ -154,7 +154,7 @@ TEST_F(ImageEnhancementViewModelTest, ALoadShowsThePhotoAtOnceThenOneRenderAndTh
     EXPECT_EQ(m_renders.count(), 0U);
     waitForPreview();
     EXPECT_EQ(m_renders.count(), 1U);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_model->presetThumbnails().size() == 11; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_model->presetThumbnails().size() == 11; }, enhancementModelWaitMs));
     EXPECT_EQ(m_model->presetThumbnails().value(Preset::film).size(), QSize(160, 120));
 }
 
@@ -175,16 +175,16 @@ TEST_F(ImageEnhancementViewModelTest, ARenderOvertakenByANewerRequestChangesNoth
     loadAndSettle(photo(QStringLiteral("pick.jpg"), Qt::red));
     m_renders.holdNext = true;
     m_model->setValue(Slider::brightness, 0.3F);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_renders.held.available() == 1; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_renders.held.available() == 1; }, enhancementModelWaitMs));
     m_renders.held.acquire();
 
     QSignalSpy previews(m_model.get(), &Model::adjustedPreviewChanged);
     m_model->setValue(Slider::brightness, 0.6F);
-    ASSERT_TRUE(previews.wait(kWait));
+    ASSERT_TRUE(previews.wait(enhancementModelWaitMs));
     const QImage newer = m_model->adjustedPreview();
     // The held render now fails; it was overtaken, so neither its error nor anything else lands.
     m_renders.release.release();
-    settle();
+    imageEnhancementViewModelSettle();
     EXPECT_EQ(previews.count(), 1);
     EXPECT_EQ(m_model->adjustedPreview(), newer);
     EXPECT_FALSE(m_model->error());
@@ -204,8 +204,8 @@ TEST_F(ImageEnhancementViewModelTest, ThumbnailsOfAnEarlierPhotoAreDropped)
     // The red photo's thumbnails are held while the blue photo loads.
     loadAndSettle(blue);
     m_thumbnailRelease.release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, kWait));
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, enhancementModelWaitMs));
+    imageEnhancementViewModelSettle();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_GT(shown.first().blue(), 200) << ImageTestSupport::describe(shown.first()).toStdString();
     EXPECT_LT(shown.first().red(), 60) << ImageTestSupport::describe(shown.first()).toStdString();
@@ -223,7 +223,7 @@ TEST_F(ImageEnhancementViewModelTest, AutomaticAdjustmentReplacesFiltersResetsSl
         m_model->applyAutoEnhance();
         EXPECT_TRUE(m_model->isProcessing());
         EXPECT_FALSE(m_model->isCompareLocked());
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model->isProcessing(); }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !m_model->isProcessing(); }, enhancementModelWaitMs));
         EXPECT_FALSE(m_model->selectedPreset()) << round;
         EXPECT_FALSE(m_model->automaticFilters().empty()) << round;
         ImageEnhancementSettings sliders = m_model->settings();
@@ -247,7 +247,7 @@ TEST_F(ImageEnhancementViewModelTest, AnUnfetchablePickKeepsEverything)
     ASSERT_FALSE(result.isEmpty());
     QSignalSpy loaded(m_model.get(), &Model::loadFinished);
     m_model->load(m_dir.filePath(QStringLiteral("gone.jpg")));
-    ASSERT_TRUE(loaded.wait(kWait));
+    ASSERT_TRUE(loaded.wait(enhancementModelWaitMs));
     ASSERT_TRUE(m_model->error());
     EXPECT_EQ(m_model->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
     EXPECT_EQ(m_model->inputURL(), input);
@@ -287,8 +287,8 @@ TEST_F(ImageEnhancementViewModelTest, ExportsAreRecordedOnceAndChangesClearTheRe
     const QString scratch = m_model->scratchFolder();
     m_model.reset();
     EXPECT_TRUE(QFileInfo::exists(scratch));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 3; }, kWait));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(scratch); }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 3; }, enhancementModelWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(scratch); }, enhancementModelWaitMs));
     EXPECT_EQ(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
@@ -301,7 +301,7 @@ TEST_F(ImageEnhancementViewModelTest, APhotoThatDoesNotDecodeLoadsWithoutPreview
     file.close();
     QSignalSpy loaded(m_model.get(), &Model::loadFinished);
     m_model->load(broken);
-    ASSERT_TRUE(loaded.wait(kWait));
+    ASSERT_TRUE(loaded.wait(enhancementModelWaitMs));
     EXPECT_FALSE(m_model->inputURL().isEmpty());
     EXPECT_TRUE(m_model->previewImage().isNull());
     EXPECT_TRUE(m_model->thumbnailBaseImage().isNull());

@@ -32,7 +32,7 @@ namespace {
 using Model = ImageEnhancementViewModel;
 using Slider = Model::Slider;
 using Preset = ImageEnhancementPreset;
-constexpr int kWait = 20000;
+constexpr int enhancementViewWaitMs = 20000;
 
 class ImageEnhancementViewTest : public ::testing::Test
 {
@@ -91,13 +91,13 @@ protected:
             ImageTestSupport::photoLike(size, 3), m_dir.filePath(QStringLiteral("pick-%1.jpg").arg(++m_photos)), "jpeg");
         QSignalSpy loaded(&model(), &Model::loadFinished);
         model().load(path);
-        ASSERT_TRUE(loaded.wait(kWait));
+        ASSERT_TRUE(loaded.wait(enhancementViewWaitMs));
         settle();
     }
 
     void settle()
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !model().isPreviewPending() && !model().isProcessing(); }, kWait));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !model().isPreviewPending() && !model().isProcessing(); }, enhancementViewWaitMs));
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -277,7 +277,7 @@ TEST_F(ImageEnhancementViewTest, TheScreenWaitsWhileAPhotoLoadsAndWhileExporting
     EXPECT_FALSE(host->content()->isEnabled());
     EXPECT_FALSE(host->overlay()->request().progress);
     EXPECT_FALSE(host->overlay()->request().showsCancelButton());
-    ASSERT_TRUE(loaded.wait(kWait));
+    ASSERT_TRUE(loaded.wait(enhancementViewWaitMs));
     settle();
     EXPECT_FALSE(host->isWaiting());
 
@@ -307,7 +307,7 @@ TEST_F(ImageEnhancementViewTest, ARenderArrivingAfterLeavingIsDropped)
     load();
     m_holdRender = true;
     model().setValue(Slider::brightness, 0.4F);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return m_held.available() == 1; }, kWait));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_held.available() == 1; }, enhancementViewWaitMs));
     m_held.acquire();
     const QImage before = model().adjustedPreview();
     m_view->hide();

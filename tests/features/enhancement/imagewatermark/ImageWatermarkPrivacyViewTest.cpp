@@ -21,15 +21,12 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ProcessingResultCardContent.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-constexpr int kWait = 20000;
+constexpr int imageWatermarkPrivacyViewWaitMs = 20000;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
 QString format(const char *key, qint64 n)
 {
     return AppLocalization::format(QString::fromLatin1(key), { n });
@@ -69,13 +66,13 @@ protected:
         PhotoPickerDialog::queueAnswer(paths);
         QSignalSpy loaded(&m_view->model(), &ImageWatermarkViewModel::loadFinished);
         m_view->choosePhotos();
-        ASSERT_TRUE(loaded.wait(kWait));
+        ASSERT_TRUE(loaded.wait(imageWatermarkPrivacyViewWaitMs));
     }
     void exportAndWait()
     {
         QSignalSpy done(&m_view->model(), &ImageWatermarkViewModel::exportFinished);
         find<QAbstractButton>(QStringLiteral("image-watermark-export"))->click();
-        ASSERT_TRUE(done.wait(kWait));
+        ASSERT_TRUE(done.wait(imageWatermarkPrivacyViewWaitMs));
     }
     QString actionTitle() const
     {
@@ -116,7 +113,7 @@ TEST_F(ImageWatermarkPrivacyViewTest, ThreeStagesWithTheirTitles)
     EXPECT_EQ(actionTitle(), text("image-watermark.export.processing"));
     EXPECT_FALSE(find(QStringLiteral("image-watermark-density-slider"))->isEnabled());
     EXPECT_FALSE(find(QStringLiteral("image-watermark-corner-center"))->isEnabled());
-    ASSERT_TRUE(done.wait(kWait));
+    ASSERT_TRUE(done.wait(imageWatermarkPrivacyViewWaitMs));
     EXPECT_FALSE(m_view->waitHost()->isWaiting());
     auto *card = m_view->findChild<ProcessingResultCard *>(QStringLiteral("image-watermark-result"));
     ASSERT_TRUE(card);

@@ -27,7 +27,7 @@ ImageWatermarkStyle style(const QString &content, ImageWatermarkCorner corner = 
     return s;
 }
 
-QImage plain(const QSize &size, QColor colour)
+QImage imageWatermarkServicePlain(const QSize &size, QColor colour)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(colour);
@@ -51,7 +51,7 @@ TEST(ImageWatermarkRenderer, BlankTextLeavesTheSourcePixels)
 
 TEST(ImageWatermarkRenderer, OutOfRangeValuesBehaveAsTheirBounds)
 {
-    const QImage source = working(plain(QSize(300, 200), QColor(90, 120, 150)));
+    const QImage source = working(imageWatermarkServicePlain(QSize(300, 200), QColor(90, 120, 150)));
     struct Case
     {
         ImageWatermarkStyle given;
@@ -135,7 +135,7 @@ TEST(ImageWatermarkRenderer, ChineseGridCoversTheWholeCanvas)
 {
     // The densest grid leaves no 300 px square free; the standard one none of 1000 px, so
     // the grid reaches every corner of the canvas.
-    const QImage source = working(plain(QSize(4000, 3000), Qt::black));
+    const QImage source = working(imageWatermarkServicePlain(QSize(4000, 3000), Qt::black));
     struct Case
     {
         double density;
@@ -152,7 +152,7 @@ TEST(ImageWatermarkRenderer, ChineseGridCoversTheWholeCanvas)
 TEST(ImageWatermarkRenderer, ShadowColourFollowsTheTextColour)
 {
     // On mid grey: a black shadow shows as darker pixels, a white one as lighter neutral pixels.
-    const QImage source = working(plain(QSize(240, 120), QColor(128, 128, 128)));
+    const QImage source = working(imageWatermarkServicePlain(QSize(240, 120), QColor(128, 128, 128)));
     struct Case
     {
         ImageWatermarkColor color;

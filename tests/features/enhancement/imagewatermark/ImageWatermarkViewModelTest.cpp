@@ -18,7 +18,7 @@
 namespace {
 
 using Model = ImageWatermarkViewModel;
-constexpr int kWait = 20000;
+constexpr int imageWatermarkViewModelWaitMs = 20000;
 
 class ImageWatermarkViewModelTest : public ::testing::Test
 {
@@ -58,14 +58,14 @@ protected:
     {
         QSignalSpy loaded(m_model.get(), &Model::loadFinished);
         m_model->load(paths);
-        ASSERT_TRUE(loaded.wait(kWait));
+        ASSERT_TRUE(loaded.wait(imageWatermarkViewModelWaitMs));
         settle();
     }
     void exportAndWait()
     {
         QSignalSpy done(m_model.get(), &Model::exportFinished);
         m_model->startExport();
-        ASSERT_TRUE(done.wait(kWait));
+        ASSERT_TRUE(done.wait(imageWatermarkViewModelWaitMs));
     }
     static void settle()
     {
@@ -207,7 +207,7 @@ TEST_F(ImageWatermarkViewModelTest, ScratchFolderGoesWithTheModelAndItsExport)
     QSignalSpy done(m_model.get(), &Model::exportFinished);
     m_model->startExport();
     m_model.reset();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 1; }, kWait));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_store->items().size() == 1; }, imageWatermarkViewModelWaitMs));
     settle();
     EXPECT_FALSE(QFileInfo::exists(folder));
     EXPECT_EQ(outputs().size(), 1);

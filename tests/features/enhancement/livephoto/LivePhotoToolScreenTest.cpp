@@ -26,15 +26,11 @@
 #include "support/RefusedHistory.h"
 #include "FileDigest.h"
 #include "support/TestClips.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-constexpr int runTimeoutMs = 60'000;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
+constexpr int livePhotoRunTimeoutMs = 60'000;
 
 
 QStringList liveFolderFiles()
@@ -93,14 +89,14 @@ protected:
         for (const QString &name : names)
             paths << library.filePath(name);
         view->load(paths);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, livePhotoRunTimeoutMs));
     }
 
     void exportAll()
     {
         view->exportAll();
         ASSERT_TRUE(view->isExporting());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isExporting(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isExporting(); }, livePhotoRunTimeoutMs));
     }
 
     template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
@@ -187,7 +183,7 @@ TEST_F(LivePhotoScreen, ConsentIsAskedOnceAndBusyDisablesTheScreen)
     view->load({library.filePath(QStringLiteral("a.jpg"))});
     EXPECT_TRUE(view->isBusy());
     EXPECT_TRUE(ToolWaitHost::anyWaiting(view.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, livePhotoRunTimeoutMs));
     EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);
     EXPECT_EQ(view->authorization(), PhotoLibraryAuthorization::Status::authorized);
     EXPECT_FALSE(shown(QStringLiteral("live-photo-authorization-hint")));

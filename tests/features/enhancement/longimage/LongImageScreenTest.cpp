@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int runTimeoutMs = 60'000;
+constexpr int longImageRunTimeoutMs = 60'000;
 using Choice = LongImageState::SeamChoice;
 using Mode = LongImageState::StitchMode;
 
@@ -70,14 +70,14 @@ protected:
     {
         state.load(paths);
         ASSERT_TRUE(state.isBusy());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isBusy(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isBusy(); }, longImageRunTimeoutMs));
     }
 
     void stitch()
     {
         state.stitch();
         ASSERT_TRUE(state.isProcessing());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, longImageRunTimeoutMs));
     }
 
     template <typename T = QWidget> T *child(const QString &name) const { return view->findChild<T *>(name); }
@@ -185,7 +185,7 @@ TEST_F(LongImageScreen, RunsRecordAndChangesClearTheResult)
     EXPECT_TRUE(ToolWaitHost::anyWaiting(view.get()));
     EXPECT_EQ(child<PrimaryToolActionButton>(QStringLiteral("long-image-run"))->titleText(),
               AppLocalization::string(QStringLiteral("long-image.processing")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isProcessing(); }, longImageRunTimeoutMs));
     ASSERT_TRUE(state.resultPath()) << (state.error() ? state.error()->what() : "");
     EXPECT_TRUE(QFileInfo(*state.resultPath()).fileName().startsWith(QStringLiteral("long-image-")));
     EXPECT_TRUE(shown(QStringLiteral("long-image-result")));
@@ -261,7 +261,7 @@ TEST_F(LongImageScreen, FollowUpsPushTheirScreensWithTheResult)
     };
     const auto back = [&] {
         // Back is refused while the pushed screen works on its input.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return stack->pop(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stack->pop(); }, longImageRunTimeoutMs));
         EXPECT_EQ(stack->depth(), 1);
         EXPECT_TRUE(screen->isVisibleTo(stack.get()));
         EXPECT_EQ(state.resultPath(), result);

@@ -98,7 +98,7 @@ struct FakePass
     }
 };
 
-FaceLandmarkDetector::Result found(std::vector<VisionFaceObservation> faces)
+FaceLandmarkDetector::Result portraitDetectionFound(std::vector<VisionFaceObservation> faces)
 {
     return { true, {}, std::move(faces) };
 }
@@ -112,7 +112,7 @@ VisionFaceObservation implausible(const QRectF &box)
 
 TEST(PortraitDetectionTest, WithoutValidationTheFirstFacesAreKeptEvenWhenImplausible)
 {
-    FakePass fake { found({ implausible(QRectF(0.1, 0.1, 0.3, 0.3)) }), found({ PortraitTestFaces::frontal() }), {} };
+    FakePass fake { portraitDetectionFound({ implausible(QRectF(0.1, 0.1, 0.3, 0.3)) }), portraitDetectionFound({ PortraitTestFaces::frontal() }), {} };
     const auto faces = Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), false, {}, fake.pass());
     ASSERT_EQ(faces.size(), 1U);
     EXPECT_FALSE(Service::landmarksArePlausible(faces.front()));
@@ -129,8 +129,8 @@ TEST(PortraitDetectionTest, OneImplausibleFaceRunsTheSecondPassWhoseCopiesComeFi
     // face whose overlap with `beside` is exactly 0.5 of the smaller box.
     const VisionFaceObservation again = PortraitTestFaces::frontal(QRectF(0.1875, 0.125, 0.25, 0.25));
     const VisionFaceObservation half = PortraitTestFaces::frontal(QRectF(0.625, 0.125, 0.25, 0.25));
-    FakePass fake { found({ kept, implausible(QRectF(0.5, 0.5, 0.2, 0.2)), beside }),
-        found({ again, withoutLandmarks, half }), {} };
+    FakePass fake { portraitDetectionFound({ kept, implausible(QRectF(0.5, 0.5, 0.2, 0.2)), beside }),
+        portraitDetectionFound({ again, withoutLandmarks, half }), {} };
     const auto faces = Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), true, {}, fake.pass());
     EXPECT_EQ(fake.calls, (std::vector<bool> { false, true }));
     ASSERT_EQ(faces.size(), 3U);
@@ -141,11 +141,11 @@ TEST(PortraitDetectionTest, OneImplausibleFaceRunsTheSecondPassWhoseCopiesComeFi
 
 TEST(PortraitDetectionTest, PlausibleFacesNeedNoSecondPassAndNoFaceRunsBoth)
 {
-    FakePass good { found({ PortraitTestFaces::frontal() }), found({}), {} };
+    FakePass good { portraitDetectionFound({ PortraitTestFaces::frontal() }), portraitDetectionFound({}), {} };
     EXPECT_EQ(Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), true, {}, good.pass()).size(), 1U);
     EXPECT_EQ(good.calls, std::vector<bool> { false });
     for (const bool validate : { false, true }) {
-        FakePass none { found({}), found({}), {} };
+        FakePass none { portraitDetectionFound({}), portraitDetectionFound({}), {} };
         EXPECT_TRUE(Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), validate, {}, none.pass()).empty());
         EXPECT_EQ(none.calls, (std::vector<bool> { false, true })) << validate;
     }
@@ -156,7 +156,7 @@ TEST(PortraitDetectionTest, DiagnosticsLinesAreExact)
     VisionFaceObservation odd = PortraitTestFaces::frontal(QRectF(0.5, 0.25, 0.25, 1));
     odd.landmarks->leftEye = std::vector<QPointF> { { 0.25, 0.5 }, { 1, 0 }, { 0.375, 0.625 } };
     odd.landmarks->rightEye.reset();
-    FakePass fake { found({ PortraitTestFaces::frontal(), odd }), { false, QStringLiteral("model missing"), {} }, {} };
+    FakePass fake { portraitDetectionFound({ PortraitTestFaces::frontal(), odd }), { false, QStringLiteral("model missing"), {} }, {} };
     QStringList lines;
     Service::detectFaceLandmarks(QImage(8, 8, QImage::Format_RGB32), true,
         [&lines](const QString &line) { lines << line; }, fake.pass());

@@ -15,7 +15,7 @@ namespace {
 
 using Service = PortraitRetouchService;
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double portraitRenderNotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // The fixture analysed once, as the studio does (strict skin).
 const PortraitMasks &fixtureMasks()
@@ -135,7 +135,7 @@ TEST(PortraitRetouchSettingsTest, StrengthsCountAboveTheThresholdOnly)
         { &PortraitRetouchSettings::smooth, 0.0041, true },
         { &PortraitRetouchSettings::backgroundBlur, 0.0041, true },
         { &PortraitRetouchSettings::smile, 0.0041, true },
-        { &PortraitRetouchSettings::lipTint, notANumber, false },
+        { &PortraitRetouchSettings::lipTint, portraitRenderNotANumber, false },
         { &PortraitRetouchSettings::atmosphere, 0, false },
     };
     for (const auto &c : cases) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-QImage portrait()
+QImage portraitZoomViewPortrait()
 {
     QImage image(400, 600, QImage::Format_RGB32);
     image.fill(QColor(200, 160, 140));
@@ -24,7 +24,7 @@ QImage portrait()
 
 struct Viewer
 {
-    explicit Viewer(const QImage &image = portrait())
+    explicit Viewer(const QImage &image = portraitZoomViewPortrait())
         : view(std::make_unique<PortraitEditableZoomScrollView>(image, QUuid::createUuid()))
     {
         view->onZoomScaleChanged = [this](double zoom) { zooms.push_back(zoom); };
@@ -57,7 +57,7 @@ TEST(PortraitZoomViewTest, FitsAndKeepsTheZoomUntilTheSizeChanges)
 
     // An empty image, or no size, changes nothing, not even the limits.
     for (const QSize size : { QSize(300, 300), QSize(0, 0) }) {
-        Viewer blank(size.isEmpty() ? portrait() : QImage());
+        Viewer blank(size.isEmpty() ? portraitZoomViewPortrait() : QImage());
         blank.view->resize(size);
         blank.view->show();
         blank.view->applyBaseLayout(true);
@@ -124,7 +124,7 @@ TEST(PortraitZoomViewTest, ComparePressesAndWhatEndsThem)
 
 TEST(PortraitZoomViewTest, TheRetouchViewHoldsOnlyTheZoomView)
 {
-    PortraitRetouchView view(portrait());
+    PortraitRetouchView view(portraitZoomViewPortrait());
     ASSERT_NE(view.zoomView(), nullptr);
     EXPECT_EQ(view.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }

@@ -26,7 +26,7 @@ PortraitRecipe skinAndShape()
     return recipe;
 }
 
-std::string failureOf(const QString &path, const FileExportService &exporter)
+std::string portraitBatchProcessingFailureOf(const QString &path, const FileExportService &exporter)
 {
     try {
         Batch::performPortrait(path, skinAndShape(), exporter, {}, {});
@@ -64,11 +64,11 @@ TEST(PortraitBatchProcessing, UndecodableAndFacelessPhotosFailWithTheirTexts)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a photo");
     file.close();
-    EXPECT_EQ(failureOf(broken, exporter), ProcessingError::unreadableFile(broken).errorDescription().toStdString());
+    EXPECT_EQ(portraitBatchProcessingFailureOf(broken, exporter), ProcessingError::unreadableFile(broken).errorDescription().toStdString());
 
     const QString landscape = dir.filePath(QStringLiteral("landscape.jpg"));
     ASSERT_TRUE(SyntheticFace::landscape(640, 400).save(landscape));
-    EXPECT_NE(failureOf(landscape, exporter), "no error");
+    EXPECT_NE(portraitBatchProcessingFailureOf(landscape, exporter), "no error");
     EXPECT_TRUE(QDir(exporter.directoryPath()).isEmpty());
 
     CancellationToken cancelled;

@@ -10,10 +10,10 @@ namespace {
 
 using C = PortraitControl;
 using S = PortraitSide;
-constexpr float notANumber = std::numeric_limits<float>::quiet_NaN();
-constexpr float infinity = std::numeric_limits<float>::infinity();
+constexpr float portraitFaceEditNotANumber = std::numeric_limits<float>::quiet_NaN();
+constexpr float portraitFaceEditInfinity = std::numeric_limits<float>::infinity();
 
-std::optional<float> entry(const PortraitFaceEdit::Values &values, C control)
+std::optional<float> portraitFaceEditEntry(const PortraitFaceEdit::Values &values, C control)
 {
     const auto found = values.find(control);
     return found == values.end() ? std::nullopt : std::optional<float>(found->second);
@@ -57,17 +57,17 @@ TEST(PortraitFaceEdit, SetClampsAndPlacesSides)
         { "above one", C::smooth, 2, S::both, 1 },
         { "below a one-way bound", C::smooth, -0.5F, S::both, 0 },
         { "two-way keeps negative", C::eyeSize, -0.5F, S::both, -0.5F },
-        { "NaN", C::eyeSize, notANumber, S::both, 0 },
-        { "infinity", C::smooth, infinity, S::both, 0 },
-        { "minus infinity", C::eyeSize, -infinity, S::both, 0 },
+        { "NaN", C::eyeSize, portraitFaceEditNotANumber, S::both, 0 },
+        { "infinity", C::smooth, portraitFaceEditInfinity, S::both, 0 },
+        { "minus infinity", C::eyeSize, -portraitFaceEditInfinity, S::both, 0 },
         { "unsided control on left", C::faceWidth, 0.3F, S::left, 0.3F },
     };
     for (const Case &c : cases) {
         PortraitFaceEdit edit;
         edit.leftValues[c.control] = 0.9F;
         edit.set(c.value, c.control, c.side);
-        EXPECT_EQ(entry(edit.values, c.control), c.stored) << c.name;
-        EXPECT_FALSE(entry(edit.leftValues, c.control)) << c.name;
+        EXPECT_EQ(portraitFaceEditEntry(edit.values, c.control), c.stored) << c.name;
+        EXPECT_FALSE(portraitFaceEditEntry(edit.leftValues, c.control)) << c.name;
     }
 }
 
@@ -75,16 +75,16 @@ TEST(PortraitFaceEdit, SideEntriesStayApartUntilBoth)
 {
     PortraitFaceEdit edit;
     edit.set(0.3F, C::eyeSize, S::left);
-    EXPECT_EQ(entry(edit.leftValues, C::eyeSize), 0.3F);
+    EXPECT_EQ(portraitFaceEditEntry(edit.leftValues, C::eyeSize), 0.3F);
     EXPECT_TRUE(edit.values.empty());
     EXPECT_TRUE(edit.rightValues.empty());
     edit.set(-0.2F, C::eyeSize, S::right);
     edit.set(0.1F, C::eyeSize, S::both);
-    EXPECT_EQ(entry(edit.values, C::eyeSize), 0.1F);
+    EXPECT_EQ(portraitFaceEditEntry(edit.values, C::eyeSize), 0.1F);
     EXPECT_TRUE(edit.leftValues.empty());
     EXPECT_TRUE(edit.rightValues.empty());
     edit.set(0, C::smooth, S::both);
-    EXPECT_EQ(entry(edit.values, C::smooth), 0.0F) << "a neutral value is an explicit entry";
+    EXPECT_EQ(portraitFaceEditEntry(edit.values, C::smooth), 0.0F) << "a neutral value is an explicit entry";
 }
 
 TEST(PortraitFaceEdit, RawValueReadsSidesAndClamps)
@@ -109,7 +109,7 @@ TEST(PortraitFaceEdit, RawValueReadsSidesAndClamps)
             0.4F },
         { "decoded 3", { { C::eyeSize, 3 } }, {}, {}, C::eyeSize, S::both, 1 },
         { "decoded -0.7 one-way", { { C::smooth, -0.7F } }, {}, {}, C::smooth, S::both, 0 },
-        { "stored NaN", {}, { { C::eyeSize, notANumber } }, {}, C::eyeSize, S::left, 0 },
+        { "stored NaN", {}, { { C::eyeSize, portraitFaceEditNotANumber } }, {}, C::eyeSize, S::left, 0 },
     };
     for (const Case &c : cases) {
         edit.values = c.values;
@@ -131,7 +131,7 @@ TEST(PortraitFaceEdit, ValueAppliesTheStrengthOfTheControlsClass)
     const Case cases[] = {
         { "skin 0", C::smooth, 0, 1, 1, 0 },
         { "skin 1.5 counts as 1", C::smooth, 1.5F, 1, 1, 0.5F },
-        { "skin NaN counts as 1", C::smooth, notANumber, 1, 1, 0.5F },
+        { "skin NaN counts as 1", C::smooth, portraitFaceEditNotANumber, 1, 1, 0.5F },
         { "skin -1 counts as 0", C::smooth, -1, 1, 1, 0 },
         { "shape half", C::eyeSize, 1, 0.5F, 1, 0.25F },
         { "makeup half", C::lipTint, 1, 1, 0.5F, 0.25F },
@@ -239,10 +239,10 @@ TEST(PortraitFaceEdit, ApplyingRecipeTakesStrengthsOfUnlockedClasses)
     PortraitFaceEdit eyeLocked = self;
     eyeLocked.locks = { C::eyeSize };
     const PortraitFaceEdit applied = eyeLocked.applyingRecipe(recipe);
-    EXPECT_EQ(entry(applied.values, C::eyeSize), 0.1F);
-    EXPECT_EQ(entry(applied.leftValues, C::eyeSize), 0.3F);
-    EXPECT_EQ(entry(applied.rightValues, C::eyeSize), -0.3F);
-    EXPECT_EQ(entry(applied.values, C::smooth), 0.5F);
+    EXPECT_EQ(portraitFaceEditEntry(applied.values, C::eyeSize), 0.1F);
+    EXPECT_EQ(portraitFaceEditEntry(applied.leftValues, C::eyeSize), 0.3F);
+    EXPECT_EQ(portraitFaceEditEntry(applied.rightValues, C::eyeSize), -0.3F);
+    EXPECT_EQ(portraitFaceEditEntry(applied.values, C::smooth), 0.5F);
 }
 
 TEST(PortraitEditDocument, HoldsAtMostFiveFacesAndTellsEffects)

@@ -24,14 +24,14 @@ namespace {
 constexpr int viewWidth = 600;
 constexpr int viewHeight = 400;
 
-QImage portrait()
+QImage portraitStudioCanvasPortrait()
 {
     QImage image(300, 300, QImage::Format_RGB32);
     image.fill(QColor(200, 150, 120));
     return image;
 }
 
-void mouse(QWidget *surface, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
+void portraitStudioCanvasMouse(QWidget *surface, QEvent::Type type, QPointF at, Qt::MouseButton button = Qt::LeftButton)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, at, surface->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-        m_canvas.image = portrait();
+        m_canvas.image = portraitStudioCanvasPortrait();
         m_canvas.referenceSize = QSizeF(300, 300);
         m_canvas.sessionID = QUuid::createUuid();
         m_canvas.onZoomSettled = [this](double scale) { m_settled << scale; };
@@ -71,11 +71,11 @@ protected:
     }
     void drag(const QList<QPointF> &path, bool release = true)
     {
-        mouse(surface(), QEvent::MouseButtonPress, path.first());
+        portraitStudioCanvasMouse(surface(), QEvent::MouseButtonPress, path.first());
         for (qsizetype i = 1; i < path.size(); ++i)
-            mouse(surface(), QEvent::MouseMove, path[i]);
+            portraitStudioCanvasMouse(surface(), QEvent::MouseMove, path[i]);
         if (release)
-            mouse(surface(), QEvent::MouseButtonRelease, path.last());
+            portraitStudioCanvasMouse(surface(), QEvent::MouseButtonRelease, path.last());
     }
     bool waitForRest() const
     {
@@ -97,7 +97,7 @@ protected:
     QList<QList<QPointF>> m_strokes;
 };
 
-PortraitProtectionStroke stroke(QList<QPointF> points, double radius, bool restores = false)
+PortraitProtectionStroke portraitStudioCanvasStroke(QList<QPointF> points, double radius, bool restores = false)
 {
     return { std::move(points), radius, restores };
 }
@@ -107,7 +107,7 @@ PortraitProtectionStroke stroke(QList<QPointF> points, double radius, bool resto
 TEST_F(PortraitStudioCanvasTest, FirstUpdateFitsAtZoomOneAndDrawsTheOverlay)
 {
     m_canvas.drawingEnabled = true;
-    m_canvas.strokes = { stroke({ QPointF(0.25, 0.5), QPointF(0.75, 0.5) }, 0.05) };
+    m_canvas.strokes = { portraitStudioCanvasStroke({ QPointF(0.25, 0.5), QPointF(0.75, 0.5) }, 0.05) };
     update();
     EXPECT_EQ(m_view->fittedSize(), QSizeF(400, 400));
     EXPECT_EQ(m_view->zoomScale(), 1);
@@ -222,8 +222,8 @@ TEST_F(PortraitStudioCanvasTest, DoubleClickTogglesZoomAboutThePoint)
         zoomNow(c.zoom, QPointF(0.5, 0.5));
         m_settled.clear();
         const QPointF point = at(0.4, 0.6);
-        mouse(surface(), QEvent::MouseButtonDblClick, point);
-        mouse(surface(), QEvent::MouseButtonRelease, point);
+        portraitStudioCanvasMouse(surface(), QEvent::MouseButtonDblClick, point);
+        portraitStudioCanvasMouse(surface(), QEvent::MouseButtonRelease, point);
         EXPECT_EQ(m_view->isZoomAnimating(), !c.drawing) << c.zoom;
         ASSERT_TRUE(waitForRest());
         EXPECT_EQ(m_view->zoomScale(), c.expected) << c.zoom << " " << c.drawing;
@@ -278,15 +278,15 @@ TEST_F(PortraitStudioCanvasTest, ClicksSendOnePointAndCutStrokesSendNothing)
 {
     m_canvas.drawingEnabled = true;
     update();
-    mouse(surface(), QEvent::MouseButtonPress, at(0.3, 0.7));
-    mouse(surface(), QEvent::MouseButtonRelease, at(0.3, 0.7));
+    portraitStudioCanvasMouse(surface(), QEvent::MouseButtonPress, at(0.3, 0.7));
+    portraitStudioCanvasMouse(surface(), QEvent::MouseButtonRelease, at(0.3, 0.7));
     ASSERT_EQ(m_strokes.size(), 1);
     EXPECT_NEAR(m_strokes[0].value(0).x(), 0.3, 1e-9);
     EXPECT_NEAR(m_strokes[0].value(0).y(), 0.7, 1e-9);
     EXPECT_EQ(m_strokes[0].size(), 1);
     EXPECT_TRUE(m_compares.isEmpty()) << "a click is no stroke";
-    mouse(surface(), QEvent::MouseButtonPress, at(-0.1, 0.7));
-    mouse(surface(), QEvent::MouseButtonRelease, at(-0.1, 0.7));
+    portraitStudioCanvasMouse(surface(), QEvent::MouseButtonPress, at(-0.1, 0.7));
+    portraitStudioCanvasMouse(surface(), QEvent::MouseButtonRelease, at(-0.1, 0.7));
     EXPECT_EQ(m_strokes.size(), 1) << "a click beside the picture";
 
     drag({ at(0.2, 0.2), at(0.3, 0.3), at(0.4, 0.4) }, false);
@@ -294,7 +294,7 @@ TEST_F(PortraitStudioCanvasTest, ClicksSendOnePointAndCutStrokesSendNothing)
     EXPECT_FALSE(m_view->activeStrokePath().isEmpty());
     QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
     QApplication::sendEvent(m_view, &focusOut);
-    mouse(surface(), QEvent::MouseButtonRelease, at(0.4, 0.4));
+    portraitStudioCanvasMouse(surface(), QEvent::MouseButtonRelease, at(0.4, 0.4));
     EXPECT_EQ(m_strokes.size(), 1) << "a stroke cut by focus loss";
     EXPECT_EQ(m_compares, QList<bool> { false });
     EXPECT_TRUE(m_view->activeStrokePath().isEmpty());
@@ -303,13 +303,13 @@ TEST_F(PortraitStudioCanvasTest, ClicksSendOnePointAndCutStrokesSendNothing)
 TEST_F(PortraitStudioCanvasTest, RestoringStrokeClearsEarlierOverlayPixels)
 {
     m_canvas.drawingEnabled = true;
-    const PortraitProtectionStroke protect = stroke({ QPointF(0.2, 0.5), QPointF(0.8, 0.5) }, 0.05);
+    const PortraitProtectionStroke protect = portraitStudioCanvasStroke({ QPointF(0.2, 0.5), QPointF(0.8, 0.5) }, 0.05);
     // The line covers y 180 to 220 of the 400-pixel overlay; the dot has a radius of 40 around (200, 200).
-    m_canvas.strokes = { protect, stroke({ QPointF(0.5, 0.5) }, 0.1) };
+    m_canvas.strokes = { protect, portraitStudioCanvasStroke({ QPointF(0.5, 0.5) }, 0.1) };
     update();
     EXPECT_NEAR(qAlpha(m_view->protectionImage().pixel(200, 230)), 97, 2) << "a one-point stroke is a filled circle";
     EXPECT_GT(qAlpha(m_view->protectionImage().pixel(200, 200)), 100) << "overlapping strokes build up";
-    m_canvas.strokes = { protect, stroke({ QPointF(0.5, 0.5) }, 0.1, true) };
+    m_canvas.strokes = { protect, portraitStudioCanvasStroke({ QPointF(0.5, 0.5) }, 0.1, true) };
     update();
     const QImage &overlay = m_view->protectionImage();
     for (const QPoint probe : { QPoint(200, 200), QPoint(200, 230), QPoint(225, 185) })
@@ -321,7 +321,7 @@ TEST_F(PortraitStudioCanvasTest, RestoringStrokeClearsEarlierOverlayPixels)
 TEST_F(PortraitStudioCanvasTest, BrushOffHidesTheOverlayButKeepsItCurrent)
 {
     update();
-    m_canvas.strokes = { stroke({ QPointF(0.5, 0.5) }, 0.1) };
+    m_canvas.strokes = { portraitStudioCanvasStroke({ QPointF(0.5, 0.5) }, 0.1) };
     update();
     EXPECT_FALSE(m_view->isProtectionVisible());
     EXPECT_GT(qAlpha(m_view->protectionImage().pixel(200, 200)), 0);

@@ -57,7 +57,7 @@ struct HeldWork
     }
 };
 
-PortraitStudioFace faceAt(int id, QRectF bounds, QSizeF reference)
+PortraitStudioFace portraitStudioControllerFaceAt(int id, QRectF bounds, QSizeF reference)
 {
     PortraitStudioFace face;
     face.id = id;
@@ -150,7 +150,7 @@ protected:
             analysis.referenceImage = QImage(200, 100, QImage::Format_RGBA8888_Premultiplied);
             analysis.referenceImage.fill(Qt::gray);
             for (int i = 0; i < count; ++i)
-                analysis.faces.push_back(faceAt(i, QRectF(0.1 + 0.5 * i, 0.2, m_faceWidth, 0.5), analysis.referenceSize));
+                analysis.faces.push_back(portraitStudioControllerFaceAt(i, QRectF(0.1 + 0.5 * i, 0.2, m_faceWidth, 0.5), analysis.referenceSize));
             if (name.contains(QLatin1String("+bg")))
                 analysis.foreground = ImageRecipe::constantMask(1);
             return analysis;

@@ -15,7 +15,7 @@ namespace {
 
 using C = PortraitControl;
 
-VisionFaceObservation faceAt(double x, double side, bool withLandmarks = true)
+VisionFaceObservation portraitStudioEngineFaceAt(double x, double side, bool withLandmarks = true)
 {
     VisionFaceObservation o = PortraitTestFaces::frontal(QRectF(x, 0.3, side, side));
     if (!withLandmarks)
@@ -23,7 +23,7 @@ VisionFaceObservation faceAt(double x, double side, bool withLandmarks = true)
     return o;
 }
 
-QImage filled(QSize size, QColor colour)
+QImage portraitStudioEngineFilled(QSize size, QColor colour)
 {
     QImage image(size, QImage::Format_RGBA8888_Premultiplied);
     image.fill(colour);
@@ -51,7 +51,7 @@ PortraitMasks wholeFaceMasks(double skin, double underEye)
     return masks;
 }
 
-PortraitStudioFace faceWith(PortraitStudioMetrics metrics, std::set<C> unavailable = {})
+PortraitStudioFace portraitStudioEngineFaceWith(PortraitStudioMetrics metrics, std::set<C> unavailable = {})
 {
     PortraitStudioFace face;
     face.metrics = metrics;
@@ -80,7 +80,7 @@ TEST(PortraitStudioEngine, ReferenceIsNeverEnlargedAndRoundsItsSides)
         { { 8001, 3 }, { 2048, 1 } },
     };
     for (const auto &[in, out] : cases) {
-        const QImage image = PortraitStudioEngine::resized(filled(in, Qt::red), 2048);
+        const QImage image = PortraitStudioEngine::resized(portraitStudioEngineFilled(in, Qt::red), 2048);
         EXPECT_EQ(image.size(), out);
         EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
         EXPECT_TRUE(image.colorSpace().isValid());
@@ -91,8 +91,8 @@ TEST(PortraitStudioEngine, ReferenceIsNeverEnlargedAndRoundsItsSides)
 TEST(PortraitStudioEngine, KeepsTheFiveLargestFacesWithLandmarksInStableOrder)
 {
     const std::vector<VisionFaceObservation> found {
-        faceAt(0.0, 0.10), faceAt(0.1, 0.12), faceAt(0.2, 0.30, false), faceAt(0.3, 0.12), faceAt(0.4, 0.08),
-        faceAt(0.5, 0.15), faceAt(0.6, 0.09),
+        portraitStudioEngineFaceAt(0.0, 0.10), portraitStudioEngineFaceAt(0.1, 0.12), portraitStudioEngineFaceAt(0.2, 0.30, false), portraitStudioEngineFaceAt(0.3, 0.12), portraitStudioEngineFaceAt(0.4, 0.08),
+        portraitStudioEngineFaceAt(0.5, 0.15), portraitStudioEngineFaceAt(0.6, 0.09),
     };
     const auto kept = PortraitStudioEngine::keptFaces(found);
     ASSERT_EQ(kept.size(), 5u);
@@ -110,8 +110,8 @@ TEST_F(PortraitStudioEngineTest, NoLandmarksAnywhereIsTheLandmarkError)
     for (const auto &[code, text] : languages) {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(code));
         try {
-            PortraitStudioEngine::analyze(filled({ 64, 64 }, Qt::gray),
-                [](const QImage &) { return std::vector { faceAt(0.3, 0.4, false) }; });
+            PortraitStudioEngine::analyze(portraitStudioEngineFilled({ 64, 64 }, Qt::gray),
+                [](const QImage &) { return std::vector { portraitStudioEngineFaceAt(0.3, 0.4, false) }; });
             ADD_FAILURE() << "no error";
         } catch (const ProcessingError &error) {
             EXPECT_EQ(error.kind(), ProcessingError::Kind::invalidOperation);
@@ -122,8 +122,8 @@ TEST_F(PortraitStudioEngineTest, NoLandmarksAnywhereIsTheLandmarkError)
 
 TEST(PortraitStudioEngine, MeasureReadsSkinSamples)
 {
-    const ImageRecipe grey = ImageRecipe::image(filled({ 200, 200 }, QColor(128, 128, 128)));
-    const ImageRecipe orange = ImageRecipe::image(filled({ 200, 200 }, QColor(200, 100, 0)));
+    const ImageRecipe grey = ImageRecipe::image(portraitStudioEngineFilled({ 200, 200 }, QColor(128, 128, 128)));
+    const ImageRecipe orange = ImageRecipe::image(portraitStudioEngineFilled({ 200, 200 }, QColor(200, 100, 0)));
     const double greyLuma = 128.0 / 255;
 
     // Every sample is skin and under-eye of the same colour: no difference, no texture.
@@ -153,7 +153,7 @@ TEST(PortraitStudioEngine, FewSkinSamplesKeepTheDefaultLuminanceButMeasureTheRes
     skin.fill(0);
     for (int x = 0; x < 10; ++x)
         skin.setPixel(x, 0, qRgb(255, 255, 255));
-    QImage photo = filled({ 96, 96 }, QColor(200, 100, 0));
+    QImage photo = portraitStudioEngineFilled({ 96, 96 }, QColor(200, 100, 0));
     for (int x = 0; x < 10; x += 2)
         photo.setPixelColor(x, 0, QColor(100, 50, 0));
     PortraitMasks masks = wholeFaceMasks(0, 0);
@@ -171,7 +171,7 @@ TEST(PortraitStudioEngine, FewSkinSamplesKeepTheDefaultLuminanceButMeasureTheRes
 
 TEST(PortraitStudioEngine, UnderEyeBrighterThanSkinCountsAsNone)
 {
-    QImage photo = filled({ 200, 200 }, QColor(90, 90, 90));
+    QImage photo = portraitStudioEngineFilled({ 200, 200 }, QColor(90, 90, 90));
     QPainter(&photo).fillRect(0, 0, 200, 100, QColor(220, 220, 220)); // top half: the under-eye area
     QImage under(200, 200, QImage::Format_Grayscale8);
     under.fill(0);
@@ -260,13 +260,13 @@ TEST(PortraitStudioEngine, RecommendedEditsFollowMetricsAndStyle)
         { PortraitStyle::clear, metrics(0, 0, 0, 0), C::teethWhiten, 0.4f },
     };
     for (const Case &c : cases)
-        EXPECT_NEAR(valueOf(PortraitStudioEngine::recommendedEdit(faceWith(c.metrics), c.style), c.control), c.expected, 1e-5)
+        EXPECT_NEAR(valueOf(PortraitStudioEngine::recommendedEdit(portraitStudioEngineFaceWith(c.metrics), c.style), c.control), c.expected, 1e-5)
             << PortraitStyles::rawValue(c.style).toStdString() << " " << PortraitControls::rawValue(c.control).toStdString();
-    EXPECT_EQ(PortraitStudioEngine::recommendedEdit(faceWith({}), PortraitStyle::vitality).lipShade, QStringLiteral("coral"));
+    EXPECT_EQ(PortraitStudioEngine::recommendedEdit(portraitStudioEngineFaceWith({}), PortraitStyle::vitality).lipShade, QStringLiteral("coral"));
 
     const std::set<C> skin { C::smooth, C::whiten, C::rosy, C::darkCircle, C::shine, C::contour };
     for (PortraitStyle style : PortraitStyles::allCases()) {
-        const PortraitFaceEdit edit = PortraitStudioEngine::recommendedEdit(faceWith(metrics(0.02f, 0.1f, 0.1f, 0.3f), skin), style);
+        const PortraitFaceEdit edit = PortraitStudioEngine::recommendedEdit(portraitStudioEngineFaceWith(metrics(0.02f, 0.1f, 0.1f, 0.3f), skin), style);
         for (C control : skin)
             EXPECT_EQ(valueOf(edit, control), 0);
         EXPECT_GT(valueOf(edit, C::eyeBrighten), 0);
@@ -274,7 +274,7 @@ TEST(PortraitStudioEngine, RecommendedEditsFollowMetricsAndStyle)
     }
 
     PortraitStudioAnalysis analysis;
-    analysis.faces = { faceWith(metrics(0, 0, 0, 0)), faceWith(metrics(0.05f, 0, 0, 0)), faceWith(metrics(0.02f, 0, 0, 0)) };
+    analysis.faces = { portraitStudioEngineFaceWith(metrics(0, 0, 0, 0)), portraitStudioEngineFaceWith(metrics(0.05f, 0, 0, 0)), portraitStudioEngineFaceWith(metrics(0.02f, 0, 0, 0)) };
     const auto edits = PortraitStudioEngine::recommendedEdits(analysis, PortraitStyle::natural);
     ASSERT_EQ(edits.size(), 3u);
     EXPECT_NEAR(valueOf(edits[0], C::smooth), 0.52f, 1e-5);
@@ -291,16 +291,16 @@ TEST(PortraitStudioEngine, GlobalAtmosphereLiftsOnlyDarkPhotos)
         return valueOf(PortraitStudioEngine::recommendedGlobal(analysis, style), C::atmosphere);
     };
     // 64 x 64 pictures, so the thumbnail holds their own pixels.
-    const QImage night = filled({ 64, 64 }, QColor(26, 26, 26)); // luma 0.102
+    const QImage night = portraitStudioEngineFilled({ 64, 64 }, QColor(26, 26, 26)); // luma 0.102
     EXPECT_NEAR(atmosphere(night), 0.2f, 1e-6);
     for (PortraitStyle style : PortraitStyles::allCases())
         EXPECT_EQ(atmosphere(night, style), atmosphere(night));
     // Exactly a quarter dark: nothing.
-    QImage quarter = filled({ 64, 64 }, QColor(51, 51, 51));
+    QImage quarter = portraitStudioEngineFilled({ 64, 64 }, QColor(51, 51, 51));
     QPainter(&quarter).fillRect(0, 0, 32, 32, Qt::black);
     EXPECT_EQ(atmosphere(quarter), 0);
     // Dark pixels, but a mean luma of 0.26 or more: nothing.
-    QImage split = filled({ 64, 64 }, Qt::white);
+    QImage split = portraitStudioEngineFilled({ 64, 64 }, Qt::white);
     QPainter(&split).fillRect(0, 0, 64, 40, Qt::black);
     EXPECT_EQ(atmosphere(split), 0);
 }

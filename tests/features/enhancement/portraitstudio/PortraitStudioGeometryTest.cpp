@@ -8,7 +8,7 @@ namespace {
 
 using Points = std::vector<QPointF>;
 
-Points ring(QPointF centre, double rx, double ry, int n)
+Points portraitStudioGeometryRing(QPointF centre, double rx, double ry, int n)
 {
     Points points;
     for (int i = 0; i < n; ++i) {
@@ -22,14 +22,14 @@ Points ring(QPointF centre, double rx, double ry, int n)
 VisionFaceLandmarks frontalLandmarks()
 {
     VisionFaceLandmarks m;
-    m.leftEye = ring({ 0.3, 0.62 }, 0.08, 0.03, 6);
-    m.rightEye = ring({ 0.7, 0.62 }, 0.08, 0.03, 6);
+    m.leftEye = portraitStudioGeometryRing({ 0.3, 0.62 }, 0.08, 0.03, 6);
+    m.rightEye = portraitStudioGeometryRing({ 0.7, 0.62 }, 0.08, 0.03, 6);
     m.leftEyebrow = Points { { 0.2, 0.72 }, { 0.3, 0.75 }, { 0.4, 0.73 } };
     m.rightEyebrow = Points { { 0.6, 0.73 }, { 0.7, 0.75 }, { 0.8, 0.72 } };
-    m.nose = ring({ 0.5, 0.42 }, 0.07, 0.1, 6);
+    m.nose = portraitStudioGeometryRing({ 0.5, 0.42 }, 0.07, 0.1, 6);
     m.noseCrest = Points { { 0.5, 0.55 }, { 0.5, 0.45 }, { 0.5, 0.35 } };
-    m.outerLips = ring({ 0.5, 0.22 }, 0.15, 0.05, 8);
-    m.innerLips = ring({ 0.5, 0.22 }, 0.1, 0.015, 6);
+    m.outerLips = portraitStudioGeometryRing({ 0.5, 0.22 }, 0.15, 0.05, 8);
+    m.innerLips = portraitStudioGeometryRing({ 0.5, 0.22 }, 0.1, 0.015, 6);
     Points jaw;
     for (int i = 0; i < 17; ++i) {
         const double a = M_PI * i / 16;
@@ -98,8 +98,8 @@ TEST(PortraitStudioGeometry, MirroredEyesStillPutLeftOnTheSmallerX)
 TEST(PortraitStudioGeometry, CloseEyeCentroidsGiveTheUprightFrame)
 {
     VisionFaceObservation o = observation();
-    o.landmarks->leftEye = ring({ 0.5, 0.62 }, 0.05, 0.02, 6);
-    o.landmarks->rightEye = ring({ 0.5, 0.6225 }, 0.05, 0.02, 6); // 1 pixel higher
+    o.landmarks->leftEye = portraitStudioGeometryRing({ 0.5, 0.62 }, 0.05, 0.02, 6);
+    o.landmarks->rightEye = portraitStudioGeometryRing({ 0.5, 0.6225 }, 0.05, 0.02, 6); // 1 pixel higher
     const PortraitStudioGeometry g(o, imageSize);
     EXPECT_EQ(g.axisX, QPointF(1, 0));
     EXPECT_EQ(g.axisY, QPointF(0, 1));
@@ -158,7 +158,7 @@ TEST(PortraitStudioGeometry, ConfidenceThresholdGatesEveryShapeControl)
 TEST(PortraitStudioGeometry, SymmetryAloneEvensUnequalEyes)
 {
     VisionFaceObservation o = observation();
-    o.landmarks->rightEye = ring({ 0.7, 0.62 }, 0.12, 0.05, 6);
+    o.landmarks->rightEye = portraitStudioGeometryRing({ 0.7, 0.62 }, 0.12, 0.05, 6);
     const PortraitStudioGeometry g(o, imageSize);
     const auto warps = g.warps(editWith(PortraitControl::symmetry, 1));
     ASSERT_FALSE(warps.empty());

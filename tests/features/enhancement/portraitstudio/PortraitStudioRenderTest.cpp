@@ -39,7 +39,7 @@ PortraitStudioGeometry geometryAt(QPointF centre, double width, double height)
     return g;
 }
 
-PortraitStudioFace faceWith(int id, const PortraitStudioGeometry &geometry)
+PortraitStudioFace portraitStudioRenderFaceWith(int id, const PortraitStudioGeometry &geometry)
 {
     PortraitStudioFace face;
     face.id = id;
@@ -50,7 +50,7 @@ PortraitStudioFace faceWith(int id, const PortraitStudioGeometry &geometry)
 // A face found by the hand-made observation in `box` (normalised, y up) of a `side` square.
 PortraitStudioFace drawnFace(int id, const QRectF &box, double side)
 {
-    return faceWith(id, PortraitStudioGeometry(PortraitTestFaces::frontal(box), QSizeF(side, side)));
+    return portraitStudioRenderFaceWith(id, PortraitStudioGeometry(PortraitTestFaces::frontal(box), QSizeF(side, side)));
 }
 
 PortraitStudioAnalysis analysisOf(QSizeF reference, std::vector<PortraitStudioFace> faces)
@@ -131,12 +131,12 @@ protected:
 TEST(PortraitStudioOwnership, OneFaceOwnsAllAndTwoFacesSplitThePhoto)
 {
     const QSizeF reference(400, 200);
-    const PortraitStudioFace single = faceWith(0, geometryAt({ 100, 100 }, 80, 100));
+    const PortraitStudioFace single = portraitStudioRenderFaceWith(0, geometryAt({ 100, 100 }, 80, 100));
     EXPECT_EQ(PortraitTestFaces::maskSum(Engine::ownershipMask(single, analysisOf(reference, { single })).renderMask(QRect(0, 0, 400, 200))),
         255L * 400 * 200);
 
-    const PortraitStudioFace left = faceWith(0, geometryAt({ 100, 100 }, 80, 100));
-    const PortraitStudioFace right = faceWith(1, geometryAt({ 300, 100 }, 80, 100));
+    const PortraitStudioFace left = portraitStudioRenderFaceWith(0, geometryAt({ 100, 100 }, 80, 100));
+    const PortraitStudioFace right = portraitStudioRenderFaceWith(1, geometryAt({ 300, 100 }, 80, 100));
     const PortraitStudioAnalysis two = analysisOf(reference, { left, right });
     const QImage leftMask = Engine::ownershipMask(left, two).renderMask(QRect(0, 0, 400, 200));
     const QImage rightMask = Engine::ownershipMask(right, two).renderMask(QRect(0, 0, 400, 200));
@@ -159,7 +159,7 @@ TEST(PortraitStudioOwnership, OneFaceOwnsAllAndTwoFacesSplitThePhoto)
 TEST(PortraitStudioField, ShiftsAreCappedGuardedAndKeptOffTheProtectedSubject)
 {
     const QSizeF reference(200, 200);
-    PortraitStudioFace face = faceWith(0, geometryAt({ 100, 100 }, 100, 120));
+    PortraitStudioFace face = portraitStudioRenderFaceWith(0, geometryAt({ 100, 100 }, 100, 120));
     PortraitStudioWarp push;
     push.center = { 100, 100 };
     push.radiusX = push.radiusY = 80;
@@ -229,7 +229,7 @@ TEST(PortraitStudioField, PixelsOutsideEveryWarpBoxStayExact)
 
 TEST_F(PortraitStudioRender, ProportionsAndEmptyDocuments)
 {
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(200, 100), { faceWith(0, geometryAt({ 50, 50 }, 40, 50)) });
+    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(200, 100), { portraitStudioRenderFaceWith(0, geometryAt({ 50, 50 }, 40, 50)) });
     PortraitEditDocument none = oneFace();
     none.protectionStrokes = { PortraitProtectionStroke { { QPointF(0.5, 0.5) }, 0.1, false } };
     const QImage base = pattern({ 200, 100 });
@@ -254,7 +254,7 @@ TEST_F(PortraitStudioRender, ProportionsAndEmptyDocuments)
 TEST_F(PortraitStudioRender, TinyGlobalValuesAndBlurWithoutSubjectChangeNothing)
 {
     const QImage base = pattern({ 120, 80 });
-    PortraitStudioAnalysis analysis = analysisOf(QSizeF(120, 80), { faceWith(0, geometryAt({ 60, 40 }, 40, 50)) });
+    PortraitStudioAnalysis analysis = analysisOf(QSizeF(120, 80), { portraitStudioRenderFaceWith(0, geometryAt({ 60, 40 }, 40, 50)) });
     const QImage untouched = base.convertToFormat(QImage::Format_RGBA8888);
     for (const auto &[control, value, withSubject, changes] : std::vector<std::tuple<C, float, bool, bool>> {
              { C::atmosphere, 0.0001f, false, false }, { C::backgroundBlur, 0.0001f, true, false },
@@ -339,7 +339,7 @@ TEST_F(PortraitStudioRender, EachFaceRetouchStopsAtTheOthersShareAndHalfSizeBase
 {
     const QSizeF reference(400, 200);
     PortraitStudioAnalysis analysis = analysisOf(reference,
-        { faceWith(0, geometryAt({ 110, 100 }, 100, 120)), faceWith(1, geometryAt({ 290, 100 }, 100, 120)) });
+        { portraitStudioRenderFaceWith(0, geometryAt({ 110, 100 }, 100, 120)), portraitStudioRenderFaceWith(1, geometryAt({ 290, 100 }, 100, 120)) });
     for (PortraitStudioFace &face : analysis.faces) {
         face.masks.extent = QRectF(QPointF(0, 0), reference);
         face.masks.faceWidth = 100;
@@ -471,7 +471,7 @@ TEST(PortraitStudioExport, SizesNamesOrientationAndInputUntouched)
     ASSERT_TRUE(metadata->writeTo(photo));
     const QByteArray before = sha256(photo);
 
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(200, 300), { faceWith(0, geometryAt({ 100, 150 }, 60, 70)) });
+    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(200, 300), { portraitStudioRenderFaceWith(0, geometryAt({ 100, 150 }, 60, 70)) });
     PortraitEditDocument document = oneFace();
     document.global.set(0.3f, C::atmosphere, PortraitSide::both);
     const QString first = exported(photo, analysis, document, exporter);
@@ -501,7 +501,7 @@ TEST(PortraitStudioExport, FailuresWriteNothing)
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("photo.png"));
     ASSERT_TRUE(pattern({ 200, 100 }).save(photo));
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(200, 100), { faceWith(0, geometryAt({ 50, 50 }, 40, 50)) });
+    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(200, 100), { portraitStudioRenderFaceWith(0, geometryAt({ 50, 50 }, 40, 50)) });
     PortraitEditDocument document = oneFace();
     document.global.set(0.3f, C::atmosphere, PortraitSide::both);
 
@@ -581,7 +581,7 @@ TEST(PortraitStudioExport, WideGamutPhotosComeOutInSRGB)
     ASSERT_TRUE(p3.save(photo));
     const QColor expected = QColorSpace(QColorSpace::DisplayP3).transformationToColorSpace(QColorSpace::SRgb).map(QColor(200, 90, 60));
 
-    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(64, 64), { faceWith(0, geometryAt({ 32, 32 }, 20, 20)) });
+    const PortraitStudioAnalysis analysis = analysisOf(QSizeF(64, 64), { portraitStudioRenderFaceWith(0, geometryAt({ 32, 32 }, 20, 20)) });
     const PortraitEditDocument document = oneFace();
     const FileExportService exporter(dir.filePath(QStringLiteral("out")));
     const QImage out(exported(photo, analysis, document, exporter));
@@ -640,7 +640,7 @@ TEST(PortraitStudioExport, ShapeDirectionsInTheExportedPhoto)
 TEST_F(PortraitStudioRender, RetouchDrawnOverItsMasksSupportOnlyMatchesTheWholePhoto)
 {
     const QSizeF reference(260, 200);
-    PortraitStudioAnalysis analysis = analysisOf(reference, { faceWith(0, geometryAt({ 120, 100 }, 100, 120)) });
+    PortraitStudioAnalysis analysis = analysisOf(reference, { portraitStudioRenderFaceWith(0, geometryAt({ 120, 100 }, 100, 120)) });
     PortraitMasks &masks = analysis.faces[0].masks;
     masks.extent = QRectF(QPointF(0, 0), reference);
     masks.faceWidth = 100;

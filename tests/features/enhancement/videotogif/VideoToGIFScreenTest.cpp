@@ -25,15 +25,11 @@
 #include "shared/components/ShareSheet.h"
 #include "support/RefusedHistory.h"
 #include "support/TestClips.h"
+#include "support/TestTexts.h"
 
 namespace {
 
-constexpr int runTimeoutMs = 60'000;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
+constexpr int gifRunTimeoutMs = 60'000;
 
 class VideoToGIFScreen : public ::testing::Test
 {
@@ -82,14 +78,14 @@ protected:
     {
         view->loadVideo(path);
         ASSERT_TRUE(view->isLoadingInput());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isBusy(); }, gifRunTimeoutMs));
     }
 
     void generate()
     {
         view->generateGIF();
         ASSERT_TRUE(view->isProcessing());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
     }
 
     void drop(const QList<QUrl> &urls)
@@ -200,7 +196,7 @@ TEST_F(VideoToGIFScreen, DropsTakeTheFirstLocalFileOnly)
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-drop-zone")));
 
     drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sourcePath() && !view->isBusy(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sourcePath() && !view->isBusy(); }, gifRunTimeoutMs));
     EXPECT_EQ(view->sourcePath(), first);
 }
 
@@ -208,7 +204,7 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
 {
     FileDialogs::queueFilesAnswer({clip(QStringLiteral("three.mov"), 45)});
     view->chooseFile();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sourcePath() && !view->isBusy(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->sourcePath() && !view->isBusy(); }, gifRunTimeoutMs));
     view->setTrimStart(1);
     ASSERT_GT(view->sourceDuration(), 0);
 
@@ -249,7 +245,7 @@ TEST_F(VideoToGIFScreen, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
     view->generateGIF();
     EXPECT_EQ(view->generateTitle(), AppLocalization::format(QStringLiteral("video-to-gif.generating"), {qint64(0)}));
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-progress")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
     EXPECT_EQ(view->generateTitle(), text("video-to-gif.generate"));
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-progress")));
     ASSERT_TRUE(view->exportResult()) << view->errorMessage().value_or(QString()).toStdString();
@@ -300,7 +296,7 @@ TEST_F(VideoToGIFScreen, TheTitleCarriesTheTruncatedPercentage)
         EXPECT_EQ(view->generateTitle(),
                   AppLocalization::format(QStringLiteral("video-to-gif.generating"), {qint64(percent)}));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
 }
 
 TEST_F(VideoToGIFScreen, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
@@ -324,7 +320,7 @@ TEST_F(VideoToGIFScreen, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
     view->generateGIF();
     EXPECT_FALSE(view->errorMessage());
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-error")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, runTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
     QFile::remove(first);
 
     ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));

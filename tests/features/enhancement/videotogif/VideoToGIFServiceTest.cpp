@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double videoToGIFServiceNotANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double endless = std::numeric_limits<double>::infinity();
 
 TEST(VideoToGIFOptions, ValidationFitsTheClipToTheVideo)
 {
@@ -72,8 +72,8 @@ TEST(VideoToGIFOptions, ValidationRefusesWhatCannotBeMadeValid)
         {"fps 0", {0, 1, 0, 640, 0}},        {"fps 31", {0, 1, 31, 640, 0}},
         {"maxPixel 119", {0, 1, 15, 119, 0}}, {"maxPixel 1921", {0, 1, 15, 1921, 0}},
         {"loop -1", {0, 1, 15, 640, -1}},     {"601 frames", {0, 20.01, 30, 640, 0}},
-        {"NaN start", {nan, 1, 15, 640, 0}},  {"infinite start", {infinity, 1, 15, 640, 0}},
-        {"NaN length", {0, nan, 15, 640, 0}}, {"infinite length", {0, -infinity, 15, 640, 0}},
+        {"NaN start", {videoToGIFServiceNotANumber, 1, 15, 640, 0}},  {"infinite start", {endless, 1, 15, 640, 0}},
+        {"NaN length", {0, videoToGIFServiceNotANumber, 15, 640, 0}}, {"infinite length", {0, -endless, 15, 640, 0}},
     };
     for (const Case &given : cases) {
         try {
