@@ -15,6 +15,11 @@ namespace AppLocalization {
 inline const QString languageSettingKey = QStringLiteral("app.language");
 
 QString string(const QString &key, const std::optional<QLocale> &locale = std::nullopt);
+// The same for a key written as a literal.
+inline QString string(const char *key)
+{
+    return string(QString::fromUtf8(key));
+}
 QString format(const QString &key, const QVariantList &arguments,
                const std::optional<QLocale> &locale = std::nullopt);
 

@@ -8,7 +8,7 @@ namespace ToolCategories {
 
 namespace {
 
-struct Row
+struct CategoryRow
 {
     ToolCategory category;
     const char16_t *rawValue;
@@ -17,7 +17,7 @@ struct Row
     const char *subtitleKey;
 };
 
-constexpr std::array<Row, 5> rows{{
+constexpr std::array<CategoryRow, 5> rows{{
     {ToolCategory::documents, u"文档处理", "documents", "category.documents", "category.documents.subtitle"},
     {ToolCategory::enhancement, u"图片工具", "enhancement", "category.enhancement.mac", "category.enhancement.subtitle"},
     {ToolCategory::organization, u"相册整理", "organization", "category.cleanup.mac", "category.cleanup.mac.subtitle"},
@@ -25,7 +25,7 @@ constexpr std::array<Row, 5> rows{{
     {ToolCategory::health, u"健康记录", "health", "category.health", "category.health.subtitle"},
 }};
 
-const Row &row(ToolCategory category)
+const CategoryRow &row(ToolCategory category)
 {
     return rows[static_cast<std::size_t>(category)];
 }
@@ -36,7 +36,7 @@ const QList<ToolCategory> &allCases()
 {
     static const QList<ToolCategory> cases = [] {
         QList<ToolCategory> list;
-        for (const Row &r : rows)
+        for (const CategoryRow &r : rows)
             list.append(r.category);
         return list;
     }();
@@ -50,7 +50,7 @@ QString rawValue(ToolCategory category)
 
 std::optional<ToolCategory> fromRawValue(const QString &rawValue)
 {
-    for (const Row &r : rows) {
+    for (const CategoryRow &r : rows) {
         if (rawValue == QStringView(r.rawValue))
             return r.category;
     }

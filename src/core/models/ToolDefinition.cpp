@@ -4,7 +4,7 @@
 
 namespace {
 
-struct Row
+struct ToolRow
 {
     const char *id;
     const char *symbol;
@@ -15,7 +15,7 @@ struct Row
     int index;
 };
 
-ToolDefinition make(const Row &row)
+ToolDefinition make(const ToolRow &row)
 {
     const QString id = QLatin1String(row.id);
     ToolDefinition tool;
@@ -39,7 +39,7 @@ constexpr auto E = ToolCategory::enhancement;
 constexpr auto O = ToolCategory::organization;
 constexpr auto C = ToolCategory::conversion;
 
-constexpr Row macRows[] = {
+constexpr ToolRow macRows[] = {
     {"scan-ocr", "doc.text.viewfinder", D, "ToolArtScanOCR", 1, 1, 0},
     {"scan-id", "person.text.rectangle", D, "ToolArtScanID", 1, 1, 0},
     {"scan-correct", "doc.viewfinder", D, "ToolArtScanCorrect", 1, 1, 0},
@@ -89,7 +89,7 @@ constexpr Row macRows[] = {
 };
 
 // Rows of the earlier catalogue that differ from, or are missing in, the current one.
-constexpr Row firstReleaseOnlyRows[] = {
+constexpr ToolRow firstReleaseOnlyRows[] = {
     {"live-photo", "livephoto", E, "ToolArtImageEditingSuite", 3, 2, 5},
     {"photo-library-overview", "photo.stack", O, "ToolArtLibraryFileSuite", 3, 3, 3},
     {"blur-photo-review", "photo.badge.magnifyingglass", O, "ToolArtAlbumReviewSuite", 2, 1, 0},
@@ -131,7 +131,7 @@ const QList<ToolDefinition> &ToolDefinition::macRelease()
 {
     static const QList<ToolDefinition> list = [] {
         QList<ToolDefinition> rows;
-        for (const Row &row : macRows)
+        for (const ToolRow &row : macRows)
             rows.append(make(row));
         return rows;
     }();
@@ -151,7 +151,7 @@ const QList<ToolDefinition> &ToolDefinition::firstRelease()
                 rows.append(row);
                 continue;
             }
-            for (const Row &only : firstReleaseOnlyRows) {
+            for (const ToolRow &only : firstReleaseOnlyRows) {
                 if (key == QLatin1String(only.id))
                     rows.append(make(only));
             }

@@ -13,12 +13,12 @@ namespace {
 
 const QStringList layoutLanguages { QStringLiteral("chi_sim"), QStringLiteral("eng") };
 
-double midX(const QRectF &box)
+double displayMidX(const QRectF &box)
 {
     return box.x() + box.width() / 2;
 }
 
-double midY(const QRectF &box)
+double displayMidY(const QRectF &box)
 {
     return box.y() + box.height() / 2;
 }
@@ -90,8 +90,8 @@ std::optional<Omron7124Display> Omron7124Display::locate(const std::vector<TextR
             return std::nullopt;
         found.push_back(entry->front());
     }
-    const double dx = midX(found[3]) - midX(found[1]);
-    const double dy = midY(found[3]) - midY(found[1]);
+    const double dx = displayMidX(found[3]) - displayMidX(found[1]);
+    const double dy = displayMidY(found[3]) - displayMidY(found[1]);
     ImageOrientation orientation;
     if (std::abs(dy) > 3 * std::abs(dx))
         orientation = dy < 0 ? ImageOrientation::Up : ImageOrientation::Down;
@@ -102,18 +102,18 @@ std::optional<Omron7124Display> Omron7124Display::locate(const std::vector<TextR
     for (QRectF &box : found)
         box = upright(box, orientation);
     const QRectF &model = found[0], &sys = found[1], &dia = found[2], &pulse = found[3];
-    const double g1 = midY(sys) - midY(dia);
-    const double g2 = midY(dia) - midY(pulse);
+    const double g1 = displayMidY(sys) - displayMidY(dia);
+    const double g2 = displayMidY(dia) - displayMidY(pulse);
     if (!(g1 > 0.035 && g2 > 0.035))
         return std::nullopt;
     const double ratio = g1 / g2;
     if (ratio < 0.65 || ratio > 1.55)
         return std::nullopt;
     for (const QRectF *label : { &sys, &dia, &pulse }) {
-        if (!(std::abs(midX(*label) - midX(sys)) < 0.5 * label->width()))
+        if (!(std::abs(displayMidX(*label) - displayMidX(sys)) < 0.5 * label->width()))
             return std::nullopt;
     }
-    if (!(midY(model) > midY(sys)) || !(midX(model) > maxX(sys)))
+    if (!(displayMidY(model) > displayMidY(sys)) || !(displayMidX(model) > maxX(sys)))
         return std::nullopt;
     return Omron7124Display { orientation, model, { sys, dia, pulse } };
 }
@@ -131,7 +131,7 @@ std::optional<std::vector<std::int64_t>> Omron7124Display::readings(const GrayIm
     const int x1 = int((maxX(model) + 0.12 * model.width()) * W);
     std::vector<double> ys;
     for (const QRectF &label : labels)
-        ys.push_back((1 - midY(label)) * H);
+        ys.push_back((1 - displayMidY(label)) * H);
     const double l = ys[0], m = ys[1], t = ys[2];
     const int top = int(l - 0.3 * (m - l));
     const int bottom = std::min(H, int(t + 0.46 * (t - m)));

@@ -21,7 +21,7 @@
 namespace {
 
 // Drawn pages waiting for their encoder take at most this much memory (one page always fits).
-constexpr qint64 maximumPendingBytes = qint64(256) << 20;
+constexpr qint64 maximumPendingCompressionBytes = qint64(256) << 20;
 
 } // namespace
 
@@ -249,7 +249,7 @@ PDFCompressionResult PDFCompressionService::compress(
                 throw ProcessingError(ProcessingError::Kind::invalidPDF);
             }
         };
-        OrderedWorkQueue<Page> encoder(OrderedWorkQueue<Page>::defaultWidth(), maximumPendingBytes, [&](Page &&page) {
+        OrderedWorkQueue<Page> encoder(OrderedWorkQueue<Page>::defaultWidth(), maximumPendingCompressionBytes, [&](Page &&page) {
             cancellation.throwIfCancelled();
             const Layout &layout = layouts[size_t(page.index)];
             // A JPEG that would not decode is drawn by Qt Pdf after all.

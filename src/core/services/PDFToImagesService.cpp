@@ -30,7 +30,7 @@ namespace {
 const QString workFolderPrefix = QStringLiteral("pdf2img-");
 
 // Drawn pages waiting to be encoded take at most this much memory (one page always fits).
-constexpr qint64 maximumPendingBytes = qint64(256) << 20;
+constexpr qint64 maximumPendingImageBytes = qint64(256) << 20;
 
 [[noreturn]] void throwUnableToWrite()
 {
@@ -156,7 +156,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             writeImage(PdfPageRenderer::onWhite(renderer->renderUnpapered(index, pixels)), path, format);
         };
         OrderedWorkQueue<Written> writer(
-            OrderedWorkQueue<Written>::defaultWidth(), maximumPendingBytes, [&](Written &&written) {
+            OrderedWorkQueue<Written>::defaultWidth(), maximumPendingImageBytes, [&](Written &&written) {
                 cancellation.throwIfCancelled();
                 if (written.undecodedIndex >= 0)
                     drawAndWrite(written.undecodedIndex, written.pixels, written.path);

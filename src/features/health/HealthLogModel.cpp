@@ -28,11 +28,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 QColor rgb(double red, double green, double blue)
 {
     return QColor::fromRgbF(float(red), float(green), float(blue));
@@ -608,12 +603,12 @@ void HealthLogModel::save()
             [self, entry] {
                 self->m_healthKit->save(entry, [self](bool written) {
                     if (self && !written)
-                        self->setBanner(localized("health.healthkit.writeFailed"));
+                        self->setBanner(AppLocalization::string("health.healthkit.writeFailed"));
                 });
             },
             Qt::QueuedConnection);
     }
-    m_banner = localized("health.saved");
+    m_banner = AppLocalization::string("health.saved");
     clearInputs();
     clearPhoto();
 }
@@ -657,7 +652,7 @@ void HealthLogModel::beginEdit(const HealthEntry &entry)
     } else if (const auto *weight = entry.payload.weight()) {
         m_weightText = editText(weight->kilograms);
     }
-    m_banner = localized("health.edit.started");
+    m_banner = AppLocalization::string("health.edit.started");
     emit changed();
     if (newEntry)
         emit editStarted();
@@ -674,7 +669,7 @@ void HealthLogModel::handleImport(const std::optional<QString> &path)
             if (data) {
                 const HealthStore::ImportSummary summary = m_store->importData(*data, name);
                 m_banner = m_store->lastError()
-                    ? localized("health.error.writeFailed")
+                    ? AppLocalization::string("health.error.writeFailed")
                     : importBanner(summary.added, summary.duplicated, summary.skipped);
                 emit changed();
             }
@@ -795,7 +790,7 @@ void HealthLogModel::importFromHealthKit()
         if (!self)
             return;
         if (!granted) {
-            self->setBanner(localized("health.healthkit.denied"));
+            self->setBanner(AppLocalization::string("health.healthkit.denied"));
             return;
         }
         self->m_healthKit->importRecent(30, self->now(), [self](const QList<HealthEntry> &entries) {
@@ -806,11 +801,11 @@ void HealthLogModel::importFromHealthKit()
                 self->setBanner(error);
                 return;
             }
-            QString message = localized("health.healthkit.imported") + QStringLiteral(": +") + QString::number(counts.added);
+            QString message = AppLocalization::string("health.healthkit.imported") + QStringLiteral(": +") + QString::number(counts.added);
             if (counts.duplicated > 0)
                 message += QStringLiteral(" \u00b7 ") + QString::number(counts.duplicated);
             message += QStringLiteral(" \u00b7 ")
-                + localized(self->m_healthKit->importHadError() ? "health.healthkit.readError" : "health.healthkit.readNote");
+                + AppLocalization::string(self->m_healthKit->importHadError() ? "health.healthkit.readError" : "health.healthkit.readNote");
             self->setBanner(message);
         });
     });
@@ -821,7 +816,7 @@ void HealthLogModel::authorizeHealthKit()
     QPointer<HealthLogModel> self(this);
     m_healthKit->requestAuthorization([self](bool granted) {
         if (self && !granted)
-            self->setBanner(localized("health.healthkit.denied"));
+            self->setBanner(AppLocalization::string("health.healthkit.denied"));
     });
 }
 
@@ -845,11 +840,11 @@ QString HealthLogModel::editText(double value)
 
 QString HealthLogModel::importBanner(int added, int duplicated, int skipped)
 {
-    QString text = localized("health.imported") + QStringLiteral(": +") + QString::number(added);
+    QString text = AppLocalization::string("health.imported") + QStringLiteral(": +") + QString::number(added);
     if (duplicated >= 1)
         text += QStringLiteral(" \u00b7 ") + QString::number(duplicated);
     if (skipped >= 1)
-        text += QStringLiteral(" \u00b7 ") + QString::number(skipped) + u' ' + localized("health.skipped");
+        text += QStringLiteral(" \u00b7 ") + QString::number(skipped) + u' ' + AppLocalization::string("health.skipped");
     return text;
 }
 

@@ -45,11 +45,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 QString colorName(const QColor &color)
 {
     return color.name(QColor::HexArgb);
@@ -188,7 +183,7 @@ HealthLogView::HealthLogView(HealthLogModel *model, QWidget *parent)
 {
     if (m_model->parent() == nullptr)
         m_model->setParent(this);
-    setWindowTitle(localized("health.title"));
+    setWindowTitle(AppLocalization::string("health.title"));
     HealthLogModel::removeEarlierExports();
 
     auto [content, outer] = ToolScreenCanvas::content(this, {}, 0, QStringLiteral("health-log-content"));
@@ -246,11 +241,11 @@ QWidget *HealthLogView::buildDisclaimer()
     icon->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle"), 14, titleColor, devicePixelRatioF()));
     titleRow->addWidget(icon);
     QLabel *title = plainLabel(card, 13, titleColor, QFont::DemiBold);
-    title->setText(localized("health.disclaimer.title"));
+    title->setText(AppLocalization::string("health.disclaimer.title"));
     titleRow->addWidget(title, 1);
     layout->addLayout(titleRow);
     QLabel *body = plainLabel(card, 12.5, rgb(0.48, 0.29, 0.11));
-    body->setText(localized("health.disclaimer.body"));
+    body->setText(AppLocalization::string("health.disclaimer.body"));
     layout->addWidget(body);
     return card;
 }
@@ -262,7 +257,7 @@ QWidget *HealthLogView::buildMetricPicker()
     for (const HealthMetric metric : HealthMetrics.allCases())
         titles << HealthLogModel::keyedText("health.metric.", HealthMetrics.rawValue(metric));
     m_metricGroup = segmentedPicker(QStringLiteral("health-metric"), titles, picker);
-    picker->setAccessibleName(localized("health.metric"));
+    picker->setAccessibleName(AppLocalization::string("health.metric"));
     onSegmentChosen(m_metricGroup, this, [this](int id) { m_model->setMetric(HealthMetric(id)); });
     return picker;
 }
@@ -329,7 +324,7 @@ QWidget *HealthLogView::buildSessionSelector()
         row->addWidget(label);
         return label;
     };
-    part(QFont::Normal)->setText(localized("health.session"));
+    part(QFont::Normal)->setText(AppLocalization::string("health.session"));
     m_sessionValue = part(QFont::DemiBold);
     m_sessionState = part(QFont::Normal);
     QLabel *chevron = part(QFont::Normal);
@@ -346,7 +341,7 @@ QWidget *HealthLogView::buildSessionSelector()
         }
         if (m_model->sessionTouched()) {
             menu->addSeparator();
-            connect(menu->addAction(localized("health.session.autoReset")), &QAction::triggered, this,
+            connect(menu->addAction(AppLocalization::string("health.session.autoReset")), &QAction::triggered, this,
                 [this] { m_model->resetSession(); });
         }
     });
@@ -363,7 +358,7 @@ QWidget *HealthLogView::buildScanBlock()
     m_photoPreview = new QLabel(m_scanHost);
     m_photoPreview->setObjectName(QStringLiteral("health.photo.preview"));
     m_photoPreview->setAlignment(Qt::AlignCenter);
-    m_photoPreview->setAccessibleName(localized("health.photo.preview"));
+    m_photoPreview->setAccessibleName(AppLocalization::string("health.photo.preview"));
     layout->addWidget(m_photoPreview);
 
     m_photoActions = new QWidget(m_scanHost);
@@ -374,7 +369,7 @@ QWidget *HealthLogView::buildScanBlock()
     const QString actionStyle = QStringLiteral("QToolButton, QPushButton { border: none; color: %1; font-weight: 600; }"
                                                "QToolButton::menu-indicator { image: none; }")
                                     .arg(colorName(HealthLogModel::accent()));
-    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), localized("scan.crop.rotate"), m_photoActions);
+    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), AppLocalization::string("scan.crop.rotate"), m_photoActions);
     rotate->setObjectName(QStringLiteral("health.photo.rotate"));
     rotate->setCursor(Qt::PointingHandCursor);
     rotate->setStyleSheet(actionStyle);
@@ -382,14 +377,14 @@ QWidget *HealthLogView::buildScanBlock()
     actions->addWidget(rotate);
     m_regionButton = new QToolButton(m_photoActions);
     m_regionButton->setObjectName(QStringLiteral("health.photo.region"));
-    m_regionButton->setText(localized("health.photo.selectRegion"));
+    m_regionButton->setText(AppLocalization::string("health.photo.selectRegion"));
     m_regionButton->setIcon(SystemSymbols::icon(QStringLiteral("crop")));
     m_regionButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_regionButton->setPopupMode(QToolButton::InstantPopup);
     m_regionButton->setCursor(Qt::PointingHandCursor);
     m_regionButton->setStyleSheet(actionStyle);
     auto *regions = new QMenu(m_regionButton);
-    connect(regions->addAction(localized("health.photo.screen")), &QAction::triggered, this,
+    connect(regions->addAction(AppLocalization::string("health.photo.screen")), &QAction::triggered, this,
         [this] { m_model->chooseRegion(std::nullopt); });
     for (const InputField field : { InputField::systolic, InputField::diastolic, InputField::pulse })
         connect(regions->addAction(HealthLogModel::keyedText("health.", InputFields.rawValue(field))), &QAction::triggered,
@@ -461,15 +456,15 @@ void HealthLogView::refreshScanBlock()
         m_shownPhoto = 0;
         m_photoPreview->clear();
     }
-    m_photoPicker->setText(localized(preview ? "health.photo.retake" : "health.photo.choose"));
+    m_photoPicker->setText(AppLocalization::string(preview ? "health.photo.retake" : "health.photo.choose"));
     const bool reading = m_model->recognitionRequest().has_value();
     m_photoSpinner->setVisible(reading);
     if (reading)
-        m_photoStatus->setText(localized("health.photo.recognizing"));
+        m_photoStatus->setText(AppLocalization::string("health.photo.recognizing"));
     else if (const auto key = m_model->ocrMessageKey())
         m_photoStatus->setText(HealthLogModel::keyedText("health.", *key));
     else
-        m_photoStatus->setText(localized("health.photo.manualHint"));
+        m_photoStatus->setText(AppLocalization::string("health.photo.manualHint"));
 
     // The crop editor covers the window while a crop is asked for.
     if (const auto &crop = m_model->photoCrop(); crop && !m_cropEditor) {
@@ -497,17 +492,17 @@ QWidget *HealthLogView::buildEntryCard()
     auto *pressureLayout = ToolScreenCanvas::section(m_pressureRow, 8);
     auto *pressureInputs = new QHBoxLayout;
     pressureInputs->setSpacing(10);
-    pressureInputs->addWidget(buildInput(InputField::systolic, localized("health.systolic"), QStringLiteral("mmHg"),
+    pressureInputs->addWidget(buildInput(InputField::systolic, AppLocalization::string("health.systolic"), QStringLiteral("mmHg"),
                                   QStringLiteral("120"), 22, true),
         1, Qt::AlignTop);
-    pressureInputs->addWidget(buildInput(InputField::diastolic, localized("health.diastolic"), QStringLiteral("mmHg"),
+    pressureInputs->addWidget(buildInput(InputField::diastolic, AppLocalization::string("health.diastolic"), QStringLiteral("mmHg"),
                                   QStringLiteral("80"), 22, true),
         1, Qt::AlignTop);
-    pressureInputs->addWidget(buildInput(InputField::pulse, localized("health.pulse"), localized("health.unit.pulse"),
-                                  localized("health.optional"), 15, true),
+    pressureInputs->addWidget(buildInput(InputField::pulse, AppLocalization::string("health.pulse"), AppLocalization::string("health.unit.pulse"),
+                                  AppLocalization::string("health.optional"), 15, true),
         1, Qt::AlignTop);
     pressureLayout->addLayout(pressureInputs);
-    m_nextButton = new QPushButton(localized("health.input.next"), m_pressureRow);
+    m_nextButton = new QPushButton(AppLocalization::string("health.input.next"), m_pressureRow);
     m_nextButton->setObjectName(QStringLiteral("health.keyboard.next"));
     m_nextButton->setFocusPolicy(Qt::NoFocus);
     m_nextButton->setCursor(Qt::PointingHandCursor);
@@ -520,28 +515,28 @@ QWidget *HealthLogView::buildEntryCard()
     auto *glucoseLayout = ToolScreenCanvas::section(m_glucoseRows, 14);
     auto *valueRow = new QHBoxLayout;
     valueRow->setSpacing(10);
-    valueRow->addWidget(buildInput(InputField::glucose, localized("health.glucose.value"), QStringLiteral("mmol/L"),
+    valueRow->addWidget(buildInput(InputField::glucose, AppLocalization::string("health.glucose.value"), QStringLiteral("mmol/L"),
                             QStringLiteral("5.6"), 22, true),
         1, Qt::AlignTop);
     auto *unitColumn = new QVBoxLayout;
     unitColumn->setSpacing(5);
-    unitColumn->addWidget(caption(localized("health.glucose.unit"), m_glucoseRows));
+    unitColumn->addWidget(caption(AppLocalization::string("health.glucose.unit"), m_glucoseRows));
     auto *unitPicker = new QWidget(m_glucoseRows);
     m_unitGroup = segmentedPicker(QStringLiteral("health-glucose-unit"),
         { QStringLiteral("mmol/L"), QStringLiteral("mg/dL") }, unitPicker);
-    unitPicker->setAccessibleName(localized("health.glucose.unit"));
+    unitPicker->setAccessibleName(AppLocalization::string("health.glucose.unit"));
     onSegmentChosen(m_unitGroup, this, [this](int id) { m_model->setGlucoseUnit(GlucoseUnit(id)); });
     unitColumn->addWidget(unitPicker);
     unitColumn->addStretch(1);
     valueRow->addLayout(unitColumn, 1);
     glucoseLayout->addLayout(valueRow);
-    glucoseLayout->addWidget(caption(localized("health.glucose.timing"), m_glucoseRows));
+    glucoseLayout->addWidget(caption(AppLocalization::string("health.glucose.timing"), m_glucoseRows));
     auto *timingPicker = new QWidget(m_glucoseRows);
     QStringList timings;
     for (const GlucoseTiming timing : GlucoseTimings.allCases())
         timings << HealthLogModel::keyedText("health.glucose.timing.", GlucoseTimings.rawValue(timing));
     m_timingGroup = segmentedPicker(QStringLiteral("health-glucose-timing"), timings, timingPicker);
-    timingPicker->setAccessibleName(localized("health.glucose.timing"));
+    timingPicker->setAccessibleName(AppLocalization::string("health.glucose.timing"));
     onSegmentChosen(m_timingGroup, this, [this](int id) { m_model->setGlucoseTiming(GlucoseTiming(id)); });
     glucoseLayout->addWidget(timingPicker);
     layout->addWidget(m_glucoseRows);
@@ -549,11 +544,11 @@ QWidget *HealthLogView::buildEntryCard()
     // Weight: one input and its unit.
     m_weightRow = new QWidget(m_entryCard);
     auto *weightLayout = ToolScreenCanvas::section(m_weightRow, 5);
-    weightLayout->addWidget(caption(localized("health.weight.value"), m_weightRow));
+    weightLayout->addWidget(caption(AppLocalization::string("health.weight.value"), m_weightRow));
     auto *weightInputRow = new QHBoxLayout;
     weightInputRow->setSpacing(8);
     QWidget *weightInput
-        = buildInput(InputField::weight, localized("health.weight.value"), QStringLiteral("kg"), QStringLiteral("65.0"), 22, false);
+        = buildInput(InputField::weight, AppLocalization::string("health.weight.value"), QStringLiteral("kg"), QStringLiteral("65.0"), 22, false);
     weightInput->setMaximumWidth(140);
     weightInputRow->addWidget(weightInput);
     QLabel *kilograms = plainLabel(m_weightRow, 13, AppTheme::mutedInk(), QFont::Medium);
@@ -567,10 +562,10 @@ QWidget *HealthLogView::buildEntryCard()
     // Time of the measurement.
     auto *timeColumn = new QVBoxLayout;
     timeColumn->setSpacing(5);
-    timeColumn->addWidget(caption(localized("health.time"), m_entryCard));
+    timeColumn->addWidget(caption(AppLocalization::string("health.time"), m_entryCard));
     m_time = new QDateTimeEdit(m_entryCard);
     m_time->setObjectName(QStringLiteral("health.time"));
-    m_time->setAccessibleName(localized("health.time"));
+    m_time->setAccessibleName(AppLocalization::string("health.time"));
     m_time->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     m_time->setCalendarPopup(true);
     m_time->setMinimumDateTime(QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
@@ -592,11 +587,11 @@ QWidget *HealthLogView::buildEntryCard()
     // Note.
     auto *noteColumn = new QVBoxLayout;
     noteColumn->setSpacing(5);
-    noteColumn->addWidget(caption(localized("health.note"), m_entryCard));
+    noteColumn->addWidget(caption(AppLocalization::string("health.note"), m_entryCard));
     m_note = new QLineEdit(m_entryCard);
     m_note->setObjectName(QStringLiteral("health.note"));
-    m_note->setAccessibleName(localized("health.note"));
-    m_note->setPlaceholderText(localized("health.note.placeholder"));
+    m_note->setAccessibleName(AppLocalization::string("health.note"));
+    m_note->setPlaceholderText(AppLocalization::string("health.note.placeholder"));
     m_note->setMinimumHeight(48);
     QColor outline = AppTheme::ink();
     outline.setAlphaF(0.1f);
@@ -617,16 +612,16 @@ QWidget *HealthLogView::buildEntryCard()
     auto *editLayout = new QHBoxLayout(m_editRow);
     editLayout->setContentsMargins(0, 0, 0, 0);
     QLabel *localOnly = plainLabel(m_editRow, 12, AppTheme::mutedInk());
-    localOnly->setText(localized("health.edit.localOnly"));
+    localOnly->setText(AppLocalization::string("health.edit.localOnly"));
     editLayout->addWidget(localOnly, 1);
-    auto *cancel = new QPushButton(localized("health.edit.cancel"), m_editRow);
+    auto *cancel = new QPushButton(AppLocalization::string("health.edit.cancel"), m_editRow);
     cancel->setObjectName(QStringLiteral("health.edit.cancel"));
     cancel->setCursor(Qt::PointingHandCursor);
     connect(cancel, &QPushButton::clicked, m_model, &HealthLogModel::cancelEdit);
     editLayout->addWidget(cancel);
     layout->addWidget(m_editRow);
 
-    m_save = new PrimaryToolActionButton(localized("health.save"), QStringLiteral("plus.circle.fill"),
+    m_save = new PrimaryToolActionButton(AppLocalization::string("health.save"), QStringLiteral("plus.circle.fill"),
         HealthLogModel::accent(), [this] { m_model->save(); }, m_entryCard);
     m_save->setObjectName(QStringLiteral("health.save"));
     layout->addWidget(m_save);
@@ -644,14 +639,14 @@ QWidget *HealthLogView::buildOverviewCard()
     auto *header = new QHBoxLayout;
     QLabel *title = plainLabel(card, 14, AppTheme::ink(), QFont::Bold);
     title->setWordWrap(false);
-    title->setText(localized("health.overview"));
+    title->setText(AppLocalization::string("health.overview"));
     header->addWidget(title);
     header->addStretch(1);
     auto *picker = new QWidget(card);
     m_rangeGroup = segmentedPicker(
-        QStringLiteral("health-range"), { localized("health.range.7"), localized("health.range.30") }, picker);
+        QStringLiteral("health-range"), { AppLocalization::string("health.range.7"), AppLocalization::string("health.range.30") }, picker);
     picker->setFixedWidth(190);
-    picker->setAccessibleName(localized("health.overview"));
+    picker->setAccessibleName(AppLocalization::string("health.overview"));
     onSegmentChosen(m_rangeGroup, this, [this](int id) { m_model->setRange(id == 0 ? 7 : 30); });
     header->addWidget(picker);
     layout->addLayout(header);
@@ -677,7 +672,7 @@ void HealthLogView::rebuildReview()
     QWidget *overviewHost = m_overviewSections->parentWidget();
     const HealthOverview overview = m_model->overview();
     if (overview.isEmpty) {
-        m_overviewSections->addWidget(emptyHint(localized("health.empty"), overviewHost));
+        m_overviewSections->addWidget(emptyHint(AppLocalization::string("health.empty"), overviewHost));
     } else {
         auto *gridHost = new QWidget(overviewHost);
         auto *grid = new QGridLayout(gridHost);
@@ -702,7 +697,7 @@ void HealthLogView::rebuildReview()
     auto *titleRow = new QHBoxLayout;
     QLabel *title = plainLabel(trendHost, 14, AppTheme::ink(), QFont::Bold);
     title->setWordWrap(false);
-    title->setText(localized("health.trend"));
+    title->setText(AppLocalization::string("health.trend"));
     titleRow->addWidget(title);
     titleRow->addStretch(1);
     QLabel *unit = plainLabel(trendHost, 11, AppTheme::mutedInk(), QFont::Medium);
@@ -718,8 +713,8 @@ void HealthLogView::rebuildReview()
     if (m_model->metric() == HealthMetric::bloodPressure) {
         auto *picker = new QWidget(trendHost);
         QButtonGroup *group = segmentedPicker(QStringLiteral("health.trend.metric"),
-            { localized("health.metric.bloodPressure"), localized("health.pulse") }, picker);
-        picker->setAccessibleName(localized("health.trend.metric"));
+            { AppLocalization::string("health.metric.bloodPressure"), AppLocalization::string("health.pulse") }, picker);
+        picker->setAccessibleName(AppLocalization::string("health.trend.metric"));
         check(group, m_model->showPulseTrend() ? 1 : 0);
         onSegmentChosen(group, this, [this](int id) { m_model->setShowPulseTrend(id == 1); });
         m_trendSections->addWidget(picker);
@@ -730,7 +725,7 @@ void HealthLogView::rebuildReview()
     if (trend.points.isEmpty()) {
         QLabel *empty = plainLabel(trendHost, 12.5, AppTheme::mutedInk());
         empty->setObjectName(QStringLiteral("health.trend.empty"));
-        empty->setText(localized("health.trend.empty"));
+        empty->setText(AppLocalization::string("health.trend.empty"));
         empty->setContentsMargins(0, 20, 0, 20);
         m_trendSections->addWidget(empty);
         return;
@@ -738,8 +733,8 @@ void HealthLogView::rebuildReview()
     auto *chart = new HealthMetricChart(trend.points, trend.showsSecondary, trend.minimumSpan,
         HealthReview::primaryColor(), HealthReview::secondaryColor(), QMarginsF(34, 12, 8, 22), trendHost);
     chart->setObjectName(QStringLiteral("health.trend.chart"));
-    chart->setAccessibleName(localized("health.trend"));
-    chart->setAccessibleDescription(QString::number(trend.points.size()) + u' ' + localized("health.count"));
+    chart->setAccessibleName(AppLocalization::string("health.trend"));
+    chart->setAccessibleDescription(QString::number(trend.points.size()) + u' ' + AppLocalization::string("health.count"));
     m_trendSections->addWidget(chart);
     auto *legendHost = new QWidget(trendHost);
     auto *legend = new QHBoxLayout(legendHost);
@@ -787,7 +782,7 @@ QWidget *HealthLogView::buildGlucoseFilter(QWidget *parent)
     row->setSpacing(6);
     const std::optional<GlucoseTiming> timing = m_model->glucoseTrendTiming();
     const QString name = timing ? HealthLogModel::keyedText("health.glucose.timing.", GlucoseTimings.rawValue(*timing))
-                                : localized("health.trend.all");
+                                : AppLocalization::string("health.trend.all");
     QLabel *label = plainLabel(filter, 12, AppTheme::ink(), QFont::DemiBold);
     label->setWordWrap(false);
     label->setText(name);
@@ -800,7 +795,7 @@ QWidget *HealthLogView::buildGlucoseFilter(QWidget *parent)
     filter->setFixedSize(row->sizeHint());
     filter->setAccessibleName(name);
     auto *menu = new QMenu(filter);
-    connect(menu->addAction(localized("health.trend.all")), &QAction::triggered, this,
+    connect(menu->addAction(AppLocalization::string("health.trend.all")), &QAction::triggered, this,
         [this] { m_model->setGlucoseTrendTiming(std::nullopt); });
     for (const GlucoseTiming each : GlucoseTimings.allCases())
         connect(menu->addAction(HealthLogModel::keyedText("health.glucose.timing.", GlucoseTimings.rawValue(each))),
@@ -812,7 +807,7 @@ QWidget *HealthLogView::buildGlucoseFilter(QWidget *parent)
 // A secondary button of the data card: full width on the canvas colour, red when destructive.
 QPushButton *HealthLogView::secondaryButton(const QString &name, const char *title, bool destructive, QWidget *parent)
 {
-    auto *button = new QPushButton(localized(title), parent);
+    auto *button = new QPushButton(AppLocalization::string(title), parent);
     button->setObjectName(name);
     button->setCursor(Qt::PointingHandCursor);
     button->setFont(ComponentFont::sized(12.5, QFont::DemiBold));
@@ -833,14 +828,14 @@ QWidget *HealthLogView::buildDataCard()
     QVBoxLayout *layout = nullptr;
     QWidget *card = cardFrame(QStringLiteral("health-data"), 12, &layout, nullptr);
     QLabel *title = plainLabel(card, 14, AppTheme::ink(), QFont::Bold);
-    title->setText(localized("health.data"));
+    title->setText(AppLocalization::string("health.data"));
     layout->addWidget(title);
 
     // The system health store, while there is one.
     m_healthKitBlock = new QWidget(card);
     auto *block = ToolScreenCanvas::section(m_healthKitBlock, 8);
     QLabel *blockTitle = plainLabel(m_healthKitBlock, 12.5, AppTheme::ink(), QFont::DemiBold);
-    blockTitle->setText(localized("health.healthkit.title"));
+    blockTitle->setText(AppLocalization::string("health.healthkit.title"));
     block->addWidget(blockTitle);
     auto *blockButtons = new QHBoxLayout;
     blockButtons->setSpacing(8);
@@ -854,16 +849,16 @@ QWidget *HealthLogView::buildDataCard()
     block->addLayout(blockButtons);
     auto *syncRow = new QHBoxLayout;
     QLabel *syncLabel = plainLabel(m_healthKitBlock, 12.5, AppTheme::ink());
-    syncLabel->setText(localized("health.healthkit.syncToggle"));
+    syncLabel->setText(AppLocalization::string("health.healthkit.syncToggle"));
     syncRow->addWidget(syncLabel, 1);
     m_syncSwitch = new ToggleSwitch(HealthLogModel::accent(), m_healthKitBlock);
     m_syncSwitch->setObjectName(QStringLiteral("health.healthkit.syncToggle"));
-    m_syncSwitch->setAccessibleName(localized("health.healthkit.syncToggle"));
+    m_syncSwitch->setAccessibleName(AppLocalization::string("health.healthkit.syncToggle"));
     connect(m_syncSwitch, &ToggleSwitch::clicked, m_model, &HealthLogModel::setSyncToHealthKit);
     syncRow->addWidget(m_syncSwitch);
     block->addLayout(syncRow);
     QLabel *blockNote = plainLabel(m_healthKitBlock, 11, AppTheme::mutedInk());
-    blockNote->setText(localized("health.healthkit.note"));
+    blockNote->setText(AppLocalization::string("health.healthkit.note"));
     block->addWidget(blockNote);
     auto *divider = new QFrame(m_healthKitBlock);
     divider->setFrameShape(QFrame::HLine);
@@ -904,7 +899,7 @@ QWidget *HealthLogView::buildDataCard()
     connect(m_sample, &QPushButton::clicked, m_model, &HealthLogModel::loadSampleData);
     layout->addWidget(m_sample);
     QLabel *backup = plainLabel(card, 11.5, AppTheme::mutedInk());
-    backup->setText(localized("health.backup"));
+    backup->setText(AppLocalization::string("health.backup"));
     layout->addWidget(backup);
     m_storeError = plainLabel(card, 11.5, SystemColors::red());
     m_storeError->setObjectName(QStringLiteral("health.data.error"));
@@ -917,8 +912,8 @@ void HealthLogView::chooseImport()
 {
     m_model->setShowImporter(true);
     FileDialogs::FilesRequest request;
-    request.title = localized("health.import");
-    request.nameFilter = localized("health.import.filter") + QStringLiteral(" (*.json *.csv *.txt)");
+    request.title = AppLocalization::string("health.import");
+    request.nameFilter = AppLocalization::string("health.import.filter") + QStringLiteral(" (*.json *.csv *.txt)");
     request.objectName = QStringLiteral("health-import-dialog");
     FileDialogs::chooseFile(
         this, request,
@@ -944,7 +939,7 @@ QWidget *HealthLogView::buildTimelineCard()
     auto *titleRow = new QHBoxLayout;
     QLabel *title = plainLabel(card, 14, AppTheme::ink(), QFont::Bold);
     title->setWordWrap(false);
-    title->setText(localized("health.timeline"));
+    title->setText(AppLocalization::string("health.timeline"));
     titleRow->addWidget(title);
     m_badge = new QLabel(card);
     m_badge->setObjectName(QStringLiteral("health.timeline.count"));
@@ -955,7 +950,7 @@ QWidget *HealthLogView::buildTimelineCard()
     titleRow->addStretch(1);
     layout->addLayout(titleRow);
 
-    m_emptyHint = emptyHint(localized("health.empty"), card);
+    m_emptyHint = emptyHint(AppLocalization::string("health.empty"), card);
     m_emptyHint->setObjectName(QStringLiteral("health.empty"));
     layout->addWidget(m_emptyHint);
 
@@ -976,9 +971,9 @@ QWidget *HealthLogView::buildTimelineCard()
 void HealthLogView::askToDelete(const HealthEntry &entry)
 {
     m_model->requestDelete(entry);
-    MessageBoxes::show(this, QMessageBox::Warning, localized("health.delete.confirm"), QString(),
+    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.delete.confirm"), QString(),
         QMessageBox::Yes | QMessageBox::Cancel,
-        { { QMessageBox::Yes, localized("health.delete") }, { QMessageBox::Cancel, localized("health.cancel") } },
+        { { QMessageBox::Yes, AppLocalization::string("health.delete") }, { QMessageBox::Cancel, AppLocalization::string("health.cancel") } },
         [this](QMessageBox::StandardButton button) {
             if (button == QMessageBox::Yes)
                 m_model->confirmDelete();
@@ -990,9 +985,9 @@ void HealthLogView::askToDelete(const HealthEntry &entry)
 void HealthLogView::askToClear()
 {
     m_model->setShowClearConfirm(true);
-    MessageBoxes::show(this, QMessageBox::Warning, localized("health.clear.confirm"), QString(),
+    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("health.clear.confirm"), QString(),
         QMessageBox::Yes | QMessageBox::Cancel,
-        { { QMessageBox::Yes, localized("health.clear") }, { QMessageBox::Cancel, localized("health.cancel") } },
+        { { QMessageBox::Yes, AppLocalization::string("health.clear") }, { QMessageBox::Cancel, AppLocalization::string("health.cancel") } },
         [this](QMessageBox::StandardButton button) {
             if (button == QMessageBox::Yes)
                 m_model->confirmClear();
@@ -1062,7 +1057,7 @@ void HealthLogView::refresh()
     if (const auto key = m_model->errorKey())
         m_error->setText(HealthLogModel::keyedText("health.", *key));
     m_editRow->setVisible(m_model->editingEntry().has_value());
-    m_save->setTitle(localized(m_model->editingEntry() ? "health.edit.save" : "health.save"));
+    m_save->setTitle(AppLocalization::string(m_model->editingEntry() ? "health.edit.save" : "health.save"));
     m_save->setActionDisabled(!m_model->canSave());
     m_banner->setVisible(m_model->banner().has_value());
     m_banner->setText(m_model->banner().value_or(QString()));
@@ -1090,12 +1085,12 @@ void HealthLogView::refresh()
 void HealthLogView::refreshSession()
 {
     const QString session = HealthLogModel::keyedText("health.session.", BPSessions.rawValue(m_model->session()));
-    const QString state = localized(m_model->sessionTouched() ? "health.session.manual" : "health.session.estimated");
+    const QString state = AppLocalization::string(m_model->sessionTouched() ? "health.session.manual" : "health.session.estimated");
     m_sessionValue->setText(session);
     m_sessionState->setText(state);
     m_sessionButton->setFixedSize(m_sessionButton->layout()->sizeHint());
     m_sessionButton->setAccessibleName(
-        QStringList { localized("health.session"), session, state }.join(QStringLiteral(", ")));
+        QStringList { AppLocalization::string("health.session"), session, state }.join(QStringLiteral(", ")));
 }
 
 void HealthLogView::scrollToEntryCard()

@@ -27,12 +27,7 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
-QString colorName(const QColor &color)
+QString reminderColorName(const QColor &color)
 {
     return color.name(QColor::HexArgb);
 }
@@ -68,7 +63,7 @@ HealthReminderEditor::HealthReminderEditor(
     , m_onSave(std::move(onSave))
 {
     setObjectName(QStringLiteral("health.reminder.editor"));
-    setWindowTitle(localized(reminder ? "health.reminder.edit" : "health.reminder.add"));
+    setWindowTitle(AppLocalization::string(reminder ? "health.reminder.edit" : "health.reminder.add"));
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(14);
@@ -84,16 +79,16 @@ HealthReminderEditor::HealthReminderEditor(
         metric->addItem(HealthLogModel::keyedText("health.metric.", HealthMetrics.rawValue(each)));
     metric->setCurrentIndex(int(m_draft.metric));
     connect(metric, &QComboBox::currentIndexChanged, this, [this](int index) { m_draft.metric = HealthMetric(index); });
-    form->addRow(localized("health.reminder.metric"), metric);
+    form->addRow(AppLocalization::string("health.reminder.metric"), metric);
     auto *time = new QTimeEdit(m_draft.time, this);
     time->setObjectName(QStringLiteral("health.reminder.time"));
     time->setDisplayFormat(QStringLiteral("HH:mm"));
     connect(time, &QTimeEdit::timeChanged, this, [this](QTime value) { m_draft.time = QTime(value.hour(), value.minute()); });
-    form->addRow(localized("health.reminder.time"), time);
+    form->addRow(AppLocalization::string("health.reminder.time"), time);
     layout->addLayout(form);
 
-    layout->addWidget(lineLabel(localized("health.reminder.repeat"), 12, QFont::DemiBold, AppTheme::mutedInk(), this));
-    m_everyDay = new QCheckBox(localized("health.reminder.everyday"), this);
+    layout->addWidget(lineLabel(AppLocalization::string("health.reminder.repeat"), 12, QFont::DemiBold, AppTheme::mutedInk(), this));
+    m_everyDay = new QCheckBox(AppLocalization::string("health.reminder.everyday"), this);
     m_everyDay->setObjectName(QStringLiteral("health.reminder.everyday"));
     connect(m_everyDay, &QCheckBox::clicked, this, [this](bool on) {
         m_draft.setEveryDay(on, QDate::currentDate());
@@ -117,8 +112,8 @@ HealthReminderEditor::HealthReminderEditor(
         chip->setFont(ComponentFont::sized(12, QFont::DemiBold));
         chip->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
                                            " padding: 7px 0; } QPushButton:checked { background: %3; color: %4; }")
-                                .arg(colorName(AppTheme::canvas()), colorName(AppTheme::mutedInk()),
-                                    colorName(accentGround), colorName(accent)));
+                                .arg(reminderColorName(AppTheme::canvas()), reminderColorName(AppTheme::mutedInk()),
+                                    reminderColorName(accentGround), reminderColorName(accent)));
         m_dayButtons->addButton(chip, int(n));
         days->addWidget(chip, 1);
     }
@@ -128,18 +123,18 @@ HealthReminderEditor::HealthReminderEditor(
     });
     layout->addWidget(m_days);
 
-    layout->addWidget(lineLabel(localized("health.reminder.customTitle"), 12, QFont::DemiBold, AppTheme::mutedInk(), this));
+    layout->addWidget(lineLabel(AppLocalization::string("health.reminder.customTitle"), 12, QFont::DemiBold, AppTheme::mutedInk(), this));
     auto *title = new QLineEdit(m_draft.customTitle, this);
     title->setObjectName(QStringLiteral("health.reminder.customTitle"));
-    title->setPlaceholderText(localized("health.reminder.customTitle.placeholder"));
+    title->setPlaceholderText(AppLocalization::string("health.reminder.customTitle.placeholder"));
     connect(title, &QLineEdit::textEdited, this, [this](const QString &text) { m_draft.customTitle = text; });
     layout->addWidget(title);
-    layout->addWidget(plainTextLabel(localized("health.reminder.contentNote"), ComponentFont::sized(11.5), AppTheme::mutedInk(), this));
+    layout->addWidget(plainTextLabel(AppLocalization::string("health.reminder.contentNote"), ComponentFont::sized(11.5), AppTheme::mutedInk(), this));
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *cancel = buttons->addButton(localized("health.cancel"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(AppLocalization::string("health.cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("health.reminder.cancel"));
-    QPushButton *saveButton = buttons->addButton(localized("health.save"), QDialogButtonBox::AcceptRole);
+    QPushButton *saveButton = buttons->addButton(AppLocalization::string("health.save"), QDialogButtonBox::AcceptRole);
     saveButton->setObjectName(QStringLiteral("health.reminder.save"));
     saveButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -170,19 +165,19 @@ HealthReminderCard::HealthReminderCard(HealthReminderScheduler &scheduler, QWidg
 {
     setObjectName(QStringLiteral("health-reminders"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#health-reminders { background: %1; border-radius: 18px; }").arg(colorName(AppTheme::card())));
+    setStyleSheet(QStringLiteral("#health-reminders { background: %1; border-radius: 18px; }").arg(reminderColorName(AppTheme::card())));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(12);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(lineLabel(localized("health.reminder.title"), 14, QFont::Bold, AppTheme::ink(), this));
+    header->addWidget(lineLabel(AppLocalization::string("health.reminder.title"), 14, QFont::Bold, AppTheme::ink(), this));
     header->addStretch(1);
-    auto *add = new QPushButton(SystemSymbols::icon(QStringLiteral("plus")), localized("health.reminder.add"), this);
+    auto *add = new QPushButton(SystemSymbols::icon(QStringLiteral("plus")), AppLocalization::string("health.reminder.add"), this);
     add->setObjectName(QStringLiteral("health.reminder.add"));
     add->setCursor(Qt::PointingHandCursor);
     add->setFont(ComponentFont::sized(12.5, QFont::DemiBold));
-    add->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(colorName(HealthLogModel::accent())));
+    add->setStyleSheet(QStringLiteral("QPushButton { border: none; color: %1; }").arg(reminderColorName(HealthLogModel::accent())));
     connect(add, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
     header->addWidget(add);
     layout->addLayout(header);
@@ -192,36 +187,36 @@ HealthReminderCard::HealthReminderCard(HealthReminderScheduler &scheduler, QWidg
     m_permission->setAttribute(Qt::WA_StyledBackground);
     QColor notice = QColor::fromRgbF(0.88f, 0.42f, 0.08f, 0.09f);
     m_permission->setStyleSheet(
-        QStringLiteral("#health\\.reminder\\.permission { background: %1; border-radius: 11px; }").arg(colorName(notice)));
+        QStringLiteral("#health\\.reminder\\.permission { background: %1; border-radius: 11px; }").arg(reminderColorName(notice)));
     auto *permission = new QVBoxLayout(m_permission);
     permission->setContentsMargins(11, 11, 11, 11);
     permission->setSpacing(6);
-    permission->addWidget(plainTextLabel(localized("health.reminder.denied"), ComponentFont::sized(12.5),
+    permission->addWidget(plainTextLabel(AppLocalization::string("health.reminder.denied"), ComponentFont::sized(12.5),
         QColor::fromRgbF(0.6f, 0.3f, 0.05f), m_permission));
-    auto *openSettings = new QPushButton(localized("health.reminder.openSettings"), m_permission);
+    auto *openSettings = new QPushButton(AppLocalization::string("health.reminder.openSettings"), m_permission);
     openSettings->setObjectName(QStringLiteral("health.reminder.openSettings"));
     openSettings->setCursor(Qt::PointingHandCursor);
     openSettings->setFont(ComponentFont::sized(12.5, QFont::DemiBold));
     openSettings->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: left; color: %1; }")
-                                    .arg(colorName(HealthLogModel::accent())));
+                                    .arg(reminderColorName(HealthLogModel::accent())));
     connect(openSettings, &QPushButton::clicked, this, [this] { m_scheduler.openSystemSettings(); });
     permission->addWidget(openSettings, 0, Qt::AlignLeft);
     layout->addWidget(m_permission);
 
-    m_empty = new QLabel(localized("health.reminder.empty"), this);
+    m_empty = new QLabel(AppLocalization::string("health.reminder.empty"), this);
     m_empty->setObjectName(QStringLiteral("health.reminder.empty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setWordWrap(true);
     m_empty->setFont(ComponentFont::sized(12.5));
     m_empty->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 16px 8px; }")
-                               .arg(colorName(AppTheme::canvas()), colorName(AppTheme::mutedInk())));
+                               .arg(reminderColorName(AppTheme::canvas()), reminderColorName(AppTheme::mutedInk())));
     layout->addWidget(m_empty);
     m_rows = ToolScreenCanvas::section(new QWidget(this), 0);
     layout->addWidget(m_rows->parentWidget());
     m_error = plainTextLabel(QString(), ComponentFont::sized(11.5), SystemColors::red(), this);
     m_error->setObjectName(QStringLiteral("health.reminder.error"));
     layout->addWidget(m_error);
-    layout->addWidget(plainTextLabel(localized("health.reminder.note"), ComponentFont::sized(11), AppTheme::mutedInk(), this));
+    layout->addWidget(plainTextLabel(AppLocalization::string("health.reminder.note"), ComponentFont::sized(11), AppTheme::mutedInk(), this));
 
     connect(&m_scheduler, &HealthReminderScheduler::changed, this, &HealthReminderCard::refresh);
     refresh();
@@ -253,7 +248,7 @@ QWidget *HealthReminderCard::row(const HealthReminder &reminder, QWidget *parent
     tile->setFixedSize(28, 28);
     tile->setAlignment(Qt::AlignCenter);
     tile->setPixmap(healthMetricIcon(reminder.metric, 28, HealthLogModel::accent(), devicePixelRatioF()));
-    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }").arg(colorName(AppTheme::canvas())));
+    tile->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; }").arg(reminderColorName(AppTheme::canvas())));
     layout->addWidget(tile);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -265,7 +260,7 @@ QWidget *HealthReminderCard::row(const HealthReminder &reminder, QWidget *parent
     layout->addLayout(texts, 1);
     auto *toggle = new ToggleSwitch(HealthLogModel::accent(), line);
     toggle->setObjectName(QStringLiteral("health.reminder.switch"));
-    toggle->setAccessibleName(localized("health.reminder.switch") + QStringLiteral(", ") + reminder.titleText());
+    toggle->setAccessibleName(AppLocalization::string("health.reminder.switch") + QStringLiteral(", ") + reminder.titleText());
     toggle->setChecked(reminder.enabled);
     const QUuid id = reminder.id;
     connect(toggle, &ToggleSwitch::clicked, this, [this, toggle, id](bool on) {
@@ -276,11 +271,11 @@ QWidget *HealthReminderCard::row(const HealthReminder &reminder, QWidget *parent
     layout->addWidget(toggle);
     auto *remove = new QPushButton(line);
     remove->setObjectName(QStringLiteral("health.reminder.delete"));
-    remove->setAccessibleName(localized("health.delete") + QStringLiteral(", ") + reminder.titleText());
+    remove->setAccessibleName(AppLocalization::string("health.delete") + QStringLiteral(", ") + reminder.titleText());
     remove->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("xmark"), 11, AppTheme::mutedInk(), 2.0)));
     remove->setFixedSize(26, 26);
     remove->setCursor(Qt::PointingHandCursor);
-    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 13px; }").arg(colorName(AppTheme::canvas())));
+    remove->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 13px; }").arg(reminderColorName(AppTheme::canvas())));
     connect(remove, &QPushButton::clicked, this, [this, id] { m_scheduler.deleteReminder(id); });
     layout->addWidget(remove);
     return line;
@@ -300,7 +295,7 @@ void HealthReminderCard::refresh()
             divider->setObjectName(QStringLiteral("health.reminder.divider"));
             QColor line = AppTheme::ink();
             line.setAlphaF(0.08f);
-            divider->setStyleSheet(QStringLiteral("QFrame { color: %1; }").arg(colorName(line)));
+            divider->setStyleSheet(QStringLiteral("QFrame { color: %1; }").arg(reminderColorName(line)));
             m_rows->addWidget(divider);
         }
         m_rows->addWidget(row(reminders.at(i), host));

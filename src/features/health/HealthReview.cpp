@@ -18,12 +18,7 @@ namespace {
 
 const QString dash = QStringLiteral("\u2014");
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
-QColor rgb(double red, double green, double blue)
+QColor reviewRgb(double red, double green, double blue)
 {
     return QColor::fromRgbF(float(red), float(green), float(blue));
 }
@@ -82,7 +77,7 @@ int calendarDays(const QList<HealthEntry> &entries, const QTimeZone &timeZone)
 
 QString counted(qsizetype count, const char *key)
 {
-    return QString::number(count) + u' ' + localized(key);
+    return QString::number(count) + u' ' + AppLocalization::string(key);
 }
 
 void bloodPressureSection(HealthOverview &overview, const QList<HealthEntry> &window, const QTimeZone &timeZone)
@@ -91,25 +86,25 @@ void bloodPressureSection(HealthOverview &overview, const QList<HealthEntry> &wi
     const BPStatistics statistics = BPStatisticsBuilder::make(readings, timeZone);
     const QString surge = HealthReview::surgeText(readings);
     overview.tiles = {
-        { localized("health.average"), roundedOrDash(statistics.averageSystolic),
+        { AppLocalization::string("health.average"), roundedOrDash(statistics.averageSystolic),
             roundedOrDash(statistics.averageDiastolic) + QStringLiteral("  \u00b7  ")
                 + counted(statistics.count, "health.count"),
             HealthLogModel::accent() },
-        { localized("health.grade.title"),
+        { AppLocalization::string("health.grade.title"),
             statistics.grade ? HealthLogModel::keyedText("health.grade.", QString::number(int(*statistics.grade))) : dash,
-            localized(statistics.hasEnoughDays ? "health.sample.ok" : "health.sample.short"),
+            AppLocalization::string(statistics.hasEnoughDays ? "health.sample.ok" : "health.sample.short"),
             HealthLogModel::gradeColor(statistics.grade) },
-        { localized("health.inTarget"),
+        { AppLocalization::string("health.inTarget"),
             statistics.inTargetRatio ? rounded(*statistics.inTargetRatio * 100) + u'%' : dash,
-            counted(statistics.dayCount, "health.days"), rgb(0.10, 0.50, 0.42) },
-        { localized("health.surge"), surge, localized(surge == dash ? "health.surge.missing" : "health.surge.unit"),
+            counted(statistics.dayCount, "health.days"), reviewRgb(0.10, 0.50, 0.42) },
+        { AppLocalization::string("health.surge"), surge, AppLocalization::string(surge == dash ? "health.surge.missing" : "health.surge.unit"),
             AppTheme::mutedInk() },
     };
     if (statistics.hasEnoughDays)
-        overview.rows.append({ localized(statistics.meetsHomeThreshold ? "health.verdict.meets" : "health.verdict.below"),
+        overview.rows.append({ AppLocalization::string(statistics.meetsHomeThreshold ? "health.verdict.meets" : "health.verdict.below"),
             statistics.meetsHomeThreshold, false });
     if (isUrgent(window))
-        overview.rows.append({ localized("health.verdict.urgent"), false, true });
+        overview.rows.append({ AppLocalization::string("health.verdict.urgent"), false, true });
 }
 
 void glucoseSection(HealthOverview &overview, const QList<HealthEntry> &window)
@@ -140,20 +135,20 @@ void glucoseSection(HealthOverview &overview, const QList<HealthEntry> &window)
         latest = GlucoseClassifier::level(glucose->value, glucose->unit, glucose->timing);
     const QString unit = QStringLiteral("mmol/L");
     overview.tiles = {
-        { localized("health.average"), fixed1OrDash(mean(all)),
+        { AppLocalization::string("health.average"), fixed1OrDash(mean(all)),
             unit + QStringLiteral(" \u00b7 ") + counted(all.size(), "health.count"), HealthLogModel::accent() },
-        { localized("health.glucose.level"),
+        { AppLocalization::string("health.glucose.level"),
             latest ? HealthLogModel::keyedText("health.glucose.level.", QString::number(int(*latest))) : dash,
-            localized("health.glucose.level.hint"), HealthLogModel::glucoseColor(latest) },
-        { localized("health.glucose.fastingAvg"), fixed1OrDash(mean(fasting)), unit, rgb(0.12, 0.38, 0.88) },
-        { localized("health.glucose.afterMealAvg"), fixed1OrDash(mean(afterMeal)), unit, rgb(0.55, 0.32, 0.80) },
+            AppLocalization::string("health.glucose.level.hint"), HealthLogModel::glucoseColor(latest) },
+        { AppLocalization::string("health.glucose.fastingAvg"), fixed1OrDash(mean(fasting)), unit, reviewRgb(0.12, 0.38, 0.88) },
+        { AppLocalization::string("health.glucose.afterMealAvg"), fixed1OrDash(mean(afterMeal)), unit, reviewRgb(0.55, 0.32, 0.80) },
     };
     if (low > 0)
-        overview.rows.append({ localized("health.glucose.lowWarning"), false, true });
+        overview.rows.append({ AppLocalization::string("health.glucose.lowWarning"), false, true });
     else if (high > 0)
-        overview.rows.append({ localized("health.glucose.highWarning"), true, false });
+        overview.rows.append({ AppLocalization::string("health.glucose.highWarning"), true, false });
     if (isUrgent(window))
-        overview.rows.append({ localized("health.glucose.veryHighWarning"), false, true });
+        overview.rows.append({ AppLocalization::string("health.glucose.veryHighWarning"), false, true });
 }
 
 void weightSection(HealthOverview &overview, const QList<HealthEntry> &window, const QList<HealthEntry> &all,
@@ -178,13 +173,13 @@ void weightSection(HealthOverview &overview, const QList<HealthEntry> &window, c
     const std::optional<double> change = latest && previous ? std::optional(*latest - *previous) : std::nullopt;
     const QString kilograms = QStringLiteral("kg");
     overview.tiles = {
-        { localized("health.weight.latest"), fixed1OrDash(latest), kilograms, HealthLogModel::accent() },
-        { localized("health.weight.delta"), change ? HealthReview::signedFixed1(*change) : dash,
-            change ? kilograms : localized("health.weight.delta.empty"), AppTheme::mutedInk() },
-        { localized("health.average"), fixed1OrDash(mean(weights)),
-            kilograms + QStringLiteral(" \u00b7 ") + counted(weights.size(), "health.count"), rgb(0.12, 0.38, 0.88) },
-        { localized("health.days"), QString::number(calendarDays(window, timeZone)), localized("health.weight.days.hint"),
-            rgb(0.10, 0.50, 0.42) },
+        { AppLocalization::string("health.weight.latest"), fixed1OrDash(latest), kilograms, HealthLogModel::accent() },
+        { AppLocalization::string("health.weight.delta"), change ? HealthReview::signedFixed1(*change) : dash,
+            change ? kilograms : AppLocalization::string("health.weight.delta.empty"), AppTheme::mutedInk() },
+        { AppLocalization::string("health.average"), fixed1OrDash(mean(weights)),
+            kilograms + QStringLiteral(" \u00b7 ") + counted(weights.size(), "health.count"), reviewRgb(0.12, 0.38, 0.88) },
+        { AppLocalization::string("health.days"), QString::number(calendarDays(window, timeZone)), AppLocalization::string("health.weight.days.hint"),
+            reviewRgb(0.10, 0.50, 0.42) },
     };
 }
 
@@ -271,12 +266,12 @@ QString signedFixed1(double value)
 
 QColor primaryColor()
 {
-    return rgb(0.85, 0.32, 0.32);
+    return reviewRgb(0.85, 0.32, 0.32);
 }
 
 QColor secondaryColor()
 {
-    return rgb(0.12, 0.38, 0.88);
+    return reviewRgb(0.12, 0.38, 0.88);
 }
 
 HealthOverview overview(const HealthStore &store, HealthMetric metric, int range, const QDateTime &now,
@@ -310,27 +305,27 @@ HealthTrend trend(const HealthStore &store, HealthMetric metric, int range, std:
     trend.points = HealthTrendBuilder::readings(store.entries(metric, range, now), metric, glucoseTiming, pulse);
     switch (metric) {
     case HealthMetric::bloodPressure:
-        trend.unit = pulse ? localized("health.unit.pulse") : QStringLiteral("mmHg");
+        trend.unit = pulse ? AppLocalization::string("health.unit.pulse") : QStringLiteral("mmHg");
         trend.minimumSpan = 20;
         trend.showsSecondary = !pulse;
         if (pulse)
-            trend.legend = { { primaryColor(), localized("health.pulse") } };
+            trend.legend = { { primaryColor(), AppLocalization::string("health.pulse") } };
         else
-            trend.legend = { { primaryColor(), localized("health.systolic") },
-                { secondaryColor(), localized("health.diastolic") } };
+            trend.legend = { { primaryColor(), AppLocalization::string("health.systolic") },
+                { secondaryColor(), AppLocalization::string("health.diastolic") } };
         break;
     case HealthMetric::bloodGlucose:
         trend.unit = QStringLiteral("mmol/L");
         trend.minimumSpan = 4;
-        trend.legend = { { primaryColor(), localized("health.metric.bloodGlucose") } };
+        trend.legend = { { primaryColor(), AppLocalization::string("health.metric.bloodGlucose") } };
         break;
     case HealthMetric::weight:
         trend.unit = QStringLiteral("kg");
         trend.minimumSpan = 5;
-        trend.legend = { { primaryColor(), localized("health.metric.weight") } };
+        trend.legend = { { primaryColor(), AppLocalization::string("health.metric.weight") } };
         break;
     }
-    trend.caption = localized(metric == HealthMetric::bloodGlucose && !glucoseTiming ? "health.trend.glucoseMixed"
+    trend.caption = AppLocalization::string(metric == HealthMetric::bloodGlucose && !glucoseTiming ? "health.trend.glucoseMixed"
                                                                                       : "health.trend.eachReading");
     return trend;
 }

@@ -65,7 +65,7 @@ QColor statusColor(HealthAssessment status)
 }
 
 // A key made of a family prefix and a data word ("health.item." and "cpu").
-QString composedKey(const QString &prefix, const QString &word)
+QString cardKey(const QString &prefix, const QString &word)
 {
     return prefix + word;
 }
@@ -311,7 +311,7 @@ QWidget *MacHealthCheckCard::buildTile(const MacHealthReading &reading)
     icon->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 7px;").arg(W::withAlpha(look.tint, 0.12).name(QColor::HexArgb)));
     top->addWidget(icon);
-    const QString title = AppLocalization::string(composedKey(QStringLiteral("health.item."), reading.id));
+    const QString title = AppLocalization::string(cardKey(QStringLiteral("health.item."), reading.id));
     top->addWidget(W::text(title, 11, QFont::DemiBold, W::primary(), tile), 1);
     auto *info = new QToolButton(tile);
     info->setObjectName(QStringLiteral("health.info"));
@@ -328,7 +328,7 @@ QWidget *MacHealthCheckCard::buildTile(const MacHealthReading &reading)
     value->setWordWrap(true);
     column->addWidget(value);
     auto *bottom = new QHBoxLayout;
-    QLabel *status = W::text(AppLocalization::string(composedKey(
+    QLabel *status = W::text(AppLocalization::string(cardKey(
                                  QStringLiteral("health.status."), HealthAssessments::rawValue(reading.status))),
         10, QFont::Medium, statusColor(reading.status), tile);
     status->setObjectName(QStringLiteral("health.status"));
@@ -447,7 +447,7 @@ QWidget *MacHealthCheckCard::buildCleanupSection()
     layout->addWidget(noteLabel);
     for (const HealthCleanupOutcome &outcome : result.outcomes) {
         QString text = QFileInfo(outcome.url).fileName() + QStringLiteral(" \u00B7 ")
-            + AppLocalization::string(composedKey(QStringLiteral("health.outcome."), outcome.reason));
+            + AppLocalization::string(cardKey(QStringLiteral("health.outcome."), outcome.reason));
         if (outcome.message)
             text += QStringLiteral(" \u00B7 ") + *outcome.message;
         QLabel *line = caption(text, W::secondary(), section);

@@ -27,11 +27,6 @@ const QColor accent = QColor::fromRgbF(0.20f, 0.57f, 0.88f);
 const QColor orange = QColor(0xFF, 0x95, 0x00);
 const QColor green = QColor(0x34, 0xC7, 0x59);
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QLatin1String(key));
-}
-
 QString format(const char *key, const QVariantList &arguments)
 {
     return AppLocalization::format(QLatin1String(key), arguments);
@@ -126,7 +121,7 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
     identityLayout->setContentsMargins(0, 0, 0, 0);
     auto *names = new QWidget(identity);
     QVBoxLayout *namesLayout = ToolScreenCanvas::section(names, 4);
-    namesLayout->addWidget(lineLabel(text("Tandrel"), 15, QFont::DemiBold, AppTheme::ink(), names));
+    namesLayout->addWidget(lineLabel(AppLocalization::string("Tandrel"), 15, QFont::DemiBold, AppTheme::ink(), names));
     auto *versionLabel = lineLabel(versionText(m_version), 11, QFont::Normal, AppTheme::mutedInk(), names);
     versionLabel->setObjectName(QStringLiteral("settings.version"));
     namesLayout->addWidget(versionLabel);
@@ -136,7 +131,7 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
     layout->addWidget(settingsDivider(this));
 
     auto *changelog = rowButton(QStringLiteral("changelog.nav.entry"), QStringLiteral("clock.arrow.circlepath"),
-                                AppTheme::teal(), text("changelog.nav.title"), QString(), this);
+                                AppTheme::teal(), AppLocalization::string("changelog.nav.title"), QString(), this);
     connect(changelog, &QPushButton::clicked, this, [this] { m_actions.openChangelog(); });
     layout->addWidget(changelog);
     layout->addWidget(settingsDivider(this));
@@ -148,28 +143,28 @@ AboutCard::AboutCard(MacUpdateCheckService &updates, AppVersionInfo version, Act
     layout->addWidget(settingsDivider(this));
 
     auto *tip = rowButton(QStringLiteral("settings.tip"), QStringLiteral("cup.and.saucer.fill"), orange,
-                          text("settings.tip.title"), text("settings.tip.subtitle"), this);
+                          AppLocalization::string("settings.tip.title"), AppLocalization::string("settings.tip.subtitle"), this);
     connect(tip, &QPushButton::clicked, this, [this] { m_actions.openSponsorSheet(); });
     layout->addWidget(tip);
     layout->addWidget(settingsDivider(this));
 
     auto *feedback = rowButton(QStringLiteral("settings.feedback"), QStringLiteral("envelope.fill"), accent,
-                               text("settings.feedback.title"), text("settings.feedback.subtitle"), this);
+                               AppLocalization::string("settings.feedback.title"), AppLocalization::string("settings.feedback.subtitle"), this);
     connect(feedback, &QPushButton::clicked, this, &AboutCard::sendFeedback);
     layout->addWidget(feedback);
     layout->addWidget(settingsDivider(this));
 
     const QString host = AppSite::siteHost();
-    layout->addWidget(linkRow(QStringLiteral("globe"), text("settings.website.title"), host, AppSite::baseURL(),
+    layout->addWidget(linkRow(QStringLiteral("globe"), AppLocalization::string("settings.website.title"), host, AppSite::baseURL(),
                               QStringLiteral("settings.website"), m_actions.openUrl, this));
     layout->addWidget(settingsDivider(this));
-    layout->addWidget(linkRow(QStringLiteral("arrow.down.circle"), text("settings.downloads.title"),
+    layout->addWidget(linkRow(QStringLiteral("arrow.down.circle"), AppLocalization::string("settings.downloads.title"),
                               format("settings.downloads.link.format", {host}), AppSite::downloadURL(),
                               QStringLiteral("settings.downloads"), m_actions.openUrl, this));
     const QString filing = AboutSettings::filingNumber();
     if (!filing.isEmpty()) {
         layout->addWidget(settingsDivider(this));
-        layout->addWidget(linkRow(QStringLiteral("checkmark.seal"), text("settings.icp.title"), filing,
+        layout->addWidget(linkRow(QStringLiteral("checkmark.seal"), AppLocalization::string("settings.icp.title"), filing,
                                   AppSite::filingLookupURL(), QStringLiteral("settings.icp"), m_actions.openUrl, this));
     }
 
@@ -205,7 +200,7 @@ void AboutCard::rebuildUpdateSection()
     check->setObjectName(QStringLiteral("settings.update.check"));
     check->setFlat(true);
     check->setEnabled(!busy);
-    check->setAccessibleName(text("settings.update.check"));
+    check->setAccessibleName(AppLocalization::string("settings.update.check"));
     check->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; text-align: left; }"
                                         "QPushButton:focus { background: %1; border-radius: 6px; }")
                              .arg(AppTheme::rgba(AppTheme::teal(), 20)));
@@ -213,7 +208,7 @@ void AboutCard::rebuildUpdateSection()
     checkLayout->setContentsMargins(0, 2, 0, 2);
     checkLayout->setSpacing(10);
     checkLayout->addWidget(tintedSymbolLabel(QStringLiteral("arrow.down.circle.fill"), 18, AppTheme::teal(), check));
-    checkLayout->addWidget(lineLabel(text("settings.update.check"), 13, QFont::DemiBold, AppTheme::ink(), check), 1);
+    checkLayout->addWidget(lineLabel(AppLocalization::string("settings.update.check"), 13, QFont::DemiBold, AppTheme::ink(), check), 1);
     QWidget *mark = nullptr;
     switch (state.phase) {
     case Phase::idle:
@@ -227,7 +222,7 @@ void AboutCard::rebuildUpdateSection()
         mark = new ActivitySpinner(AppTheme::mutedInk(), 16, check);
         break;
     case Phase::upToDate:
-        mark = lineLabel(text("settings.update.latest"), 11, QFont::Medium, green, check);
+        mark = lineLabel(AppLocalization::string("settings.update.latest"), 11, QFont::Medium, green, check);
         break;
     case Phase::available: {
         auto *badge = new QLabel(format("settings.update.badge.format", {state.manifest.version}), check);
@@ -282,7 +277,7 @@ void AboutCard::rebuildUpdateSection()
                                11, QFont::Medium, AppTheme::ink(), row);
         line->setObjectName(QStringLiteral("settings.update.progress"));
         rowLayout->addWidget(line, 1);
-        auto *cancel = textButton(QStringLiteral("settings.update.cancel"), text("settings.update.cancel"),
+        auto *cancel = textButton(QStringLiteral("settings.update.cancel"), AppLocalization::string("settings.update.cancel"),
                                   ComponentFont::sized(11, QFont::DemiBold), AppTheme::mutedInk(), row);
         connect(cancel, &QPushButton::clicked, this, [this] { m_updates.cancelUpdateDownload(); });
         rowLayout->addWidget(cancel);
@@ -318,13 +313,13 @@ void AboutCard::rebuildUpdateSection()
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 0, 0, 0);
             rowLayout->setSpacing(12);
-            auto *retry = textButton(QStringLiteral("settings.update.retry"), text("settings.update.retry"),
+            auto *retry = textButton(QStringLiteral("settings.update.retry"), AppLocalization::string("settings.update.retry"),
                                      ComponentFont::sized(11, QFont::Bold), AppTheme::teal(), row);
             const MacReleaseManifest again = *last;
             connect(retry, &QPushButton::clicked, this, [this, again] { m_updates.startInAppUpdate(again); });
             rowLayout->addWidget(retry);
             if (const std::optional<QUrl> url = last->trustedDownloadURL()) {
-                auto *manual = textButton(QStringLiteral("settings.update.manual"), text("settings.update.manual"),
+                auto *manual = textButton(QStringLiteral("settings.update.manual"), AppLocalization::string("settings.update.manual"),
                                           ComponentFont::sized(11), AppTheme::mutedInk(), row);
                 connect(manual, &QPushButton::clicked, this, [this, url = *url] { m_actions.openUrl(url); });
                 rowLayout->addWidget(manual);

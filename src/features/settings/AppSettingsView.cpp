@@ -46,11 +46,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QLatin1String(key));
-}
-
 const QColor generalAccent = QColor::fromRgbF(0.30f, 0.46f, 0.88f);
 const QColor permissionsAccent = QColor::fromRgbF(0.18f, 0.48f, 0.96f);
 
@@ -302,7 +297,7 @@ void AppSettingsView::build()
 
     auto *scroll = ToolScreenCanvas::scrollArea(content, this);
     scroll->setObjectName(QStringLiteral("settings.scroll"));
-    scroll->setAccessibleName(text("settings.title"));
+    scroll->setAccessibleName(AppLocalization::string("settings.title"));
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     if (m_scroll) {
         layout()->replaceWidget(m_scroll, scroll);
@@ -352,19 +347,19 @@ QWidget *AppSettingsView::menuBarCard(QWidget *parent)
     connect(m_menuBarSwitch, &ToggleSwitch::clicked, this, [this](bool on) {
         Settings::standard().setValue(MacMenuBarHelperBridge::enabledSettingKey, on);
     });
-    layout->addWidget(switchRow(text("menubar.settings.toggle.title"), m_menuBarSwitch, card));
-    layout->addWidget(plainTextLabel(text("menubar.settings.toggle.detail"), ComponentFont::footnote(),
+    layout->addWidget(switchRow(AppLocalization::string("menubar.settings.toggle.title"), m_menuBarSwitch, card));
+    layout->addWidget(plainTextLabel(AppLocalization::string("menubar.settings.toggle.detail"), ComponentFont::footnote(),
                                      AppTheme::mutedInk(), card));
 
     auto *metricRow = new QWidget(card);
     auto *metricLayout = new QHBoxLayout(metricRow);
     metricLayout->setContentsMargins(0, 0, 0, 0);
-    auto *metricTitle = plainTextLabel(text("menubar.settings.metric"), ComponentFont::subheadline(QFont::DemiBold),
+    auto *metricTitle = plainTextLabel(AppLocalization::string("menubar.settings.metric"), ComponentFont::subheadline(QFont::DemiBold),
                                        AppTheme::ink(), metricRow);
     metricLayout->addWidget(metricTitle, 1);
     m_metricPicker = new QComboBox(metricRow);
     m_metricPicker->setObjectName(QStringLiteral("mac.menubar.metric"));
-    m_metricPicker->setAccessibleName(text("menubar.settings.metric"));
+    m_metricPicker->setAccessibleName(AppLocalization::string("menubar.settings.metric"));
     metricTitle->setBuddy(m_metricPicker);
     const auto lookup = [](const QString &key) { return AppLocalization::string(key); };
     for (const QString &metric : MacMenuBarHelperBridge::metrics())
@@ -376,7 +371,7 @@ QWidget *AppSettingsView::menuBarCard(QWidget *parent)
     layout->addWidget(metricRow);
 
     m_thermalNote =
-        plainTextLabel(text("menubar.thermal.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
+        plainTextLabel(AppLocalization::string("menubar.thermal.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), card);
     m_thermalNote->setObjectName(QStringLiteral("settings.menubar.thermal"));
     layout->addWidget(m_thermalNote);
     m_menuBarError = plainTextLabel(QString(), ComponentFont::footnote(), QColor(0xFF, 0x95, 0x00), card);
@@ -403,19 +398,19 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     ToolSurfaceCard *card = surfaceCard(generalAccent, 14, parent);
     card->setObjectName(QStringLiteral("settings.general.card"));
     QVBoxLayout *layout = card->contentLayout();
-    layout->addWidget(symbolLabel(QStringLiteral("slider.horizontal.3"), text("settings.general.title"),
+    layout->addWidget(symbolLabel(QStringLiteral("slider.horizontal.3"), AppLocalization::string("settings.general.title"),
                                   ComponentFont::headline(), generalAccent, card));
 
     auto *language = new QWidget(card);
     QVBoxLayout *languageLayout = ToolScreenCanvas::section(language, 8);
-    auto *languageTitle = plainTextLabel(text("settings.language.title"), ComponentFont::subheadline(QFont::DemiBold),
+    auto *languageTitle = plainTextLabel(AppLocalization::string("settings.language.title"), ComponentFont::subheadline(QFont::DemiBold),
                                          AppTheme::ink(), language);
     languageLayout->addWidget(languageTitle);
-    languageLayout->addWidget(plainTextLabel(text("settings.language.detail"), ComponentFont::footnote(),
+    languageLayout->addWidget(plainTextLabel(AppLocalization::string("settings.language.detail"), ComponentFont::footnote(),
                                              AppTheme::mutedInk(), language));
     auto *picker = new QComboBox(language);
     picker->setObjectName(QStringLiteral("settings.language"));
-    picker->setAccessibleName(text("settings.language.title"));
+    picker->setAccessibleName(AppLocalization::string("settings.language.title"));
     languageTitle->setBuddy(picker);
     for (AppLanguage choice : AppLanguages::allCases())
         picker->addItem(AppLanguages::nativeDisplayName(choice), AppLanguages::rawValue(choice));
@@ -435,7 +430,7 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     auto *header = new QWidget(size);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->addWidget(plainTextLabel(text("settings.text-size.title"), ComponentFont::subheadline(QFont::DemiBold),
+    headerLayout->addWidget(plainTextLabel(AppLocalization::string("settings.text-size.title"), ComponentFont::subheadline(QFont::DemiBold),
                                            AppTheme::ink(), header),
                             1);
     auto *currentTitle = lineLabel(current ? AppInterfaceTextSizes::title(*current) : QString(), 11, QFont::Medium,
@@ -443,11 +438,11 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     currentTitle->setObjectName(QStringLiteral("settings.text-size.current"));
     headerLayout->addWidget(currentTitle);
     sizeLayout->addWidget(header);
-    sizeLayout->addWidget(plainTextLabel(text("settings.text-size.detail"), ComponentFont::footnote(),
+    sizeLayout->addWidget(plainTextLabel(AppLocalization::string("settings.text-size.detail"), ComponentFont::footnote(),
                                          AppTheme::mutedInk(), size));
     auto *segments = new QWidget(size);
     segments->setObjectName(QStringLiteral("settings.text-size"));
-    segments->setAccessibleName(text("settings.text-size.title"));
+    segments->setAccessibleName(AppLocalization::string("settings.text-size.title"));
     auto *segmentsLayout = new QHBoxLayout(segments);
     segmentsLayout->setContentsMargins(0, 0, 0, 0);
     segmentsLayout->setSpacing(0);
@@ -482,7 +477,7 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
     const qreal previewPoints = SettingsChoices::previewPointSize(stored);
     const QFont previewFont = ComponentFont::sized(
         previewPoints / AppInterfaceTextSizes::fontScale(AppInterfaceTextSizes::effective(stored)));
-    auto *previewText = new QLabel(text("settings.text-size.preview"), preview);
+    auto *previewText = new QLabel(AppLocalization::string("settings.text-size.preview"), preview);
     previewText->setObjectName(QStringLiteral("settings.text-size.preview"));
     previewText->setProperty("previewPoints", previewPoints);
     previewText->setTextFormat(Qt::PlainText);
@@ -502,10 +497,10 @@ QWidget *AppSettingsView::generalCard(QWidget *parent)
                              Qt::AlignTop);
     auto *offlineTexts = new QWidget(offline);
     QVBoxLayout *offlineTextLayout = ToolScreenCanvas::section(offlineTexts, 2);
-    offlineTextLayout->addWidget(plainTextLabel(text("settings.offline.title"),
+    offlineTextLayout->addWidget(plainTextLabel(AppLocalization::string("settings.offline.title"),
                                                 ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(),
                                                 offlineTexts));
-    offlineTextLayout->addWidget(plainTextLabel(text("settings.offline.detail"), ComponentFont::footnote(),
+    offlineTextLayout->addWidget(plainTextLabel(AppLocalization::string("settings.offline.detail"), ComponentFont::footnote(),
                                                 AppTheme::mutedInk(), offlineTexts));
     offlineLayout->addWidget(offlineTexts, 1);
     layout->addWidget(offline);
@@ -520,13 +515,13 @@ QWidget *AppSettingsView::permissionsCard(QWidget *parent)
     auto *header = new QWidget(card);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->addWidget(symbolLabel(QStringLiteral("checkmark.shield.fill"), text("settings.permissions.title"),
+    headerLayout->addWidget(symbolLabel(QStringLiteral("checkmark.shield.fill"), AppLocalization::string("settings.permissions.title"),
                                         ComponentFont::headline(), permissionsAccent, header),
                             1);
     if (m_services.privacySettings) {
         auto *open = new QPushButton(SystemSymbols::tinted(QStringLiteral("arrow.up.forward.app"), 14,
                                                            permissionsAccent, devicePixelRatioF()),
-                                     text("settings.permissions.goto"), header);
+                                     AppLocalization::string("settings.permissions.goto"), header);
         open->setObjectName(QStringLiteral("settings.permissions.goto"));
         open->setLayoutDirection(Qt::RightToLeft);
         open->setFlat(true);
@@ -539,10 +534,10 @@ QWidget *AppSettingsView::permissionsCard(QWidget *parent)
         headerLayout->addWidget(open, 0, Qt::AlignVCenter);
     }
     layout->addWidget(header);
-    layout->addWidget(permissionRow(QStringLiteral("lock.shield.fill"), text("settings.permissions.disk"),
-                                    text("settings.permissions.disk.detail"), card));
-    layout->addWidget(permissionRow(QStringLiteral("folder.fill"), text("settings.permissions.files"),
-                                    text("settings.permissions.files.detail"), card));
+    layout->addWidget(permissionRow(QStringLiteral("lock.shield.fill"), AppLocalization::string("settings.permissions.disk"),
+                                    AppLocalization::string("settings.permissions.disk.detail"), card));
+    layout->addWidget(permissionRow(QStringLiteral("folder.fill"), AppLocalization::string("settings.permissions.files"),
+                                    AppLocalization::string("settings.permissions.files.detail"), card));
     return card;
 }
 
@@ -573,11 +568,11 @@ QWidget *AppSettingsView::privacyCard(QWidget *parent)
     ToolSurfaceCard *card = surfaceCard(AppTheme::teal(), 10, parent);
     card->setObjectName(QStringLiteral("settings.privacy.card"));
     QVBoxLayout *layout = card->contentLayout();
-    layout->addWidget(symbolLabel(QStringLiteral("lock.shield.fill"), text("settings.privacy.title"),
+    layout->addWidget(symbolLabel(QStringLiteral("lock.shield.fill"), AppLocalization::string("settings.privacy.title"),
                                   ComponentFont::headline(), AppTheme::teal(), card));
-    layout->addWidget(plainTextLabel(text("settings.privacy.detail1"), ComponentFont::subheadline(),
+    layout->addWidget(plainTextLabel(AppLocalization::string("settings.privacy.detail1"), ComponentFont::subheadline(),
                                      AppTheme::mutedInk(), card));
-    layout->addWidget(plainTextLabel(text("settings.privacy.detail2"), ComponentFont::footnote(QFont::Medium),
+    layout->addWidget(plainTextLabel(AppLocalization::string("settings.privacy.detail2"), ComponentFont::footnote(QFont::Medium),
                                      AppTheme::ink(), card));
     layout->addSpacing(4);
     layout->addWidget(settingsDivider(card));
@@ -585,16 +580,16 @@ QWidget *AppSettingsView::privacyCard(QWidget *parent)
     m_analyticsSwitch = new ToggleSwitch(AppTheme::teal(), card);
     m_analyticsSwitch->setObjectName(QStringLiteral("analytics.enabled"));
     connect(m_analyticsSwitch, &ToggleSwitch::clicked, this, &AppSettingsView::analyticsSwitchClicked);
-    layout->addWidget(switchRow(text("analytics.title"), m_analyticsSwitch, card));
-    layout->addWidget(plainTextLabel(text("analytics.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    layout->addWidget(switchRow(AppLocalization::string("analytics.title"), m_analyticsSwitch, card));
+    layout->addWidget(plainTextLabel(AppLocalization::string("analytics.detail"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     layout->addSpacing(4);
     auto *links = new QWidget(card);
     auto *linksLayout = new QHBoxLayout(links);
     linksLayout->setContentsMargins(0, 0, 0, 0);
     linksLayout->setSpacing(18);
-    auto *privacy = linkButton(text("settings.privacy.link"), AppSite::privacyURL(), m_services.openUrl, links);
+    auto *privacy = linkButton(AppLocalization::string("settings.privacy.link"), AppSite::privacyURL(), m_services.openUrl, links);
     privacy->setObjectName(QStringLiteral("settings.privacy.link"));
-    auto *terms = linkButton(text("settings.terms.link"), AppSite::termsURL(), m_services.openUrl, links);
+    auto *terms = linkButton(AppLocalization::string("settings.terms.link"), AppSite::termsURL(), m_services.openUrl, links);
     terms->setObjectName(QStringLiteral("settings.terms.link"));
     linksLayout->addWidget(privacy);
     linksLayout->addWidget(terms);
@@ -615,9 +610,9 @@ void AppSettingsView::analyticsSwitchClicked()
     m_showAnalyticsConsent = true;
     QPointer<AppSettingsView> self(this);
     const QString identity = m_identity;
-    MessageBoxes::show(this, QMessageBox::Question, text("analytics.confirm.title"), text("analytics.confirm.detail"),
+    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("analytics.confirm.title"), AppLocalization::string("analytics.confirm.detail"),
                        QMessageBox::Ok | QMessageBox::Cancel,
-                       {{QMessageBox::Ok, text("analytics.allow")}, {QMessageBox::Cancel, text("analytics.cancel")}},
+                       {{QMessageBox::Ok, AppLocalization::string("analytics.allow")}, {QMessageBox::Cancel, AppLocalization::string("analytics.cancel")}},
                        [self, identity](QMessageBox::StandardButton button) {
                            // A rebuilt screen has dropped the question unanswered.
                            if (!self || self->m_identity != identity || !self->m_showAnalyticsConsent)
@@ -656,7 +651,7 @@ void AppSettingsView::openChangelog()
     layout->setSpacing(0);
     auto *back = new QPushButton(SystemSymbols::tinted(QStringLiteral("chevron.left"), 12, AppTheme::teal(),
                                                        devicePixelRatioF()),
-                                 text("settings.title"), m_changelogPage);
+                                 AppLocalization::string("settings.title"), m_changelogPage);
     back->setObjectName(QStringLiteral("changelog.back"));
     back->setCursor(Qt::PointingHandCursor);
     back->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 14px;"
@@ -667,7 +662,7 @@ void AppSettingsView::openChangelog()
     bar->setContentsMargins(20, 12, 20, 0);
     bar->addWidget(back);
     bar->addSpacing(12);
-    bar->addWidget(lineLabel(text("changelog.nav.title"), 15, QFont::DemiBold, AppTheme::ink(), m_changelogPage), 1);
+    bar->addWidget(lineLabel(AppLocalization::string("changelog.nav.title"), 15, QFont::DemiBold, AppTheme::ink(), m_changelogPage), 1);
     layout->addLayout(bar);
     m_changelog = new ChangelogView(m_changelogPage);
     layout->addWidget(m_changelog, 1);

@@ -17,11 +17,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QLatin1String(key));
-}
-
 // The QR code on its white card, scaled without smoothing so its modules stay sharp.
 class QrCard final : public QWidget
 {
@@ -42,7 +37,7 @@ public:
         rowLayout->setSpacing(6);
         rowLayout->addStretch(1);
         rowLayout->addWidget(tintedSymbolLabel(QStringLiteral("qrcode.viewfinder"), 16, QColor(0x34, 0xC7, 0x59), row));
-        rowLayout->addWidget(lineLabel(text("sponsor.sheet.scan"), 13, QFont::DemiBold, AppTheme::ink(), row));
+        rowLayout->addWidget(lineLabel(AppLocalization::string("sponsor.sheet.scan"), 13, QFont::DemiBold, AppTheme::ink(), row));
         rowLayout->addStretch(1);
         layout->addWidget(row);
         setFixedWidth(252);
@@ -110,7 +105,7 @@ MacSponsorSheetView::MacSponsorSheetView(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("mac.sponsor-sheet"));
-    setWindowTitle(text("settings.tip.title"));
+    setWindowTitle(AppLocalization::string("settings.tip.title"));
     setPalette(AppTheme::lightPalette());
     setAutoFillBackground(true);
     QPalette ground = palette();
@@ -129,19 +124,19 @@ MacSponsorSheetView::MacSponsorSheetView(QWidget *parent)
                                              devicePixelRatioF()));
     closeIcon->setIconSize(QSize(22, 22));
     closeIcon->setAutoRaise(true);
-    closeIcon->setAccessibleName(text("common.close"));
-    closeIcon->setToolTip(text("common.close"));
+    closeIcon->setAccessibleName(AppLocalization::string("common.close"));
+    closeIcon->setToolTip(AppLocalization::string("common.close"));
     connect(closeIcon, &QToolButton::clicked, this, &QDialog::reject);
     closeRow->addWidget(closeIcon);
     layout->addLayout(closeRow);
 
     layout->addWidget(new Emblem(this), 0, Qt::AlignHCenter);
 
-    auto *heading = plainTextLabel(text("sponsor.sheet.title"), ComponentFont::title3(QFont::Bold), AppTheme::ink(), this);
+    auto *heading = plainTextLabel(AppLocalization::string("sponsor.sheet.title"), ComponentFont::title3(QFont::Bold), AppTheme::ink(), this);
     heading->setAlignment(Qt::AlignHCenter);
     heading->setObjectName(QStringLiteral("sponsor.title"));
     layout->addWidget(heading);
-    auto *lines = plainTextLabel(text("sponsor.sheet.line1") + QLatin1Char('\n') + text("sponsor.sheet.line2"),
+    auto *lines = plainTextLabel(AppLocalization::string("sponsor.sheet.line1") + QLatin1Char('\n') + AppLocalization::string("sponsor.sheet.line2"),
                                  ComponentFont::footnote(), AppTheme::mutedInk(), this);
     lines->setObjectName(QStringLiteral("sponsor.lines"));
     lines->setAlignment(Qt::AlignHCenter);
@@ -150,11 +145,11 @@ MacSponsorSheetView::MacSponsorSheetView(QWidget *parent)
 
     layout->addWidget(new QrCard(this), 0, Qt::AlignHCenter);
 
-    auto *note = plainTextLabel(text("sponsor.sheet.note"), ComponentFont::sized(11), AppTheme::mutedInk(), this);
+    auto *note = plainTextLabel(AppLocalization::string("sponsor.sheet.note"), ComponentFont::sized(11), AppTheme::mutedInk(), this);
     note->setAlignment(Qt::AlignHCenter);
     layout->addWidget(note);
 
-    auto *close = new QPushButton(text("sponsor.sheet.close"), this);
+    auto *close = new QPushButton(AppLocalization::string("sponsor.sheet.close"), this);
     close->setObjectName(QStringLiteral("sponsor.close"));
     close->setFont(ComponentFont::subheadline(QFont::DemiBold));
     close->setCursor(Qt::PointingHandCursor);

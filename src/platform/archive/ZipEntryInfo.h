@@ -7,6 +7,8 @@
 struct ZipEntryInfo final
 {
     enum class Type { file, folder, symbolicLink, other };
+    // The MS-DOS folder bit of an entry's external attributes.
+    static constexpr quint32 msDosFolderAttribute = 0x10;
 
     QString name; // as stored, decoded to Unicode
     Type type = Type::file;

@@ -33,7 +33,6 @@
 namespace {
 
 constexpr qsizetype copyBufferSize = qsizetype(1) << 20;
-constexpr quint32 msDosFolderAttribute = 0x10;
 constexpr mode_t allowedPermissions = 0775; // no setuid, setgid, sticky or world-write
 constexpr mode_t defaultFileMode = 0644;
 constexpr mode_t defaultFolderMode = 0755;
@@ -152,7 +151,7 @@ DescribedEntry describe(zip_t *archive, zip_uint64_t index)
         }
         info.unixMode = mode & 07777;
     } else {
-        const bool folder = nameIsFolder || (attributes & msDosFolderAttribute);
+        const bool folder = nameIsFolder || (attributes & ZipEntryInfo::msDosFolderAttribute);
         info.type = folder ? ZipEntryInfo::Type::folder : ZipEntryInfo::Type::file;
     }
     return entry;

@@ -20,6 +20,7 @@
 #include "platform/archive/LibzipErrors.h"
 #include "platform/archive/NoFollowPath.h"
 #include "platform/archive/UniqueFd.h"
+#include "platform/archive/ZipEntryInfo.h"
 #include "platform/archive/ZipError.h"
 #include "platform/files/FileOperations.h"
 
@@ -30,7 +31,6 @@ constexpr int maxFolderDepth = 256;
 // Files are read, and the archive written, in blocks of this size.
 constexpr qint64 readAheadSize = qint64(1) << 20;
 constexpr qint64 writeBufferSize = qint64(4) << 20;
-constexpr quint32 msDosFolderAttribute = 0x10;
 
 struct Item
 {
@@ -46,7 +46,7 @@ QString displayName(const QByteArray &path)
     return QFile::decodeName(path);
 }
 
-ZipError systemError(const QString &what, int error, const QByteArray &path)
+ZipError writerSystemError(const QString &what, int error, const QByteArray &path)
 {
     return ZipError(ZipError::Kind::ioFailure,
         what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)), displayName(path));
@@ -65,12 +65,12 @@ void collect(int folderFd, const QByteArray &prefix, int depth, std::vector<Item
 
     const int listFd = ::dup(folderFd);
     if (listFd < 0)
-        throw systemError(QStringLiteral("cannot list folder"), errno, prefix);
+        throw writerSystemError(QStringLiteral("cannot list folder"), errno, prefix);
     DIR *listing = ::fdopendir(listFd);
     if (!listing) {
         const int error = errno;
         ::close(listFd);
-        throw systemError(QStringLiteral("cannot list folder"), error, prefix);
+        throw writerSystemError(QStringLiteral("cannot list folder"), error, prefix);
     }
     std::unique_ptr<DIR, int (*)(DIR *)> listingGuard(listing, &::closedir);
     std::vector<QByteArray> names;
@@ -79,7 +79,7 @@ void collect(int folderFd, const QByteArray &prefix, int depth, std::vector<Item
         const dirent *entry = ::readdir(listing);
         if (!entry) {
             if (errno != 0)
-                throw systemError(QStringLiteral("cannot list folder"), errno, prefix);
+                throw writerSystemError(QStringLiteral("cannot list folder"), errno, prefix);
             break;
         }
         const QByteArray name(entry->d_name);
@@ -93,7 +93,7 @@ void collect(int folderFd, const QByteArray &prefix, int depth, std::vector<Item
         const QByteArray path = childPath(prefix, name);
         struct stat info {};
         if (::fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            throw systemError(QStringLiteral("cannot read file information"), errno, path);
+            throw writerSystemError(QStringLiteral("cannot read file information"), errno, path);
         if (S_ISREG(info.st_mode)) {
             items.push_back({ path, false, info.st_mode & 0777, info.st_mtime, qint64(info.st_size) });
             ++result.fileCount;
@@ -103,7 +103,7 @@ void collect(int folderFd, const QByteArray &prefix, int depth, std::vector<Item
             ++result.folderCount;
             UniqueFd child(::openat(folderFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
             if (!child.isValid())
-                throw systemError(QStringLiteral("cannot open folder"), errno, path);
+                throw writerSystemError(QStringLiteral("cannot open folder"), errno, path);
             collect(child.get(), path, depth + 1, items, result);
         } else {
             // Symbolic links, pipes, sockets and devices are never archived.
@@ -387,7 +387,7 @@ zip_int64_t archiveTargetCallback(void *userdata, void *data, zip_uint64_t lengt
     }
 }
 
-ZipError archiveError(zip_t *archive, const QString &entryName)
+ZipError writerArchiveError(zip_t *archive, const QString &entryName)
 {
     const zip_error_t *error = zip_get_error(archive);
     return ZipError(LibzipErrors::kindOf(zip_error_code_zip(error)),
@@ -400,17 +400,17 @@ void writeEmptyArchive(const QByteArray &archivePath)
     static const char endOfCentralDirectory[22] = { 'P', 'K', 5, 6 };
     UniqueFd fd(::open(archivePath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.isValid())
-        throw systemError(QStringLiteral("cannot create archive"), errno, archivePath);
+        throw writerSystemError(QStringLiteral("cannot create archive"), errno, archivePath);
     const bool written = ::write(fd.get(), endOfCentralDirectory, sizeof endOfCentralDirectory)
         == ssize_t(sizeof endOfCentralDirectory);
     const int error = errno;
     if (!written || ::close(fd.release()) != 0) {
         ::unlink(archivePath.constData());
-        throw systemError(QStringLiteral("cannot write archive"), written ? errno : error, archivePath);
+        throw writerSystemError(QStringLiteral("cannot write archive"), written ? errno : error, archivePath);
     }
 }
 
-struct ArchiveDiscarder
+struct WriterArchiveDiscarder
 {
     void operator()(zip_t *archive) const { zip_discard(archive); }
 };
@@ -424,7 +424,7 @@ ZipWriter::Result ZipWriter::zipFolderContents(const QString &sourceFolder, cons
 
     const UniqueFd root(::open(sourcePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root.isValid())
-        throw systemError(QStringLiteral("cannot open folder"), errno, sourcePath);
+        throw writerSystemError(QStringLiteral("cannot open folder"), errno, sourcePath);
 
     Result result;
     std::vector<Item> items;
@@ -445,7 +445,7 @@ ZipWriter::Result ZipWriter::zipFolderContents(const QString &sourceFolder, cons
     zip_error_t openError;
     zip_error_init(&openError);
     zip_source_t *output = zip_source_function_create(&archiveTargetCallback, &target, &openError);
-    std::unique_ptr<zip_t, ArchiveDiscarder> archive(
+    std::unique_ptr<zip_t, WriterArchiveDiscarder> archive(
         output ? zip_open_from_source(output, ZIP_CREATE | ZIP_EXCL, &openError) : nullptr);
     if (!archive) {
         if (output)
@@ -463,7 +463,7 @@ ZipWriter::Result ZipWriter::zipFolderContents(const QString &sourceFolder, cons
         zip_uint32_t attributes = 0;
         if (item.isFolder) {
             index = zip_dir_add(archive.get(), item.path.constData(), ZIP_FL_ENC_GUESS);
-            attributes = (quint32(S_IFDIR | item.mode) << 16) | msDosFolderAttribute;
+            attributes = (quint32(S_IFDIR | item.mode) << 16) | ZipEntryInfo::msDosFolderAttribute;
         } else {
             auto source = std::make_unique<FileSource>();
             source->root = root.get();
@@ -473,22 +473,22 @@ ZipWriter::Result ZipWriter::zipFolderContents(const QString &sourceFolder, cons
             source->mtime = item.mtime;
             zip_source_t *data = zip_source_function(archive.get(), &fileSourceCallback, source.get());
             if (!data)
-                throw archiveError(archive.get(), displayName(item.path));
+                throw writerArchiveError(archive.get(), displayName(item.path));
             sources.push_back(std::move(source));
             index = zip_file_add(archive.get(), item.path.constData(), data, ZIP_FL_ENC_GUESS);
             if (index < 0) {
                 zip_source_free(data);
-                throw archiveError(archive.get(), displayName(item.path));
+                throw writerArchiveError(archive.get(), displayName(item.path));
             }
             attributes = quint32(S_IFREG | item.mode) << 16;
         }
         if (index < 0)
-            throw archiveError(archive.get(), displayName(item.path));
+            throw writerArchiveError(archive.get(), displayName(item.path));
         const auto entry = zip_uint64_t(index);
         if (zip_set_file_compression(archive.get(), entry, ZIP_CM_STORE, 0) != 0
             || zip_file_set_external_attributes(archive.get(), entry, 0, ZIP_OPSYS_UNIX, attributes) != 0
             || zip_file_set_mtime(archive.get(), entry, item.mtime, 0) != 0)
-            throw archiveError(archive.get(), displayName(item.path));
+            throw writerArchiveError(archive.get(), displayName(item.path));
     }
 
     if (zip_close(archive.get()) != 0) {
@@ -502,7 +502,7 @@ ZipWriter::Result ZipWriter::zipFolderContents(const QString &sourceFolder, cons
                 throw error;
             }
         }
-        const ZipError error = archiveError(archive.get(), archivePath);
+        const ZipError error = writerArchiveError(archive.get(), archivePath);
         archive.reset();
         throw error;
     }

@@ -14,11 +14,6 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString &path, int error)
-{
-    throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
-}
-
 // The names in a flistxattr buffer.
 QList<QByteArray> attributeNames(int fd, const QString &path)
 {
@@ -27,14 +22,14 @@ QList<QByteArray> attributeNames(int fd, const QString &path)
         if (size < 0) {
             if (errno == ENOTSUP)
                 return {};
-            fail(path, errno);
+            throwFileOperationError(path, errno);
         }
         QByteArray buffer(size, '\0');
         const ssize_t got = ::flistxattr(fd, buffer.data(), size_t(buffer.size()));
         if (got < 0) {
             if (errno == ERANGE)
                 continue; // grew in between
-            fail(path, errno);
+            throwFileOperationError(path, errno);
         }
         buffer.truncate(got);
         QList<QByteArray> names = buffer.split('\0');
@@ -77,12 +72,12 @@ AttributeCarryingCopy::AttributeCarryingCopy(const QString &from, const QString 
 {
     m_in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (m_in < 0)
-        fail(from, errno);
+        throwFileOperationError(from, errno);
     struct stat info {};
     if (::fstat(m_in, &info) != 0) {
         const int error = errno;
         ::close(m_in);
-        fail(from, error);
+        throwFileOperationError(from, error);
     }
     m_mode = info.st_mode & 07777;
     m_uid = info.st_uid;
@@ -93,7 +88,7 @@ AttributeCarryingCopy::AttributeCarryingCopy(const QString &from, const QString 
     if (m_out < 0) {
         const int error = errno;
         ::close(m_in);
-        fail(to, error);
+        throwFileOperationError(to, error);
     }
 }
 
@@ -113,7 +108,7 @@ bool AttributeCarryingCopy::copyChunk()
         n = ::read(m_in, buffer.data(), size_t(chunkSize));
     } while (n < 0 && errno == EINTR);
     if (n < 0)
-        fail(m_from, errno);
+        throwFileOperationError(m_from, errno);
     if (n == 0)
         return false;
     ssize_t written = 0;
@@ -122,7 +117,7 @@ bool AttributeCarryingCopy::copyChunk()
         if (w < 0) {
             if (errno == EINTR)
                 continue;
-            fail(m_to, errno);
+            throwFileOperationError(m_to, errno);
         }
         written += w;
     }
@@ -132,7 +127,7 @@ bool AttributeCarryingCopy::copyChunk()
 void AttributeCarryingCopy::synchronize()
 {
     if (::fsync(m_out) != 0)
-        fail(m_to, errno);
+        throwFileOperationError(m_to, errno);
 }
 
 void AttributeCarryingCopy::carryAttributes()
@@ -146,18 +141,18 @@ void AttributeCarryingCopy::carryAttributes()
             const int error = errno;
             if (!name.startsWith("user.") && (error == ENOTSUP || error == EPERM || error == EACCES))
                 continue;
-            fail(m_to, error);
+            throwFileOperationError(m_to, error);
         }
     }
 
     mode_t mode = m_mode;
     if (::fchown(m_out, m_uid, m_gid) != 0) {
         if (errno != EPERM)
-            fail(m_to, errno);
+            throwFileOperationError(m_to, errno);
         mode &= ~mode_t(S_ISUID | S_ISGID);
     }
     if (::fchmod(m_out, mode) != 0)
-        fail(m_to, errno);
+        throwFileOperationError(m_to, errno);
     if (::futimens(m_out, m_times) != 0)
-        fail(m_to, errno);
+        throwFileOperationError(m_to, errno);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -28,3 +29,9 @@ private:
     QString m_reason;
     std::string m_utf8;
 };
+
+// Throws the error of errno value `error` on `path`, with the system's text as its reason.
+[[noreturn]] inline void throwFileOperationError(const QString &path, int error)
+{
+    throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
+}

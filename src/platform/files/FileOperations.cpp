@@ -19,11 +19,6 @@ namespace FileOperations {
 
 namespace {
 
-[[noreturn]] void fail(const QString &path, int error)
-{
-    throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
-}
-
 class Descriptor final
 {
 public:
@@ -139,7 +134,7 @@ void moveNoReplace(const QString &from, const QString &to)
     const QByteArray target = QFile::encodeName(to);
     if (moveNoReplaceAt(AT_FDCWD, source.constData(), AT_FDCWD, target.constData()) != 0) {
         const int error = errno;
-        fail(error == EEXIST ? to : from, error);
+        throwFileOperationError(error == EEXIST ? to : from, error);
     }
 }
 
@@ -165,7 +160,7 @@ qint64 availableBytes(const QString &path)
 {
     struct statvfs info {};
     if (::statvfs(QFile::encodeName(path).constData(), &info) != 0)
-        fail(path, errno);
+        throwFileOperationError(path, errno);
     return qint64(info.f_bavail) * qint64(info.f_frsize);
 }
 
@@ -178,7 +173,7 @@ void remove(const QString &path)
         if (::rmdir(encoded.constData()) == 0)
             return;
     }
-    fail(path, errno);
+    throwFileOperationError(path, errno);
 }
 
 void removeTree(const QString &path)
@@ -186,45 +181,45 @@ void removeTree(const QString &path)
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (::lstat(native.constData(), &info) != 0)
-        fail(path, errno);
+        throwFileOperationError(path, errno);
     if (!S_ISDIR(info.st_mode)) {
         if (::unlink(native.constData()) != 0)
-            fail(path, errno);
+            throwFileOperationError(path, errno);
         return;
     }
     const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        fail(path, errno);
+        throwFileOperationError(path, errno);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
         ::close(fd);
-        fail(path, ESTALE);
+        throwFileOperationError(path, ESTALE);
     }
     FolderHandle(fd, path).empty();
     if (::rmdir(native.constData()) != 0)
-        fail(path, errno);
+        throwFileOperationError(path, errno);
 }
 
 void copyFile(const QString &from, const QString &to, unsigned mode)
 {
     Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (in.get() < 0)
-        fail(from, errno);
+        throwFileOperationError(from, errno);
     struct stat info {};
     if (::fstat(in.get(), &info) != 0)
-        fail(from, errno);
+        throwFileOperationError(from, errno);
     if (!S_ISREG(info.st_mode))
-        fail(from, EINVAL);
+        throwFileOperationError(from, EINVAL);
 
     const QByteArray target = QFile::encodeName(to);
     Descriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
     if (out.get() < 0)
-        fail(to, errno);
+        throwFileOperationError(to, errno);
 
     auto abandon = [&](const QString &where, int error) {
         ::close(out.release());
         ::unlink(target.constData());
-        fail(where, error);
+        throwFileOperationError(where, error);
     };
     // In-kernel copy first (a reflink where the file system offers one). On
     // any error the read/write loop carries on from where it stopped, and
@@ -261,7 +256,7 @@ void copyFile(const QString &from, const QString &to, unsigned mode)
     if (::close(out.release()) != 0) {
         const int error = errno;
         ::unlink(target.constData());
-        fail(to, error);
+        throwFileOperationError(to, error);
     }
 }
 

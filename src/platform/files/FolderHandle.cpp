@@ -14,11 +14,6 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString &path, int error)
-{
-    throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
-}
-
 // Empties the folder open as `fd` (on device `device`), then closes it.
 void emptyFolder(int fd, dev_t device, const QString &path)
 {
@@ -26,7 +21,7 @@ void emptyFolder(int fd, dev_t device, const QString &path)
     if (!folder) {
         const int error = errno;
         ::close(fd);
-        fail(path, error);
+        throwFileOperationError(path, error);
     }
     struct Closer
     {
@@ -38,7 +33,7 @@ void emptyFolder(int fd, dev_t device, const QString &path)
         const dirent *entry = ::readdir(folder);
         if (!entry) {
             if (errno != 0)
-                fail(path, errno);
+                throwFileOperationError(path, errno);
             return;
         }
         const char *name = entry->d_name;
@@ -49,23 +44,23 @@ void emptyFolder(int fd, dev_t device, const QString &path)
             if (::unlinkat(fd, name, 0) == 0)
                 continue;
             if (errno != EISDIR && errno != EPERM)
-                fail(path + QLatin1Char('/') + QFile::decodeName(name), errno);
+                throwFileOperationError(path + QLatin1Char('/') + QFile::decodeName(name), errno);
         }
         const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
         struct stat info {};
         if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            fail(entryPath, errno);
+            throwFileOperationError(entryPath, errno);
         if (S_ISDIR(info.st_mode)) {
             if (info.st_dev != device)
-                fail(entryPath, EXDEV);
+                throwFileOperationError(entryPath, EXDEV);
             const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0)
-                fail(entryPath, errno);
+                throwFileOperationError(entryPath, errno);
             emptyFolder(child, device, entryPath);
             if (::unlinkat(fd, name, AT_REMOVEDIR) != 0)
-                fail(entryPath, errno);
+                throwFileOperationError(entryPath, errno);
         } else if (::unlinkat(fd, name, 0) != 0) {
-            fail(entryPath, errno);
+            throwFileOperationError(entryPath, errno);
         }
     }
 }
@@ -76,7 +71,7 @@ FolderHandle FolderHandle::open(const QString &path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        fail(path, errno);
+        throwFileOperationError(path, errno);
     return FolderHandle(fd, path);
 }
 
@@ -118,14 +113,14 @@ FolderHandle FolderHandle::child(const QString &name) const
 {
     const int fd = ::openat(m_fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        fail(pathOf(name), errno);
+        throwFileOperationError(pathOf(name), errno);
     return FolderHandle(fd, pathOf(name));
 }
 
 FolderHandle FolderHandle::childCreating(const QString &name, unsigned mode) const
 {
     if (::mkdirat(m_fd, QFile::encodeName(name).constData(), mode_t(mode)) != 0 && errno != EEXIST)
-        fail(pathOf(name), errno);
+        throwFileOperationError(pathOf(name), errno);
     return child(name);
 }
 
@@ -133,7 +128,7 @@ EntryFacts FolderHandle::facts() const
 {
     struct stat info {};
     if (::fstat(m_fd, &info) != 0)
-        fail(m_path, errno);
+        throwFileOperationError(m_path, errno);
     return EntryFacts::of(info);
 }
 
@@ -141,20 +136,20 @@ EntryFacts FolderHandle::entryFacts(const QString &name) const
 {
     struct stat info {};
     if (::fstatat(m_fd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-        fail(pathOf(name), errno);
+        throwFileOperationError(pathOf(name), errno);
     return EntryFacts::of(info);
 }
 
 void FolderHandle::removeFile(const QString &name) const
 {
     if (::unlinkat(m_fd, QFile::encodeName(name).constData(), 0) != 0)
-        fail(pathOf(name), errno);
+        throwFileOperationError(pathOf(name), errno);
 }
 
 void FolderHandle::removeFolder(const QString &name) const
 {
     if (::unlinkat(m_fd, QFile::encodeName(name).constData(), AT_REMOVEDIR) != 0)
-        fail(pathOf(name), errno);
+        throwFileOperationError(pathOf(name), errno);
 }
 
 void FolderHandle::empty() const
@@ -162,12 +157,12 @@ void FolderHandle::empty() const
     // The listing gets a descriptor of its own, which it closes.
     const int copy = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (copy < 0)
-        fail(m_path, errno);
+        throwFileOperationError(m_path, errno);
     struct stat info {};
     if (::fstat(copy, &info) != 0) {
         const int error = errno;
         ::close(copy);
-        fail(m_path, error);
+        throwFileOperationError(m_path, error);
     }
     emptyFolder(copy, info.st_dev, m_path);
 }

@@ -23,17 +23,12 @@ namespace FreedesktopTrash {
 
 namespace {
 
-[[noreturn]] void fail(const QString &path, int error)
-{
-    throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
-}
-
 void makeFolder(const QString &path)
 {
     if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
-        fail(path, errno);
+        throwFileOperationError(path, errno);
     if (!FileOperations::isDirectory(path))
-        fail(path, ENOTDIR);
+        throwFileOperationError(path, ENOTDIR);
 }
 
 // Creates the .trashinfo `name` in `info` exclusively; false when the name is taken.
@@ -45,14 +40,14 @@ bool writeInfo(const FolderHandle &info, const QString &name, const QByteArray &
     if (fd < 0) {
         if (errno == EEXIST)
             return false;
-        fail(info.pathOf(name), errno);
+        throwFileOperationError(info.pathOf(name), errno);
     }
     const ssize_t written = ::write(fd, text.constData(), size_t(text.size()));
     const int error = errno;
     ::close(fd);
     if (written != text.size()) {
         ::unlinkat(info.descriptor(), native.constData(), 0);
-        fail(info.pathOf(name), written < 0 ? error : EIO);
+        throwFileOperationError(info.pathOf(name), written < 0 ? error : EIO);
     }
     return true;
 }
@@ -96,17 +91,17 @@ QString moveInto(const FolderHandle &trash, const QString &trashPath, const Fold
             ::unlinkat(info.descriptor(), QFile::encodeName(target + infoSuffix).constData(), 0);
             if (error == EEXIST)
                 continue;
-            fail(folder.pathOf(name), error);
+            throwFileOperationError(folder.pathOf(name), error);
         }
         struct stat arrived {};
         if (::fstatat(files.descriptor(), nativeTarget.constData(), &arrived, AT_SYMLINK_NOFOLLOW) != 0
             || !EntryFacts::of(arrived).sameFile(original)) {
             ::unlinkat(info.descriptor(), QFile::encodeName(target + infoSuffix).constData(), 0);
-            fail(files.pathOf(target), EIO);
+            throwFileOperationError(files.pathOf(target), EIO);
         }
         return trashPath + QStringLiteral("/files/") + target;
     }
-    fail(folder.pathOf(name), EEXIST);
+    throwFileOperationError(folder.pathOf(name), EEXIST);
 }
 
 QByteArray unescapedMountField(const QByteArray &field)
@@ -186,7 +181,7 @@ TopTrash topTrash(const QString &top)
     }
     FolderHandle own = topFolder.childCreating(QStringLiteral(".Trash-") + uid, 0700);
     if (!ownedHere(own))
-        fail(own.path(), EACCES);
+        throwFileOperationError(own.path(), EACCES);
     return {std::move(own), base + QStringLiteral("/.Trash-") + uid};
 }
 
@@ -201,10 +196,10 @@ QString moveToTrash(const QString &path, const QString &homeTrashRoot)
 {
     const QString original = QFileInfo(path).absoluteFilePath();
     if (!FileOperations::exists(original))
-        fail(original, ENOENT);
+        throwFileOperationError(original, ENOENT);
     const QFileInfo facts(original);
     if (facts.fileName().isEmpty())
-        fail(original, EINVAL);
+        throwFileOperationError(original, EINVAL);
     const FolderHandle folder = FolderHandle::open(facts.absolutePath());
     return moveToTrash(folder, facts.fileName(), original, homeTrashRoot);
 }
@@ -229,7 +224,7 @@ QString moveToTrash(const FolderHandle &folder, const QString &name, const QStri
     const QString where = folder.currentPath();
     const QString top = where.isEmpty() ? QString() : mountPointOf(where);
     if (top.isEmpty())
-        fail(absolute, EXDEV);
+        throwFileOperationError(absolute, EXDEV);
     TopTrash trash = topTrash(top);
     // Paths in a mount's trash are relative to the mount.
     const QString full = QDir::cleanPath(where + QLatin1Char('/') + name);

@@ -23,11 +23,6 @@ namespace {
 const QString temporarySuffix = QStringLiteral(".part");
 constexpr qsizetype tagLength = 32;
 
-[[noreturn]] void fail(const QString &path, int error)
-{
-    throw FileOperationError(path, error, QString::fromLocal8Bit(std::strerror(error)));
-}
-
 QString temporaryPathFor(const QString &finalPath)
 {
     const QFileInfo info(finalPath);
@@ -62,7 +57,7 @@ void OutputFile::write(const QByteArray &bytes)
     const QByteArray path = QFile::encodeName(m_temporaryPath);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
-        fail(m_temporaryPath, errno);
+        throwFileOperationError(m_temporaryPath, errno);
     qsizetype done = 0;
     while (done < bytes.size()) {
         const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
@@ -72,14 +67,14 @@ void OutputFile::write(const QByteArray &bytes)
             const int error = count < 0 ? errno : EIO;
             ::close(fd);
             discard();
-            fail(m_temporaryPath, error);
+            throwFileOperationError(m_temporaryPath, error);
         }
         done += count;
     }
     if (::close(fd) != 0) {
         const int error = errno;
         discard();
-        fail(m_temporaryPath, error);
+        throwFileOperationError(m_temporaryPath, error);
     }
 }
 
@@ -96,12 +91,12 @@ void OutputFile::synchronize() const
     // over missing data.
     const int fd = ::open(QFile::encodeName(m_temporaryPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        fail(m_temporaryPath, errno);
+        throwFileOperationError(m_temporaryPath, errno);
     const int synced = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     if (synced != 0)
-        fail(m_temporaryPath, error);
+        throwFileOperationError(m_temporaryPath, error);
 }
 
 void OutputFile::synchronizeFolder() const
@@ -148,7 +143,7 @@ QString OutputFile::commitUnderFreeName(const std::function<QString(int attempt)
             synchronizeFolder();
             return target;
         }
-        fail(m_finalPath, EEXIST);
+        throwFileOperationError(m_finalPath, EEXIST);
     } catch (...) {
         discard();
         throw;

@@ -16,7 +16,7 @@ struct CalendarCloser
     void operator()(UCalendar *calendar) const { ucal_close(calendar); }
 };
 
-struct FormatCloser
+struct CalendarFormatCloser
 {
     void operator()(UDateFormat *format) const { udat_close(format); }
 };
@@ -86,7 +86,7 @@ QString CalendarSystem::format(const QDateTime &instant, const char *locale, con
     if (!instant.isValid())
         return {};
     UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UDateFormat, FormatCloser> formatter(
+    const std::unique_ptr<UDateFormat, CalendarFormatCloser> formatter(
         udat_open(UDAT_PATTERN, UDAT_PATTERN, localeWithCalendar(locale, identifier).constData(), nullptr, -1,
             utf16(pattern), int32_t(pattern.size()), &status));
     if (U_FAILURE(status))

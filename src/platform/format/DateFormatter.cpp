@@ -50,7 +50,7 @@ Format openFormat(const QString &languageTag, const UChar *skeleton)
     return U_FAILURE(status) ? nullptr : std::move(format);
 }
 
-QString formatted(const QDateTime &dateTime, const QString &languageTag, const UChar *skeleton,
+QString formattedDate(const QDateTime &dateTime, const QString &languageTag, const UChar *skeleton,
                   QLocale::FormatType fallback)
 {
     // ICU formatters are not shared between threads: each thread keeps its own.
@@ -76,24 +76,24 @@ QString formatted(const QDateTime &dateTime, const QString &languageTag, const U
 QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &languageTag)
 {
     // A year, abbreviated month, day, hour in the locale's cycle and minutes.
-    return formatted(dateTime, languageTag, u"yMMMdjmm", QLocale::ShortFormat);
+    return formattedDate(dateTime, languageTag, u"yMMMdjmm", QLocale::ShortFormat);
 }
 
 QString abbreviatedMonthDayTime(const QDateTime &dateTime, const QString &localeName)
 {
     // Abbreviated month, day, hour in the locale's cycle and minutes; no year, no seconds.
-    return formatted(dateTime, localeName, u"MMMdjmm", QLocale::ShortFormat);
+    return formattedDate(dateTime, localeName, u"MMMdjmm", QLocale::ShortFormat);
 }
 
 QString abbreviatedDate(const QDateTime &dateTime, const QString &languageTag)
 {
-    return formatted(dateTime, languageTag, u"yMMMd", QLocale::ShortFormat);
+    return formattedDate(dateTime, languageTag, u"yMMMd", QLocale::ShortFormat);
 }
 
 QString numericDateStandardTime(const QDateTime &dateTime, const QString &languageTag)
 {
     // A numeric year, month and day, hour in the locale's cycle, minutes and seconds.
-    return formatted(dateTime, languageTag, u"yMdjmmss", QLocale::LongFormat);
+    return formattedDate(dateTime, languageTag, u"yMdjmmss", QLocale::LongFormat);
 }
 
 QString mediumDate(const QDate &date, const QString &localeName)

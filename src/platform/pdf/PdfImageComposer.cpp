@@ -30,7 +30,7 @@ namespace {
 
 using QpdfSupport::guarded;
 
-struct JpegHeader
+struct ComposerJpegHeader
 {
     QSize size;
     int components = 0;
@@ -47,14 +47,14 @@ int readUInt16(const uchar *p)
 
 // Reads the markers up to the first scan. Nothing when the data is no JPEG the
 // composer can embed unchanged.
-std::optional<JpegHeader> parseJpeg(const QByteArray &data)
+std::optional<ComposerJpegHeader> parseJpeg(const QByteArray &data)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
     const qsizetype size = data.size();
     if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
         return std::nullopt;
 
-    JpegHeader header;
+    ComposerJpegHeader header;
     bool haveFrame = false;
     bool rgbComponentIds = false;
     std::map<int, QByteArray> iccChunks;

@@ -21,7 +21,7 @@ namespace {
 
 using QpdfSupport::guarded;
 
-std::string number(double value)
+std::string stampNumber(double value)
 {
     return QPDFObjectHandle::newReal(value, 4).unparse();
 }
@@ -33,10 +33,10 @@ std::string placement(int rotate, const QPDFObjectHandle::Rectangle &box)
     const double width = box.urx - box.llx;
     const double height = box.ury - box.lly;
     switch (((rotate % 360) + 360) % 360) {
-    case 90: return "0 1 -1 0 " + number(box.llx + width) + " " + number(box.lly);
-    case 180: return "-1 0 0 -1 " + number(box.llx + width) + " " + number(box.lly + height);
-    case 270: return "0 -1 1 0 " + number(box.llx) + " " + number(box.lly + height);
-    default: return "1 0 0 1 " + number(box.llx) + " " + number(box.lly);
+    case 90: return "0 1 -1 0 " + stampNumber(box.llx + width) + " " + stampNumber(box.lly);
+    case 180: return "-1 0 0 -1 " + stampNumber(box.llx + width) + " " + stampNumber(box.lly + height);
+    case 270: return "0 -1 1 0 " + stampNumber(box.llx) + " " + stampNumber(box.lly + height);
+    default: return "1 0 0 1 " + stampNumber(box.llx) + " " + stampNumber(box.lly);
     }
 }
 

@@ -9,6 +9,13 @@
 
 namespace TextCodec {
 
+// Outside the anonymous namespace: Decoder::State holds one.
+struct ConverterCloser
+{
+    void operator()(UConverter *converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
 const char *const windows1252 = "windows-1252";
 
 namespace {
@@ -91,12 +98,6 @@ UConverter *openStrict(const char *name)
     }
     return converter;
 }
-
-struct ConverterCloser
-{
-    void operator()(UConverter *converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 bool toUnicode(UConverter *converter, const char *data, qsizetype size, bool flush, QString &text)
 {

@@ -16,7 +16,7 @@ double dot(const QPointF &a, const QPointF &b)
     return a.x() * b.x() + a.y() * b.y();
 }
 
-double distance(const QPointF &a, const QPointF &b)
+double pointDistance(const QPointF &a, const QPointF &b)
 {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
@@ -26,9 +26,9 @@ double distanceToSegment(const QPointF &p, const QPointF &a, const QPointF &b)
     const QPointF ab = b - a;
     const double lengthSquared = dot(ab, ab);
     if (lengthSquared <= 0)
-        return distance(p, a);
+        return pointDistance(p, a);
     const double t = std::clamp(dot(p - a, ab) / lengthSquared, 0.0, 1.0);
-    return distance(p, a + ab * t);
+    return pointDistance(p, a + ab * t);
 }
 
 std::vector<QPointF> simplify(const std::vector<QPointF> &points, double epsilon)
@@ -86,7 +86,7 @@ double PolygonRoutines::perimeter(const std::vector<QPointF> &points)
         return 0;
     double sum = 0;
     for (size_t i = 0; i < points.size(); ++i)
-        sum += distance(points[i], points[(i + 1) % points.size()]);
+        sum += pointDistance(points[i], points[(i + 1) % points.size()]);
     return sum;
 }
 
@@ -97,7 +97,7 @@ std::vector<QPointF> PolygonRoutines::douglasPeucker(const std::vector<QPointF> 
     size_t k = 0;
     double farthest = 0;
     for (size_t i = 1; i < points.size(); ++i) {
-        const double d = distance(points[i], points[0]);
+        const double d = pointDistance(points[i], points[0]);
         if (d > farthest) {
             farthest = d;
             k = i;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int workingSide = 384;
+constexpr int documentWorkingSide = 384;
 constexpr double minimumConfidence = 0.95;
 
 // The label of the largest region whose centre lies in the middle of the image, or 0.
@@ -83,7 +83,7 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
     if (m_image.width() < 16 || m_image.height() < 16)
         return result;
     try {
-        cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, workingSide);
+        cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, documentWorkingSide);
 
         // Repeatable results: GrabCut's models start from OpenCV's per-thread random state.
         cv::theRNG() = cv::RNG(0x5eed);

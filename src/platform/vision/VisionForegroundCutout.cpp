@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int workingSide = 1024;
+constexpr int cutoutWorkingSide = 1024;
 constexpr double smallestShare = 0.005;
 constexpr double largestShare = 0.995;
 
@@ -35,7 +35,7 @@ std::optional<VisionPixelBuffer> VisionImageRequestHandler::performForegroundCut
     if (m_image.isNull() || m_image.width() < 16 || m_image.height() < 16)
         return std::nullopt;
     try {
-        const cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, workingSide);
+        const cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, cutoutWorkingSide);
         cv::Scalar mean, deviation;
         cv::meanStdDev(rgb, mean, deviation);
         if (std::max({deviation[0], deviation[1], deviation[2]}) < 2)

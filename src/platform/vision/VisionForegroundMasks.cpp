@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int workingSide = 512;
+constexpr int maskWorkingSide = 512;
 constexpr int maximumInstances = 5;
 
 // Whether the region's box reaches the rectangle's border (within `slack` pixels) on three
@@ -36,7 +36,7 @@ std::optional<std::vector<VisionPixelBuffer>> VisionImageRequestHandler::perform
     if (m_image.width() < 16 || m_image.height() < 16)
         return result;
     try {
-        cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, workingSide);
+        cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, maskWorkingSide);
         // Nothing stands out of a flat image, and GrabCut's graph cut is at its slowest there.
         cv::Scalar mean, deviation;
         cv::meanStdDev(rgb, mean, deviation);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int workingSide = 512;
+constexpr int personWorkingSide = 512;
 
 cv::Rect pixelBox(double left, double top, double right, double bottom, const cv::Size &size)
 {
@@ -32,7 +32,7 @@ std::optional<VisionPixelBuffer> VisionImageRequestHandler::performPersonSegment
     if (m_image.isNull() || faceBoxes.empty())
         return std::nullopt;
     try {
-        const cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, workingSide);
+        const cv::Mat rgb = OpenCvImages::reducedRgbMatrix(m_image, personWorkingSide);
         if (rgb.cols < 8 || rgb.rows < 8)
             return std::nullopt;
         cv::Mat mask(rgb.size(), CV_8U, cv::Scalar(cv::GC_PR_BGD));

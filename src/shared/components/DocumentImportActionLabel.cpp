@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr int glyph = 18;
-constexpr int gap = 8;
-constexpr int verticalPadding = 16;
-constexpr qreal cornerRadius = 16;
+constexpr int importLabelGlyph = 18;
+constexpr int importLabelGap = 8;
+constexpr int importLabelVerticalPadding = 16;
+constexpr qreal importLabelCornerRadius = 16;
 
 } // namespace
 
@@ -33,14 +33,14 @@ DocumentImportActionLabel::DocumentImportActionLabel(const QString &title, const
 QSize DocumentImportActionLabel::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { glyph + gap + metrics.horizontalAdvance(m_title) + 32,
-        std::max(glyph, metrics.height()) + 2 * verticalPadding };
+    return { importLabelGlyph + importLabelGap + metrics.horizontalAdvance(m_title) + 32,
+        std::max(importLabelGlyph, metrics.height()) + 2 * importLabelVerticalPadding };
 }
 
 QSize DocumentImportActionLabel::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { glyph + 32, std::max(glyph, metrics.height()) + 2 * verticalPadding };
+    return { importLabelGlyph + 32, std::max(importLabelGlyph, metrics.height()) + 2 * importLabelVerticalPadding };
 }
 
 void DocumentImportActionLabel::paintEvent(QPaintEvent *)
@@ -49,13 +49,13 @@ void DocumentImportActionLabel::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(DocumentImportActionButton::blue());
-    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.drawRoundedRect(QRectF(rect()), importLabelCornerRadius, importLabelCornerRadius);
     const QFontMetrics metrics(font());
-    const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, width() - 32 - glyph - gap));
-    const qreal left = (width() - (glyph + gap + metrics.horizontalAdvance(title))) / 2.0;
-    painter.drawPixmap(QPointF(left, (height() - glyph) / 2.0),
-        SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF()));
+    const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, width() - 32 - importLabelGlyph - importLabelGap));
+    const qreal left = (width() - (importLabelGlyph + importLabelGap + metrics.horizontalAdvance(title))) / 2.0;
+    painter.drawPixmap(QPointF(left, (height() - importLabelGlyph) / 2.0),
+        SystemSymbols::tinted(m_systemImage, importLabelGlyph, Qt::white, devicePixelRatioF()));
     painter.setPen(Qt::white);
     painter.setFont(font());
-    painter.drawText(QRectF(left + glyph + gap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(QRectF(left + importLabelGlyph + importLabelGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title);
 }

@@ -14,13 +14,13 @@ namespace {
 
 // Room kept around the card for its tinted shadow.
 constexpr QMargins shadowRoom(8, 4, 8, 14);
-constexpr int horizontalPadding = 18;
-constexpr int verticalPadding = 14;
+constexpr int pickerHorizontalPadding = 18;
+constexpr int pickerVerticalPadding = 14;
 constexpr int symbolBox = 30;
 constexpr int chevron = 14;
 constexpr int spacing = 14;
 constexpr int minimumCardHeight = 62;
-constexpr qreal cornerRadius = 20;
+constexpr qreal pickerCornerRadius = 20;
 
 } // namespace
 
@@ -66,15 +66,15 @@ QSize PhotoPickerCard::sizeHint() const
     const QFontMetrics subtitle(ComponentFont::footnote());
     const int textWidth = std::max(title.horizontalAdvance(m_title), subtitle.horizontalAdvance(m_subtitle));
     const int textHeight = title.height() + 4 + subtitle.height();
-    const int height = std::max(minimumCardHeight, std::max(symbolBox, textHeight) + 2 * verticalPadding);
-    const int width = 2 * horizontalPadding + symbolBox + spacing + textWidth + spacing + chevron;
+    const int height = std::max(minimumCardHeight, std::max(symbolBox, textHeight) + 2 * pickerVerticalPadding);
+    const int width = 2 * pickerHorizontalPadding + symbolBox + spacing + textWidth + spacing + chevron;
     return QSize(width, height).grownBy(shadowRoom);
 }
 
 QSize PhotoPickerCard::minimumSizeHint() const
 {
     const QSize hint = sizeHint();
-    return { 2 * horizontalPadding + symbolBox + 2 * spacing + chevron + shadowRoom.left() + shadowRoom.right(),
+    return { 2 * pickerHorizontalPadding + symbolBox + 2 * spacing + chevron + shadowRoom.left() + shadowRoom.right(),
         hint.height() };
 }
 
@@ -92,17 +92,17 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
     const QRectF card = cardRect();
     QColor shadow = m_tint;
     shadow.setAlphaF(0.22f);
-    SoftShadow::paint(painter, card, cornerRadius, shadow, 10, QPointF(0, 5));
+    SoftShadow::paint(painter, card, pickerCornerRadius, shadow, 10, QPointF(0, 5));
     painter.setPen(Qt::NoPen);
     painter.setBrush(isDown() ? m_tint.darker(110) : m_tint);
-    painter.drawRoundedRect(card, cornerRadius, cornerRadius);
+    painter.drawRoundedRect(card, pickerCornerRadius, pickerCornerRadius);
     if (hasFocus()) {
         painter.setPen(QPen(QColor(255, 255, 255, 210), 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(card.adjusted(3, 3, -3, -3), cornerRadius - 3, cornerRadius - 3);
+        painter.drawRoundedRect(card.adjusted(3, 3, -3, -3), pickerCornerRadius - 3, pickerCornerRadius - 3);
     }
 
-    const QRectF content = card.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRectF content = card.adjusted(pickerHorizontalPadding, pickerVerticalPadding, -pickerHorizontalPadding, -pickerVerticalPadding);
     const qreal ratio = devicePixelRatioF();
     constexpr int glyph = 24;
     painter.drawPixmap(QPointF(content.left() + (symbolBox - glyph) / 2.0, content.center().y() - glyph / 2.0),

@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr int glyph = 16;
-constexpr int gap = 8;
-constexpr int verticalPadding = 10;
-constexpr int horizontalPadding = 16;
-constexpr qreal cornerRadius = 8;
+constexpr int primaryGlyph = 16;
+constexpr int primaryGap = 8;
+constexpr int primaryVerticalPadding = 10;
+constexpr int primaryHorizontalPadding = 16;
+constexpr qreal primaryCornerRadius = 8;
 
 } // namespace
 
@@ -96,14 +96,14 @@ qreal PrimaryToolActionButton::drawnOpacity() const
 QSize PrimaryToolActionButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    const int content = glyph + gap + metrics.horizontalAdvance(m_title);
-    return { content + 2 * horizontalPadding, std::max(glyph, metrics.height()) + 2 * verticalPadding };
+    const int content = primaryGlyph + primaryGap + metrics.horizontalAdvance(m_title);
+    return { content + 2 * primaryHorizontalPadding, std::max(primaryGlyph, metrics.height()) + 2 * primaryVerticalPadding };
 }
 
 QSize PrimaryToolActionButton::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { glyph + 2 * horizontalPadding, std::max(glyph, metrics.height()) + 2 * verticalPadding };
+    return { primaryGlyph + 2 * primaryHorizontalPadding, std::max(primaryGlyph, metrics.height()) + 2 * primaryVerticalPadding };
 }
 
 void PrimaryToolActionButton::paintEvent(QPaintEvent *)
@@ -114,28 +114,28 @@ void PrimaryToolActionButton::paintEvent(QPaintEvent *)
     const QRectF bar = QRectF(rect());
     painter.setPen(Qt::NoPen);
     painter.setBrush(m_tint);
-    painter.drawRoundedRect(bar, cornerRadius, cornerRadius);
+    painter.drawRoundedRect(bar, primaryCornerRadius, primaryCornerRadius);
     if (hasFocus()) {
         painter.setPen(QPen(QColor(255, 255, 255, 200), 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(bar.adjusted(2.5, 2.5, -2.5, -2.5), cornerRadius - 2, cornerRadius - 2);
+        painter.drawRoundedRect(bar.adjusted(2.5, 2.5, -2.5, -2.5), primaryCornerRadius - 2, primaryCornerRadius - 2);
     }
 
     const QFontMetrics metrics(font());
-    const int available = width() - 2 * horizontalPadding - glyph - gap;
+    const int available = width() - 2 * primaryHorizontalPadding - primaryGlyph - primaryGap;
     const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, available));
     setElidedToolTip(*this, title, m_title);
-    const int contentWidth = glyph + gap + metrics.horizontalAdvance(title);
+    const int contentWidth = primaryGlyph + primaryGap + metrics.horizontalAdvance(title);
     const qreal left = (width() - contentWidth) / 2.0;
-    const QRectF symbol(left, (height() - glyph) / 2.0, glyph, glyph);
+    const QRectF symbol(left, (height() - primaryGlyph) / 2.0, primaryGlyph, primaryGlyph);
     if (m_isLoading)
         ActivitySpinner::paint(painter, symbol, Qt::white, m_spinnerPhase);
     else
         painter.drawPixmap(
-            symbol.topLeft(), SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF()));
+            symbol.topLeft(), SystemSymbols::tinted(m_systemImage, primaryGlyph, Qt::white, devicePixelRatioF()));
     painter.setPen(Qt::white);
     painter.setFont(font());
-    painter.drawText(QRectF(left + glyph + gap, 0, width() - left - glyph - gap, height()),
+    painter.drawText(QRectF(left + primaryGlyph + primaryGap, 0, width() - left - primaryGlyph - primaryGap, height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
 

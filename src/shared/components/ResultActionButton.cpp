@@ -12,10 +12,10 @@
 
 namespace {
 
-constexpr int glyph = 15;
-constexpr int gap = 6;
-constexpr int horizontalPadding = 10;
-constexpr qreal cornerRadius = 8;
+constexpr int resultGlyph = 15;
+constexpr int resultGap = 6;
+constexpr int resultHorizontalPadding = 10;
+constexpr qreal resultCornerRadius = 8;
 constexpr qreal smallestScale = 0.85;
 
 } // namespace
@@ -64,7 +64,7 @@ void ResultActionButton::setTitleText(const QString &title)
 
 int ResultActionButton::labelWidth(const QFont &font) const
 {
-    return glyph + gap + QFontMetrics(font).horizontalAdvance(m_title);
+    return resultGlyph + resultGap + QFontMetrics(font).horizontalAdvance(m_title);
 }
 
 QFont ResultActionButton::titleFont(int width) const
@@ -87,13 +87,13 @@ QFont ResultActionButton::titleFont(int width) const
 QSize ResultActionButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { labelWidth(font()) + 2 * horizontalPadding, std::max(m_minimumHeight, metrics.height() + 12) };
+    return { labelWidth(font()) + 2 * resultHorizontalPadding, std::max(m_minimumHeight, metrics.height() + 12) };
 }
 
 QSize ResultActionButton::minimumSizeHint() const
 {
     const QFontMetrics metrics(font());
-    return { glyph + 2 * horizontalPadding, std::max(m_minimumHeight, metrics.height() + 12) };
+    return { resultGlyph + 2 * resultHorizontalPadding, std::max(m_minimumHeight, metrics.height() + 12) };
 }
 
 void ResultActionButton::enterEvent(QEnterEvent *event)
@@ -132,27 +132,27 @@ void ResultActionButton::paintEvent(QPaintEvent *)
     const QRectF bar = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(bar, cornerRadius, cornerRadius);
+    painter.drawRoundedRect(bar, resultCornerRadius, resultCornerRadius);
     if (hasFocus()) {
         QColor ring = m_tint;
         ring.setAlphaF(0.6f);
         painter.setPen(QPen(ring, 1.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(bar.adjusted(1, 1, -1, -1), cornerRadius - 1, cornerRadius - 1);
+        painter.drawRoundedRect(bar.adjusted(1, 1, -1, -1), resultCornerRadius - 1, resultCornerRadius - 1);
     }
 
-    const int room = width() - 2 * horizontalPadding;
+    const int room = width() - 2 * resultHorizontalPadding;
     const QFont drawn = titleFont(room);
     const QFontMetrics metrics(drawn);
-    const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, room - glyph - gap));
+    const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, room - resultGlyph - resultGap));
     setElidedToolTip(*this, title, m_title);
-    const int content = glyph + gap + metrics.horizontalAdvance(title);
-    const int left = std::max(horizontalPadding, (width() - content) / 2);
+    const int content = resultGlyph + resultGap + metrics.horizontalAdvance(title);
+    const int left = std::max(resultHorizontalPadding, (width() - content) / 2);
     const int middle = height() / 2;
     painter.drawPixmap(
-        QPoint(left, middle - glyph / 2), SystemSymbols::tinted(m_systemImage, glyph, ink, devicePixelRatioF()));
+        QPoint(left, middle - resultGlyph / 2), SystemSymbols::tinted(m_systemImage, resultGlyph, ink, devicePixelRatioF()));
     painter.setFont(drawn);
     painter.setPen(ink);
-    const QRect textRect(left + glyph + gap, 0, width() - left - glyph - gap, height());
+    const QRect textRect(left + resultGlyph + resultGap, 0, width() - left - resultGlyph - resultGap, height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int badgeGlyph = 11;
+constexpr int imageBadgeGlyph = 11;
 constexpr int badgePadding = 8;
 constexpr int badgeInset = 8;
 
@@ -114,14 +114,14 @@ void TappableImagePreview::paintEvent(QPaintEvent *)
     }
     ResultImagePreview::paint(painter, area, m_picture, usesTransparencyBackdrop(), m_mode);
 
-    const int diameter = badgeGlyph + 2 * badgePadding;
+    const int diameter = imageBadgeGlyph + 2 * badgePadding;
     const QRectF badge(width() - badgeInset - diameter, height() - badgeInset - diameter, diameter, diameter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 140));
     painter.drawEllipse(badge);
     painter.drawPixmap(QPointF(badge.left() + badgePadding, badge.top() + badgePadding),
         SystemSymbols::tinted(
-            QStringLiteral("arrow.up.left.and.arrow.down.right"), badgeGlyph, Qt::white, devicePixelRatioF()));
+            QStringLiteral("arrow.up.left.and.arrow.down.right"), imageBadgeGlyph, Qt::white, devicePixelRatioF()));
     if (hasFocus()) {
         painter.setClipping(false);
         painter.setBrush(Qt::NoBrush);

@@ -16,7 +16,7 @@ namespace {
 
 constexpr qreal pictureRadius = 8;
 constexpr int captionGap = 5;
-constexpr int badgeGlyph = 9;
+constexpr int pdfBadgeGlyph = 9;
 
 QFont captionFont(QFont::Weight weight)
 {
@@ -171,14 +171,14 @@ void TappablePDFThumbnailPreview::paintEvent(QPaintEvent *)
     }
 
     // Expand badge, bottom-right.
-    const int diameter = badgeGlyph + 8;
+    const int diameter = pdfBadgeGlyph + 8;
     const QRectF expand(shape.right() - 4 - diameter, shape.bottom() - 4 - diameter, diameter, diameter);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, 140));
     painter.drawEllipse(expand);
     painter.drawPixmap(QPointF(expand.left() + 4, expand.top() + 4),
         SystemSymbols::tinted(
-            QStringLiteral("arrow.up.left.and.arrow.down.right"), badgeGlyph, Qt::white, devicePixelRatioF()));
+            QStringLiteral("arrow.up.left.and.arrow.down.right"), pdfBadgeGlyph, Qt::white, devicePixelRatioF()));
 
     // Page-count badge, top-right.
     if (!m_pageCount.isEmpty()) {

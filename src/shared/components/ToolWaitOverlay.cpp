@@ -65,11 +65,14 @@ private:
     qreal m_radius;
 };
 
+} // namespace
+
+// Outside the anonymous namespace, as the card below holds them.
 // A symbol drawn in one colour, centred in a fixed box.
-class SymbolView final : public QWidget
+class WaitSymbolView final : public QWidget
 {
 public:
-    SymbolView(const QSize &box, int glyph, const QColor &color, QWidget *parent)
+    WaitSymbolView(const QSize &box, int glyph, const QColor &color, QWidget *parent)
         : QWidget(parent)
         , m_glyph(glyph)
         , m_color(color)
@@ -156,8 +159,6 @@ private:
     QString m_symbol;
 };
 
-} // namespace
-
 // The card's content: header, progress block, guidance and the cancel button.
 class ToolWaitOverlayCard final : public QWidget
 {
@@ -175,7 +176,7 @@ public:
         header->setSpacing(14);
         auto *badge = new TintedPanel(0.1, 16, this);
         badge->setFixedSize(52, 52);
-        m_symbol = new SymbolView(QSize(52, 52), 26, teal, badge);
+        m_symbol = new WaitSymbolView(QSize(52, 52), 26, teal, badge);
         header->addWidget(badge, 0, Qt::AlignVCenter);
         m_title = new QLabel(AppLocalization::string(QStringLiteral("wait.title")), this);
         m_title->setObjectName(QStringLiteral("tool-wait-title"));
@@ -228,7 +229,7 @@ public:
         for (int i = 0; i < 3; ++i) {
             auto *row = new QHBoxLayout;
             row->setSpacing(10);
-            auto *symbol = new SymbolView(QSize(20, 18), 15, withAlpha(teal, 0.85), this);
+            auto *symbol = new WaitSymbolView(QSize(20, 18), 15, withAlpha(teal, 0.85), this);
             symbol->setSymbol(symbols[i]);
             row->addWidget(symbol, 0, Qt::AlignTop);
             m_guidance[i] = new QLabel(this);
@@ -275,7 +276,7 @@ public:
 
     static constexpr int barScale = 1000;
 
-    SymbolView *m_symbol = nullptr;
+    WaitSymbolView *m_symbol = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_detail = nullptr;
     QLabel *m_percent = nullptr;

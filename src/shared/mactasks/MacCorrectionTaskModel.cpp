@@ -15,11 +15,6 @@ namespace Engine = MacDocumentScanBatchEngine;
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QLatin1String(key));
-}
-
 } // namespace
 
 MacCorrectionTaskModel::MacCorrectionTaskModel(QObject *parent)
@@ -68,7 +63,7 @@ void MacCorrectionTaskModel::enqueue(const QStringList &paths)
     const QStringList accepted = Engine::filteredURLs(paths, queued);
     if (accepted.isEmpty())
         return;
-    const QString status = localized("mac-batch.status.queued");
+    const QString status = AppLocalization::string("mac-batch.status.queued");
     for (const QString &path : accepted) {
         MacBatchItem item;
         item.path = path;
@@ -107,7 +102,7 @@ void MacCorrectionTaskModel::startRun()
     m_firstOutputURL.reset();
 
     QStringList inputs;
-    const QString queued = localized("mac-batch.status.queued");
+    const QString queued = AppLocalization::string("mac-batch.status.queued");
     for (MacBatchItem &item : m_queue) {
         if (item.output)
             continue;
@@ -190,16 +185,16 @@ void MacCorrectionTaskModel::finalize(const QList<Engine::ItemResult> &results)
         if (result.isSucceeded()) {
             item.output = result.output;
             item.progress = 1;
-            item.status = localized(result.detected ? "mac-scancorrect.straightened" : "mac-scancorrect.fallback");
+            item.status = AppLocalization::string(result.detected ? "mac-scancorrect.straightened" : "mac-scancorrect.fallback");
             item.savedText = QFileInfo(*result.output).fileName();
             if (!m_firstOutputURL)
                 m_firstOutputURL = result.output;
         } else {
             item.progress = 0;
             if (result.errorMessage == Engine::cancelledMessage)
-                item.status = localized("mac-tasks.cancelled");
+                item.status = AppLocalization::string("mac-tasks.cancelled");
             else
-                item.status = result.errorMessage.value_or(localized("mac-batch.status.failed"));
+                item.status = result.errorMessage.value_or(AppLocalization::string("mac-batch.status.failed"));
         }
     }
     const Engine::Summary summary = Engine::summary(results);

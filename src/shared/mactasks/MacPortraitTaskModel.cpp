@@ -17,11 +17,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QLatin1String(key));
-}
-
 QString standardized(const QString &path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -78,7 +73,7 @@ int MacPortraitTaskModel::enqueue(const std::shared_ptr<DesktopImageImportSessio
     QSet<QString> queued;
     for (const MacBatchItem &item : std::as_const(m_queue))
         queued.insert(standardized(item.path));
-    const QString status = localized("mac-batch.status.queued");
+    const QString status = AppLocalization::string("mac-batch.status.queued");
     int added = 0;
     for (const QString &url : session->urls()) {
         const QString path = standardized(url);
@@ -153,7 +148,7 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
         || std::all_of(m_queue.cbegin(), m_queue.cend(), [](const MacBatchItem &item) { return item.output.has_value(); }))
         return;
     if (!m_modelContext) {
-        m_errorMessage = localized("mac-portrait.history-not-ready");
+        m_errorMessage = AppLocalization::string("mac-portrait.history-not-ready");
         Q_EMIT stateChanged();
         return;
     }
@@ -232,7 +227,7 @@ void MacPortraitTaskModel::cancelRun()
     if (!isRunning())
         return;
     MacBatchTaskModel::cancelRun();
-    const QString cancelling = localized("mac-batch.status.cancelling");
+    const QString cancelling = AppLocalization::string("mac-batch.status.cancelling");
     for (MacBatchItem &item : m_queue)
         if (!item.output)
             item.status = cancelling;
@@ -250,11 +245,11 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
         if (result.output) {
             item.output = result.output;
             item.progress = 1;
-            item.status = localized("mac-portrait.ready");
+            item.status = AppLocalization::string("mac-portrait.ready");
             newOutputs.append(*result.output);
         } else {
             item.progress = 0;
-            item.status = result.cancelled ? localized("mac-tasks.cancelled") : result.errorMessage.value_or(QString());
+            item.status = result.cancelled ? AppLocalization::string("mac-tasks.cancelled") : result.errorMessage.value_or(QString());
         }
     }
     if (!newOutputs.isEmpty()) {
@@ -266,7 +261,7 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
             else
                 m_modelContext->record(newOutputs, QStringLiteral("portrait-retouch"), QDateTime::currentDateTimeUtc());
         } catch (...) {
-            m_errorMessage = localized("mac-portrait.history-failed");
+            m_errorMessage = AppLocalization::string("mac-portrait.history-failed");
         }
     }
     const auto ready = qint64(outputs().size());

@@ -19,11 +19,6 @@
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QLatin1String(key));
-}
-
 QString byteText(qint64 bytes)
 {
     return ByteCountFormatter::string(bytes, QLocale());
@@ -106,7 +101,7 @@ void MacVideoTaskModel::enqueue(const QStringList &paths)
     const QStringList accepted = MacVideoBatchSlimmer::filteredURLs(paths, queued);
     if (accepted.isEmpty())
         return;
-    const QString status = localized("mac-batch.status.queued");
+    const QString status = AppLocalization::string("mac-batch.status.queued");
     for (const QString &path : accepted) {
         MacBatchItem item;
         item.path = path;
@@ -289,11 +284,11 @@ bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &resu
     if (!result.isSucceeded()) {
         item.progress = 0;
         if (result.errorMessage == MacVideoBatchSlimmer::cancelledMessage)
-            item.status = localized("mac-tasks.cancelled");
+            item.status = AppLocalization::string("mac-tasks.cancelled");
         else if (result.errorMessage)
             item.status = *result.errorMessage;
         else
-            item.status = localized("mac-batch.status.failed");
+            item.status = AppLocalization::string("mac-batch.status.failed");
         return true;
     }
     item.output = result.output;

@@ -27,11 +27,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 // The colour names are shown as they stand in every language.
 QString paletteLabel(BarcodePalette palette)
 {
@@ -65,13 +60,13 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
-    layout->addWidget(symbolLabel(QStringLiteral("barcode"), text("qr.barcode.heading"), ComponentFont::headline(),
+    layout->addWidget(symbolLabel(QStringLiteral("barcode"), AppLocalization::string("qr.barcode.heading"), ComponentFont::headline(),
                                   AppTheme::ink(), this));
 
     m_field = new QLineEdit(this);
     m_field->setObjectName(QStringLiteral("barcode-content"));
-    m_field->setPlaceholderText(text("qr.barcode.placeholder"));
-    m_field->setAccessibleName(text("qr.barcode.heading"));
+    m_field->setPlaceholderText(AppLocalization::string("qr.barcode.placeholder"));
+    m_field->setAccessibleName(AppLocalization::string("qr.barcode.heading"));
     connect(m_field, &QLineEdit::textChanged, this, [this](const QString &value) { m_state.setBarcodeText(value); });
     layout->addWidget(m_field);
 
@@ -86,23 +81,23 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     warningIcon->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 14,
                                                  QColor(255, 149, 0), devicePixelRatioF()));
     warningRow->addWidget(warningIcon, 0, Qt::AlignTop);
-    warningRow->addWidget(plainTextLabel(text("qr.barcode.non-ascii-warning"), ComponentFont::footnote(),
+    warningRow->addWidget(plainTextLabel(AppLocalization::string("qr.barcode.non-ascii-warning"), ComponentFont::footnote(),
                                          QColor(178, 96, 0), m_warning),
                           1);
     layout->addWidget(m_warning);
-    m_hint = plainTextLabel(text("qr.barcode.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), this);
+    m_hint = plainTextLabel(AppLocalization::string("qr.barcode.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), this);
     m_hint->setObjectName(QStringLiteral("barcode-hint"));
     layout->addWidget(m_hint);
 
     auto *samples = new QVBoxLayout;
     samples->setSpacing(8);
-    samples->addWidget(plainTextLabel(text("qr.barcode.samples"), ComponentFont::sized(10.5, QFont::Medium),
+    samples->addWidget(plainTextLabel(AppLocalization::string("qr.barcode.samples"), ComponentFont::sized(10.5, QFont::Medium),
                                       AppTheme::mutedInk(), this));
     auto *chips = new QHBoxLayout;
     chips->setSpacing(8);
-    chips->addWidget(sampleChip(text("qr.barcode.sample.parcel"), QStringLiteral("SF1083928172"), this));
-    chips->addWidget(sampleChip(text("qr.barcode.sample.asset"), QString::fromLatin1(assetSample), this));
-    chips->addWidget(sampleChip(text("qr.barcode.sample.staff"), QStringLiteral("EMP882910"), this));
+    chips->addWidget(sampleChip(AppLocalization::string("qr.barcode.sample.parcel"), QStringLiteral("SF1083928172"), this));
+    chips->addWidget(sampleChip(AppLocalization::string("qr.barcode.sample.asset"), QString::fromLatin1(assetSample), this));
+    chips->addWidget(sampleChip(AppLocalization::string("qr.barcode.sample.staff"), QStringLiteral("EMP882910"), this));
     chips->addStretch(1);
     samples->addLayout(chips);
     layout->addLayout(samples);
@@ -112,7 +107,7 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::rgba(AppTheme::ink(), 30)));
     layout->addWidget(divider);
 
-    m_includeText = new QCheckBox(text("qr.barcode.show-text"), this);
+    m_includeText = new QCheckBox(AppLocalization::string("qr.barcode.show-text"), this);
     m_includeText->setObjectName(QStringLiteral("barcode-include-text"));
     connect(m_includeText, &QCheckBox::toggled, this, [this](bool on) { m_state.setIncludeBarcodeText(on); });
     layout->addWidget(m_includeText);
@@ -120,10 +115,10 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     auto *colours = new QVBoxLayout;
     colours->setSpacing(6);
     colours->addWidget(
-        plainTextLabel(text("qr.barcode.colour"), ComponentFont::sized(10.5), AppTheme::mutedInk(), this));
+        plainTextLabel(AppLocalization::string("qr.barcode.colour"), ComponentFont::sized(10.5), AppTheme::mutedInk(), this));
     auto *segments = new QWidget(this);
     segments->setObjectName(QStringLiteral("barcode-palette"));
-    segments->setAccessibleName(text("qr.barcode.colour"));
+    segments->setAccessibleName(AppLocalization::string("qr.barcode.colour"));
     auto *segmentRow = new QHBoxLayout(segments);
     segmentRow->setContentsMargins(0, 0, 0, 0);
     segmentRow->setSpacing(0);
@@ -144,7 +139,7 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     colours->addWidget(segments);
     layout->addLayout(colours);
 
-    m_button = new PrimaryToolActionButton(text("qr.barcode.generate"), QStringLiteral("barcode"), AppTheme::teal(),
+    m_button = new PrimaryToolActionButton(AppLocalization::string("qr.barcode.generate"), QStringLiteral("barcode"), AppTheme::teal(),
                                            [this] { generateBarcode(); }, this);
     m_button->setObjectName(QStringLiteral("barcode-generate"));
     layout->addWidget(m_button);
@@ -152,7 +147,7 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     m_resultLayout = new QVBoxLayout;
     m_resultLayout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_resultLayout);
-    m_historyNote = plainTextLabel(text("qr.barcode.history-not-saved"), ComponentFont::footnote(),
+    m_historyNote = plainTextLabel(AppLocalization::string("qr.barcode.history-not-saved"), ComponentFont::footnote(),
                                    QColor(178, 96, 0), this);
     m_historyNote->setObjectName(QStringLiteral("barcode-history-note"));
     layout->addWidget(m_historyNote);
@@ -247,7 +242,7 @@ void BarcodeGeneratorCard::showResult()
         m_historyNotSaved = false;
         return;
     }
-    m_resultCard = new ProcessingResultCard({*m_shownResult}, text("qr.barcode.result-title"), std::nullopt,
+    m_resultCard = new ProcessingResultCard({*m_shownResult}, AppLocalization::string("qr.barcode.result-title"), std::nullopt,
                                             [this] { generateBarcode(); }, {}, this);
     m_resultCard->setObjectName(QStringLiteral("barcode-result"));
     m_resultLayout->addWidget(m_resultCard);
@@ -269,7 +264,7 @@ void BarcodeGeneratorCard::refresh()
     }
     if (QAbstractButton *segment = m_palettes->button(int(m_state.barcodePalette())); segment && !segment->isChecked())
         segment->setChecked(true);
-    m_button->setTitle(m_state.isGeneratingBarcode() ? text("qr.barcode.generating") : text("qr.barcode.generate"));
+    m_button->setTitle(m_state.isGeneratingBarcode() ? AppLocalization::string("qr.barcode.generating") : AppLocalization::string("qr.barcode.generate"));
     m_button->setActionDisabled(isGenerateDisabled());
     showResult();
     m_historyNote->setVisible(m_resultCard && m_historyNotSaved);

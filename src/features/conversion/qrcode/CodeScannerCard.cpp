@@ -23,11 +23,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QColor blue()
 {
     return QColor::fromRgbF(0.3f, 0.46f, 0.88f);
@@ -77,17 +72,17 @@ CodeScannerCard::CodeScannerCard(QRCodeToolState &state, std::function<void()> p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     layout->addWidget(
-        symbolLabel(QStringLiteral("photo.viewfinder"), text("qr.scan.heading"), ComponentFont::headline(), blue(), this));
+        symbolLabel(QStringLiteral("photo.viewfinder"), AppLocalization::string("qr.scan.heading"), ComponentFont::headline(), blue(), this));
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
-    auto *photos = actionButton(text("qr.scan.photos"), false, QStringLiteral("qr-scan-photos"), this);
+    auto *photos = actionButton(AppLocalization::string("qr.scan.photos"), false, QStringLiteral("qr-scan-photos"), this);
     photos->setIcon(QIcon(SystemSymbols::tinted(QStringLiteral("photo.on.rectangle"), 16, AppTheme::teal(),
                                                 devicePixelRatioF())));
     photos->setMinimumHeight(40);
     connect(photos, &QPushButton::clicked, this, std::move(pickPhoto));
     buttons->addWidget(photos, 1);
-    auto *files = actionButton(text("qr.scan.files"), true, QStringLiteral("qr-scan-files"), this);
+    auto *files = actionButton(AppLocalization::string("qr.scan.files"), true, QStringLiteral("qr-scan-files"), this);
     files->setIcon(
         QIcon(SystemSymbols::tinted(QStringLiteral("folder.badge.plus"), 16, Qt::white, devicePixelRatioF())));
     files->setMinimumHeight(40);
@@ -128,27 +123,27 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(6);
     const auto header = [&](const char *key, const QString &symbol) {
-        return symbolLabel(symbol, text(key), ComponentFont::subheadline(QFont::Bold), blue(), row);
+        return symbolLabel(symbol, AppLocalization::string(key), ComponentFont::subheadline(QFont::Bold), blue(), row);
     };
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     const auto copyButton = [&](const char *titleKey, const char *noticeKey, const QString &value, bool secret,
                                 bool prominent) {
-        auto *button = actionButton(text(titleKey), prominent, rowButtonName(titleKey), row);
+        auto *button = actionButton(AppLocalization::string(titleKey), prominent, rowButtonName(titleKey), row);
         connect(button, &QPushButton::clicked, this, [this, value, secret, noticeKey] {
             DesktopShare::copyText(value, secret);
-            notifyAction(text(noticeKey));
+            notifyAction(AppLocalization::string(noticeKey));
         });
         buttons->addWidget(button);
     };
     const auto shareButton = [&](const char *titleKey, const QString &value, const std::optional<QUrl> &link) {
-        auto *button = actionButton(text(titleKey), false, rowButtonName(titleKey), row);
+        auto *button = actionButton(AppLocalization::string(titleKey), false, rowButtonName(titleKey), row);
         connect(button, &QPushButton::clicked, this,
                 [this, button, value, link] { ShareSheet::popUnderText(value, link, button, this); });
         buttons->addWidget(button);
     };
     const auto openButton = [&](const char *titleKey, const QUrl &url) {
-        auto *button = actionButton(text(titleKey), true, rowButtonName(titleKey), row);
+        auto *button = actionButton(AppLocalization::string(titleKey), true, rowButtonName(titleKey), row);
         connect(button, &QPushButton::clicked, this, [this, url] {
             if (m_state.openURL)
                 m_state.openURL(url);

@@ -43,11 +43,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QColor cardTint()
 {
     return QColor::fromRgbF(0.3f, 0.46f, 0.88f);
@@ -129,14 +124,14 @@ QRCodeView::QRCodeView(CodeToolMode initialMode, ProcessingHistoryStore &history
     , m_state(initialMode, &history)
 {
     setObjectName(QStringLiteral("qr-code-view"));
-    setWindowTitle(text("tool.qr-code.title"));
+    setWindowTitle(AppLocalization::string("tool.qr-code.title"));
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     m_column = column;
     showHero();
 
     auto *modeRow = new QWidget(content);
     modeRow->setObjectName(QStringLiteral("code-mode-picker"));
-    modeRow->setAccessibleName(text("qr.mode-picker"));
+    modeRow->setAccessibleName(AppLocalization::string("qr.mode-picker"));
     auto *modeLayout = new QHBoxLayout(modeRow);
     modeLayout->setContentsMargins(0, 0, 0, 0);
     modeLayout->setSpacing(0);
@@ -181,7 +176,7 @@ void QRCodeView::showHero()
     if (m_hero && symbol == m_heroSymbol)
         return;
     m_heroSymbol = symbol;
-    auto *hero = new ToolScreenHero(text("tool.qr-code.title"), text("tool.qr-code.subtitle"), symbol,
+    auto *hero = new ToolScreenHero(AppLocalization::string("tool.qr-code.title"), AppLocalization::string("tool.qr-code.subtitle"), symbol,
                                     ToolCategory::conversion, std::nullopt, m_column->parentWidget());
     hero->setObjectName(QStringLiteral("qr-code-hero"));
     hero->leaveOutArtwork();
@@ -201,14 +196,14 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     card->setObjectName(QStringLiteral("qr-generator-card"));
     QVBoxLayout *layout = card->contentLayout();
     layout->setSpacing(14);
-    layout->addWidget(symbolLabel(QStringLiteral("qrcode"), text("qr.generator.title"), ComponentFont::headline(),
+    layout->addWidget(symbolLabel(QStringLiteral("qrcode"), AppLocalization::string("qr.generator.title"), ComponentFont::headline(),
                                   cardTint(), card));
 
     auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(plainTextLabel(text("qr.type"), ComponentFont::sized(13), AppTheme::ink(), card), 1);
+    typeRow->addWidget(plainTextLabel(AppLocalization::string("qr.type"), ComponentFont::sized(13), AppTheme::ink(), card), 1);
     m_typePicker = new QComboBox(card);
     m_typePicker->setObjectName(QStringLiteral("qr-type"));
-    m_typePicker->setAccessibleName(text("qr.type"));
+    m_typePicker->setAccessibleName(AppLocalization::string("qr.type"));
     for (const QRCodeContentType type : QRCodeContentTypes::allCases)
         m_typePicker->addItem(QRCodeContentTypes::title(type), int(type));
     connect(m_typePicker, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -220,11 +215,11 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
 
     auto *paletteRow = new QWidget(card);
     paletteRow->setObjectName(QStringLiteral("qr-palette"));
-    paletteRow->setAccessibleName(text("qr.colour"));
+    paletteRow->setAccessibleName(AppLocalization::string("qr.colour"));
     auto *paletteLayout = new QHBoxLayout(paletteRow);
     paletteLayout->setContentsMargins(0, 0, 0, 0);
     paletteLayout->setSpacing(0);
-    paletteLayout->addWidget(plainTextLabel(text("qr.colour"), ComponentFont::sized(13), AppTheme::ink(), paletteRow));
+    paletteLayout->addWidget(plainTextLabel(AppLocalization::string("qr.colour"), ComponentFont::sized(13), AppTheme::ink(), paletteRow));
     paletteLayout->addSpacing(12);
     m_palettes = new QButtonGroup(this);
     m_palettes->setExclusive(true);
@@ -238,26 +233,26 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     }
     onSegmentChosen(m_palettes, this, [this](int id) { m_state.setPalette(QRCodePalette(id)); });
     layout->addWidget(paletteRow);
-    layout->addWidget(plainTextLabel(text("qr.contrast-note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+    layout->addWidget(plainTextLabel(AppLocalization::string("qr.contrast-note"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     layout->addWidget(buildLogoSection(card));
 
     m_wifiSection = new QWidget(card);
     auto *wifi = ToolScreenCanvas::section(m_wifiSection, 10);
     m_ssidField = new QLineEdit(m_wifiSection);
     m_ssidField->setObjectName(QStringLiteral("qr-wifi-ssid"));
-    m_ssidField->setPlaceholderText(text("qr.wifi.name"));
+    m_ssidField->setPlaceholderText(AppLocalization::string("qr.wifi.name"));
     m_ssidField->setAccessibleName(m_ssidField->placeholderText());
     connect(m_ssidField, &QLineEdit::textChanged, this, [this](const QString &value) { m_state.setWifiSSID(value); });
     wifi->addWidget(m_ssidField);
     m_passwordField = new QLineEdit(m_wifiSection);
     m_passwordField->setObjectName(QStringLiteral("qr-wifi-password"));
     m_passwordField->setEchoMode(QLineEdit::Password);
-    m_passwordField->setPlaceholderText(text("qr.wifi.password"));
+    m_passwordField->setPlaceholderText(AppLocalization::string("qr.wifi.password"));
     m_passwordField->setAccessibleName(m_passwordField->placeholderText());
     connect(m_passwordField, &QLineEdit::textChanged, this,
             [this](const QString &value) { m_state.setWifiPassword(value); });
     wifi->addWidget(m_passwordField);
-    auto *wifiNote = plainTextLabel(text("qr.wifi.note"), ComponentFont::footnote(), AppTheme::mutedInk(), m_wifiSection);
+    auto *wifiNote = plainTextLabel(AppLocalization::string("qr.wifi.note"), ComponentFont::footnote(), AppTheme::mutedInk(), m_wifiSection);
     wifiNote->setObjectName(QStringLiteral("qr-wifi-note"));
     wifi->addWidget(wifiNote);
     layout->addWidget(m_wifiSection);
@@ -266,7 +261,7 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     auto *editor = ToolScreenCanvas::section(m_editorSection, 8);
     m_editor = new QPlainTextEdit(m_editorSection);
     m_editor->setObjectName(QStringLiteral("qr-content"));
-    m_editor->setAccessibleName(text("qr.content"));
+    m_editor->setAccessibleName(AppLocalization::string("qr.content"));
     m_editor->setMinimumHeight(92);
     m_editor->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; border: 1px solid %1; "
                                            "border-radius: 14px; padding: 8px; }")
@@ -278,7 +273,7 @@ QWidget *QRCodeView::buildGeneratorCard(QWidget *parent)
     editor->addWidget(m_hint);
     layout->addWidget(m_editorSection);
 
-    m_generateButton = new PrimaryToolActionButton(text("qr.generator.title"), QStringLiteral("qrcode"),
+    m_generateButton = new PrimaryToolActionButton(AppLocalization::string("qr.generator.title"), QStringLiteral("qrcode"),
                                                    AppTheme::teal(), [this] { generate(); }, card);
     m_generateButton->setObjectName(QStringLiteral("qr-generate"));
     layout->addWidget(m_generateButton);
@@ -301,10 +296,10 @@ QWidget *QRCodeView::buildLogoSection(QWidget *parent)
     layout->setSpacing(8);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(symbolLabel(QStringLiteral("photo"), text("qr.logo.title"),
+    header->addWidget(symbolLabel(QStringLiteral("photo"), AppLocalization::string("qr.logo.title"),
                                   withWeight(ComponentFont::subheadline(), QFont::Medium), AppTheme::ink(), section),
                       1);
-    m_logoRemove = new QPushButton(text("qr.logo.remove"), section);
+    m_logoRemove = new QPushButton(AppLocalization::string("qr.logo.remove"), section);
     m_logoRemove->setObjectName(QStringLiteral("qr-logo-remove"));
     m_logoRemove->setFont(ComponentFont::footnote());
     m_logoRemove->setFlat(true);
@@ -333,7 +328,7 @@ QWidget *QRCodeView::buildLogoSection(QWidget *parent)
     pickerRow->addWidget(m_logoPicker, 1);
     layout->addLayout(pickerRow);
 
-    m_logoNote = plainTextLabel(text("qr.logo.note"), ComponentFont::sized(10.5), AppTheme::mutedInk(), section);
+    m_logoNote = plainTextLabel(AppLocalization::string("qr.logo.note"), ComponentFont::sized(10.5), AppTheme::mutedInk(), section);
     m_logoNote->setObjectName(QStringLiteral("qr-logo-note"));
     layout->addWidget(m_logoNote);
     return section;
@@ -478,7 +473,7 @@ void QRCodeView::chooseImportFile()
         return;
     m_state.setImportingQRFile(true);
     FileDialogs::FilesRequest request;
-    request.title = text("qr.import.title");
+    request.title = AppLocalization::string("qr.import.title");
     request.nameFilter = QStringLiteral("Images (*.png *.jpg *.jpeg *.heic *.heif *.webp *.tif *.tiff *.bmp *.gif "
                                         "*.PNG *.JPG *.JPEG *.HEIC *.HEIF *.WEBP *.TIF *.TIFF *.BMP *.GIF)");
     request.objectName = QStringLiteral("qr-file-importer");
@@ -506,10 +501,10 @@ void QRCodeView::importFile(const QString &path)
             if (outcome.read) {
                 if (outcome.texts)
                     m_state.setDecoded(*outcome.texts, outcome.texts->isEmpty()
-                                                           ? text("qr.none-found")
+                                                           ? AppLocalization::string("qr.none-found")
                                                            : QRCodeToolState::detectedCountMessage(outcome.texts->size()));
                 else
-                    m_state.setDecoded({}, text("qr.decode-failed"));
+                    m_state.setDecoded({}, AppLocalization::string("qr.decode-failed"));
             }
             m_state.endInputLoad();
         });
@@ -522,10 +517,10 @@ void QRCodeView::decodeData(const QByteArray &bytes)
         this, [bytes] { return decodeImage(bytes); },
         [this](const std::optional<QStringList> &texts) {
             if (texts)
-                m_state.setDecoded(*texts, texts->isEmpty() ? text("qr.none-found")
+                m_state.setDecoded(*texts, texts->isEmpty() ? AppLocalization::string("qr.none-found")
                                                             : QRCodeToolState::detectedCountMessage(texts->size()));
             else
-                m_state.setDecoded({}, text("qr.decode-failed"));
+                m_state.setDecoded({}, AppLocalization::string("qr.decode-failed"));
             m_state.endInputLoad();
         });
 }
@@ -542,7 +537,7 @@ void QRCodeView::showResult()
     }
     if (!m_shownResult)
         return;
-    m_resultCard = new ProcessingResultCard({*m_shownResult}, text("qr.result-title"), std::nullopt,
+    m_resultCard = new ProcessingResultCard({*m_shownResult}, AppLocalization::string("qr.result-title"), std::nullopt,
                                             [this] { generate(); }, {}, m_generatorCard);
     m_resultCard->setObjectName(QStringLiteral("qr-result"));
     m_resultLayout->addWidget(m_resultCard);
@@ -601,7 +596,7 @@ void QRCodeView::refresh()
     m_logoPreview->setVisible(hasLogo);
     m_logoNote->setVisible(hasLogo);
     m_logoPreview->setPixmap(hasLogo ? logoPreview(*m_state.logoImage(), devicePixelRatioF()) : QPixmap());
-    m_logoPicker->setText(hasLogo ? text("qr.logo.change") : text("qr.logo.add"));
+    m_logoPicker->setText(hasLogo ? AppLocalization::string("qr.logo.change") : AppLocalization::string("qr.logo.add"));
 
     showResult();
     showError();

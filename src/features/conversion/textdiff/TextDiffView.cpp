@@ -44,7 +44,7 @@ QString count(const char *key, qint64 value)
     return AppLocalization::format(QString::fromUtf8(key), {qlonglong(value)});
 }
 
-QFont monospaced(qreal points)
+QFont monospacedFont(qreal points)
 {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(points);
@@ -173,7 +173,7 @@ ToolSurfaceCard *TextDiffView::buildInputCard(Side side, QWidget *parent)
     auto *editor = new QPlainTextEdit(card);
     editor->setObjectName(left ? QStringLiteral("text-diff-original") : QStringLiteral("text-diff-modified"));
     editor->setAccessibleName(text(left ? "text-diff.original-label" : "text-diff.modified-label"));
-    editor->setFont(monospaced(12));
+    editor->setFont(monospacedFont(12));
     editor->setMinimumHeight(140);
     editor->setMaximumHeight(200);
     editor->setLineWrapMode(QPlainTextEdit::NoWrap);

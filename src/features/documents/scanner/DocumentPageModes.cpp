@@ -28,7 +28,7 @@ double mean(const std::vector<double> &values, int first, int last)
 }
 
 // The grey level at a fractional pixel, interpolated between its four neighbours.
-double bilinear(const std::vector<std::uint8_t> &bytes, int width, int height, double x, double y)
+double sampleBilinear(const std::vector<std::uint8_t> &bytes, int width, int height, double x, double y)
 {
     const int x0 = static_cast<int>(x);
     const int y0 = static_cast<int>(y);
@@ -42,7 +42,7 @@ double bilinear(const std::vector<std::uint8_t> &bytes, int width, int height, d
     return (top + (bottom - top) * fy) / 255;
 }
 
-QPointF lerp(const QPointF &a, const QPointF &b, double t)
+QPointF pageLerp(const QPointF &a, const QPointF &b, double t)
 {
     return a + (b - a) * t;
 }
@@ -292,10 +292,10 @@ std::optional<DocumentRectangleDetector::GutterEvidence> DocumentRectangleDetect
                 const double v = 0.18 + 0.64 * l / (steps - 1);
                 const double u = (v - 0.5) * shear + double(k) / (lines - 1);
                 const QPointF point
-                    = lerp(lerp(spread.topLeft, spread.topRight, u), lerp(spread.bottomLeft, spread.bottomRight, u), v);
+                    = pageLerp(pageLerp(spread.topLeft, spread.topRight, u), pageLerp(spread.bottomLeft, spread.bottomRight, u), v);
                 const double x = std::clamp(point.x() * (samples - 1), 0.0, double(samples - 1));
                 const double y = std::clamp(point.y() * (rows - 1), 0.0, double(rows - 1));
-                const double value = bilinear(*bytes, samples, rows, x, y);
+                const double value = sampleBilinear(*bytes, samples, rows, x, y);
                 if (l > 0)
                     total += std::abs(value - previous);
                 previous = value;

@@ -8,12 +8,12 @@
 
 namespace {
 
-double cross(const QPointF &a, const QPointF &b)
+double quadCross(const QPointF &a, const QPointF &b)
 {
     return a.x() * b.y() - a.y() * b.x();
 }
 
-double length(const QPointF &v)
+double quadLength(const QPointF &v)
 {
     return std::hypot(v.x(), v.y());
 }
@@ -73,7 +73,7 @@ bool DocumentQuad::isConvex() const
     bool allPositive = true;
     bool allNegative = true;
     for (int i = 0; i < 4; ++i) {
-        const double turn = cross(p[(i + 1) % 4] - p[i], p[(i + 2) % 4] - p[(i + 1) % 4]);
+        const double turn = quadCross(p[(i + 1) % 4] - p[i], p[(i + 2) % 4] - p[(i + 1) % 4]);
         allPositive = allPositive && turn > 0.0001;
         allNegative = allNegative && turn < -0.0001;
     }
@@ -85,22 +85,22 @@ double DocumentQuad::areaRatio() const
     const auto p = corners(*this);
     double sum = 0;
     for (int i = 0; i < 4; ++i)
-        sum += cross(p[i], p[(i + 1) % 4]);
+        sum += quadCross(p[i], p[(i + 1) % 4]);
     return std::abs(sum) / 2;
 }
 
 double DocumentQuad::aspectRatio() const
 {
-    const double left = length(bottomLeft - topLeft);
-    return left > 0 ? length(topRight - topLeft) / left : 0.0;
+    const double left = quadLength(bottomLeft - topLeft);
+    return left > 0 ? quadLength(topRight - topLeft) / left : 0.0;
 }
 
 double DocumentQuad::aspectRatio(const QSizeF &size) const
 {
     const auto scaled = [&size](const QPointF &p) { return QPointF(p.x() * size.width(), p.y() * size.height()); };
     const QPointF tl = scaled(topLeft), tr = scaled(topRight), br = scaled(bottomRight), bl = scaled(bottomLeft);
-    const double width = (length(tr - tl) + length(br - bl)) / 2;
-    const double height = (length(bl - tl) + length(br - tr)) / 2;
+    const double width = (quadLength(tr - tl) + quadLength(br - bl)) / 2;
+    const double height = (quadLength(bl - tl) + quadLength(br - tr)) / 2;
     return height > 0 ? width / height : 0.0;
 }
 
@@ -138,7 +138,7 @@ bool DocumentQuad::contains(const DocumentQuad &other, double tolerance) const
         for (int i = 0; i < 4; ++i) {
             const QPointF a = edges[i];
             const QPointF b = edges[(i + 1) % 4];
-            if (cross(b - a, point - a) < -tolerance * length(b - a))
+            if (quadCross(b - a, point - a) < -tolerance * quadLength(b - a))
                 return false;
         }
     }

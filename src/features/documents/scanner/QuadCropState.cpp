@@ -28,7 +28,7 @@ QPointF &cornerOf(DocumentQuad &quad, QuadCropState::CornerPosition corner)
 }
 
 // Capped at 1 first, then anything below 0 or not a number raised to 0.
-double clampedCoordinate(double value)
+double cappedCoordinate(double value)
 {
     const double capped = std::min(value, 1.0);
     return capped >= 0 ? capped : 0.0;
@@ -206,7 +206,7 @@ QPointF QuadCropState::pointForCorner(CornerPosition corner) const
 void QuadCropState::updateCorner(CornerPosition corner, QPointF point)
 {
     DocumentQuad moved = m_quad;
-    cornerOf(moved, corner) = { clampedCoordinate(point.x()), clampedCoordinate(point.y()) };
+    cornerOf(moved, corner) = { cappedCoordinate(point.x()), cappedCoordinate(point.y()) };
     if (!moved.isConvex())
         return;
     setQuad(moved, false);

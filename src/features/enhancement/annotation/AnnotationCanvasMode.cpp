@@ -8,7 +8,7 @@ namespace AnnotationCanvasModes {
 
 namespace {
 
-QString key(AnnotationCanvasMode mode)
+QString modeKey(AnnotationCanvasMode mode)
 {
     switch (mode) {
     case AnnotationCanvasMode::add:
@@ -30,7 +30,7 @@ QList<AnnotationCanvasMode> all()
 
 QString rawValue(AnnotationCanvasMode mode)
 {
-    return AppLocalization::string(key(mode), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    return AppLocalization::string(modeKey(mode), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 std::optional<AnnotationCanvasMode> fromRawValue(const QString &raw)
@@ -44,7 +44,7 @@ std::optional<AnnotationCanvasMode> fromRawValue(const QString &raw)
 
 QString title(AnnotationCanvasMode mode)
 {
-    return AppLocalization::string(key(mode));
+    return AppLocalization::string(modeKey(mode));
 }
 
 } // namespace AnnotationCanvasModes

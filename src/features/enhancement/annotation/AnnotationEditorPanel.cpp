@@ -24,11 +24,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 QColor accent()
 {
     return QColor::fromRgbF(0.2f, 0.57f, 0.88f);
@@ -127,12 +122,12 @@ QWidget *AnnotationEditorPanel::buildCanvasSection()
     column->setSpacing(10);
 
     QHBoxLayout *buttons = row(8);
-    QPushButton *fit = button(text("annotation.fit"), QStringLiteral("arrow.up.left.and.arrow.down.right"), m_canvasSection);
+    QPushButton *fit = button(AppLocalization::string("annotation.fit"), QStringLiteral("arrow.up.left.and.arrow.down.right"), m_canvasSection);
     fit->setObjectName(QStringLiteral("annotation-fit"));
     connect(fit, &QPushButton::clicked, this, [this] { m_state.fitCanvas(); });
     buttons->addWidget(fit);
     if (!m_fullScreen) {
-        QPushButton *full = button(text("annotation.fullscreen"),
+        QPushButton *full = button(AppLocalization::string("annotation.fullscreen"),
             QStringLiteral("arrow.up.left.and.arrow.down.right.square"), m_canvasSection);
         full->setObjectName(QStringLiteral("annotation-fullscreen"));
         connect(full, &QPushButton::clicked, this, [this] { m_state.setFullScreen(true); });
@@ -142,7 +137,7 @@ QWidget *AnnotationEditorPanel::buildCanvasSection()
     column->addLayout(buttons);
 
     QHBoxLayout *modes = row(0);
-    modes->addWidget(plainTextLabel(text("annotation.mode.title"), ComponentFont::sized(11, QFont::DemiBold), AppTheme::ink(), m_canvasSection));
+    modes->addWidget(plainTextLabel(AppLocalization::string("annotation.mode.title"), ComponentFont::sized(11, QFont::DemiBold), AppTheme::ink(), m_canvasSection));
     modes->addSpacing(8);
     m_modes = new QButtonGroup(m_canvasSection);
     m_modes->setExclusive(true);
@@ -181,20 +176,20 @@ QWidget *AnnotationEditorPanel::buildCanvasSection()
     auto *controls = new QHBoxLayout(m_selectedControls);
     controls->setContentsMargins(0, 0, 0, 0);
     controls->setSpacing(12);
-    QPushButton *rotate = button(text("annotation.rotate"), QStringLiteral("rotate.right"), m_selectedControls);
+    QPushButton *rotate = button(AppLocalization::string("annotation.rotate"), QStringLiteral("rotate.right"), m_selectedControls);
     rotate->setObjectName(QStringLiteral("annotation-rotate"));
     connect(rotate, &QPushButton::clicked, this, [this] { m_state.rotateSelected(); });
     controls->addWidget(rotate);
-    QPushButton *shrink = iconButton(QStringLiteral("minus.magnifyingglass"), text("annotation.shrink"), m_selectedControls);
+    QPushButton *shrink = iconButton(QStringLiteral("minus.magnifyingglass"), AppLocalization::string("annotation.shrink"), m_selectedControls);
     shrink->setObjectName(QStringLiteral("annotation-shrink"));
     connect(shrink, &QPushButton::clicked, this, [this] { m_state.shrinkSelected(); });
     controls->addWidget(shrink);
-    QPushButton *enlarge = iconButton(QStringLiteral("plus.magnifyingglass"), text("annotation.enlarge"), m_selectedControls);
+    QPushButton *enlarge = iconButton(QStringLiteral("plus.magnifyingglass"), AppLocalization::string("annotation.enlarge"), m_selectedControls);
     enlarge->setObjectName(QStringLiteral("annotation-enlarge"));
     connect(enlarge, &QPushButton::clicked, this, [this] { m_state.enlargeSelected(); });
     controls->addWidget(enlarge);
     controls->addStretch(1);
-    QPushButton *remove = iconButton(QStringLiteral("trash"), text("annotation.delete"), m_selectedControls);
+    QPushButton *remove = iconButton(QStringLiteral("trash"), AppLocalization::string("annotation.delete"), m_selectedControls);
     remove->setObjectName(QStringLiteral("annotation-delete"));
     connect(remove, &QPushButton::clicked, this, [this] { m_state.deleteSelectedLayer(); });
     controls->addWidget(remove);
@@ -211,7 +206,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     layout->setSpacing(12);
 
     QHBoxLayout *header = row(8);
-    header->addWidget(plainTextLabel(text("annotation.panel.title"), ComponentFont::headline(), AppTheme::ink(), m_toolPanel));
+    header->addWidget(plainTextLabel(AppLocalization::string("annotation.panel.title"), ComponentFont::headline(), AppTheme::ink(), m_toolPanel));
     header->addStretch(1);
     m_count = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), m_toolPanel);
     m_count->setObjectName(QStringLiteral("annotation-layer-count"));
@@ -239,8 +234,8 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     m_textRow->setLayout(textRow);
     m_textField = new QLineEdit(m_textRow);
     m_textField->setObjectName(QStringLiteral("annotation-text-field"));
-    m_textField->setPlaceholderText(text("annotation.text.placeholder"));
-    m_textField->setAccessibleName(text("annotation.text.placeholder"));
+    m_textField->setPlaceholderText(AppLocalization::string("annotation.text.placeholder"));
+    m_textField->setAccessibleName(AppLocalization::string("annotation.text.placeholder"));
     connect(m_textField, &QLineEdit::textEdited, this, [this](const QString &value) { m_state.setText(value); });
     textRow->addWidget(m_textField, 1);
     m_textButton = button(QString(), QString(), m_textRow);
@@ -254,7 +249,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     magnifier->setContentsMargins(0, 0, 0, 0);
     magnifier->setSpacing(10);
     QHBoxLayout *zoom = row(8);
-    zoom->addWidget(plainTextLabel(text("annotation.zoom"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
+    zoom->addWidget(plainTextLabel(AppLocalization::string("annotation.zoom"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
     for (const double value : ImageAnnotationState::zoomValues) {
         QPushButton *chip = button(times(value), QString(), m_magnifierRows);
         chip->setCheckable(true);
@@ -265,7 +260,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     }
     zoom->addStretch(1);
     magnifier->addLayout(zoom);
-    magnifier->addWidget(plainTextLabel(text("annotation.size"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
+    magnifier->addWidget(plainTextLabel(AppLocalization::string("annotation.size"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_magnifierRows));
     QHBoxLayout *sizes = row(8);
     for (const double value : ImageAnnotationState::sizeValues) {
         QPushButton *size = button(QStringLiteral("%1%").arg(int(200 * value + 1e-9)), QString(), m_magnifierRows);
@@ -281,7 +276,7 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     m_strokeRow = new QWidget(m_toolPanel);
     QHBoxLayout *stroke = row(8);
     m_strokeRow->setLayout(stroke);
-    stroke->addWidget(plainTextLabel(text("annotation.stroke"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_strokeRow));
+    stroke->addWidget(plainTextLabel(AppLocalization::string("annotation.stroke"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_strokeRow));
     for (const double value : ImageAnnotationState::strokeValues) {
         QPushButton *width = button(times(value), QString(), m_strokeRow);
         width->setCheckable(true);
@@ -294,20 +289,20 @@ QWidget *AnnotationEditorPanel::buildToolPanel()
     layout->addWidget(m_strokeRow);
 
     QHBoxLayout *actions = row(12);
-    QPushButton *centre = button(text("annotation.add-centre"), QStringLiteral("plus.circle"), m_toolPanel);
+    QPushButton *centre = button(AppLocalization::string("annotation.add-centre"), QStringLiteral("plus.circle"), m_toolPanel);
     centre->setObjectName(QStringLiteral("annotation-add-centre"));
     connect(centre, &QPushButton::clicked, this, [this] { m_state.addToCentre(); });
     actions->addWidget(centre);
-    m_undo = button(text("annotation.undo"), QStringLiteral("arrow.uturn.backward"), m_toolPanel);
+    m_undo = button(AppLocalization::string("annotation.undo"), QStringLiteral("arrow.uturn.backward"), m_toolPanel);
     m_undo->setObjectName(QStringLiteral("annotation-undo"));
     connect(m_undo, &QPushButton::clicked, this, [this] { m_state.undo(); });
     actions->addWidget(m_undo);
-    m_redo = button(text("annotation.redo"), QStringLiteral("arrow.uturn.forward"), m_toolPanel);
+    m_redo = button(AppLocalization::string("annotation.redo"), QStringLiteral("arrow.uturn.forward"), m_toolPanel);
     m_redo->setObjectName(QStringLiteral("annotation-redo"));
     connect(m_redo, &QPushButton::clicked, this, [this] { m_state.redoLast(); });
     actions->addWidget(m_redo);
     actions->addStretch(1);
-    m_clear = iconButton(QStringLiteral("trash"), text("annotation.clear"), m_toolPanel);
+    m_clear = iconButton(QStringLiteral("trash"), AppLocalization::string("annotation.clear"), m_toolPanel);
     m_clear->setObjectName(QStringLiteral("annotation-clear"));
     connect(m_clear, &QPushButton::clicked, this, [this] { m_state.clearAll(); });
     actions->addWidget(m_clear);
@@ -321,7 +316,7 @@ QWidget *AnnotationEditorPanel::buildPalette()
     m_palette->setObjectName(QStringLiteral("annotation-palette"));
     m_palette->setContentPadding(12);
     QHBoxLayout *colours = row(12);
-    colours->addWidget(plainTextLabel(text("annotation.palette"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_palette));
+    colours->addWidget(plainTextLabel(AppLocalization::string("annotation.palette"), ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), m_palette));
     colours->addStretch(1);
     for (const AnnotationColorChoice choice : ImageAnnotationTools::colors()) {
         auto *swatch = new QPushButton(m_palette);
@@ -359,7 +354,7 @@ void AnnotationEditorPanel::refresh()
         current->setChecked(true);
     }
     static const char *const hints[] = {"annotation.hint.add", "annotation.hint.edit", "annotation.hint.move"};
-    m_hint->setText(text(hints[static_cast<int>(s.canvasMode())]));
+    m_hint->setText(AppLocalization::string(hints[static_cast<int>(s.canvasMode())]));
     m_selectedControls->setVisible(s.selectedLayerIndex().has_value());
 
     // The tool panel.
@@ -370,7 +365,7 @@ void AnnotationEditorPanel::refresh()
     m_textRow->setVisible(s.tool() == ImageAnnotationTool::text);
     if (m_textField->text() != s.text())
         m_textField->setText(s.text());
-    m_textButton->setText(text(s.textButtonUpdates() ? "annotation.text.update" : "annotation.text.add"));
+    m_textButton->setText(AppLocalization::string(s.textButtonUpdates() ? "annotation.text.update" : "annotation.text.add"));
     m_magnifierRows->setVisible(s.tool() == ImageAnnotationTool::magnifier);
     for (int i = 0; i < m_zoomChips.size(); ++i)
         markChip(m_zoomChips.at(i), ImageAnnotationState::zoomValues.at(i) == s.magnifierZoom(), 0.18);

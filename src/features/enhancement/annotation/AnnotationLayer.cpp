@@ -2,18 +2,18 @@
 
 #include <QFontMetricsF>
 
-namespace {
-
-QPointF pixels(const QPointF &unit, const QSizeF &size)
+QPointF unitToPixels(const QPointF &unit, const QSizeF &size)
 {
     return {unit.x() * size.width(), unit.y() * size.height()};
 }
 
-QRectF pixels(const QRectF &unit, const QSizeF &size)
+QRectF unitToPixels(const QRectF &unit, const QSizeF &size)
 {
     const QRectF r = unit.normalized();
     return {r.x() * size.width(), r.y() * size.height(), r.width() * size.width(), r.height() * size.height()};
 }
+
+namespace {
 
 QRectF square(const QPointF &centre, double half)
 {
@@ -95,18 +95,18 @@ QRectF AnnotationLayer::pixelBounds(const QSizeF &imageSize) const
         [&](const auto &layer) -> QRectF {
             using Case = std::decay_t<decltype(layer)>;
             if constexpr (std::is_same_v<Case, Arrow>) {
-                const QRectF span = QRectF(pixels(layer.start, imageSize), pixels(layer.end, imageSize)).normalized();
+                const QRectF span = QRectF(unitToPixels(layer.start, imageSize), unitToPixels(layer.end, imageSize)).normalized();
                 const double grow = arrowWidth(w) * layer.strokeScale;
                 return span.adjusted(-grow, -grow, grow, grow);
             } else if constexpr (std::is_same_v<Case, Rectangle>) {
-                return pixels(layer.rect, imageSize);
+                return unitToPixels(layer.rect, imageSize);
             } else if constexpr (std::is_same_v<Case, Highlight>) {
                 QRectF box;
                 if (!layer.points.isEmpty()) {
-                    const QPointF first = pixels(layer.points.first(), imageSize);
+                    const QPointF first = unitToPixels(layer.points.first(), imageSize);
                     double left = first.x(), right = first.x(), top = first.y(), bottom = first.y();
                     for (const QPointF &unit : layer.points) {
-                        const QPointF p = pixels(unit, imageSize);
+                        const QPointF p = unitToPixels(unit, imageSize);
                         left = std::min(left, p.x());
                         right = std::max(right, p.x());
                         top = std::min(top, p.y());
@@ -118,14 +118,14 @@ QRectF AnnotationLayer::pixelBounds(const QSizeF &imageSize) const
                 return box.adjusted(-half, -half, half, half);
             } else if constexpr (std::is_same_v<Case, Text>) {
                 const QSizeF measured = QFontMetricsF(font(textSize(w))).size(Qt::TextSingleLine, layer.string);
-                return {pixels(layer.origin, imageSize), measured};
+                return {unitToPixels(layer.origin, imageSize), measured};
             } else if constexpr (std::is_same_v<Case, Mosaic>) {
-                return pixels(layer.rect, imageSize);
+                return unitToPixels(layer.rect, imageSize);
             } else if constexpr (std::is_same_v<Case, Number>) {
-                return square(pixels(layer.center, imageSize), badgeRadius(w));
+                return square(unitToPixels(layer.center, imageSize), badgeRadius(w));
             } else if constexpr (std::is_same_v<Case, Magnifier>) {
                 const double shorter = std::min(imageSize.width(), imageSize.height());
-                return square(pixels(layer.center, imageSize), magnifierRadius(layer.radius, shorter));
+                return square(unitToPixels(layer.center, imageSize), magnifierRadius(layer.radius, shorter));
             } else {
                 return affineTransform(imageSize).mapRect(layer.layer.pixelBounds(imageSize));
             }

@@ -15,6 +15,10 @@
 
 #include "features/enhancement/annotation/AnnotationTransform.h"
 
+// A point and a rectangle in unit coordinates of an image of `size`, in its pixels.
+QPointF unitToPixels(const QPointF &unit, const QSizeF &size);
+QRectF unitToPixels(const QRectF &unit, const QSizeF &size);
+
 // One thing laid over an image: an immutable value whose payload is shared, so copies of a
 // layer, and snapshots of a list of them, cost one reference each. Positions and rectangles are
 // in unit coordinates of the image (fractions of its width and height, origin top left, y down);

@@ -19,17 +19,6 @@ namespace {
 
 using Layer = AnnotationLayer;
 
-QPointF pixels(const QPointF &unit, const QSizeF &size)
-{
-    return {unit.x() * size.width(), unit.y() * size.height()};
-}
-
-QRectF pixels(const QRectF &unit, const QSizeF &size)
-{
-    const QRectF r = unit.normalized();
-    return {r.x() * size.width(), r.y() * size.height(), r.width() * size.width(), r.height() * size.height()};
-}
-
 // The smallest rectangle with whole-pixel edges around `rect`.
 QRectF integral(const QRectF &rect)
 {
@@ -109,8 +98,8 @@ void drawPlain(const Layer &layer, const QImage &source, QPainter &painter, cons
 {
     const double w = size.width();
     if (const auto *arrow = layer.as<Layer::Arrow>()) {
-        const QPointF s = pixels(arrow->start, size);
-        const QPointF e = pixels(arrow->end, size);
+        const QPointF s = unitToPixels(arrow->start, size);
+        const QPointF e = unitToPixels(arrow->end, size);
         QPen pen(arrow->color, Layer::arrowWidth(w) * arrow->strokeScale, Qt::SolidLine, Qt::RoundCap);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
@@ -127,7 +116,7 @@ void drawPlain(const Layer &layer, const QImage &source, QPainter &painter, cons
         painter.setPen(QPen(rectangle->color, Layer::rectangleWidth(w) * rectangle->strokeScale, Qt::SolidLine,
             Qt::SquareCap, Qt::MiterJoin));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(pixels(rectangle->rect, size));
+        painter.drawRect(unitToPixels(rectangle->rect, size));
     } else if (const auto *highlight = layer.as<Layer::Highlight>()) {
         if (highlight->points.isEmpty())
             return;
@@ -136,24 +125,24 @@ void drawPlain(const Layer &layer, const QImage &source, QPainter &painter, cons
         painter.setPen(QPen(colour, Layer::highlightWidth(w) * highlight->strokeScale, Qt::SolidLine, Qt::RoundCap,
             Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
-        QPainterPath path(pixels(highlight->points.first(), size));
+        QPainterPath path(unitToPixels(highlight->points.first(), size));
         for (qsizetype i = 1; i < highlight->points.size(); ++i)
-            path.lineTo(pixels(highlight->points.at(i), size));
+            path.lineTo(unitToPixels(highlight->points.at(i), size));
         // A path of one point has no segment and shows nothing.
         if (path.elementCount() > 1)
             painter.drawPath(path);
     } else if (const auto *text = layer.as<Layer::Text>()) {
         const double fontSize = Layer::textSize(w);
         const QFont font = Layer::font(fontSize);
-        const QPointF origin = pixels(text->origin, size);
+        const QPointF origin = unitToPixels(text->origin, size);
         QPainterPath path;
         path.addText(origin + QPointF(0, QFontMetricsF(font).ascent()), font, text->string);
         painter.fillPath(path, text->color);
         painter.strokePath(path, QPen(QColor(0, 0, 0, 102), 0.02 * fontSize));
     } else if (const auto *mosaic = layer.as<Layer::Mosaic>()) {
-        drawMosaic(source, integral(pixels(mosaic->rect, size)), painter, size);
+        drawMosaic(source, integral(unitToPixels(mosaic->rect, size)), painter, size);
     } else if (const auto *number = layer.as<Layer::Number>()) {
-        const QPointF c = pixels(number->center, size);
+        const QPointF c = unitToPixels(number->center, size);
         const double r = Layer::badgeRadius(w);
         painter.setPen(Qt::NoPen);
         painter.setBrush(number->color);
@@ -168,7 +157,7 @@ void drawPlain(const Layer &layer, const QImage &source, QPainter &painter, cons
             Qt::AlignCenter | Qt::TextDontClip, label);
     } else if (const auto *magnifier = layer.as<Layer::Magnifier>()) {
         const double m = std::min(size.width(), size.height());
-        drawMagnifier(*magnifier, source, painter, size, pixels(magnifier->center, size),
+        drawMagnifier(*magnifier, source, painter, size, unitToPixels(magnifier->center, size),
             Layer::magnifierRadius(magnifier->radius, m), 0);
     }
 }
@@ -204,7 +193,7 @@ void ImageAnnotationService::draw(const AnnotationLayer &layer, const QImage &so
         const AnnotationLayer &base = wrapped->layer;
         const QTransform t = layer.affineTransform(size);
         if (const auto *mosaic = base.as<AnnotationLayer::Mosaic>()) {
-            const QRectF p = pixels(mosaic->rect, size);
+            const QRectF p = unitToPixels(mosaic->rect, size);
             QPainterPath outline;
             outline.addPolygon(t.map(QPolygonF(p)));
             outline.closeSubpath();
@@ -212,7 +201,7 @@ void ImageAnnotationService::draw(const AnnotationLayer &layer, const QImage &so
             drawMosaic(source, integral(t.mapRect(p)), painter, size);
         } else if (const auto *magnifier = base.as<AnnotationLayer::Magnifier>()) {
             const double m = std::min(size.width(), size.height());
-            drawMagnifier(*magnifier, source, painter, size, t.map(pixels(magnifier->center, size)),
+            drawMagnifier(*magnifier, source, painter, size, t.map(unitToPixels(magnifier->center, size)),
                 wrapped->transform.scale * AnnotationLayer::magnifierRadius(magnifier->radius, m),
                 wrapped->transform.rotation);
         } else {

@@ -20,7 +20,7 @@ QString name(ImageAnnotationTool tool)
 
 namespace {
 
-QString key(ImageAnnotationTool tool)
+QString toolKey(ImageAnnotationTool tool)
 {
     return QStringLiteral("annotation.tool.") + name(tool);
 }
@@ -29,12 +29,12 @@ QString key(ImageAnnotationTool tool)
 
 QString rawValue(ImageAnnotationTool tool)
 {
-    return AppLocalization::string(key(tool), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
+    return AppLocalization::string(toolKey(tool), QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China));
 }
 
 QString title(ImageAnnotationTool tool)
 {
-    return AppLocalization::string(key(tool));
+    return AppLocalization::string(toolKey(tool));
 }
 
 QString symbol(ImageAnnotationTool tool)

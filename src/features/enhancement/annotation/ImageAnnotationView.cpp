@@ -22,21 +22,12 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolWaitHost.h"
 
-namespace {
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-} // namespace
-
 AnnotationFullScreenCover::AnnotationFullScreenCover(ImageAnnotationState &state, QWidget *window)
     : QWidget(window, Qt::Window | Qt::FramelessWindowHint)
     , m_state(state)
 {
     setObjectName(QStringLiteral("annotation-cover"));
-    setWindowTitle(text("annotation.title"));
+    setWindowTitle(AppLocalization::string("annotation.title"));
     setAttribute(Qt::WA_DeleteOnClose);
     ToolScreenCanvas::paint(this);
     auto *layout = new QVBoxLayout(this);
@@ -45,12 +36,12 @@ AnnotationFullScreenCover::AnnotationFullScreenCover(ImageAnnotationState &state
     auto *bar = new QHBoxLayout;
     m_bar = bar;
     bar->setContentsMargins(16, 8, 16, 8);
-    auto *title = new QLabel(text("annotation.title"), this);
+    auto *title = new QLabel(AppLocalization::string("annotation.title"), this);
     title->setFont(ComponentFont::headline());
     bar->addStretch(1);
     bar->addWidget(title);
     bar->addStretch(1);
-    auto *done = new QPushButton(text("完成"), this);
+    auto *done = new QPushButton(AppLocalization::string("完成"), this);
     done->setObjectName(QStringLiteral("annotation-cover-done"));
     connect(done, &QPushButton::clicked, this, [this] { close(); });
     bar->addWidget(done);
@@ -91,31 +82,31 @@ ImageAnnotationView::ImageAnnotationView(ProcessingHistoryStore &history, const 
 {
     setObjectName(QStringLiteral("image-annotation-screen"));
     setProperty("analyticsToolID", toolID);
-    setWindowTitle(text("annotation.title"));
+    setWindowTitle(AppLocalization::string("annotation.title"));
 
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 16);
-    m_jump = new QPushButton(text("editor.jump-controls"), content);
+    m_jump = new QPushButton(AppLocalization::string("editor.jump-controls"), content);
     m_jump->setObjectName(QStringLiteral("annotation-jump"));
     m_jump->setFlat(true);
     connect(m_jump, &QPushButton::clicked, this, [this] { ToolScreenCanvas::scrollToTop(m_scroll, m_panel->toolPanel()); });
     column->addWidget(m_jump, 0, Qt::AlignRight);
-    column->addWidget(new ToolScreenHero(text("annotation.title"), text("annotation.subtitle"),
+    column->addWidget(new ToolScreenHero(AppLocalization::string("annotation.title"), AppLocalization::string("annotation.subtitle"),
         QStringLiteral("pencil.and.outline"), ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(text("annotation.picker.select"), text("annotation.picker.subtitle"), AppTheme::teal(),
+    m_picker = new PhotoPickerCard(AppLocalization::string("annotation.picker.select"), AppLocalization::string("annotation.picker.subtitle"), AppTheme::teal(),
         content);
     m_picker->setObjectName(QStringLiteral("annotation-picker"));
     connect(m_picker, &QAbstractButton::clicked, this, &ImageAnnotationView::choosePhoto);
     column->addWidget(m_picker);
     m_panel = new AnnotationEditorPanel(m_state, false, content);
     column->addWidget(m_panel);
-    m_scrollHint = new QLabel(text("editor.scroll-hint"), content);
+    m_scrollHint = new QLabel(AppLocalization::string("editor.scroll-hint"), content);
     m_scrollHint->setFont(ComponentFont::sized(11));
     m_scrollHint->setWordWrap(true);
     QPalette muted = m_scrollHint->palette();
     muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
     m_scrollHint->setPalette(muted);
     column->addWidget(m_scrollHint);
-    m_export = new PrimaryToolActionButton(text("annotation.export"), QStringLiteral("square.and.arrow.up"),
+    m_export = new PrimaryToolActionButton(AppLocalization::string("annotation.export"), QStringLiteral("square.and.arrow.up"),
         AppTheme::teal(), [this] { m_state.exportImage(); }, content);
     m_export->setObjectName(QStringLiteral("annotation-export"));
     column->addWidget(m_export);
@@ -157,7 +148,7 @@ void ImageAnnotationView::refresh()
 {
     const ImageAnnotationState &s = m_state;
     const bool shown = !s.preview().isNull();
-    m_picker->setTitle(text(s.inputURL() ? "annotation.picker.replace" : "annotation.picker.select"));
+    m_picker->setTitle(AppLocalization::string(s.inputURL() ? "annotation.picker.replace" : "annotation.picker.select"));
     m_picker->setEnabled(!s.isExporting() && !s.isLoading());
     m_jump->setVisible(shown);
     m_panel->setVisible(shown);
@@ -165,7 +156,7 @@ void ImageAnnotationView::refresh()
     if (shown)
         m_panel->refresh();
     m_export->setVisible(!s.history().layers.isEmpty());
-    m_export->setTitle(text(s.isExporting() ? "annotation.exporting" : "annotation.export"));
+    m_export->setTitle(AppLocalization::string(s.isExporting() ? "annotation.exporting" : "annotation.export"));
     m_export->setActionDisabled(s.isExporting() || s.isLoading());
 
     if (m_result && (!s.resultURL() || m_result->paths() != QStringList {*s.resultURL()})) {
@@ -174,7 +165,7 @@ void ImageAnnotationView::refresh()
         m_result = nullptr;
     }
     if (s.resultURL() && !m_result) {
-        m_result = new ProcessingResultCard({*s.resultURL()}, text("annotation.result"), s.inputURL(),
+        m_result = new ProcessingResultCard({*s.resultURL()}, AppLocalization::string("annotation.result"), s.inputURL(),
             [this] { m_state.exportImage(); }, {}, this);
         m_result->setObjectName(QStringLiteral("annotation-result"));
         m_resultSlot->addWidget(m_result);

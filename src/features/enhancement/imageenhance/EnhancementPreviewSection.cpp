@@ -19,13 +19,8 @@
 
 namespace {
 
-QString text(const QString &key)
-{
-    return AppLocalization::string(key);
-}
 
-
-void setColor(QWidget *widget, const QColor &color)
+void setPreviewColor(QWidget *widget, const QColor &color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
@@ -44,7 +39,7 @@ public:
         , m_section(section)
     {
         setObjectName(QStringLiteral("enhancement-preview-picture"));
-        setAccessibleName(text(QStringLiteral("image-enhancement.compare-hint")));
+        setAccessibleName(AppLocalization::string(QStringLiteral("image-enhancement.compare-hint")));
     }
 
 protected:
@@ -175,11 +170,11 @@ EnhancementPreviewSection::EnhancementPreviewSection(
     m_bannerTitle = new QLabel(m_banner);
     m_bannerTitle->setObjectName(QStringLiteral("enhancement-compare-banner-title"));
     m_bannerTitle->setFont(ComponentFont::sized(11, QFont::Bold));
-    setColor(m_bannerTitle, Qt::white);
+    setPreviewColor(m_bannerTitle, Qt::white);
     m_bannerSubtitle = new QLabel(m_banner);
     m_bannerSubtitle->setObjectName(QStringLiteral("enhancement-compare-banner-subtitle"));
     m_bannerSubtitle->setFont(ComponentFont::sized(9));
-    setColor(m_bannerSubtitle, QColor(255, 255, 255, 217));
+    setPreviewColor(m_bannerSubtitle, QColor(255, 255, 255, 217));
     bannerTexts->addWidget(m_bannerTitle);
     bannerTexts->addWidget(m_bannerSubtitle);
     bannerRow->addLayout(bannerTexts);
@@ -214,17 +209,17 @@ EnhancementPreviewSection::EnhancementPreviewSection(
     });
 
     auto *caption = new QHBoxLayout;
-    auto *hint = new QLabel(text(QStringLiteral("image-enhancement.compare-hint")), this);
+    auto *hint = new QLabel(AppLocalization::string(QStringLiteral("image-enhancement.compare-hint")), this);
     hint->setObjectName(QStringLiteral("enhancement-compare-hint"));
     hint->setWordWrap(true);
     hint->setFont(ComponentFont::sized(11, QFont::Normal));
-    setColor(hint, AppTheme::mutedInk());
+    setPreviewColor(hint, AppTheme::mutedInk());
     caption->addWidget(hint, 1);
     m_portrait = new QLabel(this);
     m_portrait->setObjectName(QStringLiteral("enhancement-portrait-label"));
-    m_portrait->setText(text(QStringLiteral("image-enhancement.portrait")));
+    m_portrait->setText(AppLocalization::string(QStringLiteral("image-enhancement.portrait")));
     m_portrait->setFont(ComponentFont::sized(11, QFont::Normal));
-    setColor(m_portrait, AppTheme::teal());
+    setPreviewColor(m_portrait, AppTheme::teal());
     caption->addWidget(m_portrait);
     column->addLayout(caption);
 
@@ -274,8 +269,8 @@ void EnhancementPreviewSection::sync()
     m_badge->sync();
     const auto banner = m_control->banner();
     if (banner) {
-        m_bannerTitle->setText(text(banner->titleKey));
-        m_bannerSubtitle->setText(text(banner->subtitleKey));
+        m_bannerTitle->setText(AppLocalization::string(banner->titleKey));
+        m_bannerSubtitle->setText(AppLocalization::string(banner->subtitleKey));
         const bool locked = banner->systemImage == QLatin1String("lock.fill");
         m_bannerIcon->setPixmap(SystemSymbols::tinted(
             banner->systemImage, 14, locked ? QColor(255, 204, 0) : AppTheme::teal(), devicePixelRatioF()));

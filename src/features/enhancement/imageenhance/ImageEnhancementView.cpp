@@ -30,11 +30,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 
 // A capsule button of the header bar: a symbol and a short text.
 QToolButton *capsule(const QString &name, const QColor &foreground, const QColor &fill, QWidget *parent)
@@ -64,7 +59,7 @@ ImageEnhancementView::ImageEnhancementView(
 {
     setObjectName(QStringLiteral("image-enhance-screen"));
     setProperty("analyticsToolID", toolID);
-    setWindowTitle(text("tool.image-enhance.title"));
+    setWindowTitle(AppLocalization::string("tool.image-enhance.title"));
     ToolScreenCanvas::paint(this);
 
     m_pages = new QStackedWidget;
@@ -91,13 +86,13 @@ QWidget *ImageEnhancementView::buildWelcome()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(20, 20, 20, 120);
     column->setSpacing(20);
-    column->addWidget(new ToolScreenHero(text("image-enhancement.welcome.title"),
-        text("image-enhancement.welcome.subtitle"), QStringLiteral("slider.horizontal.3"), ToolCategory::enhancement,
+    column->addWidget(new ToolScreenHero(AppLocalization::string("image-enhancement.welcome.title"),
+        AppLocalization::string("image-enhancement.welcome.subtitle"), QStringLiteral("slider.horizontal.3"), ToolCategory::enhancement,
         std::nullopt, content));
     auto *picker = new PhotoPickerCard(
-        text("image-enhancement.pick.title"), text("image-enhancement.pick.subtitle"), AppTheme::teal(), content);
+        AppLocalization::string("image-enhancement.pick.title"), AppLocalization::string("image-enhancement.pick.subtitle"), AppTheme::teal(), content);
     picker->setObjectName(QStringLiteral("media-picker-action"));
-    picker->setAccessibleName(text("image-enhancement.pick.title"));
+    picker->setAccessibleName(AppLocalization::string("image-enhancement.pick.title"));
     connect(picker, &QAbstractButton::clicked, this, &ImageEnhancementView::choosePhoto);
     column->addWidget(picker);
     column->addStretch(1);
@@ -115,7 +110,7 @@ QWidget *ImageEnhancementView::buildWorkbench()
     header->setContentsMargins(16, 4, 16, 2);
     auto *title = new QLabel(content);
     title->setObjectName(QStringLiteral("enhancement-workbench-title"));
-    title->setText(text("image-enhancement.workbench"));
+    title->setText(AppLocalization::string("image-enhancement.workbench"));
     title->setFont(ComponentFont::sized(12, QFont::Bold));
     QPalette palette = title->palette();
     palette.setColor(QPalette::WindowText, AppTheme::accent(ToolCategory::enhancement));
@@ -135,7 +130,7 @@ QWidget *ImageEnhancementView::buildWorkbench()
     m_changePhoto = capsule(QStringLiteral("enhancement-change-photo"), AppTheme::teal(), tealFill, content);
     m_changePhoto->setIcon(
         QIcon(SystemSymbols::tinted(QStringLiteral("photo.badge.arrow.forward"), 14, AppTheme::teal())));
-    m_changePhoto->setText(text("image-enhancement.change-photo"));
+    m_changePhoto->setText(AppLocalization::string("image-enhancement.change-photo"));
     m_changePhoto->setAccessibleName(m_changePhoto->text());
     connect(m_changePhoto, &QToolButton::clicked, this, &ImageEnhancementView::choosePhoto);
     header->addWidget(m_changePhoto);
@@ -144,7 +139,7 @@ QWidget *ImageEnhancementView::buildWorkbench()
     m_preview = new EnhancementPreviewSection(*m_model, m_haptics, content);
     column->addWidget(m_preview);
 
-    m_autoHint = new QLabel(text("image-enhancement.apple-auto-hint"), content);
+    m_autoHint = new QLabel(AppLocalization::string("image-enhancement.apple-auto-hint"), content);
     m_autoHint->setObjectName(QStringLiteral("enhancement-auto-hint"));
     m_autoHint->setWordWrap(true);
     palette = m_autoHint->palette();
@@ -195,7 +190,7 @@ QWidget *ImageEnhancementView::buildWorkbench()
     m_panelSlot->setContentsMargins(0, 0, 0, 0);
     column->addWidget(panelHost);
 
-    m_generate = new PrimaryToolActionButton(text("image-enhancement.generate"), QStringLiteral("slider.horizontal.3"),
+    m_generate = new PrimaryToolActionButton(AppLocalization::string("image-enhancement.generate"), QStringLiteral("slider.horizontal.3"),
         AppTheme::teal(), [this] { m_model->enhance(); }, content);
     m_generate->setObjectName(QStringLiteral("enhancement-generate"));
     column->addWidget(m_generate);
@@ -273,14 +268,14 @@ void ImageEnhancementView::refresh()
     m_panelToggle->setIcon(QIcon(SystemSymbols::tinted(m_collapsed ? QStringLiteral("slider.horizontal.3")
                                                                    : QStringLiteral("arrow.up.left.and.arrow.down.right"),
         14, AppTheme::ink())));
-    m_panelToggle->setText(text(m_collapsed ? "image-enhancement.panel.expand" : "image-enhancement.panel.collapse"));
+    m_panelToggle->setText(AppLocalization::string(m_collapsed ? "image-enhancement.panel.expand" : "image-enhancement.panel.collapse"));
     m_panelToggle->setAccessibleName(m_panelToggle->text());
     m_preview->setVisible(!m_preview->displayedImage().isNull());
     m_autoHint->setVisible(!m_collapsed && !m_model->automaticFilters().empty());
     m_tabRow->setVisible(!m_collapsed);
     if (m_panel)
         m_panel->setVisible(!m_collapsed);
-    m_generate->setTitle(text(m_model->isProcessing() ? "image-enhancement.generating" : "image-enhancement.generate"));
+    m_generate->setTitle(AppLocalization::string(m_model->isProcessing() ? "image-enhancement.generating" : "image-enhancement.generate"));
     m_generate->setActionDisabled(m_model->isProcessing());
     layoutPreview();
 }
@@ -309,7 +304,7 @@ void ImageEnhancementView::showResult()
     }
     if (path.isEmpty())
         return;
-    m_resultCard = new ProcessingResultCard({ path }, text("image-enhancement.done"),
+    m_resultCard = new ProcessingResultCard({ path }, AppLocalization::string("image-enhancement.done"),
         m_model->inputURL().isEmpty() ? std::nullopt : std::optional<QString>(m_model->inputURL()),
         [this] { m_model->enhance(); }, {}, m_resultSlot->parentWidget());
     m_resultCard->setObjectName(QStringLiteral("enhancement-result"));

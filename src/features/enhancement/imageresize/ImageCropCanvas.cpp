@@ -9,7 +9,7 @@
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
 
 namespace {
-const QColor kAccent = QColor::fromRgbF(0.2f, 0.57f, 0.88f);
+const QColor kCropAccent = QColor::fromRgbF(0.2f, 0.57f, 0.88f);
 constexpr double kHandleReach = 22.0;
 }
 
@@ -88,7 +88,7 @@ void ImageCropCanvas::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box);
     for (const QPointF &corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
-        painter.setPen(QPen(kAccent, 2));
+        painter.setPen(QPen(kCropAccent, 2));
         painter.setBrush(Qt::white);
         painter.drawEllipse(corner, 9, 9);
     }

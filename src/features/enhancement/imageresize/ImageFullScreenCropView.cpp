@@ -19,11 +19,6 @@ namespace {
 
 const QString kAccentCss = QStringLiteral("rgb(51, 145, 224)");
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 // White on the dark editor, gray when disabled.
 QIcon darkIcon(const QString &symbol)
 {
@@ -41,7 +36,7 @@ ImageFullScreenCropView::ImageFullScreenCropView(const QImage &originalImage, co
     , m_working(CropGeometryPolicy::fullScreenEditor())
 {
     setObjectName(QStringLiteral("image-resize-full-screen"));
-    setWindowTitle(text("全屏裁切与构图"));
+    setWindowTitle(AppLocalization::string("全屏裁切与构图"));
     setModal(true);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -94,7 +89,7 @@ QWidget *ImageFullScreenCropView::buildTopBar()
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 10, 16, 10);
-    auto *cancel = new QPushButton(text("取消"), bar);
+    auto *cancel = new QPushButton(AppLocalization::string("取消"), bar);
     cancel->setObjectName(QStringLiteral("image-resize-full-screen-cancel"));
     cancel->setFlat(true);
     cancel->setStyleSheet(QStringLiteral("color: white;"));
@@ -102,7 +97,7 @@ QWidget *ImageFullScreenCropView::buildTopBar()
     row->addWidget(cancel);
     row->addStretch(1);
     auto *titles = new QVBoxLayout;
-    auto *title = new QLabel(text("全屏裁切与构图"), bar);
+    auto *title = new QLabel(AppLocalization::string("全屏裁切与构图"), bar);
     title->setAlignment(Qt::AlignCenter);
     QFont bold = title->font();
     bold.setBold(true);
@@ -115,7 +110,7 @@ QWidget *ImageFullScreenCropView::buildTopBar()
     titles->addWidget(m_sizeLine);
     row->addLayout(titles);
     row->addStretch(1);
-    auto *done = new QPushButton(text("完成"), bar);
+    auto *done = new QPushButton(AppLocalization::string("完成"), bar);
     done->setObjectName(QStringLiteral("image-resize-full-screen-done"));
     done->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 14px; padding: 6px 16px;"
                                        " font-weight: bold; }")
@@ -146,9 +141,9 @@ QWidget *ImageFullScreenCropView::buildZoomControls()
     auto *divider = new QFrame(capsule);
     divider->setFrameShape(QFrame::VLine);
     divider->setFixedHeight(16);
-    m_zoomReset = new QPushButton(text("复位"), capsule);
+    m_zoomReset = new QPushButton(AppLocalization::string("复位"), capsule);
     m_zoomReset->setObjectName(QStringLiteral("image-resize-full-screen-zoom-reset"));
-    auto *whole = new QPushButton(text("铺满全图"), capsule);
+    auto *whole = new QPushButton(AppLocalization::string("铺满全图"), capsule);
     whole->setObjectName(QStringLiteral("image-resize-full-screen-whole"));
     connect(m_zoomOut, &QPushButton::clicked, this, [this] {
         m_working.zoomOut();
@@ -210,16 +205,16 @@ QWidget *ImageFullScreenCropView::buildBottomControls()
     column->addWidget(bar);
 
     auto *actions = new QHBoxLayout;
-    auto *rotate = new QPushButton(darkIcon(QStringLiteral("rotate.right")), text("旋转 90°"), section);
+    auto *rotate = new QPushButton(darkIcon(QStringLiteral("rotate.right")), AppLocalization::string("旋转 90°"), section);
     rotate->setObjectName(QStringLiteral("image-resize-full-screen-rotate"));
     connect(rotate, &QPushButton::clicked, this, &ImageFullScreenCropView::rotateClockwise);
-    auto *centre = new QPushButton(darkIcon(QStringLiteral("arrow.counterclockwise")), text("恢复居中"), section);
+    auto *centre = new QPushButton(darkIcon(QStringLiteral("arrow.counterclockwise")), AppLocalization::string("恢复居中"), section);
     centre->setObjectName(QStringLiteral("image-resize-full-screen-centre"));
     connect(centre, &QPushButton::clicked, this, [this] {
         m_working.refit();
         edited();
     });
-    m_lock = new QCheckBox(text("锁定比例"), section);
+    m_lock = new QCheckBox(AppLocalization::string("锁定比例"), section);
     m_lock->setObjectName(QStringLiteral("image-resize-full-screen-lock"));
     m_lock->setStyleSheet(QStringLiteral("color: white;"));
     connect(m_lock, &QCheckBox::toggled, this, [this](bool on) {
@@ -231,7 +226,7 @@ QWidget *ImageFullScreenCropView::buildBottomControls()
     actions->addStretch(1);
     actions->addWidget(m_lock);
     column->addLayout(actions);
-    auto *hint = new QLabel(text("拖动四角圆点调整裁切大小，按住框内移动选区；双指捏合可缩放底图，拖动外部可平移漫游。"), section);
+    auto *hint = new QLabel(AppLocalization::string("拖动四角圆点调整裁切大小，按住框内移动选区；双指捏合可缩放底图，拖动外部可平移漫游。"), section);
     hint->setWordWrap(true);
     QFont small = hint->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);

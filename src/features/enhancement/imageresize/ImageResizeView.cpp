@@ -41,11 +41,6 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QLabel *mutedLabel(const QString &content, QWidget *parent)
 {
     auto *label = new QLabel(content, parent);
@@ -74,19 +69,19 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
 {
     setObjectName(QStringLiteral("image-resize-screen"));
     setProperty("analyticsToolID", toolID);
-    setWindowTitle(text("图片裁剪与尺寸"));
+    setWindowTitle(AppLocalization::string("图片裁剪与尺寸"));
     m_geometry.keepsAspectRatio = false;
     m_geometry.width = m_geometry.height = QStringLiteral("1000");
 
     const auto [content, column] = ToolScreenCanvas::content(this, {20, 20, 20, 120}, 20);
     m_column = column;
-    m_column->addWidget(new ToolScreenHero(text("裁剪并调整图片尺寸"),
-        text("支持旋转校正、自由交互裁切框与社交常用预设，本地高效导出。"), QStringLiteral("crop"),
+    m_column->addWidget(new ToolScreenHero(AppLocalization::string("裁剪并调整图片尺寸"),
+        AppLocalization::string("支持旋转校正、自由交互裁切框与社交常用预设，本地高效导出。"), QStringLiteral("crop"),
         ToolCategory::enhancement, std::nullopt, content));
-    m_picker = new PhotoPickerCard(text("image-compress.select"), text("选择后可设置输出尺寸、旋转或拖动裁切框"),
+    m_picker = new PhotoPickerCard(AppLocalization::string("image-compress.select"), AppLocalization::string("选择后可设置输出尺寸、旋转或拖动裁切框"),
         AppTheme::teal(), content);
     m_picker->setObjectName(QStringLiteral("image-resize-picker"));
-    m_picker->setAccessibleName(text("image-compress.select"));
+    m_picker->setAccessibleName(AppLocalization::string("image-compress.select"));
     connect(m_picker, &QAbstractButton::clicked, this, &ImageResizeView::choosePhoto);
     m_column->addWidget(m_picker);
     m_editor = new QWidget(content);
@@ -104,7 +99,7 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
     connect(m_run.get(), &ImageResizeRun::succeeded, this, [this](const QString &path) {
         clearResult();
         m_resultPath = path;
-        auto *card = new ProcessingResultCard({path}, text("image-resize.complete"), m_inputPath,
+        auto *card = new ProcessingResultCard({path}, AppLocalization::string("image-resize.complete"), m_inputPath,
             [this] { startResize(); }, {}, this);
         card->setObjectName(QStringLiteral("image-resize-result"));
         m_resultSlot->addWidget(card);
@@ -237,14 +232,14 @@ void ImageResizeView::buildEditor()
     m_editor->show();
 
     auto *header = new QHBoxLayout;
-    header->addWidget(new QLabel(text("实时裁切预览"), m_editor));
+    header->addWidget(new QLabel(AppLocalization::string("实时裁切预览"), m_editor));
     header->addStretch(1);
     auto *fullScreen = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.up.left.and.arrow.down.right")),
-        text("全屏专业裁切"), m_editor);
+        AppLocalization::string("全屏专业裁切"), m_editor);
     fullScreen->setObjectName(QStringLiteral("image-resize-open-full-screen"));
     connect(fullScreen, &QPushButton::clicked, this, [this] { openFullScreenEditor(); });
     header->addWidget(fullScreen);
-    auto *centre = new QPushButton(text("恢复居中"), m_editor);
+    auto *centre = new QPushButton(AppLocalization::string("恢复居中"), m_editor);
     connect(centre, &QPushButton::clicked, this, [this] {
         m_geometry.refit();
         refresh();
@@ -262,9 +257,9 @@ void ImageResizeView::buildEditor()
     column->addWidget(m_hint);
 
     auto *rotation = new QHBoxLayout;
-    rotation->addWidget(new QLabel(text("画面旋转"), m_editor));
+    rotation->addWidget(new QLabel(AppLocalization::string("画面旋转"), m_editor));
     rotation->addStretch(1);
-    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), text("顺时针 90°"), m_editor);
+    auto *rotate = new QPushButton(SystemSymbols::icon(QStringLiteral("rotate.right")), AppLocalization::string("顺时针 90°"), m_editor);
     rotate->setObjectName(QStringLiteral("image-resize-rotate"));
     connect(rotate, &QPushButton::clicked, this, &ImageResizeView::rotateClockwise);
     rotation->addWidget(rotate);
@@ -275,9 +270,9 @@ void ImageResizeView::buildEditor()
     column->addLayout(rotation);
 
     auto *presetsHeader = new QHBoxLayout;
-    presetsHeader->addWidget(new QLabel(text("预设比例与规格"), m_editor));
+    presetsHeader->addWidget(new QLabel(AppLocalization::string("预设比例与规格"), m_editor));
     presetsHeader->addStretch(1);
-    auto *guide = new QPushButton(SystemSymbols::icon(QStringLiteral("aspectratio")), text("规格指南"), m_editor);
+    auto *guide = new QPushButton(SystemSymbols::icon(QStringLiteral("aspectratio")), AppLocalization::string("规格指南"), m_editor);
     guide->setObjectName(QStringLiteral("image-resize-guide-button"));
     connect(guide, &QPushButton::clicked, this, [this] { openGuideSheet(); });
     presetsHeader->addWidget(guide);
@@ -306,7 +301,7 @@ void ImageResizeView::buildEditor()
     auto *footer = new QHBoxLayout;
     m_footerTip = mutedLabel(QString(), m_editor);
     footer->addWidget(m_footerTip, 1);
-    auto *guideLink = new QPushButton(text("深度解析 ↗"), m_editor);
+    auto *guideLink = new QPushButton(AppLocalization::string("深度解析 ↗"), m_editor);
     guideLink->setObjectName(QStringLiteral("image-resize-guide-link"));
     guideLink->setFlat(true);
     guideLink->setCursor(Qt::PointingHandCursor);
@@ -318,17 +313,17 @@ void ImageResizeView::buildEditor()
     m_printCaption->setObjectName(QStringLiteral("image-resize-print-caption"));
     column->addWidget(m_printCaption);
 
-    column->addWidget(new QLabel(text("输出尺寸（像素）"), m_editor));
+    column->addWidget(new QLabel(AppLocalization::string("输出尺寸（像素）"), m_editor));
     auto *fields = new QHBoxLayout;
     m_width = new QLineEdit(m_editor);
     m_width->setObjectName(QStringLiteral("image-resize-width"));
-    m_width->setPlaceholderText(text("宽度"));
+    m_width->setPlaceholderText(AppLocalization::string("宽度"));
     m_height = new QLineEdit(m_editor);
     m_height->setObjectName(QStringLiteral("image-resize-height"));
-    m_height->setPlaceholderText(text("高度"));
-    fields->addWidget(new QLabel(text("宽度"), m_editor));
+    m_height->setPlaceholderText(AppLocalization::string("高度"));
+    fields->addWidget(new QLabel(AppLocalization::string("宽度"), m_editor));
     fields->addWidget(m_width);
-    fields->addWidget(new QLabel(text("高度"), m_editor));
+    fields->addWidget(new QLabel(AppLocalization::string("高度"), m_editor));
     fields->addWidget(m_height);
     column->addLayout(fields);
     connect(m_width, &QLineEdit::textEdited, this, [this](const QString &value) {
@@ -339,7 +334,7 @@ void ImageResizeView::buildEditor()
         m_geometry.height = value;
         fieldEdited(false);
     });
-    m_lock = new QCheckBox(text("锁定裁切比例"), m_editor);
+    m_lock = new QCheckBox(AppLocalization::string("锁定裁切比例"), m_editor);
     m_lock->setObjectName(QStringLiteral("image-resize-lock"));
     connect(m_lock, &QCheckBox::toggled, this, [this](bool on) {
         m_geometry.keepsAspectRatio = on;
@@ -401,8 +396,8 @@ void ImageResizeView::addZoomBar(QVBoxLayout *column)
     m_zoomLabel->setAlignment(Qt::AlignCenter);
     m_zoomIn = new QPushButton(QStringLiteral("+"), m_editor);
     m_zoomIn->setObjectName(QStringLiteral("image-resize-zoom-in"));
-    m_zoomReset = new QPushButton(text("缩放复位"), m_editor);
-    auto *whole = new QPushButton(text("铺满全图"), m_editor);
+    m_zoomReset = new QPushButton(AppLocalization::string("缩放复位"), m_editor);
+    auto *whole = new QPushButton(AppLocalization::string("铺满全图"), m_editor);
     connect(m_zoomOut, &QPushButton::clicked, this, [this] {
         m_geometry.zoomOut();
         geometryEdited(false);
@@ -528,7 +523,7 @@ void ImageResizeView::resetRotation()
 QString ImageResizeView::runBlockReason() const
 {
     if (!CropGeometry::parseWholeNumber(m_geometry.width) || !CropGeometry::parseWholeNumber(m_geometry.height))
-        return text("image-resize.sizes-not-whole");
+        return AppLocalization::string("image-resize.sizes-not-whole");
     return {};
 }
 
@@ -557,7 +552,7 @@ void ImageResizeView::clearResult()
 
 void ImageResizeView::showError(const QString &message)
 {
-    MessageBoxes::show(this, QMessageBox::Warning, text("图片裁剪与尺寸"), message);
+    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("图片裁剪与尺寸"), message);
 }
 
 void ImageResizeView::refreshFields()
@@ -571,9 +566,9 @@ void ImageResizeView::refreshFields()
 void ImageResizeView::refresh()
 {
     const bool busy = isProcessing();
-    const QString pickerTitle = m_inputPath ? text("image-compress.replace") : text("image-compress.select");
+    const QString pickerTitle = m_inputPath ? AppLocalization::string("image-compress.replace") : AppLocalization::string("image-compress.select");
     if (m_picker->accessibleName() != pickerTitle) {
-        auto *picker = new PhotoPickerCard(pickerTitle, text("选择后可设置输出尺寸、旋转或拖动裁切框"), AppTheme::teal());
+        auto *picker = new PhotoPickerCard(pickerTitle, AppLocalization::string("选择后可设置输出尺寸、旋转或拖动裁切框"), AppTheme::teal());
         picker->setObjectName(QStringLiteral("image-resize-picker"));
         picker->setAccessibleName(pickerTitle);
         connect(picker, &QAbstractButton::clicked, this, &ImageResizeView::choosePhoto);
@@ -595,14 +590,14 @@ void ImageResizeView::refresh()
     }
     if (m_hint)
         m_hint->setText(m_geometry.keepsAspectRatio
-                ? text("已锁定比例：拖动四角等比缩放选区，拖动框内可移动位置；双指捏合可缩放底图。")
-                : text("自由比例：可拖动四角自由拉伸宽高，拖动框内可移动选区；双指捏合可缩放底图。"));
+                ? AppLocalization::string("已锁定比例：拖动四角等比缩放选区，拖动框内可移动位置；双指捏合可缩放底图。")
+                : AppLocalization::string("自由比例：可拖动四角自由拉伸宽高，拖动框内可移动选区；双指捏合可缩放底图。"));
     if (m_footerTip)
         m_footerTip->setText(m_geometry.keepsAspectRatio
                 ? AppLocalization::format(QStringLiteral("当前比例：%@（%@）"),
                       {SocialCropPresets::ratioText(m_geometry.socialPreset),
                           SocialCropPresets::subtitle(m_geometry.socialPreset)})
-                : text("选择上方预设即可快速吸附锁定比例"));
+                : AppLocalization::string("选择上方预设即可快速吸附锁定比例"));
     for (const auto &[preset, card] : m_presetCards)
         card->setChecked(m_geometry.isPresetSelected(preset));
     if (m_printCaption) {
@@ -618,7 +613,7 @@ void ImageResizeView::refresh()
                 : quality == CropGeometry::PrintQuality::somewhatLow ? QColor(255, 149, 0) : QColor(255, 59, 48);
             m_printCaption->setText(
                 AppLocalization::format(QStringLiteral("冲印有效分辨率约 %lld DPI"), {QVariant(*dpi)})
-                + QLatin1Char('\n') + text(caption));
+                + QLatin1Char('\n') + AppLocalization::string(caption));
             QPalette palette = m_printCaption->palette();
             palette.setColor(QPalette::WindowText, colour);
             m_printCaption->setPalette(palette);
@@ -630,8 +625,8 @@ void ImageResizeView::refresh()
     }
     if (m_description)
         m_description->setText(m_geometry.keepsAspectRatio
-                ? text("已锁定比例：裁切框保持当前设定宽高比，拖动四角等比缩放，拖动框内可移动区域。")
-                : text("自由比例：可自由拖动四角调整裁切宽高，按住框内可移动区域。"));
+                ? AppLocalization::string("已锁定比例：裁切框保持当前设定宽高比，拖动四角等比缩放，拖动框内可移动区域。")
+                : AppLocalization::string("自由比例：可自由拖动四角调整裁切宽高，按住框内可移动区域。"));
     const QString reason = runBlockReason();
     if (m_reason) {
         m_reason->setText(reason);

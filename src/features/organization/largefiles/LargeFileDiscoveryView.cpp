@@ -34,11 +34,6 @@
 
 namespace {
 
-QColor accent()
-{
-    return AppTheme::accent(ToolCategory::organization);
-}
-
 // A chip: filled when chosen, tinted when not.
 QPushButton *chip(const QString &text, const QString &symbol, bool chosen, const QColor &fill, const QColor &idleText,
     const QColor &idleFill, int radius, QWidget *parent)
@@ -265,10 +260,10 @@ QWidget *LargeFileDiscoveryView::buildFolderCard()
     row->setContentsMargins(16, 14, 16, 14);
     row->setSpacing(12);
     auto *icon = tintedSymbolLabel(
-        chosen ? QStringLiteral("folder.badge.gearshape") : QStringLiteral("folder.badge.plus"), 24, accent(), choose);
+        chosen ? QStringLiteral("folder.badge.gearshape") : QStringLiteral("folder.badge.plus"), 24, AppTheme::accent(ToolCategory::organization), choose);
     icon->setFixedSize(44, 44);
     icon->setAlignment(Qt::AlignCenter);
-    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::rgba(accent(), 31)));
+    icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::rgba(AppTheme::accent(ToolCategory::organization), 31)));
     row->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -313,11 +308,11 @@ QWidget *LargeFileDiscoveryView::buildFolderCard()
         button->setAccessibleName(preset.title);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(ComponentFont::sized(10, QFont::Medium));
-        button->setIcon(SystemSymbols::tinted(QStringLiteral("folder"), 11, accent(), devicePixelRatioF()));
+        button->setIcon(SystemSymbols::tinted(QStringLiteral("folder"), 11, AppTheme::accent(ToolCategory::organization), devicePixelRatioF()));
         button->setStyleSheet(
             QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 11px;"
                            " padding: 4px 10px; }")
-                .arg(accent().name(), AppTheme::rgba(accent(), 26)));
+                .arg(AppTheme::accent(ToolCategory::organization).name(), AppTheme::rgba(AppTheme::accent(ToolCategory::organization), 26)));
         connect(button, &QPushButton::clicked, this,
             [this, location = preset.location] { m_state->selectQuickTarget(location); });
         quick->addWidget(button);
@@ -329,11 +324,11 @@ QWidget *LargeFileDiscoveryView::buildFolderCard()
 
 QWidget *LargeFileDiscoveryView::buildScanningCard()
 {
-    auto *card = new ToolSurfaceCard(accent(), m_sectionsHost);
+    auto *card = new ToolSurfaceCard(AppTheme::accent(ToolCategory::organization), m_sectionsHost);
     card->setObjectName(QStringLiteral("large-file-scanning"));
     auto *row = new QHBoxLayout;
     row->setSpacing(10);
-    auto *spinner = new ActivitySpinner(accent(), 18, card);
+    auto *spinner = new ActivitySpinner(AppTheme::accent(ToolCategory::organization), 18, card);
     row->addWidget(spinner);
     row->addWidget(oneLineLabel(AppLocalization::string(QStringLiteral("large-file.scanning")),
         ComponentFont::subheadline(QFont::Medium), AppTheme::ink(), card));
@@ -342,7 +337,7 @@ QWidget *LargeFileDiscoveryView::buildScanningCard()
     stop->setObjectName(QStringLiteral("large-file-stop"));
     stop->setAccessibleName(stop->text());
     stop->setFlat(true);
-    stop->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(accent().name()));
+    stop->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; }").arg(AppTheme::accent(ToolCategory::organization).name()));
     connect(stop, &QPushButton::clicked, m_state, &LargeFileDiscoveryState::stopScan);
     row->addWidget(stop);
     card->contentLayout()->addLayout(row);
@@ -356,7 +351,7 @@ QWidget *LargeFileDiscoveryView::buildScanningCard()
 
 QWidget *LargeFileDiscoveryView::buildSummaryCard()
 {
-    auto *card = new ToolSurfaceCard(accent(), m_sectionsHost);
+    auto *card = new ToolSurfaceCard(AppTheme::accent(ToolCategory::organization), m_sectionsHost);
     card->setObjectName(QStringLiteral("large-file-summary"));
     card->setContentPadding(12);
     m_summary = card;
@@ -393,17 +388,17 @@ QWidget *LargeFileDiscoveryView::buildRescanRow()
 
 QWidget *LargeFileDiscoveryView::buildFiltersCard()
 {
-    auto *card = new ToolSurfaceCard(accent(), m_sectionsHost);
+    auto *card = new ToolSurfaceCard(AppTheme::accent(ToolCategory::organization), m_sectionsHost);
     card->setObjectName(QStringLiteral("large-file-filters"));
     card->setContentPadding(12);
     card->contentLayout()->setSpacing(10);
     auto *kinds = new QWidget(card);
     auto *kindRow = new WrappingRowLayout(kinds, 8);
-    QColor idleAccent = accent();
+    QColor idleAccent = AppTheme::accent(ToolCategory::organization);
     idleAccent.setAlpha(31);
     for (const FileKind kind : m_state->visibleKinds()) {
         QPushButton *button = chip(FileKinds::title(kind), FileKinds::systemImage(kind),
-            kind == m_state->selectedKind(), accent(), accent(), idleAccent, 13, kinds);
+            kind == m_state->selectedKind(), AppTheme::accent(ToolCategory::organization), AppTheme::accent(ToolCategory::organization), idleAccent, 13, kinds);
         button->setObjectName(QStringLiteral("large-file-kind-") + FileKinds::rawValue(kind));
         connect(button, &QPushButton::clicked, this, [this, kind] { m_state->setSelectedKind(kind); });
         kindRow->addWidget(button);
@@ -443,7 +438,7 @@ QWidget *LargeFileDiscoveryView::buildQuickSelectBar()
     all->setObjectName(QStringLiteral("large-file-select-all"));
     all->setAccessibleName(all->text());
     all->setFont(ComponentFont::sized(11));
-    all->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(accent().name()));
+    all->setStyleSheet(QStringLiteral("QPushButton { color: %1; }").arg(AppTheme::accent(ToolCategory::organization).name()));
     connect(all, &QPushButton::clicked, m_state, &LargeFileDiscoveryState::selectAllFiltered);
     layout->addWidget(all);
     auto *none = new QPushButton(AppLocalization::string(QStringLiteral("large-file.deselect-all")), bar);

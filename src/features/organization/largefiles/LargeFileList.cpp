@@ -19,11 +19,6 @@ namespace {
 
 constexpr int rowSpacing = 10;
 
-QColor accent()
-{
-    return AppTheme::accent(ToolCategory::organization);
-}
-
 QColor faded(QColor color, qreal opacity)
 {
     color.setAlphaF(float(color.alphaF() * opacity));
@@ -103,7 +98,7 @@ void LargeFileRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     if (selected) {
         QPainterPath shape;
         shape.addRoundedRect(surface, 12, 12);
-        painter->fillPath(shape, faded(accent(), 0.07));
+        painter->fillPath(shape, faded(AppTheme::accent(ToolCategory::organization), 0.07));
     }
 
     const QRect inner = option.rect.adjusted(12, 12, -12, -12);
@@ -111,8 +106,8 @@ void LargeFileRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QRect tile(inner.left(), inner.center().y() - 18, 36, 36);
     QPainterPath tileShape;
     tileShape.addRoundedRect(QRectF(tile), 8, 8);
-    painter->fillPath(tileShape, faded(accent(), 0.10));
-    const QPixmap symbol = SystemSymbols::tinted(FileKinds::systemImage(file.kind), 20, accent(), ratio);
+    painter->fillPath(tileShape, faded(AppTheme::accent(ToolCategory::organization), 0.10));
+    const QPixmap symbol = SystemSymbols::tinted(FileKinds::systemImage(file.kind), 20, AppTheme::accent(ToolCategory::organization), ratio);
     painter->drawPixmap(tile.center().x() - 10, tile.center().y() - 10, symbol);
 
     // Reveal, selection mark and size from the right.
@@ -123,7 +118,7 @@ void LargeFileRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const QRect mark(reveal.left() - 12 - 22, inner.center().y() - 11, 22, 22);
     if (selected) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(accent());
+        painter->setBrush(AppTheme::accent(ToolCategory::organization));
         painter->drawEllipse(mark);
         painter->drawPixmap(mark.center().x() - 6, mark.center().y() - 6,
             SystemSymbols::tinted(QStringLiteral("checkmark"), 12, Qt::white, ratio));

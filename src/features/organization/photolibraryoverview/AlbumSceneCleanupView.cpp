@@ -31,11 +31,6 @@ namespace {
 
 constexpr int margin = 20;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 std::unique_ptr<SceneReviewController> folderController(
     AlbumSceneFilter filter, const BlurPhotoReviewEnvironment &environment, QWidget *screen)
 {
@@ -100,7 +95,7 @@ QString AlbumSceneCleanupView::subtitleKey(AlbumSceneFilter filter)
 
 QString AlbumSceneCleanupView::deleteTitle()
 {
-    return text("album-cleanup.delete-title");
+    return AppLocalization::string("album-cleanup.delete-title");
 }
 
 QString AlbumSceneCleanupView::deleteButtonTitle() const
@@ -116,7 +111,7 @@ void AlbumSceneCleanupView::build()
     m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column]
         = ToolScreenCanvas::content(this, { margin, margin, margin, margin + 100 }, 20, QStringLiteral("album-scene-content"));
-    auto *back = new QPushButton(SystemSymbols::icon(QStringLiteral("chevron.left")), text("common.close"), content);
+    auto *back = new QPushButton(SystemSymbols::icon(QStringLiteral("chevron.left")), AppLocalization::string("common.close"), content);
     back->setObjectName(QStringLiteral("album-scene-back"));
     back->setFlat(true);
     connect(back, &QPushButton::clicked, this, &AlbumSceneCleanupView::backRequested);
@@ -126,7 +121,7 @@ void AlbumSceneCleanupView::build()
     hero->setObjectName(QStringLiteral("album-scene-hero"));
     column->addWidget(hero);
     QLabel *explanation
-        = plainTextLabel(text("album-cleanup.explanation"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+        = plainTextLabel(AppLocalization::string("album-cleanup.explanation"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
     explanation->setObjectName(QStringLiteral("album-scene-explanation"));
     column->addWidget(explanation);
 
@@ -152,8 +147,8 @@ void AlbumSceneCleanupView::build()
     list->addWidget(m_delete);
     review->addWidget(m_parts.listSection);
 
-    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("album-scene-empty"), text("album-cleanup.empty.title"),
-        text("album-cleanup.empty.description"), m_parts.review);
+    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("album-scene-empty"), AppLocalization::string("album-cleanup.empty.title"),
+        AppLocalization::string("album-cleanup.empty.description"), m_parts.review);
     review->addWidget(m_empty);
     column->addWidget(m_parts.review);
     column->addStretch(1);

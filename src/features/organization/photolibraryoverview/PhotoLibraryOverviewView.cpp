@@ -45,11 +45,6 @@ QColor accent()
     return AppTheme::accent(ToolCategory::organization);
 }
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QLabel *label(const QString &value, const QColor &colour, const QFont &font, QWidget *parent)
 {
     auto *result = new QLabel(value, parent);
@@ -88,7 +83,7 @@ PhotoLibraryOverviewView::PhotoLibraryOverviewView(PhotoLibraryOverviewEnvironme
     , m_authorization(PhotoLibraryAuthorization::status(m_environment.root))
 {
     setObjectName(QStringLiteral("photo-library-overview-screen"));
-    setWindowTitle(text("相册概览"));
+    setWindowTitle(AppLocalization::string("相册概览"));
     const auto [content, column]
         = ToolScreenCanvas::content(this, {20, 20, 20, 40}, 16, QStringLiteral("photo-library-overview-content"));
     column->addWidget(new ToolScreenHero(QStringLiteral("了解你的相册空间"),
@@ -142,17 +137,17 @@ QString PhotoLibraryOverviewView::sceneSubtitle(AlbumSceneFilter filter)
 {
     switch (filter) {
     case AlbumSceneFilter::screenRecordings:
-        return text("集中查看系统识别的录屏视频");
+        return AppLocalization::string("集中查看系统识别的录屏视频");
     case AlbumSceneFilter::shortVideos:
-        return text("筛出 5 秒以内的短视频");
+        return AppLocalization::string("筛出 5 秒以内的短视频");
     case AlbumSceneFilter::qrCodes:
-        return text("本机识别二维码和条码图片");
+        return AppLocalization::string("本机识别二维码和条码图片");
     case AlbumSceneFilter::documents:
-        return text("筛选票据、快递单和证件候选");
+        return AppLocalization::string("筛选票据、快递单和证件候选");
     case AlbumSceneFilter::selfies:
-        return text("集中整理系统相册中的自拍");
+        return AppLocalization::string("集中整理系统相册中的自拍");
     case AlbumSceneFilter::recentScreenshots:
-        return text("查看最近 30 天的截图");
+        return AppLocalization::string("查看最近 30 天的截图");
     }
     return {};
 }
@@ -179,7 +174,7 @@ QString PhotoLibraryOverviewView::sceneSymbol(AlbumSceneFilter filter)
 QString PhotoLibraryOverviewView::badgeText(const std::optional<int> &count)
 {
     if (!count)
-        return text("点入识别");
+        return AppLocalization::string("点入识别");
     return AppLocalization::format(QStringLiteral("%lld 项"), { qlonglong(*count) });
 }
 
@@ -197,7 +192,7 @@ void PhotoLibraryOverviewView::showEvent(QShowEvent *event)
 void PhotoLibraryOverviewView::requestAccess()
 {
     QPointer<PhotoLibraryOverviewView> self(this);
-    MessageBoxes::show(this, QMessageBox::Question, text("允许访问相册"), text("photo-library.consent.message"),
+    MessageBoxes::show(this, QMessageBox::Question, AppLocalization::string("允许访问相册"), AppLocalization::string("photo-library.consent.message"),
         QMessageBox::Yes | QMessageBox::No, [self](QMessageBox::StandardButton button) {
             if (!self)
                 return;
@@ -278,7 +273,7 @@ void PhotoLibraryOverviewView::openScene(AlbumSceneFilter filter)
 
 void PhotoLibraryOverviewView::rebuild()
 {
-    setWindowTitle(text("相册概览"));
+    setWindowTitle(AppLocalization::string("相册概览"));
     ToolScreenCanvas::discardSections(m_sections);
     if (PhotoLibraryAuthorization::allowsReading(m_authorization)) {
         m_sections->addWidget(buildStatsCard());
@@ -301,7 +296,7 @@ QWidget *PhotoLibraryOverviewView::buildStatsCard()
     layout->setSpacing(12);
     auto *header = new QHBoxLayout;
     header->addWidget(symbol(QStringLiteral("photo.stack.fill"), 18, accent(), card));
-    header->addWidget(label(text("相册概览"), accent(), ComponentFont::headline(), card));
+    header->addWidget(label(AppLocalization::string("相册概览"), accent(), ComponentFont::headline(), card));
     header->addStretch(1);
     auto *refresh = new ToolRefreshButton(
         accent(), QStringLiteral("photo.rescan"), [this] { refreshCounts(); }, card);
@@ -330,7 +325,7 @@ QWidget *PhotoLibraryOverviewView::buildStatsCard()
             ComponentFont::title3(QFont::Bold), tile);
         number->setObjectName(QStringLiteral("value"));
         tileLayout->addWidget(number);
-        tileLayout->addWidget(label(text(title), AppTheme::mutedInk(), ComponentFont::footnote(), tile));
+        tileLayout->addWidget(label(AppLocalization::string(title), AppTheme::mutedInk(), ComponentFont::footnote(), tile));
         tiles->addWidget(tile, 1);
     }
     layout->addLayout(tiles);
@@ -393,10 +388,10 @@ QWidget *PhotoLibraryOverviewView::buildTipCard()
     card->setObjectName(QStringLiteral("photo-library-tip"));
     auto *header = new QHBoxLayout;
     header->addWidget(symbol(QStringLiteral("lightbulb.fill"), 16, accent(), card));
-    header->addWidget(label(text("下一步"), accent(), ComponentFont::headline(), card));
+    header->addWidget(label(AppLocalization::string("下一步"), accent(), ComponentFont::headline(), card));
     header->addStretch(1);
     card->contentLayout()->addLayout(header);
-    card->contentLayout()->addWidget(label(text("相似照片、大照片与视频和截图整理已在相册整理首页提供；这里按场景继续筛"
+    card->contentLayout()->addWidget(label(AppLocalization::string("相似照片、大照片与视频和截图整理已在相册整理首页提供；这里按场景继续筛"
                                                 "选。每项清理都会先让你预览和勾选，删除操作始终由你确认。"),
         AppTheme::mutedInk(), ComponentFont::footnote(), card));
     return card;
@@ -408,10 +403,10 @@ QWidget *PhotoLibraryOverviewView::buildAccessRequest()
     box->setObjectName(QStringLiteral("photo-library-access"));
     auto *layout = ToolScreenCanvas::section(box, 10);
     auto *allow = new PrimaryToolActionButton(
-        text("允许访问相册"), QStringLiteral("photo.on.rectangle"), accent(), [this] { requestAccess(); }, box);
+        AppLocalization::string("允许访问相册"), QStringLiteral("photo.on.rectangle"), accent(), [this] { requestAccess(); }, box);
     allow->setObjectName(QStringLiteral("photo-library-allow"));
     layout->addWidget(allow);
-    QLabel *footnote = label(text("授权后，你可以查看照片与视频概览。应用不会上传或自动删除任何内容。"),
+    QLabel *footnote = label(AppLocalization::string("授权后，你可以查看照片与视频概览。应用不会上传或自动删除任何内容。"),
         AppTheme::mutedInk(), ComponentFont::footnote(), box);
     footnote->setObjectName(QStringLiteral("photo-library-footnote"));
     layout->addWidget(footnote);

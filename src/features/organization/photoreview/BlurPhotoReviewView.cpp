@@ -30,12 +30,7 @@
 
 namespace {
 
-constexpr int margin = 20;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
+using PhotoReviewScreenParts::margin;
 
 QLabel *label(const QString &value, const QColor &colour, const QFont &font, QWidget *parent)
 {
@@ -120,7 +115,7 @@ ToolWaitRequest BlurPhotoReviewView::waitRequest(
 void BlurPhotoReviewView::build()
 {
     setObjectName(QStringLiteral("blur-photo-review-screen"));
-    setWindowTitle(text("blur-review.title"));
+    setWindowTitle(AppLocalization::string("blur-review.title"));
     if (!m_index)
         m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
@@ -129,7 +124,7 @@ void BlurPhotoReviewView::build()
     m_column = column;
     column->addWidget(new ToolScreenHero(QStringLiteral("blur-review.title"), QStringLiteral("blur-review.subtitle"),
         QStringLiteral("photo.badge.magnifyingglass"), ToolCategory::organization, std::nullopt, content));
-    QLabel *explanation = label(text("blur-review.explanation"), AppTheme::mutedInk(), ComponentFont::footnote(), content);
+    QLabel *explanation = label(AppLocalization::string("blur-review.explanation"), AppTheme::mutedInk(), ComponentFont::footnote(), content);
     explanation->setObjectName(QStringLiteral("blur-review-explanation"));
     column->addWidget(explanation);
 
@@ -155,8 +150,8 @@ void BlurPhotoReviewView::build()
     list->addWidget(m_loadMore);
     review->addWidget(m_parts.listSection);
 
-    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("blur-review-empty"), text("blur-review.empty.title"),
-        text("blur-review.empty.description"), m_parts.review);
+    m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("blur-review-empty"), AppLocalization::string("blur-review.empty.title"),
+        AppLocalization::string("blur-review.empty.description"), m_parts.review);
     review->addWidget(m_empty);
     column->addWidget(m_parts.review);
     column->addStretch(1);
@@ -292,7 +287,7 @@ void BlurPhotoReviewView::confirmDelete()
     const QString button = AppLocalization::format(
         QStringLiteral("high-resolution.delete-count.format"), { qint64(m_controller->selectedIDs().size()) });
     QPointer<BlurPhotoReviewView> self(this);
-    MessageBoxes::show(this, QMessageBox::Warning, text("blur-review.delete-title"), m_controller->deleteMessage(),
+    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("blur-review.delete-title"), m_controller->deleteMessage(),
         QMessageBox::Yes | QMessageBox::Cancel, { { QMessageBox::Yes, button } },
         [self](QMessageBox::StandardButton answer) {
             if (!self)

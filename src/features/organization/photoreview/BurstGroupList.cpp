@@ -16,14 +16,9 @@ namespace {
 
 const QColor destructive = QColor(0xE5, 0x39, 0x35);
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
 QString groupButtonTitle(int selected)
 {
-    return selected > 0 ? text("burst-review.reset") : text("burst-review.select-rest");
+    return selected > 0 ? AppLocalization::string("burst-review.reset") : AppLocalization::string("burst-review.select-rest");
 }
 
 } // namespace
@@ -41,8 +36,8 @@ BurstGroupList::BurstGroupList(ReviewThumbnailCache &thumbnails, Actions actions
 
 QString BurstGroupList::sourceLabel(BurstPhotoGroupSource source)
 {
-    return source == BurstPhotoGroupSource::nativeBurst ? text("burst-review.source.native")
-                                                        : text("burst-review.source.rapid");
+    return source == BurstPhotoGroupSource::nativeBurst ? AppLocalization::string("burst-review.source.native")
+                                                        : AppLocalization::string("burst-review.source.rapid");
 }
 
 int BurstGroupList::cardHeight(std::size_t photos)
@@ -136,7 +131,7 @@ void BurstGroupList::paintCard(QPainter &painter, int index)
     painter.setFont(ComponentFont::subheadline(QFont::DemiBold));
     painter.setPen(AppTheme::ink());
     painter.drawText(QRect(header.left(), header.top() + 20, header.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
-        text("burst-review.keep-one"));
+        AppLocalization::string("burst-review.keep-one"));
 
     const int selected = selectedCount(index);
     const QRect button = groupButtonRect(index);

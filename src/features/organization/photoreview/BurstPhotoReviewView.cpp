@@ -31,12 +31,7 @@
 
 namespace {
 
-constexpr int margin = 20;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
+using PhotoReviewScreenParts::margin;
 
 QString capsuleStyle()
 {
@@ -80,20 +75,20 @@ BurstPhotoReviewView::~BurstPhotoReviewView()
 
 QString BurstPhotoReviewView::segmentTitle(BurstDiscoveryMode mode)
 {
-    return mode == BurstDiscoveryMode::nativeOnly ? text("burst-review.mode.native") : text("burst-review.mode.rapid");
+    return mode == BurstDiscoveryMode::nativeOnly ? AppLocalization::string("burst-review.mode.native") : AppLocalization::string("burst-review.mode.rapid");
 }
 
 QString BurstPhotoReviewView::explanation(BurstDiscoveryMode mode)
 {
-    const QString sentence = mode == BurstDiscoveryMode::nativeOnly ? text("burst-review.mode.native.explanation")
-                                                                    : text("burst-review.mode.rapid.explanation");
-    return sentence + text("burst-review.explanation-suffix");
+    const QString sentence = mode == BurstDiscoveryMode::nativeOnly ? AppLocalization::string("burst-review.mode.native.explanation")
+                                                                    : AppLocalization::string("burst-review.mode.rapid.explanation");
+    return sentence + AppLocalization::string("burst-review.explanation-suffix");
 }
 
 QString BurstPhotoReviewView::emptyDescription(BurstDiscoveryMode mode)
 {
-    return mode == BurstDiscoveryMode::nativeOnly ? text("burst-review.mode.native.empty")
-                                                  : text("burst-review.mode.rapid.empty");
+    return mode == BurstDiscoveryMode::nativeOnly ? AppLocalization::string("burst-review.mode.native.empty")
+                                                  : AppLocalization::string("burst-review.mode.rapid.empty");
 }
 
 int BurstPhotoReviewView::bottomSpace() const
@@ -103,14 +98,14 @@ int BurstPhotoReviewView::bottomSpace() const
 
 QString BurstPhotoReviewView::groupButtonTitle(int group) const
 {
-    return m_groups->selectedCount(group) > 0 ? text("burst-review.reset") : text("burst-review.select-rest");
+    return m_groups->selectedCount(group) > 0 ? AppLocalization::string("burst-review.reset") : AppLocalization::string("burst-review.select-rest");
 }
 
 QString BurstPhotoReviewView::deleteTitle() const
 {
     if (m_deleteTarget && m_deleteTarget->groupTitle)
-        return text("burst-review.delete-group-title");
-    return text("burst-review.delete-all-title");
+        return AppLocalization::string("burst-review.delete-group-title");
+    return AppLocalization::string("burst-review.delete-all-title");
 }
 
 QString BurstPhotoReviewView::deleteButtonTitle() const
@@ -126,7 +121,7 @@ QString BurstPhotoReviewView::deleteButtonTitle() const
 void BurstPhotoReviewView::build()
 {
     setObjectName(QStringLiteral("burst-photo-review-screen"));
-    setWindowTitle(text("burst-review.title"));
+    setWindowTitle(AppLocalization::string("burst-review.title"));
     if (!m_index)
         m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
@@ -137,7 +132,7 @@ void BurstPhotoReviewView::build()
 
     auto *picker = new QWidget(content);
     picker->setObjectName(QStringLiteral("burst-discovery-mode"));
-    picker->setAccessibleName(text("burst-review.mode-title"));
+    picker->setAccessibleName(AppLocalization::string("burst-review.mode-title"));
     auto *pickerRow = new QHBoxLayout(picker);
     pickerRow->setContentsMargins(0, 0, 0, 0);
     pickerRow->setSpacing(6);
@@ -178,7 +173,7 @@ void BurstPhotoReviewView::build()
     review->addWidget(m_parts.listSection);
 
     m_empty = PhotoReviewScreenParts::emptyResult(
-        QStringLiteral("burst-review-empty"), text("burst-review.empty.title"), {}, m_parts.review);
+        QStringLiteral("burst-review-empty"), AppLocalization::string("burst-review.empty.title"), {}, m_parts.review);
     m_emptyText = m_empty->findChild<QLabel *>(QStringLiteral("description"));
     review->addWidget(m_empty);
     column->addWidget(m_parts.review);

@@ -20,7 +20,7 @@
 namespace {
 
 const QColor red(255, 59, 48);
-constexpr int cornerRadius = 14;
+constexpr int highResolutionRowCornerRadius = 14;
 constexpr int spacing = 12;
 
 } // namespace
@@ -72,7 +72,7 @@ QString HighResolutionPhotoRow::dateText(const HighResolutionPhoto &photo)
 void HighResolutionPhotoRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    PhotoRowButtons { m_preview, m_select, m_thumbnail, m_badge }.place(rect(), thumbnailSide, spacing, cornerRadius);
+    PhotoRowButtons { m_preview, m_select, m_thumbnail, m_badge }.place(rect(), thumbnailSide, spacing, highResolutionRowCornerRadius);
 }
 
 bool HighResolutionPhotoRow::eventFilter(QObject *watched, QEvent *event)

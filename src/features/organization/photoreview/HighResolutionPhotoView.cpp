@@ -34,19 +34,14 @@
 
 namespace {
 
-constexpr int margin = 20;
+using PhotoReviewScreenParts::margin;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-QString bytesText(qint64 bytes)
+QString highResolutionBytesText(qint64 bytes)
 {
     return ByteCountFormatter::string(bytes, AppLocalization::selectedLocale());
 }
 
-QString borderedStyle()
+QString sortButtonStyle()
 {
     const QColor accent = PhotoReviewScreenParts::accent();
     return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: 8px;"
@@ -89,7 +84,7 @@ void HighResolutionPhotoView::build()
 {
     setObjectName(QStringLiteral("high-resolution-screen"));
     const auto tool = ToolDefinition::lookup(QString::fromLatin1(toolID));
-    setWindowTitle(tool ? tool->title() : text("tool.high-resolution-photos.title"));
+    setWindowTitle(tool ? tool->title() : AppLocalization::string("tool.high-resolution-photos.title"));
     if (!m_index)
         m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
@@ -105,7 +100,7 @@ void HighResolutionPhotoView::build()
         QStringLiteral("high-resolution.auth.button"), QStringLiteral("photo.on.rectangle"),
         PhotoReviewScreenParts::accent(), [this] { m_model->requestAccess(); }, m_access));
     access->addWidget(
-        plainTextLabel(text("high-resolution.auth.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), m_access));
+        plainTextLabel(AppLocalization::string("high-resolution.auth.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), m_access));
     column->addWidget(m_access);
 
     m_body = new QWidget(content);
@@ -113,11 +108,11 @@ void HighResolutionPhotoView::build()
     QVBoxLayout *body = ToolScreenCanvas::section(m_body, 20);
     body->addWidget(buildSummary(m_body));
     m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("high-resolution-empty"),
-        text("high-resolution.empty.title"), text("high-resolution.empty.desc"), m_body);
+        AppLocalization::string("high-resolution.empty.title"), AppLocalization::string("high-resolution.empty.desc"), m_body);
     body->addWidget(m_empty);
-    m_rescan = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.clockwise")), text("photo.rescan"), m_body);
+    m_rescan = new QPushButton(SystemSymbols::icon(QStringLiteral("arrow.clockwise")), AppLocalization::string("photo.rescan"), m_body);
     m_rescan->setObjectName(QStringLiteral("high-resolution-rescan"));
-    m_rescan->setStyleSheet(borderedStyle());
+    m_rescan->setStyleSheet(sortButtonStyle());
     connect(m_rescan, &QPushButton::clicked, this, [this] { m_model->refreshCandidates(true); });
     body->addWidget(m_rescan);
     body->addWidget(buildList(m_body));
@@ -132,7 +127,7 @@ void HighResolutionPhotoView::build()
     connect(m_delete, &QPushButton::clicked, this, [this] { requestDelete(); });
     body->addWidget(m_delete);
     QLabel *tip
-        = plainTextLabel(text("high-resolution.review.tip"), ComponentFont::footnote(), AppTheme::mutedInk(), m_body);
+        = plainTextLabel(AppLocalization::string("high-resolution.review.tip"), ComponentFont::footnote(), AppTheme::mutedInk(), m_body);
     tip->setObjectName(QStringLiteral("high-resolution-tip"));
     QColor tint = PhotoReviewScreenParts::accent();
     tip->setStyleSheet(
@@ -185,7 +180,7 @@ QWidget *HighResolutionPhotoView::buildSummary(QWidget *parent)
     m_space->setObjectName(QStringLiteral("high-resolution-space"));
     texts->addWidget(m_space);
     texts->addWidget(
-        plainTextLabel(text("high-resolution.standard"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
+        plainTextLabel(AppLocalization::string("high-resolution.standard"), ComponentFont::footnote(), AppTheme::mutedInk(), card));
     m_scanned = plainTextLabel({}, ComponentFont::footnote(), AppTheme::mutedInk(), card);
     m_scanned->setObjectName(QStringLiteral("high-resolution-scanned"));
     texts->addWidget(m_scanned);
@@ -208,7 +203,7 @@ QWidget *HighResolutionPhotoView::buildList(QWidget *parent)
     card->contentLayout()->setSpacing(12);
     auto *header = new QHBoxLayout;
     header->addWidget(
-        plainTextLabel(text("high-resolution.list.title"), ComponentFont::headline(), AppTheme::ink(), card));
+        plainTextLabel(AppLocalization::string("high-resolution.list.title"), ComponentFont::headline(), AppTheme::ink(), card));
     header->addStretch(1);
     m_selection = plainTextLabel({}, ComponentFont::footnote(QFont::DemiBold), PhotoReviewScreenParts::accent(), card);
     m_selection->setObjectName(QStringLiteral("high-resolution-selection"));
@@ -218,7 +213,7 @@ QWidget *HighResolutionPhotoView::buildList(QWidget *parent)
 
     auto *picker = new QWidget(card);
     picker->setObjectName(QStringLiteral("high-resolution-sort"));
-    picker->setAccessibleName(text("high-resolution.sort.title"));
+    picker->setAccessibleName(AppLocalization::string("high-resolution.sort.title"));
     auto *segments = new QHBoxLayout(picker);
     segments->setContentsMargins(0, 0, 0, 0);
     segments->setSpacing(6);
@@ -229,7 +224,7 @@ QWidget *HighResolutionPhotoView::buildList(QWidget *parent)
         segment->setObjectName(QStringLiteral("high-resolution-sort-") + HighResolutionPhotoSortModes::rawValue(mode));
         segment->setCheckable(true);
         segment->setChecked(mode == m_model->sortMode());
-        segment->setStyleSheet(borderedStyle());
+        segment->setStyleSheet(sortButtonStyle());
         m_sort->addButton(segment, int(mode));
         segments->addWidget(segment, 1);
     }
@@ -242,9 +237,9 @@ QWidget *HighResolutionPhotoView::buildList(QWidget *parent)
     rows->setObjectName(QStringLiteral("high-resolution-rows"));
     m_rows = ToolScreenCanvas::section(rows, 12);
     card->contentLayout()->addWidget(rows);
-    m_loadMore = new QPushButton(text("photo.analysis.load-more"), card);
+    m_loadMore = new QPushButton(AppLocalization::string("photo.analysis.load-more"), card);
     m_loadMore->setObjectName(QStringLiteral("high-resolution-load-more"));
-    m_loadMore->setStyleSheet(borderedStyle());
+    m_loadMore->setStyleSheet(sortButtonStyle());
     connect(m_loadMore, &QPushButton::clicked, this, [this] { m_model->loadMore(); });
     card->contentLayout()->addWidget(m_loadMore);
     return card;
@@ -286,7 +281,7 @@ QString HighResolutionPhotoView::candidateCountText() const
 QString HighResolutionPhotoView::deleteButtonTitle() const
 {
     if (m_model->isDeleting())
-        return text("high-resolution.deleting");
+        return AppLocalization::string("high-resolution.deleting");
     return AppLocalization::format(
         QStringLiteral("high-resolution.delete-selected.format"), { qint64(m_model->selectedIDs().size()) });
 }
@@ -314,8 +309,8 @@ void HighResolutionPhotoView::requestDelete()
         return;
     m_confirming = true;
     QPointer<HighResolutionPhotoView> self(this);
-    MessageBoxes::confirmDestructive(this, text("high-resolution.delete.confirm"),
-        text("high-resolution.delete.warning"),
+    MessageBoxes::confirmDestructive(this, AppLocalization::string("high-resolution.delete.confirm"),
+        AppLocalization::string("high-resolution.delete.warning"),
         AppLocalization::format(
             QStringLiteral("high-resolution.delete-count.format"), { qint64(m_model->selectedIDs().size()) }),
         [self](QMessageBox::StandardButton answer) {
@@ -365,7 +360,7 @@ void HighResolutionPhotoView::refreshState()
     m_delete->setEnabled(!m.selectedIDs().isEmpty() && !m.isDeleting());
     m_selection->setVisible(!m.selectedIDs().isEmpty());
     m_selection->setText(AppLocalization::format(QStringLiteral("high-resolution.selection.format"),
-        { qint64(m.selectedIDs().size()), bytesText(m.selectedBytes()) }));
+        { qint64(m.selectedIDs().size()), highResolutionBytesText(m.selectedBytes()) }));
     QPointer<HighResolutionPhotoView> self(this);
     m_bulk->setValues(
         { QStringLiteral("high-resolution.select-all"), m.selectedIDs().isEmpty(), int(m.selectedIDs().size()),

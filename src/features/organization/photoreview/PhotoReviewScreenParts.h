@@ -28,6 +28,9 @@ namespace PhotoReviewScreenParts {
 // The review screens' accent: the access button and the chosen mode.
 QColor accent();
 
+// The margin around a review screen's content and its floating bar.
+inline constexpr int margin = 20;
+
 // The column every review screen opens with, under its hero and explanation.
 struct ReviewColumn
 {

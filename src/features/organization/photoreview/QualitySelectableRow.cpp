@@ -15,15 +15,10 @@
 
 namespace {
 
-const QColor red(255, 59, 48);
-const QColor green(52, 199, 89);
+const QColor qualityRed(255, 59, 48);
+const QColor qualityGreen(52, 199, 89);
 const QColor placeholderGreen = QColor::fromRgbF(0.18f, 0.66f, 0.57f);
-constexpr int cornerRadius = 14;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
+constexpr int qualityRowCornerRadius = 14;
 
 QColor faded(QColor colour, double opacity)
 {
@@ -83,16 +78,16 @@ QualitySelectableRow::QualitySelectableRow(PhotoLibraryIndex &index, Values valu
 QString QualitySelectableRow::statusText(bool isSelected, bool isRecommended)
 {
     if (isSelected)
-        return text("photo-review.status.delete");
+        return AppLocalization::string("photo-review.status.delete");
     if (isRecommended)
-        return text("photo-review.status.keep-recommended") + QLatin1Char(' ') + text("photo-review.sharpest");
-    return text("photo-review.check-suggested");
+        return AppLocalization::string("photo-review.status.keep-recommended") + QLatin1Char(' ') + AppLocalization::string("photo-review.sharpest");
+    return AppLocalization::string("photo-review.check-suggested");
 }
 
 QString QualitySelectableRow::dateText(const std::optional<QDateTime> &creationDate)
 {
     if (!creationDate)
-        return text("photo-review.date-unknown");
+        return AppLocalization::string("photo-review.date-unknown");
     QString tag = SystemLocale::timeLocaleName();
     tag.replace(QLatin1Char('_'), QLatin1Char('-'));
     return DateFormatter::abbreviatedDateShortTime(*creationDate, tag);
@@ -105,7 +100,7 @@ QString QualitySelectableRow::selectName(const PhotoQualityCandidate &candidate,
 
 QString QualitySelectableRow::previewName()
 {
-    return text("photo-review.view-photo");
+    return AppLocalization::string("photo-review.view-photo");
 }
 
 QRect QualitySelectableRow::previewRect(const QRect &row)
@@ -125,7 +120,7 @@ void QualitySelectableRow::paintThumbnail(
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPainterPath clip;
-    clip.addRoundedRect(area, cornerRadius, cornerRadius);
+    clip.addRoundedRect(area, qualityRowCornerRadius, qualityRowCornerRadius);
     painter.setClipPath(clip);
     if (!thumbnail.isNull()) {
         const QSize drawn = thumbnail.size().scaled(area.size(), Qt::KeepAspectRatioByExpanding);
@@ -166,7 +161,7 @@ void QualitySelectableRow::paintSelectArea(QPainter &painter, const QRect &area,
     const QRect mark(area.right() - markSide + 1, area.center().y() - markSide / 2, markSide, markSide);
     const QString markSymbol = isSelected ? QStringLiteral("trash.circle.fill") : QStringLiteral("circle");
     painter.drawPixmap(mark,
-        SystemSymbols::tinted(markSymbol, markSide, isSelected ? red : AppTheme::mutedInk(), devicePixelRatio));
+        SystemSymbols::tinted(markSymbol, markSide, isSelected ? qualityRed : AppTheme::mutedInk(), devicePixelRatio));
 
     const QFont caption2 = ComponentFont::sized(11, QFont::DemiBold);
     const QFont subheadline = ComponentFont::subheadline(QFont::DemiBold);
@@ -177,19 +172,19 @@ void QualitySelectableRow::paintSelectArea(QPainter &painter, const QRect &area,
     const int top = area.center().y() - (statusHeight + 4 + dateHeight) / 2;
     const int statusCentre = top + statusHeight / 2;
     if (isSelected) {
-        capsule(painter, area.left(), statusCentre, text("photo-review.status.delete"), caption2, red);
+        capsule(painter, area.left(), statusCentre, AppLocalization::string("photo-review.status.delete"), caption2, qualityRed);
     } else if (isRecommended) {
         // One capsule holding both texts, 3 points apart.
-        const QString keep = text("photo-review.status.keep-recommended");
-        const QString sharpest = text("photo-review.sharpest");
+        const QString keep = AppLocalization::string("photo-review.status.keep-recommended");
+        const QString sharpest = AppLocalization::string("photo-review.sharpest");
         const QFontMetrics metrics(caption2);
         const int width = metrics.horizontalAdvance(keep) + 3 + metrics.horizontalAdvance(sharpest) + 12;
         const QRect box(area.left(), statusCentre - metrics.height() / 2 - 2, width, metrics.height() + 4);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(green, 0.12));
+        painter.setBrush(faded(qualityGreen, 0.12));
         painter.drawRoundedRect(box, box.height() / 2.0, box.height() / 2.0);
         painter.setFont(caption2);
-        painter.setPen(green);
+        painter.setPen(qualityGreen);
         painter.drawText(box.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, keep);
         painter.drawText(box.adjusted(6 + metrics.horizontalAdvance(keep) + 3, 0, 0, 0),
             Qt::AlignLeft | Qt::AlignVCenter, sharpest);
@@ -197,7 +192,7 @@ void QualitySelectableRow::paintSelectArea(QPainter &painter, const QRect &area,
         painter.setFont(subheadline);
         painter.setPen(AppTheme::ink());
         painter.drawText(QRect(area.left(), top, mark.left() - area.left() - spacing, statusHeight),
-            Qt::AlignLeft | Qt::AlignVCenter, text("photo-review.check-suggested"));
+            Qt::AlignLeft | Qt::AlignVCenter, AppLocalization::string("photo-review.check-suggested"));
     }
     painter.setFont(footnote);
     painter.setPen(AppTheme::mutedInk());
@@ -220,7 +215,7 @@ void QualitySelectableRow::resizeEvent(QResizeEvent *event)
     m_preview->setGeometry(previewRect(rect()));
     m_thumbnail->setGeometry(m_preview->rect());
     QPainterPath rounded;
-    rounded.addRoundedRect(m_preview->rect(), cornerRadius, cornerRadius);
+    rounded.addRoundedRect(m_preview->rect(), qualityRowCornerRadius, qualityRowCornerRadius);
     m_thumbnail->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
     m_badge->setGeometry(m_preview->rect());
     m_badge->raise();

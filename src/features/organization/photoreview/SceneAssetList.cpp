@@ -16,7 +16,7 @@
 
 namespace {
 
-const QColor red = QColor(0xE5, 0x39, 0x35);
+const QColor sceneRed = QColor(0xE5, 0x39, 0x35);
 
 } // namespace
 
@@ -97,7 +97,7 @@ void SceneAssetList::paintEvent(QPaintEvent *event)
         const QRect mark(select.right() - markSide + 1, select.center().y() - markSide / 2, markSide, markSide);
         painter.drawPixmap(mark,
             SystemSymbols::tinted(selected ? QStringLiteral("trash.circle.fill") : QStringLiteral("circle"), markSide,
-                selected ? red : AppTheme::mutedInk(), ratio));
+                selected ? sceneRed : AppTheme::mutedInk(), ratio));
 
         const QFont caption2 = ComponentFont::sized(11, QFont::DemiBold);
         const QFont subheadline = ComponentFont::subheadline(QFont::DemiBold);
@@ -113,12 +113,12 @@ void SceneAssetList::paintEvent(QPaintEvent *event)
             const QRect badge(x, top + (firstHeight - metrics.height() - 4) / 2,
                 metrics.horizontalAdvance(status) + 12, metrics.height() + 4);
             painter.setPen(Qt::NoPen);
-            QColor fill = red;
+            QColor fill = sceneRed;
             fill.setAlphaF(0.12f);
             painter.setBrush(fill);
             painter.drawRoundedRect(badge, badge.height() / 2.0, badge.height() / 2.0);
             painter.setFont(caption2);
-            painter.setPen(red);
+            painter.setPen(sceneRed);
             painter.drawText(badge, Qt::AlignCenter, status);
             x = badge.right() + 7;
         }

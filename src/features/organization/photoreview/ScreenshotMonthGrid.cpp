@@ -19,7 +19,7 @@
 
 namespace {
 
-const QColor red(255, 59, 48);
+const QColor monthRed(255, 59, 48);
 
 QString dimensions(const HighResolutionPhoto &row)
 {
@@ -275,7 +275,7 @@ void ScreenshotMonthGrid::paintCell(QPainter &painter, int index)
         painter.drawEllipse(mark);
         painter.drawPixmap(mark,
             SystemSymbols::tinted(selected ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"), 22,
-                selected ? red : Qt::white, ratio));
+                selected ? monthRed : Qt::white, ratio));
         QualitySelectableRow::paintMagnifier(painter, magnifierRect(index).adjusted(-4, -4, 4, 4), ratio);
         return;
     }
@@ -290,7 +290,7 @@ void ScreenshotMonthGrid::paintCell(QPainter &painter, int index)
     const QRect mark(cell.right() - 22, cell.center().y() - 11, 22, 22);
     painter.drawPixmap(mark,
         SystemSymbols::tinted(selected ? QStringLiteral("trash.circle.fill") : QStringLiteral("circle"), 22,
-            selected ? red : AppTheme::mutedInk(), ratio));
+            selected ? monthRed : AppTheme::mutedInk(), ratio));
 }
 
 void ScreenshotMonthGrid::mouseReleaseEvent(QMouseEvent *event)

@@ -36,12 +36,7 @@
 
 namespace {
 
-constexpr int margin = 20;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
+using PhotoReviewScreenParts::margin;
 
 QString borderedStyle()
 {
@@ -86,7 +81,7 @@ int ScreenshotReviewView::bottomSpace() const
 void ScreenshotReviewView::build()
 {
     setObjectName(QStringLiteral("screenshot-review-screen"));
-    setWindowTitle(text("screenshot-review.navigation-title"));
+    setWindowTitle(AppLocalization::string("screenshot-review.navigation-title"));
     m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     m_thumbnails = new ScreenshotThumbnails(m_index.get(), PhotoImageManager::standard(), this);
     const auto [content, column] = ToolScreenCanvas::content(
@@ -106,7 +101,7 @@ void ScreenshotReviewView::build()
         QStringLiteral("允许访问相册"), QStringLiteral("photo.on.rectangle"), PhotoReviewScreenParts::accent(),
         [this] { m_model->requestAccess(); }, m_access));
     access->addWidget(plainTextLabel(
-        text("screenshot-review.access-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), m_access));
+        AppLocalization::string("screenshot-review.access-hint"), ComponentFont::footnote(), AppTheme::mutedInk(), m_access));
     column->addWidget(m_access);
 
     m_body = new QWidget(content);
@@ -128,12 +123,12 @@ void ScreenshotReviewView::build()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(plainTextLabel(
-        text("screenshot-review.summary.lead"), ComponentFont::subheadline(), AppTheme::mutedInk(), summary));
+        AppLocalization::string("screenshot-review.summary.lead"), ComponentFont::subheadline(), AppTheme::mutedInk(), summary));
     m_count = plainTextLabel({}, ComponentFont::title3(QFont::Bold), AppTheme::ink(), summary);
     m_count->setObjectName(QStringLiteral("screenshot-review-count"));
     texts->addWidget(m_count);
     texts->addWidget(plainTextLabel(
-        text("screenshot-review.summary.note"), ComponentFont::footnote(), AppTheme::mutedInk(), summary));
+        AppLocalization::string("screenshot-review.summary.note"), ComponentFont::footnote(), AppTheme::mutedInk(), summary));
     summaryRow->addLayout(texts, 1);
     m_refresh = new ToolRefreshButton(
         tint, QStringLiteral("photo.rescan"), [this] { m_model->refreshCount(); }, summary);
@@ -182,12 +177,12 @@ void ScreenshotReviewView::build()
     tip->setContentPadding(18);
     tip->contentLayout()->setSpacing(10);
     auto *tipTitle = new QLabel(tip);
-    tipTitle->setText(text("screenshot-review.tip.title"));
+    tipTitle->setText(AppLocalization::string("screenshot-review.tip.title"));
     tipTitle->setFont(ComponentFont::headline());
     tipTitle->setStyleSheet(QStringLiteral("color: %1;").arg(tint.name()));
     tip->contentLayout()->addWidget(tipTitle);
     tip->contentLayout()->addWidget(
-        plainTextLabel(text("screenshot-review.tip"), ComponentFont::subheadline(), AppTheme::mutedInk(), tip));
+        plainTextLabel(AppLocalization::string("screenshot-review.tip"), ComponentFont::subheadline(), AppTheme::mutedInk(), tip));
     body->addWidget(tip);
     column->addWidget(m_body);
     column->addStretch(1);
@@ -236,7 +231,7 @@ QString ScreenshotReviewView::selectAllTitle() const
 
 QString ScreenshotReviewView::viewToggleTitle() const
 {
-    return m_isGridView ? text("screenshot-review.view.list") : text("screenshot-review.view.grid");
+    return m_isGridView ? AppLocalization::string("screenshot-review.view.list") : AppLocalization::string("screenshot-review.view.grid");
 }
 
 QString ScreenshotReviewView::viewToggleSymbol() const
@@ -307,7 +302,7 @@ void ScreenshotReviewView::requestDelete(PhotoLibraryDeleteTarget target)
         const bool month = pending.kind == PhotoLibraryDeleteTarget::Kind::group;
         const qint64 count = pending.ids.size();
         MessageBoxes::confirmDestructive(self,
-            month ? text("screenshot-review.delete-month-title") : text("screenshot-review.delete-all-title"),
+            month ? AppLocalization::string("screenshot-review.delete-month-title") : AppLocalization::string("screenshot-review.delete-all-title"),
             AppLocalization::format(QStringLiteral("screenshot-review.delete-confirmation.format"),
                 { count, ByteCountFormatter::string(bytes, AppLocalization::selectedLocale()) }),
             AppLocalization::format(month ? QStringLiteral("photo-review.delete-month.format")
@@ -368,7 +363,7 @@ void ScreenshotReviewView::refreshList()
             plainTextLabel(group.title, ComponentFont::subheadline(QFont::DemiBold), AppTheme::ink(), section), 1);
         const QSet<QString> marks = monthSelection(month);
         auto *pick = new QPushButton(
-            marks.isEmpty() ? text("screenshot-review.select-month") : text("similar-photo.reset"), section);
+            marks.isEmpty() ? AppLocalization::string("screenshot-review.select-month") : AppLocalization::string("similar-photo.reset"), section);
         pick->setObjectName(QStringLiteral("screenshot-month-select"));
         pick->setStyleSheet(borderedStyle());
         connect(pick, &QPushButton::clicked, this, [this, month] { selectOrResetMonth(month); });

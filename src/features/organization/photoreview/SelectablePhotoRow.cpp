@@ -20,16 +20,11 @@
 
 namespace {
 
-const QColor red(255, 59, 48);
-const QColor green(52, 199, 89);
-constexpr int cornerRadius = 14;
+const QColor selectableRed(255, 59, 48);
+const QColor selectableGreen(52, 199, 89);
+constexpr int selectableRowCornerRadius = 14;
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-QColor faded(QColor colour, double opacity)
+QColor selectableFaded(QColor colour, double opacity)
 {
     colour.setAlphaF(float(opacity));
     return colour;
@@ -77,10 +72,10 @@ bool SelectablePhotoRow::showsDurationBadge(const PhotoLibraryCandidate &candida
 QString SelectablePhotoRow::statusText(bool isSelected, bool isRetained, const std::optional<QString> &reason)
 {
     if (isSelected)
-        return text("photo-review.status.delete");
+        return AppLocalization::string("photo-review.status.delete");
     if (!isRetained)
         return {};
-    QString keep = text("photo-review.status.keep");
+    QString keep = AppLocalization::string("photo-review.status.keep");
     if (reason)
         keep += QLatin1Char(' ')
             + AppLocalization::format(QStringLiteral("photo-review.keep-reason.format"), { *reason });
@@ -91,8 +86,8 @@ QString SelectablePhotoRow::mediaTitle(const PhotoLibraryCandidate &candidate)
 {
     if (!candidate.mediaKind)
         return {};
-    return *candidate.mediaKind == PhotoMediaKind::video ? text("photo.video-preview.title")
-                                                         : text("photo.preview.title");
+    return *candidate.mediaKind == PhotoMediaKind::video ? AppLocalization::string("photo.video-preview.title")
+                                                         : AppLocalization::string("photo.preview.title");
 }
 
 QString SelectablePhotoRow::sizeText(const PhotoLibraryCandidate &candidate)
@@ -110,7 +105,7 @@ QString SelectablePhotoRow::markSymbol(bool isSelected)
 void SelectablePhotoRow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    PhotoRowButtons { m_preview, m_select, m_thumbnail, m_badges }.place(rect(), thumbnailSide, spacing, cornerRadius);
+    PhotoRowButtons { m_preview, m_select, m_thumbnail, m_badges }.place(rect(), thumbnailSide, spacing, selectableRowCornerRadius);
 }
 
 bool SelectablePhotoRow::eventFilter(QObject *watched, QEvent *event)
@@ -129,8 +124,8 @@ void SelectablePhotoRow::paintBadges(QPainter &painter, const QRect &area)
     if (!m_thumbnail) {
         // The placeholder the thumbnail would show.
         QPainterPath clip;
-        clip.addRoundedRect(area, cornerRadius, cornerRadius);
-        painter.fillPath(clip, faded(PhotoReviewScreenParts::accent(), 0.12));
+        clip.addRoundedRect(area, selectableRowCornerRadius, selectableRowCornerRadius);
+        painter.fillPath(clip, selectableFaded(PhotoReviewScreenParts::accent(), 0.12));
         const int side = area.width() / 3;
         painter.drawPixmap(QRect(area.center() - QPoint(side / 2, side / 2), QSize(side, side)),
             SystemSymbols::tinted(
@@ -165,7 +160,7 @@ void SelectablePhotoRow::paintEvent(QPaintEvent *)
     const QRect mark(area.right() - markSide + 1, area.center().y() - markSide / 2, markSide, markSide);
     painter.drawPixmap(mark,
         SystemSymbols::tinted(
-            markSymbol(m_values.isSelected), markSide, m_values.isSelected ? red : AppTheme::mutedInk(), ratio));
+            markSymbol(m_values.isSelected), markSide, m_values.isSelected ? selectableRed : AppTheme::mutedInk(), ratio));
 
     const QFont caption2 = ComponentFont::sized(11, QFont::DemiBold);
     const QFont caption = ComponentFont::sized(12, QFont::DemiBold);
@@ -181,12 +176,12 @@ void SelectablePhotoRow::paintEvent(QPaintEvent *)
 
     const QString status = statusText(m_values.isSelected, m_values.isRetained, m_values.retentionReason);
     if (!status.isEmpty()) {
-        const QColor colour = m_values.isSelected ? red : green;
+        const QColor colour = m_values.isSelected ? selectableRed : selectableGreen;
         const QFontMetrics metrics(caption2);
         const QRect box(
             x, centre - metrics.height() / 2 - 2, metrics.horizontalAdvance(status) + 12, metrics.height() + 4);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(colour, 0.12));
+        painter.setBrush(selectableFaded(colour, 0.12));
         painter.drawRoundedRect(box, box.height() / 2.0, box.height() / 2.0);
         painter.setFont(caption2);
         painter.setPen(colour);

@@ -17,12 +17,7 @@
 
 namespace {
 
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
-
-QString borderedStyle(const QColor &colour)
+QString groupButtonStyle(const QColor &colour)
 {
     return QStringLiteral("QPushButton { color: %1; background: transparent; border: 1px solid %1; border-radius: 8px;"
                           " padding: 3px 10px; }"
@@ -127,7 +122,7 @@ private:
         button->setObjectName(name);
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(ComponentFont::sized(12, QFont::Medium));
-        button->setStyleSheet(borderedStyle(colour));
+        button->setStyleSheet(groupButtonStyle(colour));
         return button;
     }
 
@@ -169,11 +164,11 @@ private:
         const int marked = int(std::count_if(m_group.candidates.begin(), m_group.candidates.end(),
             [&](const PhotoLibraryCandidate &candidate) { return m_selected.contains(candidate.id); }));
         auto *keep = headerButton(row, QStringLiteral("keep-first"),
-            marked == 0 ? text("similar-photo.keep-first") : text("similar-photo.reset"), accent);
+            marked == 0 ? AppLocalization::string("similar-photo.keep-first") : AppLocalization::string("similar-photo.reset"), accent);
         connect(keep, &QPushButton::clicked, keep, run(m_list.m_actions.keepFirstOrReset));
         line->addWidget(keep);
         if (marked > 0) {
-            auto *invert = headerButton(row, QStringLiteral("invert"), text("similar-photo.invert"), accent);
+            auto *invert = headerButton(row, QStringLiteral("invert"), AppLocalization::string("similar-photo.invert"), accent);
             connect(invert, &QPushButton::clicked, invert, run(m_list.m_actions.invert));
             line->addWidget(invert);
             auto *remove = new QPushButton(QString::number(marked), row);
@@ -216,10 +211,10 @@ QString SimilarGroupList::retentionReason(const SimilarPhotoGroup &group, std::s
     for (const PhotoLibraryCandidate &candidate : group.candidates)
         largest = std::max(largest, candidate.byteCount);
     if (largest > 0 && group.candidates[index].byteCount == largest)
-        return text("similar-photo.reason.quality");
+        return AppLocalization::string("similar-photo.reason.quality");
     if (index == 0)
-        return text("similar-photo.reason.first");
-    return text("similar-photo.reason.recommended");
+        return AppLocalization::string("similar-photo.reason.first");
+    return AppLocalization::string("similar-photo.reason.recommended");
 }
 
 int SimilarGroupList::cardHeight(std::size_t photos, bool collapsed)

@@ -14,6 +14,7 @@
 #include "features/organization/photolibraryviews/PhotoLibraryScanControlHeader.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
+#include "features/organization/photoreview/PhotoReviewScreenParts.h"
 #include "features/organization/photoreview/SimilarGroupList.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/photos/PhotoLibraryIndex.h"
@@ -30,12 +31,7 @@
 
 namespace {
 
-constexpr int margin = 20;
-
-QString text(const char *key)
-{
-    return AppLocalization::string(QString::fromUtf8(key));
-}
+using PhotoReviewScreenParts::margin;
 
 QString bytesText(qint64 bytes)
 {
@@ -79,7 +75,7 @@ int SimilarPhotoReviewView::bottomSpace() const
 void SimilarPhotoReviewView::build()
 {
     setObjectName(QStringLiteral("similar-photos-screen"));
-    setWindowTitle(text("tool.similar-photos.title"));
+    setWindowTitle(AppLocalization::string("tool.similar-photos.title"));
     if (!m_index)
         m_index = PhotoReviewScreenParts::openIndex(m_environment.root, m_environment.indexPath);
     const auto [content, column] = ToolScreenCanvas::content(
@@ -88,7 +84,7 @@ void SimilarPhotoReviewView::build()
     column->addWidget(
         new ToolScreenHero(QStringLiteral("tool.similar-photos.title"), QStringLiteral("similar-photo.subtitle"),
             QStringLiteral("photo.on.rectangle.angled"), ToolCategory::organization, std::nullopt, content));
-    QLabel *note = plainTextLabel(text("similar-photo.note"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
+    QLabel *note = plainTextLabel(AppLocalization::string("similar-photo.note"), ComponentFont::footnote(), AppTheme::mutedInk(), content);
     note->setObjectName(QStringLiteral("similar-photo-note"));
     column->addWidget(note);
 
@@ -122,7 +118,7 @@ void SimilarPhotoReviewView::build()
     m_parts.reviewLayout->addWidget(m_parts.listSection);
 
     m_empty = PhotoReviewScreenParts::emptyResult(QStringLiteral("similar-photo-empty"),
-        text("similar-photo.empty.title"), text("photo.analysis.no-similar"), m_parts.review);
+        AppLocalization::string("similar-photo.empty.title"), AppLocalization::string("photo.analysis.no-similar"), m_parts.review);
     m_parts.reviewLayout->addWidget(m_empty);
     column->addWidget(m_parts.review);
     column->addStretch(1);
@@ -173,7 +169,7 @@ QWidget *SimilarPhotoReviewView::buildBatchActions(QWidget *parent)
     m_selectionCount->setObjectName(QStringLiteral("similar-photo-selection-count"));
     m_selectionCount->setWordWrap(false);
     countLine->addWidget(m_selectionCount);
-    auto *clear = new QPushButton(text("similar-photo.clear"), m_selectionBar);
+    auto *clear = new QPushButton(AppLocalization::string("similar-photo.clear"), m_selectionBar);
     clear->setObjectName(QStringLiteral("similar-photo-clear"));
     clear->setFlat(true);
     clear->setCursor(Qt::PointingHandCursor);
@@ -261,7 +257,7 @@ void SimilarPhotoReviewView::toggleCollapsed(int group)
 
 QString SimilarPhotoReviewView::expandAllTitle() const
 {
-    return m_collapsedGroupIDs.isEmpty() ? text("similar-photo.collapse-all") : text("similar-photo.expand-all");
+    return m_collapsedGroupIDs.isEmpty() ? AppLocalization::string("similar-photo.collapse-all") : AppLocalization::string("similar-photo.expand-all");
 }
 
 void SimilarPhotoReviewView::expandOrCollapseAll()
@@ -302,7 +298,7 @@ void SimilarPhotoReviewView::requestGroupDelete(int group)
 {
     const QSet<QString> ids = groupSelection(group);
     if (!ids.isEmpty())
-        requestDelete(PhotoLibraryDeleteTarget::group(text("similar-photo.this-group"), ids));
+        requestDelete(PhotoLibraryDeleteTarget::group(AppLocalization::string("similar-photo.this-group"), ids));
 }
 
 void SimilarPhotoReviewView::requestDeleteAll()
@@ -330,8 +326,8 @@ void SimilarPhotoReviewView::requestDelete(PhotoLibraryDeleteTarget target)
 QString SimilarPhotoReviewView::deleteTitle() const
 {
     if (m_deleteTarget && m_deleteTarget->kind == PhotoLibraryDeleteTarget::Kind::group)
-        return text("similar-photo.delete-group-title");
-    return text("similar-photo.delete-all-title");
+        return AppLocalization::string("similar-photo.delete-group-title");
+    return AppLocalization::string("similar-photo.delete-all-title");
 }
 
 QString SimilarPhotoReviewView::deleteMessage() const
@@ -396,7 +392,7 @@ QString SimilarPhotoReviewView::selectionCountText() const
 QString SimilarPhotoReviewView::selectionSizeText() const
 {
     if (m_controller->isMeasuringSelectedSize())
-        return text("wait.measure");
+        return AppLocalization::string("wait.measure");
     return AppLocalization::format(
         QStringLiteral("photo.estimated-free.format"), { bytesText(m_controller->estimatedBytes()) });
 }

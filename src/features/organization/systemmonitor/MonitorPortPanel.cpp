@@ -22,11 +22,6 @@ using namespace MacDashboardWidgets;
 
 namespace {
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 QColor fieldFill()
 {
     return QColor(0xF2, 0xF2, 0xF7);
@@ -54,12 +49,12 @@ MonitorPortPanel::MonitorPortPanel(MonitorPortActions actions, QWidget *parent)
     header->setSpacing(12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(text(localized("monitor.ports.title"), 15, QFont::Bold, AppTheme::ink(), card));
-    QLabel *subtitle = text(localized("monitor.ports.subtitle"), 11, QFont::Normal, AppTheme::mutedInk(), card);
+    titles->addWidget(text(AppLocalization::string("monitor.ports.title"), 15, QFont::Bold, AppTheme::ink(), card));
+    QLabel *subtitle = text(AppLocalization::string("monitor.ports.subtitle"), 11, QFont::Normal, AppTheme::mutedInk(), card);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
-    m_scan = MonitorPanels::capsuleButton(QStringLiteral("arrow.clockwise"), localized("monitor.ports.scan"), AppTheme::teal(),
+    m_scan = MonitorPanels::capsuleButton(QStringLiteral("arrow.clockwise"), AppLocalization::string("monitor.ports.scan"), AppTheme::teal(),
                                           1.0, card);
     m_scan->setObjectName(QStringLiteral("monitor.ports.scan"));
     m_scan->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 12px; "
@@ -73,7 +68,7 @@ MonitorPortPanel::MonitorPortPanel(MonitorPortActions actions, QWidget *parent)
     layout->addLayout(header);
 
     const MonitorPanels::SearchField search = MonitorPanels::searchField(
-        QStringLiteral("monitor.ports.search"), localized("monitor.ports.search.placeholder"), 7,
+        QStringLiteral("monitor.ports.search"), AppLocalization::string("monitor.ports.search.placeholder"), 7,
         [this](const QString &value) {
             if (m_actions.search)
                 m_actions.search(value);
@@ -91,7 +86,7 @@ MonitorPortPanel::MonitorPortPanel(MonitorPortActions actions, QWidget *parent)
     loadingRow->setSpacing(8);
     loadingRow->addStretch(1);
     loadingRow->addWidget(new ActivitySpinner(AppTheme::teal(), 14, m_loading));
-    loadingRow->addWidget(text(localized("monitor.ports.loading"), 11, QFont::Normal, AppTheme::mutedInk(), m_loading));
+    loadingRow->addWidget(text(AppLocalization::string("monitor.ports.loading"), 11, QFont::Normal, AppTheme::mutedInk(), m_loading));
     loadingRow->addStretch(1);
     m_loading->hide();
     layout->addWidget(m_loading);
@@ -130,7 +125,7 @@ void MonitorPortPanel::update(const MonitorPortState &state)
         m_search->setText(state.searchText);
     m_clear->setVisible(!state.searchText.isEmpty());
     m_scan->setEnabled(!state.isLoading);
-    m_scan->setText(localized(state.isLoading ? "monitor.ports.scanning" : "monitor.ports.scan"));
+    m_scan->setText(AppLocalization::string(state.isLoading ? "monitor.ports.scanning" : "monitor.ports.scan"));
     m_scan->setAccessibleName(m_scan->text());
     m_scan->setIcon(state.isLoading ? QIcon()
                                     : SystemSymbols::tinted(QStringLiteral("arrow.clockwise"), 10, Qt::white, devicePixelRatioF()));
@@ -166,7 +161,7 @@ void MonitorPortPanel::update(const MonitorPortState &state)
         m_empty->hide();
     } else {
         m_empty->setText(state.ports.isEmpty()
-                             ? localized("monitor.ports.none")
+                             ? AppLocalization::string("monitor.ports.none")
                              : AppLocalization::format(QStringLiteral("monitor.ports.no-match.format"),
                                                        {MonitorLists::query(state.searchText)}));
         m_empty->show();
@@ -256,11 +251,11 @@ QWidget *MonitorPortPanel::makeRow(const ListeningPortInfo &port)
     line->addLayout(texts, 1);
 
     if (port.isProtected) {
-        QLabel *guarded = text(localized("monitor.port.protected"), 9, QFont::Normal, AppTheme::mutedInk(), row);
+        QLabel *guarded = text(AppLocalization::string("monitor.port.protected"), 9, QFont::Normal, AppTheme::mutedInk(), row);
         guarded->setObjectName(QStringLiteral("monitor.port.protected"));
         line->addWidget(guarded);
     } else {
-        QPushButton *release = MonitorPanels::capsuleButton(QStringLiteral("xmark.circle.fill"), localized("monitor.port.release"),
+        QPushButton *release = MonitorPanels::capsuleButton(QStringLiteral("xmark.circle.fill"), AppLocalization::string("monitor.port.release"),
                                                             QColor(Qt::red), 0.1, row);
         release->setObjectName(QStringLiteral("monitor.port.release"));
         connect(release, &QPushButton::clicked, this, [this, port] {

@@ -48,11 +48,6 @@ QColor tint(ProcessCategory category)
     return cyan();
 }
 
-QString localized(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 QHBoxLayout *row(int spacing)
 {
     auto *layout = new QHBoxLayout;
@@ -99,12 +94,12 @@ MonitorProcessPanel::MonitorProcessPanel(MonitorProcessActions actions, QWidget 
     QHBoxLayout *header = row(12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(text(localized("monitor.processes.title"), 15, QFont::Bold, AppTheme::ink(), card));
-    QLabel *subtitle = text(localized("monitor.processes.subtitle"), 11, QFont::Normal, AppTheme::mutedInk(), card);
+    titles->addWidget(text(AppLocalization::string("monitor.processes.title"), 15, QFont::Bold, AppTheme::ink(), card));
+    QLabel *subtitle = text(AppLocalization::string("monitor.processes.subtitle"), 11, QFont::Normal, AppTheme::mutedInk(), card);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
-    header->addWidget(text(localized("monitor.processes.sort"), 11, QFont::Normal, AppTheme::mutedInk(), card));
+    header->addWidget(text(AppLocalization::string("monitor.processes.sort"), 11, QFont::Normal, AppTheme::mutedInk(), card));
     auto *segments = new QWidget(card);
     segments->setObjectName(QStringLiteral("monitor.processes.sort"));
     segments->setFixedWidth(190);
@@ -114,7 +109,7 @@ MonitorProcessPanel::MonitorProcessPanel(MonitorProcessActions actions, QWidget 
     m_sort->setExclusive(true);
     const char *options[] = {"monitor.processes.sort.memory", "monitor.processes.sort.cpu"};
     for (int id = 0; id < 2; ++id) {
-        auto *button = new QPushButton(localized(options[id]), segments);
+        auto *button = new QPushButton(AppLocalization::string(options[id]), segments);
         button->setObjectName(QStringLiteral("monitor.processes.sort.%1").arg(id));
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
@@ -136,7 +131,7 @@ MonitorProcessPanel::MonitorProcessPanel(MonitorProcessActions actions, QWidget 
 
     QHBoxLayout *controls = row(10);
     const MonitorPanels::SearchField search = MonitorPanels::searchField(
-        QStringLiteral("monitor.processes.search"), localized("monitor.processes.search.placeholder"), 6,
+        QStringLiteral("monitor.processes.search"), AppLocalization::string("monitor.processes.search.placeholder"), 6,
         [this](const QString &value) {
             if (m_actions.search)
                 m_actions.search(value);
@@ -146,7 +141,7 @@ MonitorProcessPanel::MonitorProcessPanel(MonitorProcessActions actions, QWidget 
     m_search = search.field;
     m_clear = search.clear;
     controls->addWidget(field, 1);
-    m_regularOnly = new QCheckBox(localized("monitor.processes.regular-only"), card);
+    m_regularOnly = new QCheckBox(AppLocalization::string("monitor.processes.regular-only"), card);
     m_regularOnly->setObjectName(QStringLiteral("monitor.processes.regular-only"));
     m_regularOnly->setFont(ComponentFont::sized(11, QFont::Normal));
     m_regularOnly->setStyleSheet(QStringLiteral("QCheckBox::indicator { width: 22px; height: 12px; border-radius: 6px; "
@@ -163,7 +158,7 @@ MonitorProcessPanel::MonitorProcessPanel(MonitorProcessActions actions, QWidget 
     m_list->setContentsMargins(0, 0, 0, 0);
     m_list->setSpacing(8);
     layout->addLayout(m_list);
-    m_empty = text(localized("monitor.processes.empty"), 11, QFont::Normal, AppTheme::mutedInk(), card);
+    m_empty = text(AppLocalization::string("monitor.processes.empty"), 11, QFont::Normal, AppTheme::mutedInk(), card);
     m_empty->setObjectName(QStringLiteral("monitor.processes.empty"));
     m_empty->setAlignment(Qt::AlignCenter);
     m_empty->setContentsMargins(0, 24, 0, 24);
@@ -365,7 +360,7 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
     layout->setSpacing(10);
     QHBoxLayout *header = row(6);
     header->addWidget(symbol(QStringLiteral("chart.bar.xaxis"), 11, purple(), m_details));
-    header->addWidget(text(localized("monitor.process.details.title"), 11, QFont::Bold, purple(), m_details));
+    header->addWidget(text(AppLocalization::string("monitor.process.details.title"), 11, QFont::Bold, purple(), m_details));
     header->addStretch(1);
     layout->addLayout(header);
     QLabel *insight = text(m_process.aiInsight, 11, QFont::Normal, AppTheme::ink(), m_details);
@@ -377,7 +372,7 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
         QHBoxLayout *cacheLine = row(8);
         auto *labels = new QVBoxLayout;
         labels->setSpacing(2);
-        labels->addWidget(text(localized("monitor.process.cache.label"), 10, QFont::Normal, AppTheme::mutedInk(), m_details));
+        labels->addWidget(text(AppLocalization::string("monitor.process.cache.label"), 10, QFont::Normal, AppTheme::mutedInk(), m_details));
         QLabel *path = limitedText(*m_process.associatedCachePath, 1, 10, QFont::Normal, AppTheme::ink(), m_details);
         path->setObjectName(QStringLiteral("monitor.process.cache.path"));
         path->setFont([&] {
@@ -396,7 +391,7 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
             cacheLine->addWidget(size);
         }
         layout->addLayout(cacheLine);
-        QPushButton *clean = MonitorPanels::capsuleButton(QStringLiteral("trash.circle"), localized("monitor.process.cache.clean"),
+        QPushButton *clean = MonitorPanels::capsuleButton(QStringLiteral("trash.circle"), AppLocalization::string("monitor.process.cache.clean"),
                                                           orange(), 1.0, m_details);
         clean->setObjectName(QStringLiteral("monitor.process.cache.clean"));
         clean->setStyleSheet(clean->styleSheet().replace(orange().name() + QLatin1Char(';'), QStringLiteral("white;")));
@@ -411,7 +406,7 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
     }
 
     QHBoxLayout *actions = row(8);
-    QPushButton *reveal = MonitorPanels::capsuleButton(QStringLiteral("folder"), localized("monitor.process.reveal"), AppTheme::ink(),
+    QPushButton *reveal = MonitorPanels::capsuleButton(QStringLiteral("folder"), AppLocalization::string("monitor.process.reveal"), AppTheme::ink(),
                                                        0.07, m_details);
     reveal->setObjectName(QStringLiteral("monitor.process.reveal"));
     const qint32 pid = m_process.id;

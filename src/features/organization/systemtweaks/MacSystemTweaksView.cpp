@@ -31,11 +31,6 @@ const QColor green = SystemColors::green();
 const QColor blue = SystemColors::blue();
 const QColor purple = SystemColors::purple();
 
-QString tr_(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
 QLabel *text(const QString &value, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
 {
     return lineLabel(value, points, weight, color, parent);
@@ -72,7 +67,7 @@ MacSystemTweaksView::MacSystemTweaksView(MacSystemTweaksService &service, QWidge
 void MacSystemTweaksView::build()
 {
     setObjectName(QStringLiteral("systemTweaksScreen"));
-    setWindowTitle(tr_("system-tweaks.title"));
+    setWindowTitle(AppLocalization::string("system-tweaks.title"));
     const ToolScreenCanvas::Content canvas = ToolScreenCanvas::content(this, QMargins(20, 20, 20, 80), 18);
     QWidget *content = canvas.widget;
     QVBoxLayout *column = canvas.column;
@@ -91,10 +86,10 @@ void MacSystemTweaksView::build()
     overview->addLayout(refreshRow);
     auto *pills = new QHBoxLayout;
     pills->setSpacing(12);
-    m_pills[0] = overviewPill(QStringLiteral("pillCaffeine"), tr_("system-tweaks.pill-caffeine"), content, pills);
-    m_pills[1] = overviewPill(QStringLiteral("pillMenubar"), tr_("system-tweaks.pill-menubar"), content, pills);
-    m_pills[2] = overviewPill(QStringLiteral("pillHiddenFiles"), tr_("system-tweaks.pill-hidden-files"), content, pills);
-    m_pills[3] = overviewPill(QStringLiteral("pillScreenshotShadow"), tr_("system-tweaks.pill-screenshot-shadow"), content, pills);
+    m_pills[0] = overviewPill(QStringLiteral("pillCaffeine"), AppLocalization::string("system-tweaks.pill-caffeine"), content, pills);
+    m_pills[1] = overviewPill(QStringLiteral("pillMenubar"), AppLocalization::string("system-tweaks.pill-menubar"), content, pills);
+    m_pills[2] = overviewPill(QStringLiteral("pillHiddenFiles"), AppLocalization::string("system-tweaks.pill-hidden-files"), content, pills);
+    m_pills[3] = overviewPill(QStringLiteral("pillScreenshotShadow"), AppLocalization::string("system-tweaks.pill-screenshot-shadow"), content, pills);
     overview->addLayout(pills);
     column->addLayout(overview);
 
@@ -114,7 +109,7 @@ void MacSystemTweaksView::build()
     auto *close = new QPushButton(SystemSymbols::tinted(QStringLiteral("xmark"), 10, AppTheme::mutedInk(), devicePixelRatioF()), QString(),
                                   m_banner);
     close->setObjectName(QStringLiteral("tweaksFeedbackClose"));
-    close->setAccessibleName(tr_("common.close"));
+    close->setAccessibleName(AppLocalization::string("common.close"));
     close->setFlat(true);
     close->setCursor(Qt::PointingHandCursor);
     connect(close, &QPushButton::clicked, this, [this] { m_service.setActionFeedbackMessage(std::nullopt); });
@@ -126,7 +121,7 @@ void MacSystemTweaksView::build()
     m_tabs = new QButtonGroup(this);
     m_tabs->setExclusive(true);
     for (int index = 0; index < 5; ++index) {
-        auto *button = new QPushButton(SystemSymbols::icon(QLatin1String(tabs[index].icon)), tr_(tabs[index].title), content);
+        auto *button = new QPushButton(SystemSymbols::icon(QLatin1String(tabs[index].icon)), AppLocalization::string(tabs[index].title), content);
         button->setObjectName(QStringLiteral("tweaksTab-%1").arg(index));
         button->setCheckable(true);
         button->setChecked(index == m_selectedTab);
@@ -206,28 +201,28 @@ void MacSystemTweaksView::refresh()
     const auto unavailable = [&](Setting setting) { return !m_service.isAvailable(setting); };
     if (m_service.isCaffeineActive()) {
         const QString value = m_service.caffeineSelectedDuration() == CaffeineDuration::indefinite
-            ? tr_("system-tweaks.caffeine-indefinite")
+            ? AppLocalization::string("system-tweaks.caffeine-indefinite")
             : formattedSeconds(m_service.caffeineRemainingSeconds());
         setPill(m_pills[0], value, QStringLiteral("cup.and.saucer.fill"), orange);
     } else {
-        setPill(m_pills[0], tr_("system-tweaks.pill-inactive"), QStringLiteral("cup.and.saucer.fill"), secondary);
+        setPill(m_pills[0], AppLocalization::string("system-tweaks.pill-inactive"), QStringLiteral("cup.and.saucer.fill"), secondary);
     }
     if (unavailable(Setting::menuBarSpacing))
-        setPill(m_pills[1], tr_("system-tweaks.pill-unavailable"), QStringLiteral("menubar.rectangle"), secondary);
+        setPill(m_pills[1], AppLocalization::string("system-tweaks.pill-unavailable"), QStringLiteral("menubar.rectangle"), secondary);
     else
-        setPill(m_pills[1], tr_(m_service.isMenuBarCompact() ? "system-tweaks.menubar-compact" : "system-tweaks.menubar-standard"),
+        setPill(m_pills[1], AppLocalization::string(m_service.isMenuBarCompact() ? "system-tweaks.menubar-compact" : "system-tweaks.menubar-standard"),
                 QStringLiteral("menubar.rectangle"), m_service.isMenuBarCompact() ? green : secondary);
     const bool hidden = m_service.finderState().showHiddenFiles;
     if (unavailable(Setting::hiddenFiles))
-        setPill(m_pills[2], tr_("system-tweaks.pill-unavailable"), QStringLiteral("eye.fill"), secondary);
+        setPill(m_pills[2], AppLocalization::string("system-tweaks.pill-unavailable"), QStringLiteral("eye.fill"), secondary);
     else
-        setPill(m_pills[2], tr_(hidden ? "system-tweaks.status-shown" : "system-tweaks.status-hidden"), QStringLiteral("eye.fill"),
+        setPill(m_pills[2], AppLocalization::string(hidden ? "system-tweaks.status-shown" : "system-tweaks.status-hidden"), QStringLiteral("eye.fill"),
                 hidden ? blue : secondary);
     const bool shadowless = m_service.screenshotState().disableShadow;
     if (unavailable(Setting::screenshotShadow))
-        setPill(m_pills[3], tr_("system-tweaks.pill-unavailable"), QStringLiteral("camera.viewfinder"), secondary);
+        setPill(m_pills[3], AppLocalization::string("system-tweaks.pill-unavailable"), QStringLiteral("camera.viewfinder"), secondary);
     else
-        setPill(m_pills[3], tr_(shadowless ? "system-tweaks.status-shadow-removed" : "system-tweaks.status-shadow-enabled"),
+        setPill(m_pills[3], AppLocalization::string(shadowless ? "system-tweaks.status-shadow-removed" : "system-tweaks.status-shadow-enabled"),
                 QStringLiteral("camera.viewfinder"), shadowless ? purple : secondary);
 
     const std::optional<QString> &message = m_service.actionFeedbackMessage();

@@ -28,20 +28,15 @@ namespace {
 
 using Setting = DesktopTweaks::Setting;
 
-const QColor accent = SystemColors::organizationAccent();
-const QColor orange = SystemColors::orange();
-const QColor green = SystemColors::green();
-const QColor blue = SystemColors::blue();
+const QColor sectionAccent = SystemColors::organizationAccent();
+const QColor sectionOrange = SystemColors::orange();
+const QColor sectionGreen = SystemColors::green();
+const QColor sectionBlue = SystemColors::blue();
 const QColor red = SystemColors::red();
 const QColor tertiaryFill(118, 118, 128, 31);
 const QColor tertiaryGrouped(0xf2, 0xf2, 0xf7);
 
-QString tr_(const char *key)
-{
-    return AppLocalization::string(QString::fromLatin1(key));
-}
-
-QLabel *text(const QString &value, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent, bool wrap = false)
+QLabel *sectionText(const QString &value, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent, bool wrap = false)
 {
     QLabel *label = lineLabel(value, points, weight, color, parent);
     label->setWordWrap(wrap);
@@ -126,12 +121,12 @@ protected:
         painter.setPen(QPen(tertiaryFill, 6));
         painter.drawEllipse(circle);
         if (m_active) {
-            painter.setPen(QPen(orange, 6, Qt::SolidLine, Qt::RoundCap));
+            painter.setPen(QPen(sectionOrange, 6, Qt::SolidLine, Qt::RoundCap));
             painter.drawArc(circle, 90 * 16, -360 * 16);
         }
         const QString glyph = m_active ? QStringLiteral("cup.and.saucer.fill") : QStringLiteral("cup.and.saucer");
         painter.drawPixmap(QRect(25, 25, 26, 26),
-                           SystemSymbols::tinted(glyph, 26, m_active ? orange : AppTheme::mutedInk(), devicePixelRatioF()));
+                           SystemSymbols::tinted(glyph, 26, m_active ? sectionOrange : AppTheme::mutedInk(), devicePixelRatioF()));
     }
 
 private:
@@ -175,7 +170,7 @@ QWidget *segments(const QString &name, const QList<std::pair<QString, QString>> 
 
 QString unavailableNote(const QString &subtitle)
 {
-    return subtitle + QLatin1Char(' ') + tr_("system-tweaks.unavailable-desktop");
+    return subtitle + QLatin1Char(' ') + AppLocalization::string("system-tweaks.unavailable-desktop");
 }
 
 } // namespace
@@ -184,8 +179,8 @@ QWidget *sectionHeader(const QString &title, const QString &subtitle, QWidget *p
 {
     auto *header = new QWidget(parent);
     QVBoxLayout *lines = column(header, 2);
-    lines->addWidget(text(title, 15, QFont::Bold, AppTheme::ink(), header));
-    lines->addWidget(text(subtitle, 12, QFont::Normal, AppTheme::mutedInk(), header, true));
+    lines->addWidget(sectionText(title, 15, QFont::Bold, AppTheme::ink(), header));
+    lines->addWidget(sectionText(subtitle, 12, QFont::Normal, AppTheme::mutedInk(), header, true));
     return header;
 }
 
@@ -197,15 +192,15 @@ QWidget *tweakRow(const QString &title, const QString &subtitle, bool isOn, cons
     auto *line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(12);
-    line->addWidget(symbol(icon, 18, isOn && available ? accent : AppTheme::mutedInk(), row), 0, Qt::AlignVCenter);
+    line->addWidget(symbol(icon, 18, isOn && available ? sectionAccent : AppTheme::mutedInk(), row), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(text(title, 13, QFont::DemiBold, AppTheme::ink(), row));
-    QLabel *sub = text(available ? subtitle : unavailableNote(subtitle), 11, QFont::Normal, AppTheme::mutedInk(), row, true);
+    texts->addWidget(sectionText(title, 13, QFont::DemiBold, AppTheme::ink(), row));
+    QLabel *sub = sectionText(available ? subtitle : unavailableNote(subtitle), 11, QFont::Normal, AppTheme::mutedInk(), row, true);
     sub->setObjectName(QStringLiteral("tweakRowSubtitle"));
     texts->addWidget(sub);
     line->addLayout(texts, 1);
-    auto *toggle = new ToggleSwitch(accent, row);
+    auto *toggle = new ToggleSwitch(sectionAccent, row);
     toggle->setObjectName(QStringLiteral("tweakRowSwitch"));
     toggle->setAccessibleName(title);
     toggle->setChecked(isOn);
@@ -225,7 +220,7 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("menubarSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(tr_("system-tweaks.menubar-title"), tr_("system-tweaks.menubar-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.menubar-title"), AppLocalization::string("system-tweaks.menubar-subtitle"), section));
 
     const bool compact = service.isMenuBarCompact();
     const bool available = service.isAvailable(Setting::menuBarSpacing);
@@ -236,17 +231,17 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     words->setSpacing(4);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
-    titleRow->addWidget(text(tr_("system-tweaks.menubar-compact-card-title"), 14, QFont::Bold, AppTheme::ink(), compactCard));
+    titleRow->addWidget(sectionText(AppLocalization::string("system-tweaks.menubar-compact-card-title"), 14, QFont::Bold, AppTheme::ink(), compactCard));
     if (compact) {
-        QLabel *badge = text(tr_("system-tweaks.menubar-compact-badge"), 10, QFont::Bold, Qt::white, compactCard);
+        QLabel *badge = sectionText(AppLocalization::string("system-tweaks.menubar-compact-badge"), 10, QFont::Bold, Qt::white, compactCard);
         badge->setObjectName(QStringLiteral("menubarCompactBadge"));
-        badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 2px 6px; color: white; }").arg(rgba(green)));
+        badge->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 8px; padding: 2px 6px; color: white; }").arg(rgba(sectionGreen)));
         titleRow->addWidget(badge);
     }
     titleRow->addStretch();
     words->addLayout(titleRow);
-    const QString description = tr_("system-tweaks.menubar-compact-desc");
-    QLabel *descriptionLabel = text(available ? description : unavailableNote(description), 12, QFont::Normal,
+    const QString description = AppLocalization::string("system-tweaks.menubar-compact-desc");
+    QLabel *descriptionLabel = sectionText(available ? description : unavailableNote(description), 12, QFont::Normal,
                                     AppTheme::mutedInk(), compactCard, true);
     descriptionLabel->setObjectName(QStringLiteral("menubarCompactDescription"));
     words->addWidget(descriptionLabel);
@@ -254,7 +249,7 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     auto *actions = new QHBoxLayout;
     actions->setSpacing(8);
     if (compact) {
-        QPushButton *reset = chip(tr_("system-tweaks.reset-default"), QStringLiteral("menubarResetChip"), 11, QFont::Medium,
+        QPushButton *reset = chip(AppLocalization::string("system-tweaks.reset-default"), QStringLiteral("menubarResetChip"), 11, QFont::Medium,
                                   AppTheme::mutedInk(), 10, 6, compactCard);
         QObject::connect(reset, &QPushButton::clicked, &service, [&service] { service.resetMenuBarSpacing(); });
         actions->addWidget(reset);
@@ -270,14 +265,14 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
         spinner->setObjectName(QStringLiteral("menubarCompactSpinner"));
         buttonRow->addWidget(spinner);
     }
-    QLabel *buttonText = text(tr_(compact ? "system-tweaks.menubar-action-restore" : "system-tweaks.menubar-action-compact"), 12,
+    QLabel *buttonText = sectionText(AppLocalization::string(compact ? "system-tweaks.menubar-action-restore" : "system-tweaks.menubar-action-compact"), 12,
                               QFont::DemiBold, compact ? AppTheme::ink() : QColor(Qt::white), button);
     buttonText->setObjectName(QStringLiteral("menubarCompactButtonText"));
     buttonText->setAttribute(Qt::WA_TransparentForMouseEvents);
     buttonRow->addWidget(buttonText);
     button->setAccessibleName(buttonText->text());
     button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 7px; }")
-                              .arg(rgba(compact ? tertiaryFill : accent)));
+                              .arg(rgba(compact ? tertiaryFill : sectionAccent)));
     button->setMinimumSize(buttonRow->sizeHint());
     button->setEnabled(available && !service.isExecutingAction());
     QObject::connect(button, &QPushButton::clicked, &service, [&service] { service.toggleMenuBarCompact(); });
@@ -290,7 +285,7 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     const auto strip = [&](const char *label, const QStringList &icons, int spacing, const QColor &fill, const QString &name) {
         auto *box = new QVBoxLayout;
         box->setSpacing(4);
-        box->addWidget(text(tr_(label), 11, QFont::Medium, AppTheme::mutedInk(), compactCard));
+        box->addWidget(sectionText(AppLocalization::string(label), 11, QFont::Medium, AppTheme::mutedInk(), compactCard));
         QWidget *icons_ = iconStrip(icons, spacing, fill, compactCard);
         icons_->setObjectName(name);
         box->addWidget(icons_);
@@ -308,31 +303,31 @@ QWidget *menuBarAndNotchSection(MacSystemTweaksService &service, QWidget *parent
     QFrame *control = card(QStringLiteral("controlCenterCard"), AppTheme::card(), 12, section);
     QVBoxLayout *controlColumn = column(control, 10, QMargins(16, 16, 16, 16));
     auto *controlRow = new QHBoxLayout;
-    controlRow->addWidget(symbol(QStringLiteral("switch.2"), 16, blue, control));
-    controlRow->addWidget(text(tr_("system-tweaks.control-center-title"), 13, QFont::Bold, AppTheme::ink(), control));
+    controlRow->addWidget(symbol(QStringLiteral("switch.2"), 16, sectionBlue, control));
+    controlRow->addWidget(sectionText(AppLocalization::string("system-tweaks.control-center-title"), 13, QFont::Bold, AppTheme::ink(), control));
     controlRow->addStretch();
-    auto *link = new QPushButton(SystemSymbols::tinted(QStringLiteral("arrow.up.right.square"), 12, blue, control->devicePixelRatioF()),
-                                 tr_("system-tweaks.control-center-action"), control);
+    auto *link = new QPushButton(SystemSymbols::tinted(QStringLiteral("arrow.up.right.square"), 12, sectionBlue, control->devicePixelRatioF()),
+                                 AppLocalization::string("system-tweaks.control-center-action"), control);
     link->setObjectName(QStringLiteral("controlCenterLink"));
     link->setLayoutDirection(Qt::RightToLeft);
     link->setCursor(Qt::PointingHandCursor);
     link->setFont(ComponentFont::sized(12, QFont::Medium));
-    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }").arg(rgba(blue)));
+    link->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; background: transparent; }").arg(rgba(sectionBlue)));
     QObject::connect(link, &QPushButton::clicked, &service, [&service] { service.openControlCenterSettings(); });
     controlRow->addWidget(link);
     controlColumn->addLayout(controlRow);
-    controlColumn->addWidget(text(tr_("system-tweaks.control-center-desc"), 12, QFont::Normal, AppTheme::mutedInk(), control, true));
+    controlColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.control-center-desc"), 12, QFont::Normal, AppTheme::mutedInk(), control, true));
     stack->addWidget(control);
 
     QFrame *notch = card(QStringLiteral("notchGuideCard"), QColor(255, 149, 0, 20), 10, section);
     QVBoxLayout *notchColumn = column(notch, 8, QMargins(14, 14, 14, 14));
     auto *notchRow = new QHBoxLayout;
     notchRow->setSpacing(6);
-    notchRow->addWidget(symbol(QStringLiteral("info.circle.fill"), 14, orange, notch));
-    notchRow->addWidget(text(tr_("system-tweaks.notch-guide-title"), 13, QFont::Bold, AppTheme::ink(), notch));
+    notchRow->addWidget(symbol(QStringLiteral("info.circle.fill"), 14, sectionOrange, notch));
+    notchRow->addWidget(sectionText(AppLocalization::string("system-tweaks.notch-guide-title"), 13, QFont::Bold, AppTheme::ink(), notch));
     notchRow->addStretch();
     notchColumn->addLayout(notchRow);
-    notchColumn->addWidget(text(tr_("system-tweaks.notch-guide-desc"), 12, QFont::Normal, AppTheme::mutedInk(), notch, true));
+    notchColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.notch-guide-desc"), 12, QFont::Normal, AppTheme::mutedInk(), notch, true));
     stack->addWidget(notch);
     return section;
 }
@@ -342,7 +337,7 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("caffeineSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(tr_("system-tweaks.caffeine-title"), tr_("system-tweaks.caffeine-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.caffeine-title"), AppLocalization::string("system-tweaks.caffeine-subtitle"), section));
     const bool active = service.isCaffeineActive();
     const CaffeineDuration selected = service.caffeineSelectedDuration();
 
@@ -356,17 +351,17 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
     statusRow->addWidget(ring);
     auto *lines = new QVBoxLayout;
     lines->setSpacing(4);
-    QLabel *title = text(tr_(active ? "system-tweaks.caffeine-active-status" : "system-tweaks.caffeine-inactive-status"), 16,
-                         QFont::Bold, active ? orange : AppTheme::ink(), status);
+    QLabel *title = sectionText(AppLocalization::string(active ? "system-tweaks.caffeine-active-status" : "system-tweaks.caffeine-inactive-status"), 16,
+                         QFont::Bold, active ? sectionOrange : AppTheme::ink(), status);
     title->setObjectName(QStringLiteral("caffeineStatusTitle"));
     lines->addWidget(title);
     QLabel *description = nullptr;
     if (!active) {
-        description = text(tr_("system-tweaks.caffeine-inactive-desc"), 12, QFont::Normal, AppTheme::mutedInk(), status, true);
+        description = sectionText(AppLocalization::string("system-tweaks.caffeine-inactive-desc"), 12, QFont::Normal, AppTheme::mutedInk(), status, true);
     } else if (selected == CaffeineDuration::indefinite) {
-        description = text(tr_("system-tweaks.caffeine-indefinite-desc"), 12, QFont::Normal, AppTheme::mutedInk(), status, true);
+        description = sectionText(AppLocalization::string("system-tweaks.caffeine-indefinite-desc"), 12, QFont::Normal, AppTheme::mutedInk(), status, true);
     } else {
-        description = text(AppLocalization::format(QStringLiteral("system-tweaks.caffeine-remaining-prefix"),
+        description = sectionText(AppLocalization::format(QStringLiteral("system-tweaks.caffeine-remaining-prefix"),
                                                    {formattedSeconds(service.caffeineRemainingSeconds())}),
                            14, QFont::DemiBold, AppTheme::ink(), status);
         QFont mono = description->font();
@@ -378,7 +373,7 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
     lines->addWidget(description);
     statusRow->addLayout(lines, 1);
     if (active) {
-        auto *stop = new QPushButton(tr_("system-tweaks.caffeine-stop"), status);
+        auto *stop = new QPushButton(AppLocalization::string("system-tweaks.caffeine-stop"), status);
         stop->setObjectName(QStringLiteral("caffeineStop"));
         stop->setCursor(Qt::PointingHandCursor);
         stop->setFont(ComponentFont::sized(13, QFont::Bold));
@@ -391,7 +386,7 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
 
     auto *durations = new QWidget(section);
     QVBoxLayout *durationColumn = column(durations, 8);
-    durationColumn->addWidget(text(tr_("system-tweaks.caffeine-duration-title"), 12, QFont::DemiBold, AppTheme::mutedInk(), durations));
+    durationColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.caffeine-duration-title"), 12, QFont::DemiBold, AppTheme::mutedInk(), durations));
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     for (CaffeineDuration duration : CaffeineDurations::allCases()) {
@@ -404,14 +399,14 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
         const QColor ink = highlighted ? QColor(Qt::white) : AppTheme::ink();
         auto *face = column(button, 4, QMargins(4, 10, 4, 10));
         face->addWidget(symbol(QStringLiteral("timer"), 14, ink, button), 0, Qt::AlignHCenter);
-        QLabel *label = text(CaffeineDurations::localizedTitle(duration), 12, QFont::DemiBold, ink, button);
+        QLabel *label = sectionText(CaffeineDurations::localizedTitle(duration), 12, QFont::DemiBold, ink, button);
         label->setAlignment(Qt::AlignCenter);
         face->addWidget(label);
         for (QWidget *child : button->findChildren<QWidget *>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
         button->setMinimumHeight(face->sizeHint().height());
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; border: none; border-radius: 8px; }")
-                                  .arg(rgba(highlighted ? orange : AppTheme::card())));
+                                  .arg(rgba(highlighted ? sectionOrange : AppTheme::card())));
         QObject::connect(button, &QPushButton::clicked, &service, [&service, duration] { service.startCaffeine(duration); });
         buttons->addWidget(button, 1);
     }
@@ -422,7 +417,7 @@ QWidget *caffeineSection(MacSystemTweaksService &service, QWidget *parent)
     tip->setContentsMargins(4, 0, 4, 0);
     tip->setSpacing(8);
     tip->addWidget(symbol(QStringLiteral("battery.75percent"), 13, AppTheme::mutedInk(), section), 0, Qt::AlignTop);
-    tip->addWidget(text(tr_("system-tweaks.caffeine-tip"), 11, QFont::Normal, AppTheme::mutedInk(), section, true), 1);
+    tip->addWidget(sectionText(AppLocalization::string("system-tweaks.caffeine-tip"), 11, QFont::Normal, AppTheme::mutedInk(), section, true), 1);
     stack->addLayout(tip);
     return section;
 }
@@ -432,7 +427,7 @@ QWidget *finderTweaksSection(MacSystemTweaksService &service, QWidget *parent)
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("finderSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(tr_("system-tweaks.finder-title"), tr_("system-tweaks.finder-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.finder-title"), AppLocalization::string("system-tweaks.finder-subtitle"), section));
     QFrame *switches = card(QStringLiteral("finderSwitchCard"), AppTheme::card(), 12, section);
     QVBoxLayout *rows = column(switches, 10, QMargins(16, 16, 16, 16));
     const FinderTweaksState &state = service.finderState();
@@ -459,7 +454,7 @@ QWidget *finderTweaksSection(MacSystemTweaksService &service, QWidget *parent)
         const Row &row = table[i];
         if (i > 0)
             rows->addWidget(divider(switches));
-        QWidget *widget = tweakRow(tr_(row.title), tr_(row.subtitle), row.on, QLatin1String(row.icon), service.isAvailable(row.setting),
+        QWidget *widget = tweakRow(AppLocalization::string(row.title), AppLocalization::string(row.subtitle), row.on, QLatin1String(row.icon), service.isAvailable(row.setting),
                                    [&service, toggle = row.toggle] { (service.*toggle)(); }, switches);
         widget->setProperty("setting", int(row.setting));
         rows->addWidget(widget);
@@ -467,13 +462,13 @@ QWidget *finderTweaksSection(MacSystemTweaksService &service, QWidget *parent)
     stack->addWidget(switches);
 
     auto *bar = new QHBoxLayout;
-    bar->addWidget(text(tr_("system-tweaks.finder-restart-warning"), 11, QFont::Normal, AppTheme::mutedInk(), section, true), 1);
-    QPushButton *reset = chip(tr_("system-tweaks.reset-default"), QStringLiteral("finderReset"), 11, QFont::Medium,
+    bar->addWidget(sectionText(AppLocalization::string("system-tweaks.finder-restart-warning"), 11, QFont::Normal, AppTheme::mutedInk(), section, true), 1);
+    QPushButton *reset = chip(AppLocalization::string("system-tweaks.reset-default"), QStringLiteral("finderReset"), 11, QFont::Medium,
                               AppTheme::mutedInk(), 10, 6, section);
     QObject::connect(reset, &QPushButton::clicked, &service, [&service] { service.resetFinderDefaults(); });
     bar->addWidget(reset);
-    QPushButton *restart = chip(tr_("system-tweaks.finder-restart-action"), QStringLiteral("finderRestart"), 12, QFont::DemiBold,
-                                accent, 12, 6, section);
+    QPushButton *restart = chip(AppLocalization::string("system-tweaks.finder-restart-action"), QStringLiteral("finderRestart"), 12, QFont::DemiBold,
+                                sectionAccent, 12, 6, section);
     QObject::connect(restart, &QPushButton::clicked, &service, [&service] { service.restartFinder(); });
     bar->addWidget(restart);
     stack->addLayout(bar);
@@ -503,11 +498,11 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("screenshotSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(tr_("system-tweaks.screenshot-title"), tr_("system-tweaks.screenshot-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.screenshot-title"), AppLocalization::string("system-tweaks.screenshot-subtitle"), section));
     const ScreenshotTweaksState &state = service.screenshotState();
     QFrame *settings = card(QStringLiteral("screenshotCard"), AppTheme::card(), 12, section);
     QVBoxLayout *rows = column(settings, 12, QMargins(16, 16, 16, 16));
-    QWidget *shadow = tweakRow(tr_("system-tweaks.screenshot-shadow-title"), tr_("system-tweaks.screenshot-shadow-sub"),
+    QWidget *shadow = tweakRow(AppLocalization::string("system-tweaks.screenshot-shadow-title"), AppLocalization::string("system-tweaks.screenshot-shadow-sub"),
                                state.disableShadow, QStringLiteral("shadow"), service.isAvailable(Setting::screenshotShadow),
                                [&service] { service.toggleScreenshotShadow(); }, settings);
     shadow->setProperty("setting", int(Setting::screenshotShadow));
@@ -517,9 +512,9 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
         auto *line = new QHBoxLayout;
         auto *words = new QVBoxLayout;
         words->setSpacing(3);
-        words->addWidget(text(tr_(title), 13, QFont::DemiBold, AppTheme::ink(), settings));
+        words->addWidget(sectionText(AppLocalization::string(title), 13, QFont::DemiBold, AppTheme::ink(), settings));
         const bool available = service.isAvailable(setting);
-        words->addWidget(text(available ? tr_(subtitle) : unavailableNote(tr_(subtitle)), 11, QFont::Normal, AppTheme::mutedInk(),
+        words->addWidget(sectionText(available ? AppLocalization::string(subtitle) : unavailableNote(AppLocalization::string(subtitle)), 11, QFont::Normal, AppTheme::mutedInk(),
                               settings, true));
         line->addLayout(words, 1);
         picker->setEnabled(available);
@@ -541,7 +536,7 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
 
     auto *resetRow = new QHBoxLayout;
     resetRow->addStretch();
-    QPushButton *reset = chip(tr_("system-tweaks.screenshot-reset-btn"), QStringLiteral("screenshotReset"), 11, QFont::Medium,
+    QPushButton *reset = chip(AppLocalization::string("system-tweaks.screenshot-reset-btn"), QStringLiteral("screenshotReset"), 11, QFont::Medium,
                               AppTheme::mutedInk(), 10, 5, section);
     QObject::connect(reset, &QPushButton::clicked, &service, [&service] { service.resetScreenshotDefaults(); });
     resetRow->addWidget(reset);
@@ -552,7 +547,7 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
     if (anyKey) {
         QFrame *panel = card(QStringLiteral("shortcutPanel"), AppTheme::card(), 10, section);
         QVBoxLayout *panelColumn = column(panel, 8, QMargins(14, 14, 14, 14));
-        panelColumn->addWidget(text(tr_("system-tweaks.screenshot-shortcuts-title"), 12, QFont::Bold, AppTheme::ink(), panel));
+        panelColumn->addWidget(sectionText(AppLocalization::string("system-tweaks.screenshot-shortcuts-title"), 12, QFont::Bold, AppTheme::ink(), panel));
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
         for (const auto &[keys, label] : badges) {
@@ -562,7 +557,7 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
             badge->setObjectName(QStringLiteral("shortcutBadge"));
             badge->setStyleSheet(QStringLiteral("QFrame#shortcutBadge { background: %1; border-radius: 6px; }").arg(rgba(tertiaryGrouped)));
             QVBoxLayout *face = column(badge, 2, QMargins(8, 4, 8, 4));
-            QLabel *keyText = text(keys, 11, QFont::Bold, AppTheme::ink(), badge);
+            QLabel *keyText = sectionText(keys, 11, QFont::Bold, AppTheme::ink(), badge);
             keyText->setObjectName(QStringLiteral("shortcutKeys"));
             QFont mono = keyText->font();
             mono.setFamily(QStringLiteral("monospace"));
@@ -570,7 +565,7 @@ QWidget *screenshotTweaksSection(MacSystemTweaksService &service, QWidget *paren
             keyText->setFont(mono);
             keyText->setAlignment(Qt::AlignCenter);
             face->addWidget(keyText);
-            QLabel *labelText = text(AppLocalization::string(label), 10, QFont::Normal, AppTheme::mutedInk(), badge);
+            QLabel *labelText = sectionText(AppLocalization::string(label), 10, QFont::Normal, AppTheme::mutedInk(), badge);
             labelText->setAlignment(Qt::AlignCenter);
             face->addWidget(labelText);
             row->addWidget(badge);
@@ -587,7 +582,7 @@ QWidget *emergencyRescueSection(MacSystemTweaksService &service, QWidget *parent
     auto *section = new QWidget(parent);
     section->setObjectName(QStringLiteral("rescueSection"));
     QVBoxLayout *stack = column(section, 14);
-    stack->addWidget(sectionHeader(tr_("system-tweaks.rescue-title"), tr_("system-tweaks.rescue-subtitle"), section));
+    stack->addWidget(sectionHeader(AppLocalization::string("system-tweaks.rescue-title"), AppLocalization::string("system-tweaks.rescue-subtitle"), section));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(12);
     grid->setVerticalSpacing(12);
@@ -621,23 +616,23 @@ QWidget *emergencyRescueSection(MacSystemTweaksService &service, QWidget *parent
         QVBoxLayout *inner = column(frame, 10, QMargins(14, 14, 14, 14));
         auto *head = new QHBoxLayout;
         head->setSpacing(8);
-        head->addWidget(symbol(QLatin1String(entry.icon), 15, accent, frame));
-        head->addWidget(text(tr_(entry.title), 13, QFont::Bold, AppTheme::ink(), frame), 1);
+        head->addWidget(symbol(QLatin1String(entry.icon), 15, sectionAccent, frame));
+        head->addWidget(sectionText(AppLocalization::string(entry.title), 13, QFont::Bold, AppTheme::ink(), frame), 1);
         inner->addLayout(head);
-        auto *subtitle = new LineLimitedLabel(tr_(entry.subtitle), 2, frame);
+        auto *subtitle = new LineLimitedLabel(AppLocalization::string(entry.subtitle), 2, frame);
         subtitle->setObjectName(QStringLiteral("rescueSubtitle"));
         subtitle->setFont(ComponentFont::sized(11));
         subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(AppTheme::mutedInk())));
         subtitle->setMinimumWidth(1);
         inner->addWidget(subtitle);
         inner->addStretch();
-        auto *button = new QPushButton(tr_(entry.button), frame);
+        auto *button = new QPushButton(AppLocalization::string(entry.button), frame);
         button->setObjectName(QStringLiteral("rescueButton-") + QLatin1String(entry.name));
         button->setCursor(Qt::PointingHandCursor);
         button->setFont(ComponentFont::sized(11, QFont::DemiBold));
         button->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: 6px; padding: 6px; }"
                                              "QPushButton:disabled { background: %2; }")
-                                  .arg(rgba(accent), AppTheme::rgba(accent, 110)));
+                                  .arg(rgba(sectionAccent), AppTheme::rgba(sectionAccent, 110)));
         button->setEnabled(!service.isExecutingAction());
         QObject::connect(button, &QPushButton::clicked, &service, [&service, action = entry.action] { (service.*action)(); });
         inner->addWidget(button);
