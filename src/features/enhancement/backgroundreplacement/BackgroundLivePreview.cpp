@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr qreal cornerRadius = 16;
+constexpr qreal previewCornerRadius = 16;
 // Room below the frame for its shadow (radius 8, 4 down).
 constexpr int shadowRoom = 12;
 
@@ -110,9 +110,9 @@ void BackgroundLivePreview::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF frame = frameRect();
-    SoftShadow::paint(painter, frame, cornerRadius, QColor(0, 0, 0, 15), 8, QPointF(0, 4));
+    SoftShadow::paint(painter, frame, previewCornerRadius, QColor(0, 0, 0, 15), 8, QPointF(0, 4));
     QPainterPath shape;
-    shape.addRoundedRect(frame, cornerRadius, cornerRadius);
+    shape.addRoundedRect(frame, previewCornerRadius, previewCornerRadius);
     painter.save();
     painter.setClipPath(shape);
     paintBackground(painter, frame);

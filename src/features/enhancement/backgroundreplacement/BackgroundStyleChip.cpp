@@ -16,7 +16,7 @@ constexpr int swatchSide = 14;
 constexpr int spacing = 6;
 constexpr int horizontalPadding = 12;
 constexpr int verticalPadding = 8;
-constexpr qreal cornerRadius = 10;
+constexpr qreal chipCornerRadius = 10;
 
 } // namespace
 
@@ -105,7 +105,7 @@ void BackgroundStyleChip::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75);
     QPainterPath path;
-    path.addRoundedRect(shape, cornerRadius, cornerRadius);
+    path.addRoundedRect(shape, chipCornerRadius, chipCornerRadius);
     QColor wash = accent();
     wash.setAlphaF(0.15f);
     painter.fillPath(path, isChecked() ? wash : QColor(Qt::white));

@@ -79,11 +79,11 @@ void deleteChildren(QWidget *screen)
         delete child;
 }
 
-void placeFloatingBar(QWidget *screen, QWidget *bar, int margin)
+void placeFloatingBar(QWidget *screen, QWidget *bar, int sideMargin)
 {
     if (!bar)
         return;
-    const int width = std::min(screen->width() - 2 * margin, 560);
+    const int width = std::min(screen->width() - 2 * sideMargin, 560);
     const int height = bar->sizeHint().height();
     bar->setGeometry((screen->width() - width) / 2, screen->height() - height - 16, width, height);
     bar->raise();

@@ -61,8 +61,8 @@ std::unique_ptr<Controller> folderController(QWidget *screen, Policy policy, con
 }
 // Deletes the screen's direct children first: they read its index and controller.
 void deleteChildren(QWidget *screen);
-// The floating delete bar centred at the screen's bottom, at most 560 wide, `margin` from the sides.
-void placeFloatingBar(QWidget *screen, QWidget *bar, int margin);
+// The floating delete bar centred at the screen's bottom, at most 560 wide, `sideMargin` from the sides.
+void placeFloatingBar(QWidget *screen, QWidget *bar, int sideMargin);
 // The library's index, or nothing when it cannot be opened.
 std::unique_ptr<PhotoLibraryIndex> openIndex(const QString &root, const QString &indexPath);
 // The empty result: a check mark, the title (object name "title") and the description
