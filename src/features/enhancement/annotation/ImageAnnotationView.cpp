@@ -41,7 +41,7 @@ AnnotationFullScreenCover::AnnotationFullScreenCover(ImageAnnotationState &state
     bar->addStretch(1);
     bar->addWidget(title);
     bar->addStretch(1);
-    auto *done = new QPushButton(AppLocalization::string("完成"), this);
+    auto *done = new QPushButton(AppLocalization::string("common.done"), this);
     done->setObjectName(QStringLiteral("annotation-cover-done"));
     connect(done, &QPushButton::clicked, this, [this] { close(); });
     bar->addWidget(done);

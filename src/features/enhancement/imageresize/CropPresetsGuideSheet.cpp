@@ -56,7 +56,7 @@ CropPresetsGuideSheet::CropPresetsGuideSheet(std::function<void(SocialCropPreset
     bar->addStretch(1);
     bar->addWidget(label(AppLocalization::string("比例与尺寸规格指南"), AppTheme::ink(), 1.0, QFont::DemiBold, this));
     bar->addStretch(1);
-    auto *done = new QPushButton(AppLocalization::string("完成"), this);
+    auto *done = new QPushButton(AppLocalization::string("common.done"), this);
     done->setObjectName(QStringLiteral("image-resize-guide-done"));
     done->setFlat(true);
     QFont doneFont = done->font();

@@ -89,7 +89,7 @@ QWidget *ImageFullScreenCropView::buildTopBar()
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(16, 10, 16, 10);
-    auto *cancel = new QPushButton(AppLocalization::string("取消"), bar);
+    auto *cancel = new QPushButton(AppLocalization::string("common.cancel"), bar);
     cancel->setObjectName(QStringLiteral("image-resize-full-screen-cancel"));
     cancel->setFlat(true);
     cancel->setStyleSheet(QStringLiteral("color: white;"));
@@ -110,7 +110,7 @@ QWidget *ImageFullScreenCropView::buildTopBar()
     titles->addWidget(m_sizeLine);
     row->addLayout(titles);
     row->addStretch(1);
-    auto *done = new QPushButton(AppLocalization::string("完成"), bar);
+    auto *done = new QPushButton(AppLocalization::string("common.done"), bar);
     done->setObjectName(QStringLiteral("image-resize-full-screen-done"));
     done->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 14px; padding: 6px 16px;"
                                        " font-weight: bold; }")
