@@ -40,7 +40,7 @@ CropPresetsGuideSheet::CropPresetsGuideSheet(std::function<void(SocialCropPreset
     , m_onSelectSocialPreset(std::move(onSelectSocialPreset))
 {
     setObjectName(QStringLiteral("image-resize-guide"));
-    setWindowTitle(AppLocalization::string("比例与尺寸规格指南"));
+    setWindowTitle(AppLocalization::string("crop-guide.title"));
     setModal(true);
     resize(560, 760);
     setAutoFillBackground(true);
@@ -54,7 +54,7 @@ CropPresetsGuideSheet::CropPresetsGuideSheet(std::function<void(SocialCropPreset
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(20, 12, 20, 12);
     bar->addStretch(1);
-    bar->addWidget(label(AppLocalization::string("比例与尺寸规格指南"), AppTheme::ink(), 1.0, QFont::DemiBold, this));
+    bar->addWidget(label(AppLocalization::string("crop-guide.title"), AppTheme::ink(), 1.0, QFont::DemiBold, this));
     bar->addStretch(1);
     auto *done = new QPushButton(AppLocalization::string("common.done"), this);
     done->setObjectName(QStringLiteral("image-resize-guide-done"));
@@ -135,13 +135,13 @@ QWidget *CropPresetsGuideSheet::socialGuideContent()
     auto *symbol = new QLabel(intro);
     symbol->setPixmap(SystemSymbols::icon(QStringLiteral("aspectratio")).pixmap(18, 18));
     heading->addWidget(symbol);
-    heading->addWidget(label(AppLocalization::string("为什么社交平台需要特定比例？"), AppTheme::teal(), 1.05, QFont::DemiBold, intro));
+    heading->addWidget(label(AppLocalization::string("crop-guide.why.title"), AppTheme::teal(), 1.05, QFont::DemiBold, intro));
     heading->addStretch(1);
     introColumn->addLayout(heading);
-    const QStringList lines = {AppLocalization::string("社交平台的推荐算法与界面排版对图片比例有显著偏好："),
-        AppLocalization::string("• 最大展示面积：如小红书 3:4 在双列瀑布流中获得比 1:1 多出 33% 的单图高度，大幅提升吸睛度与点击转化率；"),
-        AppLocalization::string("• 防粗暴盲切：微信头像强制 1:1，长方形图片直接上传会被平台从几何中心盲目截断，极易切掉人物发型或重要文字；"),
-        AppLocalization::string("• 沉浸全屏：抖音/视频号/壁纸采用 9:16 物理全屏比例，播放时上下无黑边、无毛玻璃色块，沉浸感最强。")};
+    const QStringList lines = {AppLocalization::string("crop-guide.why.intro"),
+        AppLocalization::string("crop-guide.why.area"),
+        AppLocalization::string("crop-guide.why.avatar"),
+        AppLocalization::string("crop-guide.why.fullscreen")};
     QLabel *introText = label(lines.join(QLatin1Char('\n')), AppTheme::ink(), 0.9, QFont::Normal, intro);
     introText->setObjectName(QStringLiteral("image-resize-guide-intro-text"));
     introText->setWordWrap(true);
@@ -201,7 +201,7 @@ QWidget *CropPresetsGuideSheet::socialGuideCard(SocialCropPreset preset)
     resolution->setObjectName(QStringLiteral("resolution"));
     footer->addWidget(resolution);
     footer->addStretch(1);
-    auto *apply = new QPushButton(AppLocalization::string("应用此比例"), card);
+    auto *apply = new QPushButton(AppLocalization::string("crop-guide.apply"), card);
     apply->setObjectName(QStringLiteral("apply"));
     apply->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border-radius: 12px;"
                                         " padding: 6px 12px; font-weight: 600; }")
