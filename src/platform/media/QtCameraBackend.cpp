@@ -76,8 +76,18 @@ QtCameraBackend::QtCameraBackend(const CameraBackends::Options &options)
 
 QtCameraBackend::~QtCameraBackend()
 {
-    if (m_camera)
-        m_camera->stop();
+    m_running = false;
+    setFrameHandler({});
+    if (!m_session)
+        return;
+    // Taken apart from the outputs inwards. Qt 6.4's GStreamer session stops the camera first
+    // when it is destroyed, and a preview sink still holding a frame to preroll then keeps the
+    // camera's streaming thread, and the destructor, waiting for ever; a sink taken out first
+    // lets go of its frame.
+    m_session->setImageCapture(nullptr);
+    m_session->setVideoSink(nullptr);
+    m_camera->stop();
+    m_session->setCamera(nullptr);
     m_session.reset();
 }
 

@@ -11,6 +11,7 @@
 
 #include "features/documents/scanner/DocumentCameraSession.h"
 #include "platform/media/CameraBackends.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void checkPermission(DocumentCameraSession &session)
 {
     bool done = false;
     session.checkPermissionAndSetup([&done] { done = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, TestEnvironment::eventWaitMs));
 }
 
 TEST(QtCameraSessionTest, WithoutACameraNothingIsConfiguredOrStarted)
@@ -58,7 +59,7 @@ TEST(QtCameraSessionTest, WithoutACameraNothingIsConfiguredOrStarted)
     std::optional<bool> running;
     camera->configure([&setup](CameraBackend::Setup answer) { setup = answer; });
     camera->start([&running](bool answer) { running = answer; });
-    ASSERT_TRUE(QTest::qWaitFor([&running] { return running.has_value(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&running] { return running.has_value(); }, TestEnvironment::eventWaitMs));
     ASSERT_TRUE(setup);
     EXPECT_FALSE(setup->configured);
     EXPECT_FALSE(setup->hasTorch);
@@ -69,12 +70,10 @@ TEST(QtCameraSessionTest, WithoutACameraNothingIsConfiguredOrStarted)
 
 TEST(QtCameraSessionTest, TheTestSourceFeedsTrackingAndTakesOnePhotoAtATime)
 {
-    // On a busy machine GStreamer's test source can stall while prerolling, and Qt 6.4's capture
-    // session then deadlocks in its destructor; until that is solved the case runs on request.
-    if (!qEnvironmentVariableIsSet("ORVANTA_CAMERA_TEST_SOURCE"))
-        GTEST_SKIP() << "set ORVANTA_CAMERA_TEST_SOURCE=1 to run it";
     auto detections = std::make_shared<Detections>();
-    const std::unique_ptr<DocumentCameraSession> session = testSourceSession(detections, std::chrono::seconds(10));
+    // The capture limit stays above what a photo takes on a loaded machine, and below the wait.
+    const std::unique_ptr<DocumentCameraSession> session =
+        testSourceSession(detections, std::chrono::milliseconds(TestEnvironment::eventWaitMs / 2));
     checkPermission(*session);
     ASSERT_TRUE(session->isAuthorized());
     session->start();
@@ -97,13 +96,13 @@ TEST(QtCameraSessionTest, TheTestSourceFeedsTrackingAndTakesOnePhotoAtATime)
     session->capturePhoto([&second](std::optional<QImage> image) { second.push_back(image); });
     ASSERT_EQ(second.size(), 1U);
     EXPECT_FALSE(second.front());
-    ASSERT_TRUE(QTest::qWaitFor([&first] { return !first.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&first] { return !first.empty(); }, TestEnvironment::eventWaitMs));
     ASSERT_EQ(first.size(), 1U);
     ASSERT_TRUE(first.front());
     EXPECT_EQ(first.front()->size(), QSize(320, 240));
 
     session->stop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isRunning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session->isRunning(); }, TestEnvironment::eventWaitMs));
     QSignalSpy frames(session.get(), &DocumentCameraSession::frameChanged);
     QTest::qWait(50);
     const qsizetype afterStop = frames.size();
@@ -125,7 +124,7 @@ TEST(QtCameraSessionTest, UnderFfmpegACaptureEndsAbsentAtTheLimit)
             ++answers;
             photo = image;
         });
-        ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers > 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&answers] { return answers > 0; }, TestEnvironment::eventWaitMs));
         EXPECT_FALSE(photo);
         QTest::qWait(100);
         EXPECT_EQ(answers, 1);
