@@ -43,20 +43,26 @@ PowerHold::Method PowerHold::acquire()
     }
 
     const QString inhibit = QStandardPaths::findExecutable(QStringLiteral("systemd-inhibit"));
-    const QString cat = QStandardPaths::findExecutable(QStringLiteral("cat"));
-    if (inhibit.isEmpty() || cat.isEmpty())
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sh"));
+    if (inhibit.isEmpty() || shell.isEmpty())
         return m_method;
-    // The child reads our pipe: closing it (or our exit) ends the child and the hold.
+    // The command under the hold says "held" once logind has granted it, then reads our pipe:
+    // closing it (or our exit) ends the child and the hold. A refusal ends systemd-inhibit
+    // without a word on standard output.
     auto process = std::make_unique<QProcess>();
-    process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     process->start(inhibit, {QStringLiteral("--what=idle:sleep"), QStringLiteral("--who=") + m_applicationName,
-                             QStringLiteral("--why=") + m_reason, QStringLiteral("--mode=block"), cat});
+                             QStringLiteral("--why=") + m_reason, QStringLiteral("--mode=block"), shell,
+                             QStringLiteral("-c"), QStringLiteral("echo held && exec cat >/dev/null")});
     if (!process->waitForStarted(2000))
         return m_method;
-    // systemd-inhibit ends at once when logind refuses the hold.
-    if (process->waitForFinished(200))
+    while (!process->canReadLine() && process->waitForReadyRead(5000)) {
+    }
+    if (process->readLine().trimmed() != "held") {
+        process->kill();
+        process->waitForFinished(1000);
         return m_method;
+    }
     m_inhibitor = std::move(process);
     m_method = Method::systemdInhibit;
     return m_method;
