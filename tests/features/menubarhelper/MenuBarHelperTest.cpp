@@ -340,6 +340,8 @@ TEST_F(MenuBarHelperTest, EmptyingNeverRemindsAndOnlyTheNewestScanPublishes)
     MenuBarViewModel model(std::move(sources));
     QSignalSpy scanned(&model, &MenuBarViewModel::trashScanned);
     model.refreshTrash(true);
+    // The pool may start tasks in any order: the emptying waits until the first scan runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scans->calls == 1; }, TestEnvironment::eventWaitMs));
     model.trashItemCount = 4;
     model.requestEmptyTrashConfirmation();
     EXPECT_EQ(fake.alerts, 1);

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -134,6 +135,13 @@ struct Sleeper
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
         EXPECT_TRUE(process.waitForStarted(TestEnvironment::eventWaitMs));
+        // Ready once the shell has become sleep: while it execs, its environment reads empty.
+        const QString folder = QStringLiteral("/proc/%1").arg(process.processId());
+        EXPECT_TRUE(QTest::qWaitFor([&folder] {
+            QFile variableFile(folder + QStringLiteral("/environ"));
+            return QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget().endsWith(QLatin1String("/sleep"))
+                && variableFile.open(QIODevice::ReadOnly) && !variableFile.read(1).isEmpty();
+        }, TestEnvironment::eventWaitMs));
     }
     ~Sleeper()
     {
