@@ -69,8 +69,12 @@ function(orvanta_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC project_options ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  # Sources compile in unity batches of 8; moc output stays in its own unit.
+  # Sources compile in unity batches of 8.
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
     UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   orvanta_use_pch(${name} ${ARG_LIBS} ${ARG_PRIVATE_LIBS})
+  # Each source includes its own moc output at its end, so the moc unit is normally empty:
+  # without the precompiled header it costs nothing (with it, a second or two for nothing).
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+    TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -273,3 +273,5 @@ void OrvantaApp::open(const QList<QUrl> &urls)
     for (const QUrl &url : urls)
         handler.handle(url);
 }
+
+#include "moc_OrvantaApp.cpp"

@@ -237,3 +237,5 @@ QList<QUrl> SingleInstance::urlsFromArguments(const QStringList &arguments, cons
     }
     return urls;
 }
+
+#include "moc_SingleInstance.cpp"

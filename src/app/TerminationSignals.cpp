@@ -68,3 +68,5 @@ void TerminationSignals::readSignal()
     if (::read(signalSockets[1], &byte, 1) == 1)
         Q_EMIT received(int(byte));
 }
+
+#include "moc_TerminationSignals.cpp"

@@ -287,3 +287,5 @@ void Halvicor::installStagedUpdate()
     // The lock stays held until this process has exited: the kernel releases it then.
     update->lock.release();
 }
+
+#include "moc_Halvicor.cpp"

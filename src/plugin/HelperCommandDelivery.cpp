@@ -143,3 +143,5 @@ void HelperCommandDelivery::finish(bool success)
         },
         Qt::QueuedConnection);
 }
+
+#include "moc_HelperCommandDelivery.cpp"

@@ -400,3 +400,5 @@ void UsageAnalyticsService::endFlush(qint64 generation)
     }
     Q_EMIT flushEnded();
 }
+
+#include "moc_UsageAnalyticsService.cpp"

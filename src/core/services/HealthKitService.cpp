@@ -218,3 +218,5 @@ void HealthKitService::save(const HealthEntry &entry, std::function<void(bool)> 
         m_store->saveSample(sample(Type::bodyMass, entry.payload.weight()->kilograms), std::move(completion));
     }
 }
+
+#include "moc_HealthKitService.cpp"

@@ -217,3 +217,5 @@ void HealthReminderScheduler::openSystemSettings()
 {
     UserNotificationCenter::openSystemSettings();
 }
+
+#include "moc_HealthReminderScheduler.cpp"

@@ -455,3 +455,5 @@ HealthStore::ImportSummary HealthStore::importData(const QByteArray &data, const
     const MergeCounts counts = appendNew(candidates, false);
     return { counts.added, counts.duplicated, skipped };
 }
+
+#include "moc_HealthStore.cpp"

@@ -110,3 +110,5 @@ void MacFileImportInboxConsumer::consumeIfReady()
         m_perform(lease->urls());
     // The lease ends here unless `perform` kept its own access.
 }
+
+#include "moc_MacFileImportInbox.cpp"

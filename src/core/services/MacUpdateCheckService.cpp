@@ -512,3 +512,5 @@ void MacUpdateCheckService::install(const MacReleaseManifest &manifest, const QS
                                                               : text("update.install.failed"));
         });
 }
+
+#include "moc_MacUpdateCheckService.cpp"

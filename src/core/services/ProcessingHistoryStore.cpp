@@ -561,3 +561,5 @@ QString ProcessingHistoryStore::rename(const ProcessedItem &item, const QString 
     Q_EMIT itemsChanged();
     return destination;
 }
+
+#include "moc_ProcessingHistoryStore.cpp"

@@ -904,3 +904,5 @@ QColor HealthLogModel::glucoseColor(std::optional<GlucoseLevel> level)
     }
     return rgb(0.72, 0.11, 0.11);
 }
+
+#include "moc_HealthLogModel.cpp"

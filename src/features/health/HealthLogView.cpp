@@ -1103,3 +1103,5 @@ void HealthLogView::scrollToEntryCard()
     animation->setEndValue(qBound(bar->minimum(), top, bar->maximum()));
     animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+#include "moc_HealthLogView.cpp"

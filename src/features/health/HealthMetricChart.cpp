@@ -165,3 +165,5 @@ void HealthMetricChart::paintEvent(QPaintEvent *)
     if (m_points.size() >= 2)
         dayAt(int(m_points.size()) - 1);
 }
+
+#include "moc_HealthMetricChart.cpp"

@@ -305,3 +305,5 @@ void HealthReminderCard::refresh()
     m_error->setVisible(error.has_value());
     m_error->setText(error ? AppLocalization::string(*error) : QString());
 }
+
+#include "moc_HealthReminderCard.cpp"

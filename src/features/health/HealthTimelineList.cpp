@@ -333,3 +333,5 @@ void HealthTimelineList::wheelEvent(QWheelEvent *event)
     // The screen scrolls, not the list.
     event->ignore();
 }
+
+#include "moc_HealthTimelineList.cpp"

@@ -130,3 +130,5 @@ int MacAdaptiveGridLayout::arrange(const QRect &outer, bool apply) const
         y -= m_gap;
     return y - rect.y() + margins.top() + margins.bottom();
 }
+
+#include "moc_MacAdaptiveGridLayout.cpp"

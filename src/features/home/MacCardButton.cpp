@@ -86,3 +86,5 @@ void MacCardButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(shape.adjusted(1, 1, -1, -1), std::max<qreal>(radius - 1, 0), std::max<qreal>(radius - 1, 0));
     }
 }
+
+#include "moc_MacCardButton.cpp"

@@ -76,3 +76,5 @@ MacCategoryNavigationSection::MacCategoryNavigationSection(QWidget *parent)
     }
     column->addLayout(grid);
 }
+
+#include "moc_MacCategoryNavigationSection.cpp"

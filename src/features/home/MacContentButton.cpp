@@ -77,3 +77,5 @@ void MacContentButton::setHovered(bool hovered)
     hoverChanged(hovered);
     update();
 }
+
+#include "moc_MacContentButton.cpp"

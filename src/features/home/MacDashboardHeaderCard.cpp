@@ -301,3 +301,5 @@ void MacDashboardHeaderCard::styleHealthToggle()
     W::setTextColor(m_healthLabel, ink);
     W::setSymbol(m_healthIcon, QStringLiteral("stethoscope"), 13, ink);
 }
+
+#include "moc_MacDashboardHeaderCard.cpp"

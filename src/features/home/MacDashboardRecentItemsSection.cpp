@@ -172,3 +172,5 @@ QWidget *MacDashboardRecentItemsSection::emptyState(QWidget *parent)
     row->addLayout(texts, 1);
     return panel;
 }
+
+#include "moc_MacDashboardRecentItemsSection.cpp"

@@ -424,3 +424,5 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     screen->setObjectName(QStringLiteral("destination.") + m_selected.rawString());
     return screen;
 }
+
+#include "moc_MacDesktopRootView.cpp"

@@ -457,3 +457,5 @@ QWidget *MacHealthCheckCard::buildCleanupSection()
     }
     return section;
 }
+
+#include "moc_MacHealthCheckCard.cpp"

@@ -451,3 +451,5 @@ void MacHealthCheckModel::updateLiveReadings(const SystemResourceSnapshot &snaps
             QStringLiteral("health.network.rule"), now);
     emit changed();
 }
+
+#include "moc_MacHealthCheckModel.cpp"

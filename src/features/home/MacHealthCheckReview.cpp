@@ -180,3 +180,5 @@ void MacHealthCheckReview::refresh()
         tick->setEnabled(!cleaning);
     }
 }
+
+#include "moc_MacHealthCheckReview.cpp"

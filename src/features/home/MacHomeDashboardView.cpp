@@ -302,3 +302,5 @@ void MacHomeDashboardView::applySnapshot(const SystemResourceSnapshot &snapshot)
     m_header->setSnapshot(snapshot);
     m_healthModel->updateLiveReadings(snapshot, QDateTime::currentDateTimeUtc());
 }
+
+#include "moc_MacHomeDashboardView.cpp"

@@ -38,3 +38,5 @@ void MacLanguageSwitcherMenu::choose(const QString &rawValue)
         return;
     Settings::standard().setValue(AppLocalization::languageSettingKey, rawValue);
 }
+
+#include "moc_MacLanguageSwitcherMenu.cpp"

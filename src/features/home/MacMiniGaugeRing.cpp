@@ -55,3 +55,5 @@ void MacMiniGaugeRing::paintEvent(QPaintEvent *)
     const QPixmap symbol = SystemSymbols::tinted(m_symbol, glyph, m_color, devicePixelRatioF());
     painter.drawPixmap(QPointF((width() - glyph) / 2.0, (height() - glyph) / 2.0), symbol);
 }
+
+#include "moc_MacMiniGaugeRing.cpp"

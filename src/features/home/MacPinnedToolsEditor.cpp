@@ -117,3 +117,5 @@ void MacPinnedToolsEditor::setPinned(const QStringList &pinnedToolIDs)
             W::setSymbol(it->mark, QStringLiteral("circle"), 18, W::withAlpha(W::secondary(), 0.5));
     }
 }
+
+#include "moc_MacPinnedToolsEditor.cpp"

@@ -67,3 +67,5 @@ void MacRoundedPanel::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(shape.adjusted(inset, inset, -inset, -inset), m_radius - inset, m_radius - inset);
     }
 }
+
+#include "moc_MacRoundedPanel.cpp"

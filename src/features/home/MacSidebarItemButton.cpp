@@ -139,3 +139,5 @@ void MacSidebarItemButton::paintEvent(QPaintEvent *)
     setElidedToolTip(*this, title, text());
     painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft, title);
 }
+
+#include "moc_MacSidebarItemButton.cpp"

@@ -117,3 +117,5 @@ void MacSidebarUpdateBanner::rebuild()
         break;
     }
 }
+
+#include "moc_MacSidebarUpdateBanner.cpp"

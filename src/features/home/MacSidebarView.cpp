@@ -229,3 +229,5 @@ void MacSidebarView::focusSearch()
     m_search->setFocus(Qt::ShortcutFocusReason);
     m_search->selectAll();
 }
+
+#include "moc_MacSidebarView.cpp"

@@ -163,3 +163,5 @@ void MacStarredToolsSection::rebuildPinned(const QStringList &ids)
         m_gridLayout->addWidget(tile);
     }
 }
+
+#include "moc_MacStarredToolsSection.cpp"

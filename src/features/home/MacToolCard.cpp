@@ -199,3 +199,5 @@ void MacToolCard::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(card.adjusted(line / 2, line / 2, -line / 2, -line / 2), 14 - line / 2, 14 - line / 2);
 }
+
+#include "moc_MacToolCard.cpp"

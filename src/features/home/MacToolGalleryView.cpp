@@ -149,3 +149,5 @@ int MacToolGalleryView::columnCount() const
 {
     return m_grid ? m_grid->columnsInUse() : 0;
 }
+
+#include "moc_MacToolGalleryView.cpp"

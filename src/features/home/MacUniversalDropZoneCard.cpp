@@ -224,3 +224,5 @@ void MacUniversalDropZoneCard::rebuild()
     scroll->setFixedHeight(chips->sizeHint().height());
     column->addWidget(scroll);
 }
+
+#include "moc_MacUniversalDropZoneCard.cpp"

@@ -74,3 +74,5 @@ QWidget *pendingScreen(const QString &title, const QString &subtitle, const QStr
                       1);
     return screen;
 }
+
+#include "moc_ScreenHeader.cpp"

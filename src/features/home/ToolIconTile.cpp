@@ -26,3 +26,5 @@ void ToolIconTile::paintEvent(QPaintEvent *)
     const QPixmap pixmap = SystemSymbols::tinted(m_systemImage, glyph, Qt::white, devicePixelRatioF());
     painter.drawPixmap(QPointF((m_size - glyph) / 2.0, (m_size - glyph) / 2.0), pixmap);
 }
+
+#include "moc_ToolIconTile.cpp"

@@ -110,3 +110,5 @@ void HelperCommandServer::onReadyRead(QLocalSocket *socket)
         socket->abort();
     }
 }
+
+#include "moc_HelperCommandServer.cpp"

@@ -96,3 +96,5 @@ MenuBarHelperApp::ServiceSelection MenuBarHelperApp::selectServiceFiles(ServiceK
         selection.errorKey = QStringLiteral("mac.service.no-images");
     return selection;
 }
+
+#include "moc_MenuBarHelperApp.cpp"

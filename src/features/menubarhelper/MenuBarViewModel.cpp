@@ -451,3 +451,5 @@ void MenuBarViewModel::performEmptyTrash()
     });
     watcher->setFuture(QtConcurrent::run(m_sources.emptyTrash));
 }
+
+#include "moc_MenuBarViewModel.cpp"

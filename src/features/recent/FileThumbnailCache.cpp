@@ -62,3 +62,5 @@ void FileThumbnailCache::finished(const QString &key, const QString &path, const
     m_images.insert(key, image);
     Q_EMIT thumbnailReady(path, image);
 }
+
+#include "moc_FileThumbnailCache.cpp"

@@ -77,3 +77,5 @@ void FileThumbnailView::paintEvent(QPaintEvent *)
     painter.drawPixmap(QRect(int(tile.center().x() - glyph / 2.0), int(tile.center().y() - glyph / 2.0), glyph, glyph),
                        SystemSymbols::tinted(m_toolIcon, glyph, m_tint, devicePixelRatioF()));
 }
+
+#include "moc_FileThumbnailView.cpp"

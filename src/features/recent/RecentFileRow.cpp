@@ -277,3 +277,5 @@ void RecentFileRow::paintEvent(QPaintEvent *)
     }
     painter.drawPath(card);
 }
+
+#include "moc_RecentFileRow.cpp"

@@ -139,3 +139,5 @@ RecentItemsEmptyState::RecentItemsEmptyState(std::function<void(const QString &t
     column->addWidget(tools, 0, Qt::AlignHCenter);
     column->addStretch(1);
 }
+
+#include "moc_RecentItemsEmptyState.cpp"

@@ -815,3 +815,5 @@ RecentFileRow *RecentItemsView::makeRow(const ProcessedItem &item, bool selected
     return new RecentFileRow(item, sizeOf(item), m_isSelecting, selected, std::move(actions), m_thumbnails,
                              m_rowsLayout->parentWidget());
 }
+
+#include "moc_RecentItemsView.cpp"

@@ -149,3 +149,5 @@ void RecentStorageBar::paintEvent(QPaintEvent *)
         x += part.width + 2.0;
     }
 }
+
+#include "moc_RecentStorageCard.cpp"

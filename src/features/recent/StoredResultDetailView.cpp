@@ -131,3 +131,5 @@ void StoredResultDetailView::showContent()
     // The page the scroll area held goes with it.
     m_scroll->setWidget(content);
 }
+
+#include "moc_StoredResultDetailView.cpp"

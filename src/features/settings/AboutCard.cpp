@@ -332,3 +332,5 @@ void AboutCard::rebuildUpdateSection()
     }
     m_updateSection->addWidget(detail);
 }
+
+#include "moc_AboutCard.cpp"

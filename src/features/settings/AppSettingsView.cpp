@@ -714,3 +714,5 @@ void AppSettingsView::resizeEvent(QResizeEvent *event)
         m_changelogPage->setGeometry(rect());
     m_toast->place();
 }
+
+#include "moc_AppSettingsView.cpp"

@@ -143,3 +143,5 @@ QWidget *ChangelogView::entryRow(const ChangelogEntry &entry, QWidget *parent)
     row->setAccessibleName(badge->text() + QStringLiteral(": ") + body->text());
     return row;
 }
+
+#include "moc_ChangelogView.cpp"

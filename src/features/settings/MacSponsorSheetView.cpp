@@ -171,3 +171,5 @@ MacSponsorSheetView *MacSponsorSheetView::present(QWidget *parent)
     sheet->show();
     return sheet;
 }
+
+#include "moc_MacSponsorSheetView.cpp"

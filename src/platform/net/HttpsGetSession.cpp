@@ -235,3 +235,5 @@ void HttpsGetSession::end(const std::shared_ptr<Request> &request, const Respons
     if (auto done = std::exchange(request->done, nullptr))
         done(response);
 }
+
+#include "moc_HttpsGetSession.cpp"

@@ -77,3 +77,5 @@ void HttpsPostSession::post(const QUrl &url, const QByteArray &body, const Heade
             done(response);
     });
 }
+
+#include "moc_HttpsPostSession.cpp"

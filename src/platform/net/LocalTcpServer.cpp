@@ -29,3 +29,5 @@ void LocalTcpServer::incomingConnection(qintptr socketDescriptor)
     }
     Q_EMIT streamAccepted(stream, peer);
 }
+
+#include "moc_LocalTcpServer.cpp"

@@ -133,3 +133,5 @@ void NetworkPathMonitor::evaluate()
     m_last = status;
     emit pathChanged(status);
 }
+
+#include "moc_NetworkPathMonitor.cpp"

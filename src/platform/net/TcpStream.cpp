@@ -176,3 +176,5 @@ void TcpStream::fail()
     abort();
     QMetaObject::invokeMethod(this, &TcpStream::failed, Qt::QueuedConnection);
 }
+
+#include "moc_TcpStream.cpp"

@@ -253,3 +253,5 @@ void UserNotificationCenter::openSystemSettings()
         }
     }
 }
+
+#include "moc_UserNotificationCenter.cpp"

@@ -144,3 +144,5 @@ std::optional<QImage> PhotoImageManager::thumbnail(const QString &filePath, QSiz
     }
     return result;
 }
+
+#include "moc_PhotoImageManager.cpp"

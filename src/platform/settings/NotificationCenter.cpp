@@ -10,3 +10,5 @@ void NotificationCenter::post(const QString &name, const QVariant &object)
 {
     Q_EMIT posted(name, object);
 }
+
+#include "moc_NotificationCenter.cpp"

@@ -87,3 +87,5 @@ void Settings::sync()
     QMutexLocker locker(&m_mutex);
     m_settings->sync();
 }
+
+#include "moc_Settings.cpp"

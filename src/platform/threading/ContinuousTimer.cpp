@@ -51,3 +51,5 @@ void ContinuousTimer::stop()
         ::timerfd_settime(m_fd, 0, &disarmed, nullptr);
     }
 }
+
+#include "moc_ContinuousTimer.cpp"

@@ -59,3 +59,5 @@ void DesktopShareMenu::reveal()
     // From the event loop, after the menu has closed.
     QTimer::singleShot(0, QCoreApplication::instance(), [path = m_paths.constFirst()] { DesktopReveal::reveal(path); });
 }
+
+#include "moc_DesktopShareMenu.cpp"

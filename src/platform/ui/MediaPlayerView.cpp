@@ -133,3 +133,5 @@ void MediaPlayerView::refreshPlayButton()
     m_playButton->setAccessibleName(playing ? m_texts.pause : m_texts.play);
     m_playButton->setToolTip(playing ? m_texts.pause : m_texts.play);
 }
+
+#include "moc_MediaPlayerView.cpp"

@@ -147,3 +147,5 @@ QImage ModuleVideoPlayback::frame() const
 {
     return m_view ? m_view->image() : QImage();
 }
+
+#include "moc_ModuleVideoPlayback.cpp"

@@ -249,3 +249,5 @@ void PhotoPickerDialog::refreshState()
         item->setEnabled(item->isChecked() || !full);
     m_addButton->setEnabled(!m_order.isEmpty());
 }
+
+#include "moc_PhotoPickerDialog.cpp"

@@ -285,3 +285,5 @@ QWidget *QuickLookPreview::textBody(const QString &path)
         [view](const QString &text) { view->setPlainText(text); });
     return view;
 }
+
+#include "moc_QuickLookPreview.cpp"

@@ -60,3 +60,5 @@ void ActivitySpinner::timerEvent(QTimerEvent *event)
     m_phase = (m_phase + 1) % spokes;
     update();
 }
+
+#include "moc_ActivitySpinner.cpp"

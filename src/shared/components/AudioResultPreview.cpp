@@ -49,3 +49,5 @@ void AudioResultPreview::paintEvent(QPaintEvent *)
     painter.setBrush(AppTheme::canvas());
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
+
+#include "moc_AudioResultPreview.cpp"

@@ -92,3 +92,5 @@ void BatchDropHeader::paintEvent(QPaintEvent *)
     painter.drawText(QRect(padding, top + symbolSize + 8, width() - 2 * padding, metrics.height()), Qt::AlignCenter,
                      metrics.elidedText(text(), Qt::ElideRight, width() - 2 * padding));
 }
+
+#include "moc_BatchDropHeader.cpp"

@@ -118,3 +118,5 @@ void BatchQueueRow::showQueue(QVBoxLayout *rows, const QList<MacBatchItem> &queu
         rows->addWidget(divider);
     }
 }
+
+#include "moc_BatchQueueRow.cpp"

@@ -49,3 +49,5 @@ void DocumentExportSheet::complete(DocumentExportOutcome outcome)
     if (m_onCompletion)
         m_onCompletion(outcome);
 }
+
+#include "moc_DocumentExportSheet.cpp"

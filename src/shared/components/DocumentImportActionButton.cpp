@@ -13,3 +13,5 @@ QColor DocumentImportActionButton::blue()
 {
     return AppTheme::controlBlue();
 }
+
+#include "moc_DocumentImportActionButton.cpp"

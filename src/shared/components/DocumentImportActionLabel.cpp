@@ -59,3 +59,5 @@ void DocumentImportActionLabel::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.drawText(QRectF(left + importLabelGlyph + importLabelGap, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title);
 }
+
+#include "moc_DocumentImportActionLabel.cpp"

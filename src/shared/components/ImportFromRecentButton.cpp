@@ -24,3 +24,5 @@ ImportFromRecentButton::ImportFromRecentButton(const QColor &tint, QWidget *pare
                       .arg(tint.green())
                       .arg(tint.blue()));
 }
+
+#include "moc_ImportFromRecentButton.cpp"

@@ -74,3 +74,5 @@ void LineLimitedLabel::relayout()
     const bool shortened = shown != m_fullText && QString(shown).remove(space) != QString(m_fullText).remove(space);
     setToolTip(shortened ? m_fullText : QString());
 }
+
+#include "moc_LineLimitedLabel.cpp"

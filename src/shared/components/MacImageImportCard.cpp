@@ -410,3 +410,5 @@ void MacImageImportCard::dropEvent(QDropEvent *event)
     importPaths(paths);
     event->acceptProposedAction();
 }
+
+#include "moc_MacImageImportCard.cpp"

@@ -63,3 +63,5 @@ void MacResultQuickLookSheet::setSelection(int index)
         m_items->setCurrentIndex(index);
     m_preview->setCurrentIndex(index);
 }
+
+#include "moc_MacResultQuickLookSheet.cpp"

@@ -82,3 +82,5 @@ void MediaImportFeedbackBanner::paintEvent(QPaintEvent *)
     painter.setBrush(orange);
     painter.drawRoundedRect(QRectF(rect()), 14, 14);
 }
+
+#include "moc_MediaImportFeedbackBanner.cpp"

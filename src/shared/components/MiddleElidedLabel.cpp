@@ -53,3 +53,5 @@ void MiddleElidedLabel::relayout()
         setText(shown);
     setElidedToolTip(*this, shown, m_fullText);
 }
+
+#include "moc_MiddleElidedLabel.cpp"

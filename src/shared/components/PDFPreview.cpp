@@ -86,3 +86,5 @@ void PDFPreview::open()
         m_unavailable->setVisible(document == nullptr);
     });
 }
+
+#include "moc_PDFPreview.cpp"

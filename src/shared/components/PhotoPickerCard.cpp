@@ -137,3 +137,5 @@ void PhotoPickerCard::paintEvent(QPaintEvent *)
     }
 }
 
+
+#include "moc_PhotoPickerCard.cpp"

@@ -167,3 +167,5 @@ void PrimaryToolActionButton::hideEvent(QHideEvent *event)
     QAbstractButton::hideEvent(event);
     m_spinnerTimer.stop();
 }
+
+#include "moc_PrimaryToolActionButton.cpp"

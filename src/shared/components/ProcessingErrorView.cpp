@@ -141,3 +141,5 @@ void ProcessingErrorView::alertClosed()
     if (dismiss)
         dismiss();
 }
+
+#include "moc_ProcessingErrorView.cpp"

@@ -41,3 +41,5 @@ void ProcessingResultCard::rebuild()
     m_content = new ProcessingResultCardContent(m_input, this);
     layout()->addWidget(m_content);
 }
+
+#include "moc_ProcessingResultCard.cpp"

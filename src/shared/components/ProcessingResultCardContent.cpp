@@ -329,3 +329,5 @@ void ProcessingResultCardContent::paintEvent(QPaintEvent *)
     QPainter painter(this);
     ToolSurfaceStyle::paint(painter, QRectF(rect()).marginsRemoved(ToolSurfaceStyle::shadowMargins()));
 }
+
+#include "moc_ProcessingResultCardContent.cpp"

@@ -226,3 +226,5 @@ void RecentFilesImportSheet::rebuild()
     }
     m_body->addWidget(m_content);
 }
+
+#include "moc_RecentFilesImportSheet.cpp"

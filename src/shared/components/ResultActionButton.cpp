@@ -156,3 +156,5 @@ void ResultActionButton::paintEvent(QPaintEvent *)
     const QRect textRect(left + resultGlyph + resultGap, 0, width() - left - resultGlyph - resultGap, height());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
+
+#include "moc_ResultActionButton.cpp"

@@ -88,3 +88,5 @@ void ResultCompareSwitch::setShowsOriginal(bool showsOriginal)
 {
     (showsOriginal ? m_original : m_effect)->setChecked(true);
 }
+
+#include "moc_ResultCompareSwitch.cpp"

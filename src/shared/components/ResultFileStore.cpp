@@ -116,3 +116,5 @@ int ResultFileStore::startedJobCount() const
 {
     return m_facts.startedJobCount() + m_pictures.startedJobCount() + m_documents.startedJobCount();
 }
+
+#include "moc_ResultFileStore.cpp"

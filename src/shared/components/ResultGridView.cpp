@@ -155,3 +155,5 @@ void ResultGridView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     layoutCells(width(), true);
 }
+
+#include "moc_ResultGridView.cpp"

@@ -46,3 +46,5 @@ void ResultImagePreview::paintEvent(QPaintEvent *)
     QPainter painter(this);
     paint(painter, QRectF(rect()), m_image, m_backdrop, m_mode);
 }
+
+#include "moc_ResultImagePreview.cpp"

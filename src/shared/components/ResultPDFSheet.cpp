@@ -47,3 +47,5 @@ ResultPDFSheet::ResultPDFSheet(const QString &path, QWidget *parent)
     layout->addWidget(m_preview, 1);
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
 }
+
+#include "moc_ResultPDFSheet.cpp"

@@ -191,3 +191,5 @@ void ResultSinglePreview::applyFacts(const ResultFileFacts &facts)
         m_summaryRow->setVisible(facts.pdf.has_value());
     }
 }
+
+#include "moc_ResultSinglePreview.cpp"

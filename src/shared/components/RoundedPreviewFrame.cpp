@@ -65,3 +65,5 @@ void RoundedPreviewFrame::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
 }
+
+#include "moc_RoundedPreviewFrame.cpp"

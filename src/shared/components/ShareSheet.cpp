@@ -44,3 +44,5 @@ void ShareSheet::popUnderText(const QString &text, const std::optional<QUrl> &li
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
+
+#include "moc_ShareSheet.cpp"

@@ -129,3 +129,5 @@ void TappableImagePreview::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), m_cornerRadius, m_cornerRadius);
     }
 }
+
+#include "moc_TappableImagePreview.cpp"

@@ -213,3 +213,5 @@ void TappablePDFThumbnailPreview::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(shape, pictureRadius, pictureRadius);
     }
 }
+
+#include "moc_TappablePDFThumbnailPreview.cpp"

@@ -27,3 +27,5 @@ void ToggleSwitch::paintEvent(QPaintEvent *)
     painter.setPen(QPen(QColor(0, 0, 0, 25), 0.5));
     painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
 }
+
+#include "moc_ToggleSwitch.cpp"

@@ -106,3 +106,5 @@ void ToolArtworkView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_cache);
 }
+
+#include "moc_ToolArtworkView.cpp"

@@ -70,3 +70,5 @@ void ToolAutoRefresh::finish(quint64 run)
     m_isRunning = false;
     emit runningChanged(false);
 }
+
+#include "moc_ToolAutoRefresh.cpp"

@@ -66,3 +66,5 @@ QWidget *ToolNavigationStack::top() const
 {
     return m_screens.last();
 }
+
+#include "moc_ToolNavigationStack.cpp"

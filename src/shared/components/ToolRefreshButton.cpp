@@ -40,3 +40,5 @@ void ToolRefreshButton::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF((width() - glyph) / 2.0, (height() - glyph) / 2.0),
         SystemSymbols::tinted(QStringLiteral("arrow.clockwise"), glyph, m_tint, devicePixelRatioF()));
 }
+
+#include "moc_ToolRefreshButton.cpp"

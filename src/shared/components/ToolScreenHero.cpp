@@ -170,3 +170,5 @@ void ToolScreenHero::paintEvent(QPaintEvent *)
     QPainter painter(this);
     ToolSurfaceStyle::paintFlat(painter, QRectF(rect()));
 }
+
+#include "moc_ToolScreenHero.cpp"

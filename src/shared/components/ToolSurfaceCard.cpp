@@ -27,3 +27,5 @@ void ToolSurfaceCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     ToolSurfaceStyle::paint(painter, QRectF(rect()).marginsRemoved(ToolSurfaceStyle::shadowMargins()));
 }
+
+#include "moc_ToolSurfaceCard.cpp"

@@ -38,3 +38,5 @@ QStringList ToolWaitGuidance::lines() const
 {
     return { m_lines[0]->text(), m_lines[1]->text(), m_lines[2]->text() };
 }
+
+#include "moc_ToolWaitGuidance.cpp"

@@ -91,3 +91,5 @@ void ToolWaitHost::dropFocus()
     if (focus && focus->window() == window())
         focus->clearFocus();
 }
+
+#include "moc_ToolWaitHost.cpp"

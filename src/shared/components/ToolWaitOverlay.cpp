@@ -425,3 +425,5 @@ bool ToolWaitOverlay::event(QEvent *event)
         return QWidget::event(event);
     }
 }
+
+#include "moc_ToolWaitOverlay.cpp"

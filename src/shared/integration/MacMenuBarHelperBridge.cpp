@@ -87,3 +87,5 @@ void MacMenuBarHelperBridge::setErrorMessage(std::optional<QString> message)
     m_errorMessage = std::move(message);
     Q_EMIT errorMessageChanged();
 }
+
+#include "moc_MacMenuBarHelperBridge.cpp"

@@ -132,3 +132,5 @@ QString MacNativeIntegration::updateFailureText(const HalvicorAPI::UpdateFailure
 {
     return MacUpdateCheckService::updateFailureText(failure);
 }
+
+#include "moc_MacNativeIntegration.cpp"

@@ -145,3 +145,5 @@ void MacTerminationController::commitData(QSessionManager &manager)
     }
 }
 #endif
+
+#include "moc_MacTerminationController.cpp"

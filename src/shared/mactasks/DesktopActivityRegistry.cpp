@@ -39,3 +39,5 @@ DesktopActivityRegistry::Registration::~Registration()
 {
     m_registry.remove(m_id);
 }
+
+#include "moc_DesktopActivityRegistry.cpp"

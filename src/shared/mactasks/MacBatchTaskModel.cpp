@@ -78,3 +78,5 @@ QList<qsizetype> MacBatchTaskModel::requeueUnfinished()
     }
     return indices;
 }
+
+#include "moc_MacBatchTaskModel.cpp"

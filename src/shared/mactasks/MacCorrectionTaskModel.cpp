@@ -235,3 +235,5 @@ void MacCorrectionTaskModel::clear()
     MacBatchTaskModel::clear();
     Q_EMIT stateChanged();
 }
+
+#include "moc_MacCorrectionTaskModel.cpp"

@@ -273,3 +273,5 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
     Q_EMIT stateChanged();
     endRun();
 }
+
+#include "moc_MacPortraitTaskModel.cpp"

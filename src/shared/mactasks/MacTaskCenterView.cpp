@@ -233,3 +233,5 @@ QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &hea
     layout->addLayout(actions);
     return card;
 }
+
+#include "moc_MacTaskCenterView.cpp"

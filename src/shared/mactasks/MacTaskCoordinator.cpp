@@ -25,3 +25,5 @@ bool MacTaskCoordinator::hasActiveTasks() const
 {
     return m_video.isRunning() || m_correction.isRunning() || m_portrait.isRunning();
 }
+
+#include "moc_MacTaskCoordinator.cpp"

@@ -309,3 +309,5 @@ void MacVideoTaskModel::clear()
     MacBatchTaskModel::clear();
     Q_EMIT stateChanged();
 }
+
+#include "moc_MacVideoTaskModel.cpp"

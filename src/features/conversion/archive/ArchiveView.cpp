@@ -541,3 +541,5 @@ void ArchiveView::clearError()
 {
     m_error.clear();
 }
+
+#include "moc_ArchiveView.cpp"

@@ -891,3 +891,5 @@ void BatchRenameView::clearError()
 {
     m_error.clear();
 }
+
+#include "moc_BatchRenameView.cpp"

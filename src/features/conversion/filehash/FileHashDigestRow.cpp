@@ -96,3 +96,5 @@ void FileHashDigestRow::paintEvent(QPaintEvent *)
     if (m_matched)
         painter.strokePath(shape, QPen(AppTheme::teal(), 1.5));
 }
+
+#include "moc_FileHashDigestRow.cpp"

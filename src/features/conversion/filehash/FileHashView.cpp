@@ -540,3 +540,5 @@ void FileHashView::clearError()
 {
     m_error.clear();
 }
+
+#include "moc_FileHashView.cpp"

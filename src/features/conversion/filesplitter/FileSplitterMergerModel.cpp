@@ -232,3 +232,5 @@ void FileSplitterMergerModel::finish(const Outcome &outcome, bool split)
     Q_EMIT changed();
     Q_EMIT succeeded();
 }
+
+#include "moc_FileSplitterMergerModel.cpp"

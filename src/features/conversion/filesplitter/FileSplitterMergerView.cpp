@@ -405,3 +405,5 @@ void FileSplitterMergerView::refresh()
     request.cancel = [this] { m_model.cancel(); };
     m_waitHost->toolWaiting(busy, request);
 }
+
+#include "moc_FileSplitterMergerView.cpp"

@@ -189,3 +189,5 @@ void ImageComparisonArea::placeSpinner()
     const QSize size = m_spinner->sizeHint();
     m_spinner->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
+
+#include "moc_ImageComparisonArea.cpp"

@@ -168,3 +168,5 @@ QString ImageComparisonSlider::pixelSizeText(const QSizeF &pixelSize)
     return AppLocalization::format(QStringLiteral("image-conversion.pixel-size.format"),
         {qint64(pixelSize.width()), qint64(pixelSize.height())});
 }
+
+#include "moc_ImageComparisonSlider.cpp"

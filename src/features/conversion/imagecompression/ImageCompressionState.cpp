@@ -238,3 +238,5 @@ QString ImageCompressionState::levelDescription(CompressionLevel level)
     }
     return {};
 }
+
+#include "moc_ImageCompressionState.cpp"

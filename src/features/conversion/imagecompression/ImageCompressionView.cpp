@@ -531,3 +531,5 @@ void ImageCompressionView::resizeEvent(QResizeEvent *event)
     if (usesTwoColumns(event->size().width()) != m_twoColumns)
         arrangeColumns(!m_twoColumns);
 }
+
+#include "moc_ImageCompressionView.cpp"

@@ -74,3 +74,5 @@ int AdaptiveTileGrid::arrange(int width, bool apply) const
     }
     return top - m_spacing;
 }
+
+#include "moc_AdaptiveTileGrid.cpp"

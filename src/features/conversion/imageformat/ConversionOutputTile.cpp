@@ -125,3 +125,5 @@ void ConversionOutputTile::placeBadge()
     m_badge->move(picture.right() + 1 - badgeInset - m_badge->width(), picture.top() + badgeInset);
     m_badge->raise();
 }
+
+#include "moc_ConversionOutputTile.cpp"

@@ -70,3 +70,5 @@ ImageFormatConversionResults::ImageFormatConversionResults(const QList<ImageForm
         m_failureLines.append(line);
     }
 }
+
+#include "moc_ImageFormatConversionResults.cpp"

@@ -275,3 +275,5 @@ void ImageFormatConversionView::updateBusy()
     m_controls->setProcessing(m_isProcessing);
     m_importCard->setDisabledByScreen(m_isProcessing);
 }
+
+#include "moc_ImageFormatConversionView.cpp"

@@ -152,3 +152,5 @@ void ImageFormatProcessingControls::updateRunButton()
     m_runButton->setActionDisabled(m_busy);
     m_runSlot->addWidget(m_runButton);
 }
+
+#include "moc_ImageFormatProcessingControls.cpp"

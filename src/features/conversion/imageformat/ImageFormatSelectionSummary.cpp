@@ -102,3 +102,5 @@ QWidget *ImageFormatSelectionSummary::makeThumbnail(const QString &path)
     column->addWidget(name);
     return cell;
 }
+
+#include "moc_ImageFormatSelectionSummary.cpp"

@@ -73,3 +73,5 @@ void ImageCompressionRunner::finish(ImageCompressionResult result)
     m_processing = false;
     Q_EMIT finished();
 }
+
+#include "moc_ImageCompressionRunner.cpp"

@@ -87,3 +87,5 @@ void ImageFormatConversionRunner::finish(ImageFormatConversionResult result)
     m_processing = false;
     Q_EMIT finished();
 }
+
+#include "moc_ImageFormatConversionRunner.cpp"

@@ -216,3 +216,5 @@ void LocalTransferService::setIdleHold(bool held)
                                                   AppLocalization::string(QStringLiteral("transfer.title")));
     m_powerHold->acquire();
 }
+
+#include "moc_LocalTransferService.cpp"

@@ -809,3 +809,5 @@ QWidget *LocalTransferView::receivedFilesSection()
     }
     return card;
 }
+
+#include "moc_LocalTransferView.cpp"

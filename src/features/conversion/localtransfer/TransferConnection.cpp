@@ -493,3 +493,5 @@ void TransferConnection::finish()
         m_stream->abort();
     Q_EMIT finished(m_id);
 }
+
+#include "moc_TransferConnection.cpp"

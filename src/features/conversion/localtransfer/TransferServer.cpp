@@ -116,3 +116,5 @@ void TransferServer::acceptStream(TcpStream *stream, const QHostAddress &peer)
         connection->deleteLater();
     });
 }
+
+#include "moc_TransferServer.cpp"

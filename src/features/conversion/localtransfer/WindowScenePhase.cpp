@@ -50,3 +50,5 @@ void WindowScenePhase::update()
     const bool shown = m_window && m_window->isVisible() && !m_window->isMinimized();
     setPhase(shown && !suspended ? Phase::active : Phase::background);
 }
+
+#include "moc_WindowScenePhase.cpp"

@@ -269,3 +269,5 @@ void BarcodeGeneratorCard::refresh()
     showResult();
     m_historyNote->setVisible(m_resultCard && m_historyNotSaved);
 }
+
+#include "moc_BarcodeGeneratorCard.cpp"

@@ -234,3 +234,5 @@ void CodeScannerCard::refresh()
         row->show();
     }
 }
+
+#include "moc_CodeScannerCard.cpp"

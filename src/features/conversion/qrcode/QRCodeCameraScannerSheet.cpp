@@ -61,3 +61,5 @@ void QRCodeCameraScannerSheet::hideEvent(QHideEvent *event)
     turnOffTorch();
     QDialog::hideEvent(event);
 }
+
+#include "moc_QRCodeCameraScannerSheet.cpp"

@@ -194,3 +194,5 @@ QString QRCodeToolState::detectedCountMessage(qsizetype count)
 {
     return AppLocalization::plural(QStringLiteral("qr.detected-count.format"), count, {qlonglong(count)});
 }
+
+#include "moc_QRCodeToolState.cpp"

@@ -612,3 +612,5 @@ void QRCodeView::refresh()
     m_waitHost->toolWaiting(m_state.isBusy());
     Q_EMIT stateChanged();
 }
+
+#include "moc_QRCodeView.cpp"

@@ -219,3 +219,5 @@ void TextDiffLineList::keyPressEvent(QKeyEvent *event)
     }
     QListView::keyPressEvent(event);
 }
+
+#include "moc_TextDiffLines.cpp"

@@ -512,3 +512,5 @@ void TextDiffView::refresh()
     const int rows = int(std::min<qsizetype>(m_diffSummary->lines.size(), 24));
     m_lineList->setFixedHeight(std::max(1, rows) * m_lineList->rowHeight() + 4);
 }
+
+#include "moc_TextDiffView.cpp"

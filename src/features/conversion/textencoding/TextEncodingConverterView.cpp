@@ -476,3 +476,5 @@ void TextEncodingConverterView::refreshResult()
     card->setObjectName(QStringLiteral("text-encoding-result"));
     m_resultHost->addWidget(card);
 }
+
+#include "moc_TextEncodingConverterView.cpp"

@@ -410,3 +410,5 @@ void MacVideoSlimmingView::refreshQueue()
 {
     BatchQueueRow::showQueue(m_rows, m_model.queue(), QStringLiteral("mac-videoslim.row"), 150, m_queueCard);
 }
+
+#include "moc_MacVideoSlimmingView.cpp"

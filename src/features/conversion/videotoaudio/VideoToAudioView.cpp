@@ -411,3 +411,5 @@ void VideoToAudioView::refresh()
     m_waitHost->toolWaiting(isBusy());
     Q_EMIT stateChanged();
 }
+
+#include "moc_VideoToAudioView.cpp"

@@ -170,3 +170,5 @@ void ImageToPDFOptionsCard::refresh()
     m_paperDescription->setText(AppLocalization::format(
         QStringLiteral("image-to-pdf.paper-description.format"), { ImagePDFLayout::title(m_layout.paper) }));
 }
+
+#include "moc_ImageToPDFOptionsCard.cpp"

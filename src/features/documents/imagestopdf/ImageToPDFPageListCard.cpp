@@ -197,3 +197,5 @@ void ImageToPDFPageListCard::showThumbnails()
             it.value()->setPixmap(QPixmap::fromImage(image));
     }
 }
+
+#include "moc_ImageToPDFPageListCard.cpp"

@@ -73,3 +73,5 @@ void ImageToPDFRunner::finish(const ImageToPDFOutcome &outcome)
     m_processing = false;
     Q_EMIT finished(outcome);
 }
+
+#include "moc_ImageToPDFRunner.cpp"

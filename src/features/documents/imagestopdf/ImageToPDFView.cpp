@@ -208,3 +208,5 @@ void ImageToPDFView::clearError()
 {
     m_error.clear();
 }
+
+#include "moc_ImageToPDFView.cpp"

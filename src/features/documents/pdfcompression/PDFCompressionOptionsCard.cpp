@@ -177,3 +177,5 @@ void PDFCompressionOptionsCard::refresh()
         it.value()->setChecked(it.key() == m_level);
     m_guidance->setText(PDFCompressionLevels::guidance(m_level));
 }
+
+#include "moc_PDFCompressionOptionsCard.cpp"

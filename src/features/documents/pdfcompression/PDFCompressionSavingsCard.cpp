@@ -143,3 +143,5 @@ QString PDFCompressionSavingsCard::savedText() const
 {
     return m_saved->text();
 }
+
+#include "moc_PDFCompressionSavingsCard.cpp"

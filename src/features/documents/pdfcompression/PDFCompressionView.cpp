@@ -526,3 +526,5 @@ void PDFCompressionView::refresh()
     request.cancel = [this] { cancelCompression(); };
     m_waitHost->toolWaiting(m_isProcessing, request);
 }
+
+#include "moc_PDFCompressionView.cpp"

@@ -148,3 +148,5 @@ void PDFMergeSplitFileList::refresh()
         line->show();
     }
 }
+
+#include "moc_PDFMergeSplitFileList.cpp"

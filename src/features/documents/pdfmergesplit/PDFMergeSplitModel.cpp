@@ -549,3 +549,5 @@ QString PDFMergeSplitModel::groupedRanges(int step, int pageCount)
     }
     return items.join(QStringLiteral(", "));
 }
+
+#include "moc_PDFMergeSplitModel.cpp"

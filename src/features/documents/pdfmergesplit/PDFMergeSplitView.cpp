@@ -302,3 +302,5 @@ void PDFMergeSplitView::refreshPreview()
     m_preview->open();
     m_model->renderPreview(*index);
 }
+
+#include "moc_PDFMergeSplitView.cpp"

@@ -105,3 +105,5 @@ bool PDFSplitPagePreviewModal::isUnavailable() const
 {
     return m_stack->currentIndex() == unavailable;
 }
+
+#include "moc_PDFSplitPagePreviewModal.cpp"

@@ -202,3 +202,5 @@ QRect PDFSplitPageStrip::cellRect(int page) const
 {
     return visualRect(m_pages->index(page - 1));
 }
+
+#include "moc_PDFSplitPageStrip.cpp"

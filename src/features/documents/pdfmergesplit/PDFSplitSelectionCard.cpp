@@ -106,3 +106,5 @@ void PDFSplitSelectionCard::refresh()
     m_validation->setVisible(rejected);
     m_strip->pages()->refresh();
 }
+
+#include "moc_PDFSplitSelectionCard.cpp"

@@ -454,3 +454,5 @@ void PDFOrganizerPageView::resizeEvent(QResizeEvent *event)
         setGridSize(QSize(viewport()->width(), PDFOrganizerPageDelegate::rowHeight));
     }
 }
+
+#include "moc_PDFOrganizerPages.cpp"

@@ -444,3 +444,5 @@ bool PDFPageOrganizerModel::exportAsync()
         });
     return true;
 }
+
+#include "moc_PDFPageOrganizerModel.cpp"

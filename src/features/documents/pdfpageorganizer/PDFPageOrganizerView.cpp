@@ -355,3 +355,5 @@ void PDFPageOrganizerView::refreshPreview()
     m_preview->open();
     m_model->renderPreview(*item);
 }
+
+#include "moc_PDFPageOrganizerView.cpp"

@@ -208,3 +208,5 @@ void PDFPasswordFields::refresh()
     m_strengthLabel->setStyleSheet(QStringLiteral("color: %1;").arg(current.color.name()));
     m_meter->setStrength(current);
 }
+
+#include "moc_PDFPasswordFields.cpp"

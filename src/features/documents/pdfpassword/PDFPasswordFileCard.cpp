@@ -72,3 +72,5 @@ PDFPasswordFileCard::PDFPasswordFileCard(
     frame->setFixedSize(int(columnWidth), int(std::lround(previewHeight(summary))));
     layout->addWidget(frame, 0, Qt::AlignHCenter);
 }
+
+#include "moc_PDFPasswordFileCard.cpp"

@@ -411,3 +411,5 @@ void PDFPasswordView::refreshActionButtons()
     m_actionButton->setSystemImage(PDFPasswordModes::actionSymbol(m_mode));
     m_actionButton->setLoading(m_isProcessing);
 }
+
+#include "moc_PDFPasswordView.cpp"

@@ -242,3 +242,5 @@ bool PDFSignatureWatermarkState::processAsync()
         });
     return true;
 }
+
+#include "moc_PDFSignatureWatermarkState.cpp"

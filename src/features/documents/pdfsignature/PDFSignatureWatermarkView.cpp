@@ -433,3 +433,5 @@ void PDFSignatureWatermarkView::refresh()
     m_waitHost->toolWaiting(m_state->isProcessing());
     m_error.show(m_state->error(), false);
 }
+
+#include "moc_PDFSignatureWatermarkView.cpp"

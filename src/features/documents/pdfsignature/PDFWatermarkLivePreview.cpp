@@ -198,3 +198,5 @@ void PDFWatermarkLivePreview::refresh()
         && m_currentPage + 1 != m_totalPages);
     m_sheet->update();
 }
+
+#include "moc_PDFWatermarkLivePreview.cpp"

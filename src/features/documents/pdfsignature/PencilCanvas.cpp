@@ -166,3 +166,5 @@ bool PencilCanvas::event(QEvent *event)
         return QWidget::event(event);
     }
 }
+
+#include "moc_PencilCanvas.cpp"

@@ -121,3 +121,5 @@ void SignaturePad::finishSignature()
     }
     accept();
 }
+
+#include "moc_SignaturePad.cpp"

@@ -105,3 +105,5 @@ QButtonGroup *PDFToImagesOptionsCard::addPicker(ToolSurfaceCard *surface, const 
     layout->addLayout(row);
     return group;
 }
+
+#include "moc_PDFToImagesOptionsCard.cpp"

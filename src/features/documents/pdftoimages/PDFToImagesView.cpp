@@ -352,3 +352,5 @@ void PDFToImagesView::refresh()
     m_resultCard->setVisible(m_resultPath.has_value());
     m_resultCard->setPaths(m_resultPath ? QStringList {*m_resultPath} : QStringList());
 }
+
+#include "moc_PDFToImagesView.cpp"

@@ -216,3 +216,5 @@ void DocumentScannerView::refresh()
     m_pickButton->setVisible(!m_isLoading);
     m_cancelButton->setVisible(!m_isLoading);
 }
+
+#include "moc_DocumentScannerView.cpp"

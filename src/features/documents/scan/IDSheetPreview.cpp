@@ -158,3 +158,5 @@ void IDWatermarkPreview::paintEvent(QPaintEvent *)
     painter.setPen(QPen(frameColour(), 1));
     painter.drawRect(card.adjusted(0.5, 0.5, -0.5, -0.5));
 }
+
+#include "moc_IDSheetPreview.cpp"

@@ -587,3 +587,5 @@ void ScanAndOCRToolView::clearError()
 {
     m_error.clear();
 }
+
+#include "moc_ScanAndOCRToolView.cpp"

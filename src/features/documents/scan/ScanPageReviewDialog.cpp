@@ -78,3 +78,5 @@ void ScanPageReviewDialog::cropPressed()
     connect(confirm, &QAbstractButton::clicked, this, &ScanPageReviewDialog::cropRequested, Qt::QueuedConnection);
     m_alert->open();
 }
+
+#include "moc_ScanPageReviewDialog.cpp"

@@ -181,3 +181,5 @@ QWidget *ScanPageStrip::pageCard(const ScannedDocumentPage &page, int index, int
     column->addLayout(buttons);
     return card;
 }
+
+#include "moc_ScanPageStrip.cpp"

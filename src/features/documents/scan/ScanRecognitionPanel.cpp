@@ -252,3 +252,5 @@ void ScanRecognitionPanel::refresh()
     m_editor->setVisible(m_editing);
     m_hint->setVisible(m_editing);
 }
+
+#include "moc_ScanRecognitionPanel.cpp"

@@ -405,3 +405,5 @@ void MacDocumentScanCorrectionView::refresh()
     m_errorLine->setVisible(m_model.errorMessage().has_value());
     m_error->setText(m_model.errorMessage().value_or(QString()));
 }
+
+#include "moc_MacDocumentScanCorrectionView.cpp"

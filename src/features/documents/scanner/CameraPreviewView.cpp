@@ -147,3 +147,5 @@ void CameraPreviewView::paintEvent(QPaintEvent *)
         painter.strokePath(path, stroke);
     }
 }
+
+#include "moc_CameraPreviewView.cpp"

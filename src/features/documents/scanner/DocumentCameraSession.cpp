@@ -185,3 +185,5 @@ void DocumentCameraSession::capturePhoto(PhotoDone done)
     QTimer::singleShot(m_options.captureLimit, this, [finish] { finish(std::nullopt); });
     m_backend->capture(m_isTorchOn, finish);
 }
+
+#include "moc_DocumentCameraSession.cpp"

@@ -273,3 +273,5 @@ void DocumentScannerContainerView::refresh()
     m_waitHost->toolWaiting(isBusy());
     refreshControls();
 }
+
+#include "moc_DocumentScannerContainerView.cpp"

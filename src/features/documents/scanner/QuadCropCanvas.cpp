@@ -389,3 +389,5 @@ bool QuadCropCanvas::event(QEvent *event)
         return QWidget::event(event);
     }
 }
+
+#include "moc_QuadCropCanvas.cpp"

@@ -395,3 +395,5 @@ void QuadCropState::markSpine(QPointF point)
     endSpineMarking();
     m_haptics.play(HapticFeedback::Event::medium);
 }
+
+#include "moc_QuadCropState.cpp"

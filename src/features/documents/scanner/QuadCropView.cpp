@@ -360,3 +360,5 @@ void QuadCropView::keyPressEvent(QKeyEvent *event)
     // The editor covers the screen below: no key reaches it, and none leaves while busy.
     event->accept();
 }
+
+#include "moc_QuadCropView.cpp"

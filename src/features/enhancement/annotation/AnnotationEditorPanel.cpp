@@ -399,3 +399,5 @@ void AnnotationEditorPanel::refresh()
     if (!m_fullScreen)
         m_canvasSection->setEnabled(!blocked);
 }
+
+#include "moc_AnnotationEditorPanel.cpp"

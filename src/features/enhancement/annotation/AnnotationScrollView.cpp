@@ -487,3 +487,5 @@ bool AnnotationScrollView::viewportEvent(QEvent *event)
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
+
+#include "moc_AnnotationScrollView.cpp"

@@ -535,3 +535,5 @@ void ImageAnnotationState::exportImage()
             emit self->exportFinished();
         });
 }
+
+#include "moc_ImageAnnotationState.cpp"

@@ -188,3 +188,5 @@ void ImageAnnotationView::refresh()
     m_scroll->setAccessibleName(s.isFullScreen() ? QString() : windowTitle());
     m_waitHost->toolWaiting(s.isBusy());
 }
+
+#include "moc_ImageAnnotationView.cpp"

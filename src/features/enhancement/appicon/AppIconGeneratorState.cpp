@@ -132,3 +132,5 @@ void AppIconGeneratorState::generateIcons()
             emit self->generationFinished();
         });
 }
+
+#include "moc_AppIconGeneratorState.cpp"

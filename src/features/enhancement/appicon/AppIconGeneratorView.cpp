@@ -307,3 +307,5 @@ void AppIconGeneratorView::refresh()
     m_errorText->setText(s.errorMessage().value_or(QString()));
     m_waitHost->toolWaiting(s.isProcessing());
 }
+
+#include "moc_AppIconGeneratorView.cpp"

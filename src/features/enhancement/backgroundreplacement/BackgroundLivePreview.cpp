@@ -125,3 +125,5 @@ void BackgroundLivePreview::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 }
+
+#include "moc_BackgroundLivePreview.cpp"

@@ -205,3 +205,5 @@ void BackgroundReplacementState::clearError()
     m_error.reset();
     emit changed();
 }
+
+#include "moc_BackgroundReplacementState.cpp"

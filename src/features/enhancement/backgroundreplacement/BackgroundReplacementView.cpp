@@ -250,3 +250,5 @@ void BackgroundReplacementView::refresh()
     m_waitHost->toolWaiting(m_state->isBusy());
     PhotoToolSections::showError(this, m_state->error(), m_shownError, m_errorView, [this] { m_state->clearError(); });
 }
+
+#include "moc_BackgroundReplacementView.cpp"

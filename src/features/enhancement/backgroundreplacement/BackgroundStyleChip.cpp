@@ -124,3 +124,5 @@ void BackgroundStyleChip::paintEvent(QPaintEvent *)
     painter.drawText(QRectF(left + swatchSide + spacing, 0, metrics.horizontalAdvance(text()) + 1, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, text());
 }
+
+#include "moc_BackgroundStyleChip.cpp"

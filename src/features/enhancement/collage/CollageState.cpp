@@ -190,3 +190,5 @@ void CollageState::dismissError()
     m_error.reset();
     Q_EMIT changed();
 }
+
+#include "moc_CollageState.cpp"

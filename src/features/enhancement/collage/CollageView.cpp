@@ -289,3 +289,5 @@ void CollageView::refresh()
     m_waitHost->toolWaiting(m_state->isBusy());
     PhotoToolSections::showError(this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
 }
+
+#include "moc_CollageView.cpp"

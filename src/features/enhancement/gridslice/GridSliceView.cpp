@@ -406,3 +406,5 @@ void GridSliceView::refreshResult()
         m_resultBlock->layout()->addWidget(m_result);
     }
 }
+
+#include "moc_GridSliceView.cpp"

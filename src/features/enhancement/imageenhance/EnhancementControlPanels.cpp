@@ -362,3 +362,5 @@ QWidget *activeControls(EnhancementControlTab tab, ImageEnhancementViewModel &mo
 }
 
 } // namespace EnhancementControlPanels
+
+#include "moc_EnhancementControlPanels.cpp"

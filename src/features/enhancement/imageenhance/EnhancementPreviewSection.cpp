@@ -370,3 +370,5 @@ void EnhancementPreviewSection::paintPicture(QPainter &painter)
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 }
+
+#include "moc_EnhancementPreviewSection.cpp"

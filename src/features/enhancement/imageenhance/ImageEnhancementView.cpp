@@ -334,3 +334,5 @@ void ImageEnhancementView::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     m_model->cancelPreviewRefresh();
 }
+
+#include "moc_ImageEnhancementView.cpp"

@@ -430,3 +430,5 @@ void ImageEnhancementViewModel::setProcessing(bool processing)
     m_isProcessing = processing;
     emit processingChanged(processing);
 }
+
+#include "moc_ImageEnhancementViewModel.cpp"

@@ -215,3 +215,5 @@ QWidget *CropPresetsGuideSheet::socialGuideCard(SocialCropPreset preset)
     column->addLayout(footer);
     return card;
 }
+
+#include "moc_CropPresetsGuideSheet.cpp"

@@ -205,3 +205,5 @@ bool ImageCropCanvas::event(QEvent *event)
     }
     return QWidget::event(event);
 }
+
+#include "moc_ImageCropCanvas.cpp"

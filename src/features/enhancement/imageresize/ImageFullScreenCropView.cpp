@@ -295,3 +295,5 @@ void ImageFullScreenCropView::commitChanges(CropGeometry &screen) const
     if (!screen.previewSize.isEmpty())
         screen.displayedSize = screen.rotationTurns % 2 ? screen.previewSize.transposed() : screen.previewSize;
 }
+
+#include "moc_ImageFullScreenCropView.cpp"

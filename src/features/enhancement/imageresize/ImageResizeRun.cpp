@@ -84,3 +84,5 @@ void ImageResizeRun::setProcessing(bool processing)
     m_isProcessing = processing;
     emit processingChanged(processing);
 }
+
+#include "moc_ImageResizeRun.cpp"

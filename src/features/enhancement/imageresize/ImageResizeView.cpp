@@ -638,3 +638,5 @@ void ImageResizeView::refresh()
     }
     m_waitHost->toolWaiting(busy);
 }
+
+#include "moc_ImageResizeView.cpp"

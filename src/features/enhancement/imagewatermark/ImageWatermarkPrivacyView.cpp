@@ -474,3 +474,5 @@ void ImageWatermarkPrivacyView::showResult()
     m_resultSlot->addWidget(m_result);
     m_result->show();
 }
+
+#include "moc_ImageWatermarkPrivacyView.cpp"

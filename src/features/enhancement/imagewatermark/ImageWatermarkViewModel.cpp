@@ -376,3 +376,5 @@ void ImageWatermarkViewModel::startExport()
             }
         });
 }
+
+#include "moc_ImageWatermarkViewModel.cpp"

@@ -565,3 +565,5 @@ void LivePhotoToolView::refresh()
     m_waitHost->toolWaiting(isBusy());
     Q_EMIT stateChanged();
 }
+
+#include "moc_LivePhotoToolView.cpp"

@@ -273,3 +273,5 @@ void LongImageState::clearResult()
 {
     m_resultPath.reset();
 }
+
+#include "moc_LongImageState.cpp"

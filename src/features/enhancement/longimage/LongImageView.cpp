@@ -367,3 +367,5 @@ void LongImageView::refresh()
     }
     PhotoToolSections::showError(this, m_state->error(), m_shownError, m_errorView, [this] { m_state->dismissError(); });
 }
+
+#include "moc_LongImageView.cpp"

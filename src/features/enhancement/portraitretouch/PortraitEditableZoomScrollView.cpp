@@ -204,3 +204,5 @@ bool PortraitEditableZoomScrollView::viewportEvent(QEvent *event)
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
+
+#include "moc_PortraitEditableZoomScrollView.cpp"

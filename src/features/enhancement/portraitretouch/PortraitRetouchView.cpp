@@ -13,3 +13,5 @@ PortraitRetouchView::PortraitRetouchView(const QImage &image, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_zoomView);
 }
+
+#include "moc_PortraitRetouchView.cpp"

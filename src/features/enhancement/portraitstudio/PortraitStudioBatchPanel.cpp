@@ -119,3 +119,5 @@ void PortraitStudioBatchPanel::refresh()
         m_resultSlot->addWidget(m_results);
     }
 }
+
+#include "moc_PortraitStudioBatchPanel.cpp"

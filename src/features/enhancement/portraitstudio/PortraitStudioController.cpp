@@ -1134,3 +1134,5 @@ void PortraitStudioController::selectPhoto(const QString &url)
         return;
     loadPhoto(url);
 }
+
+#include "moc_PortraitStudioController.cpp"

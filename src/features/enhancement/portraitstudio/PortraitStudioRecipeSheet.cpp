@@ -129,3 +129,5 @@ void PortraitStudioRecipeSheet::follow()
     else
         hide();
 }
+
+#include "moc_PortraitStudioRecipeSheet.cpp"

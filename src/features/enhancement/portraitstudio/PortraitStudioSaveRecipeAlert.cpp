@@ -69,3 +69,5 @@ void PortraitStudioSaveRecipeAlert::follow()
     m_name->setFocus();
     open();
 }
+
+#include "moc_PortraitStudioSaveRecipeAlert.cpp"

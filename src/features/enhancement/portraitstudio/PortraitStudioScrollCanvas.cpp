@@ -526,3 +526,5 @@ bool PortraitStudioScrollCanvas::viewportEvent(QEvent *event)
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
+
+#include "moc_PortraitStudioScrollCanvas.cpp"

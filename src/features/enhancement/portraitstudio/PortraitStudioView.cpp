@@ -1075,3 +1075,5 @@ void PortraitStudioView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     relayout();
 }
+
+#include "moc_PortraitStudioView.cpp"

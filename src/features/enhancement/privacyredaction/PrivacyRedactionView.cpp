@@ -601,3 +601,5 @@ void PrivacyRedactionView::clearError()
 {
     m_error.clear();
 }
+
+#include "moc_PrivacyRedactionView.cpp"

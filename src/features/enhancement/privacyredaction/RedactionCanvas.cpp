@@ -185,3 +185,5 @@ void RedactionCanvas::resizeEvent(QResizeEvent *event)
         Q_EMIT canvasSizeChanged(size);
     }
 }
+
+#include "moc_RedactionCanvas.cpp"

@@ -241,3 +241,5 @@ void SmartEraseCanvas::refresh()
     m_clear->setEnabled(!m_mask.strokes.isEmpty());
     m_ring->update();
 }
+
+#include "moc_SmartEraseCanvas.cpp"

@@ -32,3 +32,5 @@ void SmartEraseMagnifier::paintEvent(QPaintEvent *)
     painter.setPen(QPen(Qt::white, 3));
     painter.drawEllipse(bounds.adjusted(1.5, 1.5, -1.5, -1.5));
 }
+
+#include "moc_SmartEraseMagnifier.cpp"

@@ -351,3 +351,5 @@ bool SmartEraseScrollView::viewportEvent(QEvent *event)
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
+
+#include "moc_SmartEraseScrollView.cpp"

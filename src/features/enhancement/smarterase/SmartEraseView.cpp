@@ -655,3 +655,5 @@ void SmartEraseView::refresh()
     }
     m_waitHost->toolWaiting(isBusy());
 }
+
+#include "moc_SmartEraseView.cpp"

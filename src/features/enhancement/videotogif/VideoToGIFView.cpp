@@ -764,3 +764,5 @@ void VideoToGIFView::refresh()
     m_waitHost->toolWaiting(isBusy(), wait);
     Q_EMIT stateChanged();
 }
+
+#include "moc_VideoToGIFView.cpp"

@@ -79,3 +79,5 @@ void AppIconThumbnailView::paintEvent(QPaintEvent *)
     painter.setPen(Qt::white);
     painter.drawText(rect(), Qt::AlignCenter, m_fallback.left(1));
 }
+
+#include "moc_AppIconThumbnailView.cpp"

@@ -572,3 +572,5 @@ UninstallResult MacAppUninstallerService::uninstallNow(const InstalledAppItem &a
     }
     return result;
 }
+
+#include "moc_MacAppUninstallerService.cpp"

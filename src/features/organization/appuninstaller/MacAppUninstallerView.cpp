@@ -570,3 +570,5 @@ QWidget *MacAppUninstallerView::buildResultCard(const UninstallResult &result)
     column->addWidget(done);
     return card;
 }
+
+#include "moc_MacAppUninstallerView.cpp"

@@ -279,3 +279,5 @@ MacAppUninstallerViewModel::LocateAction MacAppUninstallerViewModel::locateActio
         return {LocateAction::Kind::residual, result.failedResiduals.first().url};
     return {};
 }
+
+#include "moc_MacAppUninstallerViewModel.cpp"

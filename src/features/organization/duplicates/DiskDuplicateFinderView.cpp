@@ -776,3 +776,5 @@ QWidget *DiskDuplicateFinderView::buildMessageCard(const QString &message, bool 
     card->contentLayout()->addLayout(row);
     return card;
 }
+
+#include "moc_DiskDuplicateFinderView.cpp"

@@ -29,3 +29,5 @@ void JunkRowButton::paintEvent(QPaintEvent *)
     painter.setPen(QPen(palette().highlight().color(), 1.5));
     painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
 }
+
+#include "moc_JunkRowButton.cpp"

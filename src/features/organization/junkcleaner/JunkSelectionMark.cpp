@@ -52,3 +52,5 @@ void JunkSelectionMark::paintEvent(QPaintEvent *)
         painter.drawEllipse(centre, 5, 5);
     }
 }
+
+#include "moc_JunkSelectionMark.cpp"

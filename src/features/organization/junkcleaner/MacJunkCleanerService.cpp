@@ -368,3 +368,5 @@ bool MacJunkCleanerService::isProtectedByRunningApp(const QString &name, const R
     }
     return false;
 }
+
+#include "moc_MacJunkCleanerService.cpp"

@@ -890,3 +890,5 @@ QWidget *MacJunkCleanerView::buildMessageCard(const QString &message, bool succe
     row->addWidget(close);
     return card;
 }
+
+#include "moc_MacJunkCleanerView.cpp"

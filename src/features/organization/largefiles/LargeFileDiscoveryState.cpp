@@ -237,3 +237,5 @@ QString LargeFileDiscoveryState::selectionCountText() const
         { qint64(m_selectedIDs.size()),
             ByteCountFormatter::string(selectedBytes(), AppLocalization::selectedLocale()) });
 }
+
+#include "moc_LargeFileDiscoveryState.cpp"

@@ -540,3 +540,5 @@ void LargeFileDiscoveryView::placeBanner()
     const int width = std::max(0, this->width() - 40);
     m_banner->setGeometry(20, 8, width, m_banner->sizeHint().height());
 }
+
+#include "moc_LargeFileDiscoveryView.cpp"

@@ -210,3 +210,5 @@ QSize LargeFileListView::minimumSizeHint() const
 {
     return sizeHint();
 }
+
+#include "moc_LargeFileList.cpp"

@@ -246,3 +246,5 @@ void AlbumSceneCleanupView::refreshState()
 
     m_notices->refresh(c);
 }
+
+#include "moc_AlbumSceneCleanupView.cpp"

@@ -412,3 +412,5 @@ QWidget *PhotoLibraryOverviewView::buildAccessRequest()
     layout->addWidget(footnote);
     return box;
 }
+
+#include "moc_PhotoLibraryOverviewView.cpp"

@@ -249,3 +249,5 @@ void PhotoLibraryAssetPreview::toggleMark()
     refresh();
     emit selectionEdited();
 }
+
+#include "moc_PhotoLibraryAssetPreview.cpp"

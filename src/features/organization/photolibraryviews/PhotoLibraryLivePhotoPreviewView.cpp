@@ -232,3 +232,5 @@ void PhotoLibraryLivePhotoPreviewView::place()
     m_badge->adjustSize();
     m_badge->move(16, 16);
 }
+
+#include "moc_PhotoLibraryLivePhotoPreviewView.cpp"

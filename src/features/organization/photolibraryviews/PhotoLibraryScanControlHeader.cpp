@@ -221,3 +221,5 @@ void PhotoLibraryScanControlHeader::rebuild()
         break;
     }
 }
+
+#include "moc_PhotoLibraryScanControlHeader.cpp"

@@ -231,3 +231,5 @@ PhotoLibrarySafeDeleteBanner::PhotoLibrarySafeDeleteBanner(Values values, QWidge
             DesktopReveal::reveal(m_values.libraryFolder + QLatin1Char('/'));
     });
 }
+
+#include "moc_PhotoLibrarySelectionControls.cpp"

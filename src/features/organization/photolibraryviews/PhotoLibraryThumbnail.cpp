@@ -140,3 +140,5 @@ void PhotoLibraryThumbnail::paintEvent(QPaintEvent *)
         painter.drawPixmap(circle.adjusted(3, 3, -3, -3), badge);
     }
 }
+
+#include "moc_PhotoLibraryThumbnail.cpp"

@@ -567,3 +567,5 @@ void PhotoLibraryVideoPreviewView::refreshTime()
     m_elapsed->setText(VideoPlaybackProgressHelper::formatTime(shown));
     m_track->setProgress(VideoPlaybackProgressHelper::trackFraction(shown, m_duration), m_isScrubbing);
 }
+
+#include "moc_PhotoLibraryVideoPreviewView.cpp"

@@ -69,3 +69,5 @@ void ZoomablePhotoLibraryAsset::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     place();
 }
+
+#include "moc_ZoomablePhotoLibraryAsset.cpp"

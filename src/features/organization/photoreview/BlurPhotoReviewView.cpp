@@ -303,3 +303,5 @@ void BlurPhotoReviewView::openPreview(const QString &assetID)
     m_preview = PhotoReviewScreenParts::openPreview(
         this, m_index.get(), { assetID, { assetID } }, *m_controller, m_previewingItem);
 }
+
+#include "moc_BlurPhotoReviewView.cpp"

@@ -200,3 +200,5 @@ void BurstGroupList::changeEvent(QEvent *event)
     if (event->type() == QEvent::EnabledChange)
         update();
 }
+
+#include "moc_BurstGroupList.cpp"

@@ -351,3 +351,5 @@ void BurstPhotoReviewView::refreshState()
 
     m_notices->refresh(c);
 }
+
+#include "moc_BurstPhotoReviewView.cpp"

@@ -246,3 +246,5 @@ void HighResolutionPhotoModel::dismissError()
     m_error.reset();
     emit stateChanged();
 }
+
+#include "moc_HighResolutionPhotoModel.cpp"

@@ -144,3 +144,5 @@ void HighResolutionPhotoRow::paintEvent(QPaintEvent *)
         painter.drawText(QRect(x, second, std::max(0, right - x), lineTwo), Qt::AlignLeft | Qt::AlignVCenter, date);
     }
 }
+
+#include "moc_HighResolutionPhotoRow.cpp"

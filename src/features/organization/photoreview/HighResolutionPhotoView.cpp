@@ -387,3 +387,5 @@ void HighResolutionPhotoView::refreshState()
                 self->m_model->dismissError();
         });
 }
+
+#include "moc_HighResolutionPhotoView.cpp"

@@ -156,3 +156,5 @@ void PhotoReviewControllerBase::finishDelete(int requested, qint64 bytes, int de
     }
     emit stateChanged();
 }
+
+#include "moc_PhotoReviewControllerBase.cpp"

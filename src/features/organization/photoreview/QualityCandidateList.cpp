@@ -156,3 +156,5 @@ void QualityCandidateListView::fitRows(int rows)
 {
     setFixedHeight(std::max(rows, 0) * QualityCandidateDelegate::rowPitch);
 }
+
+#include "moc_QualityCandidateList.cpp"

@@ -238,3 +238,5 @@ void QualitySelectableRow::paintEvent(QPaintEvent *)
     paintSelectArea(painter, selectRect(rect()), m_values.candidate, m_values.isSelected, m_values.isRecommended,
         devicePixelRatioF());
 }
+
+#include "moc_QualitySelectableRow.cpp"

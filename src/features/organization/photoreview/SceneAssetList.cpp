@@ -151,3 +151,5 @@ void SceneAssetList::mouseReleaseEvent(QMouseEvent *event)
             m_toggle(row);
     }
 }
+
+#include "moc_SceneAssetList.cpp"

@@ -312,3 +312,5 @@ void ScreenshotMonthGrid::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
 }
+
+#include "moc_ScreenshotMonthGrid.cpp"

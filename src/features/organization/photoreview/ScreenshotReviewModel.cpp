@@ -169,3 +169,5 @@ void ScreenshotReviewModel::dismissBanner()
     m_showSafeDeleteBanner = false;
     emit stateChanged();
 }
+
+#include "moc_ScreenshotReviewModel.cpp"

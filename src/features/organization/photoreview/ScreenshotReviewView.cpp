@@ -458,3 +458,5 @@ void ScreenshotReviewView::refreshState()
                 self->m_model->dismissError();
         });
 }
+
+#include "moc_ScreenshotReviewView.cpp"

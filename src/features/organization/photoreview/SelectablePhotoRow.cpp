@@ -215,3 +215,5 @@ void SelectablePhotoRow::paintEvent(QPaintEvent *)
             Qt::AlignLeft | Qt::AlignVCenter, size);
     }
 }
+
+#include "moc_SelectablePhotoRow.cpp"

@@ -304,3 +304,5 @@ QPushButton *SimilarGroupList::button(int group, const QString &name) const
 {
     return m_cards[std::size_t(group)]->findChild<QPushButton *>(name);
 }
+
+#include "moc_SimilarGroupList.cpp"

@@ -474,3 +474,5 @@ void SimilarPhotoReviewView::refreshState()
 
     m_notices->refresh(c);
 }
+
+#include "moc_SimilarPhotoReviewView.cpp"

@@ -473,3 +473,5 @@ QWidget *MacStartupItemsView::itemCardRow(const StartupItem &item, QWidget *pare
     row->addWidget(toggle, 0, Qt::AlignVCenter);
     return card;
 }
+
+#include "moc_MacStartupItemsView.cpp"

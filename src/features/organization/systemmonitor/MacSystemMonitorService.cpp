@@ -139,3 +139,5 @@ void MacSystemMonitorService::flushDNSCache(QObject *receiver, std::function<voi
 {
     run<bool>(receiver, [] { return MonitorCommands::flushDNSCache(); }, std::move(done));
 }
+
+#include "moc_MacSystemMonitorService.cpp"

@@ -503,3 +503,5 @@ QWidget *MacSystemMonitorView::buildDashboard(QWidget *parent)
                                                  dashboard));
     return dashboard;
 }
+
+#include "moc_MacSystemMonitorView.cpp"

@@ -159,3 +159,5 @@ void MonitorJunkCleanSheet::updateBox()
     m_box->setIcon(SystemSymbols::tinted(m_remember ? QStringLiteral("checkmark.square.fill") : QStringLiteral("square"), 15,
                                          color, devicePixelRatioF()));
 }
+
+#include "moc_MonitorJunkCleanSheet.cpp"

@@ -266,3 +266,5 @@ QWidget *MonitorPortPanel::makeRow(const ListeningPortInfo &port)
     }
     return row;
 }
+
+#include "moc_MonitorPortPanel.cpp"

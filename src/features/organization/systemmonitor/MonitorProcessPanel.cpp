@@ -431,3 +431,5 @@ void MonitorProcessRow::rebuildDetails(const MonitorProcessState &state)
     layout->addLayout(actions);
     m_card->addWidget(m_details);
 }
+
+#include "moc_MonitorProcessPanel.cpp"

@@ -40,3 +40,5 @@ void NetworkWaveView::paintEvent(QPaintEvent *)
     painter.setPen(QPen(cyan(), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(MonitorBars::waveStroke(m_upload, w, h));
 }
+
+#include "moc_NetworkWaveView.cpp"

@@ -618,3 +618,5 @@ void MacSystemTweaksService::openControlCenterSettings()
     if (!settings.isEmpty())
         m_environment.detach(settings, candidates[index].second);
 }
+
+#include "moc_MacSystemTweaksService.cpp"

@@ -256,3 +256,5 @@ void MacSystemTweaksView::rebuildSection()
     }
     m_sectionLayout->addWidget(section);
 }
+
+#include "moc_MacSystemTweaksView.cpp"
