@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/settings/Settings.h"
 #include "platform/threading/WorkerThreads.h"
@@ -17,17 +18,19 @@ namespace TestEnvironment {
 
 namespace {
 
-std::unique_ptr<QTemporaryDir> &root()
+// One folder per test; all of them stay until the program ends, since a suite's fixture may
+// have made what its later tests read in an earlier one.
+std::vector<std::unique_ptr<QTemporaryDir>> &roots()
 {
-    static std::unique_ptr<QTemporaryDir> dir;
-    return dir;
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    return dirs;
 }
 
 } // namespace
 
 QString rootPath()
 {
-    return root() ? root()->path() : QString();
+    return roots().empty() ? QString() : roots().back()->path();
 }
 
 void loadBuildVariables()
@@ -58,16 +61,17 @@ void limitThreads()
 
 void setUp()
 {
-    root() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/orvanta-test-XXXXXX"));
-    // Point the XDG folders into the run's own folder, then switch on Qt's test
+    static const QString systemTemp = QDir::tempPath();
+    roots().push_back(std::make_unique<QTemporaryDir>(systemTemp + QStringLiteral("/orvanta-test-XXXXXX")));
+    // Point the XDG folders into the test's own folder, then switch on Qt's test
     // mode, so nothing touches the user's real data, cache or settings.
-    const QString base = root()->path();
+    const QString base = rootPath();
     qputenv("XDG_DATA_HOME", QFile::encodeName(base + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(base + QStringLiteral("/config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(base + QStringLiteral("/cache")));
     qputenv("HOME", QFile::encodeName(base + QStringLiteral("/home")));
     QDir().mkpath(base + QStringLiteral("/home"));
-    // Scratch folders of this program only, so parallel test programs never see each other's.
+    // Scratch folders of this test only, so parallel test programs never see each other's.
     QDir().mkpath(base + QStringLiteral("/tmp"));
     qputenv("TMPDIR", QFile::encodeName(base + QStringLiteral("/tmp")));
     QStandardPaths::setTestModeEnabled(true);

@@ -9,7 +9,7 @@ namespace TestEnvironment {
 // enough that no loaded machine reaches it. A wait that is met returns at once.
 constexpr int eventWaitMs = 60'000;
 
-// A folder of this test run, removed when the program ends.
+// The running test's own folder, removed when the program ends.
 QString rootPath();
 
 // Sets the variables listed beside the program in <program>.env (paths of this build, one
@@ -22,7 +22,9 @@ void loadBuildVariables();
 // its own pool.
 void limitThreads();
 
-// Called once by the test main: test paths for QStandardPaths and a fresh settings file.
+// Called by the test main before the tests and again as each test starts: a fresh folder with
+// test paths for QStandardPaths, a fresh settings file and scratch folder, so a test never reads
+// what an earlier test of its process left there.
 void setUp();
 
 } // namespace TestEnvironment

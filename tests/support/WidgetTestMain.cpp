@@ -4,6 +4,16 @@
 
 #include "support/TestEnvironment.h"
 
+namespace {
+
+// A suite's tests share a process, so each test starts in folders and settings of its own.
+class FreshEnvironmentPerTest final : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo &) override { TestEnvironment::setUp(); }
+};
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -13,5 +23,6 @@ int main(int argc, char **argv)
     TestEnvironment::limitThreads();
     TestEnvironment::setUp();
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshEnvironmentPerTest);
     return RUN_ALL_TESTS();
 }
