@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Drives the LAN transfer page in headless Chromium (fresh profile, 390x844) against the test host.
 
-usage: browser_page_check.py LOCAL_TRANSFER_TESTHOST [SCREENSHOT.png]
+usage: browser_page_check.py LOCAL_TRANSFER_TESTHOST files|session [SCREENSHOT.png]
+  files    the listing, an upload and a drop
+  session  a download, reloads, a refused upload after the code changed, and the expired-link page
+Each part starts its own browser, so the two run side by side.
 Needs Debian's chromium, chromium-driver and python3-selenium; nothing is downloaded.
 """
 import hashlib
@@ -79,9 +82,124 @@ def wait_for(condition, timeout=20):
     return False
 
 
+def start_browser(work, downloads):
+    options = webdriver.ChromeOptions()
+    options.binary_location = CHROMIUM
+    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=390,844",
+                     "--user-data-dir=" + os.path.join(work, "profile"), "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--disable-default-apps", "--disable-domain-reliability", "--lang=en-US"]:
+        options.add_argument(argument)
+    options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                              "download.prompt_for_download": False})
+    options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
+    # The first start of a fresh machine may time out while Chromium builds its caches.
+    for attempt in range(3):
+        try:
+            driver = webdriver.Chrome(service=Service(DRIVER), options=options)
+            break
+        except Exception:
+            if attempt == 2:
+                raise
+            shutil.rmtree(os.path.join(work, "profile"), ignore_errors=True)
+    driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
+    driver.set_window_size(390, 844)
+    return driver
+
+
+def check_files(driver, host, files, screenshot):
+    # Names are shown as text, escaped in the source.
+    driver.get(host.local_url)
+    names = listed_names(driver)
+    if "a&<b>.txt" not in names or "中文.txt" not in names:
+        fail("listed names: %r" % names)
+    if "a&amp;&lt;b&gt;.txt" not in driver.page_source:
+        fail("name not escaped in the page")
+    if screenshot:
+        driver.save_screenshot(screenshot)
+
+    # Upload through the file input: the toast shows, the page reloads and lists the file.
+    driver.find_element(By.ID, "fileInput").send_keys(files["photo.jpg"])
+    WebDriverWait(driver, 20).until(lambda d: d.find_element(By.ID, "toast").is_displayed())
+    WebDriverWait(driver, 20).until(lambda d: "photo.jpg" in listed_names(d))
+    if sha(os.path.join(host.box, "photo.jpg")) != sha(files["photo.jpg"]):
+        fail("uploaded bytes differ")
+
+    # A drop of three files uploads the first only.
+    driver.execute_script("""
+        const transfer = new DataTransfer();
+        for (const name of ['drop-1.txt', 'drop-2.txt', 'drop-3.txt'])
+            transfer.items.add(new File(['dropped ' + name], name));
+        document.getElementById('dropZone').dispatchEvent(
+            new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));""")
+    WebDriverWait(driver, 20).until(lambda d: "drop-1.txt" in listed_names(d))
+    present = sorted(n for n in os.listdir(host.box) if n.startswith("drop-"))
+    if present != ["drop-1.txt"]:
+        fail("dropped files in the box: %r" % present)
+
+
+def check_session(driver, host, files, downloads, work, testhost, screenshot):
+    driver.get(host.local_url)
+
+    # A download keeps its Chinese name and bytes.
+    for link in driver.find_elements(By.CSS_SELECTOR, ".file-item"):
+        if link.find_element(By.CSS_SELECTOR, ".file-name").text == "中文.txt":
+            link.find_element(By.CSS_SELECTOR, ".btn-download").click()
+            break
+    target = os.path.join(downloads, "中文.txt")
+    if not wait_for(lambda: os.path.exists(target) and not any(
+            n.endswith(".crdownload") for n in os.listdir(downloads))):
+        fail("download missing: %r" % os.listdir(downloads))
+    if sha(target) != sha(files["中文.txt"]):
+        fail("downloaded bytes differ")
+
+    # 25 reloads in a minute stay 200.
+    for _ in range(25):
+        driver.refresh()
+        if not driver.find_elements(By.ID, "dropZone"):
+            fail("a reload was refused: " + driver.title)
+
+    # With the code changed (a new server on the same port), an upload is refused by the
+    # server, and the page says so rather than reporting a network failure.
+    port = host.port
+    old_code = host.code
+    host.stop()
+    host = Host(testhost, work, port, [])
+    driver.execute_script("window.__alerts = []; window.alert = function (m) { window.__alerts.push(m); };")
+    driver.find_element(By.ID, "fileInput").send_keys(files["notes.pdf"])
+    if not wait_for(lambda: driver.execute_script("return window.__alerts.length") > 0):
+        fail("no alert after a refused upload")
+    alerts = driver.execute_script("return window.__alerts")
+    if alerts != ["Upload failed. Please try again."]:
+        fail("alerts: %r" % alerts)
+
+    # The old address now gets the expired-link page.
+    driver.get("http://127.0.0.1:%d/?session=%s" % (port, old_code))
+    if "This link has expired" not in driver.page_source:
+        fail("old address not refused")
+    if screenshot:
+        driver.save_screenshot(screenshot.replace(".png", "-expired.png"))
+    return host
+
+
+def check_requests_stayed_local(driver):
+    for entry in driver.get_log("performance"):
+        message = json.loads(entry["message"])["message"]
+        if message.get("method") != "Network.requestWillBeSent":
+            continue
+        url = message["params"]["request"]["url"]
+        parts = urlsplit(url)
+        if parts.scheme in ("data", "blob", "about", "chrome", "devtools"):
+            continue
+        if parts.hostname not in ("127.0.0.1", "localhost"):
+            fail("request left the host: " + url)
+
+
 def main():
-    testhost = sys.argv[1]
-    screenshot = sys.argv[2] if len(sys.argv) > 2 else None
+    if len(sys.argv) < 3 or sys.argv[2] not in ("files", "session"):
+        fail("usage: browser_page_check.py LOCAL_TRANSFER_TESTHOST files|session [SCREENSHOT.png]")
+    testhost, part = sys.argv[1], sys.argv[2]
+    screenshot = sys.argv[3] if len(sys.argv) > 3 else None
     work = tempfile.mkdtemp(prefix="lan-page-")
     host = None
     driver = None
@@ -97,109 +215,14 @@ def main():
                 f.write(data)
             files[name] = path
         host = Host(testhost, work, 0, [files["a&<b>.txt"], files["中文.txt"], files["notes.pdf"]])
-
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--window-size=390,844",
-                         "--user-data-dir=" + os.path.join(work, "profile"), "--no-first-run",
-                         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                         "--disable-default-apps", "--disable-domain-reliability", "--lang=en-US"]:
-            options.add_argument(argument)
-        options.add_experimental_option("prefs", {"download.default_directory": downloads,
-                                                  "download.prompt_for_download": False})
-        options.set_capability("goog:loggingPrefs", {"performance": "ALL"})
-        # The first start of a fresh machine may time out while Chromium builds its caches.
-        for attempt in range(3):
-            try:
-                driver = webdriver.Chrome(service=Service(DRIVER), options=options)
-                break
-            except Exception:
-                if attempt == 2:
-                    raise
-                shutil.rmtree(os.path.join(work, "profile"), ignore_errors=True)
-        driver.execute_cdp_cmd("Page.setDownloadBehavior", {"behavior": "allow", "downloadPath": downloads})
-        driver.set_window_size(390, 844)
-        driver.get(host.local_url)
-
-        # Names are shown as text, escaped in the source.
-        names = listed_names(driver)
-        if "a&<b>.txt" not in names or "中文.txt" not in names:
-            fail("listed names: %r" % names)
-        if "a&amp;&lt;b&gt;.txt" not in driver.page_source:
-            fail("name not escaped in the page")
-        if screenshot:
-            driver.save_screenshot(screenshot)
-
-        # Upload through the file input: the toast shows, the page reloads and lists the file.
-        driver.find_element(By.ID, "fileInput").send_keys(files["photo.jpg"])
-        WebDriverWait(driver, 20).until(lambda d: d.find_element(By.ID, "toast").is_displayed())
-        WebDriverWait(driver, 20).until(lambda d: "photo.jpg" in listed_names(d))
-        if sha(os.path.join(host.box, "photo.jpg")) != sha(files["photo.jpg"]):
-            fail("uploaded bytes differ")
-
-        # A drop of three files uploads the first only.
-        driver.execute_script("""
-            const transfer = new DataTransfer();
-            for (const name of ['drop-1.txt', 'drop-2.txt', 'drop-3.txt'])
-                transfer.items.add(new File(['dropped ' + name], name));
-            document.getElementById('dropZone').dispatchEvent(
-                new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));""")
-        WebDriverWait(driver, 20).until(lambda d: "drop-1.txt" in listed_names(d))
-        present = sorted(n for n in os.listdir(host.box) if n.startswith("drop-"))
-        if present != ["drop-1.txt"]:
-            fail("dropped files in the box: %r" % present)
-
-        # A download keeps its Chinese name and bytes.
-        for link in driver.find_elements(By.CSS_SELECTOR, ".file-item"):
-            if link.find_element(By.CSS_SELECTOR, ".file-name").text == "中文.txt":
-                link.find_element(By.CSS_SELECTOR, ".btn-download").click()
-                break
-        target = os.path.join(downloads, "中文.txt")
-        if not wait_for(lambda: os.path.exists(target) and not any(
-                n.endswith(".crdownload") for n in os.listdir(downloads))):
-            fail("download missing: %r" % os.listdir(downloads))
-        if sha(target) != sha(files["中文.txt"]):
-            fail("downloaded bytes differ")
-
-        # 25 reloads in a minute stay 200.
-        for _ in range(25):
-            driver.refresh()
-            if not driver.find_elements(By.ID, "dropZone"):
-                fail("a reload was refused: " + driver.title)
-
-        # With the code changed (a new server on the same port), an upload is refused by the
-        # server, and the page says so rather than reporting a network failure.
-        port = host.port
-        old_code = host.code
-        host.stop()
-        host = Host(testhost, work, port, [])
-        driver.execute_script("window.__alerts = []; window.alert = function (m) { window.__alerts.push(m); };")
-        driver.find_element(By.ID, "fileInput").send_keys(files["notes.pdf"])
-        if not wait_for(lambda: driver.execute_script("return window.__alerts.length") > 0):
-            fail("no alert after a refused upload")
-        alerts = driver.execute_script("return window.__alerts")
-        if alerts != ["Upload failed. Please try again."]:
-            fail("alerts: %r" % alerts)
-
-        # The old address now gets the expired-link page.
-        driver.get("http://127.0.0.1:%d/?session=%s" % (port, old_code))
-        if "This link has expired" not in driver.page_source:
-            fail("old address not refused")
-        if screenshot:
-            driver.save_screenshot(screenshot.replace(".png", "-expired.png"))
-
+        driver = start_browser(work, downloads)
+        if part == "files":
+            check_files(driver, host, files, screenshot)
+        else:
+            host = check_session(driver, host, files, downloads, work, testhost, screenshot)
         # No request left this host.
-        for entry in driver.get_log("performance"):
-            message = json.loads(entry["message"])["message"]
-            if message.get("method") != "Network.requestWillBeSent":
-                continue
-            url = message["params"]["request"]["url"]
-            parts = urlsplit(url)
-            if parts.scheme in ("data", "blob", "about", "chrome", "devtools"):
-                continue
-            if parts.hostname not in ("127.0.0.1", "localhost"):
-                fail("request left the host: " + url)
-        print("browser checks passed")
+        check_requests_stayed_local(driver)
+        print("browser checks passed: " + part)
     finally:
         if driver:
             driver.quit()
