@@ -353,7 +353,9 @@ TEST_F(LocalTransferServerTest, ClosesIdleConnectionsButNotMovingDownloads)
     EXPECT_EQ(m_service->access().expireIdleConnections().size(), 1);
     ASSERT_TRUE(idle.state() == QAbstractSocket::UnconnectedState || idle.waitForDisconnected(10'000));
     EXPECT_EQ(download.state(), QAbstractSocket::ConnectedState);
-    readSome(64 * 1024 * 1024);
+    // The rest of the body arrives: with its headers, more than the file's bytes. The connection
+    // stays open after it, so the read asks for no more than that.
+    readSome(48 * 1024 * 1024 + 1 - received);
     EXPECT_GT(received, 48 * 1024 * 1024);
 }
 
