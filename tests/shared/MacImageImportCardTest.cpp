@@ -3,9 +3,11 @@
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -197,8 +199,20 @@ TEST_F(ImportCard, HidingMidRunCancelsAndLeavesNothing)
 {
     auto c = card(200);
     c->show();
+    // The pool's threads are held until the card is hidden, so the staging is still queued
+    // then however the threads are scheduled, and meets the cancellation when it starts.
+    QThreadPool &pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    QSemaphore holding, released;
+    for (int i = 0; i < threads; ++i)
+        pool.start([&holding, &released] {
+            holding.release();
+            released.acquire();
+        });
+    holding.acquire(threads);
     c->importPaths(images(40));
     c->hide();
+    released.release(threads);
     waitIdle(*c);
     EXPECT_TRUE(imported.isEmpty());
     EXPECT_EQ(c->feedback(), AppLocalization::string(QStringLiteral("mac.import.cancelled")));
