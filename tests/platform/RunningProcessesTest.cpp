@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/system/RunningProcesses.h"
+#include "support/ProcessReady.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST(RunningProcesses, NamesEachProcessByItsProgramAndDesktopApplication)
         process.setProcessEnvironment(environment);
         process.start(program, {QStringLiteral("30")});
         ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(waitUntilExecutedWithEnvironment(process.processId(), program));
         const auto found = find(QByteArray::number(process.processId()));
         process.kill();
         process.waitForFinished();

@@ -9,7 +9,6 @@
 #include <QProcess>
 #include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -21,6 +20,7 @@
 #include "features/organization/appuninstaller/MacAppUninstallerService.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
+#include "support/ProcessReady.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTexts.h"
 #include "support/TestFiles.h"
@@ -135,13 +135,8 @@ struct Sleeper
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
         EXPECT_TRUE(process.waitForStarted(TestEnvironment::eventWaitMs));
-        // Ready once the shell has become sleep: while it execs, its environment reads empty.
-        const QString folder = QStringLiteral("/proc/%1").arg(process.processId());
-        EXPECT_TRUE(QTest::qWaitFor([&folder] {
-            QFile variableFile(folder + QStringLiteral("/environ"));
-            return QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget().endsWith(QLatin1String("/sleep"))
-                && variableFile.open(QIODevice::ReadOnly) && !variableFile.read(1).isEmpty();
-        }, TestEnvironment::eventWaitMs));
+        // Ready once the shell has become sleep.
+        EXPECT_TRUE(waitUntilExecutedWithEnvironment(process.processId(), QStringLiteral("/sleep")));
     }
     ~Sleeper()
     {
