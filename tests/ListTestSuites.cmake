@@ -1,28 +1,50 @@
-# cmake -D PROGRAM=... -D OUTPUT=... -D WORKING_DIRECTORY=... -D REPORTS=... -P ListTestSuites.cmake
-# Writes OUTPUT: one CTest test per GoogleTest suite of PROGRAM.
+# cmake -D PROGRAM=... -D OUTPUT=... [-D SPLIT=<suite>,...] -D WORKING_DIRECTORY=... -D REPORTS=...
+#   -P ListTestSuites.cmake
+# Writes OUTPUT: one CTest test per GoogleTest suite of PROGRAM, or per test of a SPLIT suite.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${PROGRAM}" --gtest_list_tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result TIMEOUT 60)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${errors}")
 endif()
-# Suites are the lines that do not start with a space and end their name with a dot; typed
-# suites add "  # TypeParam = ..." after it.
+string(REPLACE "," ";" split "${SPLIT}")
+
+set(content "")
+# A CTest test named <name> that runs the program's tests matching <filter>.
+function(add_entry name filter)
+  string(REPLACE "/" "_" report "${name}")
+  string(APPEND content
+    "add_test([==[${name}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${filter}]==]"
+    " [==[--gtest_output=xml:${REPORTS}/${report}.xml]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
+    " ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
+  set(content "${content}" PARENT_SCOPE)
+endfunction()
+
+# Suites are the lines that do not start with a space and end their name with a dot (typed
+# suites add "  # TypeParam = ..."); their tests follow, indented, with "  # GetParam() = ..."
+# after a parameterised one.
 string(REGEX REPLACE "[][;]" "_" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
-set(content "")
+set(suite "")
+set(listed "")
 foreach(line IN LISTS lines)
-  if(NOT line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
-    continue()
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    list(APPEND listed "${suite}")
+    if(NOT suite IN_LIST split)
+      add_entry("${suite}" "${suite}.*")
+    endif()
+  elseif(line MATCHES "^  ([^ ]+)" AND suite IN_LIST split)
+    add_entry("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}")
   endif()
-  set(suite "${CMAKE_MATCH_1}")
-  string(REPLACE "/" "_" report "${suite}")
-  string(APPEND content
-    "add_test([==[${suite}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${suite}.*]==]"
-    " [==[--gtest_output=xml:${REPORTS}/${report}.xml]==])\n"
-    "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
-    " ENVIRONMENT QT_QPA_PLATFORM=offscreen)\n")
 endforeach()
 if(content STREQUAL "")
   message(FATAL_ERROR "${PROGRAM} lists no test suite")
 endif()
+foreach(name IN LISTS split)
+  if(NOT name IN_LIST listed)
+    message(FATAL_ERROR "${PROGRAM} has no test suite ${name} to split")
+  endif()
+endforeach()
 file(WRITE "${OUTPUT}" "${content}")
