@@ -137,10 +137,10 @@ int level(const QStringList &arguments)
     const ImageConversionService service { FileExportService(arguments[1]) };
     QTextStream out(stdout);
     // As the compression tool's batch: one picture's memory for every input.
-    QImage pixels;
+    ImageConversionService::DecodeMemory memory;
     for (const QString &input : arguments.mid(2)) {
         out << service.write(input, ImageConversionService::ImageType::jpeg, CompressionLevels::jpegQuality(*chosen),
-                   QStringLiteral("compressed"), &pixels)
+                   QStringLiteral("compressed"), &memory)
             << Qt::endl;
     }
     return 0;

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "support/ImageDifference.h"
+
 namespace PdfTestSupport {
 
 int RawPdf::reserve()
@@ -276,19 +278,7 @@ QImage PdfTestSupport::smoothPicture(const QSize &size)
 
 double PdfTestSupport::meanDifference(const QImage &a, const QImage &b)
 {
-    if (a.size() != b.size() || a.isNull())
-        return 255;
-    const QImage first = a.convertToFormat(QImage::Format_RGB32);
-    const QImage second = b.convertToFormat(QImage::Format_RGB32);
-    double difference = 0;
-    for (int y = 0; y < first.height(); ++y) {
-        const auto *p = reinterpret_cast<const QRgb *>(first.constScanLine(y));
-        const auto *q = reinterpret_cast<const QRgb *>(second.constScanLine(y));
-        for (int x = 0; x < first.width(); ++x)
-            difference += std::abs(qRed(p[x]) - qRed(q[x])) + std::abs(qGreen(p[x]) - qGreen(q[x]))
-                + std::abs(qBlue(p[x]) - qBlue(q[x]));
-    }
-    return difference / (3.0 * first.width() * first.height());
+    return meanImageDifference(a, b);
 }
 
 PdfTestSupport::RawPage PdfTestSupport::imagePage(const QSizeF &size, const QByteArray &jpeg)

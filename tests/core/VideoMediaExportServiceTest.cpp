@@ -13,27 +13,11 @@
 #include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/VideoMediaExportService.h"
+#include "support/ImageDifference.h"
 #include "support/TestClips.h"
 #include "support/TestEnvironment.h"
 
 namespace {
-
-// The mean difference of the channels of two pictures of one size, 0…255.
-double difference(const QImage &one, const QImage &other)
-{
-    if (one.size() != other.size() || one.isNull())
-        return 255;
-    const QImage a = one.convertToFormat(QImage::Format_RGB888);
-    const QImage b = other.convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar *lineA = a.constScanLine(y);
-        const uchar *lineB = b.constScanLine(y);
-        for (int x = 0; x < a.width() * 3; ++x)
-            sum += std::abs(int(lineA[x]) - int(lineB[x]));
-    }
-    return sum / (double(a.width()) * a.height() * 3);
-}
 
 class VideoMediaExport : public ::testing::Test
 {
@@ -114,8 +98,8 @@ TEST_F(VideoMediaExport, StillAtTheEndAndBeyond)
     const QImage atEnd(still);
     const QImage last(m_service.exportFrame(m_clip, {1.95}));
     const QImage first(m_service.exportFrame(m_clip, {0}));
-    EXPECT_LT(difference(atEnd, last), 2.0);
-    EXPECT_GT(difference(atEnd, first), 4.0);
+    EXPECT_LT(meanImageDifference(atEnd, last), 2.0);
+    EXPECT_GT(meanImageDifference(atEnd, first), 4.0);
     QDir outputsDir(m_outputs.path());
     for (const QString &name : outputs()) {
         if (name != QFileInfo(still).fileName())

@@ -30,7 +30,7 @@ ImageCompressionResult ImageCompressionService::run(const ImageCompressionParame
 
     try {
         // One picture's memory serves every input of its size in turn.
-        QImage pixels;
+        ImageConversionService::DecodeMemory memory;
         const auto total = int(parameters.inputPaths.size());
         for (int index = 0; index < total; ++index) {
             if (cancellation.isCancelled()) {
@@ -42,7 +42,7 @@ ImageCompressionResult ImageCompressionService::run(const ImageCompressionParame
                 const QString output = parameters.mode == CompressionMode::targetSize
                     ? service->compress(input, parameters.targetByteCount)
                     : service->write(input, ImageConversionService::ImageType::jpeg,
-                          CompressionLevels::jpegQuality(parameters.level), QStringLiteral("compressed"), &pixels);
+                          CompressionLevels::jpegQuality(parameters.level), QStringLiteral("compressed"), &memory);
                 result.outputPaths.append(output);
                 result.inputPaths.append(input);
             } catch (...) {

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 
@@ -36,19 +37,24 @@ ProcessingError unableToWrite()
     return ProcessingError(ProcessingError::Kind::unableToWrite);
 }
 
+// Optimized Huffman tables and the scan mode of the quality (baseline for small pictures).
+ImageEncoder::JpegOptions jpegOptions(std::optional<int> qualityPercent, QSize size,
+    QImageIOHandler::Transformations orientation)
+{
+    const int percent = qualityPercent.value_or(75); // Qt's default
+    const bool progressive
+        = ImageConversionService::scanFor(percent / 100.0) == ImageConversionService::JpegScan::progressive
+        && qint64(size.width()) * size.height() >= ImageConversionService::progressiveFromPixels;
+    return { percent, true, progressive, orientation };
+}
+
 // `image` encoded for `format`; empty when that fails. JPEG is encoded straight from the
-// decoded pixels, with optimized Huffman tables and the scan mode of its quality (baseline
-// for small pictures); other formats go through Qt's writer.
+// decoded pixels; other formats go through Qt's writer.
 QByteArray encode(const QImage &image, const char *format, std::optional<int> qualityPercent,
     QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone)
 {
-    if (qstrcmp(format, "jpeg") == 0) {
-        const int percent = qualityPercent.value_or(75); // Qt's default
-        const bool progressive
-            = ImageConversionService::scanFor(percent / 100.0) == ImageConversionService::JpegScan::progressive
-            && qint64(image.width()) * image.height() >= ImageConversionService::progressiveFromPixels;
-        return ImageEncoder::jpeg(image, { percent, true, progressive, orientation });
-    }
+    if (qstrcmp(format, "jpeg") == 0)
+        return ImageEncoder::jpeg(image, jpegOptions(qualityPercent, image.size(), orientation));
     QByteArray bytes;
     // Room for any likely output at once: pages are only touched as they are written.
     bytes.reserve(qsizetype(image.width()) * image.height() * 3 / 2 + 65536);
@@ -278,12 +284,32 @@ std::optional<qint64> ImageConversionService::targetByteCount(const QString &tex
 }
 
 QString ImageConversionService::write(const QString &path, ImageType type, std::optional<double> quality,
-    const QString &stem, QImage *pixels) const
+    const QString &stem, DecodeMemory *memory) const
 {
     ImageFormats::ensureRegistered();
+    std::optional<int> percent;
+    if (quality)
+        percent = jpegQualityPercent(*quality);
+    if (type == ImageType::jpeg) {
+        // The orientation and size as the pixel path would read them, and only a picture it would
+        // decode: one over the reader's allocation limit stays refused.
+        QImageReader reader(path);
+        const QSize size = reader.format() == "jpeg" ? reader.size() : QSize();
+        const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+        if (!size.isEmpty() && (limit <= 0 || qint64(size.width()) * size.height() * 4 <= limit)) {
+            const ImageEncoder::JpegOptions options = jpegOptions(percent, size, reader.transformation());
+            if (const std::optional<QByteArray> bytes
+                = JpegTranscoder::transcode(path, options, memory ? &memory->planes : nullptr)) {
+                const QString output = outputPath(stem, QStringLiteral("jpg"));
+                writeNewFile(output, *bytes);
+                return output;
+            }
+        }
+    }
+
     QImage own;
     QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone;
-    QImage stored = ImageFileRenderer::storedImage(path, pixels ? *pixels : own, orientation);
+    QImage stored = ImageFileRenderer::storedImage(path, memory ? memory->pixels : own, orientation);
     // The JPEG encoder turns the rows as it writes them; other formats get an upright copy.
     if (type != ImageType::jpeg) {
         stored = ImageFileRenderer::normalizedImage(stored, orientation);
@@ -292,9 +318,6 @@ QString ImageConversionService::write(const QString &path, ImageType type, std::
     const QImage prepared = preparedImage(stored);
     if (prepared.isNull())
         throw unableToWrite();
-    std::optional<int> percent;
-    if (quality)
-        percent = jpegQualityPercent(*quality);
 
     QByteArray bytes;
     QString extension;

@@ -9,6 +9,7 @@
 
 #include "core/services/FileExportService.h"
 #include "features/conversion/images/ImageOutputFormat.h"
+#include "platform/image/JpegTranscoder.h"
 
 // The image writer of the image compression and format conversion tools: one image file
 // in, one new file "<stem>-<UUID>.<extension>" out in the exporter's folder. The input is
@@ -54,18 +55,28 @@ public:
     static constexpr int searchSteps = 10;
     static constexpr double shrinkFactor = 0.85;
 
+    // Memory a batch of `write` calls reuses from file to file: the decoded picture, or the
+    // planes of a JPEG encoded again from its stored planes.
+    struct DecodeMemory
+    {
+        QImage pixels;
+        JpegTranscoder::Planes planes;
+    };
+
     explicit ImageConversionService(FileExportService exporter);
 
     const FileExportService &exporter() const { return m_exporter; }
 
     // Writes the image at `path` as `type` and returns the new file's path. `quality`
     // (0...1) applies to JPEG and HEIC; without it the encoder's default is used. `stem`
-    // names the file, each "/" becoming "-". `pixels`, when given, is decoded into where it
-    // fits (see ImageFileRenderer::normalizedImage): a batch passes the same one for every file.
+    // names the file, each "/" becoming "-". A JPEG in the form cameras store (see
+    // JpegTranscoder) is written as JPEG from its stored planes, for the same look without two
+    // colour conversions; anything else is decoded. `memory`, when given, is decoded into where
+    // it fits (see ImageFileRenderer::normalizedImage): a batch passes the same one for every file.
     // Throws ProcessingError: unreadableFile(path) when the file is no image, unableToWrite
     // when encoding or writing fails (nothing is left behind).
     QString write(const QString &path, ImageType type, std::optional<double> quality, const QString &stem,
-        QImage *pixels = nullptr) const;
+        DecodeMemory *memory = nullptr) const;
 
     // JPEG, PNG and HEIC through `write` (stem "converted", quality convertedQuality for
     // the lossy two). PDF: one page the size of the picture after it is prepared as the PDF

@@ -1,0 +1,360 @@
+#include "platform/image/JpegTranscoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <QColorSpace>
+#include <QFile>
+#include <QImage>
+
+#include "platform/image/JpegCodecSupport.h"
+
+namespace JpegTranscoder {
+
+namespace {
+
+constexpr int componentCount = 3;
+
+// One component's samples as libjpeg's raw data calls hand them over: whole blocks, in rows
+// of whole MCUs.
+struct Plane
+{
+    unsigned char *samples = nullptr;
+    qsizetype stride = 0;
+    int rows = 0;
+    // The samples inside the picture.
+    int width = 0;
+    int height = 0;
+    // Rows per MCU row.
+    int rowsPerGroup = 0;
+};
+
+int roundedUp(int value, int multiple)
+{
+    return (value + multiple - 1) / multiple * multiple;
+}
+
+template<typename Info>
+std::array<Plane, componentCount> planeLayout(const Info &info, int maxHorizontal, int maxVertical)
+{
+    std::array<Plane, componentCount> planes;
+    for (int c = 0; c < componentCount; ++c) {
+        const jpeg_component_info &component = info.comp_info[c];
+        Plane &plane = planes[size_t(c)];
+        plane.stride = qsizetype(roundedUp(int(component.width_in_blocks), component.h_samp_factor)) * DCTSIZE;
+        plane.rowsPerGroup = component.v_samp_factor * DCTSIZE;
+        plane.rows = roundedUp(int(component.height_in_blocks), component.v_samp_factor) * DCTSIZE;
+        plane.width = int((qint64(info.image_width) * component.h_samp_factor + maxHorizontal - 1) / maxHorizontal);
+        plane.height = int((qint64(info.image_height) * component.v_samp_factor + maxVertical - 1) / maxVertical);
+    }
+    return planes;
+}
+
+qsizetype planeBytes(const Plane &plane, int rows)
+{
+    return plane.stride * rows;
+}
+
+// Room for `size` bytes in `planes`; false when memory runs out.
+bool reserve(Planes &planes, qsizetype size)
+{
+    try {
+        if (planes.bytes.size() < size_t(size))
+            planes.bytes.resize(size_t(size));
+        return true;
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+}
+
+// The stored form the transcoder keeps as it is.
+bool transcodable(const jpeg_decompress_struct &info, const ImageEncoder::JpegOptions &options)
+{
+    if (info.num_components != componentCount || info.jpeg_color_space != JCS_YCbCr || info.data_precision != 8)
+        return false;
+    const jpeg_component_info *components = info.comp_info;
+    if (components[0].h_samp_factor != 2 || components[0].v_samp_factor != 2)
+        return false;
+    for (int c = 1; c < componentCount; ++c) {
+        if (components[c].h_samp_factor != 1 || components[c].v_samp_factor != 1)
+            return false;
+    }
+    // Halved chroma of an odd side would lie half a sample off once mirrored.
+    if (options.transformation != QImageIOHandler::TransformationNone
+        && (info.image_width % 2 != 0 || info.image_height % 2 != 0))
+        return false;
+    return true;
+}
+
+// False when the file's colour profile is one the pixel path would convert to sRGB from.
+bool profileAllows(const JOCTET *profile, unsigned int length)
+{
+    const QColorSpace colorSpace
+        = QColorSpace::fromIccProfile(QByteArray(reinterpret_cast<const char *>(profile), qsizetype(length)));
+    return !colorSpace.isValid() || colorSpace == QColorSpace(QColorSpace::SRgb);
+}
+
+bool colourSpaceAllows(jpeg_decompress_struct &info)
+{
+    JOCTET *profile = nullptr;
+    unsigned int length = 0;
+    if (!jpeg_read_icc_profile(&info, &profile, &length))
+        return true;
+    const bool allows = profileAllows(profile, length);
+    std::free(profile);
+    return allows;
+}
+
+// Dots per metre as Qt's reader gives them: from the JFIF density in inches or centimetres,
+// else (and for a zero density) a new image's default.
+std::array<int, 2> dotsPerMeter(const jpeg_decompress_struct &info)
+{
+    const QImage blank(1, 1, QImage::Format_RGB32);
+    std::array<int, 2> dots { blank.dotsPerMeterX(), blank.dotsPerMeterY() };
+    const UINT16 density[] = { info.X_density, info.Y_density };
+    for (size_t axis = 0; axis < dots.size(); ++axis) {
+        int read = 0;
+        if (info.density_unit == 1)
+            read = int(100.0 * density[axis] / 2.54);
+        else if (info.density_unit == 2)
+            read = int(density[axis]) * 100;
+        if (read > 0)
+            dots[axis] = read;
+    }
+    return dots;
+}
+
+// The 8 × 8 tile whose row i is the 8 bytes at `source + i * step`, transposed: row j of the
+// result (byte i of each source row) goes to `rows[j]`.
+void transposeTile(const unsigned char *source, qsizetype step, unsigned char *const rows[8])
+{
+#if defined(__SSE2__)
+    __m128i a[8];
+    for (int i = 0; i < 8; ++i)
+        a[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(source + i * step));
+    const __m128i b0 = _mm_unpacklo_epi8(a[0], a[1]);
+    const __m128i b1 = _mm_unpacklo_epi8(a[2], a[3]);
+    const __m128i b2 = _mm_unpacklo_epi8(a[4], a[5]);
+    const __m128i b3 = _mm_unpacklo_epi8(a[6], a[7]);
+    const __m128i c0 = _mm_unpacklo_epi16(b0, b1);
+    const __m128i c1 = _mm_unpackhi_epi16(b0, b1);
+    const __m128i c2 = _mm_unpacklo_epi16(b2, b3);
+    const __m128i c3 = _mm_unpackhi_epi16(b2, b3);
+    const __m128i d[4] = { _mm_unpacklo_epi32(c0, c2), _mm_unpackhi_epi32(c0, c2), _mm_unpacklo_epi32(c1, c3),
+        _mm_unpackhi_epi32(c1, c3) };
+    for (int k = 0; k < 4; ++k) {
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * k]), d[k]);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(rows[2 * k + 1]), _mm_unpackhi_epi64(d[k], d[k]));
+    }
+#else
+    for (int i = 0; i < 8; ++i) {
+        for (int j = 0; j < 8; ++j)
+            rows[j][i] = source[i * step + j];
+    }
+#endif
+}
+
+// Rows [first, first + plane.rowsPerGroup) of the transformed plane `target`, from the whole
+// source plane through `map`; samples past the picture repeat its last column and row, as
+// libjpeg pads the pixels it is given.
+void gatherRows(const Plane &source, const JpegCodecSupport::SourceMap &map, const Plane &target, int first,
+    unsigned char *out)
+{
+    std::array<const unsigned char *, 2 * DCTSIZE> from {};
+    for (int r = 0; r < target.rowsPerGroup; ++r) {
+        const qsizetype y = std::min(first + r, target.height - 1);
+        from[size_t(r)] = source.samples + (map.y0 + map.yy * y) * source.stride + map.x0 + map.xy * y;
+    }
+    const qsizetype step = map.xx + map.yx * source.stride;
+    if (map.yx == 0) {
+        // A row of the source, forwards or backwards.
+        for (int r = 0; r < target.rowsPerGroup; ++r) {
+            unsigned char *row = out + r * target.stride;
+            if (step == 1) {
+                std::memcpy(row, from[size_t(r)], size_t(target.width));
+            } else {
+                for (int x = 0; x < target.width; ++x)
+                    row[x] = from[size_t(r)][x * step];
+            }
+        }
+    } else {
+        // Turned: each row is a column of the source. Tiles of 8 by 8 are transposed whole, so
+        // the source is read a row (one page, one cache line) at a time.
+        int x = 0;
+        int tiledRows = 0;
+        while (tiledRows + 8 <= target.rowsPerGroup && first + tiledRows + 8 <= target.height)
+            tiledRows += 8;
+        for (; x + 8 <= target.width; x += 8) {
+            for (int r0 = 0; r0 < tiledRows; r0 += 8) {
+                // The eight source bytes of each output column x + i, lowest address first.
+                const unsigned char *lowest = map.xy > 0 ? from[size_t(r0)] : from[size_t(r0 + 7)];
+                unsigned char *rows[8];
+                for (int j = 0; j < 8; ++j)
+                    rows[j] = out + (map.xy > 0 ? r0 + j : r0 + 7 - j) * target.stride + x;
+                transposeTile(lowest + x * step, step, rows);
+            }
+            for (int r = tiledRows; r < target.rowsPerGroup; ++r) {
+                for (int i = x; i < x + 8; ++i)
+                    out[r * target.stride + i] = from[size_t(r)][i * step];
+            }
+        }
+        for (; x < target.width; ++x) {
+            const qsizetype offset = x * step;
+            for (int r = 0; r < target.rowsPerGroup; ++r)
+                out[r * target.stride + x] = from[size_t(r)][offset];
+        }
+    }
+    for (int r = 0; r < target.rowsPerGroup; ++r) {
+        unsigned char *row = out + r * target.stride;
+        std::memset(row + target.width, row[target.width - 1], size_t(target.stride - target.width));
+    }
+}
+
+// Kept free of objects with destructors between setjmp and the last libjpeg call.
+bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Planes &memory,
+    unsigned char **out, unsigned long *outSize)
+{
+    jpeg_decompress_struct in {};
+    jpeg_compress_struct encoder {};
+    JpegCodecSupport::Failure failure {};
+    in.err = JpegCodecSupport::errorManager(failure);
+    encoder.err = in.err;
+    if (setjmp(failure.jump)) {
+        jpeg_destroy_compress(&encoder);
+        jpeg_destroy_decompress(&in);
+        return false;
+    }
+    jpeg_create_decompress(&in);
+    jpeg_stdio_src(&in, file);
+    jpeg_save_markers(&in, JPEG_APP0 + 2, 0xFFFF);
+    if (jpeg_read_header(&in, TRUE) != JPEG_HEADER_OK || !transcodable(in, options) || !colourSpaceAllows(in)
+        || failure.warnings > 0) {
+        jpeg_destroy_decompress(&in);
+        return false;
+    }
+    in.raw_data_out = TRUE;
+    jpeg_start_decompress(&in);
+
+    jpeg_create_compress(&encoder);
+    jpeg_mem_dest(&encoder, out, outSize);
+    const bool turned = options.transformation.testFlag(QImageIOHandler::TransformationRotate90);
+    encoder.image_width = turned ? in.image_height : in.image_width;
+    encoder.image_height = turned ? in.image_width : in.image_height;
+    encoder.input_components = componentCount;
+    encoder.in_color_space = JCS_YCbCr;
+    const std::array<int, 2> density = dotsPerMeter(in);
+    JpegCodecSupport::configure(encoder, options, density[turned ? 1 : 0], density[turned ? 0 : 1]);
+    // The defaults halve the chroma both ways, as the file stores it.
+    encoder.raw_data_in = TRUE;
+    jpeg_start_compress(&encoder, TRUE);
+
+    const std::array<Plane, componentCount> source = planeLayout(in, in.max_h_samp_factor, in.max_v_samp_factor);
+    const std::array<Plane, componentCount> target
+        = planeLayout(encoder, encoder.max_h_samp_factor, encoder.max_v_samp_factor);
+    const int groupRows = in.max_v_samp_factor * DCTSIZE;
+    std::array<std::array<JSAMPROW, 2 * DCTSIZE>, componentCount> rows {};
+    std::array<JSAMPARRAY, componentCount> groups {};
+    for (int c = 0; c < componentCount; ++c)
+        groups[size_t(c)] = rows[size_t(c)].data();
+
+    if (options.transformation == QImageIOHandler::TransformationNone) {
+        // Row group by row group, straight from the decoder to the encoder.
+        qsizetype size = 0;
+        for (const Plane &plane : source)
+            size += planeBytes(plane, plane.rowsPerGroup);
+        if (!reserve(memory, size)) {
+            jpeg_destroy_compress(&encoder);
+            jpeg_destroy_decompress(&in);
+            return false;
+        }
+        unsigned char *band = memory.bytes.data();
+        for (int c = 0; c < componentCount; ++c) {
+            const Plane &plane = source[size_t(c)];
+            for (int r = 0; r < plane.rowsPerGroup; ++r)
+                rows[size_t(c)][size_t(r)] = band + r * plane.stride;
+            band += planeBytes(plane, plane.rowsPerGroup);
+        }
+        while (in.output_scanline < in.output_height) {
+            jpeg_read_raw_data(&in, groups.data(), JDIMENSION(groupRows));
+            jpeg_write_raw_data(&encoder, groups.data(), JDIMENSION(groupRows));
+        }
+    } else {
+        // The whole picture first, then the turned row groups gathered from it.
+        qsizetype size = 0;
+        for (int c = 0; c < componentCount; ++c)
+            size += planeBytes(source[size_t(c)], source[size_t(c)].rows)
+                + planeBytes(target[size_t(c)], target[size_t(c)].rowsPerGroup);
+        if (!reserve(memory, size)) {
+            jpeg_destroy_compress(&encoder);
+            jpeg_destroy_decompress(&in);
+            return false;
+        }
+        std::array<Plane, componentCount> stored = source;
+        std::array<unsigned char *, componentCount> bands {};
+        unsigned char *next = memory.bytes.data();
+        for (int c = 0; c < componentCount; ++c) {
+            stored[size_t(c)].samples = next;
+            next += planeBytes(source[size_t(c)], source[size_t(c)].rows);
+            bands[size_t(c)] = next;
+            next += planeBytes(target[size_t(c)], target[size_t(c)].rowsPerGroup);
+        }
+        while (in.output_scanline < in.output_height) {
+            const int group = int(in.output_scanline) / groupRows;
+            for (int c = 0; c < componentCount; ++c) {
+                const Plane &plane = stored[size_t(c)];
+                for (int r = 0; r < plane.rowsPerGroup; ++r)
+                    rows[size_t(c)][size_t(r)] = plane.samples + (group * plane.rowsPerGroup + r) * plane.stride;
+            }
+            jpeg_read_raw_data(&in, groups.data(), JDIMENSION(groupRows));
+        }
+        for (int c = 0; c < componentCount; ++c) {
+            const Plane &plane = target[size_t(c)];
+            for (int r = 0; r < plane.rowsPerGroup; ++r)
+                rows[size_t(c)][size_t(r)] = bands[size_t(c)] + r * plane.stride;
+        }
+        while (encoder.next_scanline < encoder.image_height) {
+            const int group = int(encoder.next_scanline) / groupRows;
+            for (int c = 0; c < componentCount; ++c) {
+                const Plane &from = stored[size_t(c)];
+                gatherRows(from, JpegCodecSupport::sourceMap(options.transformation, from.width, from.height),
+                    target[size_t(c)], group * target[size_t(c)].rowsPerGroup, bands[size_t(c)]);
+            }
+            jpeg_write_raw_data(&encoder, groups.data(), JDIMENSION(groupRows));
+        }
+    }
+    jpeg_finish_decompress(&in);
+    jpeg_finish_compress(&encoder);
+    const bool whole = failure.warnings == 0;
+    jpeg_destroy_compress(&encoder);
+    jpeg_destroy_decompress(&in);
+    return whole;
+}
+
+} // namespace
+
+std::optional<QByteArray> transcode(const QString &path, const ImageEncoder::JpegOptions &options, Planes *planes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::FILE *file = std::fopen(name.constData(), "rbe");
+    if (!file)
+        return std::nullopt;
+    Planes own;
+    unsigned char *buffer = nullptr;
+    unsigned long size = 0;
+    const bool done = transcodeFile(file, options, planes ? *planes : own, &buffer, &size);
+    std::fclose(file);
+    std::optional<QByteArray> bytes;
+    if (done && buffer && size > 0)
+        bytes = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
+    std::free(buffer);
+    return bytes;
+}
+
+} // namespace JpegTranscoder

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+#include "platform/image/ImageEncoder.h"
+
+// A JPEG encoded again from the YCbCr planes it stores, without turning them into RGB and
+// back: the decoder's colour conversion and chroma upsampling and the encoder's colour
+// conversion and downsampling are skipped, and the stored chroma is kept as it is rather
+// than smoothed by the round trip. Callable from any thread; each call is independent.
+namespace JpegTranscoder {
+
+// Plane memory a batch keeps from file to file, so that pictures of one size reuse it.
+struct Planes
+{
+    std::vector<unsigned char> bytes;
+};
+
+// The JPEG file at `path` encoded with `options` (its transformation applied), when the file
+// is an 8-bit JPEG of three YCbCr components with the chroma halved both ways (4:2:0, as
+// cameras store photos), carries no colour profile other than sRGB, decodes without damage,
+// and has even sides when it is to be turned. The density is carried over as Qt reads it
+// (the default of an image without one where the file gives none). nullopt for any other
+// file, which the caller decodes instead. `planes`, when given, is reused.
+std::optional<QByteArray> transcode(const QString &path, const ImageEncoder::JpegOptions &options,
+    Planes *planes = nullptr);
+
+} // namespace JpegTranscoder
