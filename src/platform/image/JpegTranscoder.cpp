@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+
+#include <sys/mman.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -60,18 +61,6 @@ std::array<Plane, componentCount> planeLayout(const Info &info, int maxHorizonta
 qsizetype planeBytes(const Plane &plane, int rows)
 {
     return plane.stride * rows;
-}
-
-// Room for `size` bytes in `planes`; false when memory runs out.
-bool reserve(Planes &planes, qsizetype size)
-{
-    try {
-        if (planes.bytes.size() < size_t(size))
-            planes.bytes.resize(size_t(size));
-        return true;
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
 }
 
 // The stored form the transcoder keeps as it is.
@@ -269,12 +258,12 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
         qsizetype size = 0;
         for (const Plane &plane : source)
             size += planeBytes(plane, plane.rowsPerGroup);
-        if (!reserve(memory, size)) {
+        unsigned char *band = memory.reserve(size_t(size));
+        if (!band) {
             jpeg_destroy_compress(&encoder);
             jpeg_destroy_decompress(&in);
             return false;
         }
-        unsigned char *band = memory.bytes.data();
         for (int c = 0; c < componentCount; ++c) {
             const Plane &plane = source[size_t(c)];
             for (int r = 0; r < plane.rowsPerGroup; ++r)
@@ -291,14 +280,14 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
         for (int c = 0; c < componentCount; ++c)
             size += planeBytes(source[size_t(c)], source[size_t(c)].rows)
                 + planeBytes(target[size_t(c)], target[size_t(c)].rowsPerGroup);
-        if (!reserve(memory, size)) {
+        unsigned char *next = memory.reserve(size_t(size));
+        if (!next) {
             jpeg_destroy_compress(&encoder);
             jpeg_destroy_decompress(&in);
             return false;
         }
         std::array<Plane, componentCount> stored = source;
         std::array<unsigned char *, componentCount> bands {};
-        unsigned char *next = memory.bytes.data();
         for (int c = 0; c < componentCount; ++c) {
             stored[size_t(c)].samples = next;
             next += planeBytes(source[size_t(c)], source[size_t(c)].rows);
@@ -338,6 +327,30 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
 }
 
 } // namespace
+
+unsigned char *Planes::reserve(size_t size)
+{
+    if (size <= m_size)
+        return m_bytes.get();
+    // Whole huge pages where the system grants them: a turned plane is read across thousands of
+    // rows at once, which small pages would cost a translation miss each.
+    constexpr size_t hugePage = size_t(2) << 20;
+    const size_t rounded = (size + hugePage - 1) / hugePage * hugePage;
+    m_bytes.reset();
+    m_size = 0;
+    auto *bytes = static_cast<unsigned char *>(std::aligned_alloc(hugePage, rounded));
+    if (!bytes)
+        return nullptr;
+    ::madvise(bytes, rounded, MADV_HUGEPAGE);
+    m_bytes.reset(bytes);
+    m_size = rounded;
+    return bytes;
+}
+
+void Planes::Release::operator()(unsigned char *bytes) const
+{
+    std::free(bytes);
+}
 
 std::optional<QByteArray> transcode(const QString &path, const ImageEncoder::JpegOptions &options, Planes *planes)
 {

@@ -3,8 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <memory>
 #include <optional>
-#include <vector>
 
 #include "platform/image/ImageEncoder.h"
 
@@ -15,9 +16,20 @@
 namespace JpegTranscoder {
 
 // Plane memory a batch keeps from file to file, so that pictures of one size reuse it.
-struct Planes
+class Planes final
 {
-    std::vector<unsigned char> bytes;
+public:
+    // At least `size` bytes, kept from the last call when large enough; null when memory runs
+    // out. The contents are not kept.
+    unsigned char *reserve(size_t size);
+
+private:
+    struct Release
+    {
+        void operator()(unsigned char *bytes) const;
+    };
+    std::unique_ptr<unsigned char, Release> m_bytes;
+    size_t m_size = 0;
 };
 
 // The JPEG file at `path` encoded with `options` (its transformation applied), when the file
