@@ -60,6 +60,7 @@ struct Stored
     int densityUnit = 0;
     int densityX = 1;
     int densityY = 1;
+    bool progressive = false;
 };
 
 // `image` as a quality 92 JPEG with the sampling and density of `form`.
@@ -86,6 +87,8 @@ void writeJpeg(const QImage &image, const QString &path, const Stored &form)
     info.density_unit = UINT8(form.densityUnit);
     info.X_density = UINT16(form.densityX);
     info.Y_density = UINT16(form.densityY);
+    if (form.progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         auto *row = const_cast<JSAMPROW>(pixels.constScanLine(int(info.next_scanline)));
@@ -126,30 +129,33 @@ protected:
 
 TEST_F(JpegTranscoderTest, EveryTurnLooksAsThePixelPathsOutputAndKeepsTheDensity)
 {
-    // Sides that are not whole MCUs, so the last row and column groups are partial.
-    const QString path = file(QStringLiteral("camera.jpg"));
-    writeJpeg(photo(200, 120, 5), path, { 2, 2, false, 1, 300, 150 });
-    const QImage source = stored(path);
-    ASSERT_EQ(source.size(), QSize(200, 120));
-    for (const auto transformation : { T::TransformationNone, T::TransformationMirror, T::TransformationFlip,
-             T::TransformationRotate180, T::TransformationRotate90, T::TransformationMirrorAndRotate90,
-             T::TransformationFlipAndRotate90, T::TransformationRotate270 }) {
-        for (const bool progressive : { false, true }) {
-            SCOPED_TRACE(::testing::Message() << "transformation " << int(transformation) << ", progressive "
-                                              << progressive);
-            const ImageEncoder::JpegOptions options { 85, true, progressive, transformation };
-            const std::optional<QByteArray> bytes = JpegTranscoder::transcode(path, options);
-            ASSERT_TRUE(bytes.has_value());
-            EXPECT_EQ(bytes->contains(QByteArrayLiteral("\xFF\xC2")), progressive);
-            const QByteArray pixelPath = ImageEncoder::jpeg(source, options);
+    // Sides that are not whole MCUs, so the last row and column groups are partial; baseline
+    // and progressive inputs.
+    for (const bool progressiveInput : { false, true }) {
+        const QString path = file(progressiveInput ? QStringLiteral("progressive.jpg") : QStringLiteral("camera.jpg"));
+        writeJpeg(photo(200, 120, 5), path, { 2, 2, false, 1, 300, 150, progressiveInput });
+        const QImage source = stored(path);
+        ASSERT_EQ(source.size(), QSize(200, 120));
+        for (const auto transformation : { T::TransformationNone, T::TransformationMirror, T::TransformationFlip,
+                 T::TransformationRotate180, T::TransformationRotate90, T::TransformationMirrorAndRotate90,
+                 T::TransformationFlipAndRotate90, T::TransformationRotate270 }) {
+            for (const bool progressive : { false, true }) {
+                SCOPED_TRACE(::testing::Message() << "progressive input " << progressiveInput << ", transformation "
+                                                  << int(transformation) << ", progressive " << progressive);
+                const ImageEncoder::JpegOptions options { 85, true, progressive, transformation };
+                const std::optional<QByteArray> bytes = JpegTranscoder::transcode(path, options);
+                ASSERT_TRUE(bytes.has_value());
+                EXPECT_EQ(bytes->contains(QByteArrayLiteral("\xFF\xC2")), progressive);
+                const QByteArray pixelPath = ImageEncoder::jpeg(source, options);
 
-            const QImage expected = turned(source, transformation);
-            const QImage ours = decoded(*bytes);
-            const QImage theirs = decoded(pixelPath);
-            ASSERT_EQ(ours.size(), expected.size());
-            EXPECT_LE(meanImageDifference(ours, expected), meanImageDifference(theirs, expected) + 0.5);
-            EXPECT_EQ(ours.dotsPerMeterX(), theirs.dotsPerMeterX());
-            EXPECT_EQ(ours.dotsPerMeterY(), theirs.dotsPerMeterY());
+                const QImage expected = turned(source, transformation);
+                const QImage ours = decoded(*bytes);
+                const QImage theirs = decoded(pixelPath);
+                ASSERT_EQ(ours.size(), expected.size());
+                EXPECT_LE(meanImageDifference(ours, expected), meanImageDifference(theirs, expected) + 0.5);
+                EXPECT_EQ(ours.dotsPerMeterX(), theirs.dotsPerMeterX());
+                EXPECT_EQ(ours.dotsPerMeterY(), theirs.dotsPerMeterY());
+            }
         }
     }
 }
