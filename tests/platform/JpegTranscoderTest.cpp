@@ -153,6 +153,9 @@ TEST_F(JpegTranscoderTest, EveryTurnLooksAsThePixelPathsOutputAndKeepsTheDensity
                 const QImage theirs = decoded(pixelPath);
                 ASSERT_EQ(ours.size(), expected.size());
                 EXPECT_LE(meanImageDifference(ours, expected), meanImageDifference(theirs, expected) + 0.5);
+                // The chroma is smoothed as the round trip through pixels smooths it, so the file
+                // costs what the pixel path's does (unsmoothed, 2.5-4.6 % more here).
+                EXPECT_LE(double(bytes->size()), pixelPath.size() * 1.02);
                 EXPECT_EQ(ours.dotsPerMeterX(), theirs.dotsPerMeterX());
                 EXPECT_EQ(ours.dotsPerMeterY(), theirs.dotsPerMeterY());
             }

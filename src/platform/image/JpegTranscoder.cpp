@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -206,6 +207,41 @@ void gatherRows(const Plane &source, const JpegCodecSupport::SourceMap &map, con
     }
 }
 
+// Scratch memory smoothChroma needs for `plane`: two rows of samples and one of sums.
+qsizetype smoothingScratchBytes(const Plane &plane)
+{
+    return 2 * plane.stride + 2 * plane.stride * qsizetype(sizeof(quint16));
+}
+
+// The chroma as decoding to pixels and encoding them again leaves it: libjpeg's smooth
+// upsampling (three quarters of the sample, a quarter of its neighbour, along each axis)
+// followed by averaging each 2 × 2 block is the kernel (1 6 1) / 8 along each axis. Keeping
+// the stored chroma sharper would look no different in a photo and cost bytes. Samples past
+// the picture's edge count as the edge's own, as libjpeg's upsampling takes them.
+void smoothChroma(Plane &plane, unsigned char *scratch)
+{
+    const int width = plane.width;
+    const int height = plane.height;
+    if (width < 2 || height < 2)
+        return;
+    unsigned char *above = scratch;
+    unsigned char *current = scratch + plane.stride;
+    auto *sums = reinterpret_cast<quint16 *>(scratch + 2 * plane.stride);
+    std::memcpy(above, plane.samples, size_t(width));
+    for (int y = 0; y < height; ++y) {
+        unsigned char *row = plane.samples + y * plane.stride;
+        std::memcpy(current, row, size_t(width));
+        const unsigned char *below = y + 1 < height ? row + plane.stride : current;
+        for (int x = 0; x < width; ++x)
+            sums[x] = quint16(above[x] + 6 * current[x] + below[x]);
+        row[0] = uchar((7 * sums[0] + sums[1] + 32) >> 6);
+        for (int x = 1; x + 1 < width; ++x)
+            row[x] = uchar((sums[x - 1] + 6 * sums[x] + sums[x + 1] + 32) >> 6);
+        row[width - 1] = uchar((sums[width - 2] + 7 * sums[width - 1] + 32) >> 6);
+        std::swap(above, current);
+    }
+}
+
 // Kept free of objects with destructors between setjmp and the last libjpeg call.
 bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Planes &memory,
     unsigned char **out, unsigned long *outSize)
@@ -253,56 +289,52 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
     for (int c = 0; c < componentCount; ++c)
         groups[size_t(c)] = rows[size_t(c)].data();
 
-    if (options.transformation == QImageIOHandler::TransformationNone) {
-        // Row group by row group, straight from the decoder to the encoder.
-        qsizetype size = 0;
-        for (const Plane &plane : source)
-            size += planeBytes(plane, plane.rowsPerGroup);
-        unsigned char *band = memory.reserve(size_t(size));
-        if (!band) {
-            jpeg_destroy_compress(&encoder);
-            jpeg_destroy_decompress(&in);
-            return false;
-        }
-        for (int c = 0; c < componentCount; ++c) {
-            const Plane &plane = source[size_t(c)];
-            for (int r = 0; r < plane.rowsPerGroup; ++r)
-                rows[size_t(c)][size_t(r)] = band + r * plane.stride;
-            band += planeBytes(plane, plane.rowsPerGroup);
-        }
-        while (in.output_scanline < in.output_height) {
-            jpeg_read_raw_data(&in, groups.data(), JDIMENSION(groupRows));
-            jpeg_write_raw_data(&encoder, groups.data(), JDIMENSION(groupRows));
-        }
-    } else {
-        // The whole picture first, then the turned row groups gathered from it.
-        qsizetype size = 0;
-        for (int c = 0; c < componentCount; ++c)
-            size += planeBytes(source[size_t(c)], source[size_t(c)].rows)
-                + planeBytes(target[size_t(c)], target[size_t(c)].rowsPerGroup);
-        unsigned char *next = memory.reserve(size_t(size));
-        if (!next) {
-            jpeg_destroy_compress(&encoder);
-            jpeg_destroy_decompress(&in);
-            return false;
-        }
-        std::array<Plane, componentCount> stored = source;
-        std::array<unsigned char *, componentCount> bands {};
-        for (int c = 0; c < componentCount; ++c) {
-            stored[size_t(c)].samples = next;
-            next += planeBytes(source[size_t(c)], source[size_t(c)].rows);
+    // The whole picture first: the chroma is smoothed across rows, and a turned picture is
+    // gathered from anywhere in it.
+    const bool turnedOrMirrored = options.transformation != QImageIOHandler::TransformationNone;
+    qsizetype size = 0;
+    for (int c = 0; c < componentCount; ++c) {
+        size += planeBytes(source[size_t(c)], source[size_t(c)].rows);
+        if (turnedOrMirrored)
+            size += planeBytes(target[size_t(c)], target[size_t(c)].rowsPerGroup);
+    }
+    const qsizetype scratch = smoothingScratchBytes(source[1]);
+    unsigned char *next = memory.reserve(size_t(size + scratch));
+    if (!next) {
+        jpeg_destroy_compress(&encoder);
+        jpeg_destroy_decompress(&in);
+        return false;
+    }
+    std::array<Plane, componentCount> stored = source;
+    std::array<unsigned char *, componentCount> bands {};
+    for (int c = 0; c < componentCount; ++c) {
+        stored[size_t(c)].samples = next;
+        next += planeBytes(source[size_t(c)], source[size_t(c)].rows);
+        if (turnedOrMirrored) {
             bands[size_t(c)] = next;
             next += planeBytes(target[size_t(c)], target[size_t(c)].rowsPerGroup);
         }
-        while (in.output_scanline < in.output_height) {
-            const int group = int(in.output_scanline) / groupRows;
-            for (int c = 0; c < componentCount; ++c) {
-                const Plane &plane = stored[size_t(c)];
-                for (int r = 0; r < plane.rowsPerGroup; ++r)
-                    rows[size_t(c)][size_t(r)] = plane.samples + (group * plane.rowsPerGroup + r) * plane.stride;
-            }
-            jpeg_read_raw_data(&in, groups.data(), JDIMENSION(groupRows));
+    }
+    const auto pointAtGroup = [&](const std::array<Plane, componentCount> &planes, int group) {
+        for (int c = 0; c < componentCount; ++c) {
+            const Plane &plane = planes[size_t(c)];
+            for (int r = 0; r < plane.rowsPerGroup; ++r)
+                rows[size_t(c)][size_t(r)] = plane.samples + (group * plane.rowsPerGroup + r) * plane.stride;
         }
+    };
+    while (in.output_scanline < in.output_height) {
+        pointAtGroup(stored, int(in.output_scanline) / groupRows);
+        jpeg_read_raw_data(&in, groups.data(), JDIMENSION(groupRows));
+    }
+    for (int c = 1; c < componentCount; ++c)
+        smoothChroma(stored[size_t(c)], next);
+
+    if (!turnedOrMirrored) {
+        while (encoder.next_scanline < encoder.image_height) {
+            pointAtGroup(stored, int(encoder.next_scanline) / groupRows);
+            jpeg_write_raw_data(&encoder, groups.data(), JDIMENSION(groupRows));
+        }
+    } else {
         for (int c = 0; c < componentCount; ++c) {
             const Plane &plane = target[size_t(c)];
             for (int r = 0; r < plane.rowsPerGroup; ++r)

@@ -11,8 +11,9 @@
 
 // A JPEG encoded again from the YCbCr planes it stores, without turning them into RGB and
 // back: the decoder's colour conversion and chroma upsampling and the encoder's colour
-// conversion and downsampling are skipped, and the stored chroma is kept as it is rather
-// than smoothed by the round trip. Callable from any thread; each call is independent.
+// conversion and downsampling are skipped. The chroma gets the one smoothing that round trip
+// gives it, so the output looks and weighs as the pixel path's would. Callable from any
+// thread; each call is independent.
 namespace JpegTranscoder {
 
 // Plane memory a batch keeps from file to file, so that pictures of one size reuse it.
