@@ -232,10 +232,40 @@ void smoothChroma(Plane &plane, unsigned char *scratch)
         unsigned char *row = plane.samples + y * plane.stride;
         std::memcpy(current, row, size_t(width));
         const unsigned char *below = y + 1 < height ? row + plane.stride : current;
-        for (int x = 0; x < width; ++x)
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= width; x += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(current + x));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(below + x));
+            const auto column = [&](__m128i (*half)(__m128i, __m128i)) {
+                const __m128i middle = half(b, zero);
+                return _mm_add_epi16(_mm_add_epi16(half(a, zero), half(c, zero)),
+                    _mm_add_epi16(_mm_slli_epi16(middle, 2), _mm_slli_epi16(middle, 1)));
+            };
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(sums + x), column(_mm_unpacklo_epi8));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(sums + x + 8), column(_mm_unpackhi_epi8));
+        }
+#endif
+        for (; x < width; ++x)
             sums[x] = quint16(above[x] + 6 * current[x] + below[x]);
         row[0] = uchar((7 * sums[0] + sums[1] + 32) >> 6);
-        for (int x = 1; x + 1 < width; ++x)
+        x = 1;
+#if defined(__SSE2__)
+        const __m128i rounding = _mm_set1_epi16(32);
+        const auto across = [&](int at) {
+            const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + at - 1));
+            const __m128i middle = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + at));
+            const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + at + 1));
+            const __m128i total = _mm_add_epi16(_mm_add_epi16(left, right),
+                _mm_add_epi16(_mm_slli_epi16(middle, 2), _mm_slli_epi16(middle, 1)));
+            return _mm_srli_epi16(_mm_add_epi16(total, rounding), 6);
+        };
+        for (; x + 17 <= width; x += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), _mm_packus_epi16(across(x), across(x + 8)));
+#endif
+        for (; x + 1 < width; ++x)
             row[x] = uchar((sums[x - 1] + 6 * sums[x] + sums[x + 1] + 32) >> 6);
         row[width - 1] = uchar((sums[width - 2] + 7 * sums[width - 1] + 32) >> 6);
         std::swap(above, current);
