@@ -18,7 +18,9 @@ namespace {
 struct Detections
 {
     std::mutex lock;
+    // The tracker's time of each frame it analysed: the clock's answer just before the analysis.
     std::vector<double> times;
+    double lastReading = 0;
 
     int count()
     {
@@ -31,11 +33,17 @@ std::unique_ptr<DocumentCameraSession> testSourceSession(
     const std::shared_ptr<Detections> &detections, std::chrono::milliseconds captureLimit)
 {
     DocumentCameraSession::Options options;
-    const LiveQuadTracker::Clock clock = LiveQuadTracker::steadyClock();
-    options.clock = clock;
-    options.detect = [detections, clock](const QImage &, ScanMode, bool) {
+    // The tracker reads the clock once per frame and decides by that reading; the analysis
+    // records it, so the spacing checked is the tracker's own, not when the thread got to run.
+    options.clock = [detections, clock = LiveQuadTracker::steadyClock()] {
+        const double now = clock();
         const std::lock_guard guard(detections->lock);
-        detections->times.push_back(clock());
+        detections->lastReading = now;
+        return now;
+    };
+    options.detect = [detections](const QImage &, ScanMode, bool) {
+        const std::lock_guard guard(detections->lock);
+        detections->times.push_back(detections->lastReading);
         return std::optional<DocumentQuad>();
     };
     options.captureLimit = captureLimit;
