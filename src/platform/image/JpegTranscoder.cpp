@@ -210,7 +210,7 @@ void gatherRows(const Plane &source, const JpegCodecSupport::SourceMap &map, con
 // Scratch memory smoothChroma needs for `plane`: two rows of samples and one of sums.
 qsizetype smoothingScratchBytes(const Plane &plane)
 {
-    return 2 * plane.stride + 2 * plane.stride * qsizetype(sizeof(quint16));
+    return 2 * plane.stride + plane.stride * qsizetype(sizeof(quint16));
 }
 
 // The chroma as decoding to pixels and encoding them again leaves it: libjpeg's smooth
