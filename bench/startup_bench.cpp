@@ -1,13 +1,16 @@
-// Time from exec to the first mapped top-level window, for two programs in turn.
+// Time from exec to the first mapped top-level window, and to its first paint, for two programs
+// in turn.
 //
 //   startup_bench [--runs N] [--keep-home] PROGRAM PEER
 //
 // Runs each program N times (in pairs, the first of each pair taking turns, each run in a fresh
-// private home), watches the X server for the first MapNotify of a child of the root window,
-// then kills the program. Prints, for each, the median and middle half of the wall time and of
-// the processor time (user and system, all threads) to that map, and the median and middle
-// half of the pairs' ratios. With --keep-home each program keeps one home from its unmeasured
+// private home), watches the X server for the first MapNotify of a child of the root window and
+// then, through the Damage extension, for the first drawing after it (the first frame the
+// program puts on screen), then kills the program. Prints, for each, the median and middle half
+// of the wall time to that map and to that paint, and of the processor time (user and system,
+// all threads) to the paint, and the median and middle half of the pairs' ratios. With --keep-home each program keeps one home from its unmeasured
 // first start on, so the runs time a repeated start rather than a first one. Needs DISPLAY.
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -33,6 +36,8 @@ struct Watcher
 {
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = 0;
+    // The event code of DamageNotify.
+    uint8_t damageNotify = 0;
 };
 
 Watcher connectToDisplay()
@@ -50,6 +55,19 @@ Watcher connectToDisplay()
     watcher.root = it.data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(watcher.connection, watcher.root, XCB_CW_EVENT_MASK, &mask);
+
+    // Drawing into any window shows as damage to the root's (there is no compositor).
+    const xcb_query_extension_reply_t *damage = xcb_get_extension_data(watcher.connection, &xcb_damage_id);
+    if (!damage || !damage->present) {
+        std::fprintf(stderr, "the X server has no Damage extension\n");
+        std::exit(1);
+    }
+    watcher.damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
+    std::free(xcb_damage_query_version_reply(
+        watcher.connection, xcb_damage_query_version(watcher.connection, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+        nullptr));
+    xcb_damage_create(watcher.connection, xcb_generate_id(watcher.connection), watcher.root,
+                      XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
     xcb_flush(watcher.connection);
     return watcher;
 }
@@ -62,8 +80,11 @@ void drain(const Watcher &watcher)
 
 struct Start
 {
-    // From exec to the first mapped window; negative when no window was mapped.
+    // From exec to the first mapped window, and to the first drawing after it; negative when
+    // there was none.
     double wallMs = -1;
+    double paintMs = -1;
+    // To the first drawing.
     double cpuMs = 0;
 };
 
@@ -103,17 +124,22 @@ Start timeOneStart(const Watcher &watcher, const std::string &program, int which
     }
 
     Start start;
-    double &elapsed = start.wallMs;
+    const auto sinceStart = [started] { return std::chrono::duration<double, std::milli>(Clock::now() - started).count(); };
     const int fd = xcb_get_file_descriptor(watcher.connection);
-    while (elapsed < 0) {
+    while (start.paintMs < 0) {
         pollfd wait{fd, POLLIN, 0};
         if (::poll(&wait, 1, 20000) <= 0)
             break;
         while (xcb_generic_event_t *event = xcb_poll_for_event(watcher.connection)) {
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && elapsed < 0) {
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == XCB_MAP_NOTIFY && start.wallMs < 0) {
                 const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
                 if (map->event == watcher.root && !map->override_redirect)
-                    elapsed = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+                    start.wallMs = sinceStart();
+            } else if (type == watcher.damageNotify && start.wallMs >= 0 && start.paintMs < 0) {
+                const auto *damage = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+                if (damage->area.width > 0 && damage->area.height > 0)
+                    start.paintMs = sinceStart();
             }
             std::free(event);
         }
@@ -168,36 +194,43 @@ int main(int argc, char **argv)
         timeOneStart(watcher, programs[which], which, keepHome);
 
     std::vector<double> wall[2];
+    std::vector<double> paint[2];
     std::vector<double> cpu[2];
     std::vector<double> wallRatios;
+    std::vector<double> paintRatios;
     std::vector<double> cpuRatios;
     for (int run = 0; run < runs; ++run) {
         Start pair[2];
         for (int turn = 0; turn < 2; ++turn) {
             const int which = (run + turn) % 2;
             pair[which] = timeOneStart(watcher, programs[which], which, keepHome);
-            if (pair[which].wallMs < 0) {
-                std::fprintf(stderr, "%s mapped no window\n", programs[which].c_str());
+            if (pair[which].paintMs < 0) {
+                std::fprintf(stderr, "%s mapped and painted no window\n", programs[which].c_str());
                 return 1;
             }
         }
         for (int which = 0; which < 2; ++which) {
             wall[which].push_back(pair[which].wallMs);
+            paint[which].push_back(pair[which].paintMs);
             cpu[which].push_back(pair[which].cpuMs);
         }
         wallRatios.push_back(pair[0].wallMs / pair[1].wallMs);
+        paintRatios.push_back(pair[0].paintMs / pair[1].paintMs);
         cpuRatios.push_back(pair[0].cpuMs / pair[1].cpuMs);
     }
     for (int which = 0; which < 2; ++which) {
         const Summary w = summarize(wall[which]);
+        const Summary p = summarize(paint[which]);
         const Summary c = summarize(cpu[which]);
-        std::printf("%-40s wall median %7.1f ms (middle half %.1f-%.1f)  cpu median %6.1f ms (%.1f-%.1f)\n",
-                    programs[which].c_str(), w.median, w.low, w.high, c.median, c.low, c.high);
+        std::printf("%-40s map median %6.1f ms (middle half %.1f-%.1f)  first paint %6.1f ms (%.1f-%.1f)  "
+                    "cpu %6.1f ms (%.1f-%.1f)\n",
+                    programs[which].c_str(), w.median, w.low, w.high, p.median, p.low, p.high, c.median, c.low, c.high);
     }
     const Summary w = summarize(wallRatios);
+    const Summary p = summarize(paintRatios);
     const Summary c = summarize(cpuRatios);
-    std::printf("ratio wall %.2f (middle half %.2f-%.2f)  cpu %.2f (%.2f-%.2f)  over %d pairs\n", w.median, w.low,
-                w.high, c.median, c.low, c.high, runs);
+    std::printf("ratio map %.2f (middle half %.2f-%.2f)  first paint %.2f (%.2f-%.2f)  cpu %.2f (%.2f-%.2f)  over %d pairs\n",
+                w.median, w.low, w.high, p.median, p.low, p.high, c.median, c.low, c.high, runs);
     for (int which = 0; which < 2; ++which)
         std::filesystem::remove_all(benchHome(which));
     return 0;

@@ -25,6 +25,7 @@
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/notify/UserNotificationCenter.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/DisplayConnection.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppInterfaceTextSize.h"
@@ -57,13 +58,15 @@ void addQuitPath(QMainWindow &window)
 } // namespace
 
 OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &history)
+    : OrvantaApp(application)
+{
+    setHistory(history);
+}
+
+OrvantaApp::OrvantaApp(QApplication &application)
     : m_application(application)
-    , m_history(history)
     , m_baseFont(QApplication::font())
 {
-    ImageFormats::ensureRegistered();
-    SharedImageProcessingContext::configureDecoding();
-    SystemSymbols::useBundledTheme();
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setPalette(AppTheme::lightPalette());
     applyTextSize();
@@ -78,12 +81,6 @@ OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &histor
         if (HalvicorAPI *api = native.integration())
             api->requestTermination();
     };
-    QTimer::singleShot(0, this, [this] { runStartupTasks(); });
-    recoverInterruptedWork();
-    // Health reminders are shown while the application runs, by whichever process holds the firing
-    // lock. Taking the lock waits for the disk, so it comes after the window is shown.
-    QTimer::singleShot(0, this, [] { UserNotificationCenter::current().startFiring(); });
-
     // Queued: the change may come from a menu of the window being replaced.
     connect(
         &Settings::standard(), &Settings::valueChanged, this,
@@ -100,6 +97,21 @@ OrvantaApp::OrvantaApp(QApplication &application, ProcessingHistoryStore &histor
         },
         Qt::QueuedConnection);
     buildWindow();
+}
+
+void OrvantaApp::setHistory(ProcessingHistoryStore &history)
+{
+    Q_ASSERT(!m_history);
+    m_history = &history;
+    ImageFormats::ensureRegistered();
+    SharedImageProcessingContext::configureDecoding();
+    SystemSymbols::useBundledTheme();
+    recoverInterruptedWork();
+    buildContent(*m_window);
+    QTimer::singleShot(0, this, [this] { runStartupTasks(); });
+    // Health reminders are shown while the application runs, by whichever process holds the firing
+    // lock. Taking the lock waits for the disk, so it comes after the window is shown.
+    QTimer::singleShot(0, this, [] { UserNotificationCenter::current().startFiring(); });
 }
 
 std::unique_ptr<ProcessingHistoryStore> OrvantaApp::openHistory()
@@ -137,16 +149,9 @@ void OrvantaApp::buildWindow()
     window->setObjectName(QStringLiteral("main-window"));
     window->installEventFilter(this);
     window->setWindowTitle(AppLocalization::string(QStringLiteral("Tandrel")));
-    auto *root = new MacDesktopRootView(&m_history, window.get());
-    window->setCentralWidget(root);
     window->setMinimumSize(MacDesktopRootView::minimumWidth, MacDesktopRootView::minimumHeight);
-    QObject::connect(root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheetView::present(root); });
-    MacNativeIntegration &native = MacNativeIntegration::shared();
-    root->setLoadError(native.loadError());
-    QObject::connect(&native, &MacNativeIntegration::loadErrorChanged, root,
-                     [root, &native] { root->setLoadError(native.loadError()); });
-    buildMenus(*window);
-    addQuitPath(*window);
+    if (m_history)
+        buildContent(*window);
 
     if (geometry.isValid())
         window->setGeometry(geometry);
@@ -157,6 +162,19 @@ void OrvantaApp::buildWindow()
         m_window->show();
         InitialUsageConsent::claim(m_window.get(), UsageAnalyticsService::shared());
     }
+}
+
+void OrvantaApp::buildContent(QMainWindow &window)
+{
+    auto *root = new MacDesktopRootView(m_history, &window);
+    window.setCentralWidget(root);
+    QObject::connect(root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheetView::present(root); });
+    MacNativeIntegration &native = MacNativeIntegration::shared();
+    root->setLoadError(native.loadError());
+    QObject::connect(&native, &MacNativeIntegration::loadErrorChanged, root,
+                     [root, &native] { root->setLoadError(native.loadError()); });
+    buildMenus(window);
+    addQuitPath(window);
 }
 
 // A stretch in the foreground begins when the window is shown or comes back from being hidden or
@@ -254,6 +272,7 @@ void OrvantaApp::runStartupTasks()
 void OrvantaApp::show()
 {
     m_window->show();
+    DisplayConnection::flush();
     // Asked once the window is on screen.
     QTimer::singleShot(0, m_window.get(), [this] { InitialUsageConsent::claim(m_window.get(), UsageAnalyticsService::shared()); });
 }

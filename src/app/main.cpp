@@ -23,6 +23,9 @@ int main(int argc, char *argv[])
     const std::shared_future<void> fontConfiguration = FontConfiguration::loadInBackground();
     QApplication::setApplicationName(QStringLiteral("orvanta"));
     QApplication::setDesktopFileName(QStringLiteral("orvanta"));
+    // The interface texts are parsed from their tables while the application object connects to
+    // the display: the window's title is the first text looked up.
+    AppLocalization::loadInBackground();
     QApplication application(argc, argv);
     // The name the desktop shows in window titles; "orvanta" stays the program's and its folders' name.
     QApplication::setApplicationDisplayName(QStringLiteral("Tandrel"));
@@ -41,13 +44,8 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // The interface texts are parsed from their tables at the first text looked up.
-    AppLocalization::loadInBackground();
-    // Qt loads every image format plug-in at the first image it reads from a file (the menu bar's
-    // own icons are the first): a worker loads them while the window is built.
-    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
     // The fonts are listed at the first text laid out: another worker does that, once the font
-    // configuration is read, while the history opens.
+    // configuration is read, while the window is made.
     QThreadPool::globalInstance()->start([fontConfiguration] {
         fontConfiguration.wait();
         QFontMetricsF(QApplication::font()).height();
@@ -65,17 +63,23 @@ int main(int argc, char *argv[])
             MacNativeIntegration::defaultCancelWaitLimit);
     });
 
+    // The window's text needs the font configuration: it is waited for, not read a second time.
+    fontConfiguration.wait();
+    // The window goes on screen first; the history opens and the content is built while the
+    // display server maps it, and the first frame painted is the whole window.
+    OrvantaApp app(application);
+    app.show();
+    // Qt loads every image format plug-in at the first image it reads from a file (the menu bar's
+    // own icons are the first): a worker loads them while the history opens and the window is built.
+    QThreadPool::globalInstance()->start([] { QImageReader::supportedImageFormats(); });
+
     // The history is the one thing the application cannot run without.
     const std::unique_ptr<ProcessingHistoryStore> history = OrvantaApp::openHistory();
     if (!history)
         return 1;
-
-    // The window's text needs the font configuration: it is waited for, not read a second time.
-    fontConfiguration.wait();
-    OrvantaApp app(application, *history);
+    app.setHistory(*history);
     instance.listen();
     QObject::connect(&instance, &SingleInstance::urlsReceived, &app, &OrvantaApp::open);
-    app.show();
     QTimer::singleShot(0, &app, [&app, urls] { app.open(urls); });
     return QApplication::exec();
 }

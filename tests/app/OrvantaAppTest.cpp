@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QMenu>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "features/home/MacDesktopRootView.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
@@ -44,6 +46,29 @@ TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
     EXPECT_EQ(app.window()->windowTitle(), QStringLiteral("Tandrel"));
     EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
     settings.remove(QStringLiteral("app.language"));
+}
+
+TEST(OrvantaApp, TheWindowShownBeforeTheHistoryIsTheOneItFills)
+{
+    Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
+    OrvantaApp app(*qApp);
+    app.show();
+    QMainWindow *shown = app.window();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->windowTitle(), QStringLiteral("Tandrel"));
+    EXPECT_EQ(shown->findChild<MacDesktopRootView *>(), nullptr);
+
+    ProcessingHistoryStore history(ProcessingHistoryStore::defaultDatabasePath());
+    app.setHistory(history);
+    EXPECT_EQ(app.window(), shown);
+    auto *root = shown->findChild<MacDesktopRootView *>();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(shown->centralWidget(), root);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_TRUE(shown->findChild<QMenu *>(QStringLiteral("menu.file")));
+    Settings::standard().remove(QStringLiteral("app.language"));
 }
 
 TEST(OrvantaApp, ABatchRenameCutShortIsUndoneAtStartAndToldOnce)
