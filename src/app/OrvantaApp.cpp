@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
@@ -108,10 +109,10 @@ void OrvantaApp::setHistory(ProcessingHistoryStore &history)
     SystemSymbols::useBundledTheme();
     recoverInterruptedWork();
     buildContent(*m_window);
-    QTimer::singleShot(0, this, [this] { runStartupTasks(); });
+    afterFirstFrame([this] { runStartupTasks(); });
     // Health reminders are shown while the application runs, by whichever process holds the firing
-    // lock. Taking the lock waits for the disk, so it comes after the window is shown.
-    QTimer::singleShot(0, this, [] { UserNotificationCenter::current().startFiring(); });
+    // lock. Taking the lock waits for the disk, so it comes after the window is on screen.
+    afterFirstFrame([] { UserNotificationCenter::current().startFiring(); });
 }
 
 std::unique_ptr<ProcessingHistoryStore> OrvantaApp::openHistory()
@@ -177,11 +178,31 @@ void OrvantaApp::buildContent(QMainWindow &window)
     addQuitPath(window);
 }
 
+void OrvantaApp::afterFirstFrame(std::function<void()> task)
+{
+    if (m_firstFramePainted)
+        QTimer::singleShot(0, this, std::move(task));
+    else
+        m_afterFirstFrame.push_back(std::move(task));
+}
+
+void OrvantaApp::runAfterFirstFrame()
+{
+    if (m_firstFramePainted)
+        return;
+    m_firstFramePainted = true;
+    // Queued, so they run once the frame is on screen.
+    for (std::function<void()> &task : std::exchange(m_afterFirstFrame, {}))
+        QTimer::singleShot(0, this, std::move(task));
+}
+
 // A stretch in the foreground begins when the window is shown or comes back from being hidden or
 // minimised; focus moving to another application does not end it.
 bool OrvantaApp::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_window.get() && type == QEvent::Paint)
+        runAfterFirstFrame();
     if (watched == m_window.get() && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange)) {
         UsageAnalyticsService &analytics = UsageAnalyticsService::shared();
         const bool inFront = m_window->isVisible() && !m_window->isMinimized();
@@ -274,7 +295,9 @@ void OrvantaApp::show()
     m_window->show();
     DisplayConnection::flush();
     // Asked once the window is on screen.
-    QTimer::singleShot(0, m_window.get(), [this] { InitialUsageConsent::claim(m_window.get(), UsageAnalyticsService::shared()); });
+    afterFirstFrame([this] { InitialUsageConsent::claim(m_window.get(), UsageAnalyticsService::shared()); });
+    // A window that is never painted (fully covered, say) still gets them.
+    QTimer::singleShot(firstFrameWaitLimitMs, this, [this] { runAfterFirstFrame(); });
 }
 
 void OrvantaApp::open(const QList<QUrl> &urls)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QApplication;
 class QMainWindow;
@@ -45,6 +46,9 @@ private:
     void buildContent(QMainWindow &window);
     void buildMenus(QMainWindow &window);
     void runStartupTasks();
+    // Runs `task` once the window's first frame is painted, so start-up work never delays it.
+    void afterFirstFrame(std::function<void()> task);
+    void runAfterFirstFrame();
     // Once per start: repairs what a crash of the last run left (an unfinished batch rename,
     // partial outputs) and tells the user what was undone.
     void recoverInterruptedWork();
@@ -54,4 +58,8 @@ private:
     QFont m_baseFont;
     std::unique_ptr<QMainWindow> m_window;
     std::function<void()> m_requestTermination;
+    bool m_firstFramePainted = false;
+    std::vector<std::function<void()>> m_afterFirstFrame;
+    // How long the work that waits for the first frame waits at most after the window is shown.
+    static constexpr int firstFrameWaitLimitMs = 1000;
 };
