@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up time of the application against a bare Qt Widgets window, both under a private
-# Xvfb: exec to the first mapped window, in alternating pairs, each a whole process in a fresh
-# home; wall and processor time (medians and middle halves) and the median ratio of the pairs.
+# Xvfb: exec to the first mapped window and to its first paint, in alternating pairs, each a
+# whole process in a fresh home; wall and processor time (medians and middle halves) and the
+# median ratio of the pairs.
 # The bare window shows no text, so it never reads the font configuration; a second bare
 # window showing one label is timed too, as the yardstick for a window with text.
 #
