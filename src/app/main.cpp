@@ -13,6 +13,7 @@
 #include "app/TerminationSignals.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "platform/persistence/SqliteDatabase.h"
 #include "platform/ui/FontConfiguration.h"
 #include "shared/integration/MacNativeIntegration.h"
 #include "shared/integration/MacTerminationController.h"
@@ -44,6 +45,8 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // The history's database driver is a plug-in: a worker loads it while the window is made.
+    SqliteDatabase::loadDriverInBackground();
     // The fonts are listed at the first text laid out: another worker does that, once the font
     // configuration is read, while the window is made.
     QThreadPool::globalInstance()->start([fontConfiguration] {

@@ -1,7 +1,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -381,6 +383,20 @@ TEST(HistoryStoreOpening, DamagedOrForeignFilesAreRefused)
     const QString foreign = dir.filePath(QStringLiteral("foreign.sqlite"));
     SqliteDatabase(foreign).exec(QStringLiteral("CREATE TABLE notes (text TEXT)"));
     EXPECT_THROW(ProcessingHistoryStore{foreign}, PersistenceError);
+}
+
+TEST(HistoryStoreOpening, OpensWhileTheDriverLoadsInTheBackgroundAndTheLoadLeavesNoConnection)
+{
+    QTemporaryDir dir;
+    const QStringList before = QSqlDatabase::connectionNames();
+    SqliteDatabase::loadDriverInBackground();
+    {
+        ProcessingHistoryStore store(dir.filePath(QStringLiteral("history.sqlite")));
+        store.record({QStringLiteral("/nowhere/a.pdf")}, QStringLiteral("pdf-compress"));
+        EXPECT_EQ(store.items().size(), 1);
+    }
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_EQ(QSqlDatabase::connectionNames(), before);
 }
 
 TEST_F(HistoryStore, AKilledRenameLeavesEveryRecordWithItsFile)

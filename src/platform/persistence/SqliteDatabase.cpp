@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <chrono>
@@ -86,6 +87,16 @@ SqliteDatabase::SqliteDatabase(const QString &path)
         QSqlDatabase::removeDatabase(m_connectionName);
         throw;
     }
+}
+
+void SqliteDatabase::loadDriverInBackground()
+{
+    QThreadPool::globalInstance()->start([] {
+        // Making a connection loads the plug-in; the connection itself is not needed.
+        const QString name = QStringLiteral("orvanta-driver-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        QSqlDatabase::removeDatabase(name);
+    });
 }
 
 void SqliteDatabase::useWriteAheadLog()

@@ -42,6 +42,10 @@ public:
     // or is damaged.
     explicit SqliteDatabase(const QString &path);
     ~SqliteDatabase();
+
+    // Loads the SQLite driver plug-in on a pool thread, so the first connection opened
+    // later does not wait for the dynamic loader.
+    static void loadDriverInBackground();
     SqliteDatabase(const SqliteDatabase &) = delete;
     SqliteDatabase &operator=(const SqliteDatabase &) = delete;
 
