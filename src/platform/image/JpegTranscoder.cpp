@@ -207,69 +207,118 @@ void gatherRows(const Plane &source, const JpegCodecSupport::SourceMap &map, con
     }
 }
 
-// Scratch memory smoothChroma needs for `plane`: two rows of samples and one of sums.
+// Scratch memory smoothChroma needs for `plane`: two rows of samples and two of sums.
 qsizetype smoothingScratchBytes(const Plane &plane)
 {
-    return 2 * plane.stride + plane.stride * qsizetype(sizeof(quint16));
+    return 2 * plane.stride + 2 * plane.stride * qsizetype(sizeof(quint16));
 }
 
-// The chroma as decoding to pixels and encoding them again leaves it: libjpeg's smooth
-// upsampling (three quarters of the sample, a quarter of its neighbour, along each axis)
-// followed by averaging each 2 × 2 block is the kernel (1 6 1) / 8 along each axis. Keeping
-// the stored chroma sharper would look no different in a photo and cost bytes. Samples past
-// the picture's edge count as the edge's own, as libjpeg's upsampling takes them.
-void smoothChroma(Plane &plane, unsigned char *scratch)
+// The two samples libjpeg's smooth upsampling makes of sample `x` in a row of column sums
+// (three times the sample plus its vertical neighbour), added: three quarters of the sum and a
+// quarter of its left, then of its right neighbour, rounded 8 and 7 sixteenths up. Past the
+// row's ends the sum counts as its own neighbour. When the picture's last column is odd, the
+// encoder pads it with a copy of the column inside it, so the pair is that sample twice.
+inline int upsampledPair(const quint16 *sums, int x, int width, bool oddWidth)
+{
+    const int left = (3 * sums[x] + sums[x > 0 ? x - 1 : x] + 8) >> 4;
+    if (oddWidth && x == width - 1)
+        return 2 * left;
+    return left + ((3 * sums[x] + sums[x + 1 < width ? x + 1 : x] + 7) >> 4);
+}
+
+// The chroma as decoding to pixels and encoding them again leaves it, sample for sample where
+// no colour is clipped: libjpeg's smooth upsampling (three quarters of a sample, a quarter of
+// its neighbour, along each axis), then the encoder's average of each 2 × 2 block, rounded up
+// by 1 and 2 quarters in turn along the written rows (`written` maps them to the plane). Rows
+// past the picture's edges count as the edge's own, as libjpeg's upsampling takes them; an odd
+// last row or column is doubled, as the encoder pads the picture. Keeping the stored chroma
+// sharper would look no different in a photo and cost bytes.
+void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool oddWidth, bool oddHeight,
+    unsigned char *scratch)
 {
     const int width = plane.width;
     const int height = plane.height;
-    if (width < 2 || height < 2)
-        return;
     unsigned char *above = scratch;
     unsigned char *current = scratch + plane.stride;
-    auto *sums = reinterpret_cast<quint16 *>(scratch + 2 * plane.stride);
+    auto *aboveSums = reinterpret_cast<quint16 *>(scratch + 2 * plane.stride);
+    quint16 *belowSums = aboveSums + plane.stride;
+    // The written column's parity of a sample, from its column (or row, when turned).
+    const bool alongRows = written.xx != 0;
+    const qsizetype origin = alongRows ? written.x0 : written.y0;
     std::memcpy(above, plane.samples, size_t(width));
     for (int y = 0; y < height; ++y) {
         unsigned char *row = plane.samples + y * plane.stride;
         std::memcpy(current, row, size_t(width));
         const unsigned char *below = y + 1 < height ? row + plane.stride : current;
-        int x = 0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        for (; x + 16 <= width; x += 16) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + x));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(current + x));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(below + x));
-            const auto column = [&](__m128i (*half)(__m128i, __m128i)) {
-                const __m128i middle = half(b, zero);
-                return _mm_add_epi16(_mm_add_epi16(half(a, zero), half(c, zero)),
-                    _mm_add_epi16(_mm_slli_epi16(middle, 2), _mm_slli_epi16(middle, 1)));
-            };
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(sums + x), column(_mm_unpacklo_epi8));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(sums + x + 8), column(_mm_unpackhi_epi8));
+        for (int x = 0; x < width; ++x) {
+            aboveSums[x] = quint16(3 * current[x] + above[x]);
+            belowSums[x] = quint16(3 * current[x] + below[x]);
         }
-#endif
-        for (; x < width; ++x)
-            sums[x] = quint16(above[x] + 6 * current[x] + below[x]);
-        row[0] = uchar((7 * sums[0] + sums[1] + 32) >> 6);
-        x = 1;
+        // An odd last row is padded with a copy of the upper one of its pixel rows.
+        const quint16 *lower = oddHeight && y == height - 1 ? aboveSums : belowSums;
+        const int rowParity = int((y - origin) & 1);
+        int x = 0;
+        const auto one = [&](int at) {
+            const int parity = alongRows ? int((at - origin) & 1) : rowParity;
+            row[at] = uchar((upsampledPair(aboveSums, at, width, oddWidth) + upsampledPair(lower, at, width, oddWidth)
+                                + 1 + parity) >> 2);
+        };
+        if (width > 0)
+            one(x++);
 #if defined(__SSE2__)
-        const __m128i rounding = _mm_set1_epi16(32);
-        const auto across = [&](int at) {
+        // Eight samples at a time, between the first and the last, whose neighbours all exist.
+        const __m128i eight = _mm_set1_epi16(8);
+        const __m128i seven = _mm_set1_epi16(7);
+        const auto pairs = [&](const quint16 *sums, int at) {
             const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + at - 1));
             const __m128i middle = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + at));
             const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i *>(sums + at + 1));
-            const __m128i total = _mm_add_epi16(_mm_add_epi16(left, right),
-                _mm_add_epi16(_mm_slli_epi16(middle, 2), _mm_slli_epi16(middle, 1)));
-            return _mm_srli_epi16(_mm_add_epi16(total, rounding), 6);
+            const __m128i triple = _mm_add_epi16(_mm_slli_epi16(middle, 1), middle);
+            return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(triple, left), eight), 4),
+                _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(triple, right), seven), 4));
         };
-        for (; x + 17 <= width; x += 16)
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), _mm_packus_epi16(across(x), across(x + 8)));
+        // The rounding of each lane: 1 + the written column's parity.
+        const __m128i fromEven = alongRows ? _mm_set_epi16(2, 1, 2, 1, 2, 1, 2, 1) : _mm_set1_epi16(short(1 + rowParity));
+        const __m128i fromOdd = alongRows ? _mm_set_epi16(1, 2, 1, 2, 1, 2, 1, 2) : fromEven;
+        for (; x + 8 < width; x += 8) {
+            const __m128i bias = ((x - origin) & 1) ? fromOdd : fromEven;
+            const __m128i total = _mm_add_epi16(_mm_add_epi16(pairs(aboveSums, x), pairs(lower, x)), bias);
+            const __m128i samples = _mm_srli_epi16(total, 2);
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(row + x), _mm_packus_epi16(samples, samples));
+        }
 #endif
-        for (; x + 1 < width; ++x)
-            row[x] = uchar((sums[x - 1] + 6 * sums[x] + sums[x + 1] + 32) >> 6);
-        row[width - 1] = uchar((sums[width - 2] + 7 * sums[width - 1] + 32) >> 6);
+        for (; x < width; ++x)
+            one(x);
+        // Past the last column the encoder averages copies of the picture's last pixel column.
+        if (width > 0) {
+            const auto edge = [&](const quint16 *sums) {
+                const int last = width - 1;
+                return oddWidth ? (3 * sums[last] + sums[last > 0 ? last - 1 : last] + 8) >> 4
+                                : (4 * sums[last] + 7) >> 4;
+            };
+            const int pair = 2 * (edge(aboveSums) + edge(lower));
+            for (qsizetype column = width; column < plane.stride; ++column)
+                row[column] = uchar((pair + 1 + int(column & 1)) >> 2);
+        }
         std::swap(above, current);
     }
+}
+
+// The rows of `plane` past the picture, and for `repeatColumns` its columns too, filled as the
+// encoder fills what the picture leaves of its last blocks: with copies of the last sample.
+void padPastThePicture(Plane &plane, bool repeatColumns)
+{
+    if (plane.width <= 0 || plane.height <= 0)
+        return;
+    if (repeatColumns) {
+        for (int y = 0; y < plane.height; ++y) {
+            unsigned char *row = plane.samples + y * plane.stride;
+            std::memset(row + plane.width, row[plane.width - 1], size_t(plane.stride - plane.width));
+        }
+    }
+    const unsigned char *last = plane.samples + (plane.height - 1) * plane.stride;
+    for (int y = plane.height; y < plane.rows; ++y)
+        std::memcpy(plane.samples + y * plane.stride, last, size_t(plane.stride));
 }
 
 // Kept free of objects with destructors between setjmp and the last libjpeg call.
@@ -356,10 +405,17 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
         pointAtGroup(stored, int(in.output_scanline) / groupRows);
         jpeg_read_raw_data(&in, groups.data(), JDIMENSION(groupRows));
     }
-    for (int c = 1; c < componentCount; ++c)
-        smoothChroma(stored[size_t(c)], next);
+    for (int c = 1; c < componentCount; ++c) {
+        Plane &plane = stored[size_t(c)];
+        smoothChroma(plane, JpegCodecSupport::sourceMap(options.transformation, plane.width, plane.height),
+            in.image_width % 2 != 0, in.image_height % 2 != 0, next);
+    }
 
     if (!turnedOrMirrored) {
+        // What lies past the picture in its last blocks is written too: as the pixel path's
+        // encoder pads it, not as the stored file happens to.
+        for (int c = 0; c < componentCount; ++c)
+            padPastThePicture(stored[size_t(c)], c == 0);
         while (encoder.next_scanline < encoder.image_height) {
             pointAtGroup(stored, int(encoder.next_scanline) / groupRows);
             jpeg_write_raw_data(&encoder, groups.data(), JDIMENSION(groupRows));
