@@ -250,14 +250,31 @@ void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool
         unsigned char *row = plane.samples + y * plane.stride;
         std::memcpy(current, row, size_t(width));
         const unsigned char *below = y + 1 < height ? row + plane.stride : current;
-        for (int x = 0; x < width; ++x) {
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 16 <= width; x += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + x));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(current + x));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(below + x));
+            const auto store = [&](__m128i (*half)(__m128i, __m128i), int at) {
+                const __m128i middle = half(b, zero);
+                const __m128i triple = _mm_add_epi16(_mm_slli_epi16(middle, 1), middle);
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(aboveSums + at), _mm_add_epi16(triple, half(a, zero)));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(belowSums + at), _mm_add_epi16(triple, half(c, zero)));
+            };
+            store(_mm_unpacklo_epi8, x);
+            store(_mm_unpackhi_epi8, x + 8);
+        }
+#endif
+        for (; x < width; ++x) {
             aboveSums[x] = quint16(3 * current[x] + above[x]);
             belowSums[x] = quint16(3 * current[x] + below[x]);
         }
         // An odd last row is padded with a copy of the upper one of its pixel rows.
         const quint16 *lower = oddHeight && y == height - 1 ? aboveSums : belowSums;
         const int rowParity = int((y - origin) & 1);
-        int x = 0;
+        x = 0;
         const auto one = [&](int at) {
             const int parity = alongRows ? int((at - origin) & 1) : rowParity;
             row[at] = uchar((upsampledPair(aboveSums, at, width, oddWidth) + upsampledPair(lower, at, width, oddWidth)
@@ -280,10 +297,14 @@ void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool
         // The rounding of each lane: 1 + the written column's parity.
         const __m128i fromEven = alongRows ? _mm_set_epi16(2, 1, 2, 1, 2, 1, 2, 1) : _mm_set1_epi16(short(1 + rowParity));
         const __m128i fromOdd = alongRows ? _mm_set_epi16(1, 2, 1, 2, 1, 2, 1, 2) : fromEven;
+        const auto averaged = [&](int at) {
+            const __m128i bias = ((at - origin) & 1) ? fromOdd : fromEven;
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(pairs(aboveSums, at), pairs(lower, at)), bias), 2);
+        };
+        for (; x + 16 < width; x += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(row + x), _mm_packus_epi16(averaged(x), averaged(x + 8)));
         for (; x + 8 < width; x += 8) {
-            const __m128i bias = ((x - origin) & 1) ? fromOdd : fromEven;
-            const __m128i total = _mm_add_epi16(_mm_add_epi16(pairs(aboveSums, x), pairs(lower, x)), bias);
-            const __m128i samples = _mm_srli_epi16(total, 2);
+            const __m128i samples = averaged(x);
             _mm_storel_epi64(reinterpret_cast<__m128i *>(row + x), _mm_packus_epi16(samples, samples));
         }
 #endif
