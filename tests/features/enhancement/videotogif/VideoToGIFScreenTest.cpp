@@ -107,6 +107,10 @@ protected:
     }
 };
 
+// The screen's longest cases, runs one after another, as a suite of their own: CTest runs a
+// suite as one test, so the two halves run side by side.
+using VideoToGIFScreenRuns = VideoToGIFScreen;
+
 TEST_F(VideoToGIFScreen, AFreshScreenAndTheRangesOfLoadedVideos)
 {
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-drop-zone")));
@@ -237,7 +241,7 @@ TEST_F(VideoToGIFScreen, AFailedLoadShowsItsErrorAndDropsTheOldNumbers)
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-dimensions")));
 }
 
-TEST_F(VideoToGIFScreen, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
+TEST_F(VideoToGIFScreenRuns, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
     ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("wide.mp4"), 30, 480, 270)));
@@ -260,7 +264,7 @@ TEST_F(VideoToGIFScreen, ARunRecordsAndShowsItsFactsInTheSelectedLocale)
     EXPECT_EQ(items.first().filePath, view->exportResult()->filePath);
 }
 
-TEST_F(VideoToGIFScreen, EveryChangeOfASettingTakesTheCardAway)
+TEST_F(VideoToGIFScreenRuns, EveryChangeOfASettingTakesTheCardAway)
 {
     ASSERT_NO_FATAL_FAILURE(load(clip(QStringLiteral("clip.mp4"), 15)));
     view->setPreset(GIFQualityPreset::custom);
@@ -299,7 +303,7 @@ TEST_F(VideoToGIFScreen, TheTitleCarriesTheTruncatedPercentage)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
 }
 
-TEST_F(VideoToGIFScreen, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
+TEST_F(VideoToGIFScreenRuns, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
 {
     const QString source = clip(QStringLiteral("clip.mp4"), 15);
     ASSERT_NO_FATAL_FAILURE(load(source));
@@ -316,15 +320,14 @@ TEST_F(VideoToGIFScreen, FailuresKeepTheEarlierCardAndARefusedRecordIsSaid)
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-error")));
 
+    // The next run clears the error as it starts; its record is refused.
     ASSERT_TRUE(QFile::rename(source + QStringLiteral(".away"), source));
+    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
     view->generateGIF();
     EXPECT_FALSE(view->errorMessage());
     EXPECT_FALSE(shown(QStringLiteral("video-to-gif-error")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isProcessing(); }, gifRunTimeoutMs));
     QFile::remove(first);
-
-    ASSERT_NO_FATAL_FAILURE(refuseHistoryWrites(dbPath));
-    ASSERT_NO_FATAL_FAILURE(generate());
     ASSERT_TRUE(view->exportResult());
     EXPECT_TRUE(shown(QStringLiteral("video-to-gif-result")));
     EXPECT_FALSE(view->errorMessage());
