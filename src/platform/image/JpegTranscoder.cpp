@@ -121,6 +121,12 @@ std::array<int, 2> dotsPerMeter(const jpeg_decompress_struct &info)
     return dots;
 }
 
+// The samples of `row` past `width`, up to `stride`, as copies of its last one.
+void repeatLastSample(unsigned char *row, int width, qsizetype stride)
+{
+    std::memset(row + width, row[width - 1], size_t(stride - width));
+}
+
 // The 8 × 8 tile whose row i is the 8 bytes at `source + i * step`, transposed: row j of the
 // result (byte i of each source row) goes to `rows[j]`.
 void transposeTile(const unsigned char *source, qsizetype step, unsigned char *const rows[8])
@@ -201,10 +207,8 @@ void gatherRows(const Plane &source, const JpegCodecSupport::SourceMap &map, con
                 out[r * target.stride + x] = from[size_t(r)][offset];
         }
     }
-    for (int r = 0; r < target.rowsPerGroup; ++r) {
-        unsigned char *row = out + r * target.stride;
-        std::memset(row + target.width, row[target.width - 1], size_t(target.stride - target.width));
-    }
+    for (int r = 0; r < target.rowsPerGroup; ++r)
+        repeatLastSample(out + r * target.stride, target.width, target.stride);
 }
 
 // Scratch memory smoothChroma needs for `plane`: two rows of samples and two of sums.
@@ -332,10 +336,8 @@ void padPastThePicture(Plane &plane, bool repeatColumns)
     if (plane.width <= 0 || plane.height <= 0)
         return;
     if (repeatColumns) {
-        for (int y = 0; y < plane.height; ++y) {
-            unsigned char *row = plane.samples + y * plane.stride;
-            std::memset(row + plane.width, row[plane.width - 1], size_t(plane.stride - plane.width));
-        }
+        for (int y = 0; y < plane.height; ++y)
+            repeatLastSample(plane.samples + y * plane.stride, plane.width, plane.stride);
     }
     const unsigned char *last = plane.samples + (plane.height - 1) * plane.stride;
     for (int y = plane.height; y < plane.rows; ++y)
@@ -426,11 +428,14 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
         pointAtGroup(stored, int(in.output_scanline) / groupRows);
         jpeg_read_raw_data(&in, groups.data(), JDIMENSION(groupRows));
     }
-    for (int c = 1; c < componentCount; ++c) {
-        Plane &plane = stored[size_t(c)];
-        smoothChroma(plane, JpegCodecSupport::sourceMap(options.transformation, plane.width, plane.height),
-            in.image_width % 2 != 0, in.image_height % 2 != 0, next);
+    // Where each written sample comes from in its stored plane.
+    std::array<JpegCodecSupport::SourceMap, componentCount> maps {};
+    for (int c = 0; c < componentCount; ++c) {
+        const Plane &plane = stored[size_t(c)];
+        maps[size_t(c)] = JpegCodecSupport::sourceMap(options.transformation, plane.width, plane.height);
     }
+    for (int c = 1; c < componentCount; ++c)
+        smoothChroma(stored[size_t(c)], maps[size_t(c)], in.image_width % 2 != 0, in.image_height % 2 != 0, next);
 
     if (!turnedOrMirrored) {
         // What lies past the picture in its last blocks is written too: as the pixel path's
@@ -450,9 +455,8 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
         while (encoder.next_scanline < encoder.image_height) {
             const int group = int(encoder.next_scanline) / groupRows;
             for (int c = 0; c < componentCount; ++c) {
-                const Plane &from = stored[size_t(c)];
-                gatherRows(from, JpegCodecSupport::sourceMap(options.transformation, from.width, from.height),
-                    target[size_t(c)], group * target[size_t(c)].rowsPerGroup, bands[size_t(c)]);
+                gatherRows(stored[size_t(c)], maps[size_t(c)], target[size_t(c)],
+                    group * target[size_t(c)].rowsPerGroup, bands[size_t(c)]);
             }
             jpeg_write_raw_data(&encoder, groups.data(), JDIMENSION(groupRows));
         }

@@ -290,6 +290,11 @@ QString ImageConversionService::write(const QString &path, ImageType type, std::
     std::optional<int> percent;
     if (quality)
         percent = jpegQualityPercent(*quality);
+    const auto saved = [&](const QByteArray &bytes, const QString &extension) {
+        const QString output = outputPath(stem, extension);
+        writeNewFile(output, bytes);
+        return output;
+    };
     if (type == ImageType::jpeg) {
         // The orientation and size as the pixel path would read them, and only a picture it would
         // decode: one over the reader's allocation limit stays refused.
@@ -299,11 +304,8 @@ QString ImageConversionService::write(const QString &path, ImageType type, std::
         if (!size.isEmpty() && (limit <= 0 || qint64(size.width()) * size.height() * 4 <= limit)) {
             const ImageEncoder::JpegOptions options = jpegOptions(percent, size, reader.transformation());
             if (const std::optional<QByteArray> bytes
-                = JpegTranscoder::transcode(path, options, memory ? &memory->planes : nullptr)) {
-                const QString output = outputPath(stem, QStringLiteral("jpg"));
-                writeNewFile(output, *bytes);
-                return output;
-            }
+                = JpegTranscoder::transcode(path, options, memory ? &memory->planes : nullptr))
+                return saved(*bytes, QStringLiteral("jpg"));
         }
     }
 
@@ -337,9 +339,7 @@ QString ImageConversionService::write(const QString &path, ImageType type, std::
     }
     if (bytes.isEmpty() || extension.isEmpty())
         throw unableToWrite();
-    const QString output = outputPath(stem, extension);
-    writeNewFile(output, bytes);
-    return output;
+    return saved(bytes, extension);
 }
 
 QString ImageConversionService::convert(const QString &path, ImageOutputFormat format) const
