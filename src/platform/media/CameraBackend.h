@@ -31,7 +31,7 @@ public:
     // Starts the configured camera; the answer says whether it runs.
     virtual void start(std::function<void(bool running)> done) = 0;
     virtual void stop(std::function<void()> done) = 0;
-    // Receives every frame from now on; an empty handler ends delivery.
+    // Receives every frame from now on, on any thread; an empty handler ends delivery.
     virtual void setFrameHandler(FrameHandler handler) = 0;
     // One photo, upright, with the flash when `flash` and the camera has one. Answers absent on a
     // failure or while another photo is pending; a camera may also never answer, so callers bound

@@ -1,13 +1,18 @@
 // The session on the Qt Multimedia camera. There is no camera here: production settings find
 // none, and a test switch accepts GStreamer's test source in its place.
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #include "features/documents/scanner/DocumentCameraSession.h"
 #include "platform/media/CameraBackends.h"
@@ -85,10 +90,9 @@ TEST(QtCameraSessionTest, TheTestSourceFeedsTrackingAndTakesOnePhotoAtATime)
     checkPermission(*session);
     ASSERT_TRUE(session->isAuthorized());
     session->start();
-    // The test source may send only a second of frames on a busy machine: at least one must
-    // reach the tracker, and however many do come are spaced by the analysis interval.
-    static_cast<void>(QTest::qWaitFor([&] { return detections->count() >= 3; }, 10000));
-    ASSERT_GE(detections->count(), 1) << "no frame reached the tracker";
+    // Frames keep reaching the tracker, spaced by the analysis interval.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detections->count() >= 3; }, TestEnvironment::eventWaitMs))
+        << detections->count() << " frames reached the tracker";
     {
         const std::lock_guard guard(detections->lock);
         for (std::size_t i = 1; i < detections->times.size(); ++i)
@@ -116,6 +120,94 @@ TEST(QtCameraSessionTest, TheTestSourceFeedsTrackingAndTakesOnePhotoAtATime)
     const qsizetype afterStop = frames.size();
     QTest::qWait(150);
     EXPECT_EQ(frames.size(), afterStop);
+}
+
+// Qt's preview sink ends the stream when handing a frame over takes more than 300 ms, so a slow
+// frame handler must not hold up the hand-over, nor the GUI thread.
+TEST(QtCameraSessionTest, FramesKeepComingPastAHandlerSlowerThanTheSinkWaits)
+{
+    const std::unique_ptr<CameraBackend> camera = CameraBackends::create({ .acceptsTestSource = true });
+    std::atomic<int> frames = 0;
+    std::atomic<bool> onTheGuiThread = false;
+    camera->setFrameHandler([&](const CameraFrame &) {
+        onTheGuiThread = onTheGuiThread || QThread::currentThread() == qApp->thread();
+        if (frames++ == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    });
+    std::optional<bool> running;
+    camera->configure([](CameraBackend::Setup) {});
+    camera->start([&running](bool answer) { running = answer; });
+    ASSERT_TRUE(QTest::qWaitFor([&running] { return running.has_value(); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(*running);
+    // Frames that come while the handler sleeps give way to the latest, which is handled next.
+    EXPECT_TRUE(QTest::qWaitFor([&frames] { return frames >= 2; }, TestEnvironment::eventWaitMs))
+        << frames << " frames";
+    camera->setFrameHandler({});
+    EXPECT_FALSE(onTheGuiThread);
+}
+
+// Holds up, once, the preview sink's hand-over of a frame.
+class HandOverStaller : public QObject
+{
+    Q_OBJECT
+
+public:
+    std::atomic<bool> stalled = false;
+
+public Q_SLOTS:
+    void stall()
+    {
+        if (stalled.exchange(true))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+};
+
+// That hold-up, at the first frame, outlasts the sink's wait, and Qt ends the stream without a
+// word: the backend notices the silence and streams again.
+TEST(QtCameraSessionTest, AStreamEndedByASlowHandOverStartsAgain)
+{
+    const std::unique_ptr<CameraBackend> camera = CameraBackends::create({ .acceptsTestSource = true });
+    std::atomic<int> frames = 0;
+    camera->setFrameHandler([&frames](const CameraFrame &) { ++frames; });
+    camera->configure([](CameraBackend::Setup) {});
+    auto *backend = dynamic_cast<QObject *>(camera.get());
+    ASSERT_NE(backend, nullptr);
+    // The preview sink of the session now in use; a session made anew has a sink of its own.
+    const auto currentSink = [backend]() -> QObject * {
+        for (QObject *child : backend->findChildren<QObject *>()) {
+            if (child->inherits("QMediaCaptureSession"))
+                return child->property("videoOutput").value<QObject *>();
+        }
+        return nullptr;
+    };
+    HandOverStaller staller;
+    QPointer<QObject> stalledSink;
+    const auto stallTheCurrentSink = [&] {
+        QObject *sink = currentSink();
+        if (stalledSink && sink == stalledSink)
+            return;
+        ASSERT_TRUE(sink && sink->inherits("QVideoSink"));
+        ASSERT_TRUE(QObject::connect(sink, SIGNAL(videoFrameChanged(QVideoFrame)), &staller, SLOT(stall()), Qt::DirectConnection));
+        stalledSink = sink;
+    };
+    stallTheCurrentSink();
+
+    std::optional<bool> running;
+    camera->start([&running](bool answer) { running = answer; });
+    ASSERT_TRUE(QTest::qWaitFor([&running] { return running.has_value(); }, TestEnvironment::eventWaitMs));
+    ASSERT_TRUE(*running);
+    // A first frame slow to come on a loaded machine can have the session made anew already.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        stallTheCurrentSink();
+        return staller.stalled.load();
+    }, TestEnvironment::eventWaitMs));
+    // The test pattern runs ahead of the clock and then pauses for seconds, the more so on a
+    // loaded machine, so one frame is what a started stream is sure to send.
+    const int atTheStall = frames;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frames > atTheStall; }, TestEnvironment::eventWaitMs))
+        << frames - atTheStall << " frames after the stall";
+    camera->setFrameHandler({});
 }
 
 // Run in a child process of its own, since the media backend is chosen once per process.
@@ -153,3 +245,5 @@ TEST(QtCameraSessionTest, UnderFfmpegACaptureEndsAbsentAtTheLimit)
 }
 
 } // namespace
+
+#include "QtCameraSessionTest.moc"
