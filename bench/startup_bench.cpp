@@ -8,8 +8,9 @@
 // then, through the Damage extension, for the first drawing after it (the first frame the
 // program puts on screen), then kills the program. Prints, for each, the median and middle half
 // of the wall time to that map and to that paint, and of the processor time (user and system,
-// all threads) to the paint, and the median and middle half of the pairs' ratios. With --keep-home each program keeps one home from its unmeasured
-// first start on, so the runs time a repeated start rather than a first one. Needs DISPLAY.
+// all threads) to the paint, and the median and middle half of the pairs' ratios. With
+// --keep-home each program keeps one home from its unmeasured first start on, so the runs time
+// a repeated start rather than a first one. Needs DISPLAY.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 

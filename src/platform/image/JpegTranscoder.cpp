@@ -217,17 +217,26 @@ qsizetype smoothingScratchBytes(const Plane &plane)
     return 2 * plane.stride + 2 * plane.stride * qsizetype(sizeof(quint16));
 }
 
-// The two samples libjpeg's smooth upsampling makes of sample `x` in a row of column sums
-// (three times the sample plus its vertical neighbour), added: three quarters of the sum and a
-// quarter of its left, then of its right neighbour, rounded 8 and 7 sixteenths up. Past the
-// row's ends the sum counts as its own neighbour. When the picture's last column is odd, the
-// encoder pads it with a copy of the column inside it, so the pair is that sample twice.
+// The samples libjpeg's smooth upsampling makes of sample `x` in a row of column sums (three
+// times the sample plus its vertical neighbour): three quarters of the sum and a quarter of its
+// left, or of its right, neighbour, rounded 8 and 7 sixteenths up. Past the row's ends the sum
+// counts as its own neighbour.
+inline int upsampledLeft(const quint16 *sums, int x)
+{
+    return (3 * sums[x] + sums[x > 0 ? x - 1 : x] + 8) >> 4;
+}
+
+inline int upsampledRight(const quint16 *sums, int x, int width)
+{
+    return (3 * sums[x] + sums[x + 1 < width ? x + 1 : x] + 7) >> 4;
+}
+
+// Both samples of `x`, added. When the picture's last column is odd, the encoder pads it with a
+// copy of the column inside it, so the pair is that sample twice.
 inline int upsampledPair(const quint16 *sums, int x, int width, bool oddWidth)
 {
-    const int left = (3 * sums[x] + sums[x > 0 ? x - 1 : x] + 8) >> 4;
-    if (oddWidth && x == width - 1)
-        return 2 * left;
-    return left + ((3 * sums[x] + sums[x + 1 < width ? x + 1 : x] + 7) >> 4);
+    const int left = upsampledLeft(sums, x);
+    return left + (oddWidth && x == width - 1 ? left : upsampledRight(sums, x, width));
 }
 
 // The chroma as decoding to pixels and encoding them again leaves it, sample for sample where
@@ -317,9 +326,7 @@ void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool
         // Past the last column the encoder averages copies of the picture's last pixel column.
         if (width > 0) {
             const auto edge = [&](const quint16 *sums) {
-                const int last = width - 1;
-                return oddWidth ? (3 * sums[last] + sums[last > 0 ? last - 1 : last] + 8) >> 4
-                                : (4 * sums[last] + 7) >> 4;
+                return oddWidth ? upsampledLeft(sums, width - 1) : upsampledRight(sums, width - 1, width);
             };
             const int pair = 2 * (edge(aboveSums) + edge(lower));
             for (qsizetype column = width; column < plane.stride; ++column)
