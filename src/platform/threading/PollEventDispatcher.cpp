@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimerEvent>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
-#include <vector>
 
 PollEventDispatcher::PollEventDispatcher(QObject *parent)
     : QAbstractEventDispatcher(parent)
@@ -39,9 +39,10 @@ bool PollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
     // Events posted meanwhile by this thread wait for the next round, which must not block.
     const bool wait = flags.testFlag(QEventLoop::WaitForMoreEvents) && !m_interrupted.load() && !m_selfWoken;
 
-    std::vector<pollfd> descriptors;
-    QList<QPointer<QSocketNotifier>> watched;
-    descriptors.push_back({m_wakeDescriptor, POLLIN, 0});
+    // On the stack: a round allocates nothing for the few descriptors a server thread watches.
+    QVarLengthArray<pollfd, 32> descriptors;
+    QVarLengthArray<QPointer<QSocketNotifier>, 32> watched;
+    descriptors.append({m_wakeDescriptor, POLLIN, 0});
     if (sockets) {
         for (QSocketNotifier *notifier : std::as_const(m_notifiers)) {
             short events = POLLIN;
@@ -49,7 +50,7 @@ bool PollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
                 events = POLLOUT;
             else if (notifier->type() == QSocketNotifier::Exception)
                 events = POLLPRI;
-            descriptors.push_back({int(notifier->socket()), events, 0});
+            descriptors.append({int(notifier->socket()), events, 0});
             watched.append(notifier);
         }
     }
@@ -77,21 +78,20 @@ bool PollEventDispatcher::processEvents(QEventLoop::ProcessEventsFlags flags)
         ::eventfd_read(m_wakeDescriptor, &value);
         processed = true;
     }
-    if (ready > 0 && sockets) {
-        descriptors.erase(descriptors.begin());
-        processed = activateSockets(watched, descriptors.data()) || processed;
-    }
+    if (ready > 0 && sockets)
+        processed = activateSockets(watched.constData(), watched.size(), descriptors.constData() + 1) || processed;
     if (timers)
         processed = fireTimers() || processed;
     QCoreApplication::sendPostedEvents();
     return processed;
 }
 
-bool PollEventDispatcher::activateSockets(const QList<QPointer<QSocketNotifier>> &watched, const void *pollResults)
+bool PollEventDispatcher::activateSockets(const QPointer<QSocketNotifier> *watched, qsizetype count,
+                                          const void *pollResults)
 {
     const auto *results = static_cast<const pollfd *>(pollResults);
     bool activated = false;
-    for (qsizetype i = 0; i < watched.size(); ++i) {
+    for (qsizetype i = 0; i < count; ++i) {
         if (!results[i].revents)
             continue;
         QSocketNotifier *notifier = watched[i];
@@ -108,7 +108,7 @@ bool PollEventDispatcher::activateSockets(const QList<QPointer<QSocketNotifier>>
 bool PollEventDispatcher::fireTimers()
 {
     const qint64 now = m_clock.elapsed();
-    QList<int> due;
+    QVarLengthArray<int, 16> due;
     for (const Timer &timer : std::as_const(m_timers)) {
         if (timer.due <= now)
             due.append(timer.id);

@@ -37,7 +37,7 @@ private:
         qint64 due;
     };
 
-    bool activateSockets(const QList<QPointer<QSocketNotifier>> &watched, const void *pollResults);
+    bool activateSockets(const QPointer<QSocketNotifier> *watched, qsizetype count, const void *pollResults);
     bool fireTimers();
 
     int m_wakeDescriptor = -1;

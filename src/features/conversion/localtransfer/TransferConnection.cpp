@@ -167,7 +167,7 @@ bool TransferConnection::proveRequestLine(qsizetype lineEnd)
     m_requestLineSeen = true;
     std::optional<QString> code;
     try {
-        code = TransferHttp::sessionValue(TransferHttp::parseRequestLine(m_head.left(lineEnd)).target);
+        code = TransferHttp::sessionValue(TransferHttp::parseHead(QByteArrayView(m_head).first(lineEnd)).target);
     } catch (const TransferError &) {
         // A malformed line stays unproven; the whole head decides its answer.
     }
@@ -189,10 +189,10 @@ bool TransferConnection::takeSlot(const QString &code)
     return true;
 }
 
-void TransferConnection::handleHead(const QByteArray &head, const QByteArray &rest)
+void TransferConnection::handleHead(const QByteArray &headBytes, const QByteArray &rest)
 {
-    const TransferHttp::RequestLine line = TransferHttp::parseRequestLine(head);
-    const TransferHttp::Target target = TransferHttp::parseTarget(line.target);
+    const TransferHttp::Head head = TransferHttp::parseHead(headBytes);
+    const TransferHttp::Target target = TransferHttp::parseTarget(head.target);
 
     // Requests without a code (a page icon, a stray probe) are refused but not counted, so
     // they never throttle the user's own page.
@@ -216,26 +216,25 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
         return;
     m_sessionToken = *code;
 
-    const QHash<QString, QString> fields = TransferHttp::parseFields(line.fieldLines);
-    if (fields.contains(QStringLiteral("transfer-encoding")))
+    if (head.field("transfer-encoding"))
         throw TransferError();
-    m_clientKeepsAlive = TransferHttp::clientKeepsAlive(line, fields);
+    m_clientKeepsAlive = TransferHttp::clientKeepsAlive(head);
 
     const QString &path = target.path;
-    if (line.method == QLatin1String("GET")) {
+    if (head.method == "GET") {
         m_pending = rest;
         if (path == QLatin1String("/") || path == QLatin1String("/index.html"))
             sendPage();
-        else if (line.target.startsWith(QLatin1String("/download?")))
+        else if (head.target.startsWith("/download?"))
             startDownload(target);
         else
             respond(TransferHttp::notFoundResponse());
         return;
     }
-    if (line.method != QLatin1String("POST") || path != QLatin1String("/upload"))
+    if (head.method != "POST" || path != QLatin1String("/upload"))
         throw TransferError();
 
-    const auto length = TransferHttp::contentLength(fields.value(QStringLiteral("content-length")));
+    const auto length = TransferHttp::contentLength(head.field("content-length").value_or(QByteArrayView()));
     if (!length)
         throw TransferError();
     m_remaining = *length;
@@ -243,7 +242,7 @@ void TransferConnection::handleHead(const QByteArray &head, const QByteArray &re
     try {
         m_upload = std::make_unique<TransferUploadWorker>(
             m_uploadWorkers, this,
-            std::make_unique<TransferUpload>(m_box, fields.value(QStringLiteral("content-type")), *length),
+            std::make_unique<TransferUpload>(m_box, head.field("content-type").value_or(QByteArrayView()), *length),
             [this] { readAvailable(); });
     } catch (...) {
         m_bodyError = std::current_exception();
@@ -400,7 +399,7 @@ void TransferConnection::awaitNextRequest()
 
 void TransferConnection::startDownload(const TransferHttp::Target &target)
 {
-    const std::optional<QString> wanted = TransferHttp::queryValue(target, QStringLiteral("name"));
+    const std::optional<QString> wanted = TransferHttp::queryValue(target, u"name");
     auto download =
         target.path == QLatin1String("/download") && wanted ? m_box->openForDownload(*wanted) : std::nullopt;
     if (!download) {

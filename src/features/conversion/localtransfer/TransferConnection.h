@@ -72,7 +72,7 @@ private:
     bool takeSlot(const QString &code);
     // Once the request line is in: a right code proves the head.
     bool proveRequestLine(qsizetype lineEnd);
-    void handleHead(const QByteArray &head, const QByteArray &rest);
+    void handleHead(const QByteArray &headBytes, const QByteArray &rest);
     void receiveBody(const QByteArray &bytes);
     void storeUpload();
     void uploadStored(TransferUploadWorker::Result outcome);

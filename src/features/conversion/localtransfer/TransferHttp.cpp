@@ -1,8 +1,9 @@
 #include "features/conversion/localtransfer/TransferHttp.h"
 
-#include <QStringDecoder>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/localtransfer/TransferError.h"
@@ -14,97 +15,219 @@ qsizetype findHeadEnd(const QByteArray &buffer, qsizetype from)
     return buffer.indexOf("\r\n\r\n", qMax<qsizetype>(0, from));
 }
 
-RequestLine parseRequestLine(const QByteArray &head)
+namespace {
+
+QByteArrayView withoutBlanks(QByteArrayView text)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(head);
-    if (decoder.hasError())
-        throw TransferError();
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    const QStringList words = lines.takeFirst().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (words.size() != 3)
-        throw TransferError();
-    return {words[0], words[1], words[2], lines};
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
 }
 
-QHash<QString, QString> parseFields(const QStringList &fieldLines)
+bool lessIgnoringCase(QByteArrayView a, QByteArrayView b)
 {
-    QHash<QString, QString> fields;
-    for (const QString &line : fieldLines) {
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+}
+
+} // namespace
+
+std::optional<QByteArrayView> Head::field(QByteArrayView name) const
+{
+    for (const Field &f : fields) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return f.value;
+    }
+    return std::nullopt;
+}
+
+Head parseHead(QByteArrayView head)
+{
+    if (!head.isValidUtf8())
+        throw TransferError();
+    Head parsed;
+    qsizetype lineEnd = head.indexOf("\r\n");
+    const QByteArrayView requestLine = lineEnd < 0 ? head : head.first(lineEnd);
+    QByteArrayView *words[] = {&parsed.method, &parsed.target, &parsed.version};
+    qsizetype count = 0;
+    for (qsizetype at = 0; at < requestLine.size();) {
+        const qsizetype space = requestLine.indexOf(' ', at);
+        const qsizetype wordEnd = space < 0 ? requestLine.size() : space;
+        if (wordEnd > at) {
+            if (count == 3)
+                throw TransferError();
+            *words[count++] = requestLine.sliced(at, wordEnd - at);
+        }
+        at = wordEnd + 1;
+    }
+    if (count != 3)
+        throw TransferError();
+
+    while (lineEnd >= 0) {
+        const qsizetype lineStart = lineEnd + 2;
+        lineEnd = head.indexOf("\r\n", lineStart);
+        const QByteArrayView line = head.sliced(lineStart, (lineEnd < 0 ? head.size() : lineEnd) - lineStart);
+        const qsizetype colon = line.indexOf(':');
         if (colon < 0)
             throw TransferError();
-        const QString name = line.left(colon).toLower();
-        if (fields.contains(name))
-            throw TransferError();
-        QString value = line.mid(colon + 1);
-        auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-        while (!value.isEmpty() && isBlank(value.front()))
-            value.remove(0, 1);
-        while (!value.isEmpty() && isBlank(value.back()))
-            value.chop(1);
-        fields.insert(name, value);
+        parsed.fields.append({line.first(colon), withoutBlanks(line.sliced(colon + 1))});
     }
-    return fields;
+    QVarLengthArray<QByteArrayView, 16> names;
+    for (const Head::Field &f : parsed.fields)
+        names.append(f.name);
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    if (std::adjacent_find(names.cbegin(), names.cend(),
+                           [](QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; })
+        != names.cend())
+        throw TransferError();
+    return parsed;
 }
 
-Target parseTarget(const QString &target)
+namespace {
+
+// The bytes of a plain origin-form target, which is parsed here; any other goes through QUrl.
+bool isPlainTargetByte(char c)
 {
-    const QUrl url(target);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
+        || c == '_' || c == '~' || c == '/' || c == '?' || c == '=' || c == '&' || c == '%';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Percent-decoded UTF-8; nothing when an escape is malformed or the bytes are not UTF-8.
+std::optional<QString> percentDecoded(QByteArrayView text)
+{
+    if (!text.contains('%'))
+        return QString::fromLatin1(text);
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        const int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+        const int low = high < 0 ? -1 : hexValue(text[i + 2]);
+        if (low < 0)
+            return std::nullopt;
+        bytes += char(high * 16 + low);
+        i += 2;
+    }
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return std::nullopt;
+    return QString::fromUtf8(bytes);
+}
+
+std::optional<Target> parsePlainTarget(QByteArrayView target)
+{
+    if (!target.startsWith('/') || target.startsWith("//")
+        || !std::all_of(target.cbegin(), target.cend(), isPlainTargetByte))
+        return std::nullopt;
+    Target parsed;
+    const qsizetype question = target.indexOf('?');
+    auto path = percentDecoded(question < 0 ? target : target.first(question));
+    if (!path)
+        return std::nullopt;
+    parsed.path = std::move(*path);
+    parsed.hasQuery = question >= 0;
+    if (parsed.hasQuery) {
+        const QByteArrayView query = target.sliced(question + 1);
+        for (qsizetype at = 0; at < query.size();) {
+            const qsizetype ampersand = query.indexOf('&', at);
+            const qsizetype itemEnd = ampersand < 0 ? query.size() : ampersand;
+            const QByteArrayView item = query.sliced(at, itemEnd - at);
+            at = itemEnd + 1;
+            if (item.isEmpty())
+                continue;
+            const qsizetype equals = item.indexOf('=');
+            auto name = percentDecoded(equals < 0 ? item : item.first(equals));
+            auto value = percentDecoded(equals < 0 ? QByteArrayView() : item.sliced(equals + 1));
+            if (!name || !value)
+                return std::nullopt;
+            parsed.queryItems.append({std::move(*name), std::move(*value)});
+        }
+    }
+    parsed.valid = true;
+    return parsed;
+}
+
+} // namespace
+
+Target parseTarget(QByteArrayView target)
+{
+    if (auto plain = parsePlainTarget(target))
+        return std::move(*plain);
+    const QUrl url(QString::fromUtf8(target));
     Target parsed;
     parsed.valid = url.isValid();
     parsed.hasQuery = url.hasQuery();
     parsed.path = url.path();
-    parsed.query = QUrlQuery(url);
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    for (const auto &[name, value] : items)
+        parsed.queryItems.append({name, value});
     return parsed;
 }
 
-std::optional<QString> queryValue(const Target &target, const QString &name)
+std::optional<QString> queryValue(const Target &target, QStringView name)
 {
-    if (!target.query.hasQueryItem(name))
+    const auto item = std::find_if(target.queryItems.cbegin(), target.queryItems.cend(),
+                                   [name](const std::pair<QString, QString> &i) { return i.first == name; });
+    if (item == target.queryItems.cend() || item->second.isEmpty())
         return std::nullopt;
-    QString value = target.query.queryItemValue(name, QUrl::FullyDecoded);
-    if (value.isEmpty())
-        return std::nullopt;
-    return value;
+    return item->second;
 }
 
 std::optional<QString> sessionValue(const Target &target)
 {
     if (!target.valid || !target.hasQuery)
         return std::nullopt;
-    return queryValue(target, QStringLiteral("session"));
+    return queryValue(target, u"session");
 }
 
-std::optional<QString> sessionValue(const QString &target)
+std::optional<QString> sessionValue(QByteArrayView target)
 {
     return sessionValue(parseTarget(target));
 }
 
-bool clientKeepsAlive(const RequestLine &line, const QHash<QString, QString> &fields)
+bool clientKeepsAlive(const Head &head)
 {
     bool close = false;
     bool keepAlive = false;
-    const QStringList options = fields.value(QStringLiteral("connection")).split(QLatin1Char(','));
-    for (const QString &option : options) {
-        const QString token = option.trimmed().toLower();
-        close = close || token == QLatin1String("close");
-        keepAlive = keepAlive || token == QLatin1String("keep-alive");
+    const QByteArrayView options = head.field("connection").value_or(QByteArrayView());
+    for (qsizetype at = 0; at <= options.size();) {
+        const qsizetype comma = options.indexOf(',', at);
+        const qsizetype optionEnd = comma < 0 ? options.size() : comma;
+        const QByteArrayView token = options.sliced(at, optionEnd - at).trimmed();
+        close = close || token.compare("close", Qt::CaseInsensitive) == 0;
+        keepAlive = keepAlive || token.compare("keep-alive", Qt::CaseInsensitive) == 0;
+        at = optionEnd + 1;
     }
     if (close)
         return false;
-    return line.version == QLatin1String("HTTP/1.1") || (line.version == QLatin1String("HTTP/1.0") && keepAlive);
+    return head.version == "HTTP/1.1" || (head.version == "HTTP/1.0" && keepAlive);
 }
 
-std::optional<qint64> contentLength(const QString &value)
+std::optional<qint64> contentLength(QByteArrayView value)
 {
     if (value.isEmpty() || value.size() > 10)
         return std::nullopt;
-    for (QChar c : value) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+    qint64 length = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9')
             return std::nullopt;
+        length = length * 10 + (c - '0');
     }
-    const qint64 length = value.toLongLong();
     if (length > maximumBodyBytes)
         return std::nullopt;
     return length;
@@ -129,8 +252,17 @@ QByteArray connectionField(bool keepAlive)
 QByteArray plainResponse(const QString &status, const QString &text, bool keepAlive)
 {
     const QByteArray body = text.toUtf8();
-    return "HTTP/1.1 " + status.toUtf8() + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n" + connectionField(keepAlive) + "\r\n" + body;
+    QByteArray response;
+    response.reserve(160 + status.size() * 3 + body.size());
+    response += "HTTP/1.1 ";
+    response += status.toUtf8();
+    response += "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: ";
+    response += QByteArray::number(body.size());
+    response += "\r\n";
+    response += connectionField(keepAlive);
+    response += "\r\n";
+    response += body;
+    return response;
 }
 
 QByteArray notFoundResponse()

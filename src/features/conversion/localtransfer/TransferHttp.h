@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
+#include <QByteArrayView>
 #include <QString>
-#include <QStringList>
-#include <QUrlQuery>
+#include <QList>
+#include <QStringView>
+#include <QVarLengthArray>
 
 #include <optional>
+#include <utility>
 
 // The HTTP/1.1 pieces of the LAN transfer server: finding and splitting a request head, and
 // the fixed responses. Malformed input throws TransferError.
@@ -19,44 +21,54 @@ inline constexpr qint64 maximumBodyBytes = 1'073'741'824;
 // pass the old size minus 3 so each byte is looked at a bounded number of times.
 qsizetype findHeadEnd(const QByteArray &buffer, qsizetype from = 0);
 
-struct RequestLine
+// A request head (the bytes before CR LF CR LF) split into views of its bytes, valid while
+// they live.
+struct Head
 {
-    QString method;
-    QString target;
-    QString version;
-    QStringList fieldLines;
+    struct Field
+    {
+        QByteArrayView name;
+        // Without the blanks around it.
+        QByteArrayView value;
+    };
+
+    QByteArrayView method;
+    QByteArrayView target;
+    QByteArrayView version;
+    QVarLengthArray<Field, 16> fields;
+
+    // The value of the field `name` (lower case), matched in any case; nothing when missing.
+    std::optional<QByteArrayView> field(QByteArrayView name) const;
 };
 
-// Decodes the head (bytes before CR LF CR LF) as UTF-8 and splits the request line.
-RequestLine parseRequestLine(const QByteArray &head);
+// Splits a head, which must be UTF-8: a request line of three words, then "name: value" lines.
+// A line without ":" or a name given twice (in any case) throws.
+Head parseHead(QByteArrayView head);
 
-// Header fields by lower-case name; a line without ":" or a repeated name throws.
-QHash<QString, QString> parseFields(const QStringList &fieldLines);
-
-// A request target parsed once as a URL reference.
+// A request target parsed once as a URL reference: its path and query items fully decoded.
 struct Target
 {
     bool valid = false;
     bool hasQuery = false;
     QString path;
-    QUrlQuery query;
+    QList<std::pair<QString, QString>> queryItems;
 };
 
-Target parseTarget(const QString &target);
+Target parseTarget(QByteArrayView target);
 
-// The first query item `name`, fully decoded; nothing when it is missing or empty.
-std::optional<QString> queryValue(const Target &target, const QString &name);
+// The first query item `name`; nothing when it is missing or empty.
+std::optional<QString> queryValue(const Target &target, QStringView name);
 
 // The "session" value of a request target: nothing when the target has no usable one.
 std::optional<QString> sessionValue(const Target &target);
-std::optional<QString> sessionValue(const QString &target);
+std::optional<QString> sessionValue(QByteArrayView target);
 
 // Whether the client lets the connection stay open after the answer: HTTP/1.1 unless it asks
 // for "close", HTTP/1.0 only when it asks for "keep-alive".
-bool clientKeepsAlive(const RequestLine &line, const QHash<QString, QString> &fields);
+bool clientKeepsAlive(const Head &head);
 
 // A "content-length" value of 0 to 1 GiB in plain decimal digits, or nothing.
-std::optional<qint64> contentLength(const QString &value);
+std::optional<qint64> contentLength(QByteArrayView value);
 
 QString htmlEscape(const QString &text);
 

@@ -1,33 +1,37 @@
 #include "features/conversion/localtransfer/TransferUpload.h"
 
-#include <QStringDecoder>
-#include <QStringList>
-
-#include <algorithm>
 #include <utility>
 
 #include "features/conversion/localtransfer/TransferError.h"
 
-TransferUpload::TransferUpload(std::shared_ptr<const TransferShareBox> box, const QString &contentType, qint64 length)
+TransferUpload::TransferUpload(std::shared_ptr<const TransferShareBox> box, QByteArrayView contentType, qint64 length)
     : m_box(std::move(box))
     , m_length(length)
 {
-    QStringList pieces = contentType.split(QLatin1Char(';'));
-    for (QString &piece : pieces)
-        piece = piece.trimmed();
-    if (pieces.first().toLower() != QLatin1String("multipart/form-data"))
+    QByteArrayView boundary;
+    bool first = true;
+    bool multipart = false;
+    bool hasBoundary = false;
+    for (qsizetype at = 0; at <= contentType.size();) {
+        const qsizetype semicolon = contentType.indexOf(';', at);
+        const qsizetype pieceEnd = semicolon < 0 ? contentType.size() : semicolon;
+        const QByteArrayView piece = contentType.sliced(at, pieceEnd - at).trimmed();
+        if (first) {
+            multipart = piece.compare("multipart/form-data", Qt::CaseInsensitive) == 0;
+        } else if (!hasBoundary && piece.size() >= 9 && piece.first(9).compare("boundary=", Qt::CaseInsensitive) == 0) {
+            hasBoundary = true;
+            boundary = piece.sliced(9);
+        }
+        first = false;
+        at = pieceEnd + 1;
+    }
+    if (!multipart || !hasBoundary)
         throw TransferError();
-    const auto boundaryPiece = std::find_if(pieces.cbegin() + 1, pieces.cend(), [](const QString &piece) {
-        return piece.toLower().startsWith(QLatin1String("boundary="));
-    });
-    if (boundaryPiece == pieces.cend())
-        throw TransferError();
-    QString boundary = boundaryPiece->mid(9);
-    while (boundary.startsWith(QLatin1Char('"')))
-        boundary.remove(0, 1);
-    while (boundary.endsWith(QLatin1Char('"')))
+    while (boundary.startsWith('"'))
+        boundary = boundary.sliced(1);
+    while (boundary.endsWith('"'))
         boundary.chop(1);
-    m_boundary = boundary.toUtf8();
+    m_boundary = boundary.toByteArray();
     if (m_boundary.isEmpty() || m_boundary.size() > 200 || m_boundary.contains('\r') || m_boundary.contains('\n'))
         throw TransferError();
     m_delimiter = "\r\n--" + m_boundary + "--\r\n";
@@ -59,7 +63,7 @@ void TransferUpload::feed(const QByteArray &bytes)
             throw TransferError();
         return;
     }
-    readPartHead(m_head.left(headEnd));
+    readPartHead(QByteArrayView(m_head).first(headEnd));
     const qint64 contentStart = headEnd + 4;
     if (m_length < contentStart + m_delimiter.size())
         throw TransferError();
@@ -70,24 +74,30 @@ void TransferUpload::feed(const QByteArray &bytes)
     takeContent(bytes.mid(taken), offset + taken);
 }
 
-void TransferUpload::readPartHead(const QByteArray &head)
+void TransferUpload::readPartHead(QByteArrayView head)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(head);
-    if (decoder.hasError())
+    if (!head.isValidUtf8())
         throw TransferError();
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
-    const auto disposition = std::find_if(lines.cbegin(), lines.cend(), [](const QString &line) {
-        return line.toLower().startsWith(QLatin1String("content-disposition:"));
-    });
-    if (disposition == lines.cend())
-        throw TransferError();
-    const QLatin1String opening("filename=\"");
-    const qsizetype nameStart = disposition->indexOf(opening);
-    const qsizetype nameEnd = nameStart < 0 ? -1 : disposition->indexOf(QLatin1Char('"'), nameStart + opening.size());
+    const QByteArrayView field("content-disposition:");
+    QByteArrayView disposition;
+    for (qsizetype at = 0; at <= head.size();) {
+        const qsizetype lineEnd = head.indexOf("\r\n", at);
+        const QByteArrayView line = head.sliced(at, (lineEnd < 0 ? head.size() : lineEnd) - at);
+        if (line.size() >= field.size() && line.first(field.size()).compare(field, Qt::CaseInsensitive) == 0) {
+            disposition = line;
+            break;
+        }
+        if (lineEnd < 0)
+            throw TransferError();
+        at = lineEnd + 2;
+    }
+    const QByteArrayView opening("filename=\"");
+    const qsizetype nameStart = disposition.indexOf(opening);
+    const qsizetype nameEnd = nameStart < 0 ? -1 : disposition.indexOf('"', nameStart + opening.size());
     if (nameEnd < 0)
         throw TransferError();
-    m_fileName = disposition->mid(nameStart + opening.size(), nameEnd - nameStart - opening.size());
+    const qsizetype nameFrom = nameStart + opening.size();
+    m_fileName = QString::fromUtf8(disposition.sliced(nameFrom, nameEnd - nameFrom));
     if (!m_box->safeFileURL(m_fileName))
         throw TransferError();
 }

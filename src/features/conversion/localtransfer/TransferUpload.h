@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -22,7 +23,7 @@ public:
 
     // A body of `length` bytes; throws TransferError unless `contentType` is
     // multipart/form-data with a boundary of 1 to 200 bytes and no line break.
-    TransferUpload(std::shared_ptr<const TransferShareBox> box, const QString &contentType, qint64 length);
+    TransferUpload(std::shared_ptr<const TransferShareBox> box, QByteArrayView contentType, qint64 length);
     TransferUpload(const TransferUpload &) = delete;
     TransferUpload &operator=(const TransferUpload &) = delete;
     ~TransferUpload();
@@ -34,7 +35,7 @@ public:
     QString finish();
 
 private:
-    void readPartHead(const QByteArray &head);
+    void readPartHead(QByteArrayView head);
     void takeContent(const QByteArray &bytes, qint64 offset);
 
     std::shared_ptr<const TransferShareBox> m_box;

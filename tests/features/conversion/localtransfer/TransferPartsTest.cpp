@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <atomic>
 #include <memory>
@@ -167,7 +169,7 @@ TEST(TransferUpload, WritesThePartStraightIntoItsStagingFileWhateverTheChunks)
     const QByteArray body = "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"f.bin\"\r\n\r\n"
         + content + "\r\n--b--\r\n";
     for (const qsizetype chunk : {qsizetype(1), qsizetype(7), qsizetype(65'536), body.size()}) {
-        TransferUpload upload(box, QStringLiteral("multipart/form-data; boundary=b"), body.size());
+        TransferUpload upload(box, "multipart/form-data; boundary=b", body.size());
         for (qsizetype at = 0; at < body.size(); at += chunk) {
             upload.feed(body.mid(at, chunk));
             // Only the staging file is on disk while the body arrives, never a second copy.
@@ -195,20 +197,38 @@ TEST(TransferUpload, WritesThePartStraightIntoItsStagingFileWhateverTheChunks)
         {"hidden name", "--b\r\nContent-Disposition: form-data; filename=\".x\"\r\n\r\nx\r\n--b--\r\n"},
         {"wrong end", "--b\r\nContent-Disposition: form-data; filename=\"f\"\r\n\r\nx\r\n--c--\r\n"},
         {"no head end", "--b\r\nContent-Disposition: form-data; filename=\"f\"\r\n"},
+        {"name not UTF-8", "--b\r\nContent-Disposition: form-data; filename=\"\xff\"\r\n\r\nx\r\n--b--\r\n"},
+        {"name in another field", "--b\r\nX-Disposition: filename=\"f\"\r\n\r\nx\r\n--b--\r\n"},
     };
     for (const auto &c : refused) {
         EXPECT_THROW(
             {
-                TransferUpload upload(box, QStringLiteral("multipart/form-data; boundary=b"), c.body.size());
+                TransferUpload upload(box, "multipart/form-data; boundary=b", c.body.size());
                 upload.feed(c.body);
                 upload.finish();
             },
             TransferError)
             << c.label;
     }
-    EXPECT_THROW(TransferUpload(box, QStringLiteral("multipart/form-data; boundary="), 10), TransferError);
-    EXPECT_THROW(TransferUpload(box, QStringLiteral("text/plain; boundary=b"), 10), TransferError);
+    EXPECT_THROW(TransferUpload(box, "multipart/form-data; boundary=", 10), TransferError);
+    EXPECT_THROW(TransferUpload(box, "text/plain; boundary=b", 10), TransferError);
+    EXPECT_THROW(TransferUpload(box, "multipart/form-data", 10), TransferError);
     EXPECT_TRUE(fixture->allEntries().isEmpty()) << fixture->allEntries().join(QLatin1Char(',')).toStdString();
+}
+
+TEST(TransferUpload, TypeParametersInAnyCaseAndAQuotedBoundary)
+{
+    auto fixture = std::make_shared<BoxFixture>();
+    const std::shared_ptr<const TransferShareBox> box(fixture, fixture->box.get());
+    const QByteArray body =
+        "--a;b\r\ncontent-disposition: form-data; filename=\"\xe4\xb8\xad.txt\"\r\n\r\nhi\r\n--a;b--\r\n";
+    TransferUpload upload(box, " Multipart/Form-Data ; charset=utf-8; BOUNDARY=\"a", body.size());
+    // The boundary ends at the next ";": this one is "a", so the body's opening is wrong.
+    EXPECT_THROW(upload.feed(body), TransferError);
+    const QByteArray plain = "--a\r\ncontent-disposition: form-data; filename=\"\xe4\xb8\xad.txt\"\r\n\r\nhi\r\n--a--\r\n";
+    TransferUpload quoted(box, " Multipart/Form-Data ; charset=utf-8; BOUNDARY=\"a\"", plain.size());
+    quoted.feed(plain);
+    EXPECT_EQ(quoted.finish(), QStringLiteral("\u4e2d.txt"));
 }
 
 TEST(TransferUpload, ASmallBodyShowsOnlyWhenPlacedUnderAFreeName)
@@ -222,13 +242,13 @@ TEST(TransferUpload, ASmallBodyShowsOnlyWhenPlacedUnderAFreeName)
     const QStringList before {QStringLiteral("f.bin")};
     {
         // Dropped half-way: nothing was ever in the box.
-        TransferUpload upload(box, QStringLiteral("multipart/form-data; boundary=b"), body.size());
+        TransferUpload upload(box, "multipart/form-data; boundary=b", body.size());
         upload.feed(body.left(body.size() / 2));
         EXPECT_EQ(fixture->allEntries(), before);
     }
     EXPECT_EQ(fixture->allEntries(), before);
 
-    TransferUpload upload(box, QStringLiteral("multipart/form-data; boundary=b"), body.size());
+    TransferUpload upload(box, "multipart/form-data; boundary=b", body.size());
     upload.feed(body.left(body.size() / 2));
     EXPECT_EQ(fixture->allEntries(), before);
     upload.feed(body.mid(body.size() / 2));
@@ -375,10 +395,27 @@ TEST(TransferSessionAccess, UnprovenHeadsWaitInAPoolOfTheirOwn)
 
 TEST(TransferHttp, FieldsAndLengths)
 {
-    const auto fields = TransferHttp::parseFields({QStringLiteral("Host: x"), QStringLiteral("Content-Length:\t 12 ")});
-    EXPECT_EQ(fields.value(QStringLiteral("content-length")), QStringLiteral("12"));
-    EXPECT_THROW(TransferHttp::parseFields({QStringLiteral("Host: a"), QStringLiteral("host: a")}), TransferError);
-    EXPECT_THROW(TransferHttp::parseFields({QStringLiteral("no colon")}), TransferError);
+    const QByteArray head = "POST  /upload?session=A HTTP/1.1\r\nHost: x\r\nContent-Length:\t 12 \r\nX-Empty:";
+    const TransferHttp::Head parsed = TransferHttp::parseHead(head);
+    EXPECT_EQ(parsed.method, "POST");
+    EXPECT_EQ(parsed.target, "/upload?session=A");
+    EXPECT_EQ(parsed.version, "HTTP/1.1");
+    EXPECT_EQ(parsed.field("content-length"), QByteArrayView("12"));
+    EXPECT_EQ(parsed.field("x-empty"), QByteArrayView(""));
+    EXPECT_FALSE(parsed.field("transfer-encoding"));
+    for (const char *refused : {"GET / HTTP/1.1\r\nHost: a\r\nAccept: *\r\nhost: a", "GET / HTTP/1.1\r\nno colon",
+                                "GET /\r\nHost: a", "GET / HTTP/1.1 extra", "GET /\xff HTTP/1.1"})
+        EXPECT_THROW(TransferHttp::parseHead(refused), TransferError) << refused;
+    const struct
+    {
+        const char *head;
+        bool keepsAlive;
+    } persistence[] = {{"GET / HTTP/1.1", true},
+                       {"GET / HTTP/1.1\r\nConnection: Keep-Alive, CLOSE", false},
+                       {"GET / HTTP/1.0", false},
+                       {"GET / HTTP/1.0\r\nConnection: te, keep-alive", true}};
+    for (const auto &c : persistence)
+        EXPECT_EQ(TransferHttp::clientKeepsAlive(TransferHttp::parseHead(c.head)), c.keepsAlive) << c.head;
 
     const struct
     {
@@ -387,7 +424,7 @@ TEST(TransferHttp, FieldsAndLengths)
     } lengths[] = {{"0", 0},          {"1073741824", 1073741824}, {"1073741825", std::nullopt}, {"-1", std::nullopt},
                    {"+5", std::nullopt}, {"", std::nullopt},      {"12a", std::nullopt},        {"99999999999", std::nullopt}};
     for (const auto &c : lengths)
-        EXPECT_EQ(TransferHttp::contentLength(QString::fromLatin1(c.value)), c.length) << c.value;
+        EXPECT_EQ(TransferHttp::contentLength(c.value), c.length) << c.value;
 
     EXPECT_EQ(TransferHttp::htmlEscape(QStringLiteral("a&<b>\"'")), QStringLiteral("a&amp;&lt;b&gt;&quot;&#39;"));
     QByteArray buffer = "GET / HTTP/1.1\r\nHost: x\r\n\r";
@@ -395,6 +432,41 @@ TEST(TransferHttp, FieldsAndLengths)
     const qsizetype resume = buffer.size() - 3;
     buffer += "\n";
     EXPECT_EQ(TransferHttp::findHeadEnd(buffer, resume), 23);
+}
+
+TEST(TransferHttp, TargetsDecodeAsAUrlParserDecodesThem)
+{
+    // Plain targets are split here, the rest by QUrl: both must give what QUrl gives.
+    const char *targets[] = {"/",
+                             "/upload?session=AB12CD34",
+                             "/download?name=%E4%B8%AD%E6%96%87%2Etxt&session=AB12CD34",
+                             "/download?session=X&name=a%26b%3Dc.txt&name=second",
+                             "/download?name=&session",
+                             "/a%2Fb/../c?x=1&&y",
+                             "/index.html?",
+                             "/download?name=a+b%20c.txt",
+                             "/download?name=%FF",
+                             "/download?name=%4",
+                             "//host/upload?session=A",
+                             "http://host/upload?session=A",
+                             "/p%C3%A4th?k%C3%A9y=v%C3%A4lue#fragment"};
+    for (const char *text : targets) {
+        const QUrl url(QString::fromUtf8(text));
+        const TransferHttp::Target target = TransferHttp::parseTarget(text);
+        EXPECT_EQ(target.valid, url.isValid()) << text;
+        EXPECT_EQ(target.hasQuery, url.hasQuery()) << text;
+        EXPECT_EQ(target.path, url.path()) << text;
+        const QUrlQuery query(url);
+        for (const QString &name : {QStringLiteral("session"), QStringLiteral("name"), QStringLiteral("x"),
+                                    QStringLiteral("y"), QStringLiteral("k\u00e9y")}) {
+            const QString expected = query.queryItemValue(name, QUrl::FullyDecoded);
+            EXPECT_EQ(TransferHttp::queryValue(target, name),
+                      query.hasQueryItem(name) && !expected.isEmpty() ? std::optional(expected) : std::nullopt)
+                << text << " " << name.toStdString();
+        }
+    }
+    EXPECT_EQ(TransferHttp::sessionValue("/upload?session=AB12CD34"), QStringLiteral("AB12CD34"));
+    EXPECT_EQ(TransferHttp::sessionValue("/upload"), std::nullopt);
 }
 
 TEST(TransferPage, ScriptLiteralsAndLinkNames)
