@@ -204,18 +204,27 @@ bool OrvantaApp::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window.get() && type == QEvent::Paint)
         runAfterFirstFrame();
     if (watched == m_window.get() && (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange)) {
-        UsageAnalyticsService &analytics = UsageAnalyticsService::shared();
-        const bool inFront = m_window->isVisible() && !m_window->isMinimized();
-        if (inFront && !analytics.foreground) {
-            analytics.foreground = true;
-            analytics.record(UsageAnalyticsKind::appForeground);
-            analytics.scheduleFlush(false);
-        } else if (!inFront && analytics.foreground) {
-            analytics.foreground = false;
-            analytics.scheduleFlush(true);
-        }
+        // The analytics service is made after the first frame, not while the window maps.
+        if (m_firstFramePainted)
+            noteForeground();
+        else
+            afterFirstFrame([this] { noteForeground(); });
     }
     return QObject::eventFilter(watched, event);
+}
+
+void OrvantaApp::noteForeground()
+{
+    UsageAnalyticsService &analytics = UsageAnalyticsService::shared();
+    const bool inFront = m_window->isVisible() && !m_window->isMinimized();
+    if (inFront && !analytics.foreground) {
+        analytics.foreground = true;
+        analytics.record(UsageAnalyticsKind::appForeground);
+        analytics.scheduleFlush(false);
+    } else if (!inFront && analytics.foreground) {
+        analytics.foreground = false;
+        analytics.scheduleFlush(true);
+    }
 }
 
 void OrvantaApp::buildMenus(QMainWindow &window)

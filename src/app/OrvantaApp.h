@@ -49,6 +49,8 @@ private:
     // Runs `task` once the window's first frame is painted, so start-up work never delays it.
     void afterFirstFrame(std::function<void()> task);
     void runAfterFirstFrame();
+    // Starts or ends a stretch in the foreground as the window's state now says.
+    void noteForeground();
     // Once per start: repairs what a crash of the last run left (an unfinished batch rename,
     // partial outputs) and tells the user what was undone.
     void recoverInterruptedWork();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/OrvantaApp.h"
+#include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -69,6 +70,20 @@ TEST(OrvantaApp, TheWindowShownBeforeTheHistoryIsTheOneItFills)
     EXPECT_TRUE(root->isVisible());
     EXPECT_TRUE(shown->findChild<QMenu *>(QStringLiteral("menu.file")));
     Settings::standard().remove(QStringLiteral("app.language"));
+}
+
+// A suite of its own: the analytics service lives for the whole process.
+TEST(OrvantaAppForeground, TheStretchInTheForegroundStartsOnceTheWindowIsPainted)
+{
+    OrvantaApp app(*qApp);
+    app.show();
+    UsageAnalyticsService &analytics = UsageAnalyticsService::shared();
+    EXPECT_FALSE(analytics.foreground) << "not while the window maps";
+    for (int i = 0; i < 500 && !analytics.foreground; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(analytics.foreground);
+    app.window()->hide();
+    EXPECT_FALSE(analytics.foreground) << "after the first frame, at once";
 }
 
 TEST(OrvantaApp, ABatchRenameCutShortIsUndoneAtStartAndToldOnce)
