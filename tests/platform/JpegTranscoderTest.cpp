@@ -163,39 +163,42 @@ TEST_F(JpegTranscoderTest, EveryTurnLooksAsThePixelPathsOutputAndKeepsTheDensity
     }
 }
 
-TEST_F(JpegTranscoderTest, WhereNoColourIsClippedTheFileIsThePixelPathsToTheByte)
+TEST_F(JpegTranscoderTest, TheFileIsThePixelPathsToTheByte)
 {
-    // Mid-range colours, so decoding to pixels clips none and the round trip's chroma is the one
-    // the transcoder computes. Upright pictures of any size, odd sides and partial blocks
-    // included; turned ones of whole blocks, since past a turned picture's edge the transcoder
-    // repeats the last sample where the encoder would average the last pixels.
+    // Saturated shapes whose decoded colours clip at 0 and 255, and the same picture in
+    // mid-range colours, which clip nowhere. Upright pictures of any size, odd sides and partial
+    // blocks included; turned ones of whole blocks, since past a turned picture's edge the
+    // transcoder repeats the last sample where the encoder would average the last pixels.
     const struct
     {
         QSize size;
         bool turned;
     } cases[] = { { QSize(201, 121), false }, { QSize(200, 120), false }, { QSize(208, 128), true } };
     for (const auto &c : cases) {
-        QImage image = photo(c.size.width(), c.size.height(), 9);
-        for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                line[x] = qRgb(64 + qRed(line[x]) / 2, 64 + qGreen(line[x]) / 2, 64 + qBlue(line[x]) / 2);
-        }
-        const QString path = file(QStringLiteral("mid-%1.jpg").arg(c.size.width()));
-        writeJpeg(image, path, {});
-        const QImage source = stored(path);
-        for (const auto transformation : { T::TransformationNone, T::TransformationMirror, T::TransformationFlip,
-                 T::TransformationRotate180, T::TransformationRotate90, T::TransformationMirrorAndRotate90,
-                 T::TransformationFlipAndRotate90, T::TransformationRotate270 }) {
-            if (!c.turned && transformation != T::TransformationNone)
-                continue;
-            for (const bool progressive : { false, true }) {
-                SCOPED_TRACE(::testing::Message() << c.size.width() << " wide, transformation " << int(transformation)
-                                                  << ", progressive " << progressive);
-                const ImageEncoder::JpegOptions options { 65, true, progressive, transformation };
-                const std::optional<QByteArray> bytes = JpegTranscoder::transcode(path, options);
-                ASSERT_TRUE(bytes.has_value());
-                EXPECT_TRUE(*bytes == ImageEncoder::jpeg(source, options));
+        for (const bool midRange : { false, true }) {
+            QImage image = photo(c.size.width(), c.size.height(), 9);
+            for (int y = 0; midRange && y < image.height(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x)
+                    line[x] = qRgb(64 + qRed(line[x]) / 2, 64 + qGreen(line[x]) / 2, 64 + qBlue(line[x]) / 2);
+            }
+            const QString path = file(QStringLiteral("photo-%1-%2.jpg").arg(c.size.width()).arg(midRange));
+            writeJpeg(image, path, {});
+            const QImage source = stored(path);
+            for (const auto transformation : { T::TransformationNone, T::TransformationMirror, T::TransformationFlip,
+                     T::TransformationRotate180, T::TransformationRotate90, T::TransformationMirrorAndRotate90,
+                     T::TransformationFlipAndRotate90, T::TransformationRotate270 }) {
+                if (!c.turned && transformation != T::TransformationNone)
+                    continue;
+                for (const bool progressive : { false, true }) {
+                    SCOPED_TRACE(::testing::Message() << c.size.width() << " wide, mid-range " << midRange
+                                                      << ", transformation " << int(transformation) << ", progressive "
+                                                      << progressive);
+                    const ImageEncoder::JpegOptions options { 65, true, progressive, transformation };
+                    const std::optional<QByteArray> bytes = JpegTranscoder::transcode(path, options);
+                    ASSERT_TRUE(bytes.has_value());
+                    EXPECT_TRUE(*bytes == ImageEncoder::jpeg(source, options));
+                }
             }
         }
     }

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -239,13 +241,21 @@ inline int upsampledPair(const quint16 *sums, int x, int width, bool oddWidth)
     return left + (oddWidth && x == width - 1 ? left : upsampledRight(sums, x, width));
 }
 
+// The rounding the encoder's 2 × 2 average gives chroma sample (x, y): 1 or 2 quarters in turn
+// along the written rows (`written` maps them to the plane).
+int roundingParity(const JpegCodecSupport::SourceMap &written, int x, int y)
+{
+    return written.xx != 0 ? int((x - written.x0) & 1) : int((y - written.y0) & 1);
+}
+
 // The chroma as decoding to pixels and encoding them again leaves it, sample for sample where
-// no colour is clipped: libjpeg's smooth upsampling (three quarters of a sample, a quarter of
-// its neighbour, along each axis), then the encoder's average of each 2 × 2 block, rounded up
-// by 1 and 2 quarters in turn along the written rows (`written` maps them to the plane). Rows
-// past the picture's edges count as the edge's own, as libjpeg's upsampling takes them; an odd
-// last row or column is doubled, as the encoder pads the picture. Keeping the stored chroma
-// sharper would look no different in a photo and cost bytes.
+// no colour is clipped (clippedSamples works out the rest): libjpeg's smooth upsampling (three
+// quarters of a sample, a quarter of its neighbour, along each axis), then the encoder's
+// average of each 2 × 2 block, rounded up by 1 and 2 quarters in turn along the written rows
+// (`written` maps them to the plane). Rows past the picture's edges count as the edge's own, as
+// libjpeg's upsampling takes them; an odd last row or column is doubled, as the encoder pads
+// the picture. Keeping the stored chroma sharper would look no different in a photo and cost
+// bytes.
 void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool oddWidth, bool oddHeight,
     unsigned char *scratch)
 {
@@ -286,10 +296,10 @@ void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool
         }
         // An odd last row is padded with a copy of the upper one of its pixel rows.
         const quint16 *lower = oddHeight && y == height - 1 ? aboveSums : belowSums;
-        const int rowParity = int((y - origin) & 1);
+        const int rowParity = roundingParity(written, 0, y);
         x = 0;
         const auto one = [&](int at) {
-            const int parity = alongRows ? int((at - origin) & 1) : rowParity;
+            const int parity = roundingParity(written, at, y);
             row[at] = uchar((upsampledPair(aboveSums, at, width, oddWidth) + upsampledPair(lower, at, width, oddWidth)
                                 + 1 + parity) >> 2);
         };
@@ -333,6 +343,320 @@ void smoothChroma(Plane &plane, const JpegCodecSupport::SourceMap &written, bool
                 row[column] = uchar((pair + 1 + int(column & 1)) >> 2);
         }
         std::swap(above, current);
+    }
+}
+
+// libjpeg's colour conversions, integer for integer: YCbCr to RGB as its decoder computes them
+// before clipping, RGB to YCbCr as its encoder computes them.
+struct ColourTables
+{
+    static constexpr int scaleBits = 16;
+    static constexpr qint64 oneHalf = qint64(1) << (scaleBits - 1);
+
+    std::array<int, 256> crToR {};
+    std::array<int, 256> cbToB {};
+    std::array<qint64, 256> crToG {};
+    std::array<qint64, 256> cbToG {};
+    // By red, green and blue.
+    std::array<std::array<qint64, 256>, 3> toY {};
+    std::array<std::array<qint64, 256>, 3> toCb {};
+    std::array<std::array<qint64, 256>, 3> toCr {};
+
+    ColourTables()
+    {
+        const auto fixed = [](double value) { return qint64(value * (qint64(1) << scaleBits) + 0.5); };
+        const qint64 chromaOffset = qint64(128) << scaleBits;
+        for (int i = 0; i < 256; ++i) {
+            const qint64 x = i - 128;
+            crToR[size_t(i)] = int((fixed(1.40200) * x + oneHalf) >> scaleBits);
+            cbToB[size_t(i)] = int((fixed(1.77200) * x + oneHalf) >> scaleBits);
+            crToG[size_t(i)] = -fixed(0.71414) * x;
+            cbToG[size_t(i)] = -fixed(0.34414) * x + oneHalf;
+            toY[0][size_t(i)] = fixed(0.29900) * i;
+            toY[1][size_t(i)] = fixed(0.58700) * i;
+            toY[2][size_t(i)] = fixed(0.11400) * i + oneHalf;
+            toCb[0][size_t(i)] = -fixed(0.16874) * i;
+            toCb[1][size_t(i)] = -fixed(0.33126) * i;
+            toCb[2][size_t(i)] = fixed(0.50000) * i + chromaOffset + oneHalf - 1;
+            toCr[0][size_t(i)] = toCb[2][size_t(i)];
+            toCr[1][size_t(i)] = -fixed(0.41869) * i;
+            toCr[2][size_t(i)] = -fixed(0.08131) * i;
+        }
+    }
+
+    // What chroma (cb, cr) adds to the luma for green.
+    int greenOffset(size_t cb, size_t cr) const { return int((cbToG[cb] + crToG[cr]) >> scaleBits); }
+
+    static const ColourTables &shared()
+    {
+        static const ColourTables tables;
+        return tables;
+    }
+};
+
+// A chroma sample some of whose pixels decode to a clipped colour, as the encoder averages them
+// back, with the samples past the picture's last column when it ends there.
+struct ClippedSample
+{
+    int x;
+    int y;
+    std::array<uchar, 2> chroma;
+    // For even and odd columns past the last one.
+    std::array<std::array<uchar, 2>, 2> beyond;
+};
+
+// The planes clippedSamples reads, and how the encoder pads the picture's odd sides.
+struct BlockSource
+{
+    Plane &luma;
+    std::array<const Plane *, 2> chroma;
+    const JpegCodecSupport::SourceMap &written;
+    bool oddWidth;
+    bool oddHeight;
+};
+
+// The round trip through pixels of the 2 × 2 block of chroma sample (x, y), pixel for pixel as
+// libjpeg computes it: the decoder's smooth upsampling of the chroma (from three sums of a
+// sample and its vertical neighbour around x), its colour conversion and clipping, then the
+// encoder's conversion back. When a colour is clipped, the block's luma is replaced and its
+// chroma sample answered; otherwise the stored planes are already the round trip's.
+std::optional<ClippedSample> roundTrip(const BlockSource &source, int x, int y)
+{
+    const ColourTables &tables = ColourTables::shared();
+    constexpr int bits = ColourTables::scaleBits;
+    Plane &luma = source.luma;
+    const int width = source.chroma[0]->width;
+    const int height = source.chroma[0]->height;
+    // An odd last row and column are padded with copies of the ones inside them.
+    const bool lastRowCopied = source.oddHeight && y == height - 1;
+    const bool lastColumnCopied = source.oddWidth && x == width - 1;
+    const int left = 2 * x;
+    std::array<std::array<int, 3>, 4> converted {};
+    bool anyClipped = false;
+    for (int dy = 0; dy < 2; ++dy) {
+        const bool upper = dy == 0 || lastRowCopied;
+        const int neighbour = upper ? std::max(y - 1, 0) : std::min(y + 1, height - 1);
+        std::array<std::array<int, 3>, 2> sums {};
+        for (size_t p = 0; p < 2; ++p) {
+            const Plane &plane = *source.chroma[p];
+            const unsigned char *own = plane.samples + y * plane.stride;
+            const unsigned char *other = plane.samples + neighbour * plane.stride;
+            for (int k = 0; k < 3; ++k) {
+                const int at = std::clamp(x - 1 + k, 0, width - 1);
+                sums[p][size_t(k)] = 3 * own[at] + other[at];
+            }
+        }
+        const unsigned char *lumaRow = luma.samples + qsizetype(upper ? 2 * y : 2 * y + 1) * luma.stride;
+        for (int dx = 0; dx < 2; ++dx) {
+            const bool leftSample = dx == 0 || lastColumnCopied;
+            std::array<size_t, 2> sample {};
+            for (size_t p = 0; p < 2; ++p) {
+                const auto &sum = sums[p];
+                sample[p] = size_t(leftSample ? (3 * sum[1] + sum[0] + 8) >> 4 : (3 * sum[1] + sum[2] + 7) >> 4);
+            }
+            const int stored = lumaRow[leftSample ? left : left + 1];
+            const int red = stored + tables.crToR[sample[1]];
+            const int green = stored + tables.greenOffset(sample[0], sample[1]);
+            const int blue = stored + tables.cbToB[sample[0]];
+            const auto r = size_t(std::clamp(red, 0, 255));
+            const auto g = size_t(std::clamp(green, 0, 255));
+            const auto b = size_t(std::clamp(blue, 0, 255));
+            anyClipped = anyClipped || int(r) != red || int(g) != green || int(b) != blue;
+            converted[size_t(2 * dy + dx)] = { int((tables.toY[0][r] + tables.toY[1][g] + tables.toY[2][b]) >> bits),
+                int((tables.toCb[0][r] + tables.toCb[1][g] + tables.toCb[2][b]) >> bits),
+                int((tables.toCr[0][r] + tables.toCr[1][g] + tables.toCr[2][b]) >> bits) };
+        }
+    }
+    if (!anyClipped)
+        return std::nullopt;
+    // The luma of the block's own pixels; the padded ones lie past the picture, where the
+    // encoder repeats the last luma there is.
+    for (int dy = 0; dy < (lastRowCopied ? 1 : 2); ++dy) {
+        unsigned char *row = luma.samples + qsizetype(2 * y + dy) * luma.stride;
+        for (int dx = 0; dx < (lastColumnCopied ? 1 : 2); ++dx)
+            row[left + dx] = uchar(converted[size_t(2 * dy + dx)][0]);
+    }
+    ClippedSample sample { x, y, {}, {} };
+    const int parity = roundingParity(source.written, x, y);
+    for (size_t p = 0; p < 2; ++p) {
+        const size_t channel = p + 1;
+        sample.chroma[p] = uchar((converted[0][channel] + converted[1][channel] + converted[2][channel]
+                                     + converted[3][channel] + 1 + parity) >> 2);
+        // Past the last column the encoder averages copies of the last pixel column.
+        const int pair = 2 * (converted[1][channel] + converted[3][channel]);
+        sample.beyond[0][p] = uchar((pair + 1) >> 2);
+        sample.beyond[1][p] = uchar((pair + 2) >> 2);
+    }
+    return sample;
+}
+
+// Decoding to pixels clips colours past 0 and 255, and the luma and chroma the encoder then
+// computes from them differ from the stored ones. Works the round trip out for the blocks whose
+// luma and nearby chroma could reach that far (a few in a photo): their luma is replaced in the
+// luma plane, and their chroma samples are answered, to be set once the rest of the chroma is
+// smoothed.
+Q_NEVER_INLINE std::vector<ClippedSample> clippedSamples(const BlockSource &source)
+{
+    const ColourTables &tables = ColourTables::shared();
+    const Plane &luma = source.luma;
+    const int width = source.chroma[0]->width;
+    const int height = source.chroma[0]->height;
+    std::vector<ClippedSample> clipped;
+    if (width <= 0 || height <= 0)
+        return clipped;
+    // The lowest and highest chroma of each sample and its neighbours along its row, in both
+    // planes, for the rows above, at and below the one worked on, then for all three rows: the
+    // smooth upsampling keeps a pixel's chroma between them.
+    enum Bound { cbLow, cbHigh, crLow, crHigh, boundCount };
+    std::vector<uchar> boundRows(size_t(4 * boundCount) * size_t(width));
+    const auto boundRow = [&](int slot, int bound) {
+        return boundRows.data() + size_t(slot * boundCount + bound) * size_t(width);
+    };
+    std::array<int, 3> ring { 0, 1, 2 };
+    const auto boundsOfRow = [&](int y, int slot) {
+        for (int p = 0; p < 2; ++p) {
+            const unsigned char *in = source.chroma[size_t(p)]->samples + y * source.chroma[size_t(p)]->stride;
+            uchar *low = boundRow(slot, 2 * p);
+            uchar *high = boundRow(slot, 2 * p + 1);
+            low[0] = std::min(in[0], in[std::min(1, width - 1)]);
+            high[0] = std::max(in[0], in[std::min(1, width - 1)]);
+            int x = 1;
+#if defined(__SSE2__)
+            for (; x + 17 <= width; x += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x - 1));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x + 1));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(low + x), _mm_min_epu8(_mm_min_epu8(a, b), c));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(high + x), _mm_max_epu8(_mm_max_epu8(a, b), c));
+            }
+#endif
+            for (; x < width; ++x) {
+                const uchar a = in[x - 1];
+                const uchar b = in[x];
+                const uchar c = in[std::min(x + 1, width - 1)];
+                low[x] = std::min(std::min(a, b), c);
+                high[x] = std::max(std::max(a, b), c);
+            }
+        }
+    };
+    const auto combineRows = [&]() {
+        for (int bound = 0; bound < boundCount; ++bound) {
+            const uchar *above = boundRow(ring[0], bound);
+            const uchar *here = boundRow(ring[1], bound);
+            const uchar *below = boundRow(ring[2], bound);
+            uchar *out = boundRow(3, bound);
+            const bool low = bound == cbLow || bound == crLow;
+            int x = 0;
+#if defined(__SSE2__)
+            for (; x + 16 <= width; x += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(above + x));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(here + x));
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(below + x));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x),
+                    low ? _mm_min_epu8(_mm_min_epu8(a, b), c) : _mm_max_epu8(_mm_max_epu8(a, b), c));
+            }
+#endif
+            for (; x < width; ++x)
+                out[x] = low ? std::min(std::min(above[x], here[x]), below[x])
+                             : std::max(std::max(above[x], here[x]), below[x]);
+        }
+    };
+    boundsOfRow(0, ring[1]);
+    boundsOfRow(0, ring[0]);
+    boundsOfRow(std::min(1, height - 1), ring[2]);
+
+    for (int y = 0; y < height; ++y) {
+        combineRows();
+        const uchar *cbLows = boundRow(3, cbLow);
+        const uchar *cbHighs = boundRow(3, cbHigh);
+        const uchar *crLows = boundRow(3, crLow);
+        const uchar *crHighs = boundRow(3, crHigh);
+        const unsigned char *lumaRows[2] = { luma.samples + qsizetype(2 * y) * luma.stride,
+            luma.samples + qsizetype(std::min(2 * y + 1, luma.height - 1)) * luma.stride };
+        const auto workOut = [&](int x) {
+            if (const std::optional<ClippedSample> sample = roundTrip(source, x, y))
+                clipped.push_back(*sample);
+        };
+        int x = 0;
+#if defined(__SSE2__)
+        // Eight blocks at a time, against bounds a little wider than the tables' (the
+        // multipliers are within 0.02 % of theirs, and their rounding within 3): red is
+        // 1.402 (Cr - 128), blue 1.772 (Cb - 128), green -0.344 (Cb - 128) - 0.714 (Cr - 128).
+        // The samples past an odd last column take part: they can only add blocks to work out.
+        const __m128i lowBytes = _mm_set1_epi16(0x00FF);
+        const __m128i neutral = _mm_set1_epi16(128);
+        const __m128i slack = _mm_set1_epi16(3);
+        const __m128i top = _mm_set1_epi16(255);
+        const __m128i zero = _mm_setzero_si128();
+        const auto centred = [&](const uchar *bounds) {
+            return _mm_slli_epi16(
+                _mm_sub_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(bounds)), zero),
+                    neutral),
+                4);
+        };
+        const auto red = [](__m128i cr) { return _mm_mulhi_epi16(cr, _mm_set1_epi16(5743)); };
+        const auto blue = [](__m128i cb) { return _mm_mulhi_epi16(cb, _mm_set1_epi16(7258)); };
+        const auto green = [](__m128i cb, __m128i cr) {
+            return _mm_sub_epi16(_mm_setzero_si128(),
+                _mm_add_epi16(_mm_mulhi_epi16(cb, _mm_set1_epi16(1410)), _mm_mulhi_epi16(cr, _mm_set1_epi16(2925))));
+        };
+        for (; x + 8 <= width; x += 8) {
+            const __m128i upper = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lumaRows[0] + 2 * x));
+            const __m128i lower = _mm_loadu_si128(reinterpret_cast<const __m128i *>(lumaRows[1] + 2 * x));
+            const __m128i highs = _mm_max_epu8(upper, lower);
+            const __m128i lows = _mm_min_epu8(upper, lower);
+            const __m128i highest = _mm_max_epi16(_mm_and_si128(highs, lowBytes), _mm_srli_epi16(highs, 8));
+            const __m128i lowest = _mm_min_epi16(_mm_and_si128(lows, lowBytes), _mm_srli_epi16(lows, 8));
+            const __m128i cbLowest = centred(cbLows + x);
+            const __m128i cbHighest = centred(cbHighs + x);
+            const __m128i crLowest = centred(crLows + x);
+            const __m128i crHighest = centred(crHighs + x);
+            const __m128i up = _mm_max_epi16(_mm_max_epi16(red(crHighest), blue(cbHighest)), green(cbLowest, crLowest));
+            const __m128i down
+                = _mm_min_epi16(_mm_min_epi16(red(crLowest), blue(cbLowest)), green(cbHighest, crHighest));
+            const __m128i over = _mm_cmpgt_epi16(_mm_add_epi16(_mm_add_epi16(highest, up), slack), top);
+            const __m128i under = _mm_cmplt_epi16(_mm_sub_epi16(_mm_add_epi16(lowest, down), slack), zero);
+            int mask = _mm_movemask_epi8(_mm_or_si128(over, under));
+            for (int lane = 0; mask != 0; ++lane, mask >>= 2) {
+                if (mask & 1)
+                    workOut(x + lane);
+            }
+        }
+#endif
+        for (; x < width; ++x) {
+            const int left = 2 * x;
+            const int right = std::min(left + 1, luma.width - 1);
+            const int lowest = std::min(std::min(lumaRows[0][left], lumaRows[0][right]),
+                std::min(lumaRows[1][left], lumaRows[1][right]));
+            const int highest = std::max(std::max(lumaRows[0][left], lumaRows[0][right]),
+                std::max(lumaRows[1][left], lumaRows[1][right]));
+            // Red grows with Cr, blue with Cb, green falls with both.
+            const int down = std::min(std::min(tables.crToR[crLows[x]], tables.cbToB[cbLows[x]]),
+                tables.greenOffset(cbHighs[x], crHighs[x]));
+            const int up = std::max(std::max(tables.crToR[crHighs[x]], tables.cbToB[cbHighs[x]]),
+                tables.greenOffset(cbLows[x], crLows[x]));
+            if (highest + up > 255 || lowest + down < 0)
+                workOut(x);
+        }
+        std::rotate(ring.begin(), ring.begin() + 1, ring.end());
+        boundsOfRow(std::min(y + 2, height - 1), ring[2]);
+    }
+    return clipped;
+}
+
+// Sets the samples clippedSamples worked out, and past the last column their copies.
+void setClippedSamples(const std::vector<ClippedSample> &clipped, const std::array<Plane *, 2> &chroma)
+{
+    for (const ClippedSample &sample : clipped) {
+        for (int p = 0; p < 2; ++p) {
+            Plane &plane = *chroma[size_t(p)];
+            unsigned char *row = plane.samples + sample.y * plane.stride;
+            row[sample.x] = sample.chroma[size_t(p)];
+            if (sample.x == plane.width - 1) {
+                for (qsizetype column = plane.width; column < plane.stride; ++column)
+                    row[column] = sample.beyond[size_t(column & 1)][size_t(p)];
+            }
+        }
     }
 }
 
@@ -441,8 +765,13 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
         const Plane &plane = stored[size_t(c)];
         maps[size_t(c)] = JpegCodecSupport::sourceMap(options.transformation, plane.width, plane.height);
     }
+    const bool oddWidth = in.image_width % 2 != 0;
+    const bool oddHeight = in.image_height % 2 != 0;
+    const std::vector<ClippedSample> clipped
+        = clippedSamples({ stored[0], { &stored[1], &stored[2] }, maps[1], oddWidth, oddHeight });
     for (int c = 1; c < componentCount; ++c)
-        smoothChroma(stored[size_t(c)], maps[size_t(c)], in.image_width % 2 != 0, in.image_height % 2 != 0, next);
+        smoothChroma(stored[size_t(c)], maps[size_t(c)], oddWidth, oddHeight, next);
+    setClippedSamples(clipped, { &stored[1], &stored[2] });
 
     if (!turnedOrMirrored) {
         // What lies past the picture in its last blocks is written too: as the pixel path's

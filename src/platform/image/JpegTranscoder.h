@@ -11,9 +11,9 @@
 
 // A JPEG encoded again from the YCbCr planes it stores, without turning them into RGB and
 // back: the decoder's colour conversion and chroma upsampling and the encoder's colour
-// conversion and downsampling are skipped. The chroma gets what that round trip does to it, so
-// the output is the pixel path's, to the byte where no colour is clipped and the picture is
-// upright or of whole blocks. Callable from any
+// conversion and downsampling are skipped. The chroma gets what that round trip does to it,
+// and the few pixels whose colours it clips are worked out through it, so the output is the
+// pixel path's to the byte when the picture is upright or of whole blocks. Callable from any
 // thread; each call is independent.
 namespace JpegTranscoder {
 
