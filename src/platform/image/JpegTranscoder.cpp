@@ -249,7 +249,7 @@ int roundingParity(const JpegCodecSupport::SourceMap &written, int x, int y)
 }
 
 // The chroma as decoding to pixels and encoding them again leaves it, sample for sample where
-// no colour is clipped (clippedSamples works out the rest): libjpeg's smooth upsampling (three
+// no colour is clipped (findClippedSamples works out the rest): libjpeg's smooth upsampling (three
 // quarters of a sample, a quarter of its neighbour, along each axis), then the encoder's
 // average of each 2 × 2 block, rounded up by 1 and 2 quarters in turn along the written rows
 // (`written` maps them to the plane). Rows past the picture's edges count as the edge's own, as
@@ -405,7 +405,7 @@ struct ClippedSample
     std::array<std::array<uchar, 2>, 2> beyond;
 };
 
-// The planes clippedSamples reads, and how the encoder pads the picture's odd sides.
+// The planes findClippedSamples reads, and how the encoder pads the picture's odd sides.
 struct BlockSource
 {
     Plane &luma;
@@ -493,17 +493,17 @@ std::optional<ClippedSample> roundTrip(const BlockSource &source, int x, int y)
 // Decoding to pixels clips colours past 0 and 255, and the luma and chroma the encoder then
 // computes from them differ from the stored ones. Works the round trip out for the blocks whose
 // luma and nearby chroma could reach that far (a few in a photo): their luma is replaced in the
-// luma plane, and their chroma samples are answered, to be set once the rest of the chroma is
-// smoothed.
-Q_NEVER_INLINE std::vector<ClippedSample> clippedSamples(const BlockSource &source)
+// luma plane, and their chroma samples are put in `clipped`, to be set once the rest of the
+// chroma is smoothed.
+Q_NEVER_INLINE void findClippedSamples(const BlockSource &source, std::vector<ClippedSample> &clipped)
 {
     const ColourTables &tables = ColourTables::shared();
     const Plane &luma = source.luma;
     const int width = source.chroma[0]->width;
     const int height = source.chroma[0]->height;
-    std::vector<ClippedSample> clipped;
+    clipped.clear();
     if (width <= 0 || height <= 0)
-        return clipped;
+        return;
     // The lowest and highest chroma of each sample and its neighbours along its row, in both
     // planes, for the rows above, at and below the one worked on, then for all three rows: the
     // smooth upsampling keeps a pixel's chroma between them.
@@ -641,10 +641,9 @@ Q_NEVER_INLINE std::vector<ClippedSample> clippedSamples(const BlockSource &sour
         std::rotate(ring.begin(), ring.begin() + 1, ring.end());
         boundsOfRow(std::min(y + 2, height - 1), ring[2]);
     }
-    return clipped;
 }
 
-// Sets the samples clippedSamples worked out, and past the last column their copies.
+// Sets the samples findClippedSamples worked out, and past the last column their copies.
 void setClippedSamples(const std::vector<ClippedSample> &clipped, const std::array<Plane *, 2> &chroma)
 {
     for (const ClippedSample &sample : clipped) {
@@ -675,9 +674,10 @@ void padPastThePicture(Plane &plane, bool repeatColumns)
         std::memcpy(plane.samples + y * plane.stride, last, size_t(plane.stride));
 }
 
-// Kept free of objects with destructors between setjmp and the last libjpeg call.
+// Kept free of objects with destructors between setjmp and the last libjpeg call: `clipped` is
+// the caller's.
 bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Planes &memory,
-    unsigned char **out, unsigned long *outSize)
+    std::vector<ClippedSample> &clipped, unsigned char **out, unsigned long *outSize)
 {
     jpeg_decompress_struct in {};
     jpeg_compress_struct encoder {};
@@ -767,8 +767,7 @@ bool transcodeFile(std::FILE *file, const ImageEncoder::JpegOptions &options, Pl
     }
     const bool oddWidth = in.image_width % 2 != 0;
     const bool oddHeight = in.image_height % 2 != 0;
-    const std::vector<ClippedSample> clipped
-        = clippedSamples({ stored[0], { &stored[1], &stored[2] }, maps[1], oddWidth, oddHeight });
+    findClippedSamples({ stored[0], { &stored[1], &stored[2] }, maps[1], oddWidth, oddHeight }, clipped);
     for (int c = 1; c < componentCount; ++c)
         smoothChroma(stored[size_t(c)], maps[size_t(c)], oddWidth, oddHeight, next);
     setClippedSamples(clipped, { &stored[1], &stored[2] });
@@ -840,7 +839,8 @@ std::optional<QByteArray> transcode(const QString &path, const ImageEncoder::Jpe
     Planes own;
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
-    const bool done = transcodeFile(file, options, planes ? *planes : own, &buffer, &size);
+    std::vector<ClippedSample> clipped;
+    const bool done = transcodeFile(file, options, planes ? *planes : own, clipped, &buffer, &size);
     std::fclose(file);
     std::optional<QByteArray> bytes;
     if (done && buffer && size > 0)
