@@ -436,24 +436,24 @@ std::optional<ClippedSample> roundTrip(const BlockSource &source, int x, int y)
     for (int dy = 0; dy < 2; ++dy) {
         const bool upper = dy == 0 || lastRowCopied;
         const int neighbour = upper ? std::max(y - 1, 0) : std::min(y + 1, height - 1);
-        std::array<std::array<int, 3>, 2> sums {};
+        // Past the row's ends a sum is its own neighbour, as the upsampling helpers take it.
+        std::array<std::array<quint16, 3>, 2> sums {};
         for (size_t p = 0; p < 2; ++p) {
             const Plane &plane = *source.chroma[p];
             const unsigned char *own = plane.samples + y * plane.stride;
             const unsigned char *other = plane.samples + neighbour * plane.stride;
             for (int k = 0; k < 3; ++k) {
                 const int at = std::clamp(x - 1 + k, 0, width - 1);
-                sums[p][size_t(k)] = 3 * own[at] + other[at];
+                sums[p][size_t(k)] = quint16(3 * own[at] + other[at]);
             }
         }
         const unsigned char *lumaRow = luma.samples + qsizetype(upper ? 2 * y : 2 * y + 1) * luma.stride;
         for (int dx = 0; dx < 2; ++dx) {
             const bool leftSample = dx == 0 || lastColumnCopied;
             std::array<size_t, 2> sample {};
-            for (size_t p = 0; p < 2; ++p) {
-                const auto &sum = sums[p];
-                sample[p] = size_t(leftSample ? (3 * sum[1] + sum[0] + 8) >> 4 : (3 * sum[1] + sum[2] + 7) >> 4);
-            }
+            for (size_t p = 0; p < 2; ++p)
+                sample[p] = size_t(
+                    leftSample ? upsampledLeft(sums[p].data(), 1) : upsampledRight(sums[p].data(), 1, 3));
             const int stored = lumaRow[leftSample ? left : left + 1];
             const int red = stored + tables.crToR[sample[1]];
             const int green = stored + tables.greenOffset(sample[0], sample[1]);

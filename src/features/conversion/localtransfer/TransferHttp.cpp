@@ -32,61 +32,6 @@ bool lessIgnoringCase(QByteArrayView a, QByteArrayView b)
     return a.compare(b, Qt::CaseInsensitive) < 0;
 }
 
-} // namespace
-
-std::optional<QByteArrayView> Head::field(QByteArrayView name) const
-{
-    for (const Field &f : fields) {
-        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
-            return f.value;
-    }
-    return std::nullopt;
-}
-
-Head parseHead(QByteArrayView head)
-{
-    if (!head.isValidUtf8())
-        throw TransferError();
-    Head parsed;
-    qsizetype lineEnd = head.indexOf("\r\n");
-    const QByteArrayView requestLine = lineEnd < 0 ? head : head.first(lineEnd);
-    QByteArrayView *words[] = {&parsed.method, &parsed.target, &parsed.version};
-    qsizetype count = 0;
-    for (qsizetype at = 0; at < requestLine.size();) {
-        const qsizetype space = requestLine.indexOf(' ', at);
-        const qsizetype wordEnd = space < 0 ? requestLine.size() : space;
-        if (wordEnd > at) {
-            if (count == 3)
-                throw TransferError();
-            *words[count++] = requestLine.sliced(at, wordEnd - at);
-        }
-        at = wordEnd + 1;
-    }
-    if (count != 3)
-        throw TransferError();
-
-    while (lineEnd >= 0) {
-        const qsizetype lineStart = lineEnd + 2;
-        lineEnd = head.indexOf("\r\n", lineStart);
-        const QByteArrayView line = head.sliced(lineStart, (lineEnd < 0 ? head.size() : lineEnd) - lineStart);
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0)
-            throw TransferError();
-        parsed.fields.append({line.first(colon), withoutBlanks(line.sliced(colon + 1))});
-    }
-    QVarLengthArray<QByteArrayView, 16> names;
-    for (const Head::Field &f : parsed.fields)
-        names.append(f.name);
-    std::sort(names.begin(), names.end(), lessIgnoringCase);
-    if (std::adjacent_find(names.cbegin(), names.cend(),
-                           [](QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; })
-        != names.cend())
-        throw TransferError();
-    return parsed;
-}
-
-namespace {
-
 // The bytes of a plain origin-form target, which is parsed here; any other goes through QUrl.
 bool isPlainTargetByte(char c)
 {
@@ -142,12 +87,7 @@ std::optional<Target> parsePlainTarget(QByteArrayView target)
     parsed.path = std::move(*path);
     parsed.hasQuery = question >= 0;
     if (parsed.hasQuery) {
-        const QByteArrayView query = target.sliced(question + 1);
-        for (qsizetype at = 0; at < query.size();) {
-            const qsizetype ampersand = query.indexOf('&', at);
-            const qsizetype itemEnd = ampersand < 0 ? query.size() : ampersand;
-            const QByteArrayView item = query.sliced(at, itemEnd - at);
-            at = itemEnd + 1;
+        for (QByteArrayView item : split(target.sliced(question + 1), "&")) {
             if (item.isEmpty())
                 continue;
             const qsizetype equals = item.indexOf('=');
@@ -163,6 +103,68 @@ std::optional<Target> parsePlainTarget(QByteArrayView target)
 }
 
 } // namespace
+
+QVarLengthArray<QByteArrayView, 16> split(QByteArrayView text, QByteArrayView separator)
+{
+    QVarLengthArray<QByteArrayView, 16> pieces;
+    for (qsizetype at = 0;;) {
+        const qsizetype end = text.indexOf(separator, at);
+        pieces.append(text.sliced(at, (end < 0 ? text.size() : end) - at));
+        if (end < 0)
+            return pieces;
+        at = end + separator.size();
+    }
+}
+
+bool startsWithIgnoringCase(QByteArrayView text, QByteArrayView prefix)
+{
+    return text.size() >= prefix.size() && text.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QByteArrayView> Head::field(QByteArrayView name) const
+{
+    for (const Field &f : fields) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return f.value;
+    }
+    return std::nullopt;
+}
+
+Head parseHead(QByteArrayView head)
+{
+    if (!head.isValidUtf8())
+        throw TransferError();
+    Head parsed;
+    const auto lines = split(head, "\r\n");
+    QByteArrayView *words[] = {&parsed.method, &parsed.target, &parsed.version};
+    qsizetype count = 0;
+    for (QByteArrayView word : split(lines.front(), " ")) {
+        if (word.isEmpty())
+            continue;
+        if (count == 3)
+            throw TransferError();
+        *words[count++] = word;
+    }
+    if (count != 3)
+        throw TransferError();
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArrayView line = lines[i];
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0)
+            throw TransferError();
+        parsed.fields.append({line.first(colon), withoutBlanks(line.sliced(colon + 1))});
+    }
+    QVarLengthArray<QByteArrayView, 16> names;
+    for (const Head::Field &f : parsed.fields)
+        names.append(f.name);
+    std::sort(names.begin(), names.end(), lessIgnoringCase);
+    if (std::adjacent_find(names.cbegin(), names.cend(),
+                           [](QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) == 0; })
+        != names.cend())
+        throw TransferError();
+    return parsed;
+}
 
 Target parseTarget(QByteArrayView target)
 {
@@ -204,14 +206,10 @@ bool clientKeepsAlive(const Head &head)
 {
     bool close = false;
     bool keepAlive = false;
-    const QByteArrayView options = head.field("connection").value_or(QByteArrayView());
-    for (qsizetype at = 0; at <= options.size();) {
-        const qsizetype comma = options.indexOf(',', at);
-        const qsizetype optionEnd = comma < 0 ? options.size() : comma;
-        const QByteArrayView token = options.sliced(at, optionEnd - at).trimmed();
+    for (QByteArrayView option : split(head.field("connection").value_or(QByteArrayView()), ",")) {
+        const QByteArrayView token = option.trimmed();
         close = close || token.compare("close", Qt::CaseInsensitive) == 0;
         keepAlive = keepAlive || token.compare("keep-alive", Qt::CaseInsensitive) == 0;
-        at = optionEnd + 1;
     }
     if (close)
         return false;

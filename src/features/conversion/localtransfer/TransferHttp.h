@@ -21,6 +21,11 @@ inline constexpr qint64 maximumBodyBytes = 1'073'741'824;
 // pass the old size minus 3 so each byte is looked at a bounded number of times.
 qsizetype findHeadEnd(const QByteArray &buffer, qsizetype from = 0);
 
+// The pieces of `text` between the occurrences of `separator`, empty ones included.
+QVarLengthArray<QByteArrayView, 16> split(QByteArrayView text, QByteArrayView separator);
+// Whether `text` begins with `prefix`, letters matched in any case.
+bool startsWithIgnoringCase(QByteArrayView text, QByteArrayView prefix);
+
 // A request head (the bytes before CR LF CR LF) split into views of its bytes, valid while
 // they live.
 struct Head

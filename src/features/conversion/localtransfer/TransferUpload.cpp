@@ -1,29 +1,25 @@
 #include "features/conversion/localtransfer/TransferUpload.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "features/conversion/localtransfer/TransferError.h"
+#include "features/conversion/localtransfer/TransferHttp.h"
 
 TransferUpload::TransferUpload(std::shared_ptr<const TransferShareBox> box, QByteArrayView contentType, qint64 length)
     : m_box(std::move(box))
     , m_length(length)
 {
+    const auto pieces = TransferHttp::split(contentType, ";");
+    const bool multipart = pieces.front().trimmed().compare("multipart/form-data", Qt::CaseInsensitive) == 0;
     QByteArrayView boundary;
-    bool first = true;
-    bool multipart = false;
     bool hasBoundary = false;
-    for (qsizetype at = 0; at <= contentType.size();) {
-        const qsizetype semicolon = contentType.indexOf(';', at);
-        const qsizetype pieceEnd = semicolon < 0 ? contentType.size() : semicolon;
-        const QByteArrayView piece = contentType.sliced(at, pieceEnd - at).trimmed();
-        if (first) {
-            multipart = piece.compare("multipart/form-data", Qt::CaseInsensitive) == 0;
-        } else if (!hasBoundary && piece.size() >= 9 && piece.first(9).compare("boundary=", Qt::CaseInsensitive) == 0) {
-            hasBoundary = true;
-            boundary = piece.sliced(9);
-        }
-        first = false;
-        at = pieceEnd + 1;
+    for (qsizetype i = 1; i < pieces.size() && !hasBoundary; ++i) {
+        const QByteArrayView piece = pieces[i].trimmed();
+        const QByteArrayView name("boundary=");
+        hasBoundary = TransferHttp::startsWithIgnoringCase(piece, name);
+        if (hasBoundary)
+            boundary = piece.sliced(name.size());
     }
     if (!multipart || !hasBoundary)
         throw TransferError();
@@ -79,25 +75,19 @@ void TransferUpload::readPartHead(QByteArrayView head)
     if (!head.isValidUtf8())
         throw TransferError();
     const QByteArrayView field("content-disposition:");
-    QByteArrayView disposition;
-    for (qsizetype at = 0; at <= head.size();) {
-        const qsizetype lineEnd = head.indexOf("\r\n", at);
-        const QByteArrayView line = head.sliced(at, (lineEnd < 0 ? head.size() : lineEnd) - at);
-        if (line.size() >= field.size() && line.first(field.size()).compare(field, Qt::CaseInsensitive) == 0) {
-            disposition = line;
-            break;
-        }
-        if (lineEnd < 0)
-            throw TransferError();
-        at = lineEnd + 2;
-    }
+    const auto lines = TransferHttp::split(head, "\r\n");
+    const auto disposition = std::find_if(lines.cbegin(), lines.cend(), [&](QByteArrayView line) {
+        return TransferHttp::startsWithIgnoringCase(line, field);
+    });
+    if (disposition == lines.cend())
+        throw TransferError();
     const QByteArrayView opening("filename=\"");
-    const qsizetype nameStart = disposition.indexOf(opening);
-    const qsizetype nameEnd = nameStart < 0 ? -1 : disposition.indexOf('"', nameStart + opening.size());
+    const qsizetype nameStart = disposition->indexOf(opening);
+    const qsizetype nameEnd = nameStart < 0 ? -1 : disposition->indexOf('"', nameStart + opening.size());
     if (nameEnd < 0)
         throw TransferError();
     const qsizetype nameFrom = nameStart + opening.size();
-    m_fileName = QString::fromUtf8(disposition.sliced(nameFrom, nameEnd - nameFrom));
+    m_fileName = QString::fromUtf8(disposition->sliced(nameFrom, nameEnd - nameFrom));
     if (!m_box->safeFileURL(m_fileName))
         throw TransferError();
 }
