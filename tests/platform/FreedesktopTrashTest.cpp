@@ -15,6 +15,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/files/ScannedEntry.h"
 #include "support/SecondFileSystem.h"
 
 namespace {
@@ -159,4 +160,55 @@ TEST(FileOperationsRemoveTree, RemovesFoldersAndLinksButNothingALinkPointsTo)
     EXPECT_FALSE(FileOperations::exists(topLink));
     EXPECT_TRUE(QFile::exists(outside));
     EXPECT_THROW(FileOperations::removeTree(tree), FileOperationError);
+}
+
+// An entry is removed or trashed only while the way to it and the entry itself are what the scan
+// saw: a parent swapped for a link, or a file replaced since, is left alone, and so is what a
+// link points to.
+TEST(ScannedEntry, ActsOnlyOnWhatTheScanSaw)
+{
+    enum class Change { none, parentBecomesLink, fileReplaced };
+    struct Case
+    {
+        const char *name;
+        Change change;
+        bool trash;
+        ScannedEntry::Outcome expected;
+    };
+    const Case cases[] = {
+        {"unchanged, removed", Change::none, false, ScannedEntry::Outcome::removed},
+        {"unchanged, trashed", Change::none, true, ScannedEntry::Outcome::trashed},
+        {"parent now a link, removed", Change::parentBecomesLink, false, ScannedEntry::Outcome::changed},
+        {"parent now a link, trashed", Change::parentBecomesLink, true, ScannedEntry::Outcome::changed},
+        {"file replaced, removed", Change::fileReplaced, false, ScannedEntry::Outcome::changed},
+        {"file replaced, trashed", Change::fileReplaced, true, ScannedEntry::Outcome::changed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("root"));
+        const QString trash = dir.filePath(QStringLiteral("Trash"));
+        writeTrashFile(root + QStringLiteral("/app/cache/blob"), "scanned");
+        writeTrashFile(dir.filePath(QStringLiteral("outside/cache/blob")), "precious");
+        const auto file = ScannedEntry::observePath(root, root + QStringLiteral("/app/cache/blob"));
+        const auto folder = ScannedEntry::observe(root, {QStringLiteral("app"), QStringLiteral("cache")});
+        ASSERT_TRUE(file && folder);
+        EXPECT_EQ(file->path(), root + QStringLiteral("/app/cache/blob"));
+
+        if (c.change == Change::parentBecomesLink) {
+            ASSERT_TRUE(QDir(root + QStringLiteral("/app")).removeRecursively());
+            ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("outside")), root + QStringLiteral("/app")));
+        } else if (c.change == Change::fileReplaced) {
+            ASSERT_TRUE(QFile::remove(root + QStringLiteral("/app/cache/blob")));
+            writeTrashFile(root + QStringLiteral("/app/cache/blob"), "new data");
+        }
+        const ScannedEntry &target = c.change == Change::parentBecomesLink ? *folder : *file;
+        EXPECT_EQ(c.trash ? target.moveToTrash(trash) : target.remove(), c.expected);
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("outside/cache/blob"))));
+        EXPECT_EQ(QFileInfo::exists(target.path()), c.expected == ScannedEntry::Outcome::changed);
+        EXPECT_EQ(QFileInfo::exists(trash + QStringLiteral("/files/") + target.steps.last()),
+                  c.expected == ScannedEntry::Outcome::trashed);
+    }
+    EXPECT_FALSE(ScannedEntry::observePath(QStringLiteral("/tmp/a"), QStringLiteral("/tmp/ab/c")));
+    EXPECT_FALSE(ScannedEntry::observePath(QStringLiteral("/tmp/a"), QStringLiteral("/tmp/a")));
 }

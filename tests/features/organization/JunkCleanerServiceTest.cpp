@@ -68,7 +68,7 @@ JunkScanResult scan(const JunkTestHome &home, const std::optional<QString> &fold
 // The item as a scan from `root` finds it: with what is there now.
 JunkItem junkCleanerServiceFound(JunkItem item, const QString &root)
 {
-    item.origin = JunkItemOrigin::observe(root, QDir(root).relativeFilePath(item.path).split(QLatin1Char('/')));
+    item.origin = ScannedEntry::observe(root, QDir(root).relativeFilePath(item.path).split(QLatin1Char('/')));
     EXPECT_TRUE(item.origin) << item.path.toStdString();
     return item;
 }

@@ -4,7 +4,7 @@
 
 JunkItem::JunkItem(const QString &itemPath, QString itemName, qint64 itemSize, JunkCategoryType itemCategory,
                    JunkSafetyLevel level, std::optional<QString> itemDetail, bool directory,
-                   std::optional<JunkItemOrigin> itemOrigin)
+                   std::optional<ScannedEntry> itemOrigin)
     : id(QDir::cleanPath(itemPath))
     , path(id)
     , name(std::move(itemName))

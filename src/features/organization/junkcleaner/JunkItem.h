@@ -5,14 +5,14 @@
 #include <optional>
 
 #include "features/organization/junkcleaner/JunkCategoryType.h"
-#include "features/organization/junkcleaner/JunkItemOrigin.h"
+#include "platform/files/ScannedEntry.h"
 
 // One found file or folder. Identified by `id`, its cleaned absolute path; equal only when
 // every field is equal. `origin` is what the scan saw there; an item without one is never removed.
 struct JunkItem
 {
     JunkItem(const QString &path, QString name, qint64 size, JunkCategoryType category, JunkSafetyLevel safetyLevel,
-             std::optional<QString> detail, bool isDirectory, std::optional<JunkItemOrigin> origin = std::nullopt);
+             std::optional<QString> detail, bool isDirectory, std::optional<ScannedEntry> origin = std::nullopt);
 
     QString id;
     QString path;
@@ -22,7 +22,7 @@ struct JunkItem
     JunkSafetyLevel safetyLevel;
     std::optional<QString> detail;
     bool isDirectory = false;
-    std::optional<JunkItemOrigin> origin;
+    std::optional<ScannedEntry> origin;
 
     bool operator==(const JunkItem &other) const = default;
 };

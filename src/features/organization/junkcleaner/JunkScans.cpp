@@ -30,7 +30,7 @@ struct Entry
     const QStringList *steps = nullptr;
     const QList<EntryFacts> *folders = nullptr;
 
-    JunkItemOrigin origin() const { return {*root, *steps + QStringList {name}, *folders, EntryFacts::of(info)}; }
+    ScannedEntry origin() const { return {*root, *steps + QStringList {name}, *folders, EntryFacts::of(info)}; }
 };
 
 // Returns whether to walk into a folder entry.
@@ -466,7 +466,7 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
         QList<JunkItem> items;
         for (const ToolchainRow &row : toolchainRows) {
             const QString path = join(base, QString::fromUtf8(row.path));
-            const auto origin = JunkItemOrigin::observe(parentOf(path), {path.section(QLatin1Char('/'), -1)});
+            const auto origin = ScannedEntry::observe(parentOf(path), {path.section(QLatin1Char('/'), -1)});
             if (!origin || !origin->item.isDirectory())
                 continue;
             const qint64 size = directorySize(path);

@@ -60,72 +60,27 @@ std::optional<BookmarkData> bookmarkOf(const QString &folder)
     return BookmarkData {cleaned(QFileInfo(folder).absoluteFilePath()), quint64(info.st_dev), quint64(info.st_ino)};
 }
 
-enum class Cleaned { removed, trashed, changed, failed };
-
-// The folders from an item's scanned root down to its own folder, each opened by name without
-// following a link and each still the folder the scan saw; nothing when one differs.
-std::optional<std::vector<FolderHandle>> reach(const JunkItemOrigin &origin)
-{
-    std::vector<FolderHandle> folders;
-    folders.push_back(FolderHandle::open(origin.root));
-    for (qsizetype i = 0; i < origin.steps.size(); ++i) {
-        if (!folders.back().facts().sameFile(origin.folders.at(i)))
-            return std::nullopt;
-        if (i + 1 < origin.steps.size())
-            folders.push_back(folders.back().child(origin.steps.at(i)));
-    }
-    return folders;
-}
-
 // Removes or trashes one item by descriptor, never by its path.
-Cleaned clean(const JunkItem &item, bool useTrashForFiles, const QString &homeTrash)
+ScannedEntry::Outcome clean(const JunkItem &item, bool useTrashForFiles, const QString &homeTrash)
 {
-    if (!item.origin || item.origin->steps.isEmpty() || item.origin->folders.size() != item.origin->steps.size()
-        || item.origin->item.isDirectory() != item.isDirectory)
-        return Cleaned::changed;
-    const JunkItemOrigin &origin = *item.origin;
-    const QString &name = origin.steps.last();
-    std::optional<std::vector<FolderHandle>> folders;
-    try {
-        folders = reach(origin);
-        if (!folders)
-            return Cleaned::changed;
-        const EntryFacts now = folders->back().entryFacts(name);
-        // A folder's own times change with its content; a file must be the very same.
-        if (item.isDirectory ? !(now.sameFile(origin.item) && now.isDirectory()) : !now.unchanged(origin.item))
-            return Cleaned::changed;
-    } catch (const FileOperationError &error) {
-        // A link or a file where the scan went through a folder is not the scan's item.
-        return error.errorNumber() == ELOOP || error.errorNumber() == ENOTDIR ? Cleaned::changed : Cleaned::failed;
-    }
-    const FolderHandle &parent = folders->back();
-    try {
-        if (item.category == JunkCategoryType::leftoverInstallers && useTrashForFiles) {
-            FreedesktopTrash::moveToTrash(parent, name, item.path, homeTrash);
-            return Cleaned::trashed;
-        }
-        if (item.isDirectory) {
-            const FolderHandle folder = parent.child(name);
-            if (!folder.facts().sameFile(origin.item))
-                return Cleaned::changed;
-            folder.empty();
-            parent.removeFolder(name);
-        } else {
-            parent.removeFile(name);
-        }
-    } catch (const FileOperationError &) {
-        return Cleaned::failed;
-    }
+    if (!item.origin || item.origin->item.isDirectory() != item.isDirectory)
+        return ScannedEntry::Outcome::changed;
+    const ScannedEntry &origin = *item.origin;
+    if (item.category == JunkCategoryType::leftoverInstallers && useTrashForFiles)
+        return origin.moveToTrash(homeTrash);
+    const ScannedEntry::Outcome outcome = origin.remove();
     // An entry of a trash's files/ folder takes its .trashinfo along.
-    if (item.category == JunkCategoryType::trashBin && origin.steps.size() == 2
-        && origin.steps.first() == QLatin1String("files")) {
+    if (outcome == ScannedEntry::Outcome::removed && item.category == JunkCategoryType::trashBin
+        && origin.steps.size() == 2 && origin.steps.first() == QLatin1String("files")) {
         try {
-            folders->front().child(QStringLiteral("info")).removeFile(name + QStringLiteral(".trashinfo"));
+            const FolderHandle trash = FolderHandle::open(origin.root);
+            if (trash.facts().sameFile(origin.folders.first()))
+                trash.child(QStringLiteral("info")).removeFile(origin.steps.last() + QStringLiteral(".trashinfo"));
         } catch (const FileOperationError &) {
             // No info to take along.
         }
     }
-    return Cleaned::removed;
+    return outcome;
 }
 
 } // namespace
@@ -265,18 +220,18 @@ MacJunkCleanerService::CleanOutcome MacJunkCleanerService::cleanItemsNow(const Q
         if (isProtectedByRunningApp(QFileInfo(item.path).fileName(), running))
             continue;
         switch (clean(item, useTrashForFiles, m_environment.homeTrash)) {
-        case Cleaned::removed:
+        case ScannedEntry::Outcome::removed:
             outcome.cleanedBytes += item.size;
             ++outcome.successCount;
             break;
-        case Cleaned::trashed:
+        case ScannedEntry::Outcome::trashed:
             // Moved, not freed.
             ++outcome.successCount;
             break;
-        case Cleaned::changed:
+        case ScannedEntry::Outcome::changed:
             outcome.changedItems.append(item);
             break;
-        case Cleaned::failed:
+        case ScannedEntry::Outcome::failed:
             ++outcome.failedCount;
             break;
         }

@@ -1,0 +1,127 @@
+#include "platform/files/ScannedEntry.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FolderHandle.h"
+#include "platform/files/FreedesktopTrash.h"
+
+namespace {
+
+// The folders from the entry's root down to its parent, each opened by name without following a
+// link and each still the folder the scan saw; nothing when one differs.
+std::optional<std::vector<FolderHandle>> reachScannedParents(const ScannedEntry &entry)
+{
+    std::vector<FolderHandle> folders;
+    folders.push_back(FolderHandle::open(entry.root));
+    for (qsizetype i = 0; i < entry.steps.size(); ++i) {
+        if (!folders.back().facts().sameFile(entry.folders.at(i)))
+            return std::nullopt;
+        if (i + 1 < entry.steps.size())
+            folders.push_back(folders.back().child(entry.steps.at(i)));
+    }
+    return folders;
+}
+
+// The entry's parent folder when the way there and the entry are as the scan saw them. A folder's
+// own times change with its content; a file must be the very same.
+std::optional<FolderHandle> scannedParent(const ScannedEntry &entry, ScannedEntry::Outcome *outcome)
+{
+    *outcome = ScannedEntry::Outcome::changed;
+    if (entry.steps.isEmpty() || entry.folders.size() != entry.steps.size())
+        return std::nullopt;
+    try {
+        std::optional<std::vector<FolderHandle>> folders = reachScannedParents(entry);
+        if (!folders)
+            return std::nullopt;
+        const EntryFacts now = folders->back().entryFacts(entry.steps.last());
+        if (entry.item.isDirectory() ? !(now.sameFile(entry.item) && now.isDirectory()) : !now.unchanged(entry.item))
+            return std::nullopt;
+        return std::move(folders->back());
+    } catch (const FileOperationError &error) {
+        // A link or a file where the scan went through a folder is not the scan's entry.
+        const int code = error.errorNumber();
+        if (code != ELOOP && code != ENOTDIR)
+            *outcome = ScannedEntry::Outcome::failed;
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<ScannedEntry> ScannedEntry::observe(const QString &root, const QStringList &steps)
+{
+    if (steps.isEmpty())
+        return std::nullopt;
+    try {
+        ScannedEntry entry {root, steps, {}, {}};
+        FolderHandle folder = FolderHandle::open(root);
+        for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+            entry.folders.append(folder.facts());
+            folder = folder.child(steps.at(i));
+        }
+        entry.folders.append(folder.facts());
+        entry.item = folder.entryFacts(steps.last());
+        return entry;
+    } catch (const FileOperationError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<ScannedEntry> ScannedEntry::observePath(const QString &root, const QString &path)
+{
+    const QString cleanRoot = QDir::cleanPath(root);
+    const QString cleanPath = QDir::cleanPath(path);
+    const QString prefix = cleanRoot.endsWith(QLatin1Char('/')) ? cleanRoot : cleanRoot + QLatin1Char('/');
+    if (!cleanPath.startsWith(prefix) || cleanPath.size() == prefix.size())
+        return std::nullopt;
+    const QStringList steps = cleanPath.mid(prefix.size()).split(QLatin1Char('/'));
+    if (steps.contains(QStringLiteral("..")))
+        return std::nullopt;
+    return observe(cleanRoot, steps);
+}
+
+QString ScannedEntry::path() const
+{
+    return QDir::cleanPath(root + QLatin1Char('/') + steps.join(QLatin1Char('/')));
+}
+
+ScannedEntry::Outcome ScannedEntry::remove() const
+{
+    Outcome outcome = Outcome::changed;
+    const std::optional<FolderHandle> parent = scannedParent(*this, &outcome);
+    if (!parent)
+        return outcome;
+    const QString &name = steps.last();
+    try {
+        if (item.isDirectory()) {
+            const FolderHandle folder = parent->child(name);
+            if (!folder.facts().sameFile(item))
+                return Outcome::changed;
+            folder.empty();
+            parent->removeFolder(name);
+        } else {
+            parent->removeFile(name);
+        }
+    } catch (const FileOperationError &) {
+        return Outcome::failed;
+    }
+    return Outcome::removed;
+}
+
+ScannedEntry::Outcome ScannedEntry::moveToTrash(const QString &homeTrash) const
+{
+    Outcome outcome = Outcome::changed;
+    const std::optional<FolderHandle> parent = scannedParent(*this, &outcome);
+    if (!parent)
+        return outcome;
+    try {
+        FreedesktopTrash::moveToTrash(*parent, steps.last(), path(), homeTrash);
+    } catch (const FileOperationError &) {
+        return Outcome::failed;
+    }
+    return Outcome::trashed;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "platform/files/EntryFacts.h"
+
+// Where a scan found an entry and what was there: the folder its listing started from, the names
+// leading from that folder to the entry (the entry's own name last), the facts of that folder and
+// of each folder on the way, and the facts of the entry itself. Removing or trashing reaches the
+// entry again by these names only, by descriptor, and only while every fact still holds: nothing
+// swapped in since the scan (a link for a folder, another file for the file) is ever touched.
+struct ScannedEntry
+{
+    QString root;
+    QStringList steps;
+    QList<EntryFacts> folders; // the root first; one for each step but the last
+    EntryFacts item;
+
+    // What is at `root` + `steps` now, reached without following a link below `root`; nothing
+    // when it cannot be reached.
+    static std::optional<ScannedEntry> observe(const QString &root, const QStringList &steps);
+    // The same for `path` below `root`; nothing when `path` is not below it.
+    static std::optional<ScannedEntry> observePath(const QString &root, const QString &path);
+
+    // The entry's path as the scan saw it.
+    QString path() const;
+
+    enum class Outcome {
+        removed,
+        trashed,
+        changed, // something on the way or the entry itself is not what the scan saw: untouched
+        failed,
+    };
+    // Removes the entry (a folder with everything in it, links inside removed, never followed).
+    Outcome remove() const;
+    // Moves the entry to the trash (`homeTrash` standing for the home trash).
+    Outcome moveToTrash(const QString &homeTrash) const;
+
+    bool operator==(const ScannedEntry &other) const = default;
+};
