@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -449,6 +450,36 @@ TEST_F(HealthModel, LeavingTheHomeScreenStopsObservationButNotTheCheck)
     waitIdle();
     EXPECT_EQ(model->phase(), QStringLiteral("health.phase.done"));
     EXPECT_TRUE(model->checkedAt().has_value());
+}
+
+// The home screen goes with the window around it while its card shows a finished check with the
+// focus inside: the model's last change must not rebuild a card that is being destroyed.
+TEST_F(HealthModel, TheHomeScreenGoesWithItsWindowWhileTheCardHasTheFocus)
+{
+    open();
+    model->updateLiveReadings(healthySnapshot(), QDateTime::currentDateTimeUtc());
+    auto *window = new QWidget;
+    auto *layout = new QVBoxLayout(window);
+    auto *dashboard = new MacHomeDashboardView(nullptr, {}, {}, window, MacSystemMonitorService::shared(), model.get());
+    layout->addWidget(dashboard);
+    window->resize(1000, 900);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    model->start();
+    waitIdle();
+    ASSERT_TRUE(model->checkedAt().has_value());
+    QCoreApplication::processEvents();
+    QPushButton *start = nullptr;
+    for (QPushButton *button : dashboard->findChildren<QPushButton *>(QStringLiteral("health.start")))
+        start = button->isVisibleTo(dashboard) ? button : start;
+    ASSERT_NE(start, nullptr);
+    window->activateWindow();
+    start->setFocus();
+    int changes = 0;
+    QObject::connect(model.get(), &MacHealthCheckModel::changed, [&changes] { ++changes; });
+    delete window;
+    EXPECT_FALSE(model->hasStarted());
+    EXPECT_GE(changes, 1);
 }
 
 TEST(HealthCard, ScopeNamesAreShortAndSiblingsOfHomeAreOutside)

@@ -115,6 +115,8 @@ MacHealthCheckReview *MacHealthCheckCard::review() const
 void MacHealthCheckCard::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (m_stale)
+        rebuild();
     m_model.resume();
 }
 
@@ -181,6 +183,11 @@ void MacHealthCheckCard::chooseFolder()
 
 void MacHealthCheckCard::rebuild()
 {
+    if (m_body && !isVisible()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     // Everything is built anew in one body that replaces the last one.
     if (m_body) {
         m_body->hide();

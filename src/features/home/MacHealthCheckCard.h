@@ -40,6 +40,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    // Builds the body anew; while the card is hidden (or being torn down with its window) it only
+    // notes that the next show must.
     void rebuild();
     QWidget *buildHeader();
     QPushButton *monitorButton(QWidget *parent);
@@ -54,5 +56,6 @@ private:
     QVBoxLayout *m_panelLayout = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_rows = nullptr;
+    bool m_stale = false;
     QPointer<MacHealthCheckReview> m_review;
 };

@@ -121,9 +121,15 @@ MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, Navi
 MacHomeDashboardView::~MacHomeDashboardView()
 {
     // The card leaves with this screen: live observation stops; a running check or cleanup goes
-    // on and its result is there when the screen is built again.
-    if (m_healthModel)
+    // on and its result is there when the screen is built again. The model outlives this screen,
+    // so its last change must reach nothing here: a card rebuilt while its window is being
+    // destroyed would make widgets inside a dying parent.
+    if (m_healthModel) {
+        for (QObject *receiver : findChildren<QObject *>())
+            QObject::disconnect(m_healthModel, nullptr, receiver, nullptr);
+        QObject::disconnect(m_healthModel, nullptr, this, nullptr);
         m_healthModel->stopObserving();
+    }
 }
 
 QStringList MacHomeDashboardView::pinnedToolIDs() const
