@@ -123,6 +123,7 @@ TEST_F(UsageAnalytics, ConsentAllowsDeclinesAndTurnsOffCleanly)
     EXPECT_EQ(event.kind, QStringLiteral("app_foreground"));
     EXPECT_FALSE(event.toolID.has_value());
     EXPECT_EQ(event.installID, stored("install-id.v2"));
+    EXPECT_EQ(event.platform, QStringLiteral("linux")) << "the platform it runs on";
     EXPECT_EQ(stored("cohort-day.v2"), QStringLiteral("2026-03-10"));
     EXPECT_EQ(QFile(queuePath()).permissions() & 0x0077, 0) << "owner only";
     const QByteArray expectedBody = UsageAnalyticsService::batchBody(QStringLiteral("production"), service->queue());

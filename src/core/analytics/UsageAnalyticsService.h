@@ -57,7 +57,7 @@ public:
     struct Configuration
     {
         QUrl endpoint;
-        QString platform = QStringLiteral("macos");
+        QString platform = QStringLiteral("linux");
         QString appVersion = QStringLiteral("0.0.0");
         QString build = QStringLiteral("0");
         QString environment = QStringLiteral("production");
