@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -137,6 +138,7 @@ void PDFSignatureWatermarkState::importPDF(const QString &path)
                                             + QStringLiteral(".pdf"));
         FileOperations::copyFile(path, destination);
         m_inputPath = destination;
+        m_inputFileName = QFileInfo(path).fileName();
         m_resultPath.clear();
     } catch (...) {
         m_error = ProcessingError::unreadableFile(path);

@@ -32,6 +32,8 @@ public:
         QObject *parent = nullptr);
 
     const QString &inputPath() const { return m_inputPath; }
+    // The name of the file the input was copied from.
+    const QString &inputFileName() const { return m_inputFileName; }
     const QString &watermark() const { return m_watermark; }
     double watermarkOpacity() const { return m_watermarkOpacity; }
     double watermarkSize() const { return m_watermarkSize; }
@@ -97,6 +99,7 @@ private:
     ProcessingHistoryStore &m_history;
     QString m_outputFolder;
     QString m_inputPath;
+    QString m_inputFileName;
     QString m_watermark;
     double m_watermarkOpacity = 0.25;
     double m_watermarkSize = 0.09;

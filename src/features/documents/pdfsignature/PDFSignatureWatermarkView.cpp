@@ -396,7 +396,7 @@ void PDFSignatureWatermarkView::refresh()
     const bool hasSignature = !m_state->signature().isNull();
     m_importButton->setTitle(hasInput ? QStringLiteral("pdf-compression.replace-pdf") : QStringLiteral("pdf-compression.select-pdf"));
     m_group->setVisible(hasInput);
-    m_fileName->setText(QFileInfo(m_state->inputPath()).fileName());
+    m_fileName->setText(m_state->inputFileName());
     if (m_text->text() != m_state->watermark())
         m_text->setText(m_state->watermark());
     for (QPushButton *chip : std::as_const(m_presets))

@@ -117,6 +117,8 @@ TEST_F(SignatureView, SignatureSourcesPlacementsAndTheResult)
     inbox.enqueue({path}, PDFSignatureWatermarkView::toolID());
     ASSERT_TRUE(QTest::qWaitFor([this] { return shown(QStringLiteral("pdf-stamp-editing")); }, 60000));
     EXPECT_FALSE(shown(QStringLiteral("pdf-stamp-last-signature")));
+    // The label names the person's file, not the working copy.
+    EXPECT_EQ(named<QLabel>(QStringLiteral("pdf-stamp-file-name"))->text(), QStringLiteral("in.pdf"));
 
     // A signature finished on the pad, then deleted: the last one is offered.
     click(QStringLiteral("pdf-stamp-draw"));
