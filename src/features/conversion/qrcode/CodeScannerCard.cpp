@@ -197,7 +197,9 @@ QWidget *CodeScannerCard::decodedRow(const QString &decoded, QWidget *parent)
     case QRCodeParsedContent::Kind::url: {
         column->addWidget(header("qr.row.url", QStringLiteral("link")));
         const QString absolute = parsed.url.toString(QUrl::FullyEncoded);
-        QLabel *line = detail(absolute, ComponentFont::subheadline(), AppTheme::ink(), true, row);
+        // Shown with its escapes decoded, as the letters a person reads.
+        QLabel *line = detail(parsed.url.toString(QUrl::PrettyDecoded), ComponentFont::subheadline(), AppTheme::ink(),
+                              true, row);
         // At most three lines.
         line->setMaximumHeight(QFontMetrics(line->font()).lineSpacing() * 3);
         line->setWordWrap(true);

@@ -226,6 +226,13 @@ TEST_F(CodeScanner, RowsOfferTheActionsOfTheirKind)
     QLabel *plain = shown[4]->findChild<QLabel *>(s("qr-row-detail"));
     EXPECT_EQ(plain->textFormat(), Qt::PlainText);
     EXPECT_EQ(plain->text(), s("<b>x</b>"));
+
+    // A link's non-ASCII letters show as the letters they are; the copy stays a valid address.
+    state().setDecoded({s("https://example.com/Gr%C3%BC%C3%9Fe")}, QRCodeToolState::detectedCountMessage(1));
+    ASSERT_EQ(rows().size(), 1);
+    EXPECT_EQ(details(rows()[0]), QStringList {s("https://example.com/Gr\u00FC\u00DFe")});
+    button(rows()[0], "qr.row.copy-link")->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), s("https://example.com/Gr%C3%BC%C3%9Fe"));
 }
 
 TEST_F(CodeScanner, ACopiedPasswordIsMarkedSecret)
