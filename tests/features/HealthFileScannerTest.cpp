@@ -164,6 +164,10 @@ TEST_F(HealthScan, ScopesEndScannedMissingOrInaccessible)
 TEST_F(HealthScan, CandidatesAreOldSizeableDisposableSingleLinkFiles)
 {
     const QString setup = write(QStringLiteral("dl/Setup.DMG"), 2'000'000, 8);
+    // The installers and bundles of this system count as much as disk images do.
+    QStringList linuxInstallers;
+    for (const char *name : { "dl/tool.deb", "dl/tool.rpm", "dl/Tool.AppImage", "dl/tool.flatpak" })
+        linuxInstallers << write(QLatin1String(name), 1'000'000, 8);
     write(QStringLiteral("dl/recent.dmg"), 2'000'000, 6);
     write(QStringLiteral("dl/movie.crdownload"), 10, 0);
     const QString store = write(QStringLiteral("dl/.DS_Store"), 1024);
@@ -183,8 +187,9 @@ TEST_F(HealthScan, CandidatesAreOldSizeableDisposableSingleLinkFiles)
     EXPECT_TRUE(report.complete);
     EXPECT_EQ(report.excluded, 1);
     const QStringList found = urls(report.candidates);
-    EXPECT_EQ(found.size(), 5);
-    for (const QString &expected : { setup, store, path(QStringLiteral("logs/app.log")), eqA, eqB })
+    EXPECT_EQ(found.size(), 9);
+    for (const QString &expected :
+        QStringList { setup, store, path(QStringLiteral("logs/app.log")), eqA, eqB } + linuxInstallers)
         EXPECT_TRUE(found.contains(expected)) << expected.toStdString();
     EXPECT_EQ(report.candidates.first().url, setup);
     EXPECT_EQ(report.candidates.first().bytes, allocated(setup));

@@ -98,6 +98,7 @@ bool accepts(HealthScanScope::Kind kind, const QString &name, const QString &ext
     static const QStringList logs { QStringLiteral("log"), QStringLiteral("crash"), QStringLiteral("ips"),
         QStringLiteral("diag"), QStringLiteral("trace") };
     static const QStringList installers { QStringLiteral("dmg"), QStringLiteral("pkg"), QStringLiteral("iso"),
+        QStringLiteral("deb"), QStringLiteral("rpm"), QStringLiteral("appimage"), QStringLiteral("flatpak"),
         QStringLiteral("log"), QStringLiteral("crash"), QStringLiteral("ips") };
     switch (kind) {
     case HealthScanScope::Kind::caches:
