@@ -1,4 +1,5 @@
 // The settings screen driven offscreen, against the real settings store and helper bridge.
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -280,6 +281,20 @@ TEST_F(AppSettingsViewTest, AnalyticsIsOnlyTurnedOnAfterTheConfirmation)
     QTest::mouseClick(toggle, Qt::LeftButton);
     EXPECT_FALSE(view->isAskingAnalyticsConsent());
     EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 0);
+    EXPECT_FALSE(UsageAnalyticsService::shared().isEnabled());
+    EXPECT_FALSE(toggle->isChecked());
+
+    // A screen reader's toggle goes the same way: asked first, and off again at once.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(toggle);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    MessageBoxes::queueAnswer(QMessageBox::Ok);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->isAskingAnalyticsConsent(); }, 5'000));
+    EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);
+    EXPECT_TRUE(UsageAnalyticsService::shared().isEnabled());
+    EXPECT_TRUE(accessible->state().checked);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
     EXPECT_FALSE(UsageAnalyticsService::shared().isEnabled());
     EXPECT_FALSE(toggle->isChecked());
 }
