@@ -1,5 +1,6 @@
 // The system monitor screen: its texts and geometry, the screen over a real service reading
 // trees the tests write, and the network diagnosis against an HTTPS server on loopback.
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QDialog>
@@ -330,6 +331,16 @@ TEST_F(MonitorScreen, HardwareTabAndMemory)
     for (QPushButton *tab : tabs->findChildren<QPushButton *>())
         EXPECT_FALSE(tab->isChecked()) << tab->text().toStdString();
     EXPECT_EQ(systemMonitorScreenChild<QPushButton>(*tabs, QStringLiteral("monitor.tab.1"))->text(), QStringLiteral("监听端口排查 (3)"));
+
+    // A tab is chosen by a click and by a screen reader's toggle alike; the current one asks nothing.
+    QList<int> chosen;
+    std::unique_ptr<QWidget> bar(MonitorPanels::tabSelector(0, 3, [&chosen](int tab) { chosen << tab; }, nullptr));
+    QAccessibleInterface *hardwareTab
+        = QAccessible::queryAccessibleInterface(systemMonitorScreenChild<QPushButton>(*bar, QStringLiteral("monitor.tab.2")));
+    ASSERT_TRUE(hardwareTab && hardwareTab->actionInterface());
+    hardwareTab->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    systemMonitorScreenChild<QPushButton>(*bar, QStringLiteral("monitor.tab.1"))->click();
+    EXPECT_EQ(chosen, (QList<int> {2, 1}));
 }
 
 TEST(MonitorHardware, InstalledMemoryMatchesTheOnlineBlocks)

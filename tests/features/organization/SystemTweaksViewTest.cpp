@@ -1,5 +1,6 @@
 // The system tweaks screen over a service whose desktop keeps its settings in the test's own
 // store: every setting offered (or none), a recording runner, a clock and a hold of the test's.
+#include <QAccessible>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -187,6 +188,15 @@ TEST(SystemTweaksView, TheBannerTabsAndRefreshes)
     EXPECT_EQ(screen.storeRuns(), before);
     EXPECT_NE(screen.child(QStringLiteral("rescueSection")), nullptr);
     EXPECT_EQ(screen.child(QStringLiteral("menubarSection")), nullptr);
+    // A screen reader's toggle changes the tab as a click does.
+    QAccessibleInterface *firstTab = QAccessible::queryAccessibleInterface(screen.child(QStringLiteral("tweaksTab-0")));
+    ASSERT_TRUE(firstTab && firstTab->actionInterface());
+    firstTab->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    screen.settle();
+    EXPECT_EQ(screen.view->selectedTab(), 0);
+    EXPECT_NE(screen.child(QStringLiteral("menubarSection")), nullptr);
+    screen.child<QAbstractButton>(QStringLiteral("tweaksTab-4"))->click();
+    screen.settle();
 
     // Three quick presses start three refreshes (each reads the tray spacing once).
     const auto spacingReads = [&] {

@@ -1,5 +1,6 @@
 #include "features/organization/systemmonitor/MonitorPanels.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 
 namespace MonitorPanels {
@@ -317,6 +319,8 @@ QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<v
     } tabs[] = {{AppLocalization::string(QStringLiteral("monitor.tab.processes")), QStringLiteral("app.dashed")},
                 {MonitorTexts::portsTabTitle(portCount), QStringLiteral("network")},
                 {AppLocalization::string(QStringLiteral("monitor.tab.hardware")), QStringLiteral("laptopcomputer")}};
+    auto *group = new QButtonGroup(bar);
+    group->setExclusive(true);
     for (int index = 0; index < 3; ++index) {
         const bool selected = index == selectedTab;
         const QColor content = selected ? QColor(Qt::white) : AppTheme::mutedInk();
@@ -332,9 +336,13 @@ QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<v
         button->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 15px; "
                                              "padding: 8px 14px; }")
                                   .arg(content.name(), selected ? selectionColor().name() : AppTheme::rgba(primary(), 15)));
-        QObject::connect(button, &QPushButton::clicked, bar, [onSelect, index] { onSelect(index); });
+        group->addButton(button, index);
         row->addWidget(button);
     }
+    onSegmentChosen(group, bar, [onSelect, selectedTab](int index) {
+        if (index != selectedTab)
+            onSelect(index);
+    });
     row->addStretch(1);
     return bar;
 }

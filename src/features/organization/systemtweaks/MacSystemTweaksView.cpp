@@ -15,6 +15,7 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
+#include "shared/components/SegmentedChoice.h"
 #include "shared/components/SystemColors.h"
 #include "shared/components/ToolAutoRefreshModifier.h"
 #include "shared/components/ToolRefreshButton.h"
@@ -135,7 +136,10 @@ void MacSystemTweaksView::build()
         tabRow->addWidget(button);
     }
     tabRow->addStretch();
-    connect(m_tabs, &QButtonGroup::idClicked, this, &MacSystemTweaksView::setSelectedTab);
+    onSegmentChosen(m_tabs, this, [this](int index) {
+        if (index != m_selectedTab)
+            setSelectedTab(index);
+    });
     column->addLayout(tabRow);
 
     m_sectionLayout = ToolScreenCanvas::addSections(column, 0);
