@@ -162,7 +162,7 @@ const QHash<QString, QString> &table()
         {QStringLiteral("chevron.left"), QStringLiteral("go-previous")},
         {QStringLiteral("globe"), QStringLiteral("globe")},
         {QStringLiteral("checkmark"), QStringLiteral("dialog-ok")},
-        {QStringLiteral("cup.and.saucer.fill"), QStringLiteral("help-donate")},
+        {QStringLiteral("cup.and.saucer.fill"), QStringLiteral("kteatime")},
         {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("tools-wizard")},
         {QStringLiteral("arrow.down.circle.fill"), QStringLiteral("arrow-down")},
         {QStringLiteral("folder"), QStringLiteral("folder-open")},

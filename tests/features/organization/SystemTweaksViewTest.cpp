@@ -40,6 +40,7 @@ struct TweaksScreen
     std::unique_ptr<MacSystemTweaksView> view;
 
     bool offered = true;
+    bool holdWorks = true;
 
     explicit TweaksScreen(bool everySetting = true)
         : offered(everySetting)
@@ -77,7 +78,7 @@ struct TweaksScreen
             return QtFuture::makeReadyFuture(result);
         };
         environment.detach = [](const QString &, const QStringList &) { return true; };
-        environment.hold = {[] { return true; }, [] {}};
+        environment.hold = {[this] { return holdWorks; }, [] {}};
         environment.delay = [this](int, std::function<void()> then) { pending << std::move(then); };
         environment.resolvedSocket = folder.path() + QStringLiteral("/resolved");
         environment.programFolders = {bin};
@@ -283,6 +284,19 @@ TEST(SystemTweaksView, KeepAwakeShowsTheRunAndItsDuration)
     screen.settle();
     EXPECT_FALSE(screen.child(QStringLiteral("caffeineRing"))->property("active").toBool());
     EXPECT_EQ(screen.child(QStringLiteral("caffeineStop")), nullptr);
+
+    // Where nothing can hold the screen awake, the banner says so as a failure, not a done change.
+    screen.holdWorks = false;
+    screen.child<QAbstractButton>(QStringLiteral("caffeineDuration-900"))->click();
+    screen.settle();
+    EXPECT_FALSE(screen.child(QStringLiteral("tweaksFeedbackBanner"))->isHidden());
+    EXPECT_EQ(screen.label(QStringLiteral("tweaksFeedbackText")), text("system-tweaks.caffeine-unavailable"));
+    EXPECT_EQ(screen.child(QStringLiteral("tweaksFeedbackIcon"))->property("symbol").toString(),
+              QStringLiteral("exclamationmark.triangle.fill"));
+    screen.service->setActionFeedbackMessage(text("system-tweaks.caffeine-expired"));
+    screen.settle();
+    EXPECT_EQ(screen.child(QStringLiteral("tweaksFeedbackIcon"))->property("symbol").toString(),
+              QStringLiteral("checkmark.circle.fill"));
 }
 
 TEST(SystemTweaksView, FinderAndScreenshotControlsShowTheServiceAndAskIt)

@@ -76,12 +76,15 @@ MacSystemTweaksService &MacSystemTweaksService::shared()
 void MacSystemTweaksService::setActionFeedbackMessage(const std::optional<QString> &message)
 {
     m_actionFeedbackMessage = message;
+    m_actionFeedbackIsFailure = false;
     emit changed();
 }
 
-void MacSystemTweaksService::message(const QString &value)
+void MacSystemTweaksService::message(const QString &value, bool failed)
 {
-    setActionFeedbackMessage(value);
+    m_actionFeedbackMessage = value;
+    m_actionFeedbackIsFailure = failed;
+    emit changed();
 }
 
 // Pure rules.
@@ -246,13 +249,13 @@ void MacSystemTweaksService::writeAndReRead(Setting setting, Group group, const 
     ++m_generation[group];
     runStep(*m_environment.backend.write(setting, value), [this, setting, group, done = std::move(done)](const Result &written) {
         if (!written.succeeded) {
-            message(text("system-tweaks.change-failed"));
+            message(text("system-tweaks.change-failed"), true);
             return;
         }
         runStep(*m_environment.backend.read(setting), [this, setting, group, done](const Result &back) {
             ++m_generation[group];
             if (!back.succeeded) {
-                message(text("system-tweaks.change-failed"));
+                message(text("system-tweaks.change-failed"), true);
                 return;
             }
             done(m_environment.backend.value(setting, back.output.toUtf8()));
@@ -264,14 +267,14 @@ void MacSystemTweaksService::flip(Setting setting, Group group, bool current, co
                                   std::function<void(bool)> assign)
 {
     if (!isAvailable(setting)) {
-        message(text("system-tweaks.unavailable-desktop"));
+        message(text("system-tweaks.unavailable-desktop"), true);
         return;
     }
     const bool wanted = !current;
     writeAndReRead(setting, group, wanted ? QStringLiteral("true") : QStringLiteral("false"),
                    [this, wanted, keyOn, keyOff, assign = std::move(assign)](const QString &readBack) {
                        if (isTruthy(readBack) != wanted) {
-                           message(text("system-tweaks.change-failed"));
+                           message(text("system-tweaks.change-failed"), true);
                            return;
                        }
                        assign(wanted);
@@ -313,7 +316,7 @@ void MacSystemTweaksService::toggleScreenshotShadow()
 void MacSystemTweaksService::toggleMenuBarCompact()
 {
     if (!isAvailable(Setting::menuBarSpacing)) {
-        message(text("system-tweaks.unavailable-desktop"));
+        message(text("system-tweaks.unavailable-desktop"), true);
         return;
     }
     // The message follows the state at the start, whatever the re-read finds.
@@ -324,7 +327,7 @@ void MacSystemTweaksService::toggleMenuBarCompact()
     runStep(*m_environment.backend.write(Setting::menuBarSpacing, wasCompact ? QStringLiteral("false") : QStringLiteral("true")),
             [this, done](const Result &written) {
                 m_environment.delay(600, [this, done, ok = written.succeeded] {
-                    checkMenuBarSpacing([this, done, ok] { finishBusy(ok ? done : text("system-tweaks.change-failed")); });
+                    checkMenuBarSpacing([this, done, ok] { finishBusy(ok ? done : text("system-tweaks.change-failed"), !ok); });
                 });
             });
 }
@@ -343,10 +346,11 @@ void MacSystemTweaksService::beginBusy()
     emit changed();
 }
 
-void MacSystemTweaksService::finishBusy(const QString &value)
+void MacSystemTweaksService::finishBusy(const QString &value, bool failed)
 {
     // The message first, then the flag: a screen never sees idle without the outcome.
     m_actionFeedbackMessage = value;
+    m_actionFeedbackIsFailure = failed;
     --m_busy;
     emit changed();
 }
@@ -360,7 +364,7 @@ void MacSystemTweaksService::restartFinder()
 {
     const std::optional<Step> step = m_environment.backend.restartFileManager();
     if (!step) {
-        message(text("system-tweaks.unavailable-desktop"));
+        message(text("system-tweaks.unavailable-desktop"), true);
         return;
     }
     beginBusy();
@@ -385,7 +389,7 @@ void MacSystemTweaksService::runReset(const QList<Step> &steps, Group group,
                                       void (MacSystemTweaksService::*reload)(std::function<void()>), const char *doneKey)
 {
     if (steps.isEmpty()) {
-        message(text("system-tweaks.unavailable-desktop"));
+        message(text("system-tweaks.unavailable-desktop"), true);
         return;
     }
     beginBusy();
@@ -393,7 +397,7 @@ void MacSystemTweaksService::runReset(const QList<Step> &steps, Group group,
     runSteps(steps, [this, reload, doneKey](bool succeeded) {
         m_environment.delay(500, [this, reload, doneKey, succeeded] {
             (this->*reload)([this, doneKey, succeeded] {
-                finishBusy(text(succeeded ? doneKey : "system-tweaks.change-failed"));
+                finishBusy(text(succeeded ? doneKey : "system-tweaks.change-failed"), !succeeded);
             });
         });
     });
@@ -419,12 +423,12 @@ void MacSystemTweaksService::setScreenshotFormat(const QString &format)
         return;
     }
     if (!isAvailable(Setting::screenshotFormat)) {
-        message(text("system-tweaks.unavailable-desktop"));
+        message(text("system-tweaks.unavailable-desktop"), true);
         return;
     }
     writeAndReRead(Setting::screenshotFormat, screenshotGroup, lower, [this, lower](const QString &readBack) {
         if (screenshotFormat(readBack) != lower) {
-            message(text("system-tweaks.change-failed"));
+            message(text("system-tweaks.change-failed"), true);
             return;
         }
         m_screenshotState.format = lower;
@@ -448,13 +452,13 @@ void MacSystemTweaksService::setScreenshotLocation(const QString &location)
         : lower == QLatin1String("pictures")                   ? "system-tweaks.screenshot-path-pictures"
                                                                : "system-tweaks.screenshot-path-desktop";
     if (!isAvailable(Setting::screenshotFolder)) {
-        message(text("system-tweaks.unavailable-desktop"));
+        message(text("system-tweaks.unavailable-desktop"), true);
         return;
     }
     const QString folder = folderFor(lower);
     writeAndReRead(Setting::screenshotFolder, screenshotGroup, folder, [this, folder, labelKey](const QString &readBack) {
         if (QDir::cleanPath(readBack) != QDir::cleanPath(folder)) {
-            message(text("system-tweaks.change-failed"));
+            message(text("system-tweaks.change-failed"), true);
             return;
         }
         m_screenshotState.location = screenshotLocation(readBack, m_environment.downloads, m_environment.pictures);
@@ -471,8 +475,7 @@ void MacSystemTweaksService::startCaffeine(CaffeineDuration duration)
     m_hasActiveAssertion = m_environment.hold.acquire && m_environment.hold.acquire();
     if (!m_hasActiveAssertion) {
         // Nothing holds the session awake here: the mode stays off rather than pretend.
-        m_actionFeedbackMessage = text("system-tweaks.caffeine-unavailable");
-        emit changed();
+        message(text("system-tweaks.caffeine-unavailable"), true);
         return;
     }
     m_isCaffeineActive = true;
@@ -522,13 +525,13 @@ void MacSystemTweaksService::flushDNSCache()
 {
     const QString resolvectl = program(QStringLiteral("resolvectl"));
     if (resolvectl.isEmpty() || !QFileInfo::exists(m_environment.resolvedSocket)) {
-        message(text("system-tweaks.rescue-unavailable"));
+        message(text("system-tweaks.rescue-unavailable"), true);
         return;
     }
     beginBusy();
     runStep({resolvectl, {QStringLiteral("flush-caches")}}, [this](const Result &result) {
         if (!result.succeeded) {
-            finishBusy(text("system-tweaks.rescue-failed"));
+            finishBusy(text("system-tweaks.rescue-failed"), true);
             return;
         }
         finishBusyAfter(600, text("system-tweaks.rescue-dns-flushed"));
@@ -539,7 +542,7 @@ void MacSystemTweaksService::restartCoreAudio()
 {
     const QString systemctl = program(QStringLiteral("systemctl"));
     if (systemctl.isEmpty()) {
-        message(text("system-tweaks.rescue-unavailable"));
+        message(text("system-tweaks.rescue-unavailable"), true);
         return;
     }
     beginBusy();
@@ -547,7 +550,7 @@ void MacSystemTweaksService::restartCoreAudio()
         runStep({systemctl, QStringList {QStringLiteral("--user"), QStringLiteral("restart")} + units},
                 [this](const Result &result) {
                     if (!result.succeeded)
-                        finishBusy(text("system-tweaks.rescue-failed"));
+                        finishBusy(text("system-tweaks.rescue-failed"), true);
                     else
                         finishBusyAfter(600, text("system-tweaks.rescue-audio-reloaded"));
                 });
@@ -562,7 +565,7 @@ void MacSystemTweaksService::restartCoreAudio()
             if (pulse.succeeded)
                 restart({QStringLiteral("pulseaudio")});
             else
-                finishBusy(text("system-tweaks.rescue-unavailable"));
+                finishBusy(text("system-tweaks.rescue-unavailable"), true);
         });
     });
 }
@@ -584,12 +587,12 @@ void MacSystemTweaksService::restartDock()
         break;
     }
     if (panel.isEmpty() || !m_environment.detach) {
-        message(text("system-tweaks.rescue-unavailable"));
+        message(text("system-tweaks.rescue-unavailable"), true);
         return;
     }
     beginBusy();
     if (!m_environment.detach(panel, arguments))
-        finishBusy(text("system-tweaks.rescue-failed"));
+        finishBusy(text("system-tweaks.rescue-failed"), true);
     else
         finishBusyAfter(500, text("system-tweaks.rescue-dock-restarted"));
 }

@@ -71,6 +71,8 @@ public:
     const ScreenshotTweaksState &screenshotState() const { return m_screenshotState; }
     bool isExecutingAction() const { return m_busy > 0; }
     const std::optional<QString> &actionFeedbackMessage() const { return m_actionFeedbackMessage; }
+    // Whether that message tells of something that did not happen.
+    bool actionFeedbackIsFailure() const { return m_actionFeedbackIsFailure; }
     void setActionFeedbackMessage(const std::optional<QString> &message);
     bool isAvailable(Setting setting) const { return m_environment.backend.isAvailable(setting); }
     const DesktopTweaks &backend() const { return m_environment.backend; }
@@ -132,9 +134,9 @@ private:
     void runReset(const QList<Step> &steps, Group group, void (MacSystemTweaksService::*reload)(std::function<void()>),
                   const char *doneKey);
     void beginBusy();
-    void finishBusy(const QString &message);
+    void finishBusy(const QString &message, bool failed = false);
     void finishBusyAfter(int milliseconds, const QString &message);
-    void message(const QString &text);
+    void message(const QString &text, bool failed = false);
     QString program(const QString &name) const;
     QString folderFor(const QString &location) const;
 
@@ -149,5 +151,6 @@ private:
     ScreenshotTweaksState m_screenshotState;
     int m_busy = 0;
     std::optional<QString> m_actionFeedbackMessage;
+    bool m_actionFeedbackIsFailure = false;
     std::array<quint64, groupCount> m_generation {};
 };

@@ -96,13 +96,12 @@ void MacSystemTweaksView::build()
 
     m_banner = new QFrame(content);
     m_banner->setObjectName(QStringLiteral("tweaksFeedbackBanner"));
-    m_banner->setStyleSheet(QStringLiteral("QFrame#tweaksFeedbackBanner { background: %1; border-radius: 8px; }").arg(AppTheme::rgba(green, 31)));
     auto *banner = new QHBoxLayout(m_banner);
     banner->setContentsMargins(14, 9, 14, 9);
     banner->setSpacing(8);
-    auto *check = new QLabel(m_banner);
-    check->setPixmap(SystemSymbols::tinted(QStringLiteral("checkmark.circle.fill"), 16, green, devicePixelRatioF()));
-    banner->addWidget(check);
+    m_bannerIcon = new QLabel(m_banner);
+    m_bannerIcon->setObjectName(QStringLiteral("tweaksFeedbackIcon"));
+    banner->addWidget(m_bannerIcon);
     m_bannerText = text(QString(), 12, QFont::Medium, AppTheme::ink(), m_banner);
     m_bannerText->setObjectName(QStringLiteral("tweaksFeedbackText"));
     m_bannerText->setWordWrap(true);
@@ -232,6 +231,14 @@ void MacSystemTweaksView::refresh()
     const std::optional<QString> &message = m_service.actionFeedbackMessage();
     m_banner->setVisible(message.has_value());
     m_bannerText->setText(message.value_or(QString()));
+    // A failure is told apart from a done change by its symbol and colour.
+    const bool failed = m_service.actionFeedbackIsFailure();
+    const QColor tone = failed ? orange : green;
+    m_banner->setStyleSheet(
+        QStringLiteral("QFrame#tweaksFeedbackBanner { background: %1; border-radius: 8px; }").arg(AppTheme::rgba(tone, 31)));
+    const QString symbol = failed ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("checkmark.circle.fill");
+    m_bannerIcon->setPixmap(SystemSymbols::tinted(symbol, 16, tone, devicePixelRatioF()));
+    m_bannerIcon->setProperty("symbol", symbol);
     rebuildSection();
 }
 

@@ -44,6 +44,7 @@ private:
     Pill m_pills[4];
     QFrame *m_banner = nullptr;
     QLabel *m_bannerText = nullptr;
+    QLabel *m_bannerIcon = nullptr;
     QButtonGroup *m_tabs = nullptr;
     QVBoxLayout *m_sectionLayout = nullptr;
 };
