@@ -313,7 +313,10 @@ TEST_F(MonitorScreen, HardwareTabAndMemory)
     writeTestFile(machine.sys() + QStringLiteral("/devices/system/memory/memory128/online"), "0\n");
     writeTestFile(machine.proc() + QStringLiteral("/self/mountinfo"), "22 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw\n");
     writeTestFile(machine.sys() + QStringLiteral("/dev/block/259:2/../queue/rotational"), "0\n");
+    // The machine's processors count, whatever mask this process runs under.
+    writeTestFile(machine.sys() + QStringLiteral("/devices/system/cpu/online"), "0-39,44,60-65\n");
     const SystemHardwareInfo info = MacSystemMonitorService::readHardwareInfo(machine.proc(), machine.sys());
+    EXPECT_EQ(info.coreCount, 47);
     EXPECT_EQ(info.physicalMemoryBytes, quint64(16) << 30);
     EXPECT_EQ(MonitorTexts::memoryGigabytes(info.physicalMemoryBytes), QStringLiteral("16 GB"));
     EXPECT_EQ(MonitorTexts::storageKind(info), QStringLiteral("ext4 高速固态"));

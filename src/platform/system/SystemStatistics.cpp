@@ -29,6 +29,24 @@ QList<QByteArray> fields(const QByteArray &line)
     return line.simplified().split(' ');
 }
 
+// The processors of the machine in a kernel CPU list ("0-3,6,8-11"); nothing when it does not parse.
+std::optional<int> cpuListCount(const QByteArray &list)
+{
+    const QByteArray text = list.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    int count = 0;
+    for (const QByteArray &range : text.split(',')) {
+        const QList<QByteArray> ends = range.split('-');
+        const std::optional<quint64> first = number(ends.first());
+        const std::optional<quint64> last = ends.size() == 2 ? number(ends.last()) : first;
+        if (ends.size() > 2 || !first || !last || *last < *first || *last - *first > 65535)
+            return std::nullopt;
+        count += int(*last - *first + 1);
+    }
+    return count;
+}
+
 } // namespace
 
 QByteArray SystemStatistics::readSmallFile(const QString &path)
@@ -204,7 +222,10 @@ SystemStatistics::Hardware SystemStatistics::readHardware(const QString &procRoo
     const QString board = QString::fromUtf8(deviceTree).simplified();
     hardware.modelName = !placeholderText(product) ? product : board;
     hardware.processorName = parseProcessorName(readSmallFile(procRoot + QStringLiteral("/cpuinfo")));
-    hardware.processorCount = std::max(1, QThread::idealThreadCount());
+    // The machine's processors, not the ones a CPU mask leaves this process.
+    const std::optional<int> online = cpuListCount(readSmallFile(sysRoot + QStringLiteral("/devices/system/cpu/online")));
+    const long configured = ::sysconf(_SC_NPROCESSORS_ONLN);
+    hardware.processorCount = online ? *online : configured > 0 ? int(configured) : std::max(1, QThread::idealThreadCount());
     // MemTotal leaves out what the firmware and the kernel reserve: 16 GiB would read 15.
     if (const auto installed = readOnlineMemoryBytes(sysRoot))
         hardware.physicalMemoryBytes = *installed;
