@@ -546,6 +546,11 @@ TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
     EXPECT_EQ(qobject_cast<QPushButton *>(named(QStringLiteral("health.start")))->text(),
         AppLocalization::string(QStringLiteral("health.repeat")));
     EXPECT_EQ(card.findChildren<QWidget *>(QStringLiteral("health.tile")).size(), 6);
+    // Descriptions read as written: no markup around a text that has none.
+    for (QWidget *info : card.findChildren<QWidget *>(QStringLiteral("health.info"))) {
+        EXPECT_FALSE(info->toolTip().contains(QLatin1Char('<'))) << info->toolTip().toStdString();
+        EXPECT_EQ(info->toolTip(), info->accessibleDescription());
+    }
     EXPECT_EQ(qobject_cast<QLabel *>(named(QStringLiteral("health.summary")))->text(), card.summary());
     EXPECT_EQ(qobject_cast<QLabel *>(named(QStringLiteral("health.value.power")))->text(),
         QStringLiteral("76% \u00B7 ") + AppLocalization::string(QStringLiteral("health.power.battery")));

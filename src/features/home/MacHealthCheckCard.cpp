@@ -70,10 +70,13 @@ QString cardKey(const QString &prefix, const QString &word)
     return prefix + word;
 }
 
-// A tooltip that shows `text` as it is, never as markup.
-QString plainToolTip(const QString &text)
+// A tooltip that shows `text` as it is, never as markup; a screen reader gets the text itself.
+void setPlainToolTip(QWidget *widget, const QString &text)
 {
-    return QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+    widget->setToolTip(Qt::mightBeRichText(text)
+                           ? QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped())
+                           : text);
+    widget->setAccessibleDescription(text);
 }
 
 QLabel *caption(const QString &text, const QColor &color, QWidget *parent, qreal points = 11)
@@ -324,7 +327,7 @@ QWidget *MacHealthCheckCard::buildTile(const MacHealthReading &reading)
     info->setObjectName(QStringLiteral("health.info"));
     info->setAutoRaise(true);
     info->setIcon(SystemSymbols::tinted(QStringLiteral("info.circle"), 13, W::secondary(), devicePixelRatioF()));
-    info->setToolTip(plainToolTip(reading.detail));
+    setPlainToolTip(info, reading.detail);
     info->setAccessibleName(title);
     info->setAccessibleDescription(reading.detail);
     info->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
@@ -419,7 +422,7 @@ QWidget *MacHealthCheckCard::buildScopeSection()
             + names.join(QStringLiteral(" \u00B7 ")),
         11, QFont::Normal, W::secondary(), section);
     line->setObjectName(QStringLiteral("health.scope.current"));
-    line->setToolTip(plainToolTip(m_model.scopePaths().join(QLatin1Char('\n'))));
+    setPlainToolTip(line, m_model.scopePaths().join(QLatin1Char('\n')));
     row->addWidget(line, 1);
     auto *authorize = new QPushButton(AppLocalization::string(QStringLiteral("health.authorize")), section);
     authorize->setObjectName(QStringLiteral("health.authorize"));
@@ -459,7 +462,7 @@ QWidget *MacHealthCheckCard::buildCleanupSection()
             text += QStringLiteral(" \u00B7 ") + *outcome.message;
         QLabel *line = caption(text, W::secondary(), section);
         line->setObjectName(QStringLiteral("health.outcome"));
-        line->setToolTip(plainToolTip(outcome.url));
+        setPlainToolTip(line, outcome.url);
         layout->addWidget(line);
     }
     return section;
