@@ -186,7 +186,8 @@ QString typeKey(ChangelogEntryType type)
 
 QString text(const ChangelogEntry &entry, const QString &languageCode)
 {
-    if (languageCode == QLatin1String("en") && entry.en)
+    // The notes are written in Chinese and English: every language but Chinese reads the English.
+    if (!languageCode.startsWith(QLatin1String("zh")) && entry.en)
         return *entry.en;
     return entry.summary;
 }

@@ -161,8 +161,13 @@ TEST(ChangelogStore, TypesAndTextChoice)
     EXPECT_EQ(ChangelogStore::text(both, QStringLiteral("en")), QStringLiteral("english"));
     EXPECT_EQ(ChangelogStore::text(emptyEn, QStringLiteral("en")), QString());
     EXPECT_EQ(ChangelogStore::text(summaryOnly, QStringLiteral("en")), QStringLiteral("summary"));
-    for (const char *code : {"zh-Hans", "zh-Hant", "de", "en-GB"})
+    for (const char *code : {"zh-Hans", "zh-Hant"})
         EXPECT_EQ(ChangelogStore::text(both, QLatin1String(code)), QStringLiteral("summary")) << code;
+    // Other languages have no notes of their own: the English ones, not the Chinese.
+    for (const char *code : {"de", "en-GB", "ja", "ru"}) {
+        EXPECT_EQ(ChangelogStore::text(both, QLatin1String(code)), QStringLiteral("english")) << code;
+        EXPECT_EQ(ChangelogStore::text(summaryOnly, QLatin1String(code)), QStringLiteral("summary")) << code;
+    }
 }
 
 TEST(ChangelogStore, TheShippedNotesLoad)
