@@ -270,7 +270,11 @@ TEST_F(AboutCardTest, TheChangelogIsPushedAndRelabelledAtOnce)
     standalone.setSource(file.fileName());
     EXPECT_EQ(standalone.findChild<QLabel *>(QStringLiteral("changelog.text"))->text(), QStringLiteral("english"));
     EXPECT_EQ(standalone.findChild<QLabel *>(QStringLiteral("changelog.badge"))->text(), QStringLiteral("Improved"));
+    // German has no notes of its own: the English ones, never the Chinese.
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("de"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(standalone.findChild<QLabel *>(QStringLiteral("changelog.text"))->text(), QStringLiteral("english"));
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(standalone.findChild<QLabel *>(QStringLiteral("changelog.text"))->text(), QStringLiteral("zh"));
 
