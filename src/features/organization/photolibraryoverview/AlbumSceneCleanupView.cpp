@@ -219,7 +219,7 @@ void AlbumSceneCleanupView::refreshState()
 
     QPointer<AlbumSceneCleanupView> self(this);
     PhotoReviewScreenParts::refreshHeader(*m_parts.header, c, QStringLiteral("album-cleanup.start"), QStringLiteral("magnifyingglass"),
-        AppLocalization::format(QStringLiteral("album-cleanup.completed.format"),
+        AppLocalization::plural(QStringLiteral("album-cleanup.completed.format"), qint64(c.items().size()),
         { qint64(c.scanProgress().totalCount), qint64(c.items().size()) }));
 
     const bool hasItems = !c.items().empty();

@@ -175,7 +175,7 @@ QString PhotoLibraryOverviewView::badgeText(const std::optional<int> &count)
 {
     if (!count)
         return AppLocalization::string("点入识别");
-    return AppLocalization::format(QStringLiteral("%lld 项"), { qlonglong(*count) });
+    return AppLocalization::plural(QStringLiteral("%lld 项"), qint64(*count));
 }
 
 QWidget *PhotoLibraryOverviewView::openedScene() const
