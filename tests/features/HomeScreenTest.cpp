@@ -1,6 +1,7 @@
 // The home screen and the galleries on the offscreen platform: sampling tied to
 // visibility, the pulse card, drops and their dispatch, pins, categories, the
 // newest results and the gallery's states.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -364,6 +365,15 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     homeScreenSettle();
     EXPECT_EQ(objectNames(view, tile), MacHomeToolLists::defaultPins());
     EXPECT_FALSE(editor->isMarked(QStringLiteral("text-diff")));
+    // A screen reader's toggle pins as a click does.
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(editor->findChild<QPushButton *>(QStringLiteral("pin-row.text-diff")));
+    ASSERT_TRUE(row && row->actionInterface());
+    row->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    homeScreenSettle();
+    EXPECT_TRUE(editor->isMarked(QStringLiteral("text-diff")));
+    EXPECT_EQ(objectNames(view, tile).last(), QStringLiteral("text-diff"));
+    editor->findChild<QPushButton *>(QStringLiteral("pinned-editor.restore"))->click();
+    homeScreenSettle();
 
     // The only pin cannot be removed: it stays marked and shown.
     Settings::standard().setValue(MacHomeToolLists::pinnedSettingKey, QStringLiteral("zip-tool"));

@@ -12,6 +12,7 @@
 #include "features/home/MacDashboardWidgets.h"
 #include "features/home/MacToolCatalog.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 
 namespace W = MacDashboardWidgets;
 
@@ -66,6 +67,7 @@ MacPinnedToolsEditor::MacPinnedToolsEditor(QWidget *parent)
             auto *button = new MacCardButton(8, list);
             button->setObjectName(QStringLiteral("pin-row.") + tool.id);
             button->setCheckable(true);
+            AccessibleClick::route(button);
             const QString toolTitle = AppLocalization::string(tool.titleKey);
             button->setAccessibleName(toolTitle);
             MacCardButton::Look look;

@@ -1,57 +1,15 @@
 #include "shared/components/ToggleSwitch.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
-namespace {
-
-// A screen reader's toggle or press goes the way a click goes, so the owner's `clicked` handler
-// decides what the switch shows (the default toggles the knob and tells no one).
-class ToggleSwitchAccessible final : public QAccessibleWidget
-{
-public:
-    explicit ToggleSwitchAccessible(ToggleSwitch *toggle)
-        : QAccessibleWidget(toggle, QAccessible::CheckBox)
-    { }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = switchWidget()->isChecked();
-        return state;
-    }
-    QStringList actionNames() const override { return {toggleAction(), pressAction()}; }
-    void doAction(const QString &actionName) override
-    {
-        if (switchWidget()->isEnabled() && (actionName == toggleAction() || actionName == pressAction()))
-            switchWidget()->click();
-    }
-    QStringList keyBindingsForAction(const QString &) const override { return {}; }
-
-private:
-    ToggleSwitch *switchWidget() const { return static_cast<ToggleSwitch *>(widget()); }
-};
-
-QAccessibleInterface *toggleSwitchAccessible(const QString &, QObject *object)
-{
-    if (auto *toggle = qobject_cast<ToggleSwitch *>(object))
-        return new ToggleSwitchAccessible(toggle);
-    return nullptr;
-}
-
-} // namespace
+#include "shared/components/AccessibleClick.h"
 
 ToggleSwitch::ToggleSwitch(const QColor &tint, QWidget *parent)
     : QAbstractButton(parent)
     , m_tint(tint)
 {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(toggleSwitchAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
+    // The owner's `clicked` handler decides what the switch shows, for a screen reader too.
+    AccessibleClick::route(this);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(sizeHint());

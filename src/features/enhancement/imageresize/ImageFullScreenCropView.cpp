@@ -13,6 +13,7 @@
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/ImageCropHelpers.h"
 #include "platform/ui/SystemSymbols.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/WrappingRowLayout.h"
 
 namespace {
@@ -185,6 +186,7 @@ QWidget *ImageFullScreenCropView::buildBottomControls()
         auto *chip = new QPushButton(title);
         chip->setObjectName(QStringLiteral("image-resize-full-screen-chip-") + name);
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         chip->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255, 255, 255, 30);"
                                            " border-radius: 13px; padding: 5px 12px; }"
                                            " QPushButton:checked { background: %1; font-weight: bold; }")

@@ -30,6 +30,7 @@
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PlatformTexts.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -372,6 +373,7 @@ void ImageResizeView::addQuickRatioBar(QVBoxLayout *column)
     const auto addChip = [this, row](const QString &title, std::function<bool()> selected, std::function<void()> act) {
         auto *chip = new QPushButton(title);
         chip->setCheckable(true);
+        AccessibleClick::route(chip);
         connect(chip, &QPushButton::clicked, this, [this, act] {
             act();
             refreshFields();

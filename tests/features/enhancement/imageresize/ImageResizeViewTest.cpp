@@ -2,6 +2,7 @@
 
 #include "CropMouse.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QMouseEvent>
@@ -249,4 +250,13 @@ TEST_F(ImageResizeScreen, EveryRatioChipIsInViewAndInTheTabOrder)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), chips.at(i)) << i;
     }
+    // A screen reader's toggle applies a chip as a click does: 1:1 gives 800 by 800.
+    QAccessibleInterface *square = QAccessible::queryAccessibleInterface(chips.at(2));
+    ASSERT_TRUE(square && square->actionInterface());
+    EXPECT_EQ(square->text(QAccessible::Name), chips.at(2)->text());
+    square->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(m_view->geometry().width, QStringLiteral("800"));
+    EXPECT_EQ(m_view->geometry().height, QStringLiteral("800"));
+    EXPECT_TRUE(chips.at(2)->isChecked());
+    EXPECT_TRUE(square->state().checked);
 }
