@@ -341,9 +341,13 @@ QWidget *FileHashView::buildReportActions()
 {
     auto *row = new QWidget(m_sectionsHost);
     row->setObjectName(QStringLiteral("file-hash-report-actions"));
-    auto *layout = new QHBoxLayout(row);
+    auto *column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
+    column->addLayout(layout);
     auto *exportButton = new ResultActionButton(QStringLiteral("doc.text"), QStringLiteral("file-tools.导出校验报告 TXT"),
                                                 accent(), row);
     exportButton->setObjectName(QStringLiteral("file-hash-export"));
@@ -356,6 +360,13 @@ QWidget *FileHashView::buildReportActions()
     m_shareButton->setVisible(m_reportPath.has_value());
     connect(m_shareButton, &QAbstractButton::clicked, this, &FileHashView::share);
     layout->addWidget(m_shareButton);
+    // Where the last export went.
+    m_reportLocation = plainTextLabel(QString(), ComponentFont::footnote(), AppTheme::mutedInk(), row);
+    m_reportLocation->setObjectName(QStringLiteral("file-hash-report-location"));
+    m_reportLocation->setWordWrap(true);
+    m_reportLocation->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_reportLocation);
+    showReportLocation();
     return row;
 }
 
@@ -516,12 +527,23 @@ void FileHashView::exportReport()
         m_reportPath.reset();
         if (m_shareButton)
             m_shareButton->hide();
+        showReportLocation();
         setError(ProcessingError(ProcessingError::Kind::unableToWrite));
         return;
     }
     m_reportPath = written;
     if (m_shareButton)
         m_shareButton->show();
+    showReportLocation();
+}
+
+void FileHashView::showReportLocation()
+{
+    if (!m_reportLocation)
+        return;
+    m_reportLocation->setVisible(m_reportPath.has_value());
+    m_reportLocation->setText(
+        m_reportPath ? AppLocalization::format(QStringLiteral("file-tools.hash.report-saved"), {*m_reportPath}) : QString());
 }
 
 void FileHashView::share()

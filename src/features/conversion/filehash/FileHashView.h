@@ -84,6 +84,7 @@ private:
     QWidget *buildResultsSection();
     QWidget *buildReportActions();
     void share();
+    void showReportLocation();
     void setError(const ProcessingError &error);
     void clearError();
 
@@ -112,5 +113,6 @@ private:
     QWidget *m_verdict = nullptr;
     QList<FileHashDigestRow *> m_rows;
     ResultActionButton *m_shareButton = nullptr;
+    QLabel *m_reportLocation = nullptr;
     MacFileImportInboxConsumer *m_inbox = nullptr;
 };

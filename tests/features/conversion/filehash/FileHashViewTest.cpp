@@ -239,6 +239,12 @@ TEST_F(FileHashScreen, ExportingTwiceKeepsOneReportAndItsShareLink)
     EXPECT_EQ(QFileInfo(report).fileName(),
               AppLocalization::format(QStringLiteral("file-tools.hash.filename"), {QStringLiteral("report me.txt")}));
     EXPECT_EQ(QFileInfo(report).absolutePath(), FileHashView::reportFolder());
+    // The screen says where the report went.
+    auto *location = view->findChild<QLabel *>(QStringLiteral("file-hash-report-location"));
+    ASSERT_NE(location, nullptr);
+    EXPECT_FALSE(location->isHidden());
+    EXPECT_EQ(location->text(), AppLocalization::format(QStringLiteral("file-tools.hash.report-saved"), {report}));
+    EXPECT_EQ(location->textFormat(), Qt::PlainText);
     EXPECT_EQ(QFileInfo(report).dir().entryList(QDir::Files).filter(QStringLiteral("report me.txt")).size(), 1);
     EXPECT_EQ(QFile::permissions(*FileHashView::reportFolder()) & (QFile::ReadGroup | QFile::ReadOther), 0);
 
