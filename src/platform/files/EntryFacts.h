@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 struct stat;
 
@@ -16,6 +19,8 @@ struct EntryFacts
     qint64 modifiedNanoseconds = 0;
 
     static EntryFacts of(const struct stat &info);
+    // What lstat says of the entry at `path` (a link's own facts); nothing when it cannot say.
+    static std::optional<EntryFacts> at(const QString &path);
 
     bool isDirectory() const;
     // The same file: device and inode.

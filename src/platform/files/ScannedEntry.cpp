@@ -27,8 +27,10 @@ std::optional<std::vector<FolderHandle>> reachScannedParents(const ScannedEntry 
 }
 
 // The entry's parent folder when the way there and the entry are as the scan saw them. A folder's
-// own times change with its content; a file must be the very same.
-std::optional<FolderHandle> scannedParent(const ScannedEntry &entry, ScannedEntry::Outcome *outcome)
+// own times change with its content; a file must be the very same. `failure` gets the error of
+// an entry that could not be reached.
+std::optional<FolderHandle> scannedParent(const ScannedEntry &entry, ScannedEntry::Outcome *outcome,
+    std::optional<FileOperationError> *failure = nullptr)
 {
     *outcome = ScannedEntry::Outcome::changed;
     if (entry.steps.isEmpty() || entry.folders.size() != entry.steps.size())
@@ -44,8 +46,11 @@ std::optional<FolderHandle> scannedParent(const ScannedEntry &entry, ScannedEntr
     } catch (const FileOperationError &error) {
         // A link or a file where the scan went through a folder is not the scan's entry.
         const int code = error.errorNumber();
-        if (code != ELOOP && code != ENOTDIR)
+        if (code != ELOOP && code != ENOTDIR) {
             *outcome = ScannedEntry::Outcome::failed;
+            if (failure)
+                *failure = error;
+        }
         return std::nullopt;
     }
 }
@@ -112,15 +117,20 @@ ScannedEntry::Outcome ScannedEntry::remove() const
     return Outcome::removed;
 }
 
-ScannedEntry::Outcome ScannedEntry::moveToTrash(const QString &homeTrash) const
+ScannedEntry::Outcome ScannedEntry::moveToTrash(
+    const QString &homeTrash, QString *trashedPath, std::optional<FileOperationError> *failure) const
 {
     Outcome outcome = Outcome::changed;
-    const std::optional<FolderHandle> parent = scannedParent(*this, &outcome);
+    const std::optional<FolderHandle> parent = scannedParent(*this, &outcome, failure);
     if (!parent)
         return outcome;
     try {
-        FreedesktopTrash::moveToTrash(*parent, steps.last(), path(), homeTrash);
-    } catch (const FileOperationError &) {
+        const QString trashed = FreedesktopTrash::moveToTrash(*parent, steps.last(), path(), homeTrash);
+        if (trashedPath)
+            *trashedPath = trashed;
+    } catch (const FileOperationError &error) {
+        if (failure)
+            *failure = error;
         return Outcome::failed;
     }
     return Outcome::trashed;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/files/EntryFacts.h"
+#include "platform/files/FileOperationError.h"
 
 // Where a scan found an entry and what was there: the folder its listing started from, the names
 // leading from that folder to the entry (the entry's own name last), the facts of that folder and
@@ -37,8 +38,10 @@ struct ScannedEntry
     };
     // Removes the entry (a folder with everything in it, links inside removed, never followed).
     Outcome remove() const;
-    // Moves the entry to the trash (`homeTrash` standing for the home trash).
-    Outcome moveToTrash(const QString &homeTrash) const;
+    // Moves the entry to the trash (`homeTrash` standing for the home trash). When given,
+    // `trashedPath` gets the entry's path in the trash and `failure` the error behind `failed`.
+    Outcome moveToTrash(const QString &homeTrash, QString *trashedPath = nullptr,
+                        std::optional<FileOperationError> *failure = nullptr) const;
 
     bool operator==(const ScannedEntry &other) const = default;
 };

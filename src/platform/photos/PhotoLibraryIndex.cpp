@@ -65,8 +65,9 @@ bool isScreenshotComment(const ImageMetadata &metadata)
 }
 
 // Raised whenever what is read from a file changes, so that every file is read again once.
-// 2: pixel sizes as shown, turned by the EXIF orientation; 3: the wider screenshot names.
-constexpr int factRules = 3;
+// 2: pixel sizes as shown, turned by the EXIF orientation; 3: the wider screenshot names;
+// 4: each file's device, inode, kind, length and modification time in nanoseconds.
+constexpr int factRules = 4;
 
 // Screenshots as desktops and phones name and keep them: a name beginning "Screenshot",
 // "Screen Shot" (or their Chinese forms) in any letter case, or a file in a "Screenshots" folder.
@@ -152,7 +153,21 @@ int albumFlag(int subtype)
     }
 }
 
-const QString columns = QStringLiteral("id, size, kind, created, width, height, duration, burst, albums, live_pair");
+const QString columns = QStringLiteral("id, size, kind, created, width, height, duration, burst, albums, live_pair,"
+                                       " disk_path, file_device, file_inode, file_mode, file_length, file_mtime_ns");
+
+// The file facts stored in the five columns from `first` on.
+EntryFacts indexedFileFacts(const QSqlQuery &rows, int first)
+{
+    EntryFacts facts;
+    facts.device = quint64(rows.value(first).toLongLong());
+    facts.inode = quint64(rows.value(first + 1).toLongLong());
+    facts.mode = rows.value(first + 2).toUInt();
+    facts.length = rows.value(first + 3).toLongLong();
+    facts.modifiedNanoseconds = rows.value(first + 4).toLongLong();
+    return facts;
+}
+
 const QString order = QStringLiteral(" ORDER BY created DESC, id ASC");
 
 } // namespace
@@ -179,16 +194,21 @@ void PhotoLibraryIndex::open()
     const auto create = [this] {
         m_db = std::make_unique<SqliteDatabase>(m_indexPath);
         m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT)"));
+        // An index of another library, or one read by older rules, starts afresh; the table is
+        // made anew, since newer rules may keep more columns.
+        const QString root = m_db->scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'root'")).toString();
+        const QString rules = m_db->scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'rules'")).toString();
+        const bool afresh = root != m_root || rules != QString::number(factRules);
+        if (afresh)
+            m_db->exec(QStringLiteral("DROP TABLE IF EXISTS assets"));
         m_db->exec(QStringLiteral(
             "CREATE TABLE IF NOT EXISTS assets (id TEXT PRIMARY KEY, disk_path TEXT NOT NULL, size INTEGER NOT NULL,"
             " mtime INTEGER NOT NULL, kind INTEGER NOT NULL, created INTEGER NOT NULL, width INTEGER, height INTEGER,"
-            " duration REAL, burst TEXT, albums INTEGER NOT NULL, live_pair TEXT, paired INTEGER NOT NULL DEFAULT 0)"));
+            " duration REAL, burst TEXT, albums INTEGER NOT NULL, live_pair TEXT, paired INTEGER NOT NULL DEFAULT 0,"
+            " file_device INTEGER NOT NULL, file_inode INTEGER NOT NULL, file_mode INTEGER NOT NULL,"
+            " file_length INTEGER NOT NULL, file_mtime_ns INTEGER NOT NULL)"));
         m_db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS assets_by_date ON assets (kind, created DESC, id)"));
-        // An index of another library, or one read by older rules, starts afresh.
-        const QString root = m_db->scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'root'")).toString();
-        const QString rules = m_db->scalar(QStringLiteral("SELECT value FROM meta WHERE key = 'rules'")).toString();
-        if (root != m_root || rules != QString::number(factRules)) {
-            m_db->exec(QStringLiteral("DELETE FROM assets"));
+        if (afresh) {
             m_db->exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('root', ?)"), { m_root });
             m_db->exec(QStringLiteral("INSERT OR REPLACE INTO meta (key, value) VALUES ('rules', ?)"),
                 { QString::number(factRules) });
@@ -225,12 +245,15 @@ void PhotoLibraryIndex::refresh()
     {
         qint64 size;
         qint64 mtime;
+        EntryFacts file;
     };
     QHash<QString, Known> known;
     {
-        QSqlQuery rows = m_db->exec(QStringLiteral("SELECT disk_path, size, mtime FROM assets"));
+        QSqlQuery rows = m_db->exec(QStringLiteral("SELECT disk_path, size, mtime, file_device, file_inode, file_mode,"
+                                                   " file_length, file_mtime_ns FROM assets"));
         while (rows.next())
-            known.insert(rows.value(0).toString(), { rows.value(1).toLongLong(), rows.value(2).toLongLong() });
+            known.insert(rows.value(0).toString(),
+                { rows.value(1).toLongLong(), rows.value(2).toLongLong(), indexedFileFacts(rows, 3) });
     }
     QSet<QString> seen;
     QHash<QString, QString> stillsByStem; // disk stem -> identifier of a still
@@ -257,21 +280,29 @@ void PhotoLibraryIndex::refresh()
                 kind = PhotoLibraryAsset::Kind::image;
             else
                 continue;
+            const std::optional<EntryFacts> entry = EntryFacts::at(file.filePath());
+            if (!entry)
+                continue;
             seen.insert(relative);
             const QString identifier = relative.normalized(QString::NormalizationForm_C);
             const QString stem = relative.left(relative.size() - suffix.size() - 1);
             (kind == PhotoLibraryAsset::Kind::video ? videosByStem : stillsByStem).insert(stem, identifier);
             const qint64 mtime = file.lastModified().toMSecsSinceEpoch();
             const auto old = known.constFind(relative);
-            if (old != known.constEnd() && old->size == file.size() && old->mtime == mtime)
+            // Another file at the same name is read anew, even of the same size and time.
+            if (old != known.constEnd() && old->size == file.size() && old->mtime == mtime && old->file.unchanged(*entry))
                 continue;
             const FileFacts facts = readFacts(file, kind);
             const qint64 created = facts.creationDate ? facts.creationDate->toMSecsSinceEpoch() : mtime;
             m_db->exec(QStringLiteral("INSERT OR REPLACE INTO assets (id, disk_path, size, mtime, kind, created, width,"
-                                      " height, duration, burst, albums) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                      " height, duration, burst, albums, file_device, file_inode, file_mode,"
+                                      " file_length, file_mtime_ns)"
+                                      " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                 { identifier, relative, file.size(), mtime, int(kind), created, facts.pixelSize.width(),
                     facts.pixelSize.height(), facts.duration,
-                    facts.burstIdentifier ? QVariant(*facts.burstIdentifier) : QVariant(), facts.albums });
+                    facts.burstIdentifier ? QVariant(*facts.burstIdentifier) : QVariant(), facts.albums,
+                    qint64(entry->device), qint64(entry->inode), entry->mode, entry->length,
+                    entry->modifiedNanoseconds });
         }
         for (auto entry = known.constBegin(); entry != known.constEnd(); ++entry) {
             if (!seen.contains(entry.key()))
@@ -307,6 +338,8 @@ std::vector<PhotoLibraryAsset> PhotoLibraryIndex::query(const QString &where, co
         asset.albums = rows.value(8).toInt();
         if (!rows.value(9).isNull())
             asset.livePairIdentifier = rows.value(9).toString();
+        asset.diskPath = rows.value(10).toString();
+        asset.file = indexedFileFacts(rows, 11);
         result.push_back(std::move(asset));
     }
     return result;

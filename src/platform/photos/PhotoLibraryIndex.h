@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/files/EntryFacts.h"
+
 class SqliteDatabase;
 
 // One file of the folder library as the index knows it.
@@ -32,6 +34,10 @@ struct PhotoLibraryAsset
     int albums = 0;
     // The identifier of the video of a Live pair, on its still.
     std::optional<QString> livePairIdentifier;
+    // The file's path relative to the root as it is on disk, and what lstat said of it when it
+    // was indexed (a link's own facts).
+    QString diskPath;
+    EntryFacts file;
 };
 
 // An index of the image and video files under a library root, kept in an SQLite file.
@@ -51,6 +57,8 @@ public:
     static QString standardIndexPath();
 
     const QString &root() const { return m_root; }
+    // The root with links resolved, as it was when the index was opened; empty when it was missing.
+    const QString &canonicalRoot() const { return m_canonicalRoot; }
 
     // Brings the index up to the folder: new and changed files are read, gone ones dropped.
     // Dot files and links leading out of the root are skipped.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include "PhotoLibraryFixture.h"
@@ -50,7 +52,7 @@ protected:
     // Deletes with a dialog that answers `answer` and counts how often it was asked.
     int remove(const QSet<QString> &ids, bool answer = true)
     {
-        return PhotoLibraryActions::deleteAssets(
+        const PhotoLibraryDeleteResult result = PhotoLibraryActions::deleteAssets(
             ids, *index,
             [&](int count, qint64 bytes) {
                 ++asked;
@@ -59,6 +61,8 @@ protected:
                 return answer;
             },
             trash);
+        EXPECT_TRUE(result.changed.isEmpty());
+        return result.deleted;
     }
 
     QTemporaryDir dir;
@@ -171,11 +175,110 @@ TEST(PhotoLibraryActionsOtherMount, AssetsOnAnotherFileSystemGoToThatMountsTrash
     index.refresh();
     const QString homeTrash = dir.filePath(QStringLiteral("data/Trash"));
 
-    EXPECT_EQ(PhotoLibraryActions::deleteAssets(photoLibraryActionsSet({ "a.jpg", "b.jpg" }), index, [](int, qint64) { return true; }, homeTrash), 2);
+    EXPECT_EQ(PhotoLibraryActions::deleteAssets(photoLibraryActionsSet({ "a.jpg", "b.jpg" }), index, [](int, qint64) { return true; }, homeTrash),
+        PhotoLibraryDeleteResult({ 2, {} }));
     const QString mountTrash = disk + QStringLiteral("/.Trash-") + QString::number(::getuid());
     EXPECT_EQ(QDir(mountTrash + QStringLiteral("/files")).entryList(QDir::Files, QDir::Name),
         QStringList({ QStringLiteral("a.jpg"), QStringLiteral("b.jpg") }));
     EXPECT_EQ(QDir(mountTrash + QStringLiteral("/info")).entryList(QDir::Files).size(), 2);
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/a.jpg")));
     EXPECT_TRUE(QDir(homeTrash + QStringLiteral("/files")).isEmpty());
+}
+
+namespace {
+
+// Puts another file at `path` under a new inode, of other content and size, as a copy or a sync would.
+void photoLibraryActionsReplace(const QString &path)
+{
+    const QString side = path + QStringLiteral(".new");
+    QFile file(side);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(3000, 'r'));
+    file.close();
+    ASSERT_EQ(std::rename(QFile::encodeName(side).constData(), QFile::encodeName(path).constData()), 0);
+}
+
+} // namespace
+
+// Only what the index saw is trashed: a library folder swapped for a link to an outside folder
+// holding a file of the same name, or a photo replaced by another file, before the deletion or
+// while the user is asked, is left where it is and named; the other assets of the deletion go.
+TEST(PhotoLibraryActionsChanges, TrashesOnlyWhatTheIndexSawAndNamesTheRest)
+{
+    enum class Change { none, folderBecomesLink, photoReplaced, liveVideoReplaced };
+    struct Case
+    {
+        const char *name;
+        Change change;
+        bool whileAsked;
+        QStringList changed;
+        QStringList trashed;
+    };
+    const QStringList all { QStringLiteral("a.jpg"), QStringLiteral("live.jpg"), QStringLiteral("live.mov"),
+        QStringLiteral("t.jpg") };
+    const QStringList tripChanged { QStringLiteral("trip/t.jpg") };
+    const QStringList allButTrip { QStringLiteral("a.jpg"), QStringLiteral("live.jpg"), QStringLiteral("live.mov") };
+    const Case cases[] = {
+        { "unchanged", Change::none, false, {}, all },
+        { "folder now a link", Change::folderBecomesLink, false, tripChanged, allButTrip },
+        { "folder now a link while asked", Change::folderBecomesLink, true, tripChanged, allButTrip },
+        { "photo replaced", Change::photoReplaced, false, tripChanged, allButTrip },
+        { "photo replaced while asked", Change::photoReplaced, true, tripChanged, allButTrip },
+        { "Live video replaced while asked", Change::liveVideoReplaced, true, { QStringLiteral("live.jpg") },
+            { QStringLiteral("a.jpg"), QStringLiteral("t.jpg") } },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("library"));
+        const QString trash = dir.filePath(QStringLiteral("data/Trash"));
+        const QString outside = dir.filePath(QStringLiteral("outside/t.jpg"));
+        writeImage(root + QStringLiteral("/a.jpg"));
+        writeImage(root + QStringLiteral("/trip/t.jpg"));
+        writeImage(root + QStringLiteral("/live.jpg"));
+        PhotoLibraryFixture::writeVideo(root + QStringLiteral("/live.mov"), 1);
+        writeImage(outside, {}, Qt::red);
+        PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("cache/index.sqlite")));
+        index.refresh();
+
+        const auto change = [&] {
+            if (c.change == Change::folderBecomesLink) {
+                ASSERT_TRUE(QDir(root + QStringLiteral("/trip")).removeRecursively());
+                ASSERT_TRUE(QFile::link(QFileInfo(outside).absolutePath(), root + QStringLiteral("/trip")));
+            } else if (c.change == Change::photoReplaced) {
+                photoLibraryActionsReplace(root + QStringLiteral("/trip/t.jpg"));
+            } else if (c.change == Change::liveVideoReplaced) {
+                photoLibraryActionsReplace(root + QStringLiteral("/live.mov"));
+            }
+        };
+        if (!c.whileAsked)
+            change();
+        const PhotoLibraryDeleteResult result = PhotoLibraryActions::deleteAssets(
+            photoLibraryActionsSet({ "a.jpg", "trip/t.jpg", "live.jpg" }), index,
+            [&](int, qint64) {
+                if (c.whileAsked)
+                    change();
+                return true;
+            },
+            trash);
+
+        EXPECT_EQ(result.changed, c.changed);
+        EXPECT_EQ(result.deleted, 3 - int(c.changed.size()));
+        EXPECT_EQ(QDir(trash + QStringLiteral("/files")).entryList(QDir::Files, QDir::Name), c.trashed);
+        QStringList infos;
+        for (const QString &name : c.trashed)
+            infos.append(name + QStringLiteral(".trashinfo"));
+        EXPECT_EQ(QDir(trash + QStringLiteral("/info")).entryList(QDir::Files, QDir::Name), infos);
+        // The outside file is never touched; what changed stays in the library.
+        EXPECT_TRUE(QFileInfo::exists(outside));
+        for (const QString &identifier : c.changed)
+            EXPECT_TRUE(QFileInfo::exists(root + QLatin1Char('/') + identifier)) << identifier.toStdString();
+        EXPECT_EQ(QFileInfo::exists(root + QStringLiteral("/live.mov")), c.change == Change::liveVideoReplaced);
+        if (c.trashed.contains(QStringLiteral("t.jpg"))) {
+            QFile info(trash + QStringLiteral("/info/t.jpg.trashinfo"));
+            ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+            const QString original = QDir(root).canonicalPath() + QStringLiteral("/trip/t.jpg");
+            EXPECT_TRUE(info.readAll().contains("Path=" + QUrl::toPercentEncoding(original, "/") + "\n"));
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -11,9 +12,11 @@
 #include "features/organization/photolibrary/ImagePerceptualHash.h"
 #include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
 #include "features/organization/photolibrary/PhotoScanCancelled.h"
+#include "platform/files/EntryFacts.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/photos/AppleMakerNote.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoThumbnails.h"
 
 using namespace PhotoLibraryFixture;
@@ -160,6 +163,38 @@ TEST_F(PhotoLibraryIndexTest, DamagedIndexIsRebuiltNotReadAsEmpty)
     PhotoLibraryIndex index(root, indexPath);
     index.refresh();
     EXPECT_EQ(index.count(PhotoLibraryAsset::Kind::image), 7);
+}
+
+// An index left by older rules, whose table lacks the files' facts, is made anew: every file is
+// read again with its device, inode, length and modification time.
+TEST_F(PhotoLibraryIndexTest, AnIndexOfOlderRulesIsMadeAnewWithEachFilesFacts)
+{
+    QDir().mkpath(QFileInfo(indexPath).absolutePath());
+    {
+        SqliteDatabase old(indexPath);
+        old.exec(QStringLiteral("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT)"));
+        old.exec(QStringLiteral(
+            "CREATE TABLE assets (id TEXT PRIMARY KEY, disk_path TEXT NOT NULL, size INTEGER NOT NULL,"
+            " mtime INTEGER NOT NULL, kind INTEGER NOT NULL, created INTEGER NOT NULL, width INTEGER, height INTEGER,"
+            " duration REAL, burst TEXT, albums INTEGER NOT NULL, live_pair TEXT, paired INTEGER NOT NULL DEFAULT 0)"));
+        old.exec(QStringLiteral("INSERT INTO meta (key, value) VALUES ('root', ?), ('rules', '3')"),
+            { QDir::cleanPath(QDir(root).absolutePath()) });
+        old.exec(QStringLiteral("INSERT INTO assets (id, disk_path, size, mtime, kind, created, albums)"
+                                " VALUES ('b.jpg', 'b.jpg', 1, 1, 1, 1, 0)"));
+    }
+    PhotoLibraryIndex index(root, indexPath);
+    index.refresh();
+    EXPECT_EQ(index.count(PhotoLibraryAsset::Kind::image), 7);
+    for (const QString &identifier : { QStringLiteral("b.jpg"), QStringLiteral("trip/a.jpg") }) {
+        SCOPED_TRACE(identifier.toStdString());
+        const auto asset = index.asset(identifier);
+        const auto facts = EntryFacts::at(root + QLatin1Char('/') + identifier);
+        ASSERT_TRUE(asset && facts);
+        EXPECT_EQ(asset->diskPath, identifier);
+        EXPECT_TRUE(asset->file.unchanged(*facts));
+        EXPECT_EQ(asset->file.mode, facts->mode);
+        EXPECT_EQ(asset->size, facts->length);
+    }
 }
 
 TEST_F(PhotoLibraryIndexTest, LoaderPagesCountsAndScenes)

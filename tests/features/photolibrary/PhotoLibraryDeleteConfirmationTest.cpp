@@ -60,7 +60,9 @@ TEST(PhotoLibraryDeleteConfirmation, AsksWithCountAndSizeThenTrashesOrDeclines)
     const auto run = [&](const QSet<QString> &which) {
         Result result;
         PhotoLibraryDeleteConfirmation::confirmAndDelete(nullptr, which, index, trash, &context,
-            [&](int deleted, std::exception_ptr error) { result = { true, deleted, error }; });
+            [&](const PhotoLibraryDeleteResult &trashed, std::exception_ptr error) {
+                result = { true, trashed.deleted, error };
+            });
         EXPECT_TRUE(QTest::qWaitFor([&] { return result.done; }, TestEnvironment::eventWaitMs));
         return result;
     };
@@ -117,9 +119,9 @@ TEST(PhotoLibraryDeleteConfirmation, TrashesOffTheGuiThreadAndAnswersOnlyAReceiv
         Qt::HANDLE answeredOn = nullptr;
         MessageBoxes::queueAnswer(QMessageBox::Yes);
         PhotoLibraryDeleteConfirmation::confirmAndDelete(nullptr, { name }, index, trash, context.get(),
-            [&](int count, std::exception_ptr) {
+            [&](const PhotoLibraryDeleteResult &trashed, std::exception_ptr) {
                 done = true;
-                deleted = count;
+                deleted = trashed.deleted;
                 answeredOn = QThread::currentThreadId();
             }, &pool);
         // The answer is in: on the GUI thread nothing has moved yet.

@@ -40,8 +40,10 @@ struct FakeReviewState
     std::deque<std::pair<QStringList, std::function<void(QHash<QString, qint64>)>>> measures;
     std::deque<std::function<void(std::vector<HighResolutionPhoto>)>> screenshotLoads;
     QHash<QString, qint64> sizes;
-    // The identifiers the library still holds; a deletion removes those found.
+    // The identifiers the library still holds; a deletion removes those found, except the ones
+    // named changed, which it leaves and reports.
     QSet<QString> present;
+    QSet<QString> changed;
     std::exception_ptr deleteFailure;
     std::vector<QSet<QString>> deleteRequests;
 };
@@ -114,18 +116,23 @@ public:
             total += m_state->sizes.value(id);
         done(total);
     }
-    void deleteAssets(QSet<QString> ids, std::function<void(int, std::exception_ptr)> done) override
+    void deleteAssets(QSet<QString> ids, DeleteDone done) override
     {
         m_state->deleteRequests.push_back(ids);
         if (m_state->deleteFailure) {
-            done(0, m_state->deleteFailure);
+            done({}, m_state->deleteFailure);
             return;
         }
-        int found = 0;
-        for (const QString &id : ids)
-            found += m_state->present.remove(id) ? 1 : 0;
-        m_state->images -= found;
-        done(found, nullptr);
+        PhotoLibraryDeleteResult result;
+        for (const QString &id : ids) {
+            if (m_state->changed.contains(id) && m_state->present.contains(id))
+                result.changed.append(id);
+            else if (m_state->present.remove(id))
+                ++result.deleted;
+        }
+        result.changed.sort();
+        m_state->images -= result.deleted;
+        done(result, nullptr);
     }
 
 private:

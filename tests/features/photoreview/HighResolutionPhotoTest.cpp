@@ -274,6 +274,14 @@ TEST_F(HighResolutionModelTest, DeletionTrashesWhatIsFoundReloadsAndReportsAPart
     ASSERT_TRUE(m->error().has_value());
     EXPECT_EQ(m->error()->kind(), ProcessingError::Kind::unableToWrite);
     EXPECT_EQ(m->selectedIDs(), idSet({ "p003" }));
+    // A photo changed since the scan is named.
+    m->dismissError();
+    state->present.insert(QStringLiteral("p003"));
+    state->changed = idSet({ "p003" });
+    m->deleteSelected();
+    ASSERT_TRUE(m->error().has_value());
+    EXPECT_EQ(m->error()->payload(),
+        AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), 1, { 1, QStringLiteral("p003") }));
 }
 
 class HighResolutionViewTest : public HighResolutionModelTest

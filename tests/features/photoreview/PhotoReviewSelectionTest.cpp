@@ -153,6 +153,39 @@ TEST_F(PhotoReviewSelectionTest, APartialDeletionEmptiesTheRowsAndTellsSo)
     EXPECT_EQ(burst->error()->payload(), text("photo.delete.partial"));
 }
 
+// Photos the library left because they changed since the scan are named, also when none went;
+// their rows leave the list like the others.
+TEST_F(PhotoReviewSelectionTest, PhotosChangedSinceTheScanAreNamed)
+{
+    struct Case
+    {
+        const char *name;
+        QSet<QString> changed;
+        int deleted;
+        QString names;
+    };
+    const Case cases[] = {
+        { "one of three", idSet({ "p1.jpg" }), 2, QStringLiteral("p1.jpg") },
+        { "all three", idSet({ "p2.jpg", "p0.jpg", "p1.jpg" }), 0, QStringLiteral("p0.jpg, p1.jpg, p2.jpg") },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        state = std::make_shared<FakeReviewState>();
+        auto blur = restored<BlurReviewPolicy>(blurryPhotos(4));
+        state->changed = c.changed;
+        blur->setSelection(idSet({ "p0.jpg", "p1.jpg", "p2.jpg" }));
+        blur->deleteSelected();
+        EXPECT_EQ(blur->items().size(), 1u);
+        EXPECT_EQ(blur->lastDeletedCount(), c.deleted);
+        ASSERT_TRUE(blur->error().has_value());
+        const qint64 count = c.changed.size();
+        EXPECT_EQ(blur->error()->payload(),
+            AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), count, { count, c.names }));
+        EXPECT_TRUE(blur->error()->payload().contains(c.names));
+        EXPECT_FALSE(blur->showSafeDeleteBanner());
+    }
+}
+
 TEST_F(PhotoReviewSelectionTest, AFullDeletionShowsTheBannerWithTheEstimate)
 {
     state->sizes.insert(QStringLiteral("p0.jpg"), 1'000);
@@ -234,10 +267,7 @@ TEST_F(PhotoReviewSelectionTest, AnEstimateOfAnOlderSelectionNeverLands)
         {
             pending.push_back([done, bytes = qint64(ids.size()) * 100] { done(bytes); });
         }
-        void deleteAssets(QSet<QString>, std::function<void(int, std::exception_ptr)> done) override
-        {
-            done(0, nullptr);
-        }
+        void deleteAssets(QSet<QString>, DeleteDone done) override { done({}, nullptr); }
     };
     auto library = std::make_unique<LateSizes>();
     LateSizes *sizes = library.get();

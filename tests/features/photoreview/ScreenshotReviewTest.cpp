@@ -214,6 +214,14 @@ TEST_F(ScreenshotReviewModelTest, PartialAndEmptyDeletionsAndGhostsOfAReload)
     m->refreshCount();
     answerLoad({ rows()[3] });
     EXPECT_TRUE(m->selectedIDs().isEmpty());
+    // A screenshot changed since the scan is named.
+    m->dismissError();
+    state->present.insert(QStringLiteral("jun1"));
+    state->changed = idSet({ "jun1" });
+    m->executeDelete(idSet({ "jun1" }), 0);
+    ASSERT_TRUE(m->error().has_value());
+    EXPECT_EQ(m->error()->payload(),
+        AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), 1, { 1, QStringLiteral("jun1") }));
 }
 
 TEST_F(ScreenshotReviewModelTest, ARefreshDuringALoadStartsNoneButOneFollows)

@@ -1,14 +1,15 @@
 #include "features/organization/photolibrary/PhotoLibraryActions.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "core/localization/AppLocalization.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FreedesktopTrash.h"
 #include "platform/photos/PhotoLibraryIndex.h"
@@ -22,14 +23,51 @@ QString PhotoLibraryDeleteTarget::id() const
 
 namespace {
 
+using TrashedEntries = std::vector<std::pair<QString, QString>>; // original path, path in the trash
+
 // Puts trashed entries back where they were, newest first, and drops their .trashinfo.
-void restore(const std::vector<std::pair<QString, QString>> &moved)
+void restore(std::span<const std::pair<QString, QString>> moved)
 {
     for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
         const auto &[original, trashed] = *it;
         if (std::rename(QFile::encodeName(trashed).constData(), QFile::encodeName(original).constData()) == 0)
             QFile::remove(FreedesktopTrash::infoPathFor(trashed));
     }
+}
+
+// The asset's file reached again below `root` without following a link; nothing when it cannot be
+// reached or is no longer the file the index recorded.
+std::optional<ScannedEntry> indexedEntry(const QString &root, const PhotoLibraryAsset &asset)
+{
+    if (root.isEmpty() || !PhotoLibraryIndex::isWellFormedIdentifier(asset.diskPath))
+        return std::nullopt;
+    std::optional<ScannedEntry> entry = ScannedEntry::observe(root, asset.diskPath.split(QLatin1Char('/')));
+    if (!entry || !entry->item.unchanged(asset.file))
+        return std::nullopt;
+    return entry;
+}
+
+// Moves the files of one asset; false when one of them changed, the others then put back.
+bool trashAsset(const PhotoLibraryDeletePlan::Asset &asset, const QString &trashRoot, TrashedEntries &moved)
+{
+    const std::size_t before = moved.size();
+    for (const ScannedEntry &file : asset.files) {
+        QString trashed;
+        std::optional<FileOperationError> failure;
+        const ScannedEntry::Outcome outcome = file.moveToTrash(trashRoot, &trashed, &failure);
+        if (outcome == ScannedEntry::Outcome::trashed) {
+            moved.emplace_back(file.path(), trashed);
+        } else if (outcome == ScannedEntry::Outcome::changed) {
+            restore(std::span(moved).subspan(before));
+            moved.resize(before);
+            return false;
+        } else {
+            if (failure)
+                throw *failure;
+            throwFileOperationError(file.path(), EIO);
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -41,50 +79,75 @@ PhotoLibraryDeletePlan plan(const QSet<QString> &ids, PhotoLibraryIndex &index)
     QStringList sorted(ids.begin(), ids.end());
     std::sort(sorted.begin(), sorted.end());
     PhotoLibraryDeletePlan out;
-    const auto take = [&](const PhotoLibraryAsset &asset) {
-        const QString path = index.resolve(asset.identifier);
-        if (path.isEmpty() || out.paths.contains(path))
-            return false;
-        out.paths.append(path);
-        out.bytes += asset.size;
-        return true;
-    };
+    QSet<QString> taken;
     for (const QString &identifier : std::as_const(sorted)) {
         const auto asset = index.asset(identifier);
-        if (!asset || !take(*asset))
+        if (!asset || taken.contains(asset->identifier))
             continue;
         ++out.found;
-        if (asset->livePairIdentifier)
+        std::vector<PhotoLibraryAsset> members { *asset };
+        if (asset->livePairIdentifier && !taken.contains(*asset->livePairIdentifier))
             if (const auto video = index.asset(*asset->livePairIdentifier))
-                take(*video);
+                members.push_back(*video);
+        PhotoLibraryDeletePlan::Asset planned { asset->identifier, {} };
+        for (const PhotoLibraryAsset &member : members) {
+            taken.insert(member.identifier);
+            if (const auto entry = indexedEntry(index.canonicalRoot(), member))
+                planned.files.append(*entry);
+        }
+        if (planned.files.size() != qsizetype(members.size())) {
+            out.changed.append(asset->identifier);
+            continue;
+        }
+        for (qsizetype i = 0; i < planned.files.size(); ++i) {
+            out.paths.append(planned.files.at(i).path());
+            out.bytes += members.at(std::size_t(i)).size;
+        }
+        out.assets.append(std::move(planned));
     }
     return out;
 }
 
-int trash(const PhotoLibraryDeletePlan &plan, const QString &trashRoot)
+PhotoLibraryDeleteResult trash(const PhotoLibraryDeletePlan &plan, const QString &trashRoot)
 {
-    std::vector<std::pair<QString, QString>> moved;
+    PhotoLibraryDeleteResult result { 0, plan.changed };
+    TrashedEntries moved;
     try {
-        for (const QString &path : plan.paths)
-            moved.emplace_back(path, FreedesktopTrash::moveToTrash(path, trashRoot));
+        for (const PhotoLibraryDeletePlan::Asset &asset : plan.assets) {
+            if (trashAsset(asset, trashRoot, moved))
+                ++result.deleted;
+            else
+                result.changed.append(asset.identifier);
+        }
     } catch (...) {
         restore(moved);
         throw;
     }
-    return plan.found;
+    result.changed.sort();
+    return result;
 }
 
-int deleteAssets(const QSet<QString> &ids, PhotoLibraryIndex &index, const ConfirmDeletion &confirm,
-    const QString &trashRoot)
+PhotoLibraryDeleteResult deleteAssets(const QSet<QString> &ids, PhotoLibraryIndex &index,
+    const ConfirmDeletion &confirm, const QString &trashRoot)
 {
     if (ids.isEmpty())
-        return 0;
+        return {};
     const PhotoLibraryDeletePlan planned = plan(ids, index);
-    if (planned.found == 0)
-        return 0;
+    if (planned.paths.isEmpty())
+        return { 0, planned.changed };
     if (!confirm || !confirm(int(planned.paths.size()), planned.bytes))
         throw PhotoLibraryDeleteDeclined();
     return trash(planned, trashRoot);
+}
+
+std::optional<QString> partialNotice(int requested, const PhotoLibraryDeleteResult &result)
+{
+    if (!result.changed.isEmpty())
+        return AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), result.changed.size(),
+            { qint64(result.changed.size()), result.changed.join(QStringLiteral(", ")) });
+    if (result.deleted < requested)
+        return AppLocalization::string(QStringLiteral("photo.delete.partial"));
+    return std::nullopt;
 }
 
 } // namespace PhotoLibraryActions

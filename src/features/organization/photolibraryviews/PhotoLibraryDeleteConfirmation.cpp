@@ -15,7 +15,7 @@ namespace {
 
 struct Trashed
 {
-    int deleted = 0;
+    PhotoLibraryDeleteResult result;
     std::exception_ptr error;
 };
 
@@ -26,8 +26,8 @@ void confirmAndDelete(QWidget *parent, const QSet<QString> &ids, PhotoLibraryInd
 {
     const QPointer<QObject> receiver(context);
     const PhotoLibraryDeletePlan plan = PhotoLibraryActions::plan(ids, index);
-    if (plan.found == 0) {
-        QTimer::singleShot(0, context, [done] { done(0, nullptr); });
+    if (plan.paths.isEmpty()) {
+        QTimer::singleShot(0, context, [done, changed = plan.changed] { done({ 0, changed }, nullptr); });
         return;
     }
     const QString text = AppLocalization::format(QStringLiteral("photo.delete-confirm.format"),
@@ -38,7 +38,7 @@ void confirmAndDelete(QWidget *parent, const QSet<QString> &ids, PhotoLibraryInd
             if (!receiver)
                 return;
             if (button != QMessageBox::Yes) {
-                done(0, std::make_exception_ptr(PhotoLibraryDeleteDeclined()));
+                done({}, std::make_exception_ptr(PhotoLibraryDeleteDeclined()));
                 return;
             }
             // Moving files may take long (another disk, many files): off the GUI thread.
@@ -48,10 +48,10 @@ void confirmAndDelete(QWidget *parent, const QSet<QString> &ids, PhotoLibraryInd
                     try {
                         return { PhotoLibraryActions::trash(plan, trashRoot), nullptr };
                     } catch (...) {
-                        return { 0, std::current_exception() };
+                        return { {}, std::current_exception() };
                     }
                 },
-                [done](const Trashed &trashed) { done(trashed.deleted, trashed.error); }, pool);
+                [done](const Trashed &trashed) { done(trashed.result, trashed.error); }, pool);
         });
 }
 

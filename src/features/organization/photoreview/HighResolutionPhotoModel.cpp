@@ -222,19 +222,18 @@ void HighResolutionPhotoModel::deleteSelected()
     const int requested = int(ids.size());
     emit stateChanged();
     QPointer<HighResolutionPhotoModel> self(this);
-    m_library->deleteAssets(ids, [self, requested](int deleted, std::exception_ptr failure) {
+    m_library->deleteAssets(ids, [self, requested](const PhotoLibraryDeleteResult &result, std::exception_ptr failure) {
         if (!self)
             return;
         if (failure) {
             self->m_error = ProcessingError::from(failure);
-        } else if (deleted < 1) {
+        } else if (result.deleted < 1 && result.changed.isEmpty()) {
             self->m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
         } else {
             self->setSelection({});
             self->refreshCandidates(false);
-            if (deleted < requested)
-                self->m_error = ProcessingError::invalidOperation(
-                    AppLocalization::string(QStringLiteral("photo.delete.partial")));
+            if (const auto notice = PhotoLibraryActions::partialNotice(requested, result))
+                self->m_error = ProcessingError::invalidOperation(*notice);
         }
         self->m_isDeleting = false;
         emit self->stateChanged();

@@ -180,10 +180,11 @@ public:
         const qint64 bytes = m_estimatedBytes;
         emit stateChanged();
         QPointer<PhotoReviewControllerBase> self(this);
-        m_library->deleteAssets(ids, [this, self, requested, bytes](int deleted, std::exception_ptr failure) {
+        m_library->deleteAssets(ids, [this, self, requested, bytes](const PhotoLibraryDeleteResult &result,
+                                         std::exception_ptr failure) {
             if (!self)
                 return;
-            finishDelete(requested, bytes, deleted, failure, [this] {
+            finishDelete(requested, bytes, result, failure, [this] {
                 const QSet<QString> gone = m_selectedIDs;
                 std::erase_if(m_items, [&](const Item &item) {
                     const QStringList members = Policy::assetIDs(item);
@@ -294,10 +295,11 @@ public:
         const int requested = int(ids.size());
         emit stateChanged();
         QPointer<PhotoReviewControllerBase> self(this);
-        m_library->deleteAssets(ids, [this, self, ids, requested, bytes](int deleted, std::exception_ptr failure) {
+        m_library->deleteAssets(ids, [this, self, ids, requested, bytes](const PhotoLibraryDeleteResult &result,
+                                         std::exception_ptr failure) {
             if (!self)
                 return;
-            finishDelete(requested, bytes, deleted, failure, [this, ids] {
+            finishDelete(requested, bytes, result, failure, [this, ids] {
                 m_items = Policy::withoutIDs(m_items, ids);
                 setSelection(m_selectedIDs - ids);
             });

@@ -135,21 +135,21 @@ QString PhotoReviewControllerBase::deleteMessage(const QString &keys) const
         { ByteCountFormatter::string(m_estimatedBytes, AppLocalization::selectedLocale()) });
 }
 
-void PhotoReviewControllerBase::finishDelete(int requested, qint64 bytes, int deleted,
+void PhotoReviewControllerBase::finishDelete(int requested, qint64 bytes, const PhotoLibraryDeleteResult &result,
     const std::exception_ptr &failure, const std::function<void()> &remove)
 {
     m_isDeleting = false;
     if (failure) {
         // A decline or a failed move is no ProcessingError: unableToWrite.
         m_error = ProcessingError::from(failure);
-    } else if (deleted < 1) {
+    } else if (result.deleted < 1 && result.changed.isEmpty()) {
         m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
     } else {
         remove();
-        m_lastDeletedCount = deleted;
+        m_lastDeletedCount = result.deleted;
         m_lastDeletedBytes = bytes;
-        if (deleted < requested)
-            m_error = ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("photo.delete.partial")));
+        if (const auto notice = PhotoLibraryActions::partialNotice(requested, result))
+            m_error = ProcessingError::invalidOperation(*notice);
         else
             m_showSafeDeleteBanner = true;
         emit listChanged();

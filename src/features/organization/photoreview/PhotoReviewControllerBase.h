@@ -86,9 +86,10 @@ protected:
     void endScan(int generation);
     void setError(ProcessingError error);
     // The deletion's answer applied to the counters, the selection and the notice; `remove`
-    // takes the deleted items out of the list.
-    void finishDelete(int requested, qint64 bytes, int deleted, const std::exception_ptr &failure,
-        const std::function<void()> &remove);
+    // takes the requested items out of the list (those left as changed too: the scan's view of
+    // them no longer holds).
+    void finishDelete(int requested, qint64 bytes, const PhotoLibraryDeleteResult &result,
+        const std::exception_ptr &failure, const std::function<void()> &remove);
 
     std::unique_ptr<PhotoReviewLibrary> m_library;
     QString m_storeFolder;

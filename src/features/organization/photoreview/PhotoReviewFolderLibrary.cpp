@@ -252,26 +252,25 @@ namespace {
 
 struct Deleted
 {
-    int count = 0;
+    PhotoLibraryDeleteResult result;
     std::exception_ptr error;
 };
 
 } // namespace
 
-void PhotoReviewFolderLibrary::deleteAssets(
-    QSet<QString> ids, std::function<void(int deleted, std::exception_ptr error)> done)
+void PhotoReviewFolderLibrary::deleteAssets(QSet<QString> ids, DeleteDone done)
 {
     post<Deleted>(
         [ids, trashRoot = m_trashRoot](PhotoLibraryIndex &index) -> Deleted {
             try {
                 // The screen's confirmation was the question; nobody is asked twice.
-                const int count = PhotoLibraryActions::deleteAssets(
+                PhotoLibraryDeleteResult result = PhotoLibraryActions::deleteAssets(
                     ids, index, [](int, qint64) { return true; }, trashRoot);
                 index.refresh();
-                return { count, nullptr };
+                return { std::move(result), nullptr };
             } catch (...) {
-                return { 0, std::current_exception() };
+                return { {}, std::current_exception() };
             }
         },
-        [done](const Deleted &deleted) { done(deleted.count, deleted.error); });
+        [done](const Deleted &deleted) { done(deleted.result, deleted.error); });
 }

@@ -39,7 +39,7 @@ public:
     void byteCounts(QStringList ids, std::function<void(QHash<QString, qint64>)> done) override;
     void screenshotPhotos(std::function<void(std::vector<HighResolutionPhoto>)> done) override;
     void byteCount(QSet<QString> ids, std::function<void(qint64)> done) override;
-    void deleteAssets(QSet<QString> ids, std::function<void(int deleted, std::exception_ptr error)> done) override;
+    void deleteAssets(QSet<QString> ids, DeleteDone done) override;
 
     const QString &root() const { return m_root; }
 

@@ -16,6 +16,7 @@
 #include "features/organization/photolibrary/BurstDiscoveryMode.h"
 #include "features/organization/photolibrary/BurstPhotoGroup.h"
 #include "features/organization/photolibrary/PhotoAnalysisBatch.h"
+#include "features/organization/photolibrary/PhotoLibraryActions.h"
 #include "features/organization/photolibrary/PhotoLibraryCandidate.h"
 #include "features/organization/photolibrary/PhotoQualityCandidate.h"
 #include "features/organization/photolibrary/SimilarPhotoGroup.h"
@@ -92,7 +93,9 @@ public:
 
     // Estimated bytes of the assets found for `ids`.
     virtual void byteCount(QSet<QString> ids, std::function<void(qint64)> done) = 0;
-    // Moves the assets found for `ids` to the trash without asking (the screen asked): the
-    // number found, or the error (nothing moved then).
-    virtual void deleteAssets(QSet<QString> ids, std::function<void(int deleted, std::exception_ptr error)> done) = 0;
+    // Moves the assets found for `ids` to the trash without asking (the screen asked): what went
+    // and what changed since the library was read (left where it is), or the error (nothing
+    // moved then).
+    using DeleteDone = std::function<void(const PhotoLibraryDeleteResult &result, std::exception_ptr error)>;
+    virtual void deleteAssets(QSet<QString> ids, DeleteDone done) = 0;
 };

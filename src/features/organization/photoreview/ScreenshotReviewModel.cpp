@@ -2,7 +2,6 @@
 
 #include <QPointer>
 
-#include "core/localization/AppLocalization.h"
 #include "features/organization/photolibrary/PhotoLibraryAnalysisService.h"
 #include "platform/format/CalendarSystem.h"
 
@@ -134,22 +133,22 @@ void ScreenshotReviewModel::executeDelete(const QSet<QString> &ids, qint64 bytes
     const int requested = int(ids.size());
     emit stateChanged();
     QPointer<ScreenshotReviewModel> self(this);
-    m_library->deleteAssets(ids, [self, ids, requested, bytes](int deleted, std::exception_ptr failure) {
+    m_library->deleteAssets(ids, [self, ids, requested, bytes](const PhotoLibraryDeleteResult &result,
+                                     std::exception_ptr failure) {
         if (!self)
             return;
         if (failure) {
             self->m_error = ProcessingError::from(failure);
-        } else if (deleted < 1) {
+        } else if (result.deleted < 1 && result.changed.isEmpty()) {
             self->m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
         } else {
             // What stays selected is measured again rather than shown as 0.
             self->setSelection(self->m_selectedIDs - ids);
             self->refreshCount();
-            self->m_lastDeletedCount = deleted;
+            self->m_lastDeletedCount = result.deleted;
             self->m_lastDeletedBytes = bytes;
-            if (deleted < requested)
-                self->m_error = ProcessingError::invalidOperation(
-                    AppLocalization::string(QStringLiteral("photo.delete.partial")));
+            if (const auto notice = PhotoLibraryActions::partialNotice(requested, result))
+                self->m_error = ProcessingError::invalidOperation(*notice);
             else
                 self->m_showSafeDeleteBanner = true;
         }
