@@ -203,7 +203,10 @@ TEST(ScannedEntry, ActsOnlyOnWhatTheScanSaw)
             writeTrashFile(root + QStringLiteral("/app/cache/blob"), "new data");
         }
         const ScannedEntry &target = c.change == Change::parentBecomesLink ? *folder : *file;
+        EXPECT_FALSE(target.isGone());
         EXPECT_EQ(c.trash ? target.moveToTrash(trash) : target.remove(), c.expected);
+        // Gone once acted on; a link on the way or another file there is not the entry gone.
+        EXPECT_EQ(target.isGone(), c.expected != ScannedEntry::Outcome::changed);
         EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("outside/cache/blob"))));
         EXPECT_EQ(QFileInfo::exists(target.path()), c.expected == ScannedEntry::Outcome::changed);
         EXPECT_EQ(QFileInfo::exists(trash + QStringLiteral("/files/") + target.steps.last()),

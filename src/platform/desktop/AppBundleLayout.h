@@ -14,6 +14,7 @@
 // the build tree and in an installed tree alike:
 //   <prefix>/bin/orvanta
 //   <prefix>/bin/pexilon-menubar-helper
+//   <prefix>/bin/orvanta-leftover-remover
 //   <prefix>/lib/orvanta/plugins/libhalvicor.so
 //   <prefix>/lib/orvanta/libexec/orvanta-exchange
 //   <prefix>/lib/orvanta/install.json    (installed trees only: {"id", "version"})
@@ -23,6 +24,8 @@ namespace AppBundleLayout {
 inline const QString programFileName = QStringLiteral("orvanta");
 inline const QString plugInFileName = QStringLiteral("libhalvicor.so");
 inline const QString menuBarHelperFileName = QStringLiteral("pexilon-menubar-helper");
+// The uninstaller's administrator removal, run through pkexec.
+inline const QString leftoverRemoverFileName = QStringLiteral("orvanta-leftover-remover");
 
 // Paths inside an install folder.
 inline const QString programPath = QStringLiteral("bin/orvanta");
@@ -52,14 +55,24 @@ inline QString installPrefix()
     return QDir::cleanPath(programFolder + QStringLiteral("/.."));
 }
 
-// The absolute path of the menu-bar helper program, beside the executable; empty
-// before the application object exists.
-inline QString menuBarHelperPath()
+// The absolute path of the program `fileName` beside the executable; empty before the
+// application object exists.
+inline QString besideProgram(const QString &fileName)
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
     if (programFolder.isEmpty())
         return {};
-    return QDir::cleanPath(programFolder + QLatin1Char('/') + menuBarHelperFileName);
+    return QDir::cleanPath(programFolder + QLatin1Char('/') + fileName);
+}
+
+// The menu-bar helper program and the leftover remover, beside the executable.
+inline QString menuBarHelperPath()
+{
+    return besideProgram(menuBarHelperFileName);
+}
+inline QString leftoverRemoverPath()
+{
+    return besideProgram(leftoverRemoverFileName);
 }
 
 // The helper's per-user command socket: in the user's private runtime folder

@@ -94,6 +94,26 @@ QString ScannedEntry::path() const
     return QDir::cleanPath(root + QLatin1Char('/') + steps.join(QLatin1Char('/')));
 }
 
+bool ScannedEntry::isGone() const
+{
+    if (steps.isEmpty() || folders.size() != steps.size())
+        return false;
+    try {
+        FolderHandle folder = FolderHandle::open(root);
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            if (!folder.facts().sameFile(folders.at(i)))
+                return false;
+            if (i + 1 < steps.size())
+                folder = folder.child(steps.at(i));
+        }
+        folder.entryFacts(steps.last());
+    } catch (const FileOperationError &error) {
+        // A missing root says nothing of where the entry went.
+        return error.errorNumber() == ENOENT && error.path() != root;
+    }
+    return false;
+}
+
 ScannedEntry::Outcome ScannedEntry::remove() const
 {
     Outcome outcome = Outcome::changed;

@@ -29,6 +29,9 @@ struct ScannedEntry
 
     // The entry's path as the scan saw it.
     QString path() const;
+    // Whether the entry is no longer there: the folders down to it are still the scan's, reached
+    // without following a link, and its name (or a folder's on the way) is missing from them.
+    bool isGone() const;
 
     enum class Outcome {
         removed,

@@ -16,10 +16,12 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 #include "core/localization/AppLocalization.h"
 #include "features/organization/appuninstaller/MacAppUninstallerService.h"
-#include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/ScannedEntry.h"
 #include "support/ProcessReady.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTexts.h"
@@ -40,8 +42,9 @@ void appUninstallerServiceWriteProgram(const QString &path, const QByteArray &sc
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-// A home of the test's own with stand-ins for gio and pkexec: gio always fails; pkexec records
-// its arguments (NUL-separated) and runs the command, or refuses.
+// A home of the test's own with a stand-in for pkexec that records its arguments (NUL-separated)
+// and runs the command (our leftover remover, as this user, who pkexec names as the one who
+// asked), or refuses.
 struct UninstallerHome
 {
     QTemporaryDir folder;
@@ -57,18 +60,17 @@ struct UninstallerHome
         // A trash that cannot be made: the first step of the chain fails.
         writeTestFile(folder.path() + QStringLiteral("/blocked"), "x");
         environment.trash = folder.path() + QStringLiteral("/blocked/Trash");
-        environment.gioProgram = folder.path() + QStringLiteral("/bin/gio");
-        appUninstallerServiceWriteProgram(environment.gioProgram, "echo 'gio: not allowed' >&2\nexit 1\n");
         environment.pkexecProgram = folder.path() + QStringLiteral("/bin/pkexec");
+        environment.privilegedRemoverProgram = qEnvironmentVariable("ORVANTA_LEFTOVER_REMOVER");
+        qputenv("PKEXEC_UID", QByteArray::number(::getuid()));
         pkexecRuns("\"$@\"");
         environment.log = [this](const QString &line) { lines << line; };
         environment.pause = [this](int ms) { pauses << ms; };
-        environment.removeTree = [this](const QString &path) {
-            if (resisting.contains(path))
-                throw FileOperationError(path, EPERM, QStringLiteral("Operation not permitted"));
-            FileOperations::removeTree(path);
-        };
+        environment.refusesRemoval = [this](const QString &path) { return resisting.contains(path); };
     }
+    ~UninstallerHome() { qunsetenv("PKEXEC_UID"); }
+    UninstallerHome(const UninstallerHome &) = delete;
+    UninstallerHome &operator=(const UninstallerHome &) = delete;
 
     void pkexecRuns(const QByteArray &command)
     {
@@ -402,25 +404,29 @@ TEST(AppUninstallerEngine, AdministratorPassTakesOnlySafeCandidates)
     const UninstallResult result =
         service.uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, [&](const QString &line) { progress << line; });
 
-    EXPECT_EQ(home.pkexecArguments(), QStringList({QStringLiteral("/usr/bin/rm"), QStringLiteral("-rf"),
-                                                   QStringLiteral("--one-file-system"), QStringLiteral("--"), a.url,
-                                                   b.url}));
+    // One run of the remover, for the two leftovers inside the roots.
+    const QStringList arguments = home.pkexecArguments();
+    ASSERT_GE(arguments.size(), 3);
+    EXPECT_EQ(arguments.mid(0, 3), QStringList({home.environment.privilegedRemoverProgram, QStringLiteral("--home"),
+                                                home.environment.home}));
+    EXPECT_EQ(arguments.count(QStringLiteral("--item")), 2);
+    EXPECT_TRUE(arguments.contains(QStringLiteral("A")) && arguments.contains(QStringLiteral("B")));
     EXPECT_EQ(result.deletedResiduals, QList<AppResidualItem>({easy, a, b}));
     EXPECT_EQ(result.failedResiduals, QList<AppResidualItem>({quote, dollar, newline, outside}));
+    EXPECT_TRUE(result.changedResiduals.isEmpty());
     EXPECT_EQ(result.totalFreedBytes, 7); // the bundle was not there
     EXPECT_EQ(home.linesWith(QStringLiteral("batch privileged removal skipped (out of scope)")), 4);
     EXPECT_EQ(home.linesWith(QStringLiteral("fm.trashItem error for ") + a.url), 1);
-    EXPECT_EQ(home.linesWith(QStringLiteral("Finder move failed for ") + a.url + QStringLiteral(": gio: not allowed")), 1);
     EXPECT_EQ(home.linesWith(QStringLiteral("fm.removeItem error for ") + a.url), 1);
     EXPECT_TRUE(home.lines.constFirst().startsWith(QStringLiteral("[MacAppUninstallerService] ")));
     EXPECT_EQ(progress.count(text("app-uninstaller.cleaning-residuals-privileged")), 1);
 }
 
-TEST(AppUninstallerEngine, RefusedAndPartialAdministratorPasses)
+TEST(AppUninstallerEngine, RefusedAndSwappedAdministratorPasses)
 {
     UninstallerHome home;
     const AppResidualItem a = leftover(home.cache(QStringLiteral("A")), 1);
-    const AppResidualItem b = leftover(home.cache(QStringLiteral("B")), 2);
+    const AppResidualItem b = leftover(home.data(QStringLiteral("B")), 2, AppResidualType::applicationSupport);
     const AppResidualItem c = leftover(home.cache(QStringLiteral("C")), 4);
     const AppResidualItem easy = leftover(home.cache(QStringLiteral("Easy")), 8);
     const QList<AppResidualItem> all = {a, b, easy, c};
@@ -439,13 +445,101 @@ TEST(AppUninstallerEngine, RefusedAndPartialAdministratorPasses)
     EXPECT_EQ(refused.failedResiduals, QList<AppResidualItem>({a, b, c}));
     EXPECT_EQ(home.linesWith(QStringLiteral("batch privileged removal failed: Request dismissed")), 1);
 
+    // While the password is asked for, the cache folder becomes a link to an outside folder
+    // holding the same names: the remover leaves the cache's leftovers alone and says so.
     prepare();
-    // Only the second path is removed ($5 is the first after "--").
-    home.pkexecRuns("rm -rf -- \"$6\"");
-    const UninstallResult partial = UninstallerService(home.environment).uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
-    EXPECT_EQ(partial.deletedResiduals, QList<AppResidualItem>({easy, b}));
-    EXPECT_EQ(partial.failedResiduals, QList<AppResidualItem>({a, c}));
-    EXPECT_EQ(partial.totalFreedBytes, 10);
+    const QString outside = home.folder.path() + QStringLiteral("/outside");
+    writeTestFile(outside + QStringLiteral("/A/keep"), "a");
+    writeTestFile(outside + QStringLiteral("/C/keep"), "c");
+    home.pkexecRuns("cd '" + QFile::encodeName(home.environment.home)
+                    + "' && mv .cache .cache-away && ln -s ../outside .cache && exec \"$@\"");
+    const UninstallResult swapped = UninstallerService(home.environment).uninstallNow(application(home, all), appUninstallerServiceIdsOf(all), true, {});
+    EXPECT_EQ(swapped.deletedResiduals, QList<AppResidualItem>({easy, b}));
+    EXPECT_EQ(swapped.failedResiduals, QList<AppResidualItem>({a, c}));
+    EXPECT_EQ(swapped.changedResiduals, QList<AppResidualItem>({a, c}));
+    EXPECT_EQ(swapped.totalFreedBytes, 10);
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/A/keep")));
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/C/keep")));
+    EXPECT_TRUE(QFileInfo::exists(home.environment.home + QStringLiteral("/.cache-away/A/f")));
+    EXPECT_FALSE(QFileInfo::exists(b.url));
+}
+
+TEST(AppUninstallerEngine, RemoverActsOnlyForTheAskingUserInsideTheRoots)
+{
+    UninstallerHome home;
+    const QString remover = home.environment.privilegedRemoverProgram;
+    ASSERT_TRUE(QFileInfo(remover).isExecutable());
+    struct Case
+    {
+        const char *what;
+        std::optional<quint64> user;
+        QString root;
+        QByteArray output;
+        int status;
+    };
+    const QList<Case> cases = {
+        {"the asking user's", ::getuid(), home.environment.cacheHome, "removed 0\n", 0},
+        {"another user's", quint64(::getuid()) + 1, home.environment.cacheHome, "failed 0\n", 1},
+        {"outside the roots", ::getuid(), home.environment.configHome, "failed 0\n", 1},
+        {"nobody asked", std::nullopt, home.environment.cacheHome, {}, 2},
+    };
+    for (const Case &c : cases) {
+        const QString path = home.cache(QString::fromLatin1(c.what));
+        writeTestFile(path + QStringLiteral("/f"), "x");
+        const std::optional<ScannedEntry> entry = ScannedEntry::observePath(home.environment.home, path);
+        ASSERT_TRUE(entry) << c.what;
+        QProcess process;
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        variables.remove(QStringLiteral("PKEXEC_UID"));
+        if (c.user)
+            variables.insert(QStringLiteral("PKEXEC_UID"), QString::number(*c.user));
+        process.setProcessEnvironment(variables);
+        process.start(remover, UninstallerService::privilegedRemoverArguments({c.root}, {*entry}));
+        ASSERT_TRUE(process.waitForFinished(TestEnvironment::eventWaitMs)) << c.what;
+        EXPECT_EQ(process.readAllStandardOutput(), c.output) << c.what;
+        EXPECT_EQ(process.exitCode(), c.status) << c.what;
+        EXPECT_EQ(QFileInfo::exists(path), c.status != 0) << c.what;
+    }
+}
+
+TEST(AppUninstallerEngine, LeftoverAndBundleBehindANewLinkAreLeftAlone)
+{
+    for (const bool trashUsable : {true, false}) {
+        UninstallerHome home;
+        if (trashUsable)
+            home.environment.trash = home.data(QStringLiteral("Trash"));
+        const UninstallerService service(home.environment);
+        writeTestFile(home.cache(QStringLiteral("Demo/f")), "scanned");
+        const QString apps = home.environment.home + QStringLiteral("/Applications");
+        writeTestFile(apps + QStringLiteral("/Demo.AppImage"), "image");
+        const QList<AppResidualItem> found = service.scanResiduals({QStringLiteral("Demo")}, std::nullopt);
+        ASSERT_EQ(appUninstallerServicePathsOf(found), QStringList{home.cache(QStringLiteral("Demo"))});
+        ASSERT_TRUE(found.constFirst().origin);
+        InstalledAppItem app(QStringLiteral("Demo"), {}, {}, QStringLiteral("org.example.NotRunning"),
+                             apps + QStringLiteral("/Demo.AppImage"), std::nullopt, {}, 5, found, false);
+        app.bundleOrigin = ScannedEntry::observePath(home.environment.home, app.appURL);
+
+        // After the scan both folders become links to outside folders holding the same names.
+        const QString outside = home.folder.path() + QStringLiteral("/outside");
+        writeTestFile(outside + QStringLiteral("/cache/Demo/keep"), "outside");
+        writeTestFile(outside + QStringLiteral("/apps/Demo.AppImage"), "outside");
+        ASSERT_TRUE(QDir().rename(home.environment.cacheHome, home.environment.cacheHome + QStringLiteral("-away")));
+        ASSERT_TRUE(QDir().rename(apps, apps + QStringLiteral("-away")));
+        ASSERT_TRUE(QFile::link(outside + QStringLiteral("/cache"), home.environment.cacheHome));
+        ASSERT_TRUE(QFile::link(outside + QStringLiteral("/apps"), apps));
+
+        const UninstallResult result = service.uninstallNow(app, appUninstallerServiceIdsOf(found), true, {});
+        EXPECT_TRUE(result.deletedResiduals.isEmpty()) << trashUsable;
+        EXPECT_EQ(result.failedResiduals, found) << trashUsable;
+        EXPECT_EQ(result.changedResiduals, found) << trashUsable;
+        EXPECT_FALSE(result.mainAppDeleted) << trashUsable;
+        EXPECT_EQ(result.errorMessage, text("app-uninstaller.error-trash-failed")) << trashUsable;
+        EXPECT_EQ(result.totalFreedBytes, 0) << trashUsable;
+        EXPECT_TRUE(home.pkexecArguments().isEmpty()) << trashUsable;
+        EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/cache/Demo/keep"))) << trashUsable;
+        EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/apps/Demo.AppImage"))) << trashUsable;
+        EXPECT_TRUE(QFileInfo::exists(home.environment.cacheHome + QStringLiteral("-away/Demo/f"))) << trashUsable;
+    }
 }
 
 TEST(AppUninstallerEngine, PrivilegedScopeRefusesRootsAndLinks)
@@ -490,21 +584,17 @@ TEST(AppUninstallerEngine, PrivilegedScopeRefusesRootsAndLinks)
     EXPECT_FALSE(UninstallerService(linked.environment).isPrivilegedCandidate(linked.cache(QStringLiteral("usr"))));
 }
 
-TEST(AppUninstallerEngine, RealGioMovesALeftoverWithItsTrashInfo)
+TEST(AppUninstallerEngine, UsableTrashTakesALeftoverWithItsTrashInfo)
 {
-    if (!QFileInfo(QStringLiteral("/usr/bin/gio")).isExecutable())
-        GTEST_SKIP() << "gio is not installed";
     UninstallerHome home;
-    home.environment.gioProgram = QStringLiteral("/usr/bin/gio");
+    home.environment.trash = home.data(QStringLiteral("Trash"));
     const UninstallerService service(home.environment);
-    const AppResidualItem cache = leftover(home.cache(QStringLiteral("GioDemo")), 5);
+    const AppResidualItem cache = leftover(home.cache(QStringLiteral("TrashDemo")), 5);
     writeTestFile(cache.url + QStringLiteral("/f"), "hello");
-    home.resisting.insert(cache.url);
     const UninstallResult result = service.uninstallNow(application(home, {cache}), appUninstallerServiceIdsOf({cache}), false, {});
     EXPECT_EQ(result.deletedResiduals, QList<AppResidualItem>({cache}));
-    const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
-    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/files/GioDemo/f")));
-    EXPECT_TRUE(QFileInfo::exists(trash + QStringLiteral("/info/GioDemo.trashinfo")));
+    EXPECT_TRUE(QFileInfo::exists(home.environment.trash + QStringLiteral("/files/TrashDemo/f")));
+    EXPECT_TRUE(QFileInfo::exists(home.environment.trash + QStringLiteral("/info/TrashDemo.trashinfo")));
 }
 
 namespace {
@@ -623,6 +713,8 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
         EXPECT_TRUE(tool->aliases.contains(QStringLiteral("tool-bin")));
         EXPECT_FALSE(tool->aliases.contains(QStringLiteral("env")));
         EXPECT_EQ(appUninstallerServicePathsOf(tool->residuals), QStringList{tree.home.cache(QStringLiteral("ToolWin"))});
+        EXPECT_EQ(tool->residuals.constFirst().origin->path(), tree.home.cache(QStringLiteral("ToolWin")));
+        EXPECT_EQ(tool->bundleOrigin->path(), tool->appURL);
         EXPECT_EQ(tool->iconURL, tree.icons + QStringLiteral("/hicolor/48x48/apps/demo-icon.png"));
 
         const InstalledAppItem *flat = named(apps, QStringLiteral("Flat"));
@@ -630,6 +722,7 @@ TEST(AppUninstallerScan, FindsEntriesAppImagesAndFlatpaks)
         EXPECT_EQ(flat->version, QStringLiteral("3.1"));
         EXPECT_EQ(flat->appURL, tree.flatpakRoot + QStringLiteral("/app/org.flat.App"));
         EXPECT_EQ(flat->mainSize, 500);
+        EXPECT_FALSE(flat->bundleOrigin);
         EXPECT_FALSE(flat->isSystemApp);
 
         const InstalledAppItem *viewer = named(apps, QStringLiteral("Viewer"));

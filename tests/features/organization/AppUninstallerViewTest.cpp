@@ -115,6 +115,7 @@ TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClick
     kept.appName = alpha.name;
     kept.appURL = alpha.appURL;
     kept.failedResiduals = {alpha.residuals[0]};
+    kept.changedResiduals = {alpha.residuals[0]};
     kept.errorMessage = QStringLiteral("busy");
     screen.result = kept;
     PromptDialogs::queueConfirmAnswer(true);
@@ -131,6 +132,9 @@ TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClick
     EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("partialMark")));
     EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("freedLine")));
     EXPECT_TRUE(card->findChild<QLabel *>(QStringLiteral("failedLine")));
+    // The leftovers left alone because they changed since the scan are named.
+    EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("changedLine"))->text(),
+              AppLocalization::format(QStringLiteral("app-uninstaller.residuals-changed"), {alpha.residuals[0].name}));
     EXPECT_FALSE(card->findChild<QLabel *>(QStringLiteral("clearedLine")));
     EXPECT_EQ(card->findChild<QPushButton *>(QStringLiteral("locateButton"))->text(),
               AppLocalization::string(QStringLiteral("app-uninstaller.locate-app")));
@@ -143,6 +147,7 @@ TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClick
     UninstallResult gone = kept;
     gone.mainAppDeleted = true;
     gone.failedResiduals.clear();
+    gone.changedResiduals.clear();
     gone.errorMessage.reset();
     gone.deletedResiduals = alpha.residuals;
     screen.result = gone;
@@ -157,6 +162,7 @@ TEST(AppUninstallerView, ConfirmedUninstallShowsTheResultUntilTheDimLayerIsClick
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->findChild<QLabel *>(QStringLiteral("completeMark")));
     EXPECT_TRUE(done->findChild<QLabel *>(QStringLiteral("clearedLine")));
+    EXPECT_FALSE(done->findChild<QLabel *>(QStringLiteral("changedLine")));
     EXPECT_FALSE(done->findChild<QPushButton *>(QStringLiteral("locateButton")));
     EXPECT_TRUE(screen.cards().isEmpty());
     done->findChild<QPushButton *>(QStringLiteral("doneButton"))->click();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "features/organization/appuninstaller/AppResidualType.h"
+#include "platform/files/ScannedEntry.h"
 
 // One leftover file or folder of an application; identified by its path.
 struct AppResidualItem
@@ -20,6 +21,8 @@ struct AppResidualItem
     qint64 size = 0;
     AppResidualType type = AppResidualType::applicationSupport;
     bool isSelected = true;
+    // Where the scan found it; removal acts only while it is still what the scan saw.
+    std::optional<ScannedEntry> origin;
 
     bool operator==(const AppResidualItem &) const = default;
 };
@@ -44,6 +47,8 @@ struct InstalledAppItem
     qint64 mainSize = 0;
     QList<AppResidualItem> residuals;
     bool isSystemApp = false;
+    // Where the scan found the bundle (not for flatpaks, which flatpak removes).
+    std::optional<ScannedEntry> bundleOrigin;
 
     qint64 residualSize() const;
     qint64 totalSize() const;
@@ -59,6 +64,9 @@ struct UninstallResult
     bool mainAppDeleted = false;
     QList<AppResidualItem> deletedResiduals;
     QList<AppResidualItem> failedResiduals;
+    // Failed leftovers left alone because they are no longer what the scan saw (also in the
+    // failed list).
+    QList<AppResidualItem> changedResiduals;
     qint64 totalFreedBytes = 0;
     std::optional<QString> errorMessage;
 

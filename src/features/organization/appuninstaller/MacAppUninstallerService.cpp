@@ -22,9 +22,8 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFinderHelper.h"
 #include "features/organization/systemmonitor/ProcessSampler.h"
-#include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
-#include "platform/files/FreedesktopTrash.h"
+#include "platform/files/ScannedEntry.h"
 #include "platform/shell/ProcessRunner.h"
 #include "platform/system/RunningProcesses.h"
 
@@ -33,7 +32,6 @@ namespace {
 const QString logPrefix = QStringLiteral("[MacAppUninstallerService] ");
 constexpr int quitPauseMilliseconds = 600;
 constexpr double privilegedTimeoutSeconds = 120;
-constexpr double trashTimeoutSeconds = 60;
 constexpr double flatpakTimeoutSeconds = 120;
 
 struct Candidate
@@ -53,6 +51,27 @@ struct stat lstatOf(const QString &path, bool *ok)
 bool isInside(const QString &path, const QString &folder)
 {
     return !folder.isEmpty() && path.startsWith(folder + QLatin1Char('/'));
+}
+
+// What is at `path` now, below the first of `roots` it can be reached from without a link.
+std::optional<ScannedEntry> observeUnder(const QStringList &roots, const QString &path)
+{
+    for (const QString &root : roots) {
+        if (std::optional<ScannedEntry> entry = ScannedEntry::observePath(root, path))
+            return entry;
+    }
+    return std::nullopt;
+}
+
+QString factsArgument(const EntryFacts &facts)
+{
+    return QStringLiteral("%1:%2:%3:%4:%5:%6")
+        .arg(facts.device)
+        .arg(facts.inode)
+        .arg(facts.mode)
+        .arg(facts.owner)
+        .arg(facts.length)
+        .arg(facts.modifiedNanoseconds);
 }
 
 // The real path of `path` with its last component kept as it is (a link there is not followed).
@@ -166,13 +185,18 @@ QList<InstalledAppItem> MacAppUninstallerService::scanInstalledAppsNow(const Sca
         if (app.isAppImage && !app.entryPath.isEmpty()) {
             bool present = false;
             const struct stat info = lstatOf(app.entryPath, &present);
-            residuals.prepend(AppResidualItem(app.entryPath, QFileInfo(app.entryPath).fileName(),
-                                              present ? qint64(info.st_size) : 0, AppResidualType::applicationSupport,
-                                              true));
+            AppResidualItem entry(app.entryPath, QFileInfo(app.entryPath).fileName(), present ? qint64(info.st_size) : 0,
+                                  AppResidualType::applicationSupport, true);
+            entry.origin = entryOf(app.entryPath, std::nullopt);
+            residuals.prepend(entry);
         }
-        apps << InstalledAppItem(name, app.fileName, app.version, app.id.isEmpty() ? std::nullopt : std::optional(app.id),
-                                 app.bundlePath, app.iconPath.isEmpty() ? std::nullopt : std::optional(app.iconPath),
-                                 aliases, size, residuals, app.isSystem);
+        InstalledAppItem item(name, app.fileName, app.version, app.id.isEmpty() ? std::nullopt : std::optional(app.id),
+                              app.bundlePath, app.iconPath.isEmpty() ? std::nullopt : std::optional(app.iconPath), aliases,
+                              size, residuals, app.isSystem);
+        bool userFlatpak = false;
+        if (!app.isSystem && !isFlatpakBundle(app.bundlePath, &userFlatpak))
+            item.bundleOrigin = entryOf(app.bundlePath, std::nullopt);
+        apps << item;
     }
     std::stable_sort(apps.begin(), apps.end(), [](const InstalledAppItem &a, const InstalledAppItem &b) {
         return a.totalSize() > b.totalSize();
@@ -257,7 +281,11 @@ QList<AppResidualItem> MacAppUninstallerService::scanResiduals(const QStringList
             size = info.st_size;
         if (size <= 0)
             continue;
-        found.append(AppResidualItem(path, QFileInfo(path).fileName(), size, candidate.type, true));
+        AppResidualItem item(path, QFileInfo(path).fileName(), size, candidate.type, true);
+        // Removal acts only on what is here now; what only a link reaches is not listed.
+        item.origin = observeUnder({QDir::cleanPath(e.home), folder}, key);
+        if (item.origin)
+            found.append(item);
     }
     return found;
 }
@@ -401,38 +429,56 @@ bool MacAppUninstallerService::isPrivilegedCandidate(const QString &path) const
     return !realRoot.isEmpty() && isInside(realParentPath(q), realRoot);
 }
 
-bool MacAppUninstallerService::safelyRemoveItem(const QString &path) const
+std::optional<ScannedEntry> MacAppUninstallerService::entryOf(const QString &path,
+                                                              const std::optional<ScannedEntry> &origin) const
+{
+    if (origin)
+        return origin;
+    const QString p = QDir::cleanPath(path);
+    const QString home = QDir::cleanPath(m_environment.home);
+    return observeUnder({isInside(p, home) ? home : QFileInfo(p).path()}, p);
+}
+
+MacAppUninstallerService::Removal MacAppUninstallerService::safelyRemoveItem(const QString &path,
+                                                                             const std::optional<ScannedEntry> &entry) const
 {
     const QString p = QDir::cleanPath(path);
-    if (!FileOperations::exists(p))
-        return true;
-    try {
-        FreedesktopTrash::moveToTrash(p, m_environment.trash);
-    } catch (const FileOperationError &error) {
-        log(QStringLiteral("fm.trashItem error for %1: %2").arg(p, error.reason()));
+    if (!entry) {
+        if (!FileOperations::exists(p))
+            return Removal::absent;
+        log(QStringLiteral("fm.removeItem error for %1: reached only through a link").arg(p));
+        return Removal::failed;
     }
-    if (!FileOperations::exists(p))
-        return true;
-
-    const ProcessOutcome moved = ProcessRunner::run(m_environment.gioProgram,
-                                                    {QStringLiteral("trash"), QStringLiteral("--"), p},
-                                                    trashTimeoutSeconds);
-    if (!FileOperations::exists(p))
-        return true;
-    if (!moved.started || moved.exitCode != 0) {
-        const QString reason = moved.started ? QString::fromLocal8Bit(moved.standardError).trimmed() : moved.failure;
-        log(QStringLiteral("Finder move failed for %1: %2").arg(p, reason));
+    if (entry->isGone())
+        return Removal::absent;
+    // No step goes by the path: a folder on the way swapped for a link since the scan would lead
+    // it elsewhere (the desktop's "gio trash" acts by path, so it is not a step here).
+    const auto changed = [&] {
+        log(QStringLiteral("left alone, changed since the scan: %1").arg(p));
+        return Removal::changed;
+    };
+    switch (entry->moveToTrash(m_environment.trash)) {
+    case ScannedEntry::Outcome::removed:
+    case ScannedEntry::Outcome::trashed:
+        return Removal::removed;
+    case ScannedEntry::Outcome::changed:
+        return changed();
+    case ScannedEntry::Outcome::failed:
+        log(QStringLiteral("fm.trashItem error for %1: could not move it to the trash").arg(p));
+        break;
     }
-
-    try {
-        if (m_environment.removeTree)
-            m_environment.removeTree(p);
-        else
-            FileOperations::removeTree(p);
-    } catch (const FileOperationError &error) {
-        log(QStringLiteral("fm.removeItem error for %1: %2").arg(p, error.reason()));
+    const bool refused = m_environment.refusesRemoval && m_environment.refusesRemoval(p);
+    switch (refused ? ScannedEntry::Outcome::failed : entry->remove()) {
+    case ScannedEntry::Outcome::removed:
+    case ScannedEntry::Outcome::trashed:
+        return Removal::removed;
+    case ScannedEntry::Outcome::changed:
+        return changed();
+    case ScannedEntry::Outcome::failed:
+        log(QStringLiteral("fm.removeItem error for %1: could not remove it").arg(p));
+        break;
     }
-    return !FileOperations::exists(p);
+    return entry->isGone() ? Removal::removed : Removal::failed;
 }
 
 bool MacAppUninstallerService::isFlatpakBundle(const QString &path, bool *user) const
@@ -464,38 +510,77 @@ bool MacAppUninstallerService::removeFlatpak(const InstalledAppItem &app) const
     return !FileOperations::exists(QDir::cleanPath(app.appURL));
 }
 
-QSet<QString> MacAppUninstallerService::performBatchedPrivilegedRemoval(const QStringList &paths) const
+QStringList MacAppUninstallerService::privilegedRemoverArguments(const QStringList &roots,
+                                                                 const QList<ScannedEntry> &entries)
 {
-    QStringList candidates;
-    for (const QString &path : paths) {
-        if (!FileOperations::exists(path))
+    if (entries.isEmpty())
+        return {};
+    const ScannedEntry &first = entries.constFirst();
+    const QString home = QDir::cleanPath(first.root);
+    QStringList arguments = {QStringLiteral("--home"), home, factsArgument(first.folders.value(0))};
+    for (const QString &root : roots) {
+        if (isInside(QDir::cleanPath(root), home))
+            arguments << QStringLiteral("--root") << QDir::cleanPath(root).mid(home.size() + 1);
+    }
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const ScannedEntry &entry = entries.at(i);
+        arguments << QStringLiteral("--item") << QString::number(i) << QString::number(entry.steps.size());
+        for (qsizetype step = 0; step < entry.steps.size(); ++step)
+            arguments << entry.steps.at(step)
+                      << factsArgument(step + 1 < entry.steps.size() ? entry.folders.value(step + 1) : entry.item);
+    }
+    return arguments;
+}
+
+MacAppUninstallerService::PrivilegedOutcome
+MacAppUninstallerService::performBatchedPrivilegedRemoval(const QList<std::pair<QString, ScannedEntry>> &items) const
+{
+    const QString home = QDir::cleanPath(m_environment.home);
+    QList<std::pair<QString, ScannedEntry>> candidates;
+    for (const auto &[id, entry] : items) {
+        if (entry.isGone())
             continue;
-        if (!isPrivilegedCandidate(path)) {
-            log(QStringLiteral("batch privileged removal skipped (out of scope): %1").arg(path));
+        // Only what the scan reached from the home folder can be walked to again from there.
+        if (QDir::cleanPath(entry.root) != home || !isPrivilegedCandidate(entry.path())) {
+            log(QStringLiteral("batch privileged removal skipped (out of scope): %1").arg(entry.path()));
             continue;
         }
-        candidates << QDir::cleanPath(path);
+        candidates.append({id, entry});
     }
     if (candidates.isEmpty())
         return {};
-    const QStringList arguments = QStringList{QStringLiteral("/usr/bin/rm"), QStringLiteral("-rf"),
-                                              QStringLiteral("--one-file-system"), QStringLiteral("--")}
-        + candidates;
+    QList<ScannedEntry> entries;
+    for (const auto &candidate : std::as_const(candidates))
+        entries << candidate.second;
+    const QStringList arguments = QStringList{m_environment.privilegedRemoverProgram}
+        + privilegedRemoverArguments(privilegedRemovalAllowedRoots(), entries);
     const ProcessOutcome outcome = ProcessRunner::run(m_environment.pkexecProgram, arguments, privilegedTimeoutSeconds);
     const bool refused = outcome.exitCode == 126 || outcome.exitCode == 127;
-    if (!outcome.started || outcome.timedOut || outcome.crashed || refused) {
+    if (m_environment.privilegedRemoverProgram.isEmpty() || !outcome.started || outcome.timedOut || outcome.crashed
+        || refused) {
         QString reason = outcome.started ? QString::fromLocal8Bit(outcome.standardError).trimmed() : outcome.failure;
         if (reason.isEmpty())
             reason = QStringLiteral("exit status %1").arg(outcome.exitCode);
         log(QStringLiteral("batch privileged removal failed: %1").arg(reason));
         return {};
     }
-    QSet<QString> removed;
-    for (const QString &candidate : candidates) {
-        if (!FileOperations::exists(candidate))
-            removed.insert(candidate);
+    // The remover names each item by its position: "removed 0", "changed 1", "failed 2".
+    PrivilegedOutcome result;
+    for (const QByteArray &line : outcome.standardOutput.split('\n')) {
+        const QList<QByteArray> words = line.split(' ');
+        bool ok = false;
+        const qsizetype index = words.size() == 2 ? words.at(1).toLongLong(&ok) : -1;
+        if (ok && words.at(0) == "changed" && index >= 0 && index < candidates.size())
+            result.changed.insert(candidates.at(index).first);
     }
-    return removed;
+    // Removed only when the very entry is gone, whatever the remover said.
+    for (const auto &[id, entry] : std::as_const(candidates)) {
+        if (entry.isGone())
+            result.removed.insert(id);
+        else if (result.changed.contains(id))
+            log(QStringLiteral("left alone, changed since the scan: %1").arg(entry.path()));
+    }
+    return result;
 }
 
 UninstallResult MacAppUninstallerService::uninstallNow(const InstalledAppItem &app,
@@ -519,51 +604,64 @@ UninstallResult MacAppUninstallerService::uninstallNow(const InstalledAppItem &a
             QThread::msleep(quitPauseMilliseconds);
     }
 
-    QStringList privileged;
+    QList<std::pair<QString, ScannedEntry>> privileged;
+    bool privilegedPass = false;
     for (const AppResidualItem &residual : app.residuals) {
         if (!selectedResidualIDs.contains(residual.id))
             continue;
         report(AppLocalization::format(QStringLiteral("app-uninstaller.cleaning-residual"), {residual.name}));
+        const std::optional<ScannedEntry> entry = entryOf(residual.url, residual.origin);
         // Only what this run removes counts as freed.
-        const bool present = FileOperations::exists(QDir::cleanPath(residual.url));
-        if (safelyRemoveItem(residual.url)) {
+        switch (safelyRemoveItem(residual.url, entry)) {
+        case Removal::absent:
             result.deletedResiduals << residual;
-            if (present)
-                result.totalFreedBytes += residual.size;
-        } else {
+            break;
+        case Removal::removed:
+            result.deletedResiduals << residual;
+            result.totalFreedBytes += residual.size;
+            break;
+        case Removal::changed:
             result.failedResiduals << residual;
-            if (!residual.url.isEmpty())
-                privileged << residual.url;
+            result.changedResiduals << residual;
+            break;
+        case Removal::failed:
+            result.failedResiduals << residual;
+            privilegedPass = privilegedPass || !residual.url.isEmpty();
+            if (entry && !residual.url.isEmpty())
+                privileged.append({residual.id, *entry});
+            break;
         }
     }
 
-    if (!privileged.isEmpty()) {
+    if (privilegedPass) {
         report(AppLocalization::string(QStringLiteral("app-uninstaller.cleaning-residuals-privileged")));
-        const QSet<QString> removed = performBatchedPrivilegedRemoval(privileged);
-        if (!removed.isEmpty()) {
-            QList<AppResidualItem> stillThere;
-            for (const AppResidualItem &residual : std::as_const(result.failedResiduals)) {
-                if (removed.contains(QDir::cleanPath(residual.url))) {
-                    result.deletedResiduals << residual;
-                    result.totalFreedBytes += residual.size;
-                } else {
-                    stillThere << residual;
-                }
+        const PrivilegedOutcome removal = performBatchedPrivilegedRemoval(privileged);
+        QList<AppResidualItem> stillThere;
+        for (const AppResidualItem &residual : std::as_const(result.failedResiduals)) {
+            if (removal.removed.contains(residual.id)) {
+                result.deletedResiduals << residual;
+                result.totalFreedBytes += residual.size;
+            } else {
+                stillThere << residual;
+                if (removal.changed.contains(residual.id))
+                    result.changedResiduals << residual;
             }
-            result.failedResiduals = stillThere;
         }
+        result.failedResiduals = stillThere;
     }
 
     if (app.isSystemApp) {
         result.errorMessage = AppLocalization::string(QStringLiteral("app-uninstaller.error-system-protected"));
     } else if (includeMainApp) {
-        if (!FileOperations::exists(QDir::cleanPath(app.appURL))) {
+        bool user = false;
+        // A flatpak is uninstalled by flatpak, never trashed.
+        const bool flatpak = isFlatpakBundle(app.appURL, &user);
+        const std::optional<ScannedEntry> entry = flatpak ? std::nullopt : entryOf(app.appURL, app.bundleOrigin);
+        if (entry ? entry->isGone() : !FileOperations::exists(QDir::cleanPath(app.appURL))) {
             result.mainAppDeleted = true;
         } else {
             report(AppLocalization::format(QStringLiteral("app-uninstaller.trashing-app"), {app.name}));
-            bool user = false;
-            // A flatpak is uninstalled by flatpak, never trashed.
-            result.mainAppDeleted = isFlatpakBundle(app.appURL, &user) ? removeFlatpak(app) : safelyRemoveItem(app.appURL);
+            result.mainAppDeleted = flatpak ? removeFlatpak(app) : safelyRemoveItem(app.appURL, entry) == Removal::removed;
             if (result.mainAppDeleted)
                 result.totalFreedBytes += app.mainSize;
             else

@@ -68,6 +68,9 @@ public:
 
     // The folders administrator removal may act inside.
     QStringList privilegedRemovalAllowedRoots() const;
+    // The leftover remover's arguments for `entries`, which share their root (the home folder),
+    // with the allowed `roots` inside it; each entry is named by its position.
+    static QStringList privilegedRemoverArguments(const QStringList &roots, const QList<ScannedEntry> &entries);
     // Whether `path` may be handed to the administrator removal: no unfit character, strictly
     // inside a root, no link on the way below home, and its real path inside the root's.
     bool isPrivilegedCandidate(const QString &path) const;
@@ -97,11 +100,28 @@ private:
         }, Qt::QueuedConnection);
     }
 
-    bool safelyRemoveItem(const QString &path) const;
+    enum class Removal {
+        absent,  // nothing was there
+        removed, // trashed or removed
+        changed, // no longer what the scan saw: left alone
+        failed,
+    };
+    struct PrivilegedOutcome
+    {
+        QSet<QString> removed; // ids
+        QSet<QString> changed;
+    };
+
+    // Where the scan saw `path`, else what is there now, reached from the home folder when it lies
+    // inside, else from its own folder; nothing when a link is on the way.
+    std::optional<ScannedEntry> entryOf(const QString &path, const std::optional<ScannedEntry> &origin) const;
+    // Trash, then removal, of `entry` by descriptor; nothing is done when it is not what was seen.
+    Removal safelyRemoveItem(const QString &path, const std::optional<ScannedEntry> &entry) const;
     bool quitOverBus(const QString &id) const;
     bool isFlatpakBundle(const QString &path, bool *user) const;
     bool removeFlatpak(const InstalledAppItem &app) const;
-    QSet<QString> performBatchedPrivilegedRemoval(const QStringList &paths) const;
+    // Runs the leftover remover once for the leftovers (id, where the scan saw it).
+    PrivilegedOutcome performBatchedPrivilegedRemoval(const QList<std::pair<QString, ScannedEntry>> &items) const;
     void log(const QString &line) const;
 
     UninstallerEnvironment m_environment;

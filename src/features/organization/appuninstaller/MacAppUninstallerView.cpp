@@ -546,6 +546,13 @@ QWidget *MacAppUninstallerView::buildResultCard(const UninstallResult &result)
     if (!result.failedResiduals.isEmpty())
         line(AppLocalization::format(QStringLiteral("app-uninstaller.residuals-failed"), {qlonglong(result.failedResiduals.size())}),
              11, orange, "failedLine");
+    if (!result.changedResiduals.isEmpty()) {
+        QStringList names;
+        for (const AppResidualItem &residual : result.changedResiduals)
+            names << residual.name;
+        line(AppLocalization::format(QStringLiteral("app-uninstaller.residuals-changed"), {names.join(QStringLiteral(", "))}),
+             11, orange, "changedLine");
+    }
     if (result.errorMessage && !result.errorMessage->isEmpty())
         line(*result.errorMessage, 11, red, "errorLine");
     const MacAppUninstallerViewModel::LocateAction locate = MacAppUninstallerViewModel::locateAction(result);

@@ -5,6 +5,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
+#include "platform/desktop/AppBundleLayout.h"
 #include "platform/desktop/DesktopEntry.h"
 #include "platform/files/FreedesktopTrash.h"
 
@@ -40,6 +41,7 @@ UninstallerEnvironment UninstallerEnvironment::live()
     environment.stateHome = xdgFolder("XDG_STATE_HOME", environment.stateHome);
     environment.configHome = xdgFolder("XDG_CONFIG_HOME", environment.configHome);
     environment.trash = FreedesktopTrash::homeTrash();
+    environment.privilegedRemoverProgram = AppBundleLayout::leftoverRemoverPath();
     environment.applications = ApplicationCatalog::Folders::live(environment.home, environment.dataHome);
     environment.languages = DesktopEntry::preferredLanguages();
     environment.chinese = AppLocalization::currentLanguageCode().startsWith(QLatin1String("zh"));

@@ -18,8 +18,10 @@ struct UninstallerEnvironment
     QString configHome;
     // The home trash ("$XDG_DATA_HOME/Trash").
     QString trash;
-    QString gioProgram = QStringLiteral("/usr/bin/gio");
     QString pkexecProgram = QStringLiteral("/usr/bin/pkexec");
+    // Our program that removes leftovers with administrator rights, run through pkexec; it acts
+    // only on what the scan recorded (see LeftoverRemover).
+    QString privilegedRemoverProgram;
     QString procRoot = QStringLiteral("/proc");
     QString flatpakProgram = QStringLiteral("/usr/bin/flatpak");
     // The D-Bus bus that running applications own their names on; the session bus when empty.
@@ -31,9 +33,9 @@ struct UninstallerEnvironment
     bool chinese = false;
     // Console lines; stderr when unset.
     std::function<void(const QString &line)> log;
-    // The last step of the removal chain; FileOperations::removeTree when unset. Tests make
+    // Whether the last step of the removal chain fails for `path` before it acts. Tests make
     // chosen items resist it.
-    std::function<void(const QString &path)> removeTree;
+    std::function<bool(const QString &path)> refusesRemoval;
     // The pause after asking a running application to quit.
     std::function<void(int milliseconds)> pause;
 
