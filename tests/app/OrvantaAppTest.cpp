@@ -18,6 +18,7 @@
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
+#include "support/RunningChild.h"
 
 TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
 {
@@ -129,7 +130,12 @@ TEST(OrvantaApp, StalePartialOutputsAreSweptAtStart)
     ASSERT_TRUE(QDir().mkpath(outputs));
     const QString stale = QDir(outputs).filePath(QStringLiteral(".video-1.mp4.00112233445566778899aabbccddeeff.part"));
     const QString fresh = QDir(outputs).filePath(QStringLiteral(".video-2.mp4.ffeeddccbbaa99887766554433221100.part"));
-    for (const QString &path : {stale, fresh})
+    // A writer that is gone: its partial goes at once.
+    const QString goneMark = goneProcessMark();
+    ASSERT_FALSE(goneMark.isEmpty());
+    const QString writerGone = QDir(outputs).filePath(QStringLiteral(".video-3.mp4.00112233445566778899aabbccddeeff.")
+                                                      + goneMark + QStringLiteral(".part"));
+    for (const QString &path : {stale, fresh, writerGone})
         QFile(path).open(QIODevice::WriteOnly);
     const QDateTime twoDaysAgo = QDateTime::currentDateTime().addDays(-2);
     QFile old(stale);
@@ -139,7 +145,7 @@ TEST(OrvantaApp, StalePartialOutputsAreSweptAtStart)
 
     ProcessingHistoryStore history(ProcessingHistoryStore::defaultDatabasePath());
     OrvantaApp app(*qApp, history);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(stale); }, 10'000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(stale) && !QFileInfo::exists(writerGone); }, 10'000));
     EXPECT_TRUE(QFileInfo::exists(fresh)) << "a partial of a run under way is kept";
     QFile::remove(fresh);
 }

@@ -1,5 +1,5 @@
 // New outputs under temporary names: synced, never replacing, removed on failure, and
-// swept when a killed process left them behind.
+// swept when the process that wrote them is gone.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,6 +16,9 @@
 #include "platform/files/FileNameBytes.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"
+#include "platform/files/PartialOwner.h"
+#include "support/RunningChild.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -29,12 +32,6 @@ void writeOutputFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(bytes);
-}
-
-void ageBy(const QString &path, qint64 seconds)
-{
-    const timespec times[2] = {{::time(nullptr) - seconds, 0}, {::time(nullptr) - seconds, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
 } // namespace
@@ -76,7 +73,7 @@ TEST(OutputFile, CommitsNeverReplacingAndLeavesNothingOnFailure)
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(longName)));
 }
 
-TEST(OutputFile, StalePartialsOfAKilledWriterAreSwept)
+TEST(OutputFile, PartialsOfGoneWritersAreSweptAtOnceAndLiveOnesKept)
 {
     QTemporaryDir dir;
     // A real writer killed in the middle of its output.
@@ -94,6 +91,7 @@ TEST(OutputFile, StalePartialsOfAKilledWriterAreSwept)
     }
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    const QString killedMark = PartialOwner::markOf(child);
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -102,21 +100,60 @@ TEST(OutputFile, StalePartialsOfAKilledWriterAreSwept)
     const QStringList left = entries(dir.path());
     ASSERT_EQ(left.size(), 1);
     const QString killed = dir.filePath(left.first());
+    EXPECT_TRUE(killed.endsWith(QLatin1Char('.') + killedMark + QStringLiteral(".part"))) << killed.toStdString();
 
-    const QString earlier = dir.filePath(QStringLiteral(".video-%1.mp4.part")
-                                             .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
-    const QString fresh = dir.filePath(QStringLiteral(".photo.jpg.0123456789abcdef0123456789abcdef.part"));
-    const QString foreign = dir.filePath(QStringLiteral(".notes.txt.part"));
-    const QString finished = dir.filePath(QStringLiteral("video-2.mp4"));
-    for (const QString &path : {earlier, fresh, foreign, finished})
-        writeOutputFile(path, "x");
-    for (const QString &path : {killed, earlier, foreign, finished})
-        ageBy(path, 2 * 24 * 3600);
+    // Live writers: this process, and another program's run still going on.
+    OutputFile own(dir.filePath(QStringLiteral("merged.pdf")));
+    own.write("x");
+    RunningChild otherRun;
+    ASSERT_TRUE(otherRun.started());
+    const QString ownMark = PartialOwner::markOfThisProcess();
+    ASSERT_FALSE(ownMark.isEmpty());
+    // This process's pid with another start time: a writer that had the pid before it.
+    const QString reusedPid =
+        ownMark.section(QLatin1Char('-'), 0, 0) + QLatin1Char('-') + QString::number(ownMark.section(QLatin1Char('-'), 1).toULongLong() + 1);
+    const QString tag = QStringLiteral(".0123456789abcdef0123456789abcdef");
+    const QString earlierTag = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 
-    EXPECT_EQ(OutputFile::removeStale(dir.path()), 2);
-    QStringList expected{QFileInfo(fresh).fileName(), QFileInfo(foreign).fileName(), QStringLiteral("video-2.mp4")};
-    expected.sort();
-    QStringList kept = entries(dir.path());
-    kept.sort();
-    EXPECT_EQ(kept, expected);
+    struct Case
+    {
+        QString path;
+        bool old;
+        bool kept;
+    };
+    const Case cases[] = {
+        {killed, false, false},
+        {own.temporaryPath(), true, true},
+        {dir.filePath(QStringLiteral(".clip.mp4") + tag + QLatin1Char('.') + otherRun.mark() + QStringLiteral(".part")), true, true},
+        {dir.filePath(QStringLiteral(".clip-2.mp4") + tag + QLatin1Char('.') + reusedPid + QStringLiteral(".part")), false, false},
+        // Names without a writer's mark keep the age rule.
+        {dir.filePath(QStringLiteral(".photo.jpg") + tag + QStringLiteral(".part")), false, true},
+        {dir.filePath(QStringLiteral(".photo-2.jpg") + tag + QStringLiteral(".part")), true, false},
+        {dir.filePath(QStringLiteral(".video-%1.mp4.part").arg(earlierTag)), true, false},
+        {dir.filePath(QStringLiteral(".video-%1.mp4.partial").arg(earlierTag)), false, true},
+        // Not ours.
+        {dir.filePath(QStringLiteral(".notes.txt.part")), true, true},
+        {dir.filePath(QStringLiteral("video-2.mp4")), true, true},
+    };
+    int gone = 0;
+    for (const Case &c : cases) {
+        if (!QFileInfo::exists(c.path))
+            writeOutputFile(c.path, "x");
+        if (c.old)
+            ageTestEntry(c.path, 2 * 24 * 3600);
+        gone += c.kept ? 0 : 1;
+    }
+    // A link in a partial's name is never followed.
+    QTemporaryDir outside;
+    writeOutputFile(outside.filePath(QStringLiteral("keep.txt")), "outside");
+    const QString link = dir.filePath(QStringLiteral(".link.txt") + tag + QLatin1Char('.') + killedMark + QStringLiteral(".part"));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("keep.txt")), link));
+    EXPECT_TRUE(OutputFile::isTemporaryName(QFileInfo(link).fileName()));
+
+    EXPECT_EQ(OutputFile::removeStale(dir.path()), gone);
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(c.path), c.kept) << c.path.toStdString();
+    QFile kept(outside.filePath(QStringLiteral("keep.txt")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArrayLiteral("outside"));
 }

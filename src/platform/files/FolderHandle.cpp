@@ -124,6 +124,31 @@ FolderHandle FolderHandle::childCreating(const QString &name, unsigned mode) con
     return child(name);
 }
 
+QStringList FolderHandle::names() const
+{
+    // The listing gets a descriptor of its own, which closedir closes.
+    const int copy = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *folder = copy >= 0 ? ::fdopendir(copy) : nullptr;
+    if (!folder) {
+        const int error = errno;
+        if (copy >= 0)
+            ::close(copy);
+        throwFileOperationError(m_path, error);
+    }
+    QStringList names;
+    errno = 0;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names << QFile::decodeName(entry->d_name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(folder);
+    if (error != 0)
+        throwFileOperationError(m_path, error);
+    return names;
+}
+
 EntryFacts FolderHandle::facts() const
 {
     struct stat info {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/files/EntryFacts.h"
 
@@ -23,6 +24,9 @@ public:
     FolderHandle child(const QString &name) const;
     // The same, made with `mode` first when nothing is there.
     FolderHandle childCreating(const QString &name, unsigned mode) const;
+
+    // The names of the entries inside, "." and ".." left out.
+    QStringList names() const;
 
     EntryFacts facts() const;
     // The facts of the entry `name` inside, a link's own; ENOENT when nothing is there.

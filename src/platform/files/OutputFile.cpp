@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 #include "platform/files/FileNameBytes.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/PartialOwner.h"
 
 namespace {
 
@@ -27,10 +26,31 @@ QString temporaryPathFor(const QString &finalPath)
 {
     const QFileInfo info(finalPath);
     const QString tag = QUuid::createUuid().toString(QUuid::Id128);
+    // The writer's mark, so a sweep can tell a live writer's partial from a gone one's.
+    const QString mark = PartialOwner::markOfThisProcess();
+    const QString ending = mark.isEmpty() ? temporarySuffix : QLatin1Char('.') + mark + temporarySuffix;
     // The name's start is kept as far as the 255-byte limit allows.
-    const qsizetype room = FileNameBytes::maximum - 2 - tagLength - temporarySuffix.size();
+    const qsizetype room = FileNameBytes::maximum - 2 - tagLength - ending.size();
     return info.dir().filePath(QLatin1Char('.') + FileNameBytes::prefixWithin(info.fileName(), room) + QLatin1Char('.')
-        + tag + temporarySuffix);
+        + tag + ending);
+}
+
+// Ours: ".<final name>.<32 hex digits>[.<writer's mark>].part".
+QString ourNames()
+{
+    return QStringLiteral("\\..*\\.[0-9a-f]{32}(?:\\.(?<owner>") + QLatin1String(PartialOwner::markPattern)
+        + QStringLiteral("))?\\.part");
+}
+
+// Ours, and the names earlier versions gave partial outputs, ".<name with a UUID>.part" or
+// ".partial", which carry no mark.
+const QRegularExpression &partialNames()
+{
+    static const QRegularExpression names(QStringLiteral("^(?:") + ourNames()
+            + QStringLiteral("|\\..*[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}.*"
+                             "\\.part(?:ial)?)$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    return names;
 }
 
 } // namespace
@@ -157,38 +177,12 @@ void OutputFile::discard()
 
 bool OutputFile::isTemporaryName(const QString &fileName)
 {
-    static const QRegularExpression ours(QStringLiteral("^\\..*\\.[0-9a-f]{32}\\.part$"),
+    static const QRegularExpression ours(QLatin1Char('^') + ourNames() + QLatin1Char('$'),
         QRegularExpression::DotMatchesEverythingOption);
     return ours.match(fileName).hasMatch();
 }
 
 int OutputFile::removeStale(const QString &folder, std::chrono::seconds age)
 {
-    // Earlier versions named partial outputs ".<name with a UUID>.part" or ".partial".
-    static const QRegularExpression earlier(QStringLiteral("^\\..*[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-"
-                                                           "[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}.*\\.part(ial)?$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return 0;
-    DIR *listing = ::fdopendir(folderFd);
-    if (!listing) {
-        ::close(folderFd);
-        return 0;
-    }
-    const std::time_t cutoff = std::time(nullptr) - std::time_t(age.count());
-    int removed = 0;
-    while (const dirent *entry = ::readdir(listing)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (!isTemporaryName(name) && !earlier.match(name).hasMatch())
-            continue;
-        struct stat info {};
-        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || info.st_mtim.tv_sec > cutoff)
-            continue;
-        if (::unlinkat(folderFd, entry->d_name, 0) == 0)
-            ++removed;
-    }
-    ::closedir(listing);
-    return removed;
+    return PartialOwner::removeAbandoned(folder, partialNames(), PartialOwner::Kind::file, age);
 }

@@ -9,8 +9,9 @@
 // A new file written under a hidden temporary name beside its final name. commit() syncs it
 // and moves it into place without ever replacing an existing file; an output that is not
 // committed (a failure, a cancellation, an exception) is removed when this object ends.
-// Temporary names are ".<final name>.<32 hex digits>.part", so a partial file left by a
-// killed process is known as ours and removeStale() can sweep it.
+// Temporary names are ".<final name>.<32 hex digits>.<writer's mark>.part" (the mark of
+// PartialOwner; earlier ones carry none), so a partial file left by a killed process is known
+// as ours and removeStale() can sweep it.
 class OutputFile final
 {
 public:
@@ -49,8 +50,9 @@ public:
     // Whether `fileName` is the temporary name of an output.
     static bool isTemporaryName(const QString &fileName);
 
-    // Removes the temporary files in `folder` (not below it) last changed longer than `age`
-    // ago: those of a process that was killed. Returns how many; never throws.
+    // Removes the temporary files in `folder` (not below it) of a process that was killed: at
+    // once when their writer is gone, and for names without a writer's mark when last changed
+    // longer than `age` ago. Returns how many; never throws.
     static int removeStale(const QString &folder, std::chrono::seconds age = std::chrono::hours(24));
 
 private:

@@ -1,7 +1,6 @@
 #include "features/conversion/filesplitter/FileSplitterMergerModel.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QThreadPool>
@@ -11,6 +10,8 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/filesplitter/FileSplitterService.h"
+#include "platform/files/FileOperationError.h"
+#include "platform/files/FileOperations.h"
 #include "platform/text/StrictNumber.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
@@ -26,10 +27,13 @@ namespace {
 
 constexpr qint64 mebibyte = 1'048'576;
 
-// The new folder holding `path`.
+// The new folder holding `path`; a link put in its place is removed, never followed.
 void removeOutputFolder(const QString &path)
 {
-    QDir(QFileInfo(path).absolutePath()).removeRecursively();
+    try {
+        FileOperations::removeTree(QFileInfo(path).absolutePath());
+    } catch (const FileOperationError &) {
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 
@@ -14,12 +15,20 @@
 #include "platform/crypto/Sha256.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
+#include "platform/files/PartialOwner.h"
 #include "platform/files/PlainFile.h"
 #include "platform/files/ScratchSpace.h"
 
 namespace {
 
 const QLatin1String partialSuffix(".partial");
+
+// The hidden name of a folder being built: ".<prefix><UUID>[.<writer's mark>].partial".
+QString pendingFolderName(const QString &prefix, const QString &uuid)
+{
+    const QString mark = PartialOwner::markOfThisProcess();
+    return QLatin1Char('.') + prefix + uuid + (mark.isEmpty() ? QString() : QLatin1Char('.') + mark) + partialSuffix;
+}
 
 // A folder built under a hidden name and removed on every exit unless published.
 class PendingFolder final
@@ -28,15 +37,20 @@ public:
     PendingFolder(const QString &exportFolder, const QString &prefix)
         : m_uuid(ScratchSpace::newUUIDString())
         , m_final(QDir(exportFolder).filePath(prefix + m_uuid))
-        , m_hidden(QDir(exportFolder).filePath(QLatin1Char('.') + prefix + m_uuid + partialSuffix))
+        , m_hidden(QDir(exportFolder).filePath(pendingFolderName(prefix, m_uuid)))
     {
         if (!QDir().mkpath(exportFolder) || !QDir().mkdir(m_hidden))
             throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
     ~PendingFolder()
     {
-        if (!m_published)
-            QDir(m_hidden).removeRecursively();
+        if (m_published)
+            return;
+        try {
+            FileOperations::removeTree(m_hidden);
+        } catch (const FileOperationError &) {
+            // What cannot go now goes with a later run's sweep.
+        }
     }
     PendingFolder(const PendingFolder &) = delete;
     PendingFolder &operator=(const PendingFolder &) = delete;
@@ -91,13 +105,13 @@ FileSplitterService::FileSplitterService(FileExportService exporter, qint64 buff
 {
 }
 
-void FileSplitterService::removeStaleFolders(const QString &exportFolder)
+int FileSplitterService::removeStaleFolders(const QString &exportFolder)
 {
-    const QDir folder(exportFolder);
-    const QStringList leftovers = folder.entryList(
-        {QStringLiteral(".split-*.partial"), QStringLiteral(".merged-*.partial")}, QDir::Dirs | QDir::Hidden);
-    for (const QString &name : leftovers)
-        QDir(folder.filePath(name)).removeRecursively();
+    static const QRegularExpression leftovers(QStringLiteral("^\\.(?:split|merged)-.*?(?:\\.(?<owner>")
+                                                  + QLatin1String(PartialOwner::markPattern)
+                                                  + QStringLiteral("))?\\.partial$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    return PartialOwner::removeAbandoned(exportFolder, leftovers, PartialOwner::Kind::folder, std::chrono::hours(24));
 }
 
 QStringList FileSplitterService::splitFile(const QString &path, qint64 partSizeBytes, const Progress &onProgress) const

@@ -30,8 +30,11 @@ public:
     // The rebuilt file, named as the manifest says, inside a new "merged-" folder.
     QString mergeParts(const QStringList &paths, const Progress &onProgress = {}) const;
 
-    // Removes the hidden folders that killed runs left in `exportFolder`; each run does it first.
-    static void removeStaleFolders(const QString &exportFolder);
+    // Removes the hidden folders that killed runs left in `exportFolder`, never one whose run
+    // still goes on (in this process or another) nor anything through a link; each run does it
+    // first. A folder named before runs marked theirs goes a day after its last change. Returns
+    // how many went.
+    static int removeStaleFolders(const QString &exportFolder);
 
 private:
     FileExportService m_exporter;

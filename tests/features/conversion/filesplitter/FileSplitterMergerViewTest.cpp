@@ -1,6 +1,7 @@
 // The split and merge screen on the offscreen platform with a real history file and real files.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -165,6 +166,30 @@ TEST_F(SplitMergeScreen, CancellingShowsNothingAndLeavesNothing)
     EXPECT_TRUE(model().splitResults().isEmpty());
     EXPECT_TRUE(history->items().isEmpty());
     EXPECT_TRUE(outputs().isEmpty()) << outputs().join(QLatin1Char(' ')).toStdString();
+}
+
+TEST_F(SplitMergeScreen, ACancelledRunsFolderIsRemovedWithoutFollowingALink)
+{
+    // The new folder turns into a link to other files before the cancel removes it.
+    QTemporaryDir outside;
+    const QString kept = outside.filePath(s("kept.txt"));
+    QFile keptFile(kept);
+    ASSERT_TRUE(keptFile.open(QIODevice::WriteOnly));
+    keptFile.close();
+    QString swapped;
+    model().afterServiceReturned = [&] {
+        const QDir exports(FileExportService::liveDirectoryPath());
+        const QStringList made = exports.entryList({s("split-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(made.size(), 1);
+        swapped = exports.filePath(made.first());
+        ASSERT_TRUE(QDir().rename(swapped, dir.filePath(s("moved"))));
+        ASSERT_TRUE(QFile::link(outside.path(), swapped));
+        model().cancel();
+    };
+    ASSERT_NO_FATAL_FAILURE(splitThree());
+    EXPECT_FALSE(swapped.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    EXPECT_FALSE(QFileInfo(swapped).isSymLink());
 }
 
 TEST_F(SplitMergeScreen, FailuresShowTheAlertAndLeaveNoFolder)

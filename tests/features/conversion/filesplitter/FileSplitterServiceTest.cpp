@@ -1,5 +1,5 @@
 // Splitting real files into checksummed parts and rebuilding them, with the manifest's format,
-// tampered parts, cancellation and files that are not regular.
+// tampered parts, cancellation, files that are not regular and the hidden folders runs leave.
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -21,6 +21,9 @@
 #include "features/conversion/filesplitter/FileSplitterService.h"
 #include "features/conversion/filesplitter/SplitManifest.h"
 #include "platform/crypto/Sha256.h"
+#include "platform/files/PartialOwner.h"
+#include "support/RunningChild.h"
+#include "support/TestFiles.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -349,11 +352,64 @@ TEST_F(Splitting, PartsReadBackWithTheSystemTools)
     EXPECT_EQ(cat.readAllStandardOutput(), data);
 }
 
-TEST_F(Splitting, AKilledRunsHiddenFolderGoesAtTheNextRun)
+TEST_F(Splitting, HiddenFoldersGoAtTheNextRunOnlyWhenTheirRunIsGone)
 {
-    const QString stale = QDir(exports.path()).filePath(s(".split-0F2E-left.partial"));
-    ASSERT_TRUE(QDir().mkpath(stale));
+    RunningChild otherInstance;
+    ASSERT_TRUE(otherInstance.started());
+    const QString gone = goneProcessMark();
+    ASSERT_FALSE(gone.isEmpty());
+    const QString own = PartialOwner::markOfThisProcess();
+    ASSERT_FALSE(own.isEmpty());
+    const QDir folder(exports.path());
+    struct Case
+    {
+        QString name;
+        bool old;
+        bool kept;
+    };
+    const Case cases[] = {
+        {s(".split-A1.") + gone + s(".partial"), false, false},
+        {s(".merged-A2.") + gone + s(".partial"), false, false},
+        {s(".merged-B1.") + own + s(".partial"), true, true},
+        {s(".split-B2.") + otherInstance.mark() + s(".partial"), true, true},
+        // Named before runs marked theirs: the age rule.
+        {s(".split-0F2E-left.partial"), true, false},
+        {s(".merged-0F2E-new.partial"), false, true},
+    };
+    for (const Case &c : cases) {
+        writeTestFile(folder.filePath(c.name + s("/data.bin.part001")), "part");
+        if (c.old)
+            ageTestEntry(folder.filePath(c.name), 2 * 24 * 3600);
+    }
+    // Links in a hidden folder's name: what they lead to stays whole.
+    QTemporaryDir outside;
+    writeTestFile(outside.filePath(s("keep/inner.txt")), "outside");
+    const QStringList links = {s(".split-x.partial"), s(".merged-y.") + gone + s(".partial")};
+    for (const QString &name : links) {
+        ASSERT_TRUE(QFile::link(outside.path(), folder.filePath(name)));
+        ageTestEntry(folder.filePath(name), 2 * 24 * 3600);
+    }
+
     const QStringList outputs = service().splitFile(write(s("next.bin"), bytes(12)), 10);
-    EXPECT_FALSE(QFileInfo::exists(stale));
-    EXPECT_EQ(leftovers(), QStringList {QFileInfo(outputs.first()).absoluteDir().dirName()});
+    EXPECT_EQ(outputs.size(), 3);
+    for (const Case &c : cases)
+        EXPECT_EQ(QFileInfo::exists(folder.filePath(c.name)), c.kept) << c.name.toStdString();
+    EXPECT_EQ(read(outside.filePath(s("keep/inner.txt"))), QByteArrayLiteral("outside"));
+}
+
+TEST_F(Splitting, ARunInTheSameFolderLeavesAnotherRunsFolderAlone)
+{
+    // A second run starts while the first is between its parts, as from another window.
+    const QByteArray data = bytes(30);
+    const QString source = write(s("first.bin"), data);
+    const QString other = write(s("second.bin"), bytes(12, 9));
+    QStringList inner;
+    const QStringList outputs = service().splitFile(source, 10, [&](double, qint64, qint64) {
+        if (inner.isEmpty())
+            inner = service().splitFile(other, 10);
+    });
+    ASSERT_EQ(outputs.size(), 4);
+    EXPECT_EQ(read(outputs[0]) + read(outputs[1]) + read(outputs[2]), data);
+    EXPECT_EQ(read(service().mergeParts(outputs)), data);
+    EXPECT_EQ(inner.size(), 3);
 }
