@@ -1,5 +1,8 @@
 #include "PdfToolsTestSupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,6 +10,8 @@
 #include <QRegularExpression>
 
 #include "PdfTestSupport.h"
+#include "core/services/FileExportService.h"
+#include "core/services/PDFPasswordService.h"
 
 namespace PdfToolsTestSupport {
 
@@ -156,6 +161,14 @@ QJsonArray outlineSummary(const QJsonArray &items)
 }
 
 } // namespace
+
+QString lockedCopy(const QString &plain, const QString &name)
+{
+    const QDir folder = QFileInfo(plain).absoluteDir();
+    const QString made = PDFPasswordService(FileExportService(folder.path())).protect(plain, QStringLiteral("secret"));
+    const QString locked = folder.filePath(name);
+    return QFile::rename(made, locked) ? locked : QString();
+}
 
 ProgramResult qpdfShowEncryption(const QString &path, const QString &password)
 {

@@ -30,6 +30,10 @@ struct ProgramResult
     QString output;
 };
 
+// A copy of the PDF at `plain`, locked with the open password "secret" by the PDF password
+// tool, saved as `name` beside it; empty when that fails.
+QString lockedCopy(const QString &plain, const QString &name);
+
 // Runs `program` with `arguments`, writing `input` to its standard input.
 ProgramResult run(const QString &program, const QStringList &arguments, const QByteArray &input = {});
 

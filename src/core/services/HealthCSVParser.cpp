@@ -220,6 +220,12 @@ bool isLineBreak(QChar c)
         || c == QChar(0x2029);
 }
 
+bool needsFormulaGuard(QStringView text)
+{
+    static constexpr QStringView leads = u"=+-@\t\r'";
+    return !text.isEmpty() && leads.contains(text.front());
+}
+
 std::optional<QDateTime> parseDate(const QString &cell, const QTimeZone &timeZone)
 {
     if (const std::optional<QDateTime> internet = HealthJson::parseDate(cell))
@@ -312,8 +318,11 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
             continue;
         }
         std::optional<QString> note;
-        if (columns.note && !cell(columns.note).isEmpty())
+        if (columns.note && !cell(columns.note).isEmpty()) {
             note = cell(columns.note);
+            if (note->startsWith(u'\'') && needsFormulaGuard(QStringView(*note).mid(1)))
+                note->remove(0, 1);
+        }
         parsed.entries.append(HealthEntry { QUuid::createUuid(), payload->metric(), *date, *payload, note,
             BPSource::imported, createdAt, std::nullopt });
     }

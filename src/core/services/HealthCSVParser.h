@@ -30,4 +30,9 @@ std::optional<QDateTime> parseDate(const QString &cell, const QTimeZone &timeZon
 // The characters that end a row outside quotes.
 bool isLineBreak(QChar c);
 
+// Whether `text` opens with a character a spreadsheet takes for the start of a formula (=, +,
+// -, @, a tab or a carriage return) or with the ' that guards one. The export writes such a
+// note behind one more ', and the reader takes that ' off again.
+bool needsFormulaGuard(QStringView text);
+
 } // namespace HealthCSVParser

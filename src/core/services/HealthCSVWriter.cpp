@@ -21,11 +21,12 @@ QString decimalText(double value)
 
 QString noteCell(const QString &note)
 {
+    const QString text = HealthCSVParser::needsFormulaGuard(note) ? u'\'' + note : note;
     const bool quoted = std::any_of(
-        note.begin(), note.end(), [](QChar c) { return c == u',' || c == u'"' || HealthCSVParser::isLineBreak(c); });
+        text.begin(), text.end(), [](QChar c) { return c == u',' || c == u'"' || HealthCSVParser::isLineBreak(c); });
     if (!quoted)
-        return note;
-    QString escaped = note;
+        return text;
+    QString escaped = text;
     escaped.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return u'"' + escaped + u'"';
 }

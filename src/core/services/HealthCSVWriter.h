@@ -17,7 +17,8 @@ QString table(const QList<HealthEntry> &entries);
 // The shortest decimal text that reads back to `value`, always with a fraction part.
 QString decimalText(double value);
 
-// The note as a cell: quoted, with quotes doubled, when it holds a comma, a quote or a line break.
+// The note as a cell: behind a ' when a spreadsheet could run it as a formula, and quoted, with
+// quotes doubled, when it holds a comma, a quote or a line break.
 QString noteCell(const QString &note);
 
 } // namespace HealthCSVWriter

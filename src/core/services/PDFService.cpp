@@ -4,6 +4,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -46,15 +47,6 @@ decltype(auto) atBoundary(Work &&work)
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     } catch (...) {
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    }
-}
-
-PdfDocument openPDF(const QString &path)
-{
-    try {
-        return PdfDocument::open(path);
-    } catch (const PdfError &) {
-        throw ProcessingError(ProcessingError::Kind::invalidPDF);
     }
 }
 
@@ -236,6 +228,19 @@ QString PDFService::makePDF(const QStringList &imagePaths, const ImagePDFLayout 
     });
 }
 
+PdfDocument PDFService::openDocument(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    try {
+        return PdfDocument::open(path);
+    } catch (const PdfError &error) {
+        if (error.kind() == PdfError::Kind::passwordRequired)
+            throw ProcessingError::passwordProtectedPDF(name);
+    } catch (const std::exception &) {
+    }
+    throw ProcessingError::invalidPDF(name);
+}
+
 QString PDFService::merge(const QStringList &paths, const CancellationToken &cancellation) const
 {
     if (paths.isEmpty())
@@ -245,7 +250,7 @@ QString PDFService::merge(const QStringList &paths, const CancellationToken &can
         for (const QString &path : paths) {
             cancellation.throwIfCancelled();
             // Each listing opens the file afresh, so a file listed twice gives pages of their own.
-            const PdfDocument source = openPDF(path);
+            const PdfDocument source = PDFService::openDocument(path);
             for (int index = 0; index < source.pageCount(); ++index)
                 appendPage(assembler, source, index);
         }
@@ -263,7 +268,7 @@ QStringList PDFService::split(const QString &path, const QList<PDFPageRange> &pa
     const CancellationToken &cancellation) const
 {
     return atBoundary([&] {
-        const PdfDocument source = openPDF(path);
+        const PdfDocument source = PDFService::openDocument(path);
         if (pageRanges.isEmpty())
             throw ProcessingError(ProcessingError::Kind::noInput);
         QStringList outputs;

@@ -10,6 +10,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ImagePDFLayout.h"
 #include "core/services/PDFPageRange.h"
+#include "platform/pdf/PdfDocument.h"
 
 // The shared PDF builder: images to one PDF, several PDFs merged into one, one
 // PDF split by page ranges. Every output is a new file "<stem>-<UUID>.pdf" in
@@ -41,17 +42,23 @@ public:
     // All pages of the PDFs at `paths`, in order, in one new PDF (stem
     // "merged-document"). A file listed twice gives its pages twice; a file
     // without pages gives none. Throws ProcessingError: noInput for an empty
-    // list, invalidPDF for a file that cannot be read or when no file has a
-    // page, unableToWrite.
+    // list, as openDocument for a file that does not open, invalidPDF for a
+    // page that cannot be read or when no file has a page, unableToWrite.
     QString merge(const QStringList &paths, const CancellationToken &cancellation = {}) const;
 
     // One new PDF per range, in the order of the ranges (stems "split-pages-1",
     // "split-pages-2", ...), each with exactly the pages its range names.
-    // Throws ProcessingError: invalidPDF when the file cannot be opened (checked
-    // first) or a range lies outside the document, noInput for no ranges,
-    // unableToWrite. Files written for earlier ranges stay when a later one fails.
+    // Throws ProcessingError: as openDocument when the file does not open
+    // (checked first), invalidPDF when a range lies outside the document,
+    // noInput for no ranges, unableToWrite. Files written for earlier ranges
+    // stay when a later one fails.
     QStringList split(const QString &path, const QList<PDFPageRange> &pageRanges,
         const CancellationToken &cancellation = {}) const;
+
+    // The PDF at `path`, opened for reading. Throws ProcessingError naming the
+    // file: passwordProtectedPDF when it needs a password, invalidPDF when it
+    // does not open.
+    static PdfDocument openDocument(const QString &path);
 
     // The pixel size an image of `size` is prepared at: scaled down to the
     // quality's longest side when larger (each side rounded, at least 1),

@@ -12,10 +12,18 @@ ProcessingError ProcessingError::unreadableFile(const QString &path)
     return ProcessingError(Kind::unreadableFile, path);
 }
 
-ProcessingError ProcessingError::passwordProtectedPDF()
+ProcessingError ProcessingError::invalidPDF(const QString &fileName)
 {
-    return invalidOperation(AppLocalization::format(QStringLiteral("error.pdf-password-protected.format"),
-        {AppLocalization::string(QStringLiteral("tool.pdf-password.title"))}));
+    return ProcessingError(Kind::invalidPDF, fileName);
+}
+
+ProcessingError ProcessingError::passwordProtectedPDF(const QString &fileName)
+{
+    const QString tool = AppLocalization::string(QStringLiteral("tool.pdf-password.title"));
+    if (fileName.isEmpty())
+        return invalidOperation(AppLocalization::format(QStringLiteral("error.pdf-password-protected.format"), {tool}));
+    return invalidOperation(
+        AppLocalization::format(QStringLiteral("error.pdf-password-protected-named.format"), {fileName, tool}));
 }
 
 ProcessingError ProcessingError::from(const std::exception_ptr &caught)
@@ -67,6 +75,8 @@ QString ProcessingError::errorDescription() const
 {
     if (m_kind == Kind::invalidOperation)
         return m_payload;
+    if (m_kind == Kind::invalidPDF && !m_payload.isEmpty())
+        return AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"), {m_payload});
     return AppLocalization::string(localizationKey());
 }
 

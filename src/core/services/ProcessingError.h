@@ -4,7 +4,7 @@
 
 #include <exception>
 
-// The shared processing failure of the tools: one case and, for two cases, a payload.
+// The shared processing failure of the tools: one case and, for three cases, a payload.
 class ProcessingError final : public std::exception
 {
 public:
@@ -32,14 +32,18 @@ public:
 
     static ProcessingError invalidOperation(const QString &text);
     static ProcessingError unreadableFile(const QString &path);
-    // A PDF that opens only with a password: says so and names the PDF password tool.
-    static ProcessingError passwordProtectedPDF();
+    // A PDF that does not open, named by `fileName` in the text when it is not empty.
+    static ProcessingError invalidPDF(const QString &fileName);
+    // A PDF that opens only with a password: says so, names the PDF password tool and, when
+    // `fileName` is not empty, the file.
+    static ProcessingError passwordProtectedPDF(const QString &fileName = {});
     // The error a task boundary reports for what it caught: a ProcessingError as it is,
     // anything else (or nothing) as unableToWrite.
     static ProcessingError from(const std::exception_ptr &caught);
 
     Kind kind() const { return m_kind; }
-    // The text of `invalidOperation`, or the path of `unreadableFile`.
+    // The text of `invalidOperation`, the path of `unreadableFile`, or the file name of
+    // `invalidPDF` (empty when it names none).
     const QString &payload() const { return m_payload; }
 
     // The localization key of the case; empty for `invalidOperation`.

@@ -1,4 +1,7 @@
 // The comma-separated export and import of the health log, with hostile tables.
+#include <iterator>
+
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +68,58 @@ TEST_F(HealthCSVTest, HostileNotesSurviveExportThenImport)
     for (const HealthEntry &read : copy.entries())
         imported.prepend(read.note.value_or(QString()));
     EXPECT_EQ(imported, notes);
+}
+
+TEST_F(HealthCSVTest, FormulaLikeNotesAreGuardedAndComeBackAsWritten)
+{
+    const struct
+    {
+        QString note;
+        QString cell;
+    } cases[] = {
+        { QStringLiteral("=1+1"), QStringLiteral("'=1+1") },
+        { QStringLiteral("+cmd"), QStringLiteral("'+cmd") },
+        { QStringLiteral("-2"), QStringLiteral("'-2") },
+        { QStringLiteral("@SUM(A1)"), QStringLiteral("'@SUM(A1)") },
+        { QStringLiteral("plain"), QStringLiteral("plain") },
+        { QStringLiteral("'quoted already"), QStringLiteral("''quoted already") },
+        { QStringLiteral("'"), QStringLiteral("''") },
+        { QStringLiteral("\tindented"), QStringLiteral("'\tindented") },
+        { QStringLiteral("=A1,B1"), QStringLiteral("\"'=A1,B1\"") },
+        { QStringLiteral("\r=1"), QStringLiteral("\"'\r=1\"") },
+        { QStringLiteral("ends -2 or =1"), QStringLiteral("ends -2 or =1") },
+    };
+    QDateTime at = utc("2024-05-01T07:00:00Z");
+    QStringList rows { HealthCSVWriter::header };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(store.add(entry(weight(68.4), at, c.note)));
+        // The numbers stay numbers: only the note cell is guarded.
+        rows.append(at.toString(Qt::ISODate) + QStringLiteral(",weight,,,,,,,,68.4,") + c.cell);
+        at = at.addSecs(3600);
+    }
+    const std::optional<QString> exported = store.exportCSV();
+    ASSERT_TRUE(exported);
+    EXPECT_EQ(*exported, rows.join(u'\n'));
+
+    const QString path = root.filePath(QStringLiteral("health-log.csv"));
+    ASSERT_TRUE(writeFile(path, exported->toUtf8()));
+    QTemporaryDir other;
+    HealthStore copy(other.path(), shanghai);
+    ASSERT_EQ(copy.importData(readFile(path), QStringLiteral("health-log.csv")),
+        (HealthStore::ImportSummary { int(std::size(cases)), 0, 0 }));
+    QStringList expected;
+    for (const auto &c : cases)
+        expected.append(c.note);
+    QStringList imported;
+    for (const HealthEntry &read : copy.entries())
+        imported.prepend(read.note.value_or(QString()));
+    EXPECT_EQ(imported, expected);
+
+    // A reader that meets the guard in someone else's table takes it off the same way.
+    const HealthCSVParser::Parsed foreign = parse(QStringLiteral("date,weight,note\n2024-05-01,70,'=2\n2024-05-02,70,'ok"));
+    ASSERT_EQ(foreign.entries.size(), 2);
+    EXPECT_EQ(foreign.entries.at(0).note, QStringLiteral("=2"));
+    EXPECT_EQ(foreign.entries.at(1).note, QStringLiteral("'ok"));
 }
 
 TEST_F(HealthCSVTest, ReaderTable)

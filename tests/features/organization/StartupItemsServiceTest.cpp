@@ -440,20 +440,41 @@ TEST(StartupItemsToggle, AUserEntryOffByItsKeyIsSwitchedOnByRewritingTheKey)
     }
 }
 
-TEST(StartupItemsToggle, ASystemEntryOffByItsKeyIsRefusedUntouched)
+TEST(StartupItemsToggle, AnEntryOffByItsKeyThatCannotBeRewrittenIsRefusedUntouched)
 {
-    StartupHome home;
-    const QString path = home.environment.sources.systemAutostart + QStringLiteral("/kept.desktop");
-    writeTestFile(path, startupItemsServiceEntry("Hidden=true\n"));
-    try {
-        home.service().toggleItem(home.scanned(QStringLiteral("kept")), true);
-        ADD_FAILURE() << "no error";
-    } catch (const MacStartupItemsError &error) {
-        EXPECT_EQ(error.code(), 403);
-        EXPECT_EQ(error.localizedDescription(), AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
+    struct Case
+    {
+        const char *what;
+        bool userLink; // a user entry that links to a file outside the folder
+        const char *key;
+    };
+    const QList<Case> cases {
+        {"system entry", false, "startup-items.error-disabled-by-key"},
+        {"user link", true, "startup-items.error-link-disabled-by-key"},
+    };
+    const QByteArray off = startupItemsServiceEntry("Hidden=true\n");
+    for (const Case &c : cases) {
+        StartupHome home;
+        const QString file = c.userLink ? home.path(QStringLiteral("elsewhere/kept.desktop"))
+                                        : home.environment.sources.systemAutostart + QStringLiteral("/kept.desktop");
+        writeTestFile(file, off);
+        const QString link = home.environment.sources.userAutostart + QStringLiteral("/kept.desktop");
+        if (c.userLink) {
+            ASSERT_TRUE(QDir().mkpath(home.environment.sources.userAutostart) && QFile::link(file, link)) << c.what;
+        }
+        try {
+            home.service().toggleItem(home.scanned(QStringLiteral("kept")), true);
+            ADD_FAILURE() << "no error: " << c.what;
+        } catch (const MacStartupItemsError &error) {
+            EXPECT_EQ(error.code(), 403) << c.what;
+            EXPECT_EQ(error.localizedDescription(), AppLocalization::string(QLatin1String(c.key))) << c.what;
+        }
+        EXPECT_EQ(readFile(file), off) << c.what;
+        EXPECT_EQ(QFileInfo(link).isSymLink(), c.userLink) << c.what;
+        EXPECT_TRUE(home.prompts.isEmpty()) << c.what;
     }
-    EXPECT_EQ(readFile(path), startupItemsServiceEntry("Hidden=true\n"));
-    EXPECT_TRUE(home.prompts.isEmpty());
+    EXPECT_NE(AppLocalization::string(QStringLiteral("startup-items.error-link-disabled-by-key")),
+              AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
 }
 
 TEST(StartupItemsToggle, UnitsSwitchThroughSystemctlAndKeepTheirFile)

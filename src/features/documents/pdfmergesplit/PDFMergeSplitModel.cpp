@@ -148,6 +148,9 @@ void PDFMergeSplitModel::applyImport(const QList<PDFMergeSplitSource> &copies, c
         if (copies.first().pageCount > 0)
             m_selectedPages = {1};
         clearResults();
+        // Nothing can be split out of it, so say why now rather than never.
+        if (copies.first().openError)
+            m_error = copies.first().openError;
     } else {
         m_files += copies;
         m_thumbnails.clear();
@@ -334,8 +337,10 @@ bool PDFMergeSplitModel::hasValidSplitRanges() const
 
 QList<PDFPageRange> PDFMergeSplitModel::parseRanges() const
 {
-    if (m_files.isEmpty() || m_files.first().pageCount < 0)
+    if (m_files.isEmpty())
         throw ProcessingError(ProcessingError::Kind::invalidPDF);
+    if (m_files.first().pageCount < 0)
+        throw m_files.first().openError.value_or(ProcessingError(ProcessingError::Kind::invalidPDF));
     return PDFPageRangeParser::parse(m_rangesText, m_files.first().pageCount);
 }
 

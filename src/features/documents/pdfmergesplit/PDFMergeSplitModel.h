@@ -97,7 +97,8 @@ public:
     // Typed text: kept as typed; the selection follows when it parses.
     void setRangesText(const QString &text);
     bool hasValidSplitRanges() const;
-    // The split ranges of `rangesText`. Throws ProcessingError (invalidPDF, invalidPageRange).
+    // The split ranges of `rangesText`. Throws ProcessingError: invalidPDF without an input,
+    // why the input does not open, invalidPageRange.
     QList<PDFPageRange> parseRanges() const;
     void syncSelectedPagesFromText(const QString &text);
 

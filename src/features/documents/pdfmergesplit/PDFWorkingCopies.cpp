@@ -7,23 +7,10 @@
 
 #include <algorithm>
 
-#include "platform/pdf/PdfDocument.h"
+#include "core/services/PDFService.h"
 #include "platform/pdf/PdfPageRenderer.h"
 
 namespace PDFWorkingCopies {
-
-namespace {
-
-int readPageCount(const QString &path)
-{
-    try {
-        return PdfDocument::open(path).pageCount();
-    } catch (const std::exception &) {
-        return -1;
-    }
-}
-
-} // namespace
 
 std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder)
 {
@@ -38,7 +25,15 @@ std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder)
         QDir(own).removeRecursively();
         return std::nullopt;
     }
-    return PDFWorkingCopy {copy, info.fileName(), readPageCount(copy)};
+    PDFWorkingCopy made;
+    made.path = copy;
+    made.name = info.fileName();
+    try {
+        made.pageCount = PDFService::openDocument(copy).pageCount();
+    } catch (const ProcessingError &error) {
+        made.openError = error;
+    }
+    return made;
 }
 
 QImage renderFitted(const PdfPageRenderer &renderer, int index, QSizeF points, double ratio)

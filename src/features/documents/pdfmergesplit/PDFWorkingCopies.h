@@ -6,22 +6,27 @@
 
 #include <optional>
 
+#include "core/services/ProcessingError.h"
+
 class PdfPageRenderer;
 
 // One working copy of a picked PDF: kept under the picked file's name in a screen's scratch
-// folder, with its page count read once when copied (-1: it does not open).
+// folder, with its page count read once when copied (-1: it does not open, for the reason
+// `openError` gives).
 struct PDFWorkingCopy
 {
     QString path;
     QString name;
     int pageCount = -1;
+    std::optional<ProcessingError> openError;
 };
 
 // The working copies of the PDF screens and the drawing of their pages.
 namespace PDFWorkingCopies {
 
 // Copies `path` into a folder of its own under `folder`, keeping the file's name, and reads
-// its page count. Nothing when it is not a file or the copy fails. Any thread.
+// its page count, or why it does not open. Nothing when it is not a file or the copy fails.
+// Any thread.
 std::optional<PDFWorkingCopy> copyIn(const QString &path, const QString &folder);
 
 // Page `index` drawn to fit `points` at `ratio` pixels per point; null when it does not draw.

@@ -74,11 +74,11 @@ bool PDFPageOrganizerModel::importPDF(const QString &path)
             if (!loaded.copy) {
                 // A file that is not there does not open; one that is there could not be copied.
                 loaded.error = QFileInfo(path).isFile() ? ProcessingError::unreadableFile(path)
-                                                        : ProcessingError(ProcessingError::Kind::invalidPDF);
+                                                        : ProcessingError::invalidPDF(QFileInfo(path).fileName());
             } else if (loaded.copy->pageCount <= 0) {
                 QDir(QFileInfo(loaded.copy->path).absolutePath()).removeRecursively();
+                loaded.error = loaded.copy->openError.value_or(ProcessingError::invalidPDF(loaded.copy->name));
                 loaded.copy.reset();
-                loaded.error = ProcessingError(ProcessingError::Kind::invalidPDF);
             }
             return loaded;
         },

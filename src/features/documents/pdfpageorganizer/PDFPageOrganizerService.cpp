@@ -1,11 +1,12 @@
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerService.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/services/FileExportService.h"
+#include "core/services/PDFService.h"
 #include "core/services/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
-#include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfPageAssembler.h"
 
@@ -14,16 +15,11 @@ namespace PDFPageOrganizerService {
 QString exportPages(const QString &source, const QList<OrganizedPageConfig> &configurations,
     const FileExportService &exporter)
 {
-    std::optional<PdfDocument> document;
-    try {
-        document = PdfDocument::open(source);
-    } catch (const PdfError &) {
-        throw ProcessingError(ProcessingError::Kind::invalidPDF);
-    }
+    const PdfDocument document = PDFService::openDocument(source);
     if (configurations.isEmpty())
         throw ProcessingError(ProcessingError::Kind::invalidPageRange);
     for (const OrganizedPageConfig &page : configurations) {
-        if (page.originalIndex < 0 || page.originalIndex >= document->pageCount())
+        if (page.originalIndex < 0 || page.originalIndex >= document.pageCount())
             throw ProcessingError(ProcessingError::Kind::invalidPageRange);
     }
     const QString path = QDir(exporter.directoryPath())
@@ -32,12 +28,12 @@ QString exportPages(const QString &source, const QList<OrganizedPageConfig> &con
     try {
         PdfPageAssembler assembler;
         for (const OrganizedPageConfig &page : configurations)
-            assembler.appendPage(*document, int(page.originalIndex), int(page.rotationAngle % 360));
+            assembler.appendPage(document, int(page.originalIndex), int(page.rotationAngle % 360));
         assembler.write(path);
     } catch (const PdfError &error) {
         // A source can turn out damaged only once it is read for writing.
         if (error.kind() == PdfError::Kind::invalidDocument)
-            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+            throw ProcessingError::invalidPDF(QFileInfo(source).fileName());
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
     return path;

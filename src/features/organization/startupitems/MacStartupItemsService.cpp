@@ -203,8 +203,11 @@ QString MacStartupItemsService::toggleAutostart(const StartupItem &item, bool en
     const bool offByKey = entry
         && (entry->flag(QStringLiteral("Hidden"))
             || entry->value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"));
-    if (offByKey && (!isUserEntry || QFileInfo(path).isSymLink()))
+    // The key is never rewritten through a link: that would change the file it points to.
+    if (offByKey && !isUserEntry)
         throw MacStartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
+    if (offByKey && QFileInfo(path).isSymLink())
+        throw MacStartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-link-disabled-by-key")));
     const QString target = offByName ? path.chopped(disabledSuffix.size()) : path;
     if (target != path)
         rename(path, target);

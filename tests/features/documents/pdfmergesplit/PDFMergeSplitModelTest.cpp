@@ -13,7 +13,6 @@
 
 #include "core/PdfTestSupport.h"
 #include "core/PdfToolsTestSupport.h"
-#include "core/services/PDFPasswordService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/documents/pdfmergesplit/PDFMergeSplitModel.h"
 #include "support/RefusedHistory.h"
@@ -248,21 +247,45 @@ TEST_F(MergeSplitModel, RowsShowPickedNamesAndSplitKeepsOnlyTheFirst)
     EXPECT_EQ(model->files().size(), 2);
 }
 
-TEST_F(MergeSplitModel, SplitNeedsAnOpenableInput)
+TEST_F(MergeSplitModel, AnInputThatDoesNotOpenIsNamedWithTheReason)
 {
-    model->setMode(Mode::split);
-    import({writePdf(QStringLiteral("broken.pdf"), QByteArray("not a pdf"))});
-    EXPECT_TRUE(model->selectedPages().isEmpty());
-    EXPECT_FALSE(model->hasValidSplitRanges());
-
     const QString plain = writePdf(QStringLiteral("plain.pdf"), markedPagesPdf(2));
-    const QString locked = PDFPasswordService(FileExportService(folder.path())).protect(plain, QStringLiteral("secret"));
-    model->setMode(Mode::merge);
-    import({locked});
-    EXPECT_EQ(model->files().first().pageCount, -1);
-    run();
-    ASSERT_TRUE(model->error());
-    EXPECT_EQ(model->error()->kind(), ProcessingError::Kind::invalidPDF);
+    const QString locked = PdfToolsTestSupport::lockedCopy(plain, QStringLiteral("Locked report.pdf"));
+    ASSERT_FALSE(locked.isEmpty());
+    const QList<std::pair<QString, ProcessingError>> cases {
+        {locked, ProcessingError::passwordProtectedPDF(QStringLiteral("Locked report.pdf"))},
+        {writePdf(QStringLiteral("broken.pdf"), QByteArray("not a pdf")),
+            ProcessingError::invalidPDF(QStringLiteral("broken.pdf"))},
+    };
+    for (const auto &[path, expected] : cases) {
+        const std::string what = path.toStdString();
+        ASSERT_TRUE(expected.errorDescription().contains(QFileInfo(path).fileName())) << what;
+
+        // Nothing can be split out of it: the import says why, and the ranges stay invalid.
+        model->setMode(Mode::split);
+        import({path});
+        EXPECT_EQ(model->files().first().pageCount, -1) << what;
+        EXPECT_TRUE(model->selectedPages().isEmpty()) << what;
+        EXPECT_FALSE(model->hasValidSplitRanges()) << what;
+        ASSERT_TRUE(model->error()) << what;
+        EXPECT_EQ(*model->error(), expected) << what;
+        EXPECT_EQ(model->error()->errorDescription(), expected.errorDescription()) << what;
+        model->dismissError();
+        ASSERT_TRUE(model->processAsync()) << what;
+        ASSERT_TRUE(model->error()) << what;
+        EXPECT_EQ(*model->error(), expected) << what;
+        model->dismissError();
+
+        // Listed for a merge beside a good file, it fails the run, which names it.
+        model->setMode(Mode::merge);
+        import({plain, path});
+        run();
+        ASSERT_TRUE(model->error()) << what;
+        EXPECT_EQ(*model->error(), expected) << what;
+        EXPECT_TRUE(model->resultPaths().isEmpty()) << what;
+        model->dismissError();
+    }
+    EXPECT_TRUE(outputs().isEmpty());
 }
 
 TEST_F(MergeSplitModel, ArchivesTwoPartsAndARerunDropsTheArchive)

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/PdfTestSupport.h"
+#include "core/PdfToolsTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -26,6 +27,7 @@
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
+#include "support/ShownErrorAlert.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;
@@ -272,6 +274,39 @@ TEST_F(PDFMergeSplitViewTest, CancelledPickerClearsTheErrorAndInboxFilesSwitchTo
     EXPECT_EQ(model().mode(), Mode::merge);
     EXPECT_TRUE(named<QAbstractButton>(QStringLiteral("pdf-merge-mode-merge"))->isChecked());
     EXPECT_EQ(model().files().size(), 2);
+}
+
+TEST_F(PDFMergeSplitViewTest, AProtectedPickIsNamedInTheAlertWhenSplittingAndMerging)
+{
+    const QString locked = PdfToolsTestSupport::lockedCopy(pdf(QStringLiteral("plain.pdf"), 2),
+                                                           QStringLiteral("Locked report.pdf"));
+    ASSERT_FALSE(locked.isEmpty());
+    const QString expected = AppLocalization::format(QStringLiteral("error.pdf-password-protected-named.format"),
+        {QStringLiteral("Locked report.pdf"), AppLocalization::string(QStringLiteral("tool.pdf-password.title"))});
+    const QString alert = QStringLiteral("pdf-merge-split-error");
+
+    // Splitting: picking it is enough to be told, and there is nothing to run.
+    click(QStringLiteral("pdf-merge-mode-split"));
+    pick({locked});
+    EXPECT_EQ(shownErrorAlertText(*m_view, alert), expected);
+    EXPECT_TRUE(runDisabled());
+    dismissShownErrorAlert(*m_view, alert);
+
+    // Merging: it is listed beside a good file, and the run names it.
+    click(QStringLiteral("pdf-merge-mode-merge"));
+    pick({pdf(QStringLiteral("good.pdf"), 1), locked});
+    EXPECT_EQ(shownErrorAlertText(*m_view, alert), QString());
+    runAndWait();
+    EXPECT_EQ(shownErrorAlertText(*m_view, alert), expected);
+    dismissShownErrorAlert(*m_view, alert);
+
+    // A damaged file still reads as one that does not open, named too.
+    click(QStringLiteral("pdf-merge-mode-split"));
+    const QString damaged = m_folder.filePath(QStringLiteral("damaged.pdf"));
+    writeFile(damaged, "%PDF-1.7 nothing");
+    pick({damaged});
+    EXPECT_EQ(shownErrorAlertText(*m_view, alert), AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"),
+                                                   {QStringLiteral("damaged.pdf")}));
 }
 
 TEST_F(PDFMergeSplitViewTest, WorkingCopiesGoWithTheScreen)

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/PdfTestSupport.h"
+#include "core/PdfToolsTestSupport.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 #include "support/RefusedHistory.h"
@@ -184,10 +185,17 @@ TEST_F(OrganizerModel, ImportsReplaceTheWorkAndFailuresKeepIt)
 
     const QString damaged = folder.filePath(QStringLiteral("damaged.pdf"));
     writeFile(damaged, "not a pdf");
-    for (const QString &path : {damaged, folder.filePath(QStringLiteral("missing.pdf"))}) {
+    const QString locked = PdfToolsTestSupport::lockedCopy(pdf(QStringLiteral("plain.pdf"), 2), QStringLiteral("locked.pdf"));
+    ASSERT_FALSE(locked.isEmpty());
+    const QList<std::pair<QString, ProcessingError>> failures {
+        {damaged, ProcessingError::invalidPDF(QStringLiteral("damaged.pdf"))},
+        {folder.filePath(QStringLiteral("missing.pdf")), ProcessingError::invalidPDF(QStringLiteral("missing.pdf"))},
+        {locked, ProcessingError::passwordProtectedPDF(QStringLiteral("locked.pdf"))},
+    };
+    for (const auto &[path, expected] : failures) {
         load(path);
         ASSERT_TRUE(model->error());
-        EXPECT_EQ(model->error()->kind(), ProcessingError::Kind::invalidPDF);
+        EXPECT_EQ(*model->error(), expected) << path.toStdString();
         EXPECT_EQ(model->items(), before);
         EXPECT_EQ(selected(), QStringLiteral("x."));
         EXPECT_EQ(model->recentlyDeletedPages().size(), 1);

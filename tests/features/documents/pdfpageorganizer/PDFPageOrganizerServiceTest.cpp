@@ -171,20 +171,24 @@ TEST_F(OrganizerExport, RefusalsWriteNothing)
     {
         QString source;
         QList<OrganizedPageConfig> configurations;
-        ProcessingError::Kind kind;
+        ProcessingError error;
     };
+    const QString locked = PdfToolsTestSupport::lockedCopy(path, QStringLiteral("locked.pdf"));
+    ASSERT_FALSE(locked.isEmpty());
+    const ProcessingError badRange(ProcessingError::Kind::invalidPageRange);
     const QList<Case> cases {
-        {path, {{3, 0}}, ProcessingError::Kind::invalidPageRange},
-        {path, {{0, 0}, {-1, 0}}, ProcessingError::Kind::invalidPageRange},
-        {path, {}, ProcessingError::Kind::invalidPageRange},
-        {folder.filePath(QStringLiteral("gone.pdf")), {{0, 0}}, ProcessingError::Kind::invalidPDF},
+        {path, {{3, 0}}, badRange},
+        {path, {{0, 0}, {-1, 0}}, badRange},
+        {path, {}, badRange},
+        {folder.filePath(QStringLiteral("gone.pdf")), {{0, 0}}, ProcessingError::invalidPDF(QStringLiteral("gone.pdf"))},
+        {locked, {{0, 0}}, ProcessingError::passwordProtectedPDF(QStringLiteral("locked.pdf"))},
     };
     for (const Case &c : cases) {
         try {
             exportOf(c.source, c.configurations);
             ADD_FAILURE() << "no error";
         } catch (const ProcessingError &error) {
-            EXPECT_EQ(error.kind(), c.kind);
+            EXPECT_EQ(error, c.error) << c.source.toStdString();
         }
         EXPECT_TRUE(QDir(out()).isEmpty());
     }

@@ -12,12 +12,14 @@
 #include <memory>
 
 #include "core/PdfTestSupport.h"
+#include "core/PdfToolsTestSupport.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerView.h"
 #include "platform/ui/FileDialogs.h"
+#include "support/ShownErrorAlert.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;
@@ -52,6 +54,12 @@ protected:
     {
         const QString path = m_folder.filePath(QStringLiteral("doc-%1.pdf").arg(pages));
         writeFile(path, markedPagesPdf(pages));
+        pick(path);
+    }
+
+    // Picks `path` in the file dialog the import button opens, and waits for the copy.
+    void pick(const QString &path)
+    {
         QSignalSpy done(&model(), &PDFPageOrganizerModel::imported);
         FileDialogs::queueFilesAnswer({path});
         click(QStringLiteral("pdf-organizer-select"));
@@ -105,6 +113,29 @@ protected:
 };
 
 } // namespace
+
+TEST_F(PDFPageOrganizerViewTest, APickThatDoesNotOpenIsNamedInTheAlert)
+{
+    const QString plain = m_folder.filePath(QStringLiteral("plain.pdf"));
+    writeFile(plain, markedPagesPdf(2));
+    const QString locked = PdfToolsTestSupport::lockedCopy(plain, QStringLiteral("Locked report.pdf"));
+    ASSERT_FALSE(locked.isEmpty());
+    const QString damaged = m_folder.filePath(QStringLiteral("damaged.pdf"));
+    writeFile(damaged, "%PDF-1.7 nothing");
+    const QString tool = AppLocalization::string(QStringLiteral("tool.pdf-password.title"));
+    const QList<std::pair<QString, QString>> cases {
+        {locked, AppLocalization::format(QStringLiteral("error.pdf-password-protected-named.format"),
+                     {QStringLiteral("Locked report.pdf"), tool})},
+        {damaged, AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"), {QStringLiteral("damaged.pdf")})},
+    };
+    const QString alert = QStringLiteral("pdf-organizer-error");
+    for (const auto &[path, expected] : cases) {
+        pick(path);
+        EXPECT_EQ(shownErrorAlertText(*m_view, alert), expected) << path.toStdString();
+        EXPECT_TRUE(model().items().isEmpty());
+        dismissShownErrorAlert(*m_view, alert);
+    }
+}
 
 TEST_F(PDFPageOrganizerViewTest, MoveButtonsOnlyWhereANeighbourIs)
 {
