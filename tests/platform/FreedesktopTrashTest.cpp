@@ -215,3 +215,19 @@ TEST(ScannedEntry, ActsOnlyOnWhatTheScanSaw)
     EXPECT_FALSE(ScannedEntry::observePath(QStringLiteral("/tmp/a"), QStringLiteral("/tmp/ab/c")));
     EXPECT_FALSE(ScannedEntry::observePath(QStringLiteral("/tmp/a"), QStringLiteral("/tmp/a")));
 }
+
+// A scanned folder that is now a mount point is not emptied: what is mounted there stays.
+TEST(ScannedEntry, AMountedFolderIsNotEmptied)
+{
+    QTemporaryDir dir;
+    const QString mounted = dir.filePath(QStringLiteral("root/cache"));
+    QDir().mkpath(mounted);
+    SecondFileSystem second(mounted);
+    if (!second.isMounted())
+        GTEST_SKIP() << second.reason().toStdString();
+    writeTrashFile(mounted + QStringLiteral("/kept"), "mounted data");
+    const auto entry = ScannedEntry::observe(dir.filePath(QStringLiteral("root")), {QStringLiteral("cache")});
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->remove(), ScannedEntry::Outcome::failed);
+    EXPECT_TRUE(QFile::exists(mounted + QStringLiteral("/kept")));
+}

@@ -126,6 +126,9 @@ ScannedEntry::Outcome ScannedEntry::remove() const
             const FolderHandle folder = parent->child(name);
             if (!folder.facts().sameFile(item))
                 return Outcome::changed;
+            // A mount point is not emptied: what is mounted there is not the scan's to remove.
+            if (folder.facts().device != parent->facts().device)
+                return Outcome::failed;
             folder.empty();
             parent->removeFolder(name);
         } else {
