@@ -12,6 +12,11 @@ ProcessingError ProcessingError::unreadableFile(const QString &path)
     return ProcessingError(Kind::unreadableFile, path);
 }
 
+ProcessingError ProcessingError::refusedFile(const QString &text)
+{
+    return ProcessingError(Kind::mediaNotAvailable, text);
+}
+
 ProcessingError ProcessingError::passwordProtectedPDF()
 {
     return invalidOperation(AppLocalization::format(QStringLiteral("error.pdf-password-protected.format"),
@@ -65,7 +70,7 @@ QString ProcessingError::localizationKey() const
 
 QString ProcessingError::errorDescription() const
 {
-    if (m_kind == Kind::invalidOperation)
+    if (m_kind == Kind::invalidOperation || (m_kind == Kind::mediaNotAvailable && !m_payload.isEmpty()))
         return m_payload;
     return AppLocalization::string(localizationKey());
 }

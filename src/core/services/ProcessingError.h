@@ -32,6 +32,8 @@ public:
 
     static ProcessingError invalidOperation(const QString &text);
     static ProcessingError unreadableFile(const QString &path);
+    // A picked file a screen will not take in: mediaNotAvailable, shown as `text` (which names it).
+    static ProcessingError refusedFile(const QString &text);
     // A PDF that opens only with a password: says so and names the PDF password tool.
     static ProcessingError passwordProtectedPDF();
     // The error a task boundary reports for what it caught: a ProcessingError as it is,
@@ -39,7 +41,7 @@ public:
     static ProcessingError from(const std::exception_ptr &caught);
 
     Kind kind() const { return m_kind; }
-    // The text of `invalidOperation`, or the path of `unreadableFile`.
+    // The text of `invalidOperation` or `refusedFile`, or the path of `unreadableFile`.
     const QString &payload() const { return m_payload; }
 
     // The localization key of the case; empty for `invalidOperation`.

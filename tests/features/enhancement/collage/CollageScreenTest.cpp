@@ -97,7 +97,9 @@ TEST_F(CollageScreen, DefaultsLoadsAndTheLivePicture)
     ASSERT_EQ(state.inputPaths().size(), 2);
     ASSERT_EQ(state.previews().size(), 2u);
     EXPECT_TRUE(state.importFeedback());
-    EXPECT_FALSE(state.error());
+    // The one left out is named.
+    ASSERT_TRUE(state.error());
+    EXPECT_TRUE(state.error()->errorDescription().contains(QStringLiteral("note.png")));
     ASSERT_TRUE(state.liveCollageImage());
     EXPECT_EQ(state.liveCollageImage()->size(), QSize(1080, 1080));
     EXPECT_GT(qRed(state.liveCollageImage()->pixel(270, 540)), 200);
