@@ -165,9 +165,13 @@ TEST_F(ImageWatermarkViewModelTest, ABatchExportsTheGoodPhotosAndNamesTheOneSkip
         SCOPED_TRACE(bad.kind);
         for (const QString &output : outputs())
             QFile::remove(QDir(outDir()).filePath(output));
+        // The folder is made with the first load.
+        const qsizetype copies = m_model->scratchFolder().isEmpty()
+            ? 0
+            : QDir(m_model->scratchFolder()).entryList(QDir::Files).size();
         load({a, bad.path, b});
         EXPECT_EQ(m_model->inputURLs().size(), 2);
-        EXPECT_EQ(QDir(m_model->scratchFolder()).entryList(QDir::Files).size(), 2);
+        EXPECT_EQ(QDir(m_model->scratchFolder()).entryList(QDir::Files).size(), copies + 2);
         ASSERT_TRUE(m_model->error());
         EXPECT_TRUE(m_model->error()->errorDescription().contains(QFileInfo(bad.path).fileName()));
         exportAndWait();
