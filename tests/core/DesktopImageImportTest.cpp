@@ -2,15 +2,14 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <zlib.h>
 
 #include "core/services/DesktopImageImportService.h"
 #include "platform/files/ScratchSpace.h"
+#include "support/RefusedPictures.h"
 
 namespace {
 
@@ -21,27 +20,6 @@ Limits generous()
     Limits limits;
     limits.maxImageCount = 100;
     return limits;
-}
-
-// A PNG whose header claims `width` by `height`; enough for a header read, never decoded.
-QByteArray pngHeader(quint32 width, quint32 height)
-{
-    auto chunk = [](const char *type, const QByteArray &data) {
-        QByteArray out(4, '\0');
-        qToBigEndian<quint32>(quint32(data.size()), out.data());
-        QByteArray body = QByteArray(type, 4) + data;
-        QByteArray crc(4, '\0');
-        qToBigEndian<quint32>(quint32(::crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
-                              crc.data());
-        return out + body + crc;
-    };
-    QByteArray ihdr(13, '\0');
-    qToBigEndian<quint32>(width, ihdr.data());
-    qToBigEndian<quint32>(height, ihdr.data() + 4);
-    ihdr[8] = 8; // bit depth
-    ihdr[9] = 2; // RGB
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray(64, '\0'))
-        + chunk("IEND", {});
 }
 
 class Staging : public ::testing::Test
@@ -128,8 +106,8 @@ TEST_F(Staging, DuplicatesLinksAndHiddenFilesGivenDirectly)
 
 TEST_F(Staging, PixelAndByteLimitsAtTheirBoundaries)
 {
-    const QString square = file(QStringLiteral("square.png"), pngHeader(10000, 10000));
-    const QString tall = file(QStringLiteral("tall.png"), pngHeader(10000, 10001));
+    const QString square = file(QStringLiteral("square.png"), pngHeaderClaiming(10000, 10000));
+    const QString tall = file(QStringLiteral("tall.png"), pngHeaderClaiming(10000, 10001));
     const auto session = stage({square, tall});
     EXPECT_EQ(names(*session), QStringList{QStringLiteral("001-square.png")});
     EXPECT_EQ(session->skippedCount(), 1);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/services/CancellationToken.h"
+#include "core/services/PickedImageLoader.h"
 
 // Staged copies of picked or dropped images in a session folder of their own.
 // The folder and every copy in it go away with the last reference.
@@ -44,8 +45,8 @@ struct Limits
     qint64 maxImageCount = 0;
     qint64 maxInspectedItems = 10'000;
     qint64 maxTotalBytes = 1'000'000'000;
-    qint64 maxFileBytes = 100'000'000;
-    qint64 maxPixelCount = 100'000'000;
+    qint64 maxFileBytes = PickedImageLoader::maximumFileBytes;
+    qint64 maxPixelCount = PickedImageLoader::maximumPixelCount;
 };
 
 inline constexpr int maxDepth = 64;

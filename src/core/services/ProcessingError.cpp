@@ -12,6 +12,11 @@ ProcessingError ProcessingError::unreadableFile(const QString &path)
     return ProcessingError(Kind::unreadableFile, path);
 }
 
+ProcessingError ProcessingError::refusedFile(const QString &text)
+{
+    return ProcessingError(Kind::mediaNotAvailable, text);
+}
+
 ProcessingError ProcessingError::invalidPDF(const QString &fileName)
 {
     return ProcessingError(Kind::invalidPDF, fileName);
@@ -73,7 +78,7 @@ QString ProcessingError::localizationKey() const
 
 QString ProcessingError::errorDescription() const
 {
-    if (m_kind == Kind::invalidOperation)
+    if (m_kind == Kind::invalidOperation || (m_kind == Kind::mediaNotAvailable && !m_payload.isEmpty()))
         return m_payload;
     if (m_kind == Kind::invalidPDF && !m_payload.isEmpty())
         return AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"), {m_payload});

@@ -37,13 +37,15 @@ public:
     // A PDF that opens only with a password: says so, names the PDF password tool and, when
     // `fileName` is not empty, the file.
     static ProcessingError passwordProtectedPDF(const QString &fileName = {});
+    // A picked file a screen will not take in: mediaNotAvailable, shown as `text` (which names it).
+    static ProcessingError refusedFile(const QString &text);
     // The error a task boundary reports for what it caught: a ProcessingError as it is,
     // anything else (or nothing) as unableToWrite.
     static ProcessingError from(const std::exception_ptr &caught);
 
     Kind kind() const { return m_kind; }
-    // The text of `invalidOperation`, the path of `unreadableFile`, or the file name of
-    // `invalidPDF` (empty when it names none).
+    // The text of `invalidOperation` or `refusedFile`, the path of `unreadableFile`, or the file
+    // name of `invalidPDF` (empty when it names none).
     const QString &payload() const { return m_payload; }
 
     // The localization key of the case; empty for `invalidOperation`.

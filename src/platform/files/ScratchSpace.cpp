@@ -45,22 +45,6 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
-StagedCopy stageCopy(const QString &source, const QString &folder, const QString &prefix)
-{
-    QFile file(source);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    if (bytes.isEmpty())
-        return {{}, StagedCopy::Failure::unreadable};
-    if (folder.isEmpty())
-        return {{}, StagedCopy::Failure::unwritable};
-    const QString copy = QDir(folder).filePath(prefix + QLatin1Char('-') + newUUIDString() + QStringLiteral(".jpg"));
-    if (!writePrivateFile(copy, bytes))
-        return {{}, StagedCopy::Failure::unwritable};
-    return {copy, StagedCopy::Failure::none};
-}
-
 namespace {
 
 // `path` made with mode 0700 when missing; nothing unless it is then the user's private folder.

@@ -33,24 +33,6 @@ QString newUUIDString();
 // something picked. False, leaving no file, when it cannot be written.
 bool writePrivateFile(const QString &path, const QByteArray &bytes);
 
-// A picked file copied unchanged into a screen's private folder.
-struct StagedCopy
-{
-    enum class Failure {
-        none,
-        // Nothing could be read, or the file is empty.
-        unreadable,
-        // The copy could not be written (no folder, a full disk).
-        unwritable,
-    };
-    QString path;
-    Failure failure = Failure::none;
-};
-
-// Copies the bytes of `source` to a new private file "<folder>/<prefix>-<UUID>.jpg" (see
-// writePrivateFile). Reads the whole file: call it off the GUI thread.
-StagedCopy stageCopy(const QString &source, const QString &folder, const QString &prefix);
-
 // Removes a folder and everything in it when it goes out of scope; errors are ignored.
 class FolderRemover final
 {

@@ -15,6 +15,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/MacFileImportLease.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
@@ -174,8 +175,8 @@ DesktopImageImportService::Limits MacImageImportCard::limits(int maximum, int ex
         limits.maxTotalBytes = std::max<qint64>(0, totalByteCeiling - existingBytes);
     }
     limits.maxInspectedItems = 10'000;
-    limits.maxFileBytes = 100'000'000;
-    limits.maxPixelCount = 100'000'000;
+    limits.maxFileBytes = PickedImageLoader::maximumFileBytes;
+    limits.maxPixelCount = PickedImageLoader::maximumPixelCount;
     return limits;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/ImageFileRenderer.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "features/enhancement/annotation/ImageAnnotationService.h"
@@ -107,21 +108,15 @@ void ImageAnnotationState::load(const std::optional<QString> &picked, const QUui
         this,
         [picked = *picked, folder, scratch = m_scratch] {
             Loaded loaded;
-            const ScratchSpace::StagedCopy staged
-                = ScratchSpace::stageCopy(picked, folder, QStringLiteral("annotation-input"));
-            if (staged.failure != ScratchSpace::StagedCopy::Failure::none) {
-                loaded.error = ProcessingError(staged.failure == ScratchSpace::StagedCopy::Failure::unreadable
-                        ? ProcessingError::Kind::mediaNotAvailable
-                        : ProcessingError::Kind::unableToWrite);
-                return loaded;
+            try {
+                // Upright at full size, as the canvas draws on it.
+                PickedImageLoader::Staged staged
+                    = PickedImageLoader::stage(picked, folder, QStringLiteral("annotation-input"), 0);
+                loaded.image = std::move(staged.image);
+                loaded.copy = staged.copy;
+            } catch (const ProcessingError &refusal) {
+                loaded.error = refusal;
             }
-            loaded.image = decode(staged.path);
-            if (loaded.image.isNull()) {
-                QFile::remove(staged.path);
-                loaded.error = ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-                return loaded;
-            }
-            loaded.copy = staged.path;
             return loaded;
         },
         [this, loadID](const Loaded &loaded) { finishLoad(loadID, loaded); });

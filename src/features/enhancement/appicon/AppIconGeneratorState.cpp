@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "platform/files/FileOperations.h"
@@ -29,14 +30,19 @@ AppIconGeneratorState::AppIconGeneratorState(ProcessingHistoryStore &history, Ho
 
 void AppIconGeneratorState::loadImage(const QString &path)
 {
-    ImageFormats::ensureRegistered();
-    // The bounded reader on the path, the picture as stored: the first image, no orientation.
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    reader.setDecideFormatFromContent(true);
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
-        m_errorMessage = AppLocalization::string(QStringLiteral("app-icon.parse-error"));
+    try {
+        // Size and header first: a file past the limits is never read.
+        PickedImageLoader::check(path);
+        ImageFormats::ensureRegistered();
+        // The picture as stored: the first image, no orientation.
+        QImageReader reader(path);
+        reader.setAutoTransform(false);
+        reader.setDecideFormatFromContent(true);
+        if (!reader.read(&image) || image.isNull())
+            throw PickedImageLoader::notAPicture(path);
+    } catch (const ProcessingError &refusal) {
+        m_errorMessage = refusal.errorDescription();
         emit stateChanged();
         return;
     }

@@ -43,8 +43,8 @@ public:
     bool isDropTargeted() const { return m_isDropTargeted; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
 
-    // Reads the picture at `path` as stored (no orientation applied); a file that is no picture
-    // keeps the earlier one and shows the parse error.
+    // Reads the picture at `path` as stored (no orientation applied) once the picked-image checks
+    // pass; a file refused keeps the earlier one and shows the refusal, which names it.
     void loadImage(const QString &path);
     // A change of any flag takes the shown result away.
     void setOptions(const IconGenerationOptions &options);

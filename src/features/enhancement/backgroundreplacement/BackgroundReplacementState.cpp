@@ -1,17 +1,19 @@
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 
 #include "core/services/FileExportService.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
-#include "platform/files/OutputFile.h"
 #include "platform/threading/BackgroundCall.h"
 
 namespace {
+
+// The size a picked photo is decoded at to see that it opens.
+constexpr double pickCheckDimension = 64;
 
 // How a run or a load ended: the new file, or the error to show.
 struct Outcome
@@ -71,19 +73,8 @@ void BackgroundReplacementState::load(const std::optional<QString> &pickedPath, 
     BackgroundCall::run(this,
         [source = *pickedPath, folder, stem] {
             return attempt([&]() -> QString {
-                QFile file(source);
-                if (!file.open(QIODevice::ReadOnly))
-                    throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-                const QByteArray bytes = file.readAll();
-                if (bytes.isEmpty())
-                    throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-                if (folder.isEmpty())
-                    throw ProcessingError(ProcessingError::Kind::unableToWrite);
-                // The bytes as they are, whatever their format.
-                const QString copy = QDir(folder).filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString()
-                                                           + QStringLiteral(".jpg"));
-                OutputFile::create(copy, bytes);
-                return copy;
+                // Decoded small once, so a file cut short is refused now; the copy keeps the bytes as they are.
+                return PickedImageLoader::stage(source, folder, stem, pickCheckDimension).copy;
             }, ProcessingError(ProcessingError::Kind::unableToWrite));
         },
         [this, background](const Outcome &outcome) {

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/services/ImageFileRenderer.h"
@@ -39,6 +40,26 @@ QRectF CollageService::cell(int index, int count, const Settings &settings)
     return {margin + column * (width + spacing), margin + row * (height + spacing), width, height};
 }
 
+QImage CollageService::coverFit(const QImage &picture, const QSizeF &cell)
+{
+    if (picture.isNull() || cell.isEmpty())
+        return {};
+    const QSize target(std::max(1, int(std::ceil(cell.width()))), std::max(1, int(std::ceil(cell.height()))));
+    if (picture.size() == target)
+        return picture;
+    // The largest part of the picture with the cell's shape, about its middle.
+    const double aspect = cell.width() / cell.height();
+    QSizeF part(picture.width(), picture.width() / aspect);
+    if (part.height() > picture.height())
+        part = QSizeF(picture.height() * aspect, picture.height());
+    const QSize cut(std::clamp(int(std::round(part.width())), 1, picture.width()),
+                    std::clamp(int(std::round(part.height())), 1, picture.height()));
+    const QRect middle(QPoint((picture.width() - cut.width()) / 2, (picture.height() - cut.height()) / 2), cut);
+    const QImage shown = middle == picture.rect() ? picture : picture.copy(middle);
+    // Scaled on its own: QPainter's smooth transform aliases on large reductions.
+    return shown.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 QImage CollageService::renderImage(const std::vector<QImage> &images, const Settings &settings)
 {
     const QSizeF size = CollageTemplates::canvasSize(settings.collageTemplate);
@@ -48,23 +69,16 @@ QImage CollageService::renderImage(const std::vector<QImage> &images, const Sett
     painter.setRenderHint(QPainter::Antialiasing);
     const int count = int(images.size());
     for (int index = 0; index < count; ++index) {
-        const QImage &picture = images[size_t(index)];
-        if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
-            continue;
         const QRectF box = cell(index, count, settings);
+        const QImage fitted = coverFit(images[size_t(index)], box.size());
+        if (fitted.isNull())
+            continue;
         const double radius = std::max(settings.cornerRadius, 0.0);
         QPainterPath clip;
         clip.addRoundedRect(box, radius, radius);
-        const double scale = std::max(box.width() / picture.width(), box.height() / picture.height());
-        const QSizeF drawn(picture.width() * scale, picture.height() * scale);
-        // Scaled on its own first: QPainter's smooth transform aliases on large reductions.
-        const QImage scaled = picture.scaled(QSize(std::max(1, int(std::ceil(drawn.width()))),
-                                                   std::max(1, int(std::ceil(drawn.height())))),
-                                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         painter.save();
         painter.setClipPath(clip);
-        painter.drawImage(QPointF(box.center().x() - scaled.width() / 2.0, box.center().y() - scaled.height() / 2.0),
-                          scaled);
+        painter.drawImage(box.topLeft(), fitted);
         painter.restore();
     }
     painter.end();
@@ -77,10 +91,11 @@ QString CollageService::render(const QStringList &paths, const Settings &setting
         throw ProcessingError(ProcessingError::Kind::noInput);
     std::vector<QImage> images;
     for (const QString &path : paths) {
-        QImage picture = ImageFileRenderer::normalizedImage(path);
+        const QImage picture = ImageFileRenderer::normalizedImage(path);
         if (picture.isNull())
             throw ProcessingError::unreadableFile(path);
-        images.push_back(std::move(picture));
+        // Only the part that shows is kept, so no more than one whole picture is held at a time.
+        images.push_back(coverFit(picture, cell(int(images.size()), int(paths.size()), settings).size()));
     }
     const QByteArray bytes = ImageEncoder::jpeg(renderImage(images, settings), {.qualityPercent = 94});
     if (bytes.isEmpty())

@@ -32,6 +32,9 @@ public:
 
     // The collage of `images` (at least one) as a picture of exactly the canvas size.
     static QImage renderImage(const std::vector<QImage> &images, const Settings &settings);
+    // The middle of `picture` cut to the shape of `cell`, then scaled to cover it (the cell's size
+    // rounded up): only the part that shows is scaled, however long and thin the picture.
+    static QImage coverFit(const QImage &picture, const QSizeF &cell);
     // Columns and rows for `count` pictures.
     static std::pair<int, int> grid(int count);
     // The cell of picture `index` of `count`.

@@ -4,8 +4,7 @@
 #include <QFile>
 
 #include "core/services/FileExportService.h"
-#include "core/services/ImageFileRenderer.h"
-#include "core/services/PickedPhotoCopy.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -15,6 +14,7 @@ struct Loaded
 {
     QStringList paths;
     std::vector<QImage> previews;
+    std::optional<ProcessingError> refused;
 };
 
 struct Outcome
@@ -22,15 +22,6 @@ struct Outcome
     std::optional<QString> output;
     std::optional<ProcessingError> error;
 };
-
-// An upright preview whose longer side is at most `side`.
-QImage preview(const QString &path, int side)
-{
-    const QImage upright = ImageFileRenderer::normalizedImage(path);
-    if (upright.width() <= side && upright.height() <= side)
-        return upright;
-    return upright.scaled(QSize(side, side), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
 
 } // namespace
 
@@ -53,28 +44,20 @@ void CollageState::load(const QStringList &paths)
         this,
         [paths, folder] {
             Loaded loaded;
-            for (const QString &path : paths) {
-                try {
-                    // Only a photo that decodes is kept.
-                    QImage picture = preview(path, previewSide);
-                    if (picture.isNull())
-                        continue;
-                    const std::optional<QString> copy = PickedPhotoCopy::copy(path, folder, QStringLiteral("collage-input"));
-                    if (!copy)
-                        continue;
-                    loaded.paths << *copy;
-                    loaded.previews.push_back(std::move(picture));
-                } catch (const std::exception &) {
-                }
-            }
+            // Only a photo that decodes is kept; the others are named.
+            loaded.refused = PickedImageLoader::takeEach(paths, [&](const QString &path) {
+                PickedImageLoader::Staged staged
+                    = PickedImageLoader::stage(path, folder, QStringLiteral("collage-input"), previewSide);
+                loaded.paths << staged.copy;
+                loaded.previews.push_back(std::move(staged.image));
+            });
             return loaded;
         },
         [this, requested = int(paths.size())](const Loaded &loaded) {
             const MediaImportFeedback feedback {requested, int(loaded.paths.size())};
             if (feedback.message())
                 m_importFeedback = feedback;
-            if (requested > 0 && loaded.paths.isEmpty())
-                m_error = ProcessingError(ProcessingError::Kind::mediaNotAvailable);
+            m_error = loaded.refused;
             m_inputPaths = loaded.paths;
             m_previews = loaded.previews;
             m_resultPath.reset();

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,11 +11,11 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "features/enhancement/gridslice/GridSlicePreview.h"
 #include "platform/files/ScratchSpace.h"
-#include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
@@ -263,22 +262,14 @@ void GridSliceView::load(const std::optional<QString> &picked)
         this,
         [picked = *picked, folder, scratch = m_scratch] {
             Loaded loaded;
-            const ScratchSpace::StagedCopy staged = ScratchSpace::stageCopy(picked, folder, QStringLiteral("grid-input"));
-            if (staged.failure != ScratchSpace::StagedCopy::Failure::none) {
-                loaded.error = ProcessingError(staged.failure == ScratchSpace::StagedCopy::Failure::unreadable
-                        ? ProcessingError::Kind::mediaNotAvailable
-                        : ProcessingError::Kind::unableToWrite);
-                return loaded;
+            try {
+                PickedImageLoader::Staged staged
+                    = PickedImageLoader::stage(picked, folder, QStringLiteral("grid-input"), previewDimension);
+                loaded.copy = staged.copy;
+                loaded.preview = std::move(staged.image);
+            } catch (const ProcessingError &refusal) {
+                loaded.error = refusal;
             }
-            const QString copy = staged.path;
-            const std::optional<QImage> preview = SharedImageProcessingContext::downsampledImage(copy, previewDimension);
-            if (!preview || preview->isNull()) {
-                QFile::remove(copy);
-                loaded.error = ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-                return loaded;
-            }
-            loaded.copy = copy;
-            loaded.preview = *preview;
             return loaded;
         },
         [this](const Loaded &loaded) { finishLoad(loaded); });

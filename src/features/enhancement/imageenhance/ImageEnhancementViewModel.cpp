@@ -1,16 +1,13 @@
 #include "features/enhancement/imageenhance/ImageEnhancementViewModel.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPointer>
 
 #include <cmath>
 
 #include "core/services/FileExportService.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/imageenhance/ImageEnhancementService.h"
-#include "platform/files/FileOperationError.h"
-#include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
@@ -179,36 +176,20 @@ void ImageEnhancementViewModel::load(const std::optional<QString> &pickedPath)
     setError(std::nullopt);
     emit stateChanged();
     const QString folder = m_scratch->ensure();
-    const QString inputPath = folder.isEmpty()
-        ? QString()
-        : QDir(folder).filePath(QStringLiteral("enhance-input-") + ScratchSpace::newUUIDString()
-              + QStringLiteral(".jpg"));
     BackgroundCall::run(
         this,
-        [source = *pickedPath, inputPath, scratch = m_scratch] {
+        [source = *pickedPath, folder, scratch = m_scratch] {
             Loaded loaded;
-            QFile file(source);
-            QByteArray bytes;
-            if (file.open(QIODevice::ReadOnly))
-                bytes = file.readAll();
-            if (bytes.isEmpty()) {
-                loaded.error = ProcessingError(ProcessingError::Kind::mediaNotAvailable);
-                return loaded;
-            }
             try {
-                if (inputPath.isEmpty())
-                    throw ProcessingError(ProcessingError::Kind::unableToWrite);
-                OutputFile::create(inputPath, bytes);
-            } catch (...) {
-                loaded.error = ProcessingError(ProcessingError::Kind::unableToWrite);
-                return loaded;
+                // Checked and decoded under the application's cap before the copy is made.
+                const PickedImageLoader::Staged staged
+                    = PickedImageLoader::stage(source, folder, QStringLiteral("enhance-input"), kPreviewDimension);
+                loaded.inputPath = staged.copy;
+                loaded.preview = staged.image;
+                loaded.thumbnailBase = SharedImageProcessingContext::downsampled(loaded.preview, kThumbnailDimension);
+            } catch (const ProcessingError &refusal) {
+                loaded.error = refusal;
             }
-            loaded.inputPath = inputPath;
-            // Decoded under the application's cap; a photo that does not decode has no previews.
-            loaded.preview = SharedImageProcessingContext::downsampledImage(inputPath, kPreviewDimension)
-                                 .value_or(QImage());
-            loaded.thumbnailBase = SharedImageProcessingContext::downsampledImage(inputPath, kThumbnailDimension)
-                                       .value_or(QImage());
             return loaded;
         },
         [this](const Loaded &loaded) { finishLoad(loaded); });

@@ -1,8 +1,6 @@
 #include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QImageReader>
 #include <QPointer>
 
@@ -10,9 +8,9 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/ImageFileRenderer.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
-#include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/image/ImageFormats.h"
@@ -22,6 +20,8 @@
 namespace {
 
 const QString kToolID = QStringLiteral("image-watermark-privacy");
+// The size photos after the first are decoded at to see that they open (JPEG decodes at 1/8 scale).
+constexpr double batchCheckDimension = 64;
 
 struct Exported
 {
@@ -55,6 +55,7 @@ struct ImageWatermarkViewModel::Loaded
     QStringList inputs;
     QImage preview;
     QSize previewSourceSize;
+    std::optional<ProcessingError> refused;
 };
 
 QList<ImageWatermarkViewModel::ContentSource> ImageWatermarkViewModel::contentSources()
@@ -265,30 +266,19 @@ void ImageWatermarkViewModel::load(const QStringList &pickedPaths)
             Loaded loaded;
             if (folder.isEmpty())
                 return loaded;
-            for (const QString &picked : pickedPaths) {
-                QFile file(picked);
-                QByteArray bytes;
-                if (file.open(QIODevice::ReadOnly))
-                    bytes = file.readAll();
-                if (bytes.isEmpty())
-                    continue;
-                const QString target = QDir(folder).filePath(
-                    QStringLiteral("watermark-input-") + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
-                try {
-                    OutputFile::create(target, bytes);
-                } catch (...) {
-                    continue;
+            // Every photo is decoded once, so one that is cut short is named now rather than at export.
+            loaded.refused = PickedImageLoader::takeEach(pickedPaths, [&](const QString &picked) {
+                const bool first = loaded.preview.isNull();
+                const PickedImageLoader::Staged staged = PickedImageLoader::stage(picked, folder,
+                    QStringLiteral("watermark-input"), first ? dimension : batchCheckDimension);
+                loaded.inputs.append(staged.copy);
+                if (first) {
+                    loaded.preview = staged.image;
+                    loaded.previewSourceSize = uprightSize(staged.copy);
+                    if (loaded.previewSourceSize.isEmpty())
+                        loaded.previewSourceSize = staged.image.size();
                 }
-                loaded.inputs.append(target);
-                if (loaded.preview.isNull()) {
-                    if (std::optional<QImage> image = SharedImageProcessingContext::downsampledImage(target, dimension)) {
-                        loaded.preview = *image;
-                        loaded.previewSourceSize = uprightSize(target);
-                        if (loaded.previewSourceSize.isEmpty())
-                            loaded.previewSourceSize = image->size();
-                    }
-                }
-            }
+            });
             return loaded;
         },
         [this](const Loaded &loaded) { finishLoad(loaded); });
@@ -296,6 +286,7 @@ void ImageWatermarkViewModel::load(const QStringList &pickedPaths)
 
 void ImageWatermarkViewModel::finishLoad(const Loaded &loaded)
 {
+    m_error = loaded.refused;
     m_inputURLs = loaded.inputs;
     m_previewImage = loaded.preview;
     m_previewSourceSize = loaded.previewSourceSize;
@@ -335,6 +326,8 @@ void ImageWatermarkViewModel::startExport()
     if (m_inputURLs.isEmpty())
         return;
     m_isProcessing = true;
+    // The files skipped at the pick are no longer news once a run starts.
+    m_error.reset();
     emit stateChanged();
     const QPointer<ImageWatermarkViewModel> self(this);
     ProcessingHistoryStore *history = &m_history;

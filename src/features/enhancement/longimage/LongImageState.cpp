@@ -8,7 +8,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
-#include "core/services/PickedPhotoCopy.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/longimage/LongImageService.h"
 #include "platform/threading/BackgroundCall.h"
@@ -89,20 +89,18 @@ void LongImageState::load(const QStringList &paths)
     BackgroundCall::run(
         this,
         [paths, folder] {
-            QStringList copies;
-            for (const QString &path : paths) {
-                if (const std::optional<QString> copy = PickedPhotoCopy::copy(path, folder, QStringLiteral("long-image-input")))
-                    copies << *copy;
-            }
+            std::pair<QStringList, std::optional<ProcessingError>> copies;
+            copies.second = PickedImageLoader::takeEach(paths, [&](const QString &path) {
+                copies.first << PickedImageLoader::stageCopy(path, folder, QStringLiteral("long-image-input"));
+            });
             return copies;
         },
-        [this, requested = int(paths.size())](const QStringList &copies) {
-            m_imagePaths = copies;
-            const MediaImportFeedback feedback {requested, int(copies.size())};
+        [this, requested = int(paths.size())](const std::pair<QStringList, std::optional<ProcessingError>> &copies) {
+            m_imagePaths = copies.first;
+            const MediaImportFeedback feedback {requested, int(copies.first.size())};
             if (feedback.message())
                 m_importFeedback = feedback;
-            if (requested > 0 && copies.isEmpty())
-                m_error = ProcessingError(ProcessingError::Kind::mediaNotAvailable);
+            m_error = copies.second;
             resetSeams();
             --m_pendingInputLoads;
             Q_EMIT changed();

@@ -17,6 +17,7 @@
 #include "features/enhancement/annotation/ImageAnnotationState.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
+#include "support/RefusedPictures.h"
 
 namespace {
 
@@ -141,11 +142,16 @@ TEST_F(ImageAnnotationStateTest, OnlyTheNewestPickAppliesAndEveryLoadKeepsTheScr
     ASSERT_TRUE(QTest::qWaitFor([&] { return state.pendingInputLoads() == 0; }, annotationStateWaitMs));
     EXPECT_EQ(state.preview().size(), QSize(200, 300));
 
-    // The newest pick that is no picture keeps the earlier one.
-    pick(state, notPicture());
-    ASSERT_TRUE(state.error());
-    EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::mediaNotAvailable);
-    EXPECT_EQ(state.preview().size(), QSize(200, 300));
+    // The newest pick that is no picture, or too large, is refused by name and keeps the earlier one.
+    for (const RefusedPicture &refused : makeRefusedPictures(m_dir.path())) {
+        SCOPED_TRACE(refused.kind);
+        pick(state, refused.path);
+        ASSERT_TRUE(state.error());
+        EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::mediaNotAvailable);
+        EXPECT_TRUE(state.error()->errorDescription().contains(QFileInfo(refused.path).fileName()));
+        EXPECT_EQ(state.preview().size(), QSize(200, 300));
+        EXPECT_EQ(ImageTestSupport::entriesIn(state.stagingFolder()).size(), 1);
+    }
 }
 
 TEST_F(ImageAnnotationStateTest, AddedLayersTakeTheirToolsGeometry)

@@ -14,6 +14,7 @@
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/appicon/AppIconGeneratorView.h"
 #include "features/home/ToolDestinationRouter.h"
@@ -68,7 +69,6 @@ protected:
         QWidget *widget = m_view->findChild<QWidget *>(QString::fromLatin1(name));
         return widget && widget->isVisibleTo(m_view.get());
     }
-    QString parseError() const { return AppLocalization::string(QStringLiteral("app-icon.parse-error")); }
 
     QTemporaryDir m_dir;
     std::shared_ptr<bool> m_block = std::make_shared<bool>(false);
@@ -150,7 +150,7 @@ TEST_F(AppIconGeneratorStateTest, PicturesAreReadAsStoredAndNonPicturesKeepTheEa
     file.write("<b>not</b> a picture");
     file.close();
     state().loadImage(notes);
-    EXPECT_EQ(state().errorMessage(), parseError());
+    EXPECT_EQ(state().errorMessage(), PickedImageLoader::notAPicture(notes).errorDescription());
     EXPECT_EQ(state().imageWidth(), 400);
     EXPECT_EQ(m_view->findChild<QLabel *>(QStringLiteral("app-icon-error-text"))->textFormat(), Qt::PlainText);
 

@@ -15,6 +15,7 @@
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
 
 #include "DiscPhoto.h"
+#include "support/RefusedPictures.h"
 
 namespace {
 
@@ -129,6 +130,20 @@ TEST_F(BackgroundState, LoadsCountAndAnEmptyItemKeepsTheInput)
     ASSERT_TRUE(state.error().has_value());
     EXPECT_EQ(state.error()->kind(), ProcessingError::Kind::mediaNotAvailable);
     EXPECT_EQ(state.inputPath(), input);
+
+    // What is no picture, or too large, is refused by name, as photo or as background, and not copied.
+    const QDir copies(QFileInfo(*input).path());
+    for (const RefusedPicture &refused : makeRefusedPictures(files.path())) {
+        for (const bool background : {false, true}) {
+            SCOPED_TRACE(std::string(refused.kind) + (background ? " as background" : ""));
+            background ? state.loadBackground(refused.path) : state.loadInput(refused.path);
+            settle(state);
+            ASSERT_TRUE(state.error().has_value());
+            EXPECT_TRUE(state.error()->errorDescription().contains(QFileInfo(refused.path).fileName()));
+            EXPECT_EQ(state.inputPath(), input);
+            EXPECT_EQ(copies.entryList(QDir::Files).size(), 2);
+        }
+    }
 }
 
 TEST_F(BackgroundState, APreloadedCutoutIsRecordedOnce)

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/RefusedHistory.h"
+#include "support/RefusedPictures.h"
 
 namespace {
 
@@ -97,7 +99,9 @@ TEST_F(CollageScreen, DefaultsLoadsAndTheLivePicture)
     ASSERT_EQ(state.inputPaths().size(), 2);
     ASSERT_EQ(state.previews().size(), 2u);
     EXPECT_TRUE(state.importFeedback());
-    EXPECT_FALSE(state.error());
+    // The one left out is named.
+    ASSERT_TRUE(state.error());
+    EXPECT_TRUE(state.error()->errorDescription().contains(QStringLiteral("note.png")));
     ASSERT_TRUE(state.liveCollageImage());
     EXPECT_EQ(state.liveCollageImage()->size(), QSize(1080, 1080));
     EXPECT_GT(qRed(state.liveCollageImage()->pixel(270, 540)), 200);
@@ -186,6 +190,35 @@ TEST_F(CollageScreen, TilesRunsAndRefusals)
     ASSERT_TRUE(state.error());
     EXPECT_EQ(*state.error(), ProcessingError::unreadableFile(state.inputPaths()[1]));
     EXPECT_FALSE(state.isBusy());
+}
+
+TEST_F(CollageScreen, ALongThinPhotoFillsItsCellAndWhatIsNoPictureIsNamed)
+{
+    const QString line = photos.filePath(QStringLiteral("line.png"));
+    QImage thin(60000, 8, QImage::Format_RGB32);
+    thin.fill(Qt::green);
+    ASSERT_TRUE(thin.save(line));
+    ASSERT_NO_FATAL_FAILURE(load({line, photo(QStringLiteral("a.png"), Qt::red)}));
+    EXPECT_FALSE(state.error());
+    ASSERT_EQ(state.previews().size(), 2u);
+    EXPECT_LE(state.previews()[0].width(), CollageState::previewSide);
+    ASSERT_TRUE(state.liveCollageImage());
+    EXPECT_GT(qGreen(state.liveCollageImage()->pixel(270, 540)), 200);
+    ASSERT_NO_FATAL_FAILURE(render());
+    ASSERT_TRUE(state.resultPath());
+    const QImage saved(*state.resultPath());
+    EXPECT_GT(qGreen(saved.pixel(270, 540)), 200);
+    EXPECT_LT(qRed(saved.pixel(270, 540)), 60);
+
+    const qsizetype copies = QDir(state.copiesFolder()).entryList(QDir::Files | QDir::Hidden).size();
+    for (const RefusedPicture &refused : makeRefusedPictures(photos.path())) {
+        SCOPED_TRACE(refused.kind);
+        ASSERT_NO_FATAL_FAILURE(load({refused.path}));
+        EXPECT_TRUE(state.inputPaths().isEmpty());
+        ASSERT_TRUE(state.error());
+        EXPECT_TRUE(state.error()->errorDescription().contains(QFileInfo(refused.path).fileName()));
+        EXPECT_EQ(QDir(state.copiesFolder()).entryList(QDir::Files | QDir::Hidden).size(), copies);
+    }
 }
 
 TEST_F(CollageScreen, ARefusedRecordLeavesNoFileBehind)

@@ -2,10 +2,13 @@
 // corners, centred crops, upright photos, and the run's refusals and names.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,36 @@ TEST(CollageDrawing, CanvasCornersAndCrops)
     EXPECT_TRUE(isGreen(band.pixel(600, 785)));
 }
 
+TEST(CollageDrawing, OnlyThePartThatShowsIsScaled)
+{
+    struct Case
+    {
+        const char *name;
+        QSize picture;
+        QSizeF cell;
+    };
+    const Case cases[] = {
+        {"a long thin line in a square", {60000, 8}, {1056, 1056}},
+        {"a tall thin line in a wide cell", {8, 60000}, {522.5, 300}},
+        {"a panorama in a tall cell", {600, 100}, {522, 1056}},
+        {"one pixel", {1, 1}, {384, 382}},
+        {"the cell's own size", {522, 1056}, {522, 1056}},
+    };
+    for (const Case &given : cases) {
+        SCOPED_TRACE(given.name);
+        const QImage fitted = CollageService::coverFit(collageServiceFilled(given.picture.width(), given.picture.height(),
+                                                                            Qt::green), given.cell);
+        EXPECT_EQ(fitted.size(), QSize(int(std::ceil(given.cell.width())), int(std::ceil(given.cell.height()))));
+        EXPECT_TRUE(isGreen(fitted.pixel(fitted.width() / 2, fitted.height() / 2)));
+    }
+    EXPECT_TRUE(CollageService::coverFit(QImage(), {10, 10}).isNull());
+
+    // The line's cell is filled, not left blank.
+    const QImage line = CollageService::renderImage({collageServiceFilled(60000, 8, Qt::green)}, {});
+    EXPECT_TRUE(isGreen(line.pixel(540, 540)));
+    EXPECT_TRUE(isGreen(line.pixel(540, 40)));
+}
+
 class CollageRun : public ::testing::Test
 {
 protected:
@@ -158,6 +191,17 @@ TEST_F(CollageRun, RefusalsNamesAndUprightPhotos)
     EXPECT_GT(qRed(upright.pixel(100, 100)), 200);
     EXPECT_LT(qGreen(upright.pixel(100, 100)), 80);
     EXPECT_GT(qGreen(upright.pixel(1100, 700)), 200);
+}
+
+TEST_F(CollageRun, ALongThinPictureFillsItsCell)
+{
+    const QString line = inputs.filePath(QStringLiteral("line.png"));
+    ASSERT_TRUE(collageServiceFilled(60000, 8, Qt::green).save(line));
+    ASSERT_LT(QFileInfo(line).size(), 4096);
+    const QImage collage(service.render({line, line}, {}));
+    ASSERT_EQ(collage.size(), QSize(1080, 1080));
+    EXPECT_TRUE(isGreen(collage.pixel(270, 540)));
+    EXPECT_TRUE(isGreen(collage.pixel(810, 540)));
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
+#include "support/RefusedPictures.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -199,17 +200,17 @@ TEST_F(GridSliceViewTest, PicksThatFailOrAreEmptyKeepTheEarlierInput)
     EXPECT_EQ(m_view->pendingInputLoads(), 0);
     EXPECT_EQ(m_view->inputURL(), input);
 
-    const QString notPicture = m_dir.filePath(QStringLiteral("notes.jpg"));
-    QFile file(notPicture);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("plain text, not a picture");
-    file.close();
-    pick({notPicture});
-    ASSERT_TRUE(m_view->error());
-    EXPECT_EQ(m_view->error()->localizationKey(), QStringLiteral("error.media-not-available"));
-    EXPECT_EQ(m_view->inputURL(), input);
-    EXPECT_FALSE(m_view->previewImage().isNull());
-    EXPECT_EQ(ImageTestSupport::entriesIn(m_view->stagingFolder()).size(), 1);
+    // What is no picture, or too large, is refused by name before a copy is made.
+    for (const RefusedPicture &refused : makeRefusedPictures(m_dir.path())) {
+        SCOPED_TRACE(refused.kind);
+        pick({refused.path});
+        ASSERT_TRUE(m_view->error());
+        EXPECT_EQ(m_view->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
+        EXPECT_TRUE(m_view->error()->errorDescription().contains(QFileInfo(refused.path).fileName()));
+        EXPECT_EQ(m_view->inputURL(), input);
+        EXPECT_FALSE(m_view->previewImage().isNull());
+        EXPECT_EQ(ImageTestSupport::entriesIn(m_view->stagingFolder()).size(), 1);
+    }
 
     // A new picture replaces the staged copy at once.
     pick({picture(QStringLiteral("b.jpg"))});

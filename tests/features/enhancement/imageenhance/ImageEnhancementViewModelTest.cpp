@@ -17,6 +17,7 @@
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/imageenhance/ImageEnhancementViewModel.h"
+#include "support/RefusedPictures.h"
 
 namespace {
 
@@ -292,27 +293,20 @@ TEST_F(ImageEnhancementViewModelTest, ExportsAreRecordedOnceAndChangesClearTheRe
     EXPECT_EQ(QDir(outDir()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
-TEST_F(ImageEnhancementViewModelTest, APhotoThatDoesNotDecodeLoadsWithoutPreviews)
+TEST_F(ImageEnhancementViewModelTest, WhatIsNoPictureOrTooLargeIsRefusedByNameAtThePick)
 {
-    const QString broken = m_dir.filePath(QStringLiteral("broken.jpg"));
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xFF\xD8\xFF not really a photo");
-    file.close();
-    QSignalSpy loaded(m_model.get(), &Model::loadFinished);
-    m_model->load(broken);
-    ASSERT_TRUE(loaded.wait(enhancementModelWaitMs));
-    EXPECT_FALSE(m_model->inputURL().isEmpty());
-    EXPECT_TRUE(m_model->previewImage().isNull());
-    EXPECT_TRUE(m_model->thumbnailBaseImage().isNull());
-    EXPECT_FALSE(m_model->isPreviewPending());
-    export_();
-    ASSERT_TRUE(m_model->error());
-    EXPECT_EQ(*m_model->error(), ProcessingError::unreadableFile(m_model->inputURL()));
-    EXPECT_TRUE(m_store->items().isEmpty());
-    const QString scratch = m_model->scratchFolder();
-    m_model.reset();
-    EXPECT_FALSE(QFileInfo::exists(scratch));
+    for (const RefusedPicture &refused : makeRefusedPictures(m_dir.path())) {
+        SCOPED_TRACE(refused.kind);
+        QSignalSpy loaded(m_model.get(), &Model::loadFinished);
+        m_model->load(refused.path);
+        ASSERT_TRUE(loaded.wait(enhancementModelWaitMs));
+        ASSERT_TRUE(m_model->error());
+        EXPECT_EQ(m_model->error()->kind(), ProcessingError::Kind::mediaNotAvailable);
+        EXPECT_TRUE(m_model->error()->errorDescription().contains(QFileInfo(refused.path).fileName()));
+        EXPECT_TRUE(m_model->inputURL().isEmpty());
+        EXPECT_TRUE(m_model->previewImage().isNull());
+        EXPECT_TRUE(QDir(m_model->scratchFolder()).isEmpty(QDir::Files | QDir::Hidden));
+    }
 }
 
 TEST_F(ImageEnhancementViewModelTest, HasAdjustmentsUsesTolerances)

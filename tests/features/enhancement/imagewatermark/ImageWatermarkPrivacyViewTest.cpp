@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,9 +19,11 @@
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ProcessingResultCardContent.h"
 #include "shared/components/ToolWaitHost.h"
+#include "support/RefusedPictures.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -118,6 +121,28 @@ TEST_F(ImageWatermarkPrivacyViewTest, ThreeStagesWithTheirTitles)
     auto *card = m_view->findChild<ProcessingResultCard *>(QStringLiteral("image-watermark-result"));
     ASSERT_TRUE(card);
     EXPECT_EQ(card->paths().size(), 3);
+}
+
+TEST_F(ImageWatermarkPrivacyViewTest, ABadPhotoInABatchIsNamedAndTheOthersExport)
+{
+    const QString good = ImageTestSupport::save(ImageTestSupport::photoLike(QSize(240, 160), 1),
+        m_dir.filePath(QStringLiteral("good.jpg")), "jpeg");
+    const std::vector<RefusedPicture> refused = makeRefusedPictures(m_dir.path());
+    PhotoPickerDialog::queueAnswer({good, refused[1].path, good});
+    QSignalSpy loaded(&m_view->model(), &ImageWatermarkViewModel::loadFinished);
+    m_view->choosePhotos();
+    ASSERT_TRUE(loaded.wait(imageWatermarkPrivacyViewWaitMs));
+    auto *error = m_view->findChild<ProcessingErrorView *>();
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->error().errorDescription().contains(QStringLiteral("cut-short.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return error->alert() != nullptr; }, imageWatermarkPrivacyViewWaitMs));
+    error->alert()->reject();
+    EXPECT_EQ(actionTitle(), format("image-watermark.export.batch.format", 2));
+
+    ASSERT_NO_FATAL_FAILURE(exportAndWait());
+    auto *card = m_view->findChild<ProcessingResultCard *>(QStringLiteral("image-watermark-result"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->paths().size(), 2);
 }
 
 TEST_F(ImageWatermarkPrivacyViewTest, PresetChipHighlightsSetsTheTextAndTiles)

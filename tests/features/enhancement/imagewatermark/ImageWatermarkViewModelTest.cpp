@@ -14,6 +14,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkService.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkViewModel.h"
+#include "support/RefusedPictures.h"
 
 namespace {
 
@@ -124,41 +125,59 @@ TEST_F(ImageWatermarkViewModelTest, WatermarkTextOfEachSource)
     EXPECT_FALSE(Model::contentSourceFromRawValue(QStringLiteral("Date")));
 }
 
-TEST_F(ImageWatermarkViewModelTest, LoadingKeepsFetchableFilesAndPreviewsTheFirstPicture)
+TEST_F(ImageWatermarkViewModelTest, LoadingKeepsThePicturesNamesTheRestAndPreviewsTheFirstPicture)
 {
     struct Case
     {
         QStringList picked;
-        int inputs;
-        int previewWidthSource; // the picked index the preview shows
+        int previewSource; // the picked index the preview shows
+        QString skipped;
     };
     const QString a = photo(QStringLiteral("a.jpg"), QSize(300, 200));
     const QString b = photo(QStringLiteral("b.jpg"), QSize(120, 240));
     const QString missing = m_dir.filePath(QStringLiteral("gone.jpg"));
     const QString bad = junk(QStringLiteral("bad.jpg"));
     const Case cases[] = {
-        { { a, missing, b }, 2, 0 },
-        { { bad, b }, 2, 1 },
+        { { a, missing, b }, 0, QStringLiteral("gone.jpg") },
+        { { bad, b }, 1, QStringLiteral("bad.jpg") },
     };
     for (const Case &c : cases) {
         load(c.picked);
-        EXPECT_EQ(m_model->inputURLs().size(), c.inputs);
-        const QSize expected = QImage(c.picked.at(c.previewWidthSource)).size();
+        EXPECT_EQ(m_model->inputURLs().size(), 2 - (c.picked.size() == 2));
+        const QSize expected = QImage(c.picked.at(c.previewSource)).size();
         EXPECT_EQ(m_model->previewSourceSize(), expected);
         EXPECT_FALSE(m_model->renderedPreview().isNull());
+        ASSERT_TRUE(m_model->error());
+        EXPECT_TRUE(m_model->error()->errorDescription().contains(c.skipped)) << c.skipped.toStdString();
         for (const QString &input : m_model->inputURLs()) {
             EXPECT_TRUE(QFileInfo(input).fileName().startsWith(QStringLiteral("watermark-input-")));
             EXPECT_EQ(QFileInfo(input).absolutePath(), QFileInfo(m_model->scratchFolder()).absoluteFilePath());
         }
     }
     EXPECT_EQ(QFileInfo(m_model->scratchFolder()).permissions() & 0x0077, QFileDevice::Permissions());
-    // The undecodable first input fails the export, naming it, and leaves no output.
-    const QString first = m_model->inputURLs().constFirst();
-    exportAndWait();
-    ASSERT_TRUE(m_model->error());
-    EXPECT_EQ(*m_model->error(), ProcessingError::unreadableFile(first));
-    EXPECT_TRUE(outputs().isEmpty());
-    EXPECT_TRUE(m_store->items().isEmpty());
+}
+
+TEST_F(ImageWatermarkViewModelTest, ABatchExportsTheGoodPhotosAndNamesTheOneSkipped)
+{
+    const QString a = photo(QStringLiteral("a.jpg"));
+    const QString b = photo(QStringLiteral("b.jpg"), QSize(120, 240));
+    for (const RefusedPicture &bad : makeRefusedPictures(m_dir.path())) {
+        SCOPED_TRACE(bad.kind);
+        for (const QString &output : outputs())
+            QFile::remove(QDir(outDir()).filePath(output));
+        // The folder is made with the first load.
+        const qsizetype copies = m_model->scratchFolder().isEmpty()
+            ? 0
+            : QDir(m_model->scratchFolder()).entryList(QDir::Files).size();
+        load({a, bad.path, b});
+        EXPECT_EQ(m_model->inputURLs().size(), 2);
+        EXPECT_EQ(QDir(m_model->scratchFolder()).entryList(QDir::Files).size(), copies + 2);
+        ASSERT_TRUE(m_model->error());
+        EXPECT_TRUE(m_model->error()->errorDescription().contains(QFileInfo(bad.path).fileName()));
+        exportAndWait();
+        EXPECT_FALSE(m_model->error());
+        EXPECT_EQ(outputs().size(), 2);
+    }
 }
 
 TEST_F(ImageWatermarkViewModelTest, AnEmptySelectionKeepsEverything)

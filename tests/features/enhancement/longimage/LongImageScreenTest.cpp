@@ -113,7 +113,9 @@ TEST_F(LongImageScreen, LoadsKeepWhatCanBeCopied)
     EXPECT_EQ(state.imagePaths().size(), 2);
     EXPECT_EQ(state.seamChoices().size(), 1u);
     ASSERT_TRUE(state.importFeedback());
-    EXPECT_FALSE(state.error());
+    // The one left out is named.
+    ASSERT_TRUE(state.error());
+    EXPECT_TRUE(state.error()->errorDescription().contains(QStringLiteral("gone.png")));
 
     ASSERT_NO_FATAL_FAILURE(load({photos.filePath(QStringLiteral("gone.png"))}));
     EXPECT_TRUE(state.imagePaths().isEmpty());

@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/services/PickedPhotoCopy.h"
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/longimage/LongImageService.h"
 #include "support/RenderedText.h"
@@ -233,23 +232,6 @@ TEST_F(LongImageStitch, TheDetectorFindsTheRepeatedLinesBelowAHeader)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, qRgb(random.bounded(256), random.bounded(256), random.bounded(256)));
     EXPECT_EQ(LongImageService::automaticOverlap(first, noise, 320).trim, 0);
-}
-
-TEST(PickedPhotoCopy, CopiesTheBytesPrivatelyUnderANewName)
-{
-    QTemporaryDir source;
-    QTemporaryDir folder;
-    const QString photo = source.filePath(QStringLiteral("photo.png"));
-    QImage(8, 8, QImage::Format_RGB32).save(photo);
-    const std::optional<QString> copy = PickedPhotoCopy::copy(photo, folder.path(), QStringLiteral("long-image-input"));
-    ASSERT_TRUE(copy);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^long-image-input-[0-9A-F-]{36}\\.jpg$")).match(QFileInfo(*copy).fileName()).hasMatch());
-    QFile a(photo);
-    QFile b(*copy);
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
-    EXPECT_EQ(int(QFileInfo(*copy).permissions() & 0x7077), 0x6000);
-    EXPECT_FALSE(PickedPhotoCopy::copy(source.filePath(QStringLiteral("gone.png")), folder.path(), QStringLiteral("x")));
 }
 
 } // namespace
