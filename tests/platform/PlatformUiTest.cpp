@@ -52,7 +52,8 @@ DesktopShareMenu::Texts texts()
 {
     return { QStringLiteral("Copy"), QStringLiteral("Email"), QStringLiteral("Open"), QStringLiteral("Reveal"),
         QStringLiteral("No mail"), QStringLiteral("No mail program"), QStringLiteral("Refused"),
-        QStringLiteral("Not opened") };
+        QStringLiteral("Not opened"), QStringLiteral("Save to"), QStringLiteral("Not saved"),
+        QStringLiteral("No copy made") };
 }
 
 QuickLookPreview::Texts previewTexts()
@@ -155,10 +156,53 @@ TEST(DesktopShareMenu, CopiesFromItsMenuAndExplainsARefusal)
     EXPECT_EQ(MessageBoxes::queuedAnswerCount(), 0);
 }
 
+// Saving copies a file or a whole folder into the chosen folder, never over what is there.
+TEST(DesktopShareMenu, SavesCopiesOfFilesAndFoldersIntoTheChosenFolder)
+{
+    QTemporaryDir dir;
+    const QString package = dir.filePath(QStringLiteral("AppIcon.appiconset"));
+    QDir().mkpath(package + QStringLiteral("/sub"));
+    writeUiFile(package + QStringLiteral("/icon-1024.png"), "png");
+    writeUiFile(package + QStringLiteral("/sub/Contents.json"), "{}");
+    const QString gif = writeUiFile(dir.filePath(QStringLiteral("clip.gif")), "GIF89a");
+    const QString chosen = dir.filePath(QStringLiteral("chosen"));
+    QDir().mkpath(chosen);
+    writeUiFile(chosen + QStringLiteral("/clip.gif"), "already here");
+
+    DesktopShareMenu menu({ package, gif }, texts());
+    EXPECT_EQ(menu.findChild<QAction *>(QStringLiteral("share-save")), menu.saveAction());
+    FileDialogs::queueFolderAnswer(chosen);
+    menu.saveAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(chosen + QStringLiteral("/clip 2.gif")); }, TestEnvironment::eventWaitMs));
+    QFile kept(chosen + QStringLiteral("/clip.gif"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "already here");
+    QFile nested(chosen + QStringLiteral("/AppIcon.appiconset/sub/Contents.json"));
+    ASSERT_TRUE(nested.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nested.readAll(), "{}");
+    EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/AppIcon.appiconset/icon-1024.png")));
+    EXPECT_TRUE(QDir(chosen).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(QStringLiteral(".part")).isEmpty());
+
+    // The same folder again takes the next free name; a folder that is gone is said.
+    FileDialogs::queueFolderAnswer(chosen);
+    menu.saveAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(chosen + QStringLiteral("/AppIcon 2.appiconset/sub/Contents.json")); },
+        TestEnvironment::eventWaitMs));
+    MessageBoxes::takeAnsweredBoxes();
+    MessageBoxes::queueAnswer(QMessageBox::Ok);
+    FileDialogs::queueFolderAnswer(dir.filePath(QStringLiteral("gone")));
+    menu.saveAction()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([] { return MessageBoxes::queuedAnswerCount() == 0; }, TestEnvironment::eventWaitMs));
+    const QList<MessageBoxes::Shown> shown = MessageBoxes::takeAnsweredBoxes();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().title, QStringLiteral("Not saved"));
+}
+
 TEST(DesktopShareMenu, WithoutFilesOffersNothing)
 {
     DesktopShareMenu menu({}, texts());
-    for (QAction *action : { menu.copyAction(), menu.emailAction(), menu.openAction(), menu.revealAction() })
+    for (QAction *action :
+        { menu.copyAction(), menu.emailAction(), menu.openAction(), menu.saveAction(), menu.revealAction() })
         EXPECT_FALSE(action->isEnabled());
 }
 

@@ -1,7 +1,9 @@
 #include "platform/files/ExportCopies.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QUuid>
 
 #include <cerrno>
 #include <exception>
@@ -16,12 +18,53 @@ namespace {
 
 constexpr int maximumAttempts = 10'000;
 
-void removeQuietly(const QString &path)
+void removeTreeQuietly(const QString &path)
 {
     try {
         if (FileOperations::exists(path))
-            FileOperations::remove(path);
+            FileOperations::removeTree(path);
     } catch (const FileOperationError &) { }
+}
+
+// Copies the folder `source` (its folders and regular files; links are left out) into `target`
+// under a hidden name, then names it `fileName`, or the next free number, never replacing.
+QString copyFolderInto(const QString &source, const QDir &target, const QString &fileName)
+{
+    const QString staging = target.filePath(QStringLiteral(".") + fileName + QLatin1Char('.')
+                                            + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part"));
+    if (!QDir().mkdir(staging))
+        throw FileOperationError(staging, EIO, QStringLiteral("cannot make the folder"));
+    try {
+        QDirIterator walk(source, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                          QDirIterator::Subdirectories);
+        while (walk.hasNext()) {
+            walk.next();
+            const QFileInfo entry = walk.fileInfo();
+            const QString copy = QDir(staging).filePath(QDir(source).relativeFilePath(entry.filePath()));
+            if (entry.isSymLink())
+                continue;
+            if (entry.isDir()) {
+                if (!QDir().mkpath(copy))
+                    throw FileOperationError(copy, EIO, QStringLiteral("cannot make the folder"));
+            } else if (entry.isFile()) {
+                FileOperations::copyFile(entry.filePath(), copy, 0666);
+            }
+        }
+        for (int attempt = 1; attempt <= maximumAttempts; ++attempt) {
+            const QString destination = target.filePath(candidateName(fileName, attempt));
+            try {
+                FileOperations::moveNoReplace(staging, destination);
+                return destination;
+            } catch (const FileOperationError &error) {
+                if (error.errorNumber() != EEXIST)
+                    throw;
+            }
+        }
+        throw FileOperationError(target.filePath(fileName), EEXIST, QStringLiteral("every name is taken"));
+    } catch (...) {
+        removeTreeQuietly(staging);
+        throw;
+    }
 }
 
 } // namespace
@@ -49,6 +92,10 @@ Result copyInto(const QStringList &sources, const QString &folder)
             const QString fileName = QFileInfo(source).fileName();
             if (fileName.isEmpty())
                 throw FileOperationError(source, EINVAL, QStringLiteral("no file name"));
+            if (FileOperations::isDirectory(source) && !QFileInfo(source).isSymLink()) {
+                written << copyFolderInto(source, target, fileName);
+                continue;
+            }
             OutputFile copy(target.filePath(fileName));
             // The copy takes the usual permissions of a new document (0666 less the umask).
             FileOperations::copyFile(source, copy.temporaryPath(), 0666);
@@ -57,7 +104,7 @@ Result copyInto(const QStringList &sources, const QString &folder)
         }
     } catch (const std::exception &error) {
         for (const QString &path : std::as_const(written))
-            removeQuietly(path);
+            removeTreeQuietly(path);
         result.failure = QString::fromUtf8(error.what());
         return result;
     }

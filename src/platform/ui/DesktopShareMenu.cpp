@@ -1,10 +1,14 @@
 #include "platform/ui/DesktopShareMenu.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/desktop/DesktopReveal.h"
+#include "platform/files/ExportCopies.h"
 #include "platform/ui/DesktopShare.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 
@@ -23,12 +27,14 @@ DesktopShareMenu::DesktopShareMenu(const QStringList &paths, const Texts &texts,
     m_copy = add(QStringLiteral("doc.on.clipboard"), texts.copy, "share-copy");
     m_email = add(QStringLiteral("envelope"), texts.email, "share-email");
     m_open = add(QStringLiteral("arrow.up.forward.app"), texts.open, "share-open");
+    m_save = add(QStringLiteral("square.and.arrow.down"), texts.save, "share-save");
     addSeparator();
     m_reveal = add(QStringLiteral("folder"), texts.reveal, "share-reveal");
 
     connect(m_copy, &QAction::triggered, this, [this] { DesktopShare::copyToClipboard(m_paths); });
     connect(m_email, &QAction::triggered, this, [this] { sendByEmail(); });
     connect(m_open, &QAction::triggered, this, [this] { openFiles(); });
+    connect(m_save, &QAction::triggered, this, [this] { saveCopies(); });
     connect(m_reveal, &QAction::triggered, this, [this] { reveal(); });
 }
 
@@ -50,6 +56,25 @@ void DesktopShareMenu::openFiles()
     }
     if (refused)
         MessageBoxes::show(parentWidget(), QMessageBox::Information, m_texts.openRefusedTitle, m_texts.openRefusedText);
+}
+
+void DesktopShareMenu::saveCopies()
+{
+    if (m_paths.isEmpty())
+        return;
+    // The menu may be gone by the time the folder is chosen and the copies are made.
+    const QPointer<QWidget> owner = parentWidget();
+    FileDialogs::chooseFolder(owner, m_texts.save,
+                              [owner, paths = m_paths, texts = m_texts](const std::optional<QString> &folder) {
+                                  if (!folder)
+                                      return;
+                                  QtConcurrent::run([paths, folder = *folder] { return ExportCopies::copyInto(paths, folder); })
+                                      .then(QCoreApplication::instance(), [owner, texts](const ExportCopies::Result &result) {
+                                          if (!result.succeeded)
+                                              MessageBoxes::show(owner, QMessageBox::Warning, texts.saveFailedTitle,
+                                                                 texts.saveFailedText);
+                                      });
+                              });
 }
 
 void DesktopShareMenu::reveal()

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // A menu of the ways to pass files on: copy them to the clipboard, attach them to a new
-// e-mail, open them with their default applications, show them in the file manager. The
-// files are fixed when the menu is made.
+// e-mail, open them with their default applications, save copies into a chosen folder, show
+// them in the file manager. The files are fixed when the menu is made.
 class DesktopShareMenu : public QMenu
 {
     Q_OBJECT
@@ -22,21 +22,27 @@ public:
         QString emailFailedText;
         QString openRefusedTitle;
         QString openRefusedText;
+        QString save;
+        QString saveFailedTitle;
+        QString saveFailedText;
     };
 
     DesktopShareMenu(const QStringList &paths, const Texts &texts, QWidget *parent = nullptr);
 
     const QStringList &paths() const { return m_paths; }
 
-    // The actions, also found by object name: "share-copy", "share-email", "share-open", "share-reveal".
+    // The actions, also found by object name: "share-copy", "share-email", "share-open", "share-save",
+    // "share-reveal".
     QAction *copyAction() const { return m_copy; }
     QAction *emailAction() const { return m_email; }
     QAction *openAction() const { return m_open; }
+    QAction *saveAction() const { return m_save; }
     QAction *revealAction() const { return m_reveal; }
 
 private:
     void sendByEmail();
     void openFiles();
+    void saveCopies();
     void reveal();
 
     QStringList m_paths;
@@ -44,5 +50,6 @@ private:
     QAction *m_copy = nullptr;
     QAction *m_email = nullptr;
     QAction *m_open = nullptr;
+    QAction *m_save = nullptr;
     QAction *m_reveal = nullptr;
 };

@@ -29,6 +29,9 @@ DesktopShareMenu::Texts share()
         AppLocalization::string(QStringLiteral("share.email-failed.text")),
         AppLocalization::string(QStringLiteral("share.open-refused.title")),
         AppLocalization::string(QStringLiteral("share.open-refused.text")),
+        AppLocalization::string(QStringLiteral("share.save")),
+        AppLocalization::string(QStringLiteral("share.save-failed.title")),
+        AppLocalization::string(QStringLiteral("share.save-failed.text")),
     };
 }
 
