@@ -842,7 +842,7 @@ QString HealthLogModel::importBanner(int added, int duplicated, int skipped)
 {
     QString text = AppLocalization::string("health.imported") + QStringLiteral(": +") + QString::number(added);
     if (duplicated >= 1)
-        text += QStringLiteral(" \u00b7 ") + QString::number(duplicated);
+        text += QStringLiteral(" \u00b7 ") + AppLocalization::plural(QStringLiteral("health.duplicated.format"), duplicated);
     if (skipped >= 1)
         text += QStringLiteral(" \u00b7 ") + QString::number(skipped) + u' ' + AppLocalization::string("health.skipped");
     return text;

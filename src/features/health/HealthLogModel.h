@@ -238,7 +238,7 @@ public:
     QString dateStamp() const;
     // Digits with a fractional part: 7 → "7.0", 5.6 → "5.6".
     static QString editText(double value);
-    // The import line: "<imported>: +3 · 2 · 1 <skipped>".
+    // The import line: "<imported>: +3 · 2 <already present> · 1 <skipped>".
     static QString importBanner(int added, int duplicated, int skipped);
 
     // The overview card and the trend card over `range` days up to now.

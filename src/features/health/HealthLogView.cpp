@@ -734,7 +734,7 @@ void HealthLogView::rebuildReview()
         HealthReview::primaryColor(), HealthReview::secondaryColor(), QMarginsF(34, 12, 8, 22), trendHost);
     chart->setObjectName(QStringLiteral("health.trend.chart"));
     chart->setAccessibleName(AppLocalization::string("health.trend"));
-    chart->setAccessibleDescription(QString::number(trend.points.size()) + u' ' + AppLocalization::string("health.count"));
+    chart->setAccessibleDescription(AppLocalization::plural(QStringLiteral("health.count.format"), trend.points.size()));
     m_trendSections->addWidget(chart);
     auto *legendHost = new QWidget(trendHost);
     auto *legend = new QHBoxLayout(legendHost);

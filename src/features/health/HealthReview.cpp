@@ -75,11 +75,6 @@ int calendarDays(const QList<HealthEntry> &entries, const QTimeZone &timeZone)
     return int(days.size());
 }
 
-QString counted(qsizetype count, const char *key)
-{
-    return QString::number(count) + u' ' + AppLocalization::string(key);
-}
-
 void bloodPressureSection(HealthOverview &overview, const QList<HealthEntry> &window, const QTimeZone &timeZone)
 {
     const QList<BloodPressureReading> readings = HealthReview::bloodPressureReadings(window);
@@ -88,7 +83,7 @@ void bloodPressureSection(HealthOverview &overview, const QList<HealthEntry> &wi
     overview.tiles = {
         { AppLocalization::string("health.average"), roundedOrDash(statistics.averageSystolic),
             roundedOrDash(statistics.averageDiastolic) + QStringLiteral("  \u00b7  ")
-                + counted(statistics.count, "health.count"),
+                + AppLocalization::plural(QStringLiteral("health.count.format"), statistics.count),
             HealthLogModel::accent() },
         { AppLocalization::string("health.grade.title"),
             statistics.grade ? HealthLogModel::keyedText("health.grade.", QString::number(int(*statistics.grade))) : dash,
@@ -96,7 +91,7 @@ void bloodPressureSection(HealthOverview &overview, const QList<HealthEntry> &wi
             HealthLogModel::gradeColor(statistics.grade) },
         { AppLocalization::string("health.inTarget"),
             statistics.inTargetRatio ? rounded(*statistics.inTargetRatio * 100) + u'%' : dash,
-            counted(statistics.dayCount, "health.days"), reviewRgb(0.10, 0.50, 0.42) },
+            AppLocalization::plural(QStringLiteral("health.days.format"), statistics.dayCount), reviewRgb(0.10, 0.50, 0.42) },
         { AppLocalization::string("health.surge"), surge, AppLocalization::string(surge == dash ? "health.surge.missing" : "health.surge.unit"),
             AppTheme::mutedInk() },
     };
@@ -136,7 +131,7 @@ void glucoseSection(HealthOverview &overview, const QList<HealthEntry> &window)
     const QString unit = QStringLiteral("mmol/L");
     overview.tiles = {
         { AppLocalization::string("health.average"), fixed1OrDash(mean(all)),
-            unit + QStringLiteral(" \u00b7 ") + counted(all.size(), "health.count"), HealthLogModel::accent() },
+            unit + QStringLiteral(" \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), all.size()), HealthLogModel::accent() },
         { AppLocalization::string("health.glucose.level"),
             latest ? HealthLogModel::keyedText("health.glucose.level.", QString::number(int(*latest))) : dash,
             AppLocalization::string("health.glucose.level.hint"), HealthLogModel::glucoseColor(latest) },
@@ -177,7 +172,7 @@ void weightSection(HealthOverview &overview, const QList<HealthEntry> &window, c
         { AppLocalization::string("health.weight.delta"), change ? HealthReview::signedFixed1(*change) : dash,
             change ? kilograms : AppLocalization::string("health.weight.delta.empty"), AppTheme::mutedInk() },
         { AppLocalization::string("health.average"), fixed1OrDash(mean(weights)),
-            kilograms + QStringLiteral(" \u00b7 ") + counted(weights.size(), "health.count"), reviewRgb(0.12, 0.38, 0.88) },
+            kilograms + QStringLiteral(" \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), weights.size()), reviewRgb(0.12, 0.38, 0.88) },
         { AppLocalization::string("health.days"), QString::number(calendarDays(window, timeZone)), AppLocalization::string("health.weight.days.hint"),
             reviewRgb(0.10, 0.50, 0.42) },
     };

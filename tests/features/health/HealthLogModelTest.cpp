@@ -344,9 +344,19 @@ TEST_F(HealthLogModelTest, DeletionWaitsForConfirmation)
 
 TEST_F(HealthLogModelTest, ImportBannerAndFilesThatAreNotRead)
 {
-    EXPECT_EQ(HealthLogModel::importBanner(3, 2, 1),
-        text("health.imported") + QStringLiteral(": +3 \u00b7 2 \u00b7 1 ") + text("health.skipped"));
-    EXPECT_EQ(HealthLogModel::importBanner(0, 0, 0), text("health.imported") + QStringLiteral(": +0"));
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    const struct {
+        int added, duplicated, skipped;
+        const char *banner;
+    } banners[] = {
+        { 3, 2, 1, "Imported: +3 \u00b7 2 already present \u00b7 1 skipped" },
+        { 0, 1, 0, "Imported: +0 \u00b7 1 already present" },
+        { 0, 7, 0, "Imported: +0 \u00b7 7 already present" },
+        { 0, 0, 0, "Imported: +0" },
+    };
+    for (const auto &b : banners)
+        EXPECT_EQ(HealthLogModel::importBanner(b.added, b.duplicated, b.skipped), QString::fromUtf8(b.banner));
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 
     auto screen = model();
     const auto import = [&](const QString &path) {

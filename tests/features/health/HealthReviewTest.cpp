@@ -87,12 +87,12 @@ TEST_F(HealthReviewTest, BloodPressureTilesVerdictsAndUrgency)
         at(pressure(135, 85, 70, BPSession::other), 4, 13) });
     HealthOverview five = overview(HealthMetric::bloodPressure);
     EXPECT_EQ(five.tiles[0].value, QStringLiteral("135"));
-    EXPECT_EQ(five.tiles[0].detail, QStringLiteral("85  \u00b7  5 ") + text("health.count"));
+    EXPECT_EQ(five.tiles[0].detail, QStringLiteral("85  \u00b7  ") + AppLocalization::plural(QStringLiteral("health.count.format"), 5));
     EXPECT_EQ(five.tiles[1].value, text("health.grade.1"));
     EXPECT_EQ(five.tiles[1].detail, text("health.sample.ok"));
     // Only 134/84 is in target: 1 of 5.
     EXPECT_EQ(five.tiles[2].value, QStringLiteral("20%"));
-    EXPECT_EQ(five.tiles[2].detail, QStringLiteral("5 ") + text("health.days"));
+    EXPECT_EQ(five.tiles[2].detail, AppLocalization::plural(QStringLiteral("health.days.format"), 5));
     EXPECT_EQ(five.tiles[3].value, dash);
     EXPECT_EQ(five.tiles[3].detail, text("health.surge.missing"));
     EXPECT_EQ(five.rows, (QList<HealthVerdictRow> { { text("health.verdict.below"), false, false } }));
@@ -159,7 +159,7 @@ TEST_F(HealthReviewTest, GlucoseInMillimolesAndItsWarnings)
     add({ at(glucose(126, GlucoseUnit::mgdL, GlucoseTiming::random), 0, 9) });
     HealthOverview one = overview(HealthMetric::bloodGlucose);
     EXPECT_EQ(one.tiles[0].value, QStringLiteral("7.0"));
-    EXPECT_EQ(one.tiles[0].detail, QStringLiteral("mmol/L \u00b7 1 ") + text("health.count"));
+    EXPECT_EQ(one.tiles[0].detail, QStringLiteral("mmol/L \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), 1));
     EXPECT_EQ(one.tiles[2].value, dash);
     EXPECT_EQ(one.tiles[3].value, dash);
     EXPECT_EQ(one.tiles[1].value, text("health.glucose.level.1"));
@@ -205,13 +205,44 @@ TEST_F(HealthReviewTest, WeightChangeReachesBeforeTheWindow)
     EXPECT_EQ(overview(HealthMetric::weight).tiles[1].value, QStringLiteral("+0.0"));
 }
 
+TEST_F(HealthReviewTest, CountsTakeTheLanguagesPluralForms)
+{
+    const struct {
+        const char *language;
+        int readings;
+        const char *count;
+        const char *days;
+    } cases[] = {
+        { "en", 1, "1 reading", "1 day" },
+        { "en", 2, "2 readings", "2 days" },
+        { "ru", 1, "1 измерение", "1 день" },
+        { "ru", 3, "3 измерения", "3 дня" },
+        { "ru", 5, "5 измерений", "5 дней" },
+        { "ja", 1, "1 回", "1 日" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.readings));
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(c.language));
+        open("2024-05-10T20:00:00");
+        store->removeAll();
+        QList<HealthEntry> entries;
+        for (int day = 0; day < c.readings; ++day)
+            entries.append(at(pressure(120, 80, 70, BPSession::morning), day, 8));
+        add(entries);
+        const HealthOverview counted = overview(HealthMetric::bloodPressure);
+        EXPECT_EQ(counted.tiles[0].detail, QStringLiteral("80  \u00b7  ") + s(c.count));
+        EXPECT_EQ(counted.tiles[2].detail, s(c.days));
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
+}
+
 TEST_F(HealthReviewTest, WindowOverADaylightSavingChangeCountsCalendarDays)
 {
     // Berlin moves its clocks on 31 March 2024: the 7 days up to 3 April still start on 28 March.
     open("2024-04-03T12:00:00", "Europe/Berlin");
     add({ at(weight(70), 6, 0, 30), at(weight(70.2), 7, 23, 30), at(weight(70.4), 4, 12), at(weight(70.6), 4, 18) });
     HealthOverview overviewOfWeek = overview(HealthMetric::weight);
-    EXPECT_EQ(overviewOfWeek.tiles[2].detail, QStringLiteral("kg \u00b7 3 ") + text("health.count"));
+    EXPECT_EQ(overviewOfWeek.tiles[2].detail, QStringLiteral("kg \u00b7 ") + AppLocalization::plural(QStringLiteral("health.count.format"), 3));
     EXPECT_EQ(overviewOfWeek.tiles[3].value, QStringLiteral("2"));
 }
 
