@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -374,4 +375,121 @@ TEST(DuplicateSelectionRules, ToggleNeverSelectsAWholeGroup)
     EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/a"), three), T::deselected);
     EXPECT_EQ(DuplicateSelection::toggle(selected, QStringLiteral("/c"), three), T::selected);
     EXPECT_EQ(selected, (QSet<QString> { QStringLiteral("/b"), QStringLiteral("/c") }));
+}
+
+TEST(DuplicateSelectionRules, FilesKeptByDefaultAreNeverPreselectedAndLinkedFilesFreeNothing)
+{
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(1'600'000'000, Qt::UTC);
+    // A file by its name: "L" has other hard links, "P" belongs to a package, "R" sits in a
+    // read-only folder; anything else is a plain copy. Group order is oldest first.
+    const auto fileNamed = [&date](const QString &name) {
+        DiskFileItem file(QStringLiteral("/k/") + name, 100, date);
+        file.found.linkCount = name.startsWith(QLatin1Char('L')) ? 2 : 1;
+        file.packaged = name.startsWith(QLatin1Char('P'));
+        file.lockedFolder = name.startsWith(QLatin1Char('R'));
+        return file;
+    };
+    const struct
+    {
+        QStringList files;
+        QStringList selected;
+        qint64 wasted;
+    } cases[] = {
+        { { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }, { QStringLiteral("b"), QStringLiteral("c") },
+            200 },
+        // The linked file stays in place of the oldest: its data stays anyway.
+        { { QStringLiteral("a"), QStringLiteral("L") }, { QStringLiteral("a") }, 100 },
+        { { QStringLiteral("L1"), QStringLiteral("L2") }, {}, 0 },
+        { { QStringLiteral("P1"), QStringLiteral("P2"), QStringLiteral("c") }, { QStringLiteral("c") }, 200 },
+        { { QStringLiteral("a"), QStringLiteral("R") }, { QStringLiteral("a") }, 100 },
+    };
+    for (const auto &c : cases) {
+        DuplicateGroup group;
+        group.id = c.files.join(QLatin1Char(','));
+        group.fileSize = 100;
+        for (const QString &name : c.files)
+            group.files.append(fileNamed(name));
+        QSet<QString> expected;
+        for (const QString &name : c.selected)
+            expected.insert(QStringLiteral("/k/") + name);
+        EXPECT_EQ(DuplicateSelection::keepOne({ group }, DuplicateSelection::Strategy::keepOldest), expected)
+            << group.id.toStdString();
+        EXPECT_EQ(group.wastedBytes(), c.wasted) << group.id.toStdString();
+        // A linked file chosen by hand frees nothing either.
+        QSet<QString> all;
+        qint64 freeing = 0;
+        for (const DiskFileItem &file : std::as_const(group.files)) {
+            all.insert(file.id);
+            freeing += file.freesSpace() ? file.size : 0;
+        }
+        EXPECT_EQ(DuplicateSelection::selectedBytes({ group }, all), freeing) << group.id.toStdString();
+    }
+}
+
+TEST_F(DuplicateScan, RecordsOtherLinksAndPackagedFiles)
+{
+    QTemporaryDir outside;
+    const QString linked = writeFinderFile(path(QStringLiteral("linked")), QByteArray(4000, 'h'));
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(), QFile::encodeName(outside.filePath(QStringLiteral("elsewhere"))).constData()),
+        0);
+    writeFinderFile(path(QStringLiteral("copy")), QByteArray(4000, 'h'));
+    const QString packaged = writeFinderFile(path(QStringLiteral("lib/tool.so")), QByteArray(3000, 'p'));
+    writeFinderFile(path(QStringLiteral("tool-copy.so")), QByteArray(3000, 'p'));
+    writeFinderFile(outside.filePath(QStringLiteral("lists/tool.list")), "/.\n" + QFile::encodeName(packaged) + '\n');
+
+    const DiskDuplicateFinderService service({}, {}, outside.filePath(QStringLiteral("lists")));
+    const QList<DuplicateGroup> groups
+        = service.scanFolder(dir.path(), DiskDuplicateFinderService::screenMinimumFileSize, {});
+    ASSERT_EQ(groups.size(), 2);
+    QHash<QString, DiskFileItem> files;
+    for (const DuplicateGroup &group : groups) {
+        for (const DiskFileItem &file : group.files)
+            files.insert(QFileInfo(file.url).fileName(), file);
+    }
+    EXPECT_EQ(files.value(QStringLiteral("linked")).found.linkCount, 2U);
+    EXPECT_FALSE(files.value(QStringLiteral("linked")).freesSpace());
+    EXPECT_TRUE(files.value(QStringLiteral("copy")).freesSpace());
+    EXPECT_TRUE(files.value(QStringLiteral("tool.so")).packaged);
+    EXPECT_FALSE(files.value(QStringLiteral("tool-copy.so")).packaged);
+    EXPECT_EQ(DuplicateSelection::totalWastedBytes(groups), 4000 + 3000);
+    EXPECT_EQ(DuplicateSelection::keepOne(groups, DuplicateSelection::Strategy::keepOldest),
+        (QSet<QString> { path(QStringLiteral("copy")), path(QStringLiteral("tool-copy.so")) }));
+}
+
+TEST_F(DuplicateScan, FilesOfAFolderTheUserCannotWriteAreMarked)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write every folder";
+    writeFinderFile(path(QStringLiteral("open/a")), QByteArray(2000, 'w'));
+    writeFinderFile(path(QStringLiteral("shut/b")), QByteArray(2000, 'w'));
+    ASSERT_EQ(::chmod(QFile::encodeName(path(QStringLiteral("shut"))).constData(), 0555), 0);
+    const QList<DuplicateGroup> groups = scan();
+    ::chmod(QFile::encodeName(path(QStringLiteral("shut"))).constData(), 0755);
+    ASSERT_EQ(groups.size(), 1);
+    for (const DiskFileItem &file : groups.first().files)
+        EXPECT_EQ(file.lockedFolder, file.url.contains(QLatin1String("/shut/"))) << file.url.toStdString();
+}
+
+TEST(DuplicateSystemFolders, TheRootAndProgramFoldersAreSystemFolders)
+{
+    const struct
+    {
+        const char *folder;
+        bool system;
+    } cases[] = {
+        { "/", true },
+        { "/usr", true },
+        { "/usr/share/doc", true },
+        { "/lib64", true },
+        { "/etc/", true },
+        { "/var/cache", true },
+        { "/opt/tool", true },
+        { "/boot", true },
+        { "/snap", true },
+        { "/home/someone/Downloads", false },
+        { "/tmp", false },
+        { "/usrlocal", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DiskDuplicateFinderService::isSystemFolder(QString::fromLatin1(c.folder)), c.system) << c.folder;
 }

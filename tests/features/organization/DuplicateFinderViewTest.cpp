@@ -15,6 +15,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -431,4 +432,84 @@ TEST_F(DuplicateFinderScreen, ANewFolderDuringASlowScanShowsOnlyItsOwnGroups)
     ASSERT_EQ(view->duplicateGroups().size(), 1);
     EXPECT_TRUE(view->duplicateGroups().first().files.first().url.startsWith(fast));
     EXPECT_EQ(view->targetFolder(), fast);
+}
+
+TEST_F(DuplicateFinderScreen, AFileWithOtherHardLinksIsKeptAndADanglingLinkIsNamed)
+{
+    QTemporaryDir outside;
+    const QString folder = path(QStringLiteral("h"));
+    const QString old = writeDuplicateFile(folder + QStringLiteral("/old.bin"), QByteArray(3000, 'h'), 1'600'000'000);
+    const QString linked
+        = writeDuplicateFile(folder + QStringLiteral("/linked.bin"), QByteArray(3000, 'h'), 1'600'000'100);
+    ASSERT_EQ(::link(QFile::encodeName(linked).constData(),
+                  QFile::encodeName(outside.filePath(QStringLiteral("backup.bin"))).constData()),
+        0);
+    const QString shortcut = folder + QStringLiteral("/shortcut");
+    ASSERT_EQ(::symlink("old.bin", QFile::encodeName(shortcut).constData()), 0);
+    open();
+    view->selectFolder(folder);
+    waitForScan();
+    ASSERT_EQ(view->duplicateGroups().size(), 1);
+    // Trashing the linked copy would free nothing: the old one goes instead.
+    EXPECT_EQ(view->selectedFileIDs(), QSet<QString> { old });
+    EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-wasted-summary"))->text(),
+        AppLocalization::plural(QStringLiteral("duplicate.wasted-summary"), 1, { qint64(1), size(3000) }));
+    ASSERT_NE(find<QLabel>(QStringLiteral("duplicate-file-note")), nullptr);
+    EXPECT_EQ(find<QLabel>(QStringLiteral("duplicate-file-note"))->text(),
+        AppLocalization::string(QStringLiteral("duplicate.note.hard-linked")));
+
+    // Chosen by hand, the linked copy adds nothing to the bytes to free.
+    view->toggleSelection(old, view->duplicateGroups().first().id);
+    view->toggleSelection(linked, view->duplicateGroups().first().id);
+    EXPECT_EQ(view->selectedBytes(), 0);
+    view->selectKeepOldest();
+
+    view->trashSelectedFiles();
+    waitForTrash();
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(view->feedbackMessage(),
+        AppLocalization::plural(QStringLiteral("duplicate.success"), 1, { qint64(1), size(3000) }) + QStringLiteral("\n")
+            + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), 1, { qint64(1), shortcut }));
+}
+
+TEST_F(DuplicateFinderScreen, ASystemFolderIsWarnedOfAndAScanCanBeCancelled)
+{
+    auto gate = std::make_shared<Gate>();
+    auto stopped = std::make_shared<std::atomic_bool>(false);
+    open(DiskDuplicateFinderService([gate, stopped](const DiskFileItem &file, const std::function<void()> &beforeChunk) {
+        gate->wait();
+        try {
+            beforeChunk();
+        } catch (const CancellationError &) {
+            *stopped = true;
+            throw;
+        }
+        return DiskDuplicateFinderService::computeFileHash(file, beforeChunk);
+    }));
+    const QString folder = makeDuplicates(QStringLiteral("c"));
+    view->selectFolder(folder);
+    EXPECT_EQ(find(QStringLiteral("duplicate-system-warning")), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->hasEntered(); }, duplicateFinderViewTimeoutMs));
+    auto *cancel = find<QPushButton>(QStringLiteral("duplicate-cancel-scan"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), AppLocalization::string(QStringLiteral("common.cancel")));
+    cancel->click();
+    EXPECT_FALSE(view->isScanning());
+    for (const char *name : { "duplicate-progress", "duplicate-summary", "duplicate-clean", "duplicate-error" })
+        EXPECT_EQ(find(QString::fromLatin1(name)), nullptr) << name;
+    gate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped->load(); }, duplicateFinderViewTimeoutMs));
+
+    // The choice of a program folder warns; the test stops its scan at once.
+    view->selectFolder(QStringLiteral("/usr"));
+    auto *warning = find<QLabel>(QStringLiteral("duplicate-system-warning"));
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->text(), AppLocalization::string(QStringLiteral("duplicate.system-folder-warning")));
+    find<QPushButton>(QStringLiteral("duplicate-cancel-scan"))->click();
+    EXPECT_FALSE(view->isScanning());
+    EXPECT_TRUE(view->duplicateGroups().isEmpty());
+    view->selectFolder(folder);
+    EXPECT_EQ(find(QStringLiteral("duplicate-system-warning")), nullptr);
+    waitForScan();
+    EXPECT_EQ(view->duplicateGroups().size(), 2);
 }

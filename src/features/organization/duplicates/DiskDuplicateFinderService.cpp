@@ -1,10 +1,13 @@
 #include "features/organization/duplicates/DiskDuplicateFinderService.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <unordered_set>
@@ -39,12 +42,86 @@ QDateTime dateOf(qint64 nanoseconds)
     return QDateTime::fromMSecsSinceEpoch(nanoseconds / 1'000'000, Qt::UTC);
 }
 
+// Every path the package manager's lists under `folder` name.
+QSet<QString> packagedPaths(const QString &folder)
+{
+    QSet<QString> paths;
+    const QDir lists(folder);
+    for (const QString &name : lists.entryList({ QStringLiteral("*.list") }, QDir::Files)) {
+        QFile list(lists.filePath(name));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        while (!list.atEnd()) {
+            const QByteArray line = list.readLine().trimmed();
+            if (!line.isEmpty())
+                paths.insert(QFile::decodeName(line));
+        }
+    }
+    return paths;
+}
+
+// Marks the files a package owns and those whose folder the user cannot write.
+void markProtectedFiles(QList<DuplicateGroup> &groups, const QString &packageLists)
+{
+    if (groups.isEmpty())
+        return;
+    const QSet<QString> packaged = packagedPaths(packageLists);
+    for (DuplicateGroup &group : groups) {
+        for (DiskFileItem &file : group.files) {
+            const QFileInfo info(file.url);
+            file.packaged = packaged.contains(file.url) || packaged.contains(info.canonicalFilePath());
+            file.lockedFolder = ::access(QFile::encodeName(info.path()).constData(), W_OK) != 0;
+        }
+    }
+}
+
 } // namespace
 
-DiskDuplicateFinderService::DiskDuplicateFinderService(Hasher hasher, Mover mover)
+DiskDuplicateFinderService::DiskDuplicateFinderService(Hasher hasher, Mover mover, QString packageLists)
     : m_hasher(hasher ? std::move(hasher) : Hasher(&DiskDuplicateFinderService::computeFileHash))
     , m_mover(mover ? std::move(mover) : Mover([](const QString &path) { FreedesktopTrash::moveToTrash(path); }))
+    , m_packageLists(packageLists.isEmpty() ? systemPackageLists() : std::move(packageLists))
 { }
+
+QString DiskDuplicateFinderService::systemPackageLists()
+{
+    return QStringLiteral("/var/lib/dpkg/info");
+}
+
+bool DiskDuplicateFinderService::isSystemFolder(const QString &folder)
+{
+    const auto inSystem = [](const QString &path) {
+        const QString clean = QDir::cleanPath(path);
+        if (!clean.startsWith(QLatin1Char('/')))
+            return false;
+        const QString top = clean.section(QLatin1Char('/'), 1, 1);
+        static const QStringList roots { QStringLiteral("usr"), QStringLiteral("bin"), QStringLiteral("sbin"),
+            QStringLiteral("etc"), QStringLiteral("opt"), QStringLiteral("boot"), QStringLiteral("var"),
+            QStringLiteral("snap") };
+        return top.isEmpty() || roots.contains(top) || top.startsWith(QLatin1String("lib"));
+    };
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return inSystem(folder) || (!canonical.isEmpty() && inSystem(canonical));
+}
+
+QStringList DiskDuplicateFinderService::danglingLinks(const QString &folder, const QStringList &trashed)
+{
+    QStringList links;
+    if (trashed.isEmpty())
+        return links;
+    QSet<QString> gone;
+    for (const QString &path : trashed)
+        gone.insert(QDir::cleanPath(path));
+    FolderWalk::walk(folder, {}, [&](const FolderWalk::Entry &entry) {
+        if (entry.kind == FolderWalk::Kind::link) {
+            const QFileInfo link(entry.path);
+            if (gone.contains(QDir::cleanPath(link.symLinkTarget())) && !link.exists())
+                links.append(entry.path);
+        }
+        return FolderWalk::Step::go;
+    });
+    return links;
+}
 
 QStringList DiskDuplicateFinderService::packageExtensions()
 {
@@ -84,7 +161,7 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
         if (!seen.insert({ entry.device, entry.inode }).second)
             return FolderWalk::Step::go;
         bySize[entry.size].append(DiskFileItem(entry.path, entry.size, dateOf(entry.modifiedNanoseconds),
-            { entry.device, entry.inode, entry.modifiedNanoseconds }));
+            { entry.device, entry.inode, entry.modifiedNanoseconds, entry.linkCount }));
         ++accepted;
         if (accepted % walkReportInterval == 0)
             report(0.1, AppLocalization::plural(QStringLiteral("duplicate.progress.walked"), accepted));
@@ -134,6 +211,7 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
         group.files = files;
         groups.append(group);
     }
+    markProtectedFiles(groups, m_packageLists);
     std::stable_sort(groups.begin(), groups.end(),
         [](const DuplicateGroup &a, const DuplicateGroup &b) { return a.wastedBytes() > b.wastedBytes(); });
     return groups;
@@ -199,7 +277,7 @@ DiskDuplicateFinderService::TrashResult DiskDuplicateFinderService::trashSelecti
             if (moved.successCount == 1) {
                 ++result.successCount;
                 result.movedPaths.append(file.url);
-                result.movedBytes += file.size;
+                result.movedBytes += file.freesSpace() ? file.size : 0;
             } else {
                 fail(file);
             }

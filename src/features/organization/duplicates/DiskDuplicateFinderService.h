@@ -33,6 +33,7 @@ public:
         int failedCount = 0;
         QStringList movedPaths;
         QStringList failedPaths;
+        // What the moves freed: a file with other hard links frees nothing.
         qint64 movedBytes = 0;
         bool cancelled = false;
     };
@@ -40,11 +41,14 @@ public:
     // Moves one path to the trash; a FileOperationError fails that file, anything else the call.
     using Mover = std::function<void(const QString &path)>;
 
-    explicit DiskDuplicateFinderService(Hasher hasher = {}, Mover mover = {});
+    // `packageLists`: the folder of the package manager's file lists ("*.list", one path a line);
+    // empty: the system's.
+    explicit DiskDuplicateFinderService(Hasher hasher = {}, Mover mover = {}, QString packageLists = {});
 
     // Groups of two or more files of one content, largest waste first. Hidden entries, links,
     // ".DS_Store" and the insides of packages are never considered; paths of one file (hard
-    // links) count once. Throws ProcessingError::unreadableFile when the folder cannot be walked,
+    // links) count once. Files of installed packages and of folders the user cannot write are
+    // marked. Throws ProcessingError::unreadableFile when the folder cannot be walked,
     // CancellationError when `cancel` is set between files or chunks.
     QList<DuplicateGroup> scanFolder(const QString &folder, qint64 minFileSize, const Progress &onProgress,
         const CancellationToken &cancel = {}) const;
@@ -59,6 +63,12 @@ public:
     TrashResult trashSelection(const QList<DuplicateGroup> &groups, const QSet<QString> &selectedIDs,
         const CancellationToken &cancel = {}) const;
 
+    // The symbolic links under `folder` that pointed at one of `trashed` and now point at nothing.
+    static QStringList danglingLinks(const QString &folder, const QStringList &trashed);
+    // Whether `folder` is the root or lies in a system or program folder (/usr, /etc, /var, ...).
+    static bool isSystemFolder(const QString &folder);
+    static QString systemPackageLists();
+
     // The folder kinds walked as packages, not entered.
     static QStringList packageExtensions();
     // The SHA-256 of `file`, if it is still the file the scan found.
@@ -69,4 +79,5 @@ public:
 private:
     Hasher m_hasher;
     Mover m_mover;
+    QString m_packageLists;
 };

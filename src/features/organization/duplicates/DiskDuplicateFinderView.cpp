@@ -54,6 +54,7 @@ struct DiskDuplicateFinderView::ScanOutcome
 struct DiskDuplicateFinderView::TrashOutcome
 {
     DiskDuplicateFinderService::TrashResult result;
+    QStringList danglingLinks;
     std::optional<QString> error;
 };
 
@@ -174,6 +175,17 @@ void DiskDuplicateFinderView::startScan(const QString &folder)
         [this, generation](const ScanOutcome &outcome) { finishScan(generation, outcome); }, m_pool);
 }
 
+void DiskDuplicateFinderView::cancelScan()
+{
+    if (!m_isScanning)
+        return;
+    // The stopped run's late reports and result belong to an old generation and are dropped.
+    m_scanCancel.cancel();
+    ++m_generation;
+    m_isScanning = false;
+    rebuild();
+}
+
 void DiskDuplicateFinderView::applyProgress(quint64 generation, double fraction, const QString &status)
 {
     if (generation != m_generation || !m_isScanning)
@@ -282,10 +294,14 @@ void DiskDuplicateFinderView::trashSelectedFiles()
     const CancellationToken cancel;
     RegisteredBackgroundCall::run(
         this,
-        [service = m_service, groups = m_duplicateGroups, selected = m_selectedFileIDs, cancel] {
+        [service = m_service, groups = m_duplicateGroups, selected = m_selectedFileIDs, cancel,
+            folder = m_targetFolder.value_or(QString())] {
             TrashOutcome outcome;
             try {
                 outcome.result = service.trashSelection(groups, selected, cancel);
+                if (!folder.isEmpty())
+                    outcome.danglingLinks
+                        = DiskDuplicateFinderService::danglingLinks(folder, outcome.result.movedPaths);
             } catch (...) {
                 outcome.error = describe(std::current_exception());
             }
@@ -303,6 +319,10 @@ void DiskDuplicateFinderView::finishTrash(const TrashOutcome &outcome)
         const auto &result = outcome.result;
         m_feedbackMessage = AppLocalization::plural(QStringLiteral("duplicate.success"), result.successCount,
             { qint64(result.successCount), fileSizeText(result.movedBytes) });
+        if (!outcome.danglingLinks.isEmpty())
+            *m_feedbackMessage += QStringLiteral("\n")
+                + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), outcome.danglingLinks.size(),
+                    { qint64(outcome.danglingLinks.size()), outcome.danglingLinks.join(QStringLiteral(", ")) });
         if (result.failedCount > 0)
             m_errorMessage
                 = AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), result.failedCount);
@@ -380,6 +400,11 @@ QWidget *DiskDuplicateFinderView::buildFolderCard(QWidget *parent)
     m_folderPath->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     header->addWidget(m_folderPath, 3);
     layout->addLayout(header);
+    m_systemWarning = plainTextLabel(AppLocalization::string(QStringLiteral("duplicate.system-folder-warning")),
+        ComponentFont::sized(11, QFont::Medium), SystemColors::orange(), m_folderCard);
+    m_systemWarning->setObjectName(QStringLiteral("duplicate-system-warning"));
+    m_systemWarning->setVisible(false);
+    layout->addWidget(m_systemWarning);
 
     auto *presets = new QHBoxLayout;
     presets->setSpacing(10);
@@ -426,6 +451,7 @@ QWidget *DiskDuplicateFinderView::buildFolderCard(QWidget *parent)
 void DiskDuplicateFinderView::refreshHeader()
 {
     m_folderPath->setFullText(m_targetFolder.value_or(QString()));
+    m_systemWarning->setVisible(m_targetFolder && DiskDuplicateFinderService::isSystemFolder(*m_targetFolder));
 }
 
 void DiskDuplicateFinderView::rebuild()
@@ -492,6 +518,12 @@ QWidget *DiskDuplicateFinderView::buildProgressCard()
     m_statusLabel->setObjectName(QStringLiteral("duplicate-status"));
     m_statusLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_statusLabel);
+    auto *cancel = new QPushButton(AppLocalization::string(QStringLiteral("common.cancel")), card);
+    cancel->setObjectName(QStringLiteral("duplicate-cancel-scan"));
+    cancel->setAccessibleName(cancel->text());
+    cancel->setFont(ComponentFont::sized(11, QFont::Medium));
+    connect(cancel, &QPushButton::clicked, this, &DiskDuplicateFinderView::cancelScan);
+    layout->addWidget(cancel, 0, Qt::AlignHCenter);
     return card;
 }
 
@@ -677,6 +709,11 @@ QWidget *DiskDuplicateFinderView::buildFileRow(const DuplicateGroup &group, qsiz
             QStringLiteral("color: white; background: %1; border-radius: 4px; padding: 2px 4px;").arg(tone.name()));
         nameLine->addWidget(badge);
     }
+    if (const QString note = fileNote(file); !note.isEmpty()) {
+        auto *noteLabel = oneLineLabel(note, ComponentFont::sized(9, QFont::Medium), SystemColors::orange(), row);
+        noteLabel->setObjectName(QStringLiteral("duplicate-file-note"));
+        nameLine->addWidget(noteLabel);
+    }
     nameLine->addStretch(1);
     texts->addLayout(nameLine);
     auto *folder = new MiddleElidedLabel(QFileInfo(file.url).path(), row);
@@ -705,6 +742,18 @@ QWidget *DiskDuplicateFinderView::buildFileRow(const DuplicateGroup &group, qsiz
     date->setObjectName(QStringLiteral("duplicate-file-date"));
     layout->addWidget(date);
     return row;
+}
+
+QString DiskDuplicateFinderView::fileNote(const DiskFileItem &file)
+{
+    QStringList notes;
+    if (!file.freesSpace())
+        notes.append(AppLocalization::string(QStringLiteral("duplicate.note.hard-linked")));
+    if (file.packaged)
+        notes.append(AppLocalization::string(QStringLiteral("duplicate.note.packaged")));
+    if (file.lockedFolder)
+        notes.append(AppLocalization::string(QStringLiteral("duplicate.note.locked")));
+    return notes.join(QStringLiteral(" · "));
 }
 
 void DiskDuplicateFinderView::refreshSelection()

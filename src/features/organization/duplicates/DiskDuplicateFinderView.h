@@ -42,6 +42,8 @@ public:
     void selectFolder(const QString &folder);
     // Scans `folder` again, keeping the results on screen until new ones arrive.
     void startScan(const QString &folder);
+    // Stops the running scan; the screen shows what it showed before the scan started.
+    void cancelScan();
     // The folder of a standard location, when the system names one that exists; else nothing.
     void selectPreset(QStandardPaths::StandardLocation location);
     // Asks for a folder with the folder dialog.
@@ -108,6 +110,7 @@ private:
     QWidget *buildSelectionBar();
     QWidget *buildGroupCard(const DuplicateGroup &group);
     QWidget *buildFileRow(const DuplicateGroup &group, qsizetype index, QWidget *parent);
+    static QString fileNote(const DiskFileItem &file);
     QWidget *buildCleanCard();
     QWidget *buildMessageCard(const QString &text, bool success);
     QAbstractButton *rescanButton(int pointSize, QWidget *parent);
@@ -133,6 +136,7 @@ private:
 
     ToolSurfaceCard *m_folderCard = nullptr;
     MiddleElidedLabel *m_folderPath = nullptr;
+    QLabel *m_systemWarning = nullptr;
     QVBoxLayout *m_sections = nullptr;
     QVBoxLayout *m_messages = nullptr;
     QWidget *m_sectionsHost = nullptr;

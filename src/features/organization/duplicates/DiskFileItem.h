@@ -12,6 +12,8 @@ struct DiskFileItem
         quint64 device = 0;
         quint64 inode = 0;
         qint64 modifiedNanoseconds = 0;
+        // Paths of the file's data; more than one means its trash frees nothing.
+        quint64 linkCount = 1;
     };
 
     DiskFileItem() = default;
@@ -24,6 +26,15 @@ struct DiskFileItem
     qint64 size = 0;
     QDateTime modificationDate;
     Found found;
+    // Listed by an installed package.
+    bool packaged = false;
+    // In a folder the user cannot write, so it cannot be moved to the trash.
+    bool lockedFolder = false;
+
+    // Whether moving the file to the trash frees its bytes: its data has no other path.
+    bool freesSpace() const { return found.linkCount <= 1; }
+    // Whether a smart selection keeps the file rather than selecting it.
+    bool keptByDefault() const { return !freesSpace() || packaged || lockedFolder; }
 
     bool operator==(const DiskFileItem &other) const
     {

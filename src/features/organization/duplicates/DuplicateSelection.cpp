@@ -57,8 +57,13 @@ QSet<QString> keepOne(const QList<DuplicateGroup> &groups, Strategy strategy)
             break;
         }
         }
-        for (qsizetype i = 1; i < ordered.size(); ++i)
-            selected.insert(ordered.at(i).id);
+        // Files kept by default come first, so one of them is the copy kept.
+        std::stable_partition(
+            ordered.begin(), ordered.end(), [](const DiskFileItem &file) { return file.keptByDefault(); });
+        for (qsizetype i = 1; i < ordered.size(); ++i) {
+            if (!ordered.at(i).keptByDefault())
+                selected.insert(ordered.at(i).id);
+        }
     }
     return selected;
 }
@@ -90,7 +95,7 @@ qint64 selectedBytes(const QList<DuplicateGroup> &groups, const QSet<QString> &s
     qint64 total = 0;
     for (const DuplicateGroup &group : groups) {
         for (const DiskFileItem &file : group.files)
-            total += selected.contains(file.id) ? file.size : 0;
+            total += selected.contains(file.id) && file.freesSpace() ? file.size : 0;
     }
     return total;
 }

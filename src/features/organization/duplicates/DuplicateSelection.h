@@ -15,7 +15,8 @@ namespace DuplicateSelection {
 enum class Strategy { keepOldest, keepNewest, keepShortestPath };
 
 // In every group of two or more files, all but the first by the strategy's order (ties keep
-// group order); earlier selections are dropped.
+// group order), never a file kept by default (other hard links, a package's, a locked folder's),
+// which is kept in the first one's place; earlier selections are dropped.
 QSet<QString> keepOne(const QList<DuplicateGroup> &groups, Strategy strategy);
 
 enum class Toggle { deselected, selected, refused };
@@ -26,6 +27,7 @@ Toggle toggle(QSet<QString> &selected, const QString &id, const DuplicateGroup &
 std::optional<qsizetype> oldestIndex(const DuplicateGroup &group);
 std::optional<qsizetype> newestIndex(const DuplicateGroup &group);
 
+// The bytes a trash of the selection frees: files with other hard links free nothing.
 qint64 selectedBytes(const QList<DuplicateGroup> &groups, const QSet<QString> &selected);
 qint64 totalWastedBytes(const QList<DuplicateGroup> &groups);
 qint64 duplicateFileCount(const QList<DuplicateGroup> &groups);
