@@ -14,6 +14,7 @@
 #include "platform/image/ImageMetadata.h"
 #include "platform/photos/AppleMakerNote.h"
 #include "platform/photos/PhotoThumbnails.h"
+#include "platform/photos/ScreenshotFileName.h"
 #include "platform/media/MediaProbe.h"
 #include "platform/persistence/SqliteDatabase.h"
 
@@ -66,8 +67,9 @@ bool isScreenshotComment(const ImageMetadata &metadata)
 
 // Raised whenever what is read from a file changes, so that every file is read again once.
 // 2: pixel sizes as shown, turned by the EXIF orientation; 3: the wider screenshot names;
-// 4: each file's device, inode, kind, length and modification time in nanoseconds.
-constexpr int factRules = 4;
+// 4: each file's device, inode, kind, length and modification time in nanoseconds; 5: the date
+// in a screenshot's name before the file time.
+constexpr int factRules = 5;
 
 // Screenshots as desktops and phones name and keep them: a name beginning "Screenshot",
 // "Screen Shot" (or their Chinese forms) in any letter case, or a file in a "Screenshots" folder.
@@ -136,6 +138,9 @@ FileFacts readFacts(const QFileInfo &file, PhotoLibraryAsset::Kind kind)
         if (const auto note = metadata->value(QStringLiteral("Exif.Photo.MakerNote")))
             facts.burstIdentifier = AppleMakerNote::burstIdentifier(undefinedBytes(*note));
     }
+    // A copied screenshot keeps its moment in its name, not in its file time.
+    if (!facts.creationDate)
+        facts.creationDate = ScreenshotFileName::creationDate(name);
     return facts;
 }
 

@@ -1,5 +1,6 @@
 // The screenshot review's engine: the age filter at an injected moment, the widened album rule
-// over a real folder library, and the model on a library the test answers.
+// and the dates in screenshot names over a real folder library, and the model on a library the
+// test answers.
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 #include "features/organization/photoreview/ScreenshotReviewModel.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/photos/ScreenshotFileName.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -90,6 +92,57 @@ TEST(ScreenshotAlbumTest, TheAlbumTakesTheNamesAndFoldersScreenshotsGet)
     for (const auto &[name, expected] : files)
         EXPECT_EQ(album.contains(name), expected) << name.toStdString();
     EXPECT_TRUE(album.contains(QStringLiteral("comment.jpg")));
+}
+
+TEST(ScreenshotFileNameTest, DesktopNamesGiveTheirLocalMomentAndImpossibleOnesNothing)
+{
+    const QDateTime fifthOfJanuary(QDate(2024, 1, 5), QTime(10, 0, 0), Qt::LocalTime);
+    const std::vector<std::pair<QString, std::optional<QDateTime>>> cases {
+        { QStringLiteral("Screenshot from 2024-01-05 10-00-00.png"), fifthOfJanuary },
+        { QStringLiteral("Screenshot From 2024-01-05 10-00-00-2.png"), fifthOfJanuary },
+        { QStringLiteral("Screenshot 2024-01-05 10-00-00.png"), fifthOfJanuary },
+        { QStringLiteral("Screenshot_20240105_100000.png"), fifthOfJanuary },
+        { QStringLiteral("Screenshot_2024-01-05_10-00-00.png"), fifthOfJanuary },
+        { QStringLiteral("Screenshot_20240105-100000.png"), fifthOfJanuary },
+        { QStringLiteral("Screenshot_20240105-100000_Browser.jpg"), fifthOfJanuary },
+        { QStringLiteral("Screenshot_20231231_235959.png"),
+            QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59), Qt::LocalTime) },
+        { QStringLiteral("Screenshot from 2023-02-29 10-00-00.png"), std::nullopt },
+        { QStringLiteral("Screenshot_20241305_100000.png"), std::nullopt },
+        { QStringLiteral("Screenshot_2024-01-05_24-00-00.png"), std::nullopt },
+        { QStringLiteral("Screenshot_20240105-106000.png"), std::nullopt },
+        { QStringLiteral("Screenshot_202401051_000000.png"), std::nullopt },
+        { QStringLiteral("Screenshot_20240105_1000001.png"), std::nullopt },
+        { QStringLiteral("Screenshot_20240105 100000.png"), std::nullopt },
+        { QStringLiteral("Screenshot_1.png"), std::nullopt },
+        { QStringLiteral("Holiday from 2024-01-05 10-00-00.png"), std::nullopt },
+    };
+    for (const auto &[name, expected] : cases) {
+        const std::optional<QDateTime> date = ScreenshotFileName::creationDate(name);
+        ASSERT_EQ(date.has_value(), expected.has_value()) << name.toStdString();
+        if (expected) {
+            EXPECT_EQ(*date, expected->toUTC()) << name.toStdString();
+        }
+    }
+}
+
+TEST(ScreenshotFileNameTest, AFreshCopyIsDatedByItsNameAndAnExifDateStillWins)
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath(QStringLiteral("library"));
+    PhotoLibraryFixture::writeImage(root + QStringLiteral("/Screenshot from 2024-01-05 10-00-00.png"));
+    PhotoLibraryFixture::writeImage(root + QStringLiteral("/Screenshot_20240105_100000.jpg"),
+        { { QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2022:03:04 05:06:07") } });
+    PhotoLibraryIndex index(root, dir.filePath(QStringLiteral("index.sqlite")));
+    index.refresh();
+    const auto named = index.asset(QStringLiteral("Screenshot from 2024-01-05 10-00-00.png"));
+    ASSERT_TRUE(named && named->creationDate);
+    EXPECT_EQ(*named->creationDate, QDateTime(QDate(2024, 1, 5), QTime(10, 0), Qt::LocalTime).toUTC());
+    const auto exif = index.asset(QStringLiteral("Screenshot_20240105_100000.jpg"));
+    ASSERT_TRUE(exif && exif->creationDate);
+    EXPECT_EQ(*exif->creationDate, QDateTime(QDate(2022, 3, 4), QTime(5, 6, 7), Qt::LocalTime).toUTC());
+    // Neither counts as made in the last year, though both files were written just now.
+    EXPECT_EQ(index.countCreatedSince(QDateTime::currentDateTimeUtc().addYears(-1)), 0);
 }
 
 class ScreenshotReviewModelTest : public ::testing::Test
