@@ -115,7 +115,9 @@ TEST_F(SplitMergeScreen, TheShownSizeAndTheEstimateUseOneUnit)
         model().setSplitSource(path);
         model().setPreset(Model::PresetSize::mb25);
         const QString name = QFileInfo(path).fileName();
-        EXPECT_EQ(view->findChild<QLabel *>(s("split-file-size"))->text(), QString::fromLatin1(c.shown)) << c.bytes;
+        const QLabel *shown = view->findChild<QLabel *>(s("split-file-size"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), QString::fromLatin1(c.shown)) << c.bytes;
         EXPECT_EQ(view->findChild<QLabel *>(s("split-estimate"))->text(),
                   AppLocalization::plural(s("split.estimate"), c.parts, {qlonglong(c.parts), name}))
             << c.bytes;
