@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -25,12 +26,14 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "core/services/MacFileImportInbox.h"
+#include "core/services/MacUpdateCheckService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/home/MacDashboardHeaderCard.h"
 #include "features/home/MacDashboardRecentItemsSection.h"
 #include "features/home/MacHomeDashboardView.h"
 #include "features/home/MacHomeToolLists.h"
 #include "features/home/MacPinnedToolsEditor.h"
+#include "features/home/MacSidebarView.h"
 #include "features/home/MacToolCard.h"
 #include "features/home/MacToolCatalog.h"
 #include "features/home/MacToolGalleryView.h"
@@ -554,5 +557,30 @@ TEST_F(HomeScreen, ACardWhoseTitleIsCutShowsTheWholeTitleAsItsTooltipAndName)
         QApplication::sendEvent(&card, &help);
         EXPECT_EQ(QToolTip::isVisible() && QToolTip::text().contains(title), c.cut) << c.width;
         QToolTip::hideText();
+    }
+}
+
+TEST_F(HomeScreen, TheSidebarSubtitleIsShownWholeAtEverySidebarWidth)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("fr"));
+    const QString subtitle = AppLocalization::string(QStringLiteral("mac.subtitle"));
+    for (const int width : {240, 320}) {
+        QWidget window;
+        window.resize(width, 900);
+        auto *sidebar = new MacSidebarView(MacUpdateCheckService::shared(), &window);
+        sidebar->setGeometry(0, 0, width, 900);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QLabel *shown = nullptr;
+        for (const QLabel *label : sidebar->findChildren<QLabel *>())
+            shown = label->text() == subtitle ? label : shown;
+        ASSERT_NE(shown, nullptr) << width;
+        // Every line the label draws fits inside it, so no word is cut at its edge.
+        const QRect room = shown->contentsRect();
+        const int flags = shown->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+        const QRect needed = QFontMetrics(shown->font()).boundingRect(QRect(0, 0, room.width(), 10'000), flags, subtitle);
+        EXPECT_LE(needed.width(), room.width()) << width;
+        EXPECT_LE(needed.height(), room.height()) << width;
+        EXPECT_LE(shown->mapTo(sidebar, QPoint(shown->width(), 0)).x(), width) << width;
     }
 }

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/localization/AppLocalization.h"
+#include "platform/format/DateFormatter.h"
 #include "platform/format/SystemLocale.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
@@ -86,7 +88,7 @@ QString HealthMetricChart::axisLabel(double value)
 
 QString HealthMetricChart::dayLabel(const QDateTime &date)
 {
-    return date.toLocalTime().toString(QStringLiteral("M/d HH:mm"));
+    return DateFormatter::numericMonthDay24HourTime(date, AppLocalization::selectedLocale().bcp47Name());
 }
 
 HealthMetricChart::Geometry HealthMetricChart::geometry() const

@@ -75,7 +75,10 @@ MacSidebarView::MacSidebarView(MacUpdateCheckService &updates, QWidget *parent)
     productFont.setPointSizeF(productFont.pointSizeF() * 1.1);
     product->setFont(productFont);
     auto *tagline = new QLabel(AppLocalization::string(QStringLiteral("mac.subtitle")), this);
+    tagline->setObjectName(QStringLiteral("mac.sidebar.subtitle"));
     tagline->setTextFormat(Qt::PlainText);
+    // Longer translations go on to a second line rather than losing their end.
+    tagline->setWordWrap(true);
     QPalette muted = tagline->palette();
     muted.setColor(QPalette::WindowText, AppTheme::mutedInk());
     tagline->setPalette(muted);

@@ -85,6 +85,11 @@ QString abbreviatedMonthDayTime(const QDateTime &dateTime, const QString &locale
     return formattedDate(dateTime, localeName, u"MMMdjmm", QLocale::ShortFormat);
 }
 
+QString numericMonthDay24HourTime(const QDateTime &dateTime, const QString &languageTag)
+{
+    return formattedDate(dateTime, languageTag, u"MdHHmm", QLocale::ShortFormat);
+}
+
 QString abbreviatedDate(const QDateTime &dateTime, const QString &languageTag)
 {
     return formattedDate(dateTime, languageTag, u"yMMMd", QLocale::ShortFormat);

@@ -15,6 +15,10 @@ QString abbreviatedDateShortTime(const QDateTime &dateTime, const QString &langu
 // 15:45"); `localeName` is a BCP 47 tag or an ICU locale name such as SystemLocale's "de_DE".
 QString abbreviatedMonthDayTime(const QDateTime &dateTime, const QString &localeName);
 
+// The numeric month and day in the language's order with the 24-hour time, no year
+// ("3/2, 08:05", "2.3., 08:05").
+QString numericMonthDay24HourTime(const QDateTime &dateTime, const QString &languageTag);
+
 // The abbreviated date alone ("Mar 9, 2024", "9. März 2024", "2024年3月9日").
 QString abbreviatedDate(const QDateTime &dateTime, const QString &languageTag);
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImageReader>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <QThreadPool>
 
 #include "SmartEraseTestImages.h"
+#include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/smarterase/SmartEraseCanvas.h"
@@ -212,6 +214,12 @@ TEST_F(SmartEraseScreen, TestingArgumentOpensTheTealPhotoWithOneDot)
     EXPECT_DOUBLE_EQ(m_view->mask().strokes.first().width, 0.06);
     EXPECT_FALSE(m_view->startButton()->isActionDisabled());
     EXPECT_EQ(m_view->canvas()->mask(), m_view->mask());
+    // The hint under the start button is this screen's own, not the redaction editor's.
+    QStringList shown;
+    for (const QLabel *label : m_view->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(AppLocalization::string("smart-erase.scroll-hint")));
+    EXPECT_FALSE(shown.contains(AppLocalization::string("editor.scroll-hint")));
     // A second showing changes nothing.
     const QString path = *m_view->inputPath();
     m_view->prepareUITestingPhoto({ QStringLiteral("-ui-testing-smart-erase-ready") });

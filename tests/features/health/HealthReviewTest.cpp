@@ -341,7 +341,13 @@ TEST(HealthMetricChartTest, GeometryScalesAndLabels)
 
     qputenv("TZ", "UTC");
     tzset();
-    EXPECT_EQ(HealthMetricChart::dayLabel(utc("2024-03-02T08:05:00Z")), QStringLiteral("3/2 08:05"));
+    // The day and month in the order and with the separators of the app's language.
+    for (const auto &[language, label] : { std::pair { "en", "3/2, 08:05" }, std::pair { "de", "2.3., 08:05" },
+             std::pair { "fr", "02/03 08:05" } }) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, QString::fromLatin1(language));
+        EXPECT_EQ(HealthMetricChart::dayLabel(utc("2024-03-02T08:05:00Z")), QString::fromUtf8(label)) << language;
+    }
+    Settings::standard().remove(AppLocalization::languageSettingKey);
 }
 
 TEST(HealthMetricChartTest, MarkersArePaintedWhereTheGeometryPutsThem)

@@ -43,9 +43,10 @@ QColor accent()
     return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
 }
 
+// In multiples of 1,024, the unit of the part sizes, so a size and its estimate agree.
 QString sizeText(const QString &path)
 {
-    return ByteCountFormatter::string(Model::fileSize(path), AppLocalization::selectedLocale());
+    return ByteCountFormatter::memoryString(Model::fileSize(path), AppLocalization::selectedLocale());
 }
 
 QString presetTitle(Model::PresetSize preset)
@@ -180,6 +181,7 @@ QWidget *FileSplitterMergerView::buildSplitSection(QWidget *parent)
     m_fileName->setObjectName(QStringLiteral("split-file-name"));
     fileCard->contentLayout()->addWidget(m_fileName);
     m_fileSize = plainTextLabel(QString(), ComponentFont::sized(10.5), AppTheme::mutedInk(), fileCard);
+    m_fileSize->setObjectName(QStringLiteral("split-file-size"));
     fileCard->contentLayout()->addWidget(m_fileSize);
     details->addWidget(fileCard);
 

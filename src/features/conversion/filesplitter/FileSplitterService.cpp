@@ -96,6 +96,13 @@ ProcessingError integrityFailed()
     return ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("split.integrity.failed")));
 }
 
+// A part whose bytes differ from its manifest record, named by its file name.
+ProcessingError partMismatch(const QString &partPath)
+{
+    return ProcessingError::invalidOperation(
+        AppLocalization::format(QStringLiteral("split.part.checksum-mismatch"), {QFileInfo(partPath).fileName()}));
+}
+
 } // namespace
 
 FileSplitterService::FileSplitterService(FileExportService exporter, qint64 bufferSize, CancellationToken cancel)
@@ -268,7 +275,7 @@ QString FileSplitterService::mergeParts(const QStringList &paths, const Progress
                 break;
             m_cancel.throwIfCancelled();
             if (got > part.partSizeBytes - count)
-                throw ProcessingError::unreadableFile(partPath);
+                throw partMismatch(partPath);
             output.writeAll(buffer.constData(), got);
             digest.update(buffer.constData(), got);
             whole.update(buffer.constData(), got);
@@ -276,7 +283,7 @@ QString FileSplitterService::mergeParts(const QStringList &paths, const Progress
         }
         if (count != part.partSizeBytes || digest.finish() != part.checksumSha256.toLower()
             || manifest.totalSizeBytes - total < part.partSizeBytes)
-            throw ProcessingError::unreadableFile(partPath);
+            throw partMismatch(partPath);
         total += part.partSizeBytes;
         if (onProgress)
             onProgress(double(position + 1) / double(manifest.totalParts), position + 1, manifest.totalParts);

@@ -514,7 +514,8 @@ void SmartEraseView::rebuildEditor()
     m_startButton->setObjectName(QStringLiteral("smart-erase-controls"));
     m_editorSlot->addWidget(m_startButton);
 
-    auto *hint = new QLabel(text("editor.scroll-hint"), m_editor);
+    auto *hint = new QLabel(text("smart-erase.scroll-hint"), m_editor);
+    hint->setObjectName(QStringLiteral("smart-erase-hint"));
     hint->setWordWrap(true);
     QPalette palette = hint->palette();
     palette.setColor(QPalette::WindowText, AppTheme::mutedInk());

@@ -96,6 +96,34 @@ TEST(SplitMergeSizes, CustomTextAndEstimate)
     EXPECT_EQ(Model::estimatedParts(0, 26'214'400), 1);
 }
 
+TEST_F(SplitMergeScreen, TheShownSizeAndTheEstimateUseOneUnit)
+{
+    struct Case
+    {
+        qint64 bytes;
+        const char *shown;
+        qint64 parts;
+    };
+    // 26,200,000 bytes is below 25 MB parts of 1,048,576-byte megabytes; 26.2 of them is above.
+    const std::vector<Case> cases = {{26'200'000, "25 MB", 1}, {27'472'691, "26.2 MB", 2}, {26'214'400, "25 MB", 1}};
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QString::number(c.bytes) + s(".bin"));
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(out.resize(c.bytes));
+        out.close();
+        model().setSplitSource(path);
+        model().setPreset(Model::PresetSize::mb25);
+        const QString name = QFileInfo(path).fileName();
+        const QLabel *shown = view->findChild<QLabel *>(s("split-file-size"));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), QString::fromLatin1(c.shown)) << c.bytes;
+        EXPECT_EQ(view->findChild<QLabel *>(s("split-estimate"))->text(),
+                  AppLocalization::plural(s("split.estimate"), c.parts, {qlonglong(c.parts), name}))
+            << c.bytes;
+    }
+}
+
 TEST_F(SplitMergeScreen, ASplitAndAMergeAreRecorded)
 {
     ASSERT_NO_FATAL_FAILURE(splitThree());

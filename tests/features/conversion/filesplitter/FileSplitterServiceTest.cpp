@@ -215,6 +215,8 @@ TEST_F(Splitting, TamperedPartsLeaveNothingBehind)
         std::function<QStringList(QStringList)> tamper;
         std::optional<ProcessingError::Kind> kind;
         const char *textKey;
+        // The picked file the text names, if any.
+        qsizetype named = -1;
     };
     const auto edit = [](const QString &path, const std::function<void(QByteArray &)> &change) {
         QFile file(path);
@@ -227,9 +229,9 @@ TEST_F(Splitting, TamperedPartsLeaveNothingBehind)
     };
     const std::vector<Case> cases = {
         {"flipped byte", [&](QStringList p) { edit(p[1], [](QByteArray &b) { b[3] = char(b[3] ^ 1); }); return p; },
-         ProcessingError::Kind::unreadableFile, nullptr},
+         std::nullopt, "split.part.checksum-mismatch", 1},
         {"appended byte", [&](QStringList p) { edit(p[2], [](QByteArray &b) { b.append('x'); }); return p; },
-         ProcessingError::Kind::unreadableFile, nullptr},
+         std::nullopt, "split.part.checksum-mismatch", 2},
         {"missing part", [](QStringList p) { p.removeAt(1); return p; }, std::nullopt, "split.integrity.failed"},
         {"one name twice", [&](QStringList p) { p[1] = copyAll(s("other"))[0]; return p; }, std::nullopt,
          "split.integrity.failed"},
@@ -249,7 +251,10 @@ TEST_F(Splitting, TamperedPartsLeaveNothingBehind)
             EXPECT_EQ(error->kind(), *test.kind) << test.name;
         } else {
             EXPECT_EQ(error->kind(), ProcessingError::Kind::invalidOperation) << test.name;
-            EXPECT_EQ(error->payload(), AppLocalization::string(QString::fromLatin1(test.textKey))) << test.name;
+            const QString key = QString::fromLatin1(test.textKey);
+            EXPECT_EQ(error->payload(), test.named < 0 ? AppLocalization::string(key)
+                                                       : AppLocalization::format(key, {QFileInfo(picked[test.named]).fileName()}))
+                << test.name;
         }
         EXPECT_EQ(leftovers(), kept) << test.name;
     }
