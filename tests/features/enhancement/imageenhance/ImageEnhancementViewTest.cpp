@@ -271,13 +271,13 @@ TEST_F(ImageEnhancementViewTest, TheScreenWaitsWhileAPhotoLoadsAndWhileExporting
         ImageTestSupport::photoLike(QSize(300, 200), 1), m_dir.filePath(QStringLiteral("a.jpg")), "jpeg");
     QSignalSpy loaded(&model(), &Model::loadFinished);
     model().load(path);
-    QCoreApplication::processEvents();
+    // Checked before the event loop runs: the load may end in the first round of events.
     ToolWaitHost *host = m_view->waitHost();
     EXPECT_TRUE(host->isWaiting());
     EXPECT_FALSE(host->content()->isEnabled());
     EXPECT_FALSE(host->overlay()->request().progress);
     EXPECT_FALSE(host->overlay()->request().showsCancelButton());
-    ASSERT_TRUE(loaded.wait(enhancementViewWaitMs));
+    ASSERT_TRUE(!loaded.isEmpty() || loaded.wait(enhancementViewWaitMs));
     settle();
     EXPECT_FALSE(host->isWaiting());
 
