@@ -175,7 +175,7 @@ QString PhotoLibraryOverviewView::badgeText(const std::optional<int> &count)
 {
     if (!count)
         return AppLocalization::string("点入识别");
-    return AppLocalization::plural(QStringLiteral("%lld 项"), qint64(*count));
+    return AppLocalization::plural(QStringLiteral("photo-overview.items-count.format"), qint64(*count));
 }
 
 QWidget *PhotoLibraryOverviewView::openedScene() const
