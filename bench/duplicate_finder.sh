@@ -3,8 +3,9 @@
 # wall time, files per second, peak resident memory, and the time against ours), sets the rate
 # it hashes the candidate files at beside sha256sum over the same files, and compares its groups
 # with fdupes' (hidden paths and files under 1,024 bytes taken out of fdupes' list, as the finder
-# never looks at them). The peers hash a part of each file first and so win on the decoys that
-# differ only in their last byte; the finder always hashes whole files. Prints a table; asserts
+# never looks at them). Like the peers, the finder compares the first block of same-size files
+# before hashing them whole, so the decoys that differ only in their last byte are still read
+# whole by every side. Prints a table; asserts
 # nothing. Not run by ctest.
 #
 #   bench/duplicate_finder.sh [--files N] [--folders N] [--dir PATH] [--build DIR]

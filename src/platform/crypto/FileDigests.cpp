@@ -50,6 +50,18 @@ QString finish(EVP_MD_CTX *context)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest.data()), int(length)).toHex());
 }
 
+// Opens the regular file at `path` without following a link; false unless it is the file
+// `expected` names.
+bool openExpected(Descriptor &file, const QString &path, const FileIdentity &expected)
+{
+    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (file.fd < 0)
+        return false;
+    struct stat facts {};
+    return ::fstat(file.fd, &facts) == 0 && S_ISREG(facts.st_mode) && quint64(facts.st_dev) == expected.device
+        && quint64(facts.st_ino) == expected.inode;
+}
+
 } // namespace
 
 FileDigestSet compute(const QString &path, const std::function<void(qint64)> &afterChunk)
@@ -104,12 +116,7 @@ std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
         throw std::runtime_error("digest setup failed");
     Descriptor file;
-    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (file.fd < 0)
-        return std::nullopt;
-    struct stat facts {};
-    if (::fstat(file.fd, &facts) != 0 || !S_ISREG(facts.st_mode) || quint64(facts.st_dev) != expected.device
-        || quint64(facts.st_ino) != expected.inode)
+    if (!openExpected(file, path, expected))
         return std::nullopt;
     std::vector<unsigned char> chunk(static_cast<std::size_t>(sha256ChunkSize));
     for (;;) {
@@ -127,6 +134,28 @@ std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
             throw std::runtime_error("digest update failed");
     }
     return finish(context.get());
+}
+
+std::optional<QByteArray> head(const QString &path, const FileIdentity &expected, qint64 maxBytes)
+{
+    Descriptor file;
+    if (!openExpected(file, path, expected))
+        return std::nullopt;
+    QByteArray bytes(maxBytes, Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < maxBytes) {
+        const ssize_t count = ::read(file.fd, bytes.data() + filled, std::size_t(maxBytes - filled));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        filled += count;
+    }
+    bytes.truncate(filled);
+    return bytes;
 }
 
 } // namespace FileDigests

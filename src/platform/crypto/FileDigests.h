@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -58,5 +59,9 @@ struct FileIdentity
 // to stop.
 std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
                               const std::function<void()> &beforeChunk = {});
+
+// The first `maxBytes` bytes (fewer at the end of the file) of the regular file at `path`, opened
+// as `sha256` opens it; nothing when it cannot be opened, is another file or the read fails.
+std::optional<QByteArray> head(const QString &path, const FileIdentity &expected, qint64 maxBytes);
 
 } // namespace FileDigests

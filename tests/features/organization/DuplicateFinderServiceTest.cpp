@@ -128,6 +128,51 @@ TEST_F(DuplicateScan, GroupsIdenticalContentAndHashesEverySameSizeFile)
     EXPECT_GT(reports.first().fraction, 0.2);
 }
 
+TEST_F(DuplicateScan, FirstBlocksDropCandidatesButNeverChangeTheGroups)
+{
+    QByteArray content;
+    for (int i = 0; i < 5000; ++i)
+        content.append(QByteArray::number(i * 7919 % 10007).rightJustified(5, '0'));
+    QByteArray tailDecoy = content;
+    tailDecoy[tailDecoy.size() - 1] = 'x';
+    QByteArray headDecoy = content;
+    headDecoy[0] = 'x';
+    writeFinderFile(path(QStringLiteral("a/copy.bin")), content);
+    writeFinderFile(path(QStringLiteral("b/copy.bin")), content);
+    writeFinderFile(path(QStringLiteral("tail-decoy.bin")), tailDecoy);
+    writeFinderFile(path(QStringLiteral("head-decoy.bin")), headDecoy);
+    writeFinderFile(path(QStringLiteral("small/one.bin")), content.left(3000));
+    writeFinderFile(path(QStringLiteral("small/two.bin")), content.left(3000));
+    writeFinderFile(path(QStringLiteral("other/one.bin")), QByteArray(8192, 'p'));
+    writeFinderFile(path(QStringLiteral("other/two.bin")), QByteArray(8192, 'q'));
+
+    const auto pathSets = [](const QList<DuplicateGroup> &groups) {
+        QList<QStringList> sets;
+        for (const DuplicateGroup &group : groups) {
+            QStringList paths = duplicateFinderServicePathsOf(group);
+            paths.sort();
+            sets.append(paths);
+        }
+        return sets;
+    };
+    QList<Report> builtInReports;
+    const QList<DuplicateGroup> builtIn = DiskDuplicateFinderService().scanFolder(
+        dir.path(), DiskDuplicateFinderService::screenMinimumFileSize,
+        [&builtInReports](double fraction, const QString &status) { builtInReports.append({ fraction, status }); });
+    const QList<DuplicateGroup> wholeFiles = scan();
+
+    const QList<QStringList> expected { { path(QStringLiteral("a/copy.bin")), path(QStringLiteral("b/copy.bin")) },
+        { path(QStringLiteral("small/one.bin")), path(QStringLiteral("small/two.bin")) } };
+    EXPECT_EQ(pathSets(builtIn), expected);
+    EXPECT_EQ(pathSets(wholeFiles), expected);
+    ASSERT_EQ(builtIn.size(), 2);
+    EXPECT_EQ(builtIn.first().hash, wholeFiles.first().hash);
+    // Every candidate is accounted for, whether dropped early or hashed.
+    ASSERT_FALSE(builtInReports.isEmpty());
+    EXPECT_EQ(builtInReports.last().fraction, 1.0);
+    EXPECT_EQ(builtInReports.last().status, QStringLiteral("正在比对特征 (8/8)…"));
+}
+
 TEST_F(DuplicateScan, MinimumSizeIsInclusive)
 {
     const struct

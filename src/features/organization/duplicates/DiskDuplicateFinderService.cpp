@@ -78,7 +78,8 @@ void markProtectedFiles(QList<DuplicateGroup> &groups, const QString &packageLis
 } // namespace
 
 DiskDuplicateFinderService::DiskDuplicateFinderService(Hasher hasher, Mover mover, QString packageLists)
-    : m_hasher(hasher ? std::move(hasher) : Hasher(&DiskDuplicateFinderService::computeFileHash))
+    : m_firstBlockCheck(!hasher)
+    , m_hasher(hasher ? std::move(hasher) : Hasher(&DiskDuplicateFinderService::computeFileHash))
     , m_mover(mover ? std::move(mover) : Mover([](const QString &path) { FreedesktopTrash::moveToTrash(path); }))
     , m_packageLists(packageLists.isEmpty() ? systemPackageLists() : std::move(packageLists))
 { }
@@ -181,7 +182,9 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
     for (const QList<DiskFileItem> &files : std::as_const(bySize)) {
         if (files.size() < 2)
             continue;
-        for (const DiskFileItem &file : files) {
+        const QList<DiskFileItem> candidates = m_firstBlockCheck ? sameFirstBlock(files, cancel) : files;
+        processed += files.size() - candidates.size();
+        for (const DiskFileItem &file : candidates) {
             cancel.throwIfCancelled();
             if (const std::optional<QString> digest = m_hasher(file, beforeChunk)) {
                 auto found = byDigest.find(*digest);
@@ -215,6 +218,34 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
     std::stable_sort(groups.begin(), groups.end(),
         [](const DuplicateGroup &a, const DuplicateGroup &b) { return a.wastedBytes() > b.wastedBytes(); });
     return groups;
+}
+
+QList<DiskFileItem> DiskDuplicateFinderService::sameFirstBlock(
+    const QList<DiskFileItem> &files, const CancellationToken &cancel)
+{
+    // A file no longer than the block is read whole by its digest anyway.
+    if (files.size() < 2 || files.first().size <= firstBlockBytes)
+        return files;
+    std::vector<std::optional<std::size_t>> keys;
+    keys.reserve(std::size_t(files.size()));
+    QHash<std::size_t, int> counts;
+    for (const DiskFileItem &file : files) {
+        cancel.throwIfCancelled();
+        const std::optional<QByteArray> block
+            = FileDigests::head(file.url, { file.found.device, file.found.inode }, firstBlockBytes);
+        keys.push_back(block ? std::optional<std::size_t>(qHashBits(block->constData(), std::size_t(block->size())))
+                             : std::nullopt);
+        if (keys.back())
+            ++counts[*keys.back()];
+    }
+    // Files whose first block no other file shares cannot have a copy here.
+    QList<DiskFileItem> kept;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const std::optional<std::size_t> &key = keys[std::size_t(i)];
+        if (key && counts.value(*key) >= 2)
+            kept.append(files.at(i));
+    }
+    return kept;
 }
 
 DiskDuplicateFinderService::TrashResult DiskDuplicateFinderService::trashFiles(const QStringList &paths) const

@@ -76,7 +76,16 @@ public:
     // Whether the file at `file.url` is still the regular file the scan found, unchanged.
     static bool unchangedSinceScan(const DiskFileItem &file);
 
+    // Bytes compared before a same-size candidate is hashed whole.
+    static constexpr qint64 firstBlockBytes = 4096;
+
 private:
+    // Of files of one size, those whose first block another of them shares; a file whose first
+    // block cannot be read is dropped, as its digest would be.
+    static QList<DiskFileItem> sameFirstBlock(const QList<DiskFileItem> &files, const CancellationToken &cancel);
+
+    // With the built-in digest, candidates are first compared by their first block.
+    bool m_firstBlockCheck;
     Hasher m_hasher;
     Mover m_mover;
     QString m_packageLists;
