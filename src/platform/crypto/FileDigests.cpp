@@ -62,6 +62,16 @@ bool openExpected(Descriptor &file, const QString &path, const FileIdentity &exp
         && quint64(facts.st_ino) == expected.inode;
 }
 
+// One read, repeated when a signal interrupts it.
+ssize_t readRetrying(int fd, void *buffer, std::size_t size)
+{
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, size);
+        if (count >= 0 || errno != EINTR)
+            return count;
+    }
+}
+
 } // namespace
 
 FileDigestSet compute(const QString &path, const std::function<void(qint64)> &afterChunk)
@@ -122,12 +132,9 @@ std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
     for (;;) {
         if (beforeChunk)
             beforeChunk();
-        const ssize_t count = ::read(file.fd, chunk.data(), chunk.size());
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t count = readRetrying(file.fd, chunk.data(), chunk.size());
+        if (count < 0)
             return std::nullopt;
-        }
         if (count == 0)
             break;
         if (EVP_DigestUpdate(context.get(), chunk.data(), std::size_t(count)) != 1)
@@ -144,12 +151,9 @@ std::optional<QByteArray> head(const QString &path, const FileIdentity &expected
     QByteArray bytes(maxBytes, Qt::Uninitialized);
     qint64 filled = 0;
     while (filled < maxBytes) {
-        const ssize_t count = ::read(file.fd, bytes.data() + filled, std::size_t(maxBytes - filled));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t count = readRetrying(file.fd, bytes.data() + filled, std::size_t(maxBytes - filled));
+        if (count < 0)
             return std::nullopt;
-        }
         if (count == 0)
             break;
         filled += count;
