@@ -2,16 +2,20 @@
 # (". "$root/bench/paired.sh"); it keeps its files in "$work/paired".
 #
 # paired_run ROUNDS TOOL...
-#   Runs each TOOL (a shell function: ours first, then its peers) once per round as whole
-#   processes, the order turning by one each round, and records its wall-clock and processor
-#   seconds (user + system of it and its children). Before and after every timed run it calls
-#   the functions paired_before TOOL and paired_after TOOL when the script defines them (fresh
-#   output folders, checks); they are not timed. A tool's output of the last round is in
+#   Runs each TOOL (a shell function: ours first, then its peers) twice per round as whole
+#   processes, once free to use every allowed core and once pinned to one (taskset, the first
+#   core the script may use), the order turning by one each round. Each run records its
+#   wall-clock seconds, processor seconds (user + system of it and its children) and peak
+#   resident memory (the largest process of its tree, KiB), measured by /usr/bin/time around a
+#   shell that carries the script's variables and functions. Before and after every timed run it
+#   calls the functions paired_before TOOL and paired_after TOOL when the script defines them
+#   (fresh output folders, checks); they are not timed. A tool's output of the last run is in
 #   "$paired_dir/TOOL.out". A failing tool stops the script with its error output.
 # paired_print JOB TOOL:LABEL...
-#   Prints a table row per tool: the medians of its wall-clock and processor seconds and, for
-#   the peers, the median and spread (lowest-highest) of the per-round ratios ours/peer (below 1:
-#   ours is faster), plus what paired_note TOOL prints when the script defines it.
+#   Prints a table row per tool: the medians of its four figures (wall with all cores, wall on
+#   one core, processor seconds and peak MiB of the free runs) and, for the peers, the median and
+#   spread (lowest-highest) of the per-round ratios ours/peer for each (below 1: ours is faster or
+#   smaller), plus what paired_note TOOL prints when the script defines it.
 # paired_usage TOOL COMMAND...
 #   Runs the command under /usr/bin/time, for a tool's function: its peak resident KiB and file
 #   system outputs (512-byte blocks) go to "$paired_dir/TOOL.usage" ("KIB BLOCKS").
@@ -34,24 +38,45 @@ paired_usage() { # TOOL COMMAND...
 
 paired_defined() { [ "$(type -t "$1")" = function ]; }
 
-paired_time() { # TOOL: appends its wall and processor seconds
-  local tool=$1 TIMEFORMAT='%3R %3U %3S' times wall user system
+# The first core this script may run on: the one the pinned runs use.
+paired_core=$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))')
+
+paired_environment() { # writes the script's variables and functions for the timed shell
+  { declare -p | grep -Ev '^declare -[a-zA-Z]*r' \
+      | grep -Ev '^declare -[^ ]* (BASH[A-Z_]*|FUNCNAME|GROUPS|PIPESTATUS|SHLVL|PWD|OLDPWD|RANDOM|SRANDOM|SECONDS|LINENO|HISTCMD|EPOCH[A-Z]*|DIRSTACK|COMP_WORDBREAKS|_)='
+    declare -f; } > "$paired_dir/environment.sh"
+}
+
+paired_measure() { # TOOL SUFFIX [PINNING...]: appends wall, processor seconds and peak KiB
+  local tool=$1 suffix=$2 wall user system peak
+  shift 2
   paired_defined paired_before && paired_before "$tool"
-  times=$({ time "$tool" > "$paired_dir/$tool.out" 2> "$paired_dir/$tool.err"; } 2>&1) || {
+  paired_environment
+  "$@" /usr/bin/time -f '%e %U %S %M' -o "$paired_dir/$tool.time" \
+    bash -c 'set -euo pipefail; . "$1"; cd "$2"; "$3"' paired "$paired_dir/environment.sh" "$PWD" "$tool" \
+    > "$paired_dir/$tool.out" 2> "$paired_dir/$tool.err" || {
     echo "$tool failed:" >&2; cat "$paired_dir/$tool.err" >&2; exit 1; }
   paired_defined paired_after && paired_after "$tool"
-  read -r wall user system <<< "$times"
-  echo "$wall" >> "$paired_dir/$tool.wall"
-  awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f\n", u + s }' >> "$paired_dir/$tool.cpu"
+  read -r wall user system peak < <(tail -n 1 "$paired_dir/$tool.time")
+  echo "$wall" >> "$paired_dir/$tool.wall$suffix"
+  awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f\n", u + s }' >> "$paired_dir/$tool.cpu$suffix"
+  echo "$peak" >> "$paired_dir/$tool.peak$suffix"
+}
+
+paired_time() { # TOOL: one free run and one pinned to a single core
+  paired_measure "$1" ""
+  paired_measure "$1" 1 taskset -c "$paired_core"
 }
 
 paired_run() { # ROUNDS TOOL...
-  local rounds=$1 round k count
+  local rounds=$1 round k count kind
   shift
   [ "$rounds" -ge 5 ] || { echo "at least 5 rounds, not $rounds" >&2; exit 2; }
   count=$#
   local tools=("$@")
-  for tool in "${tools[@]}"; do : > "$paired_dir/$tool.wall"; : > "$paired_dir/$tool.cpu"; done
+  for tool in "${tools[@]}"; do
+    for kind in wall cpu peak wall1 cpu1 peak1; do : > "$paired_dir/$tool.$kind"; done
+  done
   for round in $(seq 0 $(( rounds - 1 ))); do
     for k in $(seq 0 $(( count - 1 ))); do
       paired_time "${tools[$(( (round + k) % count ))]}"
@@ -60,9 +85,10 @@ paired_run() { # ROUNDS TOOL...
 }
 
 paired_head() {
-  printf '| %-34s | %-46s | %8s | %-17s | %8s | %-17s | %s\n' job tool "wall s" "wall ours/peer" "CPU s" \
-    "CPU ours/peer" notes
-  printf '|%s|%s|%s|%s|%s|%s|%s\n' ------------------------------------ ------------------------------------------------ \
+  printf '| %-34s | %-40s | %8s | %-17s | %8s | %-17s | %8s | %-17s | %8s | %-17s | %s\n' job tool \
+    "wall s" "ours/peer" "1-core s" "ours/peer" "CPU s" "ours/peer" "peak MiB" "ours/peer" notes
+  printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s\n' ------------------------------------ \
+    ------------------------------------------ ---------- ------------------- ---------- ------------------- \
     ---------- ------------------- ---------- ------------------- -------
 }
 
@@ -74,15 +100,21 @@ paired_ratio() { # OURS PEER KIND: "median (lowest-highest)" of the per-round ra
 }
 
 paired_print() { # JOB TOOL:LABEL...
-  local job=$1 ours=${2%%:*} entry tool label wall cpu note
+  local job=$1 ours=${2%%:*} entry tool label kind note
   shift
   for entry in "$@"; do
     tool=${entry%%:*}; label=${entry#*:}
-    wall=- cpu=- note=
-    [ "$tool" = "$ours" ] || { wall=$(paired_ratio "$ours" "$tool" wall); cpu=$(paired_ratio "$ours" "$tool" cpu); }
+    local ratios=(- - - -) i=0
+    if [ "$tool" != "$ours" ]; then
+      for kind in wall wall1 cpu peak; do ratios[i]=$(paired_ratio "$ours" "$tool" "$kind"); i=$(( i + 1 )); done
+    fi
+    note=
     paired_defined paired_note && note=$(paired_note "$tool")
-    printf '| %-34s | %-46s | %8.3f | %-17s | %8.3f | %-17s | %s\n' "$job" "$label" \
-      "$(paired_median < "$paired_dir/$tool.wall")" "$wall" "$(paired_median < "$paired_dir/$tool.cpu")" "$cpu" "$note"
+    printf '| %-34s | %-40s | %8.3f | %-17s | %8.3f | %-17s | %8.3f | %-17s | %8.1f | %-17s | %s\n' "$job" "$label" \
+      "$(paired_median < "$paired_dir/$tool.wall")" "${ratios[0]}" \
+      "$(paired_median < "$paired_dir/$tool.wall1")" "${ratios[1]}" \
+      "$(paired_median < "$paired_dir/$tool.cpu")" "${ratios[2]}" \
+      "$(paired_median < "$paired_dir/$tool.peak" | awk '{ print $1 / 1024 }')" "${ratios[3]}" "$note"
     job=
   done
 }
