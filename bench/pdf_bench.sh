@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Compares our PDF compression with Ghostscript's pdfwrite presets and with
 # qpdf's lossless recompression, and our images-to-PDF with img2pdf, on inputs
-# generated here. First, times in paired runs (--runs, at least 5): each round
-# runs ours and the peer as whole processes, alternating which goes first;
-# each row prints both medians, the ratio of the medians (ours / peer) and the
-# spread of the per-round ratios, with output sizes ("copy" for a byte copy of
-# the input) and SSIM:
+# generated here. First, paired runs (--runs rounds, at least 5, bench/paired.sh):
+# ours and the peer run as whole processes, alternating which goes first, each
+# free on every allowed core and pinned to one; each pair of rows prints the
+# medians of wall time, one-core wall time, processor time (user + system) and
+# peak memory, with the median and spread of the per-round ratios ours/peer,
+# and the output sizes ("copy" for a byte copy of the input) and SSIM:
 #   - compression (standard) of 2 pages of 2480 x 3508 JPEG scans at 300 dpi
 #     against Ghostscript /ebook told to re-encode JPEGs
 #     (-dPassThroughJPEGImages=false; otherwise it copies JPEGs it does not
@@ -90,16 +91,6 @@ PY
 # mean_ssim REFERENCE.pdf CANDIDATE.pdf
 mean_ssim() { "$python" "$work/ssim.py" "$1" "$2" "$root/bench"; }
 
-# measure COMMAND...: wall seconds of the command, its output discarded.
-TIMEFORMAT='%R'
-measure() {
-  { time "$@" > "$work/stdout.txt" 2> "$work/stderr.txt" || {
-    echo "failed: $*" >&2; cat "$work/stderr.txt" >&2; exit 1; }; } 2> "$work/time.txt"
-  tail -n 1 "$work/time.txt"
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 # The size of a result against $input: "copy" for a byte copy.
 describe() {
   local path=$1 bytes
@@ -109,33 +100,24 @@ describe() {
   awk -v o="$bytes" -v i="$(stat -c %s "$input")" 'BEGIN { printf "%.2f MB, %.3f\n", o / 1e6, o / i }'
 }
 
-fresh() { rm -rf "$work/paired"; mkdir -p "$work/paired/ours" "$work/paired/peer"; }
+. "$root/bench/paired.sh"
+results=$work/results
+paired_before() { rm -rf "$results/$1"; mkdir -p "$results/$1"; sync; }
 
-# paired LABEL SSIM(yes|no): runs ours and peer $runs times, alternating which goes first,
-# each after an untimed fresh output folder; ours and peer leave their result's path in
-# $work/paired/result-ours and result-peer.
+# The size of a tool's result (the path it left in $results/TOOL.path) and, when asked, its SSIM.
+with_ssim=no
+paired_note() {
+  local path
+  path=$(cat "$results/$1.path")
+  if [ "$with_ssim" = yes ]; then echo "$(describe "$path"), SSIM $(mean_ssim "$input" "$path")"
+  else describe "$path"; fi
+}
+
+# paired LABEL SSIM(yes|no) PEER_LABEL: ours and peer, $runs rounds.
 paired() {
-  local label=$1 i a b
-  : > "$work/ours.txt"; : > "$work/peer.txt"; : > "$work/ratios.txt"
-  for i in $(seq 1 "$runs"); do
-    fresh; sync
-    if [ $((i % 2)) -eq 1 ]; then
-      a=$(measure ours); b=$(measure peer)
-    else
-      b=$(measure peer); a=$(measure ours)
-    fi
-    echo "$a" >> "$work/ours.txt"; echo "$b" >> "$work/peer.txt"
-    awk -v a="$a" -v b="$b" 'BEGIN { if (b > 0) printf "%.3f\n", a / b }' >> "$work/ratios.txt"
-  done
-  local mo mp lo hi ours_result peer_result so sp
-  mo=$(median < "$work/ours.txt"); mp=$(median < "$work/peer.txt")
-  lo=$(sort -g "$work/ratios.txt" | head -n 1); hi=$(sort -g "$work/ratios.txt" | tail -n 1)
-  ours_result=$(cat "$work/paired/result-ours"); peer_result=$(cat "$work/paired/result-peer")
-  so=-; sp=-
-  if [ "$2" = yes ]; then so=$(mean_ssim "$input" "$ours_result"); sp=$(mean_ssim "$input" "$peer_result"); fi
-  printf '| %-46s | %7.3f | %7.3f | %5.2f | %5.2f-%-5.2f | %-17s | %-17s | %6s | %6s |\n' "$label" "$mo" "$mp" \
-    "$(awk -v a="$mo" -v b="$mp" 'BEGIN { print (b > 0 ? a / b : 0) }')" "$lo" "$hi" \
-    "$(describe "$ours_result")" "$(describe "$peer_result")" "$so" "$sp"
+  with_ssim=$2
+  paired_run "$runs" ours peer
+  paired_print "$1" "ours:orvanta" "peer:$3"
 }
 
 gs_reencode() { # PRESET IN OUT [OPTION...]
@@ -159,33 +141,29 @@ if [ -z "$only" ] || [ "$only" = paired ]; then
   img2pdf --pagesize A3 -o "$work/in/paired/poster.pdf" "$work/in/paired/poster.jpg"
   "$root/bench/text_pdf.sh" 50 "$work/in/paired/text50.pdf"
 
-  printf '\nPaired runs (%s each; seconds are medians of whole processes)\n\n' "$runs"
-  printf '| %-46s | %7s | %7s | %5s | %-11s | %-17s | %-17s | %6s | %6s |\n' job ours peer ratio spread \
-    "ours: out, /in" "peer: out, /in" "SSIM" "peer"
-  printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' "$(printf -- '-%.0s' $(seq 48))" --------- --------- ------- ------------- \
-    ------------------- ------------------- -------- --------
+  printf '\nPaired runs (%s rounds; medians of whole processes)\n\n' "$runs"
+  paired_head
 
-  ours() { "$bench" compress standard "$input" "$work/paired/ours" | tail -n 1 > "$work/paired/result-ours"; }
-  peer() { gs_reencode ebook "$input" "$work/paired/peer/gs.pdf"; echo "$work/paired/peer/gs.pdf" > "$work/paired/result-peer"; }
+  ours() { "$bench" compress standard "$input" "$results/ours" | tail -n 1 > "$results/ours.path"; }
+  peer() { gs_reencode ebook "$input" "$results/peer/gs.pdf"; echo "$results/peer/gs.pdf" > "$results/peer.path"; }
   input=$work/in/paired/scans.pdf
-  paired "compress 2 A4 scans, standard vs gs /ebook" yes
+  paired "compress 2 A4 scans, standard" yes "gs /ebook, re-encoding"
   # Ghostscript brought down to the resolution of our standard pictures of A4 (893 pixels
   # across 595 points: 108 dpi), so both outputs hold the same pixels.
-  peer() { gs_reencode ebook "$input" "$work/paired/peer/gs.pdf" -dColorImageResolution=108 \
+  peer() { gs_reencode ebook "$input" "$results/peer/gs.pdf" -dColorImageResolution=108 \
     -dGrayImageResolution=108 -dColorImageDownsampleThreshold=1.0 -dGrayImageDownsampleThreshold=1.0
-    echo "$work/paired/peer/gs.pdf" > "$work/paired/result-peer"; }
-  paired "  the same vs gs /ebook at 108 dpi" yes
-  peer() { gs_reencode ebook "$input" "$work/paired/peer/gs.pdf"; echo "$work/paired/peer/gs.pdf" > "$work/paired/result-peer"; }
+    echo "$results/peer/gs.pdf" > "$results/peer.path"; }
+  paired "  the same, peer at 108 dpi" yes "gs /ebook at 108 dpi, re-encoding"
+  peer() { gs_reencode ebook "$input" "$results/peer/gs.pdf"; echo "$results/peer/gs.pdf" > "$results/peer.path"; }
   input=$work/in/paired/scans96.pdf
-  paired "compress 2 scans at 96 ppi vs gs /ebook" yes
+  paired "compress 2 scans at 96 ppi" yes "gs /ebook, re-encoding"
   input=$work/in/paired/poster.pdf
-  paired "compress A3 102 ppi q35 photo (cannot shrink)" yes
+  paired "compress A3 102 ppi q35 photo (cannot shrink)" yes "gs /ebook, re-encoding"
 
   input=$work/in/paired/text50.pdf
-  ours() { "$tools_bench" render jpg 300 "$input" "$work/paired/ours" | tail -n 1 > "$work/paired/result-ours"; }
-  peer() { pdftoppm -jpeg -jpegopt quality=92 -r 300 "$input" "$work/paired/peer/page"
-    echo "$work/paired/peer" > "$work/paired/result-peer"; }
-  paired "PDF to JPEG 300 dpi, 50 text pages vs pdftoppm" no
+  ours() { "$tools_bench" render jpg 300 "$input" "$results/ours" | tail -n 1 > "$results/ours.path"; }
+  peer() { pdftoppm -jpeg -jpegopt quality=92 -r 300 "$input" "$results/peer/page"; echo "$results/peer" > "$results/peer.path"; }
+  paired "PDF to JPEG 300 dpi, 50 text pages" no "pdftoppm -jpeg, quality 92"
 fi
 [ -z "$only" ] || [ "$only" = sizes ] || exit 0
 
