@@ -256,10 +256,6 @@ QString ImageAnnotationService::render(const QString &path, const QList<Annotati
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     const QString output = QDir(m_exporter.directoryPath())
                                .filePath(QStringLiteral("annotated-%1.jpg").arg(ScratchSpace::newUUIDString()));
-    try {
-        OutputFile::create(output, bytes);
-    } catch (...) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
-    }
+    OutputFile::create(output, bytes);
     return output;
 }

@@ -23,7 +23,7 @@ public:
 
     // The picture at `path` upright with `layers` drawn over it, written as a new JPEG; its path.
     // Throws ProcessingError: unreadableFile(path) when it cannot be decoded, unableToWrite when
-    // encoding or writing fails (nothing is left then).
+    // encoding fails; a failed write throws the system's FileOperationError (nothing is left then).
     QString render(const QString &path, const QList<AnnotationLayer> &layers) const;
 
     // `source` with `layers` drawn over it in order, at its own size.

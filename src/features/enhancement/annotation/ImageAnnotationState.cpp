@@ -13,6 +13,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "features/enhancement/annotation/ImageAnnotationService.h"
+#include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
 #include "shared/mactasks/RegisteredBackgroundCall.h"
@@ -505,6 +506,9 @@ void ImageAnnotationState::exportImage()
             Exported exported;
             try {
                 exported.path = ImageAnnotationService(exporter()).render(input, layers);
+            } catch (const FileOperationError &error) {
+                // The system's own reason: a full disk, a folder without write permission.
+                exported.error = ProcessingError::invalidOperation(error.reason());
             } catch (...) {
                 exported.error = ProcessingError::from(std::current_exception());
             }

@@ -18,7 +18,20 @@ namespace {
 
 constexpr double longestSide = 16384;
 constexpr double widestSide = 2048;
-constexpr int sampleColumns = 32;
+// The seam detector's grey rows: columns across, and at most this many rows, one per output row
+// up to it.
+constexpr int sampleColumns = 128;
+constexpr int longImageSampleRows = 1024;
+// A row whose mean grey difference passes this repeats nothing.
+constexpr int longImageRowMismatch = 12;
+// The largest mean grey difference of an overlap that still matches.
+constexpr double longImageMatchLimit = 7;
+// The fewest rows an overlap has, and what a short overlap adds to its mean difference
+// (this over its row count).
+constexpr int longImageShortestMatch = 8;
+constexpr double longImageShortMatchCost = 24;
+// Costs this close count as alike.
+constexpr double longImageNearTie = 0.1;
 
 ProcessingError invalidDimensions()
 {
@@ -78,8 +91,8 @@ LongImageService::Overlap LongImageService::automaticOverlap(const QImage &top, 
         return {};
     const double topH = top.height() * width / top.width();
     const double bottomH = bottom.height() * width / bottom.width();
-    const auto sampledRows = [width](double height) {
-        return int(std::min(384.0, std::max(1.0, std::trunc(std::max(1.0, std::trunc(height)) * sampleColumns / width))));
+    const auto sampledRows = [](double height) {
+        return int(std::min(double(longImageSampleRows), std::max(1.0, std::trunc(height))));
     };
     const std::vector<std::vector<int>> a = grayscaleRows(top, sampleColumns, sampledRows(topH));
     const std::vector<std::vector<int>> b = grayscaleRows(bottom, sampleColumns, sampledRows(bottomH));
@@ -88,51 +101,58 @@ LongImageService::Overlap LongImageService::automaticOverlap(const QImage &top, 
     const int rowsA = int(a.size());
     const int rowsB = int(b.size());
     const int maxSkip = int(0.35 * rowsB);
-    int bestOverlap = 0;
-    int bestSkip = 0;
-    for (int skip = 0; skip <= maxSkip; ++skip) {
-        const int rowsC = rowsB - skip;
-        const int limit = std::min(rowsC, rowsA);
-        if (limit <= 0)
-            continue;
-        const int maxOverlap = std::max(1, int(0.35 * limit));
-        const int probe = std::min(limit, 48);
+    const int rowLimit = longImageRowMismatch * sampleColumns;
+
+    // Each trim places the bottom image; its overlap is the run of rows above the seam that
+    // repeat the top image's last rows, and what lies above that run is its own header.
+    struct Candidate
+    {
+        int trim = 0;
+        int skip = 0;
+        double cost = 0;
+    };
+    std::vector<Candidate> candidates;
+    for (int trim = longImageShortestMatch; trim <= std::min(rowsA, rowsB - 1); ++trim) {
+        qint64 sum = 0;
         int lowest = 255;
         int highest = 0;
-        for (int row = 0; row < probe; ++row) {
-            for (const int value : a[size_t(rowsA - probe + row)]) {
-                lowest = std::min(lowest, value);
-                highest = std::max(highest, value);
-            }
-            for (const int value : b[size_t(skip + row)]) {
-                lowest = std::min(lowest, value);
-                highest = std::max(highest, value);
-            }
+        int row = trim - 1;
+        for (; row >= 0; --row) {
+            const std::vector<int> &upper = a[size_t(rowsA - trim + row)];
+            const std::vector<int> &lower = b[size_t(row)];
+            int difference = 0;
+            for (int x = 0; x < sampleColumns; ++x)
+                difference += std::abs(upper[size_t(x)] - lower[size_t(x)]);
+            if (difference > rowLimit)
+                break;
+            sum += difference;
+            const auto [least, most] = std::minmax_element(lower.begin(), lower.end());
+            lowest = std::min(lowest, *least);
+            highest = std::max(highest, *most);
         }
+        const int skip = row + 1;
+        const int matched = trim - skip;
         // Plain strips would match anywhere.
-        if (highest - lowest <= 17)
+        if (skip > maxSkip || matched < longImageShortestMatch || highest - lowest <= 17)
             continue;
-        int match = 0;
-        for (int rows = 1; rows <= maxOverlap; ++rows) {
-            qint64 sum = 0;
-            for (int row = 0; row < rows; ++row) {
-                const std::vector<int> &upper = a[size_t(rowsA - rows + row)];
-                const std::vector<int> &lower = b[size_t(skip + row)];
-                for (int x = 0; x < sampleColumns; ++x)
-                    sum += std::abs(upper[size_t(x)] - lower[size_t(x)]);
-            }
-            if (sum / (qint64(sampleColumns) * rows) < 7)
-                match = rows;
-        }
-        if (match > bestOverlap) {
-            bestOverlap = match;
-            bestSkip = skip;
-        }
+        const double mean = double(sum) / (double(matched) * sampleColumns);
+        if (mean >= longImageMatchLimit)
+            continue;
+        // A few alike rows match by chance; the whole overlap of the right trim matches.
+        candidates.push_back({trim, skip, mean + longImageShortMatchCost / matched});
     }
-    if (bestOverlap == 0)
+    if (candidates.empty())
         return {};
+    double best = candidates.front().cost;
+    for (const Candidate &candidate : candidates)
+        best = std::min(best, candidate.cost);
+    // Of trims that match about as well (rows that repeat a pattern), the smallest keeps the
+    // content rather than cutting rows away.
+    const auto chosen = std::find_if(candidates.begin(), candidates.end(), [best](const Candidate &candidate) {
+        return candidate.cost <= best + longImageNearTie;
+    });
     const double perRow = std::max(1.0, std::trunc(bottomH)) / rowsB;
-    return {perRow * (bestOverlap + bestSkip), perRow * bestSkip};
+    return {perRow * chosen->trim, perRow * chosen->skip};
 }
 
 QString LongImageService::stitch(const QStringList &paths, const std::vector<LongImageSeamMode> &seams,

@@ -24,12 +24,29 @@ PortraitEditableZoomScrollView::PortraitEditableZoomScrollView(
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_longPress.setParent(this);
+    m_longPress.setObjectName(QStringLiteral("comparePressTimer"));
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(longPressMilliseconds);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
         m_comparing = true;
         if (onComparePressChanged)
             onComparePressChanged(true);
+    });
+    m_zoomAnimation = new QVariantAnimation(this);
+    m_zoomAnimation->setObjectName(QStringLiteral("zoomAnimation"));
+    m_zoomAnimation->setDuration(zoomAnimationMilliseconds);
+    m_zoomAnimation->setEasingCurve(QEasingCurve::OutCubic);
+    m_zoomAnimation->setStartValue(0.0);
+    m_zoomAnimation->setEndValue(1.0);
+    connect(m_zoomAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        const double progress = value.toDouble();
+        if (progress >= 1) {
+            applyZoomScale(m_zoomTo.first, m_zoomTo.second);
+            return;
+        }
+        applyZoomScale(m_zoomFrom.first + (m_zoomTo.first - m_zoomFrom.first) * progress,
+                       m_zoomFrom.second + (m_zoomTo.second - m_zoomFrom.second) * progress);
     });
 }
 
@@ -52,6 +69,7 @@ void PortraitEditableZoomScrollView::applyBaseLayout(bool resetZoomState)
     m_maximumZoom = 6;
     if (!resetZoomState)
         return;
+    m_zoomAnimation->stop();
     const double fit = std::min(bounds.height() / m_currentImage.height(), bounds.width() / m_currentImage.width());
     m_fittedSize = QSizeF(m_currentImage.size()) * fit;
     m_zoom = 1;
@@ -84,6 +102,21 @@ QPointF PortraitEditableZoomScrollView::imagePoint(QPointF viewportPosition) con
 }
 
 void PortraitEditableZoomScrollView::setZoomScale(double zoom, std::optional<QPointF> point)
+{
+    m_zoomAnimation->stop();
+    applyZoomScale(zoom, point);
+}
+
+void PortraitEditableZoomScrollView::animateZoomScale(double zoom, QPointF point)
+{
+    const QSizeF bounds = viewport()->size();
+    m_zoomAnimation->stop();
+    m_zoomFrom = {m_zoom, imagePoint(QPointF(bounds.width() / 2, bounds.height() / 2))};
+    m_zoomTo = {zoom, point};
+    m_zoomAnimation->start();
+}
+
+void PortraitEditableZoomScrollView::applyZoomScale(double zoom, std::optional<QPointF> point)
 {
     if (m_fittedSize.isEmpty())
         return;
@@ -145,15 +178,20 @@ void PortraitEditableZoomScrollView::mousePressEvent(QMouseEvent *event)
 
 void PortraitEditableZoomScrollView::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_pressPosition || !m_panEnabled)
+    if (!m_pressPosition)
         return;
     const QPointF moved = event->position() - *m_pressPosition;
     if (!m_dragging) {
         if (std::hypot(moved.x(), moved.y()) < dragThreshold)
             return;
         m_dragging = true;
-        beginZoomOrDrag();
+        // A press that moves is no compare press; zoomed in, it pans.
+        m_longPress.stop();
+        if (m_panEnabled)
+            beginZoomOrDrag();
     }
+    if (!m_panEnabled)
+        return;
     horizontalScrollBar()->setValue(m_dragScroll.x() - int(std::lround(moved.x())));
     verticalScrollBar()->setValue(m_dragScroll.y() - int(std::lround(moved.y())));
     viewport()->update();
@@ -175,9 +213,9 @@ void PortraitEditableZoomScrollView::mouseDoubleClickEvent(QMouseEvent *event)
     if (bounds.width() <= 0 || bounds.height() <= 0)
         return;
     if (m_zoom > 1.15)
-        setZoomScale(1);
+        animateZoomScale(1, QPointF(m_fittedSize.width() / 2, m_fittedSize.height() / 2));
     else
-        setZoomScale(doubleTapZoom, imagePoint(event->position()));
+        animateZoomScale(doubleTapZoom, imagePoint(event->position()));
 }
 
 void PortraitEditableZoomScrollView::wheelEvent(QWheelEvent *event)

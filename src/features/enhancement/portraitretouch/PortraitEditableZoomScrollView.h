@@ -6,14 +6,17 @@
 #include <QSizeF>
 #include <QTimer>
 #include <QUuid>
+#include <QVariantAnimation>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // A zooming viewer of one portrait: the image fitted at zoom 1, zoomed 1 to 6 by Ctrl+wheel or
 // the touchpad's zoom gesture and by a double click (to 2.5 about the point, or back to 1 when
 // above 1.15), panned by dragging only while zoomed in, centred while smaller than the view.
-// Holding the button 0.5 s is a compare press.
+// Holding the button still for 0.5 s is a compare press (its timer is the child
+// "comparePressTimer"); the double click's zoom is animated (the child "zoomAnimation").
 class PortraitEditableZoomScrollView final : public QAbstractScrollArea
 {
     Q_OBJECT
@@ -21,6 +24,7 @@ class PortraitEditableZoomScrollView final : public QAbstractScrollArea
 public:
     static constexpr double doubleTapZoom = 2.5;
     static constexpr int longPressMilliseconds = 500;
+    static constexpr int zoomAnimationMilliseconds = 250;
 
     PortraitEditableZoomScrollView(const QImage &image, const QUuid &sessionID, QWidget *parent = nullptr);
 
@@ -40,8 +44,8 @@ public:
     bool isPanEnabled() const { return m_panEnabled; }
     QSizeF fittedSize() const { return m_fittedSize; }
     QMarginsF contentInsets() const { return m_insets; }
-    // Zooms so that `imagePoint` (in fitted image coordinates) sits at the view's centre where
-    // the content allows.
+    // Zooms at once, ending an animated zoom, so that `imagePoint` (in fitted image coordinates)
+    // sits at the view's centre where the content allows.
     void setZoomScale(double zoom, std::optional<QPointF> imagePoint = std::nullopt);
     // The fitted image point under a viewport position.
     QPointF imagePoint(QPointF viewportPosition) const;
@@ -58,6 +62,8 @@ protected:
     bool viewportEvent(QEvent *event) override;
 
 private:
+    void applyZoomScale(double zoom, std::optional<QPointF> imagePoint);
+    void animateZoomScale(double zoom, QPointF imagePoint);
     void centerContent();
     void didZoom();
     void beginZoomOrDrag();
@@ -75,6 +81,10 @@ private:
     double m_maximumZoom = 1;
     bool m_panEnabled = false;
     QTimer m_longPress;
+    QVariantAnimation *m_zoomAnimation = nullptr;
+    // The zoom and the centred image point an animated zoom goes from and to.
+    std::pair<double, QPointF> m_zoomFrom;
+    std::pair<double, QPointF> m_zoomTo;
     bool m_comparing = false;
     std::optional<QPointF> m_pressPosition;
     bool m_dragging = false;

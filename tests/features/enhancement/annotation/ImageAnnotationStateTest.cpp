@@ -8,8 +8,13 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include <cerrno>
 #include <cmath>
+#include <climits>
+#include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 #include "../../conversion/ImageTestSupport.h"
 #include "core/localization/AppLocalization.h"
@@ -384,6 +389,37 @@ TEST_F(ImageAnnotationStateTest, AFailedRecordRemovesTheFile)
     ASSERT_TRUE(state.error());
     EXPECT_EQ(state.error()->errorDescription(), AppLocalization::string(QStringLiteral("history.record-failed")));
     EXPECT_TRUE(ImageTestSupport::entriesIn(outputs()).isEmpty());
+}
+
+TEST_F(ImageAnnotationStateTest, AFailedWriteShowsTheSystemsReason)
+{
+    // A folder without write permission (root writes there all the same), and one so deep that
+    // no file name fits below it.
+    const QString locked = m_dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QString deep = m_dir.path();
+    while (deep.size() < PATH_MAX - 60)
+        deep += QLatin1Char('/') + QString(std::min(200, int(PATH_MAX - 60 - deep.size())), QLatin1Char('d'));
+    const struct
+    {
+        QString folder;
+        int error;
+    } cases[] = {{locked, EACCES}, {deep, ENAMETOOLONG}};
+    for (const auto &given : cases) {
+        SCOPED_TRACE(given.error);
+        if (given.error == EACCES && ::access(QFile::encodeName(locked).constData(), W_OK) == 0)
+            continue;
+        m_state = std::make_unique<ImageAnnotationState>(*m_store, std::nullopt,
+            ImageAnnotationState::Hooks {[folder = given.folder] { return FileExportService(folder); }});
+        pick(*m_state, picture(QStringLiteral("a.jpg")));
+        m_state->addToCentre();
+        exportAndWait(*m_state);
+        ASSERT_TRUE(m_state->error());
+        EXPECT_EQ(m_state->error()->errorDescription(), QString::fromLocal8Bit(std::strerror(given.error)));
+        EXPECT_TRUE(ImageTestSupport::entriesIn(given.folder).isEmpty());
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(ImageAnnotationStateTest, AnExportOutlivesItsScreen)

@@ -1,5 +1,6 @@
 // The long-image stitcher on images made by the test: widths and lengths, offsets, inputs,
 // names, and the seam detector on screenshots cut from a rendered page.
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../../conversion/ImageTestSupport.h"
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/longimage/LongImageService.h"
 #include "support/RenderedText.h"
@@ -61,6 +63,51 @@ double meanDifference(const QImage &one, const QImage &other)
             sum += std::abs(qGray(la[x]) - qGray(lb[x]));
     }
     return sum / (double(a.width()) * a.height());
+}
+
+// A document page 1020 wide: headings, bullet lines and paragraphs whose lines look alike.
+QImage longImageTextPage(int height)
+{
+    QImage image(1020, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont body(RenderedText::latinFamily);
+    body.setPixelSize(17);
+    QFont heading = body;
+    heading.setPixelSize(26);
+    heading.setBold(true);
+    const QStringList words {QStringLiteral("the"), QStringLiteral("report"), QStringLiteral("shows"),
+                             QStringLiteral("that"), QStringLiteral("each"), QStringLiteral("line"),
+                             QStringLiteral("of"), QStringLiteral("text"), QStringLiteral("looks"),
+                             QStringLiteral("much"), QStringLiteral("like"), QStringLiteral("another")};
+    QRandomGenerator random(5);
+    const auto sentence = [&](int count) {
+        QStringList chosen;
+        for (int word = 0; word < count; ++word)
+            chosen << words[int(random.bounded(int(words.size())))];
+        return chosen.join(QLatin1Char(' '));
+    };
+    int y = 20;
+    for (int section = 1; y < height; ++section) {
+        painter.setFont(heading);
+        painter.setPen(QColor(20, 40, 90));
+        painter.drawText(QRect(40, y, 940, 34), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("Section %1 %2").arg(section).arg(sentence(2)));
+        y += 48;
+        painter.setFont(body);
+        painter.setPen(Qt::black);
+        for (int bullet = 0; bullet < 2; ++bullet, y += 26) {
+            painter.setBrush(Qt::black);
+            painter.drawEllipse(QPointF(58, y + 12), 4, 4);
+            painter.drawText(QRect(74, y, 900, 24), Qt::AlignLeft | Qt::AlignVCenter, sentence(6));
+        }
+        y += 10;
+        for (int line = 0; line < 7; ++line, y += 24)
+            painter.drawText(QRect(40, y, 940, 22), Qt::AlignLeft | Qt::AlignVCenter, sentence(line == 6 ? 5 : 14));
+        y += 22;
+    }
+    return image;
 }
 
 class LongImageStitch : public ::testing::Test
@@ -232,6 +279,37 @@ TEST_F(LongImageStitch, TheDetectorFindsTheRepeatedLinesBelowAHeader)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, qRgb(random.bounded(256), random.bounded(256), random.bounded(256)));
     EXPECT_EQ(LongImageService::automaticOverlap(first, noise, 320).trim, 0);
+}
+
+TEST_F(LongImageStitch, OverlappingScreenshotsOfAPageGiveThePageBack)
+{
+    const struct
+    {
+        const char *page;
+        std::vector<std::pair<int, int>> cuts;
+    } cases[] = {
+        {"text", {{0, 560}, {420, 980}, {840, 1320}}},
+        {"text", {{0, 560}, {360, 920}, {720, 1320}}},
+        {"photo", {{0, 560}, {420, 980}, {840, 1320}}},
+        {"photo", {{0, 560}, {360, 920}, {720, 1320}}},
+    };
+    const QImage text = longImageTextPage(1320);
+    const QImage photo = ImageTestSupport::photoLike(QSize(1020, 1320), 8);
+    for (const auto &given : cases) {
+        const QImage &page = QByteArray(given.page) == "text" ? text : photo;
+        QStringList paths;
+        for (const auto &[from, to] : given.cuts)
+            paths << save(QStringLiteral("%1-%2-%3.png").arg(QLatin1String(given.page)).arg(from).arg(to),
+                          page.copy(0, from, page.width(), to - from));
+        const QImage output(service.stitch(paths, {Seam::automatic(), Seam::automatic()}, LongImageLayout::vertical));
+        SCOPED_TRACE(std::string(given.page) + " cut at " + std::to_string(given.cuts[1].first));
+        ASSERT_EQ(output.size(), page.size());
+        // As close as the page itself through the same JPEG encoding.
+        QBuffer encoded;
+        ASSERT_TRUE(encoded.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(page.save(&encoded, "JPEG", 92));
+        EXPECT_LT(meanDifference(output, page), meanDifference(QImage::fromData(encoded.data()), page) + 0.2);
+    }
 }
 
 } // namespace

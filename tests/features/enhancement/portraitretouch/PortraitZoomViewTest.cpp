@@ -4,7 +4,9 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include <memory>
@@ -32,6 +34,26 @@ struct Viewer
     }
 
     QWidget *surface() const { return view->viewport(); }
+
+    // The compare press's wait ends as if its time had passed; false when none is waiting.
+    bool holdElapses() const
+    {
+        auto *timer = view->findChild<QTimer *>(QStringLiteral("comparePressTimer"));
+        if (timer == nullptr || !timer->isActive())
+            return false;
+        timer->stop();
+        return QMetaObject::invokeMethod(timer, "timeout");
+    }
+
+    // A running zoom animation taken to `fraction` of its time; false when none runs.
+    bool zoomAnimationAt(double fraction) const
+    {
+        auto *animation = view->findChild<QVariantAnimation *>(QStringLiteral("zoomAnimation"));
+        if (animation == nullptr || animation->state() != QAbstractAnimation::Running)
+            return false;
+        animation->setCurrentTime(int(animation->duration() * fraction));
+        return true;
+    }
 
     std::unique_ptr<PortraitEditableZoomScrollView> view;
     std::vector<double> zooms;
@@ -78,12 +100,20 @@ TEST(PortraitZoomViewTest, DoubleClicksZoomInAboutThePointOrBackOut)
         viewer.view->setZoomScale(start);
         const QPointF held = viewer.view->imagePoint(at);
         QTest::mouseDClick(viewer.surface(), Qt::LeftButton, {}, at);
+        // Animated: the zoom is on its way after half the time, there at the end.
+        EXPECT_DOUBLE_EQ(viewer.view->zoomScale(), start);
+        ASSERT_TRUE(viewer.zoomAnimationAt(0.5)) << start;
+        EXPECT_GT(viewer.view->zoomScale(), start);
+        EXPECT_LT(viewer.view->zoomScale(), 2.5);
+        ASSERT_TRUE(viewer.zoomAnimationAt(1)) << start;
         EXPECT_DOUBLE_EQ(viewer.view->zoomScale(), 2.5) << start;
         // The clicked image point comes to the view's centre.
         EXPECT_NEAR((viewer.view->imagePoint(QPointF(150, 150)) - held).manhattanLength(), 0, 1) << start;
     }
     viewer.view->setZoomScale(1.16);
     QTest::mouseDClick(viewer.surface(), Qt::LeftButton, {}, at);
+    EXPECT_DOUBLE_EQ(viewer.view->zoomScale(), 1.16);
+    ASSERT_TRUE(viewer.zoomAnimationAt(1));
     EXPECT_EQ(viewer.view->zoomScale(), 1);
 
     for (const auto &[zoom, pans] : { std::pair { 1.0, false }, std::pair { 1.02, false }, std::pair { 1.03, true } }) {
@@ -99,10 +129,15 @@ TEST(PortraitZoomViewTest, ComparePressesAndWhatEndsThem)
     viewer.view->show();
     const QPoint at(150, 150);
 
-    QTest::mousePress(viewer.surface(), Qt::LeftButton, {}, at);
-    ASSERT_TRUE(QTest::qWaitFor([&viewer] { return !viewer.presses.empty(); }, 5000));
-    QTest::mouseRelease(viewer.surface(), Qt::LeftButton, {}, at);
-    EXPECT_EQ(viewer.presses, (std::vector { true, false }));
+    // Held still (a jitter below the drag threshold) it compares; moved, at zoom 1 too, it does not.
+    for (const auto &[moved, compares] : { std::pair { QPoint(2, 1), true }, std::pair { QPoint(12, 0), false } }) {
+        viewer.presses.clear();
+        QTest::mousePress(viewer.surface(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(viewer.surface(), at + moved);
+        EXPECT_EQ(viewer.holdElapses(), compares) << moved.x();
+        QTest::mouseRelease(viewer.surface(), Qt::LeftButton, {}, at + moved);
+        EXPECT_EQ(viewer.presses, (compares ? std::vector { true, false } : std::vector<bool> {})) << moved.x();
+    }
 
     // A pinch, a Ctrl+wheel and a drag each report false as they begin.
     viewer.presses.clear();
