@@ -234,8 +234,9 @@ QString LongImageService::stitch(const QStringList &paths, const std::vector<Lon
                              .filePath(stem + QLatin1Char('-') + ScratchSpace::newUUIDString() + QStringLiteral(".jpg"));
     try {
         OutputFile::create(path, bytes);
-    } catch (const FileOperationError &) {
-        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+    } catch (const FileOperationError &error) {
+        // The file system's own reason: a full disk, a folder without write permission.
+        throw ProcessingError::invalidOperation(error.reason());
     }
     return path;
 }

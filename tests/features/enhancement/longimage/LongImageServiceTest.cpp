@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
 #include "../../conversion/ImageTestSupport.h"
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/longimage/LongImageService.h"
@@ -242,6 +246,21 @@ TEST_F(LongImageStitch, InputsNamesAndOrientation)
         EXPECT_GT(qRed(upright.pixel(5, top + 5)), 200) << top;
         EXPECT_LT(qGreen(upright.pixel(5, top + 5)), 80) << top;
         EXPECT_GT(qGreen(upright.pixel(50, top + 30)), 200) << top;
+    }
+}
+
+TEST_F(LongImageStitch, AFailedWriteGivesTheFileSystemsReason)
+{
+    // A folder so deep that no file name fits below it.
+    QString deep = outputs.path();
+    while (deep.size() < PATH_MAX - 60)
+        deep += QLatin1Char('/') + QString(std::min(200, int(PATH_MAX - 60 - deep.size())), QLatin1Char('d'));
+    const QString one = plain(QStringLiteral("one.png"), 300, 200);
+    try {
+        LongImageService(FileExportService(deep)).stitch({one, one}, {Seam::preserve()}, LongImageLayout::vertical);
+        ADD_FAILURE() << "the write passed";
+    } catch (const ProcessingError &error) {
+        EXPECT_EQ(error.errorDescription(), QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
     }
 }
 
