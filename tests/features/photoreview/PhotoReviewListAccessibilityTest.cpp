@@ -19,6 +19,8 @@
 
 namespace {
 
+struct ReviewListCase;
+
 // One shown screen with a list of three photos, seen from outside.
 struct ReviewListScreen
 {
@@ -65,19 +67,22 @@ protected:
         return result;
     }
 
-    static PhotoQualityCandidate photo(const char *id, double sharpness)
+    PhotoQualityCandidate photo(const char *id, double sharpness)
     {
         PhotoQualityCandidate candidate;
         candidate.assetID = QString::fromUtf8(id);
+        state->present.insert(candidate.assetID);
         candidate.score.sharpness = sharpness;
-        candidate.creationDate = QDateTime(QDate(2024, 5, 1), QTime(9, 0)).addSecs(qint64(sharpness * 1000));
+        candidate.creationDate = QDateTime(QDate(2024, 5, 1), QTime(9, 0)).addSecs(qint64(sharpness * 100000));
         return candidate;
     }
 
+public:
+    // The three screens, each over a saved scan of three photos.
     ReviewListScreen blur()
     {
         save(PhotoLibraryScanTask::blurryPhotos,
-            std::vector<PhotoQualityCandidate> { photo("b1", 0.1), photo("b2", 0.2), photo("b3", 0.3) });
+            std::vector<PhotoQualityCandidate> { photo("b1", 0.001), photo("b2", 0.002), photo("b3", 0.003) });
         state->images = 3;
         auto view = std::make_unique<BlurPhotoReviewView>(environment(),
             std::make_unique<BlurReviewController>(
@@ -133,7 +138,11 @@ protected:
         return result;
     }
 
-    // The list's children, by role, with their names.
+protected:
+    void expectNamedButtons(const ReviewListCase &c);
+    void expectKeys(const ReviewListCase &c);
+
+    // The list's children of one role.
     static std::vector<QAccessibleInterface *> children(QAccessibleInterface *list, QAccessible::Role role)
     {
         std::vector<QAccessibleInterface *> found;
@@ -162,51 +171,88 @@ const ReviewListCase reviewListCases[] = {
     { "scene", &PhotoReviewListAccessibilityTest::scene, "album-cleanup.view-photo-or-video", {}, 1 },
 };
 
+// One screen of `c`: the list's children, and pressing them.
+void PhotoReviewListAccessibilityTest::expectNamedButtons(const ReviewListCase &c)
+{
+    ReviewListScreen screen = (this->*c.make)();
+    ASSERT_NE(screen.list, nullptr);
+    ASSERT_EQ(screen.ids.size(), 3);
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(screen.list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->childCount(), 6 + int(c.groupButtonKeys.size()));
+
+    const std::vector<QAccessibleInterface *> buttons = children(list, QAccessible::Button);
+    QStringList buttonNames;
+    for (QAccessibleInterface *button : buttons)
+        buttonNames << button->text(QAccessible::Name);
+    EXPECT_EQ(buttonNames.count(text(c.previewKey)), 3) << buttonNames.join(QLatin1Char('|')).toStdString();
+    for (const char *key : c.groupButtonKeys)
+        EXPECT_TRUE(buttonNames.contains(text(key))) << key;
+    const std::vector<QAccessibleInterface *> selects = children(list, QAccessible::CheckBox);
+    ASSERT_EQ(selects.size(), 3u);
+    for (QAccessibleInterface *select : selects) {
+        EXPECT_FALSE(select->text(QAccessible::Name).isEmpty());
+        EXPECT_FALSE(select->state().checked);
+        EXPECT_TRUE(screen.list->rect().contains(screen.list->mapFromGlobal(select->rect().center())));
+    }
+
+    // The second row's select button toggles that photo; the preview button only previews.
+    QAccessibleInterface *second = selects[1];
+    ASSERT_NE(second->actionInterface(), nullptr);
+    second->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(screen.selected(), QSet<QString> { screen.ids[1] });
+    EXPECT_TRUE(second->state().checked);
+    second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(screen.selected().isEmpty());
+
+    std::vector<QAccessibleInterface *> previews;
+    for (QAccessibleInterface *button : children(list, QAccessible::Button))
+        if (button->text(QAccessible::Name) == text(c.previewKey))
+            previews.push_back(button);
+    ASSERT_EQ(previews.size(), 3u);
+    previews[2]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(screen.previewing().has_value());
+    EXPECT_EQ(screen.previewing()->identifier, screen.ids[2]);
+    EXPECT_TRUE(screen.selected().isEmpty());
+    screen.closePreview();
+}
+
+// One screen of `c`: the keys on the list.
+void PhotoReviewListAccessibilityTest::expectKeys(const ReviewListCase &c)
+{
+    ReviewListScreen screen = (this->*c.make)();
+    ASSERT_NE(screen.list, nullptr);
+    screen.view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screen.view.get()));
+    screen.list->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(screen.list->hasFocus());
+    for (int i = 0; i < c.downsToSecondPhoto; ++i)
+        QTest::keyClick(screen.list, Qt::Key_Down);
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(screen.list);
+    QAccessibleInterface *focused = list->focusChild();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(focused->state().focused);
+    QTest::keyClick(screen.list, Qt::Key_Space);
+    EXPECT_EQ(screen.selected(), QSet<QString> { screen.ids[1] });
+    QAccessibleInterface *toggled = list->focusChild();
+    ASSERT_NE(toggled, nullptr);
+    EXPECT_TRUE(toggled->state().checked);
+    QTest::keyClick(screen.list, Qt::Key_Up);
+    QTest::keyClick(screen.list, Qt::Key_Down);
+    QTest::keyClick(screen.list, Qt::Key_Return);
+    ASSERT_TRUE(screen.previewing().has_value());
+    EXPECT_EQ(screen.previewing()->identifier, screen.ids[1]);
+    EXPECT_EQ(screen.selected(), QSet<QString> { screen.ids[1] });
+    screen.closePreview();
+}
+
 TEST_F(PhotoReviewListAccessibilityTest, EveryRowInViewShowsItsTwoNamedButtonsAndTheSelectButtonToggles)
 {
     for (const ReviewListCase &c : reviewListCases) {
         SCOPED_TRACE(c.name);
-        ReviewListScreen screen = (this->*c.make)();
-        ASSERT_NE(screen.list, nullptr);
-        ASSERT_EQ(screen.ids.size(), 3);
-        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(screen.list);
-        ASSERT_NE(list, nullptr);
-        EXPECT_GE(list->childCount(), 6 + int(c.groupButtonKeys.size()));
-
-        const std::vector<QAccessibleInterface *> buttons = children(list, QAccessible::Button);
-        QStringList buttonNames;
-        for (QAccessibleInterface *button : buttons)
-            buttonNames << button->text(QAccessible::Name);
-        EXPECT_EQ(buttonNames.count(text(c.previewKey)), 3) << buttonNames.join(QLatin1Char('|')).toStdString();
-        for (const char *key : c.groupButtonKeys)
-            EXPECT_TRUE(buttonNames.contains(text(key))) << key;
-        const std::vector<QAccessibleInterface *> selects = children(list, QAccessible::CheckBox);
-        ASSERT_EQ(selects.size(), 3u);
-        for (QAccessibleInterface *select : selects) {
-            EXPECT_FALSE(select->text(QAccessible::Name).isEmpty());
-            EXPECT_FALSE(select->state().checked);
-            EXPECT_TRUE(screen.list->rect().contains(screen.list->mapFromGlobal(select->rect().center())));
-        }
-
-        // The second row's select button toggles that photo; the preview button only previews.
-        QAccessibleInterface *second = selects[1];
-        ASSERT_NE(second->actionInterface(), nullptr);
-        second->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        EXPECT_EQ(screen.selected(), QSet<QString> { screen.ids[1] });
-        EXPECT_TRUE(second->state().checked);
-        second->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        EXPECT_TRUE(screen.selected().isEmpty());
-
-        std::vector<QAccessibleInterface *> previews;
-        for (QAccessibleInterface *button : children(list, QAccessible::Button))
-            if (button->text(QAccessible::Name) == text(c.previewKey))
-                previews.push_back(button);
-        ASSERT_EQ(previews.size(), 3u);
-        previews[2]->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        ASSERT_TRUE(screen.previewing().has_value());
-        EXPECT_EQ(screen.previewing()->identifier, screen.ids[2]);
-        EXPECT_TRUE(screen.selected().isEmpty());
-        screen.closePreview();
+        expectNamedButtons(c);
     }
 }
 
@@ -214,30 +260,7 @@ TEST_F(PhotoReviewListAccessibilityTest, ArrowsMoveTheFocusSpaceTogglesAndEnterP
 {
     for (const ReviewListCase &c : reviewListCases) {
         SCOPED_TRACE(c.name);
-        ReviewListScreen screen = (this->*c.make)();
-        ASSERT_NE(screen.list, nullptr);
-        screen.view->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(screen.view.get()));
-        screen.list->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(screen.list->hasFocus());
-        for (int i = 0; i < c.downsToSecondPhoto; ++i)
-            QTest::keyClick(screen.list, Qt::Key_Down);
-
-        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(screen.list);
-        QAccessibleInterface *focused = list->focusChild();
-        ASSERT_NE(focused, nullptr);
-        EXPECT_EQ(focused->role(), QAccessible::CheckBox);
-        EXPECT_TRUE(focused->state().focused);
-        QTest::keyClick(screen.list, Qt::Key_Space);
-        EXPECT_EQ(screen.selected(), QSet<QString> { screen.ids[1] });
-        EXPECT_TRUE(list->focusChild()->state().checked);
-        QTest::keyClick(screen.list, Qt::Key_Up);
-        QTest::keyClick(screen.list, Qt::Key_Down);
-        QTest::keyClick(screen.list, Qt::Key_Return);
-        ASSERT_TRUE(screen.previewing().has_value());
-        EXPECT_EQ(screen.previewing()->identifier, screen.ids[1]);
-        EXPECT_EQ(screen.selected(), QSet<QString> { screen.ids[1] });
-        screen.closePreview();
+        expectKeys(c);
     }
 }
 
