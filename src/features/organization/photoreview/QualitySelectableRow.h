@@ -12,8 +12,8 @@ class QPainter;
 
 // The row of one candidate photo, as the review lists paint it: its thumbnail, a button asking
 // for the preview, and a wide button that toggles its selection, showing its status, its date
-// and the selection mark. The lists give the two buttons their keys and their accessible parts
-// with the names below.
+// and the selection mark. The lists expose the two buttons to assistive technology under the
+// names below.
 class QualitySelectableRow final
 {
 public:
