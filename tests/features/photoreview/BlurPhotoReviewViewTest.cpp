@@ -12,7 +12,6 @@
 #include "features/organization/photoreview/BlurPhotoReviewView.h"
 #include "features/organization/photoreview/QualityCandidateList.h"
 #include "features/organization/photoreview/QualitySelectableRow.h"
-#include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ToolWaitHost.h"
@@ -93,21 +92,6 @@ TEST_F(BlurPhotoReviewViewTest, TheRowShowsOneStatusAndItsDate)
 
 TEST_F(BlurPhotoReviewViewTest, TheRowsThumbnailOnlyPreviewsAndTheRestOnlyToggles)
 {
-    PhotoLibraryIndex index(dir.filePath(QStringLiteral("library")), dir.filePath(QStringLiteral("index.sqlite")));
-    int previews = 0;
-    int toggles = 0;
-    QualitySelectableRow row(index, { blurPhotoReviewViewBlurry(1), false, false, [&] { ++previews; }, [&] { ++toggles; } });
-    row.resize(420, QualitySelectableRow::height);
-    row.show();
-    EXPECT_EQ(row.previewButton()->accessibleName(), text("photo-review.view-photo"));
-    QTest::mouseClick(row.previewButton(), Qt::LeftButton);
-    EXPECT_EQ(previews, 1);
-    EXPECT_EQ(toggles, 0);
-    QTest::mouseClick(row.selectButton(), Qt::LeftButton);
-    EXPECT_EQ(previews, 1);
-    EXPECT_EQ(toggles, 1);
-
-    // The same two areas in the screen's painted list.
     auto view = screen(3);
     auto *list = part<QualityCandidateListView>(*view, "blur-review-list");
     ASSERT_NE(list, nullptr);

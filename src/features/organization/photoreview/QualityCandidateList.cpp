@@ -1,5 +1,6 @@
 #include "features/organization/photoreview/QualityCandidateList.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -101,12 +102,32 @@ QRect QualityCandidateDelegate::rowRect(const QRect &item)
     return QRect(item.left(), item.top(), item.width(), QualitySelectableRow::height);
 }
 
+void QualityCandidateDelegate::preview(int row) const
+{
+    if (m_preview)
+        m_preview(row);
+}
+
+void QualityCandidateDelegate::toggle(int row) const
+{
+    if (m_toggle)
+        m_toggle(row);
+}
+
 void QualityCandidateDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const int row = index.row();
     const qreal ratio = option.widget ? option.widget->devicePixelRatioF() : 1.0;
     QualitySelectableRow::paint(*painter, rowRect(option.rect), m_model.candidate(row), m_model.isSelected(row), false,
         m_model.thumbnail(row), ratio);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(rowRect(option.rect)).adjusted(1, 1, -1, -1), 12, 12);
+        painter->restore();
+    }
 }
 
 QSize QualityCandidateDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const
@@ -117,6 +138,19 @@ QSize QualityCandidateDelegate::sizeHint(const QStyleOptionViewItem &option, con
 bool QualityCandidateDelegate::editorEvent(
     QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option, const QModelIndex &index)
 {
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Space:
+            toggle(index.row());
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            preview(index.row());
+            return true;
+        default:
+            return false;
+        }
+    }
     if (event->type() != QEvent::MouseButtonRelease)
         return false;
     const auto *mouse = static_cast<QMouseEvent *>(event);
@@ -125,13 +159,11 @@ bool QualityCandidateDelegate::editorEvent(
     const QRect row = rowRect(option.rect);
     const QPoint at = mouse->position().toPoint();
     if (QualitySelectableRow::previewRect(row).contains(at)) {
-        if (m_preview)
-            m_preview(index.row());
+        preview(index.row());
         return true;
     }
     if (QualitySelectableRow::selectRect(row).contains(at)) {
-        if (m_toggle)
-            m_toggle(index.row());
+        toggle(index.row());
         return true;
     }
     return false;
@@ -150,11 +182,84 @@ QualityCandidateListView::QualityCandidateListView(QWidget *parent)
     viewport()->setCursor(Qt::PointingHandCursor);
     setStyleSheet(QStringLiteral("QListView { background: transparent; border: none; }"));
     viewport()->setAutoFillBackground(false);
+    PaintedRowsAccessible::install(this, viewport(), [this] { return accessibleParts(); });
+}
+
+QualityCandidateListView::~QualityCandidateListView()
+{
+    PaintedRowsAccessible::release(this);
 }
 
 void QualityCandidateListView::fitRows(int rows)
 {
     setFixedHeight(std::max(rows, 0) * QualityCandidateDelegate::rowPitch);
+}
+
+void QualityCandidateListView::keyPressEvent(QKeyEvent *event)
+{
+    // Space and Enter go to the delegate for the current row; the base view would only select.
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+        && edit(currentIndex(), AnyKeyPressed, event)) {
+        event->accept();
+        return;
+    }
+    const QModelIndex before = currentIndex();
+    QListView::keyPressEvent(event);
+    if (currentIndex() != before && currentIndex().isValid())
+        PaintedRowsAccessible::reveal(viewport(), QualityCandidateDelegate::rowRect(visualRect(currentIndex())));
+}
+
+void QualityCandidateListView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    // A click's focus waits for its release; the page must not move before.
+    if (currentIndex().isValid() && event->reason() != Qt::MouseFocusReason)
+        PaintedRowsAccessible::reveal(viewport(), QualityCandidateDelegate::rowRect(visualRect(currentIndex())));
+    PaintedRowsAccessible::focusMoved(this);
+}
+
+void QualityCandidateListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // Not the base's: it would announce the current row by its index among table cells, which
+    // are not this list's accessible children.
+    update(previous);
+    update(current);
+    PaintedRowsAccessible::focusMoved(this);
+}
+
+std::vector<PaintedRowsAccessible::Part> QualityCandidateListView::accessibleParts() const
+{
+    std::vector<PaintedRowsAccessible::Part> parts;
+    auto *rows = qobject_cast<QualityCandidateListModel *>(model());
+    auto *delegate = qobject_cast<QualityCandidateDelegate *>(itemDelegate());
+    const QRect shown = PaintedRowsAccessible::shownArea(viewport());
+    if (!rows || !delegate || shown.isEmpty())
+        return parts;
+    const int current = currentIndex().row();
+    for (QModelIndex index = indexAt(shown.topLeft()); index.isValid(); index = index.siblingAtRow(index.row() + 1)) {
+        const QRect area = QualityCandidateDelegate::rowRect(visualRect(index));
+        if (area.top() > shown.bottom())
+            break;
+        const int row = index.row();
+        const PhotoQualityCandidate &candidate = rows->candidate(row);
+        PaintedRowsAccessible::Part preview;
+        preview.key = QStringLiteral("preview:") + candidate.assetID;
+        preview.rect = QualitySelectableRow::previewRect(area);
+        preview.name = QualitySelectableRow::previewName();
+        preview.press = [delegate, row] { delegate->preview(row); };
+        PaintedRowsAccessible::Part select;
+        select.key = QStringLiteral("select:") + candidate.assetID;
+        select.rect = QualitySelectableRow::selectRect(area);
+        select.name = QualitySelectableRow::selectName(candidate, rows->isSelected(row), false);
+        select.checkable = true;
+        select.checked = rows->isSelected(row);
+        select.focused = row == current;
+        select.press = [delegate, row] { delegate->toggle(row); };
+        parts.push_back(std::move(preview));
+        parts.push_back(std::move(select));
+    }
+    return parts;
 }
 
 #include "moc_QualityCandidateList.cpp"

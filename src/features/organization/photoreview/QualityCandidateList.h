@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "features/organization/photolibrary/PhotoQualityCandidate.h"
+#include "features/organization/photoreview/PaintedRowsAccessible.h"
 
 class PhotoLibraryIndex;
 
@@ -63,7 +64,8 @@ private:
     QSet<QString> m_selected;
 };
 
-// Paints each row as the quality row does and turns a click into a preview or a toggle.
+// Paints each row as the quality row does and turns a click into a preview or a toggle; on the
+// current row Space toggles and Enter previews.
 class QualityCandidateDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -80,6 +82,8 @@ public:
         const QModelIndex &index) override;
 
     static QRect rowRect(const QRect &item);
+    void preview(int row) const;
+    void toggle(int row) const;
 
 private:
     QualityCandidateListModel &m_model;
@@ -87,12 +91,23 @@ private:
     std::function<void(int)> m_toggle;
 };
 
-// The list inside the scrolling page: as tall as its rows, never scrolling itself.
+// The list inside the scrolling page: as tall as its rows, never scrolling itself; the arrow keys
+// move the current row and scroll the page to it. Assistive technology sees the two parts of
+// each row in view, as the quality row's buttons.
 class QualityCandidateListView final : public QListView
 {
     Q_OBJECT
 
 public:
     explicit QualityCandidateListView(QWidget *parent = nullptr);
+    ~QualityCandidateListView() override;
     void fitRows(int rows);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    std::vector<PaintedRowsAccessible::Part> accessibleParts() const;
 };

@@ -1,12 +1,9 @@
 #include "features/organization/photoreview/QualitySelectableRow.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPushButton>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/photolibraryviews/PhotoLibraryThumbnail.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/format/SystemLocale.h"
 #include "platform/ui/SystemSymbols.h"
@@ -41,39 +38,6 @@ int capsule(QPainter &painter, int x, int centreY, const QString &label, const Q
 }
 
 } // namespace
-
-QualitySelectableRow::QualitySelectableRow(PhotoLibraryIndex &index, Values values, QWidget *parent)
-    : QWidget(parent)
-    , m_values(std::move(values))
-{
-    setFixedHeight(height);
-    m_preview = new QPushButton(this);
-    m_preview->setObjectName(QStringLiteral("quality-row-preview"));
-    m_preview->setFlat(true);
-    m_preview->setCursor(Qt::PointingHandCursor);
-    m_preview->setAccessibleName(previewName());
-    m_preview->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    m_thumbnail = new PhotoLibraryThumbnail(index, m_values.candidate.assetID, QSize(160, 160),
-        PhotoLibraryThumbnail::ContentMode::fill, true, m_preview);
-    m_thumbnail->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_badge = new QWidget(m_preview);
-    m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_badge->installEventFilter(this);
-    m_select = new QPushButton(this);
-    m_select->setObjectName(QStringLiteral("quality-row-select"));
-    m_select->setFlat(true);
-    m_select->setCursor(Qt::PointingHandCursor);
-    m_select->setAccessibleName(selectName(m_values.candidate, m_values.isSelected, m_values.isRecommended));
-    m_select->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    connect(m_preview, &QPushButton::clicked, this, [this] {
-        if (m_values.preview)
-            m_values.preview();
-    });
-    connect(m_select, &QPushButton::clicked, this, [this] {
-        if (m_values.action)
-            m_values.action();
-    });
-}
 
 QString QualitySelectableRow::statusText(bool isSelected, bool isRecommended)
 {
@@ -208,35 +172,3 @@ void QualitySelectableRow::paint(QPainter &painter, const QRect &row, const Phot
     paintThumbnail(painter, previewRect(row), thumbnail, devicePixelRatio);
     paintSelectArea(painter, selectRect(row), candidate, isSelected, isRecommended, devicePixelRatio);
 }
-
-void QualitySelectableRow::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_preview->setGeometry(previewRect(rect()));
-    m_thumbnail->setGeometry(m_preview->rect());
-    QPainterPath rounded;
-    rounded.addRoundedRect(m_preview->rect(), qualityRowCornerRadius, qualityRowCornerRadius);
-    m_thumbnail->setMask(QRegion(rounded.toFillPolygon().toPolygon()));
-    m_badge->setGeometry(m_preview->rect());
-    m_badge->raise();
-    m_select->setGeometry(selectRect(rect()));
-}
-
-bool QualitySelectableRow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_badge && event->type() == QEvent::Paint) {
-        QPainter painter(m_badge);
-        paintMagnifier(painter, m_badge->rect(), devicePixelRatioF());
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void QualitySelectableRow::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    paintSelectArea(painter, selectRect(rect()), m_values.candidate, m_values.isSelected, m_values.isRecommended,
-        devicePixelRatioF());
-}
-
-#include "moc_QualitySelectableRow.cpp"

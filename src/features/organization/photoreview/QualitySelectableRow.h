@@ -1,43 +1,27 @@
 #pragma once
 
 #include <QImage>
-#include <QWidget>
+#include <QRect>
+#include <QString>
 
-#include <functional>
+#include <optional>
 
 #include "features/organization/photolibrary/PhotoQualityCandidate.h"
 
-class PhotoLibraryIndex;
 class QPainter;
-class QPushButton;
 
-// The row of one candidate photo: its thumbnail as a button asking for the preview, and a wide
-// button that toggles its selection, showing its status, its date and the selection mark. Keeps
-// no state; the screen builds it with what it decided. The painting and the two hit areas are
-// shared with the list's painted rows.
-class QualitySelectableRow final : public QWidget
+// The row of one candidate photo, as the review lists paint it: its thumbnail, a button asking
+// for the preview, and a wide button that toggles its selection, showing its status, its date
+// and the selection mark. The lists expose the two buttons to assistive technology under the
+// names below.
+class QualitySelectableRow final
 {
-    Q_OBJECT
-
 public:
     static constexpr int thumbnailSide = 58;
     static constexpr int spacing = 12;
     static constexpr int height = 66;
 
-    struct Values
-    {
-        PhotoQualityCandidate candidate;
-        bool isSelected = false;
-        bool isRecommended = false;
-        std::function<void()> preview;
-        std::function<void()> action;
-    };
-
-    QualitySelectableRow(PhotoLibraryIndex &index, Values values, QWidget *parent = nullptr);
-
-    const Values &values() const { return m_values; }
-    QPushButton *previewButton() const { return m_preview; }
-    QPushButton *selectButton() const { return m_select; }
+    QualitySelectableRow() = delete;
 
     // The status line's text: delete, keep-recommended or check-suggested, first match wins.
     static QString statusText(bool isSelected, bool isRecommended);
@@ -57,18 +41,4 @@ public:
     static void paintMagnifier(QPainter &painter, const QRect &area, qreal devicePixelRatio);
     static void paintSelectArea(QPainter &painter, const QRect &area, const PhotoQualityCandidate &candidate,
         bool isSelected, bool isRecommended, qreal devicePixelRatio);
-
-    QSize sizeHint() const override { return { 420, height }; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    Values m_values;
-    QPushButton *m_preview;
-    QPushButton *m_select;
-    QWidget *m_thumbnail;
-    QWidget *m_badge;
 };

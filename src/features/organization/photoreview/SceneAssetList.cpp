@@ -1,5 +1,6 @@
 #include "features/organization/photoreview/SceneAssetList.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,8 +30,15 @@ SceneAssetList::SceneAssetList(ReviewThumbnailCache &thumbnails, std::function<v
 {
     setObjectName(QStringLiteral("album-scene-rows"));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(&m_thumbnails, &ReviewThumbnailCache::loaded, this, [this] { update(); });
+    PaintedRowsAccessible::install(this, this, [this] { return accessibleParts(); });
+}
+
+SceneAssetList::~SceneAssetList()
+{
+    PaintedRowsAccessible::release(this);
 }
 
 QString SceneAssetList::dateText(const std::optional<QDateTime> &creationDate)
@@ -65,6 +73,7 @@ void SceneAssetList::setAssets(std::vector<AlbumSceneAsset> assets, QSet<QString
     m_assets = std::move(assets);
     m_selected = std::move(selected);
     const int rows = int(m_assets.size());
+    m_focused = std::clamp(m_focused, 0, std::max(0, rows - 1));
     setFixedHeight(rows == 0 ? 0 : rows * rowHeight + (rows - 1) * rowSpacing);
     update();
 }
@@ -133,6 +142,11 @@ void SceneAssetList::paintEvent(QPaintEvent *event)
                 Qt::AlignLeft | Qt::AlignVCenter, line);
         }
     }
+    if (hasFocus() && m_focused < rowCount() && rowRect(m_focused).intersects(exposed)) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rowRect(m_focused)).adjusted(1, 1, -1, -1), 12, 12);
+    }
 }
 
 void SceneAssetList::mouseReleaseEvent(QMouseEvent *event)
@@ -143,6 +157,7 @@ void SceneAssetList::mouseReleaseEvent(QMouseEvent *event)
     const int row = at.y() / (rowHeight + rowSpacing);
     if (row < 0 || row >= rowCount() || !rowRect(row).contains(at))
         return;
+    setFocusedRow(row, false);
     if (QualitySelectableRow::previewRect(rowRect(row)).contains(at)) {
         if (m_preview)
             m_preview(row);
@@ -150,6 +165,105 @@ void SceneAssetList::mouseReleaseEvent(QMouseEvent *event)
         if (m_toggle)
             m_toggle(row);
     }
+}
+
+void SceneAssetList::setFocusedRow(int row, bool reveal)
+{
+    if (rowCount() == 0)
+        return;
+    update(rowRect(m_focused));
+    m_focused = std::clamp(row, 0, rowCount() - 1);
+    update(rowRect(m_focused));
+    if (reveal)
+        PaintedRowsAccessible::reveal(this, rowRect(m_focused));
+    PaintedRowsAccessible::focusMoved(this);
+}
+
+void SceneAssetList::keyPressEvent(QKeyEvent *event)
+{
+    if (rowCount() == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        setFocusedRow(m_focused - 1, true);
+        break;
+    case Qt::Key_Down:
+        setFocusedRow(m_focused + 1, true);
+        break;
+    case Qt::Key_Space:
+        if (m_toggle)
+            m_toggle(m_focused);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_preview)
+            m_preview(m_focused);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void SceneAssetList::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // A click's focus waits for its release to choose the row; the page must not move before.
+    if (rowCount() > 0 && event->reason() != Qt::MouseFocusReason)
+        setFocusedRow(m_focused, true);
+    update();
+}
+
+void SceneAssetList::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+std::vector<PaintedRowsAccessible::Part> SceneAssetList::accessibleParts() const
+{
+    std::vector<PaintedRowsAccessible::Part> parts;
+    const QRect shown = PaintedRowsAccessible::shownArea(this);
+    if (shown.isEmpty() || rowCount() == 0)
+        return parts;
+    const int pitch = rowHeight + rowSpacing;
+    const int last = std::min(rowCount() - 1, shown.bottom() / pitch);
+    for (int row = std::max(0, shown.top() / pitch); row <= last; ++row) {
+        const AlbumSceneAsset &asset = m_assets[std::size_t(row)];
+        const QRect area = rowRect(row);
+        if (!area.intersects(shown))
+            continue;
+        const bool selected = m_selected.contains(asset.id);
+        QStringList spoken;
+        if (selected)
+            spoken << AppLocalization::string(QStringLiteral("photo-review.status.delete"));
+        spoken << dateText(asset.creationDate);
+        if (const QString line = videoLine(asset); !line.isEmpty())
+            spoken << line;
+        PaintedRowsAccessible::Part preview;
+        preview.key = QStringLiteral("preview:") + asset.id;
+        preview.rect = QualitySelectableRow::previewRect(area);
+        preview.name = AppLocalization::string(QStringLiteral("album-cleanup.view-photo-or-video"));
+        preview.press = [this, row] {
+            if (m_preview)
+                m_preview(row);
+        };
+        PaintedRowsAccessible::Part select;
+        select.key = QStringLiteral("select:") + asset.id;
+        select.rect = QualitySelectableRow::selectRect(area);
+        select.name = spoken.join(QStringLiteral(", "));
+        select.checkable = true;
+        select.checked = selected;
+        select.focused = row == m_focused;
+        select.press = [this, row] {
+            if (m_toggle)
+                m_toggle(row);
+        };
+        parts.push_back(std::move(preview));
+        parts.push_back(std::move(select));
+    }
+    return parts;
 }
 
 #include "moc_SceneAssetList.cpp"
