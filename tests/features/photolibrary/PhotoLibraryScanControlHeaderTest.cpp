@@ -144,7 +144,10 @@ TEST(PhotoLibraryScanControlHeader, TheUnreadableWarningNamesTheFiles)
         QSet<QString> unreadable;
         for (int i = c.count; i >= 1; --i)
             unreadable.insert(QStringLiteral("IMG_%1.jpg").arg(i));
-        PhotoLibraryScanControlHeader header({ false, progress(c.count, c.count, true, unreadable), c.count });
+        PhotoLibraryScanControlHeader::Values values;
+        values.scanProgress = progress(c.count, c.count, true, unreadable);
+        values.currentTotalCount = c.count;
+        PhotoLibraryScanControlHeader header(values);
         auto *warning = header.findChild<QLabel *>(QStringLiteral("photo-analysis-warning"));
         ASSERT_NE(warning, nullptr) << c.name;
         EXPECT_EQ(warning->toolTip().split(QLatin1Char('\n')), c.expected) << c.name;

@@ -101,7 +101,8 @@ protected:
         screen->resize(820, 900);
         screen->show();
         PhotoReviewControllerBase &c = kind.controller(*screen);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.isRestoringScan(); }, 10000));
+        // The saved scan is restored once the library is counted (both folders hold images).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.isRestoringScan() && c.currentTotalCount() > 0; }, 10000));
         QCoreApplication::processEvents();
         return screen;
     }
