@@ -1,4 +1,5 @@
 // The analysis header's state choice, texts and button actions, offscreen.
+#include <QAccessible>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -120,4 +121,38 @@ TEST(PhotoLibraryScanControlHeader, ShowsTheStateTextsAndFiresItsActions)
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->maximum(), 1);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST(PhotoLibraryScanControlHeader, TheUnreadableWarningNamesTheFiles)
+{
+    struct Case
+    {
+        const char *name;
+        int count;
+        QStringList expected; // the tooltip's lines
+    };
+    QStringList firstTwenty;
+    for (int i = 1; i <= 20; ++i)
+        firstTwenty << QStringLiteral("IMG_%1.jpg").arg(i);
+    const Case cases[] = {
+        { "two, in file-name order", 2, { QStringLiteral("IMG_1.jpg"), QStringLiteral("IMG_2.jpg") } },
+        { "twenty-three, the rest counted", 23,
+            firstTwenty
+                << AppLocalization::plural(QStringLiteral("photo.analysis.unreadable-more.format"), 3, { qint64(3) }) },
+    };
+    for (const Case &c : cases) {
+        QSet<QString> unreadable;
+        for (int i = c.count; i >= 1; --i)
+            unreadable.insert(QStringLiteral("IMG_%1.jpg").arg(i));
+        PhotoLibraryScanControlHeader::Values values;
+        values.scanProgress = progress(c.count, c.count, true, unreadable);
+        values.currentTotalCount = c.count;
+        PhotoLibraryScanControlHeader header(values);
+        auto *warning = header.findChild<QLabel *>(QStringLiteral("photo-analysis-warning"));
+        ASSERT_NE(warning, nullptr) << c.name;
+        EXPECT_EQ(warning->toolTip().split(QLatin1Char('\n')), c.expected) << c.name;
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(warning);
+        ASSERT_NE(spoken, nullptr) << c.name;
+        EXPECT_EQ(spoken->text(QAccessible::Description), warning->toolTip()) << c.name;
+    }
 }

@@ -1,4 +1,5 @@
 // The burst review screen, offscreen, over a library the test answers.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -168,6 +169,31 @@ TEST_F(BurstPhotoReviewViewTest, AFullyAnalysedLibraryWithoutGroupsSaysSoForItsM
     }
     EXPECT_NE(BurstPhotoReviewView::emptyDescription(BurstDiscoveryMode::nativeOnly),
         BurstPhotoReviewView::emptyDescription(BurstDiscoveryMode::includingRapidShots));
+}
+
+TEST_F(BurstPhotoReviewViewTest, AScanWithUnreadableItemsAndNoBurstSaysSoAndNamesThem)
+{
+    auto view = screen(5);
+    // Started as a person would, from the header's start button.
+    auto *start = part<QAbstractButton>(*view, "photo-analysis-primary");
+    ASSERT_NE(start, nullptr);
+    QTest::mouseClick(start, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(state->burst.size(), 1u);
+    EXPECT_EQ(state->burst.front().mode, BurstDiscoveryMode::nativeOnly);
+    answer(state->burst, std::vector<BurstPhotoGroup>(), 5, idSet({ "IMG_0002.HEIC", "IMG_0001.HEIC" }));
+    // The groups are made off the GUI thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->controller().isScanning(); }, 10000));
+    EXPECT_TRUE(view->controller().scanProgress().isFinished());
+
+    auto *empty = part<QWidget>(*view, "burst-review-empty");
+    ASSERT_TRUE(empty->isVisibleTo(view.get()));
+    EXPECT_EQ(part<QLabel>(*empty, "title")->text(), text("burst-review.empty.title"));
+    EXPECT_EQ(part<QLabel>(*empty, "description")->text(),
+        BurstPhotoReviewView::emptyDescription(BurstDiscoveryMode::nativeOnly));
+    auto *warning = part<QLabel>(*view, "photo-analysis-warning");
+    ASSERT_NE(warning, nullptr);
+    EXPECT_EQ(warning->toolTip(), QStringLiteral("IMG_0001.HEIC\nIMG_0002.HEIC"));
 }
 
 TEST_F(BurstPhotoReviewViewTest, TheGroupButtonSelectsTheRestOrResetsTheGroup)

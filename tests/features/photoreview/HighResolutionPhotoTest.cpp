@@ -1,5 +1,6 @@
 // The high-resolution review: the sort orders and measuring of its rows, the screen's model on a
 // library the test answers, the screen offscreen, and a real folder library.
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/ToolRefreshButton.h"
+#include "support/ShownErrorAlert.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -262,11 +264,15 @@ TEST_F(HighResolutionModelTest, DeletionTrashesWhatIsFoundReloadsAndReportsAPart
     m->setSelection(idSet({ "p000", "p001", "p002", "p003", "p004" }));
     m->deleteSelected();
     EXPECT_TRUE(m->selectedIDs().isEmpty());
-    ASSERT_TRUE(m->error().has_value());
-    EXPECT_EQ(m->error()->payload(), text("photo.delete.partial"));
+    // The notice waits for the reload to end, and the deletion with it.
+    EXPECT_FALSE(m->error().has_value());
+    EXPECT_TRUE(m->isDeleting());
     ASSERT_EQ(state->loads.size(), 1u);
     answerLoad({ many(5)[3], many(5)[4] });
     EXPECT_EQ(m->candidates().size(), 2u);
+    EXPECT_FALSE(m->isDeleting());
+    ASSERT_TRUE(m->error().has_value());
+    EXPECT_EQ(m->error()->payload(), text("photo.delete.partial"));
     // Nothing found: unable to write, the selection kept.
     m->dismissError();
     m->setSelection(idSet({ "p003" }));
@@ -279,6 +285,7 @@ TEST_F(HighResolutionModelTest, DeletionTrashesWhatIsFoundReloadsAndReportsAPart
     state->present.insert(QStringLiteral("p003"));
     state->changed = idSet({ "p003" });
     m->deleteSelected();
+    answerLoad({ many(5)[3], many(5)[4] });
     ASSERT_TRUE(m->error().has_value());
     EXPECT_EQ(m->error()->payload(),
         AppLocalization::plural(QStringLiteral("photo.delete.changed.format"), 1, { 1, QStringLiteral("p003") }));
@@ -364,6 +371,27 @@ TEST_F(HighResolutionViewTest, TheConfirmationIsTheOneGate)
     const auto boxes = MessageBoxes::takeAnsweredBoxes();
     ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes[1].title, text("high-resolution.delete.confirm"));
+}
+
+TEST_F(HighResolutionViewTest, APartialDeletionIsReportedOnceTheListIsReloaded)
+{
+    auto view = screen();
+    answerLoad(many(5));
+    settle();
+    state->present = idSet({ "p000", "p001", "p002" });
+    QTest::mouseClick(view->findChild<QAbstractButton *>(QStringLiteral("photo-select-all")), Qt::LeftButton);
+    ASSERT_EQ(view->model().selectedIDs().size(), 5);
+    MessageBoxes::queueAnswer(QMessageBox::Yes);
+    QTest::mouseClick(view->findChild<QAbstractButton *>(QStringLiteral("high-resolution-delete")), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(state->deleteRequests.size(), 1u);
+    // Reloading: no alert yet.
+    ASSERT_EQ(state->loads.size(), 1u);
+    EXPECT_EQ(shownErrorAlert(*view, QStringLiteral("high-resolution-error")), nullptr);
+    answerLoad({ many(5)[3], many(5)[4] });
+    settle();
+    EXPECT_EQ(view->shownRowCount(), 2);
+    EXPECT_EQ(shownErrorAlertText(*view, QStringLiteral("high-resolution-error")), text("photo.delete.partial"));
 }
 
 TEST(HighResolutionFolderLibraryTest, TheThresholdTheTurnAndTheFileSizes)

@@ -7,10 +7,14 @@ bool PhotoLibraryScanProgress::countsAsStarted() const
     return started ? *started : processedCount > 0;
 }
 
+bool PhotoLibraryScanProgress::isFinished() const
+{
+    return countsAsStarted() && processedCount >= totalCount && !failed.value_or(false);
+}
+
 bool PhotoLibraryScanProgress::isFullyAnalyzed() const
 {
-    return countsAsStarted() && processedCount >= totalCount && (!unreadable || unreadable->isEmpty())
-        && !failed.value_or(false);
+    return isFinished() && (!unreadable || unreadable->isEmpty());
 }
 
 QJsonObject PhotoLibraryScanProgress::toJson() const

@@ -22,6 +22,8 @@ struct PhotoLibraryScanProgress
 
     // A scan was started and reached the end with every asset read and no error.
     bool isFullyAnalyzed() const;
+    // A scan was started and reached the end with no error, though some assets may not have read.
+    bool isFinished() const;
     // Started, or, when that is not known, already under way.
     bool countsAsStarted() const;
 

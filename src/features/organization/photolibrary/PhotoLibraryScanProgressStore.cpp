@@ -36,6 +36,11 @@ QString PhotoLibraryScanProgressStore::resultName(PhotoLibraryScanTask task) con
     return progressName(task) + QStringLiteral(".result");
 }
 
+QString PhotoLibraryScanProgressStore::libraryName() const
+{
+    return keyPrefix + QStringLiteral("library");
+}
+
 PhotoLibraryScanProgress PhotoLibraryScanProgressStore::progress(
     PhotoLibraryScanTask task, qint64 totalCount, bool includingNewItems) const
 {
@@ -73,6 +78,19 @@ void PhotoLibraryScanProgressStore::reset(PhotoLibraryScanTask task) const
 {
     remove(progressName(task));
     remove(resultName(task));
+}
+
+void PhotoLibraryScanProgressStore::adopt(const QString &libraryRoot) const
+{
+    const QByteArray root = QDir::cleanPath(libraryRoot).toUtf8();
+    const std::optional<QByteArray> recorded = read(libraryName());
+    if (recorded == root)
+        return;
+    if (recorded) {
+        for (const PhotoLibraryScanTask task : PhotoLibraryScanTasks::allCases)
+            reset(task);
+    }
+    write(libraryName(), root);
 }
 
 std::optional<QByteArray> PhotoLibraryScanProgressStore::read(const QString &name) const

@@ -35,6 +35,10 @@ public:
     void save(const PhotoLibraryScanProgress &progress, PhotoLibraryScanTask task) const;
     // Removes the progress, then the result.
     void reset(PhotoLibraryScanTask task) const;
+    // Marks the saved scans as made of the library at `libraryRoot`. When they were made of
+    // another library, every kind's progress and result is removed first; scans saved before
+    // any library was marked count as this library's.
+    void adopt(const QString &libraryRoot) const;
 
     // The stored result, or nothing when none is stored or one element does not read.
     template <typename Element> std::optional<std::vector<Element>> result(PhotoLibraryScanTask task) const
@@ -62,6 +66,8 @@ public:
 
     QString progressName(PhotoLibraryScanTask task) const;
     QString resultName(PhotoLibraryScanTask task) const;
+    // The file naming the library the saved scans were made of.
+    QString libraryName() const;
 
 private:
     std::optional<QByteArray> read(const QString &name) const;

@@ -31,15 +31,6 @@ namespace {
 
 constexpr int margin = 20;
 
-std::unique_ptr<SceneReviewController> folderController(
-    AlbumSceneFilter filter, const BlurPhotoReviewEnvironment &environment, QWidget *screen)
-{
-    return std::make_unique<SceneReviewController>(SceneReviewPolicy { filter },
-        std::make_unique<PhotoReviewFolderLibrary>(environment.root, environment.indexPath, environment.trashRoot,
-            PhotoReviewScreenParts::consentPrompt(screen)),
-        environment.storeFolder);
-}
-
 } // namespace
 
 AlbumSceneCleanupView::AlbumSceneCleanupView(AlbumSceneFilter filter, QWidget *parent)
@@ -51,7 +42,8 @@ AlbumSceneCleanupView::AlbumSceneCleanupView(
     : QWidget(parent)
     , m_filter(filter)
     , m_environment(std::move(environment))
-    , m_controller(folderController(filter, m_environment, this))
+    , m_controller(PhotoReviewScreenParts::folderController<SceneReviewController>(this, SceneReviewPolicy { filter },
+          m_environment.root, m_environment.indexPath, m_environment.trashRoot, m_environment.storeFolder))
 {
     build();
 }

@@ -2,6 +2,7 @@
 #include "features/organization/photolibraryviews/PhotoLibraryViewText.h"
 
 #include <QBoxLayout>
+#include <QCollator>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
+#include "platform/format/NaturalOrder.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -39,6 +41,23 @@ QWidget *warningLabel(const QString &text, QWidget *parent)
     layout->addWidget(icon);
     layout->addWidget(line, 1);
     return row;
+}
+
+// The unreadable items by name (their library paths), in file-name order; past the first
+// `unreadableNamesShown`, a count of the rest.
+constexpr int unreadableNamesShown = 20;
+
+QString unreadableNames(const QSet<QString> &ids)
+{
+    QStringList names(ids.begin(), ids.end());
+    const QCollator collator = NaturalOrder::collator(AppLocalization::selectedLocale());
+    std::sort(names.begin(), names.end(), [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    const qsizetype rest = names.size() - unreadableNamesShown;
+    if (rest > 0) {
+        names.resize(unreadableNamesShown);
+        names.append(AppLocalization::plural(QStringLiteral("photo.analysis.unreadable-more.format"), rest, { qint64(rest) }));
+    }
+    return names.join(QLatin1Char('\n'));
 }
 
 void fire(const std::function<void()> &action)
@@ -173,13 +192,22 @@ void PhotoLibraryScanControlHeader::rebuild()
         column->addWidget(warningLabel(AppLocalization::string(QStringLiteral("photo.analysis.failed")), m_content));
         column->addWidget(rescanButton(true, &Values::onRescan), 0, Qt::AlignLeft);
         break;
-    case State::partlyUnreadable:
-        column->addWidget(warningLabel(
+    case State::partlyUnreadable: {
+        QWidget *warning = warningLabel(
             AppLocalization::format(QStringLiteral("photo.analysis.partial.format"), { qint64(progress.unreadable->size()) }),
-            m_content));
+            m_content);
+        // The unreadable files by name, on the warning and for screen readers.
+        const QString names = unreadableNames(*progress.unreadable);
+        warning->setToolTip(names);
+        if (auto *line = warning->findChild<QLabel *>(QStringLiteral("photo-analysis-warning"))) {
+            line->setToolTip(names);
+            line->setAccessibleDescription(names);
+        }
+        column->addWidget(warning);
         column->addWidget(muted(QStringLiteral("photo.analysis.retry-unreadable")));
         column->addWidget(rescanButton(true, &Values::onRescan), 0, Qt::AlignLeft);
         break;
+    }
     case State::paused: {
         column->addWidget(progressBlock(QStringLiteral("分析已暂停")));
         column->addWidget(muted(QStringLiteral("wait.paused")));

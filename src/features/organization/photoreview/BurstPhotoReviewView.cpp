@@ -321,7 +321,8 @@ void BurstPhotoReviewView::refreshState()
 
     const bool hasItems = !c.items().empty();
     m_parts.listSection->setVisible(hasItems);
-    m_empty->setVisible(!hasItems && c.scanProgress().isFullyAnalyzed() && !c.isScanning());
+    // A finished scan with unreadable items found no burst among the others: that is said too.
+    m_empty->setVisible(!hasItems && c.scanProgress().isFinished() && !c.isScanning());
     m_emptyText->setText(emptyDescription(discoveryMode()));
 
     m_smart->setValues({ false, c.selectedIDs().isEmpty(),

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 #include "core/localization/AppLocalization.h"
 #include "features/organization/photoreview/HighResolutionPhotoService.h"
 #include "platform/format/ByteCountFormatter.h"
@@ -76,15 +78,23 @@ void HighResolutionPhotoModel::requestAccess()
     });
 }
 
-void HighResolutionPhotoModel::refreshCandidates(bool resetState)
+void HighResolutionPhotoModel::refreshCandidates(bool resetState, std::function<void()> finished)
 {
-    if (!allowsReading())
+    if (!allowsReading()) {
+        if (finished)
+            finished();
         return;
+    }
     if (m_isLoadingLibrary && !resetState) {
         // Not lost: once the running load ends, the library is read once more.
         m_refreshPending = true;
+        if (finished)
+            m_afterPendingLoad.push_back(std::move(finished));
         return;
     }
+    // A load replaced by this one hands its waiting callers over to it.
+    if (finished)
+        m_afterLoad.push_back(std::move(finished));
     stopMeasuring();
     m_isLoadingLibrary = true;
     const int serial = ++m_loadSerial;
@@ -117,10 +127,14 @@ void HighResolutionPhotoModel::finishLoad(HighResolutionLoad load, bool resetSta
     emit listChanged();
     emit selectionChanged();
     emit stateChanged();
+    std::vector<std::function<void()>> ended = std::exchange(m_afterLoad, {});
     if (m_refreshPending) {
         m_refreshPending = false;
+        m_afterLoad = std::exchange(m_afterPendingLoad, {});
         refreshCandidates(false);
     }
+    for (const std::function<void()> &call : ended)
+        call();
 }
 
 void HighResolutionPhotoModel::stopMeasuring()
@@ -231,9 +245,17 @@ void HighResolutionPhotoModel::deleteSelected()
             self->m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
         } else {
             self->setSelection({});
-            self->refreshCandidates(false);
-            if (const auto notice = PhotoLibraryActions::partialNotice(requested, result))
-                self->m_error = ProcessingError::invalidOperation(*notice);
+            // The notice follows the reload, so the list it speaks of is shown under it.
+            const std::optional<QString> notice = PhotoLibraryActions::partialNotice(requested, result);
+            self->refreshCandidates(false, [self, notice] {
+                if (!self)
+                    return;
+                if (notice)
+                    self->m_error = ProcessingError::invalidOperation(*notice);
+                self->m_isDeleting = false;
+                emit self->stateChanged();
+            });
+            return;
         }
         self->m_isDeleting = false;
         emit self->stateChanged();

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -56,8 +57,9 @@ public:
     // Asks for access while undetermined, then loads.
     void requestAccess();
     // Loads the library again. A load asked while one runs (reset false) follows once it ends;
-    // `resetState` empties the selection and the page.
-    void refreshCandidates(bool resetState);
+    // `resetState` empties the selection and the page. `finished` runs once a load started for
+    // this request has ended (at once without access).
+    void refreshCandidates(bool resetState, std::function<void()> finished = {});
     // Stops the measuring under way; sizes measured so far stay.
     void stopMeasuring();
     void setSortMode(HighResolutionPhotoSortMode mode);
@@ -93,6 +95,9 @@ private:
     bool m_isMeasuringSize = false;
     bool m_refreshPending = false;
     std::optional<ProcessingError> m_error;
+    // Waiting for the load under way to end, and for the load that follows it.
+    std::vector<std::function<void()>> m_afterLoad;
+    std::vector<std::function<void()>> m_afterPendingLoad;
     int m_loadSerial = 0;
     int m_measureSerial = 0;
     std::stop_source m_measureStop;

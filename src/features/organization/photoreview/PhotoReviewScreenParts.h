@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/services/ProcessingError.h"
+#include "features/organization/photolibrary/PhotoLibraryScanProgressStore.h"
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "features/organization/photoreview/PhotoReviewFolderLibrary.h"
 
@@ -51,11 +52,13 @@ ReviewColumn addReviewColumn(QWidget *content, QVBoxLayout *column, const QStrin
 // Asks for access in our own dialog over `screen`.
 PhotoReviewFolderLibrary::AskAccess consentPrompt(QWidget *screen);
 
-// A screen's controller over the folder library at `root`, asking for access over `screen`.
+// A screen's controller over the folder library at `root`, asking for access over `screen`. Scans
+// saved for another library folder are forgotten first.
 template <typename Controller, typename Policy>
 std::unique_ptr<Controller> folderController(QWidget *screen, Policy policy, const QString &root,
     const QString &indexPath, const QString &trashRoot, const QString &storeFolder)
 {
+    PhotoLibraryScanProgressStore(storeFolder).adopt(root);
     return std::make_unique<Controller>(std::move(policy),
         std::make_unique<PhotoReviewFolderLibrary>(root, indexPath, trashRoot, consentPrompt(screen)), storeFolder);
 }
