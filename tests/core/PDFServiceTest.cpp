@@ -138,7 +138,7 @@ QJsonArray shiftedPages(const QJsonArray &summary, int offset)
             if (item.contains(key))
                 item[key] = item[key].toInt() + offset;
         }
-        if (QJsonArray destination = item[QStringLiteral("dest")].toArray(); !destination.isEmpty()) {
+        if (QJsonArray destination = item.value(QStringLiteral("dest")).toArray(); !destination.isEmpty()) {
             destination[0] = destination[0].toInt() + offset;
             item[QStringLiteral("dest")] = destination;
         }
@@ -644,7 +644,8 @@ TEST_F(PDFServiceTest, MergeKeepsEachOutlineUnderItsFileAndLinksLeadToTheMergedP
     const QJsonArray outline { fileEntry("linked", 1, linkedOutline),
         fileEntry("rich", 4, shiftedPages(richAlone[QStringLiteral("outline")].toArray(), 3)),
         fileEntry("linked", 7, shiftedPages(linkedOutline, 6)) };
-    EXPECT_EQ(merged[QStringLiteral("outline")].toArray(), outline);
+    EXPECT_EQ(merged[QStringLiteral("outline")].toArray(), outline)
+        << QJsonDocument(merged[QStringLiteral("outline")].toArray()).toJson(QJsonDocument::Compact).toStdString();
 
     const QJsonArray linkedLinks = jsonArray(R"([
         {"onPage": 1, "dest": [2, "/Fit"]},
@@ -655,7 +656,8 @@ TEST_F(PDFServiceTest, MergeKeepsEachOutlineUnderItsFileAndLinksLeadToTheMergedP
         links.append(link);
     for (const QJsonValue &link : shiftedPages(linkedLinks, 6))
         links.append(link);
-    EXPECT_EQ(merged[QStringLiteral("links")].toArray(), links);
+    EXPECT_EQ(merged[QStringLiteral("links")].toArray(), links)
+        << QJsonDocument(merged[QStringLiteral("links")].toArray()).toJson(QJsonDocument::Compact).toStdString();
 }
 
 TEST_F(PDFServiceTest, MergeRefusesWhatIsNoPDF)
