@@ -3,6 +3,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -86,6 +89,69 @@ QImage storedFor(const QImage &upright, int orientation)
         }
     }
     return {};
+}
+
+// Three pages linked to one another: page 1 to page 2 through the named destination /Ending,
+// page 2 to page 3 through a go-to action naming the string destination (closing), page 3
+// back to page 1 directly; an outline "Start" (page 1) and "Finish" (by name, page 3).
+QByteArray crossLinkedPdf()
+{
+    RawPdf pdf;
+    const int catalog = pdf.reserve();
+    const int tree = pdf.reserve();
+    const int pages[] = { pdf.reserve(), pdf.reserve(), pdf.reserve() };
+    const auto ref = [](int number) { return QByteArray::number(number) + " 0 R"; };
+    const int content = pdf.addStream({}, "0 1 0 rg 100 400 200 200 re f");
+    const QByteArray links[] = {
+        "/Dest /Ending",
+        "/A << /S /GoTo /D (closing) >>",
+        "/Dest [" + ref(pages[0]) + " /XYZ 0 842 0]",
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int link = pdf.add("<< /Type /Annot /Subtype /Link /Rect [10 10 100 100] " + links[i] + " >>");
+        pdf.set(pages[i], "<< /Type /Page /Parent " + ref(tree) + " /MediaBox [0 0 595 842] /Contents " + ref(content)
+                + " /Annots [" + ref(link) + "] >>");
+    }
+    pdf.set(tree, "<< /Type /Pages /Kids [" + ref(pages[0]) + " " + ref(pages[1]) + " " + ref(pages[2]) + "] /Count 3 >>");
+    const int outline = pdf.reserve();
+    const int start = pdf.reserve();
+    const int finish = pdf.reserve();
+    pdf.set(outline, "<< /Type /Outlines /First " + ref(start) + " /Last " + ref(finish) + " /Count 2 >>");
+    pdf.set(start, "<< /Title (Start) /Parent " + ref(outline) + " /Next " + ref(finish) + " /Dest [" + ref(pages[0])
+            + " /XYZ 0 842 0] >>");
+    pdf.set(finish, "<< /Title (Finish) /Parent " + ref(outline) + " /Prev " + ref(start)
+            + " /A << /S /GoTo /D (closing) >> >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + ref(tree) + " /Outlines " + ref(outline) + " /Dests << /Ending ["
+            + ref(pages[1]) + " /Fit] >> /Names << /Dests << /Names [(closing) << /D [" + ref(pages[2])
+            + " /FitH 700] >>] >> >> >>");
+    return pdf.bytes(catalog);
+}
+
+// `summary` (an outline or links of PdfToolsTestSupport::documentSummary) with every page
+// number moved on by `offset`.
+QJsonArray shiftedPages(const QJsonArray &summary, int offset)
+{
+    QJsonArray shifted;
+    for (const QJsonValue &value : summary) {
+        QJsonObject item = value.toObject();
+        for (const QString &key : { QStringLiteral("page"), QStringLiteral("onPage") }) {
+            if (item.contains(key))
+                item[key] = item[key].toInt() + offset;
+        }
+        if (QJsonArray destination = item.value(QStringLiteral("dest")).toArray(); !destination.isEmpty()) {
+            destination[0] = destination[0].toInt() + offset;
+            item[QStringLiteral("dest")] = destination;
+        }
+        if (item.contains(QStringLiteral("kids")))
+            item[QStringLiteral("kids")] = shiftedPages(item[QStringLiteral("kids")].toArray(), offset);
+        shifted.append(item);
+    }
+    return shifted;
+}
+
+QJsonArray jsonArray(const char *text)
+{
+    return QJsonDocument::fromJson(text).array();
 }
 
 class PDFServiceTest : public ::testing::Test
@@ -552,6 +618,46 @@ TEST_F(PDFServiceTest, MergedPagesKeepRotationAndAnnotations)
         EXPECT_TRUE(near(averageColor(rendered, 0.45, 0.4, 0.1, 0.2), Qt::red)) << index;
         EXPECT_TRUE(near(averageColor(rendered, 0.05, 0.05, 0.1, 0.1), Qt::white)) << index;
     }
+}
+
+TEST_F(PDFServiceTest, MergeKeepsEachOutlineUnderItsFileAndLinksLeadToTheMergedPages)
+{
+    const QString linked = input(QStringLiteral("linked.pdf"));
+    writeFile(linked, crossLinkedPdf());
+    const QString rich = input(QStringLiteral("rich.pdf"));
+    writeFile(rich, PdfToolsTestSupport::richPdf());
+    const QJsonObject richAlone = PdfToolsTestSupport::documentSummary(rich);
+    ASSERT_EQ(richAlone[QStringLiteral("outline")].toArray().size(), 2);
+
+    // The file listed twice: each listing's links stay within its own pages.
+    const QString output = m_service.merge({ linked, rich, linked });
+    expectValidOutput(output, QStringLiteral("merged-document"), 9);
+    const QJsonObject merged = PdfToolsTestSupport::documentSummary(output);
+
+    const QJsonArray linkedOutline = jsonArray(R"([
+        {"title": "Start", "page": 1, "view": ["/XYZ", 0, 842, 0], "kids": []},
+        {"title": "Finish", "page": 3, "view": ["/FitH", 700], "kids": []}])");
+    const auto fileEntry = [](const char *title, int page, const QJsonArray &kids) {
+        return QJsonObject { { QStringLiteral("title"), QString::fromLatin1(title) }, { QStringLiteral("page"), page },
+            { QStringLiteral("view"), QJsonArray { QStringLiteral("/Fit") } }, { QStringLiteral("kids"), kids } };
+    };
+    const QJsonArray outline { fileEntry("linked", 1, linkedOutline),
+        fileEntry("rich", 4, shiftedPages(richAlone[QStringLiteral("outline")].toArray(), 3)),
+        fileEntry("linked", 7, shiftedPages(linkedOutline, 6)) };
+    EXPECT_EQ(merged[QStringLiteral("outline")].toArray(), outline)
+        << QJsonDocument(merged[QStringLiteral("outline")].toArray()).toJson(QJsonDocument::Compact).toStdString();
+
+    const QJsonArray linkedLinks = jsonArray(R"([
+        {"onPage": 1, "dest": [2, "/Fit"]},
+        {"onPage": 2, "action": "/GoTo", "dest": [3, "/FitH", 700]},
+        {"onPage": 3, "dest": [1, "/XYZ", 0, 842, 0]}])");
+    QJsonArray links = linkedLinks;
+    for (const QJsonValue &link : shiftedPages(richAlone[QStringLiteral("links")].toArray(), 3))
+        links.append(link);
+    for (const QJsonValue &link : shiftedPages(linkedLinks, 6))
+        links.append(link);
+    EXPECT_EQ(merged[QStringLiteral("links")].toArray(), links)
+        << QJsonDocument(merged[QStringLiteral("links")].toArray()).toJson(QJsonDocument::Compact).toStdString();
 }
 
 TEST_F(PDFServiceTest, MergeRefusesWhatIsNoPDF)

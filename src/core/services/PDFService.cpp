@@ -50,12 +50,13 @@ decltype(auto) atBoundary(Work &&work)
     }
 }
 
-void appendPage(PdfPageAssembler &assembler, const PdfDocument &source, int index)
+// Page `index` of `source`, the file at `path`, appended; a page that cannot be taken names the file.
+void appendPage(PdfPageAssembler &assembler, const PdfDocument &source, int index, const QString &path)
 {
     try {
         assembler.appendPage(source, index);
     } catch (const PdfError &) {
-        throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        throw ProcessingError::invalidPDF(QFileInfo(path).fileName());
     }
 }
 
@@ -64,9 +65,9 @@ void writeDocument(PdfPageAssembler &assembler, const QString &path)
     try {
         assembler.write(path);
     } catch (const PdfError &error) {
-        // A source can turn out damaged only once qpdf reads it for writing.
+        // A source can turn out damaged only once qpdf reads it for writing; named when qpdf says which.
         if (error.kind() == PdfError::Kind::invalidDocument)
-            throw ProcessingError(ProcessingError::Kind::invalidPDF);
+            throw ProcessingError::invalidPDF(QFileInfo(error.source()).fileName());
         throw ProcessingError(ProcessingError::Kind::unableToWrite);
     }
 }
@@ -252,7 +253,8 @@ QString PDFService::merge(const QStringList &paths, const CancellationToken &can
             // Each listing opens the file afresh, so a file listed twice gives pages of their own.
             const PdfDocument source = PDFService::openDocument(path);
             for (int index = 0; index < source.pageCount(); ++index)
-                appendPage(assembler, source, index);
+                appendPage(assembler, source, index, path);
+            assembler.keepOutline(source, QFileInfo(path).completeBaseName());
         }
         cancellation.throwIfCancelled();
         // Sources without pages contribute nothing, and a document of no pages is no result.
@@ -279,7 +281,7 @@ QStringList PDFService::split(const QString &path, const QList<PDFPageRange> &pa
                 throw ProcessingError(ProcessingError::Kind::invalidPDF);
             PdfPageAssembler assembler;
             for (int page = range.first; page <= range.last; ++page)
-                appendPage(assembler, source, page - 1);
+                appendPage(assembler, source, page - 1, path);
             const QString output = outputPath(QStringLiteral("split-pages-%1").arg(k + 1));
             writeDocument(assembler, output);
             outputs << output;

@@ -41,9 +41,12 @@ public:
 
     // All pages of the PDFs at `paths`, in order, in one new PDF (stem
     // "merged-document"). A file listed twice gives its pages twice; a file
-    // without pages gives none. Throws ProcessingError: noInput for an empty
-    // list, as openDocument for a file that does not open, invalidPDF for a
-    // page that cannot be read or when no file has a page, unableToWrite.
+    // without pages gives none. Links lead to the merged copies of their
+    // pages, and each file's outline is kept under an entry named for the
+    // file. Throws ProcessingError: noInput for an empty list, as openDocument
+    // for a file that does not open, invalidPDF (naming the file where it can
+    // be told) for a page that cannot be read or when no file has a page,
+    // unableToWrite.
     QString merge(const QStringList &paths, const CancellationToken &cancellation = {}) const;
 
     // One new PDF per range, in the order of the ranges (stems "split-pages-1",

@@ -23,15 +23,18 @@ public:
         writeFailed,
     };
 
-    PdfError(Kind kind, QString detail);
+    // `source`: the file found damaged, when the library names one.
+    PdfError(Kind kind, QString detail, QString source = {});
 
     Kind kind() const { return m_kind; }
     // What the library said, for logs; never shown to the user.
     const QString &detail() const { return m_detail; }
+    const QString &source() const { return m_source; }
     const char *what() const noexcept override { return m_utf8.c_str(); }
 
 private:
     Kind m_kind;
     QString m_detail;
+    QString m_source;
     std::string m_utf8;
 };

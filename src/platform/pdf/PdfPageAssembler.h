@@ -9,9 +9,12 @@
 class PdfOutputFile;
 
 // Builds a new document from pages of opened documents, each page with its
-// content, boxes, rotation, annotations and form fields. The new document
-// takes nothing else of its sources: no outline, no metadata, no encryption.
-// The sources stay open until the assembler is gone.
+// content, boxes, rotation, annotations and form fields. Links to pages of a
+// source (explicit or named destinations, go-to actions) lead to the first copy
+// of that page taken from that source, whichever order the pages come in. The
+// new document takes nothing else of its sources: no metadata, no encryption,
+// and an outline only where keepOutline asks for it. The sources stay open
+// until the assembler is gone.
 class PdfPageAssembler final
 {
 public:
@@ -26,6 +29,11 @@ public:
     // truncating remainder (-90 stays -90). Throws PdfError(invalidDocument) when
     // the page cannot be taken.
     void appendPage(const PdfDocument &source, int index, int addedRotation = 0);
+
+    // Keeps the outline of `source`, under one entry titled `title` that opens the first page
+    // taken from it; its entries lead to the pages taken from it. Nothing when it has no
+    // outline or no page of it is taken. Applied when the document is written.
+    void keepOutline(const PdfDocument &source, const QString &title);
 
     int pageCount() const;
 

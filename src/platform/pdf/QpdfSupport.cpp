@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include "platform/pdf/PdfOutputFile.h"
@@ -38,11 +39,13 @@ void write(QPDF &pdf, PdfOutputFile &output, const std::function<void(QPDFWriter
     }
     // qpdf reads the document lazily, so a damaged part may only show while
     // writing: unless the output itself failed, that is the document's fault.
-    const auto failure = [&](const QString &detail) {
+    const auto failure = [&](const QString &detail, const QString &source = {}) {
         const bool outputFailed = std::ferror(file) != 0;
         std::fclose(file);
         output.discard();
-        return PdfError(outputFailed ? PdfError::Kind::writeFailed : PdfError::Kind::invalidDocument, detail);
+        if (outputFailed)
+            return PdfError(PdfError::Kind::writeFailed, detail);
+        return PdfError(PdfError::Kind::invalidDocument, detail, source);
     };
     try {
         QPDFWriter writer(pdf, path.constData(), file, false);
@@ -52,6 +55,9 @@ void write(QPDF &pdf, PdfOutputFile &output, const std::function<void(QPDFWriter
         std::fclose(file);
         output.discard();
         throw PdfError(PdfError::Kind::writeFailed, QStringLiteral("out of memory"));
+    } catch (const QPDFExc &error) {
+        const QString named = QFile::decodeName(error.getFilename().c_str());
+        throw failure(QString::fromUtf8(error.what()), named == output.temporaryPath() ? QString() : named);
     } catch (const std::exception &error) {
         throw failure(QString::fromUtf8(error.what()));
     } catch (...) {

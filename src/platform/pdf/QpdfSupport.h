@@ -22,7 +22,8 @@ std::shared_ptr<QPDF> makeQuietPdf();
 // Writes `pdf` into the output's temporary file (created exclusively), after
 // `configure` has set up the writer. Throws PdfError: writeFailed when the
 // output could not be written, invalidDocument when the document turned out
-// damaged while it was read for writing. A partial temporary file is removed.
+// damaged while it was read for writing (naming the damaged file as its
+// source when qpdf does). A partial temporary file is removed.
 void write(QPDF &pdf, PdfOutputFile &output, const std::function<void(QPDFWriter &)> &configure);
 
 // Runs `work`; any exception it throws other than PdfError becomes PdfError(kind).

@@ -87,8 +87,13 @@ QWidget *PDFMergeSplitFileList::row(int index, int count, bool merge)
     auto *layout = new QHBoxLayout(line);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(12);
+    // A file that does not open says why in place of its page count.
+    const bool unreadable = file.openError.has_value();
     auto *icon = new QLabel(line);
-    icon->setPixmap(SystemSymbols::tinted(QStringLiteral("doc.fill"), 20, AppTheme::controlBlue(), devicePixelRatioF()));
+    icon->setPixmap(unreadable ? SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 20, clearRed,
+                                     devicePixelRatioF())
+                               : SystemSymbols::tinted(QStringLiteral("doc.fill"), 20, AppTheme::controlBlue(),
+                                     devicePixelRatioF()));
     layout->addWidget(icon);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -96,9 +101,12 @@ QWidget *PDFMergeSplitFileList::row(int index, int count, bool merge)
     name->setObjectName(QStringLiteral("pdf-merge-file-name"));
     name->setFont(ComponentFont::subheadline(QFont::Medium));
     texts->addWidget(name);
-    auto *pages = plainTextLabel(AppLocalization::format(QStringLiteral("result.page-count.format"),
-                                     {qlonglong(std::max(0, file.pageCount))}),
-        ComponentFont::sized(11), AppTheme::mutedInk(), line);
+    auto *pages = unreadable
+        ? plainTextLabel(file.openError->errorDescription(), ComponentFont::sized(11), clearRed, line)
+        : plainTextLabel(AppLocalization::format(QStringLiteral("result.page-count.format"),
+                             {qlonglong(std::max(0, file.pageCount))}),
+              ComponentFont::sized(11), AppTheme::mutedInk(), line);
+    pages->setObjectName(unreadable ? QStringLiteral("pdf-merge-file-unreadable") : QStringLiteral("pdf-merge-file-pages"));
     texts->addWidget(pages);
     layout->addLayout(texts, 1);
     if (merge) {

@@ -36,12 +36,10 @@ using Mode = PDFMergeSplitModel::Mode;
 
 namespace {
 
-// The picker shows the modes' stored names, which are the Simplified Chinese ones.
 QString modeName(Mode mode)
 {
-    static const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     return AppLocalization::string(
-        mode == Mode::merge ? QStringLiteral("pdf-merge.mode.merge") : QStringLiteral("pdf-merge.mode.split"), chinese);
+        mode == Mode::merge ? QStringLiteral("pdf-merge.mode.merge") : QStringLiteral("pdf-merge.mode.split"));
 }
 
 QString segmentStyle(bool first)

@@ -6,12 +6,25 @@
 
 namespace OrganizerViewModes {
 
+namespace {
+
+QString viewModeKey(OrganizerViewMode mode)
+{
+    return mode == OrganizerViewMode::list ? QStringLiteral("pdf-organizer.view-mode.list")
+                                           : QStringLiteral("pdf-organizer.view-mode.grid");
+}
+
+} // namespace
+
 QString rawValue(OrganizerViewMode mode)
 {
     static const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
-    return AppLocalization::string(mode == OrganizerViewMode::list ? QStringLiteral("pdf-organizer.view-mode.list")
-                                                                   : QStringLiteral("pdf-organizer.view-mode.grid"),
-        chinese);
+    return AppLocalization::string(viewModeKey(mode), chinese);
+}
+
+QString title(OrganizerViewMode mode)
+{
+    return AppLocalization::string(viewModeKey(mode));
 }
 
 QString systemImage(OrganizerViewMode mode)

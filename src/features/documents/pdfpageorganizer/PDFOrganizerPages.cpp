@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
+#include "features/documents/pdfpageorganizer/PDFOrganizerPageAccessible.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerModel.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -171,7 +172,10 @@ QRect PDFOrganizerPageDelegate::hitRect(PDFOrganizerHit hit, const QRect &item, 
     }
     const QRect select(x, middle - 12, 24, 24);
     x += 32;
-    const QRect picture(x, middle - 28, 42, 56);
+    // No thumbnail yet: the row keeps no room for a picture.
+    const bool pictured = position >= 0 && position < m_organizer.items().size()
+        && !m_organizer.cachedThumbnail(m_organizer.items().at(position).originalPageIndex).isNull();
+    const QRect picture = pictured ? QRect(x, middle - 28, 42, 56) : QRect();
     int r = item.right() - listPadding - 24;
     r -= 8;
     QRect down;
@@ -253,7 +257,8 @@ void PDFOrganizerPageDelegate::paintRow(QPainter &painter, const QRect &item, in
     }
 
     // Position caption, rotation badge and source caption.
-    const int textLeft = picture.right() + 13;
+    const QRect select = hitRect(PDFOrganizerHit::select, item, position, count);
+    const int textLeft = picture.isEmpty() ? select.right() + 9 : picture.right() + 13;
     const QRect rotate = hitRect(PDFOrganizerHit::rotate, item, position, count);
     const bool moved = position != page.originalPageIndex;
     const int captionTop = item.center().y() - (moved ? 18 : 9);
@@ -365,9 +370,20 @@ bool PDFOrganizerPageDelegate::editorEvent(
     const int count = int(m_organizer.items().size());
     if (mouse->button() != Qt::LeftButton || position < 0 || position >= count)
         return false;
+    const PDFOrganizerHit hit = hitAt(mouse->position().toPoint(), option.rect, position, count);
+    if (hit == PDFOrganizerHit::none)
+        return false;
+    perform(hit, position);
+    return true;
+}
+
+void PDFOrganizerPageDelegate::perform(PDFOrganizerHit hit, int position)
+{
+    if (position < 0 || position >= m_organizer.items().size())
+        return;
     const PDFPageItem page = m_organizer.items().at(position);
-    switch (hitAt(mouse->position().toPoint(), option.rect, position, count)) {
-    case PDFOrganizerHit::none: return false;
+    switch (hit) {
+    case PDFOrganizerHit::none: break;
     case PDFOrganizerHit::select: m_organizer.toggleSelection(page.id); break;
     case PDFOrganizerHit::preview: m_organizer.setPreviewItem(page); break;
     case PDFOrganizerHit::rotate: m_organizer.rotatePage(position); break;
@@ -375,7 +391,6 @@ bool PDFOrganizerPageDelegate::editorEvent(
     case PDFOrganizerHit::moveForward: m_organizer.moveDown(position); break;
     case PDFOrganizerHit::remove: m_organizer.deletePages({position}); break;
     }
-    return true;
 }
 
 PDFOrganizerPageView::PDFOrganizerPageView(
@@ -384,6 +399,7 @@ PDFOrganizerPageView::PDFOrganizerPageView(
     , m_delegate(new PDFOrganizerPageDelegate(organizer, grid, this))
     , m_grid(grid)
 {
+    PDFOrganizerPageAccessible::install();
     setObjectName(grid ? QStringLiteral("pdf-organizer-grid") : QStringLiteral("pdf-organizer-list"));
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);

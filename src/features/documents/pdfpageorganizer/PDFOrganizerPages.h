@@ -51,6 +51,10 @@ public:
 
     void setEditing(bool editing) { m_editing = editing; }
     bool isEditing() const { return m_editing; }
+    const PDFPageOrganizerModel &organizer() const { return m_organizer; }
+
+    // Does what a click on `hit` of the page at `position` does.
+    void perform(PDFOrganizerHit hit, int position);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -58,7 +62,7 @@ public:
         const QModelIndex &index) override;
 
     // Where `hit` lies in the row or card drawn in `item` at `position` of `count`; empty when
-    // that control is not there.
+    // that control is not there (a list row shows no picture before its thumbnail arrives).
     QRect hitRect(PDFOrganizerHit hit, const QRect &item, int position, int count) const;
     PDFOrganizerHit hitAt(const QPoint &point, const QRect &item, int position, int count) const;
 

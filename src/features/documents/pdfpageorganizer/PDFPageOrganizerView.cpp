@@ -146,8 +146,8 @@ QWidget *PDFPageOrganizerView::buildPagesCard(QWidget *content)
         auto *segment = new QPushButton(card);
         segment->setObjectName(mode == OrganizerViewMode::grid ? QStringLiteral("pdf-organizer-mode-grid")
                                                                : QStringLiteral("pdf-organizer-mode-list"));
-        segment->setAccessibleName(modeLabel + QStringLiteral(": ") + OrganizerViewModes::rawValue(mode));
-        segment->setToolTip(OrganizerViewModes::rawValue(mode));
+        segment->setAccessibleName(modeLabel + QStringLiteral(": ") + OrganizerViewModes::title(mode));
+        segment->setToolTip(OrganizerViewModes::title(mode));
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);
         segment->setIcon(SystemSymbols::icon(OrganizerViewModes::systemImage(mode)));

@@ -1,18 +1,33 @@
 #include "features/documents/pdfsignature/PDFSignaturePosition.h"
 
+#include "core/localization/AppLocalization.h"
 #include "features/documents/pdfsignature/PDFStampStoredName.h"
 
 namespace PDFSignaturePositions {
 
-QString rawValue(PDFSignaturePosition position)
+namespace {
+
+QString signaturePositionKey(PDFSignaturePosition position)
 {
     switch (position) {
-    case PDFSignaturePosition::bottomRight: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.signature.bottom-right"));
-    case PDFSignaturePosition::bottomLeft: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.signature.bottom-left"));
-    case PDFSignaturePosition::bottomCenter: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.signature.bottom-center"));
-    case PDFSignaturePosition::center: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.signature.center"));
+    case PDFSignaturePosition::bottomRight: return QStringLiteral("pdf-stamp.signature.bottom-right");
+    case PDFSignaturePosition::bottomLeft: return QStringLiteral("pdf-stamp.signature.bottom-left");
+    case PDFSignaturePosition::bottomCenter: return QStringLiteral("pdf-stamp.signature.bottom-center");
+    case PDFSignaturePosition::center: return QStringLiteral("pdf-stamp.signature.center");
     }
     return {};
+}
+
+} // namespace
+
+QString rawValue(PDFSignaturePosition position)
+{
+    return PDFStampStoredName::of(signaturePositionKey(position));
+}
+
+QString title(PDFSignaturePosition position)
+{
+    return AppLocalization::string(signaturePositionKey(position));
 }
 
 std::optional<PDFSignaturePosition> fromRawValue(const QString &raw)

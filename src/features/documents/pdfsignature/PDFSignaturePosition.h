@@ -15,9 +15,11 @@ namespace PDFSignaturePositions {
 inline constexpr std::array allCases {PDFSignaturePosition::bottomRight, PDFSignaturePosition::bottomLeft,
     PDFSignaturePosition::bottomCenter, PDFSignaturePosition::center};
 
-// The stored name, also the text shown, its Simplified Chinese text.
+// The stored name, its Simplified Chinese text.
 QString rawValue(PDFSignaturePosition position);
 std::optional<PDFSignaturePosition> fromRawValue(const QString &raw);
+// The text shown, in the application's language.
+QString title(PDFSignaturePosition position);
 SignatureRelativePlacement placement(PDFSignaturePosition position);
 
 } // namespace PDFSignaturePositions

@@ -212,7 +212,7 @@ QWidget *PDFSignatureWatermarkView::buildOptions(QWidget *parent)
     m_colors = new QButtonGroup(this);
     for (const PDFWatermarkColor color : PDFWatermarkColors::allCases) {
         auto *swatch = new QPushButton(QIcon(colorDot(PDFWatermarkColors::color(color), devicePixelRatioF())),
-            PDFWatermarkColors::rawValue(color), card);
+            PDFWatermarkColors::title(color), card);
         swatch->setObjectName(QStringLiteral("pdf-stamp-color-%1").arg(int(color)));
         swatch->setCheckable(true);
         swatch->setFont(ComponentFont::footnote());
@@ -291,7 +291,7 @@ QWidget *PDFSignatureWatermarkView::buildSignatureCard(QWidget *parent)
     quickRow->setSpacing(6);
     for (const PDFSignaturePosition position : PDFSignaturePositions::allCases) {
         auto *button = ToolButtonStyle::bordered(QStringLiteral("pdf-stamp-quick-%1").arg(int(position)),
-            PDFSignaturePositions::rawValue(position), DocumentImportActionButton::blue(), quick);
+            PDFSignaturePositions::title(position), DocumentImportActionButton::blue(), quick);
         button->setFont(ComponentFont::footnote());
         connect(button, &QPushButton::clicked, this, [this, position] {
             m_state->setSignaturePlacement(PDFSignaturePositions::placement(position));

@@ -12,6 +12,7 @@
 #include <map>
 #include <tuple>
 
+#include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
@@ -99,8 +100,11 @@ PdfDocument openSource(const QString &path)
 {
     try {
         PdfDocument document = PdfDocument::open(path);
-        if (document.pageCount() <= 0 || !document.allowsModification())
+        if (document.pageCount() <= 0)
             throw ProcessingError(ProcessingError::Kind::invalidPDF);
+        if (!document.allowsModification())
+            throw ProcessingError::invalidOperation(
+                AppLocalization::string(QStringLiteral("pdf-stamp.error.modification-forbidden")));
         return document;
     } catch (const PdfError &error) {
         if (error.kind() == PdfError::Kind::passwordRequired)

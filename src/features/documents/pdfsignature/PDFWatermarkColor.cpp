@@ -1,18 +1,33 @@
 #include "features/documents/pdfsignature/PDFWatermarkColor.h"
 
+#include "core/localization/AppLocalization.h"
 #include "features/documents/pdfsignature/PDFStampStoredName.h"
 
 namespace PDFWatermarkColors {
 
-QString rawValue(PDFWatermarkColor color)
+namespace {
+
+QString colorKey(PDFWatermarkColor color)
 {
     switch (color) {
-    case PDFWatermarkColor::red: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.color.red"));
-    case PDFWatermarkColor::gray: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.color.gray"));
-    case PDFWatermarkColor::blue: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.color.blue"));
-    case PDFWatermarkColor::black: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.color.black"));
+    case PDFWatermarkColor::red: return QStringLiteral("pdf-stamp.color.red");
+    case PDFWatermarkColor::gray: return QStringLiteral("pdf-stamp.color.gray");
+    case PDFWatermarkColor::blue: return QStringLiteral("pdf-stamp.color.blue");
+    case PDFWatermarkColor::black: return QStringLiteral("pdf-stamp.color.black");
     }
     return {};
+}
+
+} // namespace
+
+QString rawValue(PDFWatermarkColor color)
+{
+    return PDFStampStoredName::of(colorKey(color));
+}
+
+QString title(PDFWatermarkColor color)
+{
+    return AppLocalization::string(colorKey(color));
 }
 
 std::optional<PDFWatermarkColor> fromRawValue(const QString &raw)

@@ -14,9 +14,11 @@ namespace PDFWatermarkColors {
 inline constexpr std::array allCases {
     PDFWatermarkColor::red, PDFWatermarkColor::gray, PDFWatermarkColor::blue, PDFWatermarkColor::black};
 
-// The stored name, also the text shown, its Simplified Chinese text.
+// The stored name, its Simplified Chinese text.
 QString rawValue(PDFWatermarkColor color);
 std::optional<PDFWatermarkColor> fromRawValue(const QString &raw);
+// The text shown, in the application's language.
+QString title(PDFWatermarkColor color);
 // The colour drawn, opaque.
 QColor color(PDFWatermarkColor color);
 

@@ -5,15 +5,24 @@
 
 namespace PDFWatermarkPositions {
 
-QString rawValue(PDFWatermarkPosition position)
+namespace {
+
+QString watermarkPositionKey(PDFWatermarkPosition position)
 {
     switch (position) {
-    case PDFWatermarkPosition::center: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.position.center"));
-    case PDFWatermarkPosition::topLeft: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.position.top-left"));
-    case PDFWatermarkPosition::bottomRight: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.position.bottom-right"));
-    case PDFWatermarkPosition::tile: return PDFStampStoredName::of(QStringLiteral("pdf-stamp.position.tile"));
+    case PDFWatermarkPosition::center: return QStringLiteral("pdf-stamp.position.center");
+    case PDFWatermarkPosition::topLeft: return QStringLiteral("pdf-stamp.position.top-left");
+    case PDFWatermarkPosition::bottomRight: return QStringLiteral("pdf-stamp.position.bottom-right");
+    case PDFWatermarkPosition::tile: return QStringLiteral("pdf-stamp.position.tile");
     }
     return {};
+}
+
+} // namespace
+
+QString rawValue(PDFWatermarkPosition position)
+{
+    return PDFStampStoredName::of(watermarkPositionKey(position));
 }
 
 std::optional<PDFWatermarkPosition> fromRawValue(const QString &raw)
@@ -23,14 +32,7 @@ std::optional<PDFWatermarkPosition> fromRawValue(const QString &raw)
 
 QString title(PDFWatermarkPosition position)
 {
-    switch (position) {
-    case PDFWatermarkPosition::center: return AppLocalization::string(QStringLiteral("pdf-stamp.position.center"));
-    case PDFWatermarkPosition::topLeft: return AppLocalization::string(QStringLiteral("pdf-stamp.position.top-left"));
-    case PDFWatermarkPosition::bottomRight:
-        return AppLocalization::string(QStringLiteral("pdf-stamp.position.bottom-right"));
-    case PDFWatermarkPosition::tile: return rawValue(position);
-    }
-    return {};
+    return AppLocalization::string(watermarkPositionKey(position));
 }
 
 } // namespace PDFWatermarkPositions

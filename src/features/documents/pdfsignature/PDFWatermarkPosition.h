@@ -16,7 +16,7 @@ inline constexpr std::array allCases {PDFWatermarkPosition::center, PDFWatermark
 // The stored name, its Simplified Chinese text.
 QString rawValue(PDFWatermarkPosition position);
 std::optional<PDFWatermarkPosition> fromRawValue(const QString &raw);
-// The text shown: looked up, except the tile pattern's, which is its stored name everywhere.
+// The text shown, in the application's language.
 QString title(PDFWatermarkPosition position);
 
 } // namespace PDFWatermarkPositions

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@
 #include "features/documents/pdfmergesplit/PDFMergeSplitView.h"
 #include "features/documents/pdfmergesplit/PDFSplitPagePreviewModal.h"
 #include "features/documents/pdfmergesplit/PDFSplitPageStrip.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/components/LineLimitedLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -307,6 +309,65 @@ TEST_F(PDFMergeSplitViewTest, AProtectedPickIsNamedInTheAlertWhenSplittingAndMer
     pick({damaged});
     EXPECT_EQ(shownErrorAlertText(*m_view, alert), AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"),
                                                    {QStringLiteral("damaged.pdf")}));
+}
+
+TEST_F(PDFMergeSplitViewTest, DamagedFilesAreMarkedWhenAddedAndNamedByTheRun)
+{
+    const QString good = pdf(QStringLiteral("good.pdf"), 2);
+    const QByteArray whole = markedPagesPdf(3);
+    QByteArray noise(4000, '\0');
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+    } damaged[] = {
+        {"noise.pdf", noise},
+        {"truncated.pdf", whole.left(whole.size() / 2)},
+        {"invalid.pdf", QByteArray("%PDF-1.7 nothing")},
+    };
+    QStringList paths {good};
+    for (const auto &file : damaged) {
+        paths += m_folder.filePath(QString::fromLatin1(file.name));
+        writeFile(paths.last(), file.bytes);
+    }
+    pick(paths);
+    ASSERT_EQ(model().files().size(), 4);
+    const auto rowText = [this](int row, const QString &label) {
+        auto *line = m_view->findChild<QWidget *>(QStringLiteral("pdf-merge-file-row-%1").arg(row));
+        auto *text = line ? line->findChild<QLabel *>(label) : nullptr;
+        return text && text->isVisible() ? text->text() : QString();
+    };
+    EXPECT_EQ(rowText(0, QStringLiteral("pdf-merge-file-pages")),
+        AppLocalization::format(QStringLiteral("result.page-count.format"), {2}));
+    EXPECT_EQ(rowText(0, QStringLiteral("pdf-merge-file-unreadable")), QString());
+    for (int row = 1; row <= 3; ++row) {
+        const QString name = QFileInfo(paths.at(row)).fileName();
+        EXPECT_EQ(rowText(row, QStringLiteral("pdf-merge-file-unreadable")),
+            AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"), {name}));
+        EXPECT_EQ(rowText(row, QStringLiteral("pdf-merge-file-pages")), QString()) << name.toStdString();
+    }
+
+    // The run stops at the first of them and names it.
+    runAndWait();
+    EXPECT_EQ(shownErrorAlertText(*m_view, QStringLiteral("pdf-merge-split-error")),
+        AppLocalization::format(QStringLiteral("error.invalid-pdf-named.format"), {QStringLiteral("noise.pdf")}));
+    EXPECT_TRUE(model().resultPaths().isEmpty());
+}
+
+TEST_F(PDFMergeSplitViewTest, TheModePickerSpeaksTheInterfaceLanguage)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    PDFMergeSplitView english(*m_history, nullptr, &m_inbox, m_folder.filePath(QStringLiteral("out")));
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    for (const auto &[name, key] : {std::pair {"pdf-merge-mode-merge", "pdf-merge.mode.merge"},
+             std::pair {"pdf-merge-mode-split", "pdf-merge.mode.split"}}) {
+        auto *button = english.findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->text(), AppLocalization::string(key)) << name;
+        EXPECT_FALSE(button->text().contains(han)) << name;
+    }
 }
 
 TEST_F(PDFMergeSplitViewTest, WorkingCopiesGoWithTheScreen)

@@ -1,8 +1,11 @@
 // The page organizer screen on the offscreen platform, with real PDFs, the real export and a
 // real history file.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +21,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/documents/pdfpageorganizer/PDFOrganizerPages.h"
 #include "features/documents/pdfpageorganizer/PDFPageOrganizerView.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "support/ShownErrorAlert.h"
 #include "support/TestEnvironment.h"
@@ -227,4 +231,73 @@ TEST_F(PDFPageOrganizerViewTest, OnlyTheEditedListDragsAndADragClearsTheResult)
     EXPECT_FALSE(shown(QStringLiteral("pdf-organizer-result")));
     click(QStringLiteral("pdf-organizer-mode-grid"));
     EXPECT_FALSE(m_view->isEditing());
+}
+
+TEST_F(PDFPageOrganizerViewTest, ListRowControlsAreNamedAndPressableThroughAccessibility)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    // Thumbnail runs wait until the gate opens.
+    QSemaphore gate;
+    PDFPageOrganizerModel::Hooks hooks;
+    hooks.beforeThumbnails = [&gate] { gate.acquire(); };
+    PDFPageOrganizerView english(*m_history, nullptr, &m_inbox, m_folder.filePath(QStringLiteral("out")), hooks);
+    struct GateOpener
+    {
+        QSemaphore &gate;
+        ~GateOpener() { gate.release(100); }
+    } opener {gate};
+    english.resize(900, 1600);
+    english.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&english));
+
+    // The view-mode buttons are named in English.
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    const QString modeLabel = AppLocalization::string(QStringLiteral("pdf-organizer.view-mode.label"));
+    for (const auto &[name, title] : {std::pair {"pdf-organizer-mode-grid", "Grid"}, std::pair {"pdf-organizer-mode-list", "List"}}) {
+        auto *button = english.findChild<QAbstractButton *>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(button->accessibleName(), modeLabel + QStringLiteral(": ") + QString::fromLatin1(title));
+        EXPECT_FALSE(button->accessibleName().contains(han)) << name;
+    }
+
+    const QString path = m_folder.filePath(QStringLiteral("three.pdf"));
+    writeFile(path, markedPagesPdf(3));
+    QSignalSpy imported(&english.model(), &PDFPageOrganizerModel::imported);
+    FileDialogs::queueFilesAnswer({path});
+    QTest::mouseClick(english.findChild<QAbstractButton *>(QStringLiteral("pdf-organizer-select")), Qt::LeftButton);
+    ASSERT_TRUE(imported.wait(60000));
+    QTest::mouseClick(english.findChild<QAbstractButton *>(QStringLiteral("pdf-organizer-mode-list")), Qt::LeftButton);
+    PDFOrganizerPageView *list = english.listView();
+    ASSERT_TRUE(list->isVisible());
+    // No picture yet, and no empty room kept for one.
+    EXPECT_TRUE(list->hitRect(1, Hit::preview).isEmpty());
+
+    QAccessibleInterface *pages = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(pages->childCount(), 3);
+    QAccessibleInterface *row = pages->child(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(QAccessible::Name), AppLocalization::format(QStringLiteral("image-to-pdf.page-number.format"), {2}));
+    QHash<QString, QAccessibleInterface *> pressable;
+    for (int index = 0; index < row->childCount(); ++index) {
+        QAccessibleInterface *control = row->child(index);
+        ASSERT_NE(control, nullptr);
+        if (control->actionInterface()
+            && control->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()))
+            pressable.insert(control->text(QAccessible::Name), control);
+    }
+    for (const QString &name : {QStringLiteral("Rotate 90 degrees"), QStringLiteral("Move Up"), QStringLiteral("Move Down")})
+        EXPECT_TRUE(pressable.contains(name)) << name.toStdString();
+    ASSERT_TRUE(pressable.contains(QStringLiteral("Move Up")));
+    pressable.value(QStringLiteral("Move Up"))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QList<qint64> order;
+    for (const PDFPageItem &item : english.model().items())
+        order += item.originalPageIndex;
+    EXPECT_EQ(order, QList<qint64>({1, 0, 2}));
+
+    // Once the pictures arrive, the row shows one.
+    QSignalSpy drawn(&english.model(), &PDFPageOrganizerModel::thumbnailsFinished);
+    gate.release(100);
+    ASSERT_TRUE(drawn.wait(60000));
+    EXPECT_FALSE(list->hitRect(1, Hit::preview).isEmpty());
 }

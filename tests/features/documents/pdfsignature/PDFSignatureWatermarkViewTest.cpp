@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -154,6 +155,27 @@ TEST_F(SignatureView, SignatureSourcesPlacementsAndTheResult)
     EXPECT_TRUE(shown(QStringLiteral("pdf-stamp-result")));
     named<QAbstractButton>(QStringLiteral("pdf-stamp-last-page-only"))->click();
     EXPECT_FALSE(shown(QStringLiteral("pdf-stamp-result")));
+}
+
+TEST_F(SignatureView, PositionAndColourNamesSpeakTheInterfaceLanguage)
+{
+    Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    PDFSignatureWatermarkView english(*history, nullptr, &inbox, folder.filePath(QStringLiteral("out")));
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    const QStringList keys {QStringLiteral("pdf-stamp.position.center"), QStringLiteral("pdf-stamp.position.top-left"),
+        QStringLiteral("pdf-stamp.position.bottom-right"), QStringLiteral("pdf-stamp.position.tile"),
+        QStringLiteral("pdf-stamp.color.red"), QStringLiteral("pdf-stamp.color.gray"),
+        QStringLiteral("pdf-stamp.color.blue"), QStringLiteral("pdf-stamp.color.black"),
+        QStringLiteral("pdf-stamp.signature.bottom-right"), QStringLiteral("pdf-stamp.signature.bottom-left"),
+        QStringLiteral("pdf-stamp.signature.bottom-center"), QStringLiteral("pdf-stamp.signature.center")};
+    for (int index = 0; index < keys.size(); ++index) {
+        const QString name = QStringList {QStringLiteral("pdf-stamp-position-%1"), QStringLiteral("pdf-stamp-color-%1"),
+            QStringLiteral("pdf-stamp-quick-%1")}.at(index / 4).arg(index % 4);
+        auto *button = english.findChild<QAbstractButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        EXPECT_EQ(button->text(), AppLocalization::string(keys.at(index))) << name.toStdString();
+        EXPECT_FALSE(button->text().contains(han)) << button->text().toStdString();
+    }
 }
 
 } // namespace

@@ -238,7 +238,9 @@ TEST_F(StampService, RefusalsLeaveNothing)
     writeFile(empty, zeroPagePdf());
     const QList<std::pair<QString, ProcessingError>> cases {
         {locked, ProcessingError::passwordProtectedPDF()},
-        {readOnly, ProcessingError(ProcessingError::Kind::invalidPDF)},
+        // Opens fine, but its owner forbids changes: said in its own words.
+        {readOnly, ProcessingError::invalidOperation(
+                       AppLocalization::string(QStringLiteral("pdf-stamp.error.modification-forbidden")))},
         {damaged, ProcessingError(ProcessingError::Kind::invalidPDF)},
         {empty, ProcessingError(ProcessingError::Kind::invalidPDF)},
     };
@@ -265,9 +267,6 @@ TEST(StampOptions, StoredNamesRoundTripAndQuickPositionsPlace)
     EXPECT_FALSE(PDFWatermarkPositions::fromRawValue(QStringLiteral("centre")));
     EXPECT_EQ(PDFWatermarkPositions::rawValue(PDFWatermarkPosition::center),
         AppLocalization::string(QStringLiteral("pdf-stamp.position.center"), chinese));
-    // The tile pattern's title is its stored name in every language.
-    EXPECT_EQ(PDFWatermarkPositions::title(PDFWatermarkPosition::tile),
-        PDFWatermarkPositions::rawValue(PDFWatermarkPosition::tile));
     EXPECT_EQ(PDFSignaturePositions::placement(PDFSignaturePosition::center), (SignatureRelativePlacement {0.5, 0.5, 0.32}));
     EXPECT_EQ(PDFSignaturePositions::placement(PDFSignaturePosition::bottomLeft), (SignatureRelativePlacement {0.2, 0.88, 0.28}));
     EXPECT_EQ(PDFWatermarkColors::color(PDFWatermarkColor::blue), QColor::fromRgbF(0.05f, 0.35f, 0.75f));
