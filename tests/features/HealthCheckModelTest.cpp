@@ -11,9 +11,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -36,6 +40,53 @@
 namespace {
 
 constexpr int healthCheckModelTimeoutMs = 30000;
+
+// Holds work on a pool thread where it calls wait() until the test opens it; going out of scope
+// opens it, so no worker is left waiting.
+class HealthWorkerGate final
+{
+public:
+    struct State
+    {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic_bool armed { true };
+        std::atomic_bool entered { false };
+        std::atomic_bool opened { false };
+
+        void wait()
+        {
+            if (!armed)
+                return;
+            entered = true;
+            released.wait();
+        }
+    };
+
+    ~HealthWorkerGate() { open(); }
+    void open()
+    {
+        if (!m_state->opened.exchange(true))
+            m_state->release.set_value();
+    }
+    const std::shared_ptr<State> &state() const { return m_state; }
+
+private:
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// A file in `folder` last changed a month ago, so the check proposes it.
+void writeMonthOldFile(const QString &folder, const QString &name)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'm'));
+    file.close();
+    const qint64 old = QDateTime::currentSecsSinceEpoch() - 30 * 86'400;
+    const struct timespec times[2] = { { old, 0 }, { old, 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file.fileName()).constData(), times, 0), 0);
+}
 
 SystemResourceSnapshot healthySnapshot()
 {
@@ -77,7 +128,7 @@ protected:
             dir.filePath(QStringLiteral("Downloads")) };
     }
 
-    void open(qint64 pauseMilliseconds = 1)
+    void open(qint64 pauseMilliseconds = 1, const std::function<void(MacHealthCheckModel::Environment &)> &adjust = {})
     {
         MacHealthCheckModel::Environment environment;
         environment.folders = folders();
@@ -107,6 +158,8 @@ protected:
         environment.scan.clock = [] { return 0.0; };
         environment.scan.isLocalVolume = [](const QString &, quint64) { return std::optional<bool>(true); };
         environment.pauseMilliseconds = pauseMilliseconds;
+        if (adjust)
+            adjust(environment);
         model = std::make_unique<MacHealthCheckModel>(environment);
     }
 
@@ -588,4 +641,105 @@ TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
     // Hiding the card stops live readings only.
     card.hide();
     EXPECT_FALSE(model->hasStarted());
+}
+
+TEST_F(HealthModel, EscapeLeavesTheReviewOpenWhileFilesAreMoved)
+{
+    ASSERT_NO_FATAL_FAILURE(writeMonthOldFile(folders().downloads, QStringLiteral("setup.iso")));
+    HealthWorkerGate gate;
+    open(1, [held = gate.state()](MacHealthCheckModel::Environment &environment) {
+        environment.move = [held](const QString &path) {
+            held->wait();
+            QFile::remove(path);
+        };
+    });
+    model->start();
+    waitIdle();
+    ASSERT_TRUE(model->fileReport().has_value());
+    ASSERT_EQ(model->fileReport()->candidates.size(), 1);
+
+    MacHealthCheckReview sheet(*model);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    auto *tick = sheet.findChild<QCheckBox *>(QStringLiteral("health.review.tick"));
+    ASSERT_NE(tick, nullptr);
+    QTest::keyClick(tick, Qt::Key_Space);
+    EXPECT_EQ(model->selected().size(), 1);
+    auto *trash = sheet.findChild<QPushButton *>(QStringLiteral("health.trash"));
+    PromptDialogs::queueConfirmAnswer(true);
+    QTest::keyClick(trash, Qt::Key_Space);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return model->cleaning() && gate.state()->entered.load(); }, healthCheckModelTimeoutMs));
+
+    // Neither Escape nor the window's close button ends the sheet while the move runs.
+    QTest::keyClick(trash, Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_FALSE(sheet.close());
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_TRUE(model->cleaning());
+
+    // The move ends and the sheet closes itself.
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isVisible(); }, healthCheckModelTimeoutMs));
+    waitIdle();
+    ASSERT_TRUE(model->cleanup().has_value());
+    EXPECT_EQ(model->cleanup()->moved, 1);
+}
+
+TEST_F(HealthModel, CancellingDuringOrJustAfterTheScanLeavesNoStaleResults)
+{
+    for (const bool duringScan : { true, false }) {
+        SCOPED_TRACE(duringScan ? "during the scan" : "just after the scan");
+        QDir(folders().downloads).removeRecursively();
+        ASSERT_NO_FATAL_FAILURE(writeMonthOldFile(folders().downloads, QStringLiteral("first.iso")));
+        HealthWorkerGate gate;
+        gate.state()->armed = false;
+        open(1, [held = gate.state()](MacHealthCheckModel::Environment &environment) {
+            environment.scan.isLocalVolume = [held](const QString &, quint64) {
+                held->wait();
+                return std::optional<bool>(true);
+            };
+        });
+        model->start();
+        waitIdle();
+        ASSERT_TRUE(model->fileReport().has_value());
+        ASSERT_TRUE(model->checkedAt().has_value());
+
+        // The second check finds another file; it is held in its scan.
+        ASSERT_TRUE(QFile::remove(folders().downloads + QStringLiteral("/first.iso")));
+        ASSERT_NO_FATAL_FAILURE(writeMonthOldFile(folders().downloads, QStringLiteral("second.iso")));
+        gate.state()->armed = true;
+        model->start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.state()->entered.load(); }, healthCheckModelTimeoutMs));
+        EXPECT_EQ(model->phase(), QStringLiteral("health.phase.files"));
+        EXPECT_FALSE(model->fileReport().has_value());
+        if (duringScan) {
+            model->cancel();
+            gate.open();
+        } else {
+            // The scan returns; its result waits in the event queue while the check is cancelled.
+            gate.open();
+            ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(healthCheckModelTimeoutMs));
+            model->cancel();
+        }
+        waitIdle();
+        EXPECT_FALSE(model->running());
+        EXPECT_EQ(model->phase(), QStringLiteral("health.phase.cancelled"));
+        EXPECT_FALSE(model->checkedAt().has_value());
+        EXPECT_FALSE(model->error().has_value());
+        if (duringScan) {
+            EXPECT_FALSE(model->fileReport().has_value());
+        } else {
+            ASSERT_TRUE(model->fileReport().has_value());
+            ASSERT_EQ(model->fileReport()->candidates.size(), 1);
+            EXPECT_TRUE(model->fileReport()->candidates.first().url.endsWith(QLatin1String("/second.iso")));
+        }
+
+        // A new check runs to its end afterwards.
+        gate.state()->armed = false;
+        model->start();
+        waitIdle();
+        EXPECT_EQ(model->phase(), QStringLiteral("health.phase.done"));
+        model.reset();
+    }
 }

@@ -682,6 +682,40 @@ TEST_F(MonitorScreen, DiagnosisText)
     EXPECT_TRUE(NetworkDiagnostic::resultText(r).contains(QStringLiteral("16,8"))) << NetworkDiagnostic::resultText(r).toStdString();
 }
 
+TEST_F(MonitorScreen, TheFlushButtonShowsWhatTheFlushCommandAnswered)
+{
+    const struct
+    {
+        const char *program;
+        const char *feedbackKey;
+    } cases[] = {{"/bin/true", "monitor.dns.flushed"}, {"/bin/false", "monitor.dns.failed"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.program);
+        FakeMachine machine;
+        MacSystemMonitorService service(machine.roots(), {QString::fromLatin1(c.program)});
+        MacSystemMonitorView view(nullptr, service);
+        view.setPollingInterval(100);
+        view.resize(1180, 900);
+        view.show();
+        // The dashboard shows once a second sample gives the processor's figure.
+        ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 1; }));
+        machine.advance();
+        QPushButton *flush = nullptr;
+        ASSERT_TRUE(waitForEvent([&] {
+            flush = systemMonitorScreenChild<QPushButton>(view, QStringLiteral("monitor.network.dns"));
+            return flush && flush->isVisible();
+        }));
+        QTest::mouseClick(flush, Qt::LeftButton);
+        EXPECT_EQ(view.flushCount(), 1);
+        ASSERT_TRUE(waitForEvent([&] { return !view.isFlushingDNS(); }));
+        const QString expected = AppLocalization::string(QString::fromLatin1(c.feedbackKey));
+        EXPECT_EQ(view.actionFeedback(), expected);
+        EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.feedback.text")), expected);
+        view.hide();
+        service.waitForIdle();
+    }
+}
+
 TEST(MonitorCommandsPath, EjectAndFlushRunTheSystemProgramsNotOnesFoundOnThePath)
 {
     // Programs of these names early on the PATH would succeed; the system's do not here.

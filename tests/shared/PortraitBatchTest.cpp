@@ -223,3 +223,37 @@ TEST_F(PortraitBatch, FailuresCountAndHistoryErrorsKeepOutputs)
     model.startRun(m_recipe);
     EXPECT_FALSE(model.isRunning());
 }
+
+TEST_F(PortraitBatch, ALateProgressReportOfAFinishedRunLeavesTheNextRunAlone)
+{
+    // The first run keeps its photo's progress report and fails; the retry holds the same photo.
+    auto kept = std::make_shared<Model::Progress>();
+    std::atomic_bool firstRun { true };
+    Model model([&, kept](const QString &path, const Model::Recipe &, const CancellationToken &token,
+                    const Model::Progress &progress) -> QString {
+        if (firstRun.exchange(false)) {
+            *kept = progress;
+            throw ProcessingError::invalidOperation(QStringLiteral("No face"));
+        }
+        m_held = true;
+        waitFor(m_open, token);
+        return m_folder.filePath(QStringLiteral("out/portrait-") + QFileInfo(path).fileName());
+    });
+    model.setModelContext(m_history.get());
+    model.enqueue(session({ QStringLiteral("a.jpg") }), true);
+    model.startRun(m_recipe);
+    ASSERT_TRUE(finishes(model));
+    ASSERT_TRUE(model.canRetry());
+    ASSERT_TRUE(*kept);
+
+    model.startRun(*model.recipeSnapshot());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_held.load() && model.queue().first().status == QStringLiteral("1%"); }, 20000));
+    (*kept)(0.9);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.queue().first().progress, 0.01);
+    EXPECT_EQ(model.queue().first().status, QStringLiteral("1%"));
+    m_open = true;
+    ASSERT_TRUE(finishes(model));
+    EXPECT_EQ(model.queue().first().status, QStringLiteral("Ready"));
+}

@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "IntegrationTestSupport.h"
 #include "core/integration/TerminationDelegate.h"
 #include "core/localization/AppLocalization.h"
+#include "core/services/CancellationToken.h"
+#include "core/services/DesktopImageImportService.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/settings/Settings.h"
@@ -95,6 +100,23 @@ protected:
         m_controller->setDelegate(previousDelegate);
         m_integration.install();
         return *m_controller;
+    }
+
+    // Quits while `batch` runs and confirms the one prompt: the batch ends cancelled, without outputs.
+    void quitAndConfirmWhileRunning(MacBatchTaskModel &batch)
+    {
+        ASSERT_TRUE(batch.isRunning());
+        MacTerminationController &controller = freshController();
+        PromptAnswerer answerer(confirmButton);
+        QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+        EXPECT_EQ(runApplication([&] { controller.requestTermination(); }), 0);
+        EXPECT_EQ(answerer.prompts().size(), 1);
+        EXPECT_EQ(terminating.count(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.isRunning(); }, 60000));
+        for (const MacBatchItem &item : batch.queue()) {
+            EXPECT_EQ(item.status, AppLocalization::string(QStringLiteral("mac-tasks.cancelled")));
+            EXPECT_FALSE(item.output.has_value());
+        }
     }
 
     static QList<MacBatchTaskModel *> batchModels()
@@ -281,20 +303,42 @@ TEST_F(QuitGuard, QuittingDuringAVideoBatchAsksCancelsItAndQuits)
     ASSERT_FALSE(clip.isEmpty());
     video.enqueue({ clip });
     video.startRun();
-    ASSERT_TRUE(video.isRunning());
-    MacTerminationController &controller = freshController();
-
-    PromptAnswerer answerer(confirmButton);
-    QSignalSpy terminating(&controller, &MacTerminationController::terminating);
-    EXPECT_EQ(runApplication([&] { controller.requestTermination(); }), 0);
-    EXPECT_EQ(answerer.prompts().size(), 1);
-    EXPECT_EQ(terminating.count(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !video.isRunning(); }, 60000));
-    EXPECT_EQ(video.queue().first().status, AppLocalization::string(QStringLiteral("mac-tasks.cancelled")));
-    EXPECT_FALSE(video.queue().first().output.has_value());
+    ASSERT_NO_FATAL_FAILURE(quitAndConfirmWhileRunning(video));
     EXPECT_TRUE(history.items().isEmpty());
     video.setModelContext(nullptr);
     video.clear();
+}
+
+TEST_F(QuitGuard, QuittingDuringAPortraitBatchAsksCancelsItAndQuits)
+{
+    QTemporaryDir folder;
+    ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
+    MacPortraitTaskModel &portrait = MacTaskCoordinator::shared().portrait();
+    portrait.clear();
+    portrait.setModelContext(&history);
+    // Each photo is worked on until the run is cancelled.
+    portrait.setBuiltInProcess([](const QString &, const MacPortraitTaskModel::Recipe &, const CancellationToken &token,
+                                   const MacPortraitTaskModel::Progress &) -> QString {
+        while (!token.isCancelled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        throw CancellationError();
+    });
+    const QString staged = folder.filePath(QStringLiteral("staged"));
+    QDir().mkpath(staged);
+    QStringList photos;
+    for (const char *name : { "one.jpg", "two.jpg" }) {
+        QFile photo(QDir(staged).filePath(QLatin1String(name)));
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+        photo.write("photo");
+        photos << photo.fileName();
+    }
+    ASSERT_EQ(portrait.enqueue(std::make_shared<DesktopImageImportSession>(staged, photos, 0, 0, false, 10), false), 2);
+    portrait.startRun({ { QStringLiteral("name"), QStringLiteral("Soft") } });
+    ASSERT_NO_FATAL_FAILURE(quitAndConfirmWhileRunning(portrait));
+    EXPECT_TRUE(history.items().isEmpty());
+    portrait.setBuiltInProcess({});
+    portrait.setModelContext(nullptr);
+    portrait.clear();
 }
 
 TEST_F(QuitGuard, ASecondQuitWhileOneIsPendingStaysSilent)

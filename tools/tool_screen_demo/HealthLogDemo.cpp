@@ -131,9 +131,19 @@ int openHealthLogDemo(QMainWindow &window, const QStringList &arguments)
             } else {
                 QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-metric"); });
             }
-        } else if (arguments.contains(QStringLiteral("data")) || arguments.contains(QStringLiteral("denied"))) {
-            const char *card = arguments.contains(QStringLiteral("data")) ? "health-data" : "health-reminders";
-            QTimer::singleShot(300, screen, [scrollTo, card] { scrollTo(card); });
+        } else if (arguments.contains(QStringLiteral("data"))) {
+            QTimer::singleShot(300, screen, [scrollTo] { scrollTo("health-data"); });
+        } else if (arguments.contains(QStringLiteral("denied"))) {
+            // A new reminder saved from the editor asks for permission, which a session without
+            // a notification service refuses.
+            QTimer::singleShot(300, screen, [screen, scrollTo] {
+                scrollTo("health-reminders");
+                if (auto *card = screen->findChild<HealthReminderCard *>()) {
+                    card->openEditor(std::nullopt);
+                    if (HealthReminderEditor *editor = card->editor())
+                        editor->save();
+                }
+            });
         } else if (arguments.contains(QStringLiteral("editor"))) {
             QTimer::singleShot(300, screen, [screen, scrollTo] {
                 scrollTo("health-reminders");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <variant>
 
 #include "core/models/HealthJson.h"
 #include "core/services/HealthValidator.h"
@@ -24,6 +25,7 @@ struct Row
 {
     QList<Cell> cells;
     bool blank = true; // only spaces and tabs
+    qsizetype line = 1; // where the row starts, from 1
 };
 
 bool isBlank(QChar c)
@@ -31,13 +33,19 @@ bool isBlank(QChar c)
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 
-// Rows of cells. Outside quotes a comma ends a cell and a line break a row; a cell opening
+// Rows of cells. Outside quotes `separator` ends a cell and a line break a row; a cell opening
 // with a quote (after spaces) runs to the closing quote, "" standing for one quote.
-QList<Row> rowsOf(const QString &text)
+QList<Row> rowsOf(const QString &text, QChar separator)
 {
     QList<Row> rows;
+    qsizetype line = 1;
     Row row;
     Cell cell;
+    // In a quoted cell; a carriage return and line feed count as one break.
+    const auto countBreak = [&text, &line](qsizetype at) {
+        if (isLineBreak(text.at(at)) && !(text.at(at) == u'\r' && at + 1 < text.size() && text.at(at + 1) == u'\n'))
+            ++line;
+    };
     const auto endCell = [&] {
         row.cells.append(cell);
         cell = Cell();
@@ -47,6 +55,7 @@ QList<Row> rowsOf(const QString &text)
         if (!row.blank)
             rows.append(row);
         row = Row();
+        row.line = line;
     };
     const qsizetype length = text.size();
     qsizetype i = 0;
@@ -72,6 +81,7 @@ QList<Row> rowsOf(const QString &text)
                         ++i;
                         break;
                     }
+                    countBreak(i);
                     cell.text += text.at(i++);
                 }
                 atCellStart = false;
@@ -79,18 +89,19 @@ QList<Row> rowsOf(const QString &text)
             }
         }
         atCellStart = false;
-        if (c == u',') {
+        if (c == separator) {
             row.blank = false;
             endCell();
             atCellStart = true;
             ++i;
         } else if (isLineBreak(c)) {
+            ++line;
             endRow();
             atCellStart = true;
             i += (c == u'\r' && i + 1 < length && text.at(i + 1) == u'\n') ? 2 : 1;
         } else {
             qsizetype end = i;
-            while (end < length && text.at(end) != u',' && !isLineBreak(text.at(end)))
+            while (end < length && text.at(end) != separator && !isLineBreak(text.at(end)))
                 ++end;
             const QStringView run = QStringView(text).mid(i, end - i);
             if (cell.quoted) {
@@ -134,6 +145,21 @@ QString trimmedBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
+// Whether the first line that is not blank holds semicolons, at least as many as commas.
+bool separatedBySemicolons(QStringView text)
+{
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && !isLineBreak(text.at(end)))
+            ++end;
+        const QStringView line = text.mid(start, end - start);
+        if (!std::all_of(line.begin(), line.end(), isBlank))
+            return line.count(u';') > 0 && line.count(u';') >= line.count(u',');
+        start = end + 1;
+    }
+    return false;
+}
+
 struct Columns
 {
     std::optional<qsizetype> date, metric, systolic, diastolic, pulse, period, glucose, unit, timing, weight, note;
@@ -149,8 +175,11 @@ std::optional<qsizetype> find(
     return fallback;
 }
 
-std::optional<double> decimal(const QString &text)
+// With `decimalComma` a comma may stand for the point.
+std::optional<double> decimal(QString text, bool decimalComma)
 {
+    if (decimalComma && !text.contains(u'.'))
+        text.replace(u',', u'.');
     static const QRegularExpression form(QStringLiteral(R"(^[+-]?(?:\d+(?:\.\d*)?|\.\d+)$)"));
     if (!form.match(text).hasMatch())
         return std::nullopt;
@@ -167,8 +196,8 @@ std::optional<qint64> whole(const QString &text)
     return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
-std::optional<HealthPayload> payloadOf(
-    const QString &metric, const Columns &columns, const std::function<QString(std::optional<qsizetype>)> &cell)
+std::variant<HealthPayload, SkipReason> payloadOf(const QString &metric, const Columns &columns, bool decimalComma,
+    const std::function<QString(std::optional<qsizetype>)> &cell)
 {
     const bool weightKind = metric.contains(QStringLiteral("weight"))
         || (metric.isEmpty() && columns.weight && !cell(columns.weight).isEmpty());
@@ -176,31 +205,33 @@ std::optional<HealthPayload> payloadOf(
         && (metric.contains(QStringLiteral("glucose"))
             || (metric.isEmpty() && columns.glucose && !cell(columns.glucose).isEmpty()));
     if (weightKind) {
-        const std::optional<double> kilograms = decimal(cell(columns.weight));
-        if (!kilograms || !(*kilograms >= 20 && *kilograms <= 300))
-            return std::nullopt;
+        const std::optional<double> kilograms = decimal(cell(columns.weight), decimalComma);
+        if (!kilograms)
+            return SkipReason::number;
+        if (!(*kilograms >= 20 && *kilograms <= 300))
+            return SkipReason::range;
         return HealthPayload { HealthPayload::Weight { *kilograms } };
     }
     if (glucoseKind) {
         const GlucoseUnit unit
             = cell(columns.unit).toLower().contains(QStringLiteral("mg")) ? GlucoseUnit::mgdL : GlucoseUnit::mmolL;
-        const std::optional<double> value = decimal(cell(columns.glucose));
+        const std::optional<double> value = decimal(cell(columns.glucose), decimalComma);
         if (!value)
-            return std::nullopt;
+            return SkipReason::number;
         const QString timingText = cell(columns.timing);
         const std::optional<GlucoseTiming> timing
             = timingText.isEmpty() ? GlucoseTiming::random : GlucoseTimings.fromRawValue(timingText);
         if (!timing)
-            return std::nullopt;
+            return SkipReason::timing;
         const double mmol = glucoseInMmolL(*value, unit);
         if (!(mmol >= 1 && mmol <= 40))
-            return std::nullopt;
+            return SkipReason::range;
         return HealthPayload { HealthPayload::BloodGlucose { *value, unit, *timing } };
     }
     const std::optional<qint64> systolic = whole(cell(columns.systolic));
     const std::optional<qint64> diastolic = whole(cell(columns.diastolic));
     if (!systolic || !diastolic)
-        return std::nullopt;
+        return SkipReason::number;
     const std::optional<BPSession> session = BPSessions.fromRawValue(cell(columns.period).toLower());
     std::optional<qint64> pulse = whole(cell(columns.pulse));
     if (pulse && (*pulse < 30 || *pulse > 220))
@@ -208,7 +239,7 @@ std::optional<HealthPayload> payloadOf(
     HealthPayload payload { HealthPayload::BloodPressure {
         *systolic, *diastolic, pulse, session.value_or(BPSession::other) } };
     if (HealthValidator::issue(payload))
-        return std::nullopt;
+        return SkipReason::range;
     return payload;
 }
 
@@ -230,17 +261,20 @@ std::optional<QDateTime> parseDate(const QString &cell, const QTimeZone &timeZon
 {
     if (const std::optional<QDateTime> internet = HealthJson::parseDate(cell))
         return internet;
-    static const std::array<QRegularExpression, 2> forms {
-        QRegularExpression(QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?: (\d{1,2}):(\d{2})(?::(\d{2}))?)?$)")),
-        QRegularExpression(QStringLiteral(R"(^(\d{4})/(\d{1,2})/(\d{1,2}) (\d{1,2}):(\d{2})()$)")),
+    static const std::array<QRegularExpression, 3> forms {
+        QRegularExpression(QStringLiteral(
+            R"(^(?<y>\d{4})-(?<M>\d{1,2})-(?<d>\d{1,2})(?: (?<h>\d{1,2}):(?<m>\d{2})(?::(?<s>\d{2}))?)?$)")),
+        QRegularExpression(QStringLiteral(R"(^(?<y>\d{4})/(?<M>\d{1,2})/(?<d>\d{1,2}) (?<h>\d{1,2}):(?<m>\d{2})$)")),
+        QRegularExpression(QStringLiteral(
+            R"(^(?<d>\d{1,2})\.(?<M>\d{1,2})\.(?<y>\d{4})(?:,? (?<h>\d{1,2}):(?<m>\d{2})(?::(?<s>\d{2}))?)?$)")),
     };
     for (const QRegularExpression &form : forms) {
         const QRegularExpressionMatch match = form.match(cell);
         if (!match.hasMatch())
             continue;
-        const auto part = [&match](int index) { return match.captured(index).toInt(); };
-        const QDate day(part(1), part(2), part(3));
-        const QTime time(part(4), part(5), part(6));
+        const auto part = [&match](QStringView name) { return match.captured(name).toInt(); };
+        const QDate day(part(u"y"), part(u"M"), part(u"d"));
+        const QTime time(part(u"h"), part(u"m"), part(u"s"));
         if (!day.isValid() || !time.isValid())
             return std::nullopt;
         const QDateTime dateTime(day, time, timeZone);
@@ -254,7 +288,8 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
     QString body = text;
     if (body.startsWith(QChar(0xFEFF)))
         body.remove(0, 1);
-    const QList<Row> rows = rowsOf(body);
+    const bool semicolons = separatedBySemicolons(body);
+    const QList<Row> rows = rowsOf(body, semicolons ? u';' : u',');
     if (rows.isEmpty())
         return {};
 
@@ -273,20 +308,20 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
 
     Columns columns;
     qsizetype firstDataRow = 0;
-    if (anyContains({ u"date", u"日期", u"systolic", u"收缩" })) {
+    if (anyContains({ u"date", u"日期", u"systolic", u"收缩", u"datum", u"systol" })) {
         firstDataRow = 1;
-        columns.date = find(header, { u"date", u"日期", u"时间", u"time" }, 0);
+        columns.date = find(header, { u"date", u"日期", u"时间", u"time", u"datum" }, 0);
         if (namesMetric)
             columns.metric = find(header, { u"metric" }, 1);
-        columns.systolic = find(header, { u"systolic", u"收缩", u"高压" }, 2);
-        columns.diastolic = find(header, { u"diastolic", u"舒张", u"低压" }, 3);
-        columns.pulse = find(header, { u"pulse", u"心率", u"脉搏" }, 4);
+        columns.systolic = find(header, { u"systolic", u"收缩", u"高压", u"systol" }, 2);
+        columns.diastolic = find(header, { u"diastolic", u"舒张", u"低压", u"diastol" }, 3);
+        columns.pulse = find(header, { u"pulse", u"心率", u"脉搏", u"puls" }, 4);
         columns.period = find(header, { u"period", u"时段" }, 5);
-        columns.glucose = find(header, { u"glucose", u"血糖" }, 6);
-        columns.unit = find(header, { u"unit", u"单位" }, 7);
+        columns.glucose = find(header, { u"glucose", u"血糖", u"glukose", u"blutzucker" }, 6);
+        columns.unit = find(header, { u"unit", u"单位", u"einheit" }, 7);
         columns.timing = find(header, { u"timing", u"时机" }, 8);
-        columns.weight = find(header, { u"weight", u"体重" }, 9);
-        columns.note = find(header, { u"note", u"备注" }, 10);
+        columns.weight = find(header, { u"weight", u"体重", u"gewicht" }, 9);
+        columns.note = find(header, { u"note", u"备注", u"notiz", u"bemerkung" }, 10);
     } else {
         columns.date = 0;
         if (namesMetric)
@@ -307,16 +342,22 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
             const Cell &found = cells.at(*column);
             return trimmed(found.text, !found.quoted);
         };
+        const auto skip = [&parsed, line = rows.at(r).line](SkipReason reason) {
+            ++parsed.skipped;
+            parsed.skippedRows.append({ line, reason });
+        };
         const std::optional<QDateTime> date = parseDate(cell(columns.date), timeZone);
         if (!date) {
-            ++parsed.skipped;
+            skip(SkipReason::date);
             continue;
         }
-        const std::optional<HealthPayload> payload = payloadOf(cell(columns.metric).toLower(), columns, cell);
-        if (!payload) {
-            ++parsed.skipped;
+        const std::variant<HealthPayload, SkipReason> read
+            = payloadOf(cell(columns.metric).toLower(), columns, semicolons, cell);
+        if (const SkipReason *reason = std::get_if<SkipReason>(&read)) {
+            skip(*reason);
             continue;
         }
+        const HealthPayload *payload = std::get_if<HealthPayload>(&read);
         std::optional<QString> note;
         if (columns.note && !cell(columns.note).isEmpty()) {
             note = cell(columns.note);

@@ -430,6 +430,7 @@ HealthStore::ImportSummary HealthStore::importData(const QByteArray &data, const
         return {};
     QList<HealthEntry> candidates;
     int skipped = 0;
+    QList<HealthCSVParser::SkippedRow> skippedRows;
     const bool json = filename.toLower().endsWith(QStringLiteral(".json"))
         || (!data.isEmpty() && (data.front() == '{' || data.front() == '['));
     if (json) {
@@ -437,7 +438,7 @@ HealthStore::ImportSummary HealthStore::importData(const QByteArray &data, const
         try {
             decoded = decodeFile(data);
         } catch (const HealthJsonError &) {
-            return {};
+            return { .notHealthLog = true };
         }
         for (const HealthEntry &entry : std::as_const(decoded))
             if (!HealthValidator::issue(entry.payload))
@@ -447,13 +448,14 @@ HealthStore::ImportSummary HealthStore::importData(const QByteArray &data, const
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         const QString text = decoder.decode(data);
         if (decoder.hasError())
-            return {};
+            return { .notHealthLog = true };
         HealthCSVParser::Parsed parsed = HealthCSVParser::parse(text, m_timeZone);
         candidates = std::move(parsed.entries);
         skipped = parsed.skipped;
+        skippedRows = std::move(parsed.skippedRows);
     }
     const MergeCounts counts = appendNew(candidates, false);
-    return { counts.added, counts.duplicated, skipped };
+    return { counts.added, counts.duplicated, skipped, skippedRows };
 }
 
 #include "moc_HealthStore.cpp"

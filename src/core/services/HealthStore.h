@@ -13,6 +13,7 @@
 
 #include "core/models/HealthEntry.h"
 #include "core/models/HealthMetric.h"
+#include "core/services/HealthCSVParser.h"
 
 // The health log: every entry, newest first, mirrored to "health-entries.json" (mode 0600)
 // in a folder of its own (mode 0700). A file that cannot be read leaves the store
@@ -35,6 +36,10 @@ public:
         int added = 0;
         int duplicated = 0;
         int skipped = 0;
+        // The skipped rows of a comma-separated table, with their reasons.
+        QList<HealthCSVParser::SkippedRow> skippedRows = {};
+        // JSON that is no health log file, or text that is not UTF-8.
+        bool notHealthLog = false;
         bool operator==(const ImportSummary &) const = default;
     };
 

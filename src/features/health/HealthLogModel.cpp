@@ -668,9 +668,8 @@ void HealthLogModel::handleImport(const std::optional<QString> &path)
         [this, name](const std::optional<QByteArray> &data) {
             if (data) {
                 const HealthStore::ImportSummary summary = m_store->importData(*data, name);
-                m_banner = m_store->lastError()
-                    ? AppLocalization::string("health.error.writeFailed")
-                    : importBanner(summary.added, summary.duplicated, summary.skipped);
+                m_banner = m_store->lastError() ? AppLocalization::string("health.error.writeFailed")
+                                                : importBanner(summary);
                 emit changed();
             }
             emit importFinished();
@@ -838,13 +837,37 @@ QString HealthLogModel::editText(double value)
     return text;
 }
 
-QString HealthLogModel::importBanner(int added, int duplicated, int skipped)
+QString HealthLogModel::importBanner(const HealthStore::ImportSummary &summary)
 {
-    QString text = AppLocalization::string("health.imported") + QStringLiteral(": +") + QString::number(added);
-    if (duplicated >= 1)
-        text += QStringLiteral(" \u00b7 ") + AppLocalization::plural(QStringLiteral("health.duplicated.format"), duplicated);
-    if (skipped >= 1)
-        text += QStringLiteral(" \u00b7 ") + QString::number(skipped) + u' ' + AppLocalization::string("health.skipped");
+    if (summary.notHealthLog)
+        return AppLocalization::string("health.import.notHealthLog");
+    QString text = AppLocalization::string("health.imported") + QStringLiteral(": +") + QString::number(summary.added);
+    if (summary.duplicated >= 1)
+        text += QStringLiteral(" \u00b7 ")
+            + AppLocalization::plural(QStringLiteral("health.duplicated.format"), summary.duplicated);
+    if (summary.skipped >= 1)
+        text += QStringLiteral(" \u00b7 ") + QString::number(summary.skipped) + u' '
+            + AppLocalization::string("health.skipped");
+    const auto reasonKey = [](HealthCSVParser::SkipReason reason) {
+        switch (reason) {
+        case HealthCSVParser::SkipReason::date:
+            return "health.import.reason.date";
+        case HealthCSVParser::SkipReason::number:
+            return "health.import.reason.number";
+        case HealthCSVParser::SkipReason::range:
+            return "health.import.reason.range";
+        case HealthCSVParser::SkipReason::timing:
+            break;
+        }
+        return "health.import.reason.timing";
+    };
+    for (const HealthCSVParser::SkippedRow &row :
+        summary.skippedRows.first(std::min(shownSkippedRows, summary.skippedRows.size())))
+        text += u'\n'
+            + AppLocalization::format(QStringLiteral("health.import.line.format"),
+                { qint64(row.line), AppLocalization::string(reasonKey(row.reason)) });
+    if (summary.skippedRows.size() > shownSkippedRows)
+        text += QStringLiteral("\n\u2026");
     return text;
 }
 

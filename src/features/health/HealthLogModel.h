@@ -19,11 +19,11 @@
 #include "core/services/CancellationToken.h"
 #include "core/services/BPGrade.h"
 #include "core/services/GlucoseLevel.h"
+#include "core/services/HealthStore.h"
 #include "features/health/HealthReview.h"
 
 class HealthKitService;
 class HealthReminderScheduler;
-class HealthStore;
 class Settings;
 
 // The health log's number inputs.
@@ -238,8 +238,11 @@ public:
     QString dateStamp() const;
     // Digits with a fractional part: 7 → "7.0", 5.6 → "5.6".
     static QString editText(double value);
-    // The import line: "<imported>: +3 · 2 <already present> · 1 <skipped>".
-    static QString importBanner(int added, int duplicated, int skipped);
+    // The import line, "<imported>: +3 · 2 <already present> · 1 <skipped>", then a line for
+    // each of the first skipped rows with its reason; or that the file is no health log.
+    static QString importBanner(const HealthStore::ImportSummary &summary);
+    // Skipped rows whose reason the import line names.
+    static constexpr qsizetype shownSkippedRows = 3;
 
     // The overview card and the trend card over `range` days up to now.
     HealthOverview overview() const;

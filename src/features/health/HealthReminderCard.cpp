@@ -134,7 +134,8 @@ HealthReminderEditor::HealthReminderEditor(
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *cancel = buttons->addButton(AppLocalization::string("health.cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("health.reminder.cancel"));
-    QPushButton *saveButton = buttons->addButton(AppLocalization::string("health.save"), QDialogButtonBox::AcceptRole);
+    QPushButton *saveButton
+        = buttons->addButton(AppLocalization::string("health.reminder.save"), QDialogButtonBox::AcceptRole);
     saveButton->setObjectName(QStringLiteral("health.reminder.save"));
     saveButton->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -167,6 +167,13 @@ void MacHealthCheckReview::requestTrash()
     });
 }
 
+void MacHealthCheckReview::reject()
+{
+    if (m_model.cleaning())
+        return;
+    QDialog::reject();
+}
+
 void MacHealthCheckReview::refresh()
 {
     const bool cleaning = m_model.cleaning();

@@ -18,6 +18,8 @@ public:
     explicit MacHealthCheckReview(MacHealthCheckModel &model, QWidget *parent = nullptr);
 
     void requestTrash();
+    // Escape and the window's close button: refused while files are being moved.
+    void reject() override;
 
 private:
     void refresh();

@@ -192,8 +192,9 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
                     report(input.id, 0.01);
                     if (!process)
                         throw ProcessingError(ProcessingError::Kind::unableToWrite);
-                    const QString output
-                        = process(input.path, recipe, token, [&](double value) { report(input.id, value); });
+                    // By value: a report that comes after the photo is done still finds what it needs.
+                    const QString output = process(
+                        input.path, recipe, token, [report, id = input.id](double value) { report(id, value); });
                     return Outcome { input.id, output, std::nullopt, false };
                 },
                 [&](const Input &input, const std::exception_ptr &caught) {

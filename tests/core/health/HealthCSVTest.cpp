@@ -131,8 +131,12 @@ TEST_F(HealthCSVTest, ReaderTable)
         int entries;
         int skipped;
     } cases[] = {
-        { "semicolons", QStringLiteral("date;systolic;diastolic\n2024-05-01 07:20;120;80\n2024-05-02 07:20;121;80"), 0,
-            2 },
+        { "semicolons", QStringLiteral("date;systolic;diastolic\n2024-05-01 07:20;120;80\n2024-05-02 07:20;121;80"), 2,
+            0 },
+        { "semicolons without a header", QStringLiteral("\n01.05.2024 07:20;128;82;72;morning"), 1, 0 },
+        { "a comma note in a semicolon table",
+            QStringLiteral("date;systolic;diastolic;note\n2024-05-01;120;80;a, b, c"), 1, 0 },
+        { "more commas than semicolons", QStringLiteral("date,systolic,diastolic,note\n2024-05-01,120,80,a; b"), 1, 0 },
         { "slash day first", QStringLiteral("date,systolic,diastolic\n01/05/2024,120,80"), 0, 1 },
         { "systolic with a fraction", QStringLiteral("date,systolic,diastolic\n2024-05-01,120.0,80"), 0, 1 },
         { "glucose 720 mg/dL", QStringLiteral("date,glucose,unit\n2024-05-01,720,mg/dL"), 1, 0 },
@@ -187,13 +191,61 @@ TEST_F(HealthCSVTest, ReadsColumnsByTheirWords)
 
 TEST_F(HealthCSVTest, ImportChoosesItsReader)
 {
-    EXPECT_EQ(store.importData("date,systolic,diastolic\n2024-05-01,120,80", QStringLiteral("log.JSON")),
-        HealthStore::ImportSummary());
-    EXPECT_EQ(store.importData("date,systolic,diastolic\n2024-05-01,\xff\xfe,80", QStringLiteral("log.csv")),
-        HealthStore::ImportSummary());
-    EXPECT_EQ(store.importData(R"([{"id":"x"}])", QStringLiteral("log")), HealthStore::ImportSummary());
+    const HealthStore::ImportSummary notHealthLog { .notHealthLog = true };
+    EXPECT_EQ(store.importData("date,systolic,diastolic\n2024-05-01,120,80", QStringLiteral("log.JSON")), notHealthLog);
+    EXPECT_EQ(
+        store.importData("date,systolic,diastolic\n2024-05-01,\xff\xfe,80", QStringLiteral("log.csv")), notHealthLog);
+    EXPECT_EQ(store.importData(R"([{"id":"x"}])", QStringLiteral("log")), notHealthLog);
+    EXPECT_EQ(store.importData(R"({"name":"a photo album","items":[]})", QStringLiteral("album.json")), notHealthLog);
     EXPECT_TRUE(store.entries().isEmpty());
     EXPECT_EQ(store.importData(
                   "date,systolic,diastolic\n2024-05-01,120,80\n2024-05-01,120,80\nbad,1,2", QStringLiteral("log.csv")),
-        (HealthStore::ImportSummary { 1, 1, 1 }));
+        (HealthStore::ImportSummary { 1, 1, 1, { { 4, HealthCSVParser::SkipReason::date } } }));
+}
+
+TEST_F(HealthCSVTest, SkippedRowsSayWhyWithTheirLine)
+{
+    using Reason = HealthCSVParser::SkipReason;
+    // Line 3 is blank; the quoted note of line 4 runs over two lines, a CR LF being one break.
+    const HealthCSVParser::Parsed parsed
+        = parse(QStringLiteral("date,metric,systolic,diastolic,pulse,period,glucose,unit,timing,weight,note\r\n"
+                               "01/05/2024,bloodPressure,120,80,,,,,,,\r\n"
+                               "\r\n"
+                               "2024-05-01,bloodPressure,120,80,,,,,,,\"two\r\nlines\"\r\n"
+                               "2024-05-02,bloodPressure,120,x,,,,,,,\n"
+                               "2024-05-02,bloodPressure,80,120,,,,,,,\n"
+                               "2024-05-02,bloodGlucose,,,,,5.6,,BeforeMeal,,\n"
+                               "2024-05-02,weight,,,,,,,,400,\n"
+                               "2024-05-02,weight,,,,,,,,,\n"));
+    EXPECT_EQ(parsed.entries.size(), 1);
+    EXPECT_EQ(parsed.skipped, 6);
+    EXPECT_EQ(parsed.skippedRows,
+        (QList<HealthCSVParser::SkippedRow> { { 2, Reason::date }, { 6, Reason::number }, { 7, Reason::range },
+            { 8, Reason::timing }, { 9, Reason::range }, { 10, Reason::number } }));
+}
+
+TEST_F(HealthCSVTest, ReadsAGermanSpreadsheetTable)
+{
+    // Semicolons, day-first dates with points, decimal commas and German header words.
+    const HealthCSVParser::Parsed pressures = parse(
+        QStringLiteral("Datum;Systolisch;Diastolisch;Puls;Notiz\n01.05.2024 07:20;128;82;72;nach dem Aufstehen\n"
+                       "2.5.2024, 21:05:30;131;84;;\n31.02.2024;120;80;;\n"));
+    ASSERT_EQ(pressures.entries.size(), 2);
+    EXPECT_EQ(pressures.entries.at(0).payload, pressure(128, 82, 72, BPSession::other));
+    EXPECT_EQ(pressures.entries.at(0).measuredAt, utc("2024-04-30T23:20:00Z"));
+    EXPECT_EQ(pressures.entries.at(0).note, QStringLiteral("nach dem Aufstehen"));
+    EXPECT_EQ(pressures.entries.at(1).measuredAt, utc("2024-05-02T13:05:30Z"));
+    EXPECT_EQ(pressures.skippedRows, (QList<HealthCSVParser::SkippedRow> { { 4, HealthCSVParser::SkipReason::date } }));
+
+    const HealthCSVParser::Parsed weights = parse(QStringLiteral("Datum;Gewicht\n01.05.2024;70,5\n02.05.2024;70.5\n"));
+    ASSERT_EQ(weights.entries.size(), 2);
+    EXPECT_EQ(weights.entries.at(0).payload, weight(70.5));
+    EXPECT_EQ(weights.entries.at(1).payload, weight(70.5));
+    const HealthCSVParser::Parsed sugar = parse(QStringLiteral("Datum;Blutzucker;Einheit\n01.05.2024;5,6;mmol/L\n"));
+    ASSERT_EQ(sugar.entries.size(), 1);
+    EXPECT_EQ(sugar.entries.at(0).payload, glucose(5.6, GlucoseUnit::mmolL, GlucoseTiming::random));
+
+    // A comma-separated table reads no decimal comma, not even in a quoted cell.
+    EXPECT_EQ(parse(QStringLiteral("date,weight\n2024-05-01,\"70,5\"")).skippedRows,
+        (QList<HealthCSVParser::SkippedRow> { { 2, HealthCSVParser::SkipReason::number } }));
 }

@@ -334,5 +334,38 @@ TEST_F(HealthReminderCardTest, RowsFollowTheSchedulerAndEditsKeepTheirRow)
     EXPECT_EQ(error->text(), AppLocalization::string(*scheduler.lastError()));
 }
 
+TEST_F(HealthReminderCardTest, WithoutNotificationsTheSaveIsRefusedAndTheNoticeShows)
+{
+    // The private bus has no notification service: asking for permission is answered "denied".
+    HealthReminderScheduler scheduler(root.filePath(QStringLiteral("health")), *center);
+    HealthReminderCard card(scheduler);
+    card.resize(600, 400);
+    card.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    QWidget *notice = card.findChild<QWidget *>(QStringLiteral("health.reminder.permission"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible()) << "not asked yet";
+
+    QTest::mouseClick(card.findChild<QPushButton *>(QStringLiteral("health.reminder.add")), Qt::LeftButton);
+    ASSERT_TRUE(card.editor());
+    auto *save = card.editor()->findChild<QPushButton *>(QStringLiteral("health.reminder.save"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), text("health.reminder.save"));
+    EXPECT_NE(save->text(), text("health.save")) << "the entry card's button names a reading";
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice->isVisible(); }, 10000));
+    EXPECT_EQ(scheduler.authorizationStatus(), UserNotificationAuthorizationStatus::denied);
+    EXPECT_TRUE(scheduler.reminders().isEmpty());
+    EXPECT_TRUE(card.findChild<QLabel *>(QStringLiteral("health.reminder.empty"))->isVisible());
+    QStringList texts;
+    for (const QLabel *label : notice->findChildren<QLabel *>())
+        texts << label->text();
+    EXPECT_EQ(texts, QStringList { text("health.reminder.denied") });
+    auto *openSettings = notice->findChild<QPushButton *>(QStringLiteral("health.reminder.openSettings"));
+    ASSERT_NE(openSettings, nullptr);
+    EXPECT_TRUE(openSettings->isVisible());
+    EXPECT_EQ(openSettings->text(), text("health.reminder.openSettings"));
+}
+
 } // namespace
 

@@ -345,18 +345,23 @@ TEST_F(HealthLogModelTest, DeletionWaitsForConfirmation)
 TEST_F(HealthLogModelTest, ImportBannerAndFilesThatAreNotRead)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
+    using Reason = HealthCSVParser::SkipReason;
     const struct {
-        int added, duplicated, skipped;
+        HealthStore::ImportSummary summary;
         const char *banner;
     } banners[] = {
-        { 3, 2, 1, "Imported: +3 \u00b7 2 already present \u00b7 1 skipped" },
-        { 0, 1, 0, "Imported: +0 \u00b7 1 already present" },
-        { 0, 7, 0, "Imported: +0 \u00b7 7 already present" },
-        { 0, 0, 0, "Imported: +0" },
+        { { 3, 2, 1 }, "Imported: +3 \u00b7 2 already present \u00b7 1 skipped" },
+        { { 0, 1, 0 }, "Imported: +0 \u00b7 1 already present" },
+        { { 0, 7, 0 }, "Imported: +0 \u00b7 7 already present" },
+        { { 0, 0, 0 }, "Imported: +0" },
+        { { 1, 0, 1, { { 3, Reason::timing } } }, "Imported: +1 \u00b7 1 skipped\nLine 3: unknown measurement timing" },
+        { { 0, 0, 4, { { 2, Reason::date }, { 3, Reason::number }, { 5, Reason::range }, { 9, Reason::date } } },
+            "Imported: +0 \u00b7 4 skipped\nLine 2: date not understood\nLine 3: value missing or not a number\n"
+            "Line 5: value out of range\n\u2026" },
+        { { .notHealthLog = true }, "This file is not a health log." },
     };
     for (const auto &b : banners)
-        EXPECT_EQ(HealthLogModel::importBanner(b.added, b.duplicated, b.skipped), QString::fromUtf8(b.banner));
-    Settings::standard().remove(AppLocalization::languageSettingKey);
+        EXPECT_EQ(HealthLogModel::importBanner(b.summary), QString::fromUtf8(b.banner));
 
     auto screen = model();
     const auto import = [&](const QString &path) {
@@ -371,6 +376,28 @@ TEST_F(HealthLogModelTest, ImportBannerAndFilesThatAreNotRead)
     EXPECT_TRUE(screen->banner()->startsWith(text("health.imported") + QStringLiteral(": +2")));
     EXPECT_EQ(store().entries().size(), 2);
 
+    // A German spreadsheet's table is read; a second import finds its rows present; a JSON file
+    // of something else says so.
+    const QString german = dir.filePath(QStringLiteral("Blutdruck.csv"));
+    ASSERT_TRUE(writeFile(german,
+        "Datum;Systolisch;Diastolisch;Puls\n01.05.2024;128;82;72\n02.05.2024;131;84;70\n"
+        "03.05.2024;126;80;\n32.05.2024;120;80;\n"));
+    import(german);
+    EXPECT_EQ(store().entries().size(), 5);
+    EXPECT_EQ(screen->banner(),
+        text("health.imported") + QStringLiteral(": +3 \u00b7 1 ") + text("health.skipped") + u'\n'
+            + AppLocalization::format(
+                QStringLiteral("health.import.line.format"), { qint64(5), text("health.import.reason.date") }));
+    import(german);
+    EXPECT_EQ(store().entries().size(), 5);
+    EXPECT_TRUE(screen->banner()->startsWith(text("health.imported") + QStringLiteral(": +0 \u00b7 ")
+        + AppLocalization::plural(QStringLiteral("health.duplicated.format"), 3)));
+    const QString other = dir.filePath(QStringLiteral("settings.json"));
+    ASSERT_TRUE(writeFile(other, R"({"theme":"dark","entries":"none"})"));
+    import(other);
+    EXPECT_EQ(screen->banner(), text("health.import.notHealthLog"));
+    EXPECT_EQ(store().entries().size(), 5);
+
     // A FIFO without a writer and a file above the limit show nothing.
     screen->setBanner(std::nullopt);
     const QString fifo = dir.filePath(QStringLiteral("pipe.csv"));
@@ -383,7 +410,7 @@ TEST_F(HealthLogModelTest, ImportBannerAndFilesThatAreNotRead)
     file.close();
     import(large);
     EXPECT_FALSE(screen->banner());
-    EXPECT_EQ(store().entries().size(), 2);
+    EXPECT_EQ(store().entries().size(), 5);
 }
 
 } // namespace

@@ -118,6 +118,10 @@ TEST_F(HealthLogViewTest, SaveEditAndDeleteFollowTheFileOnDisk)
     timeline->setCurrentIndex(timeline->entries()->index(0));
     QTest::keyClick(timeline, Qt::Key_Delete);
     ASSERT_TRUE(QTest::qWaitFor([this] { return store->entries().isEmpty(); }, 5000));
+    const QList<MessageBoxes::Shown> asked = MessageBoxes::takeAnsweredBoxes();
+    ASSERT_EQ(asked.size(), 2);
+    for (const MessageBoxes::Shown &box : asked)
+        EXPECT_EQ(box.title, AppLocalization::string("health.delete.confirm"));
     EXPECT_FALSE(fileOnDisk().contains("130"));
     EXPECT_TRUE(view->findChild<QWidget *>(QStringLiteral("health.empty"))->isVisible());
 }

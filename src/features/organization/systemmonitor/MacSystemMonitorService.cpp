@@ -34,13 +34,15 @@ MacSystemMonitorService &MacSystemMonitorService::shared()
 }
 
 MacSystemMonitorService::MacSystemMonitorService(QObject *parent)
-    : MacSystemMonitorService(SystemResourceSampler::Roots{}, parent)
+    : MacSystemMonitorService(SystemResourceSampler::Roots{}, {}, parent)
 {
 }
 
-MacSystemMonitorService::MacSystemMonitorService(const SystemResourceSampler::Roots &roots, QObject *parent)
+MacSystemMonitorService::MacSystemMonitorService(const SystemResourceSampler::Roots &roots,
+                                                 QStringList dnsFlushCommand, QObject *parent)
     : QObject(parent)
     , m_roots(roots)
+    , m_dnsFlushCommand(std::move(dnsFlushCommand))
     , m_battery(roots.sys)
     , m_processes(roots.proc)
 {
@@ -137,7 +139,11 @@ void MacSystemMonitorService::ejectVolume(const QString &path, QObject *receiver
 
 void MacSystemMonitorService::flushDNSCache(QObject *receiver, std::function<void(const bool &)> done)
 {
-    run<bool>(receiver, [] { return MonitorCommands::flushDNSCache(); }, std::move(done));
+    run<bool>(receiver,
+              [command = m_dnsFlushCommand] {
+                  return command.isEmpty() ? MonitorCommands::flushDNSCache() : MonitorCommands::runDNSFlush(command);
+              },
+              std::move(done));
 }
 
 #include "moc_MacSystemMonitorService.cpp"

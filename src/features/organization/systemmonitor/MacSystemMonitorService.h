@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <functional>
@@ -25,8 +26,10 @@ public:
     static MacSystemMonitorService &shared();
 
     explicit MacSystemMonitorService(QObject *parent = nullptr);
-    // A service reading the trees under `roots` (tests give it trees of their own).
-    explicit MacSystemMonitorService(const SystemResourceSampler::Roots &roots, QObject *parent = nullptr);
+    // A service reading the trees under `roots` (tests give it trees of their own) that flushes
+    // the DNS cache with `dnsFlushCommand` (program, then arguments; empty: the resolver's own).
+    explicit MacSystemMonitorService(const SystemResourceSampler::Roots &roots, QStringList dnsFlushCommand = {},
+                                     QObject *parent = nullptr);
     ~MacSystemMonitorService() override;
 
     void fetchSnapshot(QObject *receiver, std::function<void(const SystemResourceSnapshot &)> done);
@@ -55,6 +58,7 @@ private:
     void run(QObject *receiver, std::function<T()> work, std::function<void(const T &)> done);
 
     SystemResourceSampler::Roots m_roots;
+    QStringList m_dnsFlushCommand;
     QThreadPool m_pool;
     // Used on the pool's thread only.
     SystemResourceSampler m_sampler;

@@ -255,8 +255,14 @@ bool flushDNSCache(const QString &resolvedSocket)
 {
     if (!QFileInfo::exists(resolvedSocket))
         return false;
-    return MacShellRunner::runBlocking(QStringLiteral("/usr/bin/resolvectl"), {QStringLiteral("flush-caches")}, commandTimeout)
-        .succeeded;
+    return runDNSFlush({QStringLiteral("/usr/bin/resolvectl"), QStringLiteral("flush-caches")});
+}
+
+bool runDNSFlush(const QStringList &command)
+{
+    if (command.isEmpty())
+        return false;
+    return MacShellRunner::runBlocking(command.first(), command.mid(1), commandTimeout).succeeded;
 }
 
 } // namespace MonitorCommands

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -74,5 +75,7 @@ std::pair<bool, QString> ejectVolume(const QString &path);
 // What the user is told after the eject command ran.
 std::pair<bool, QString> ejectOutcome(const QString &path, const MacShellRunner::Result &result);
 bool flushDNSCache(const QString &resolvedSocket = QStringLiteral("/run/systemd/resolve/io.systemd.Resolve"));
+// Runs a flush command given as program and arguments, without a shell: whether it ended with 0.
+bool runDNSFlush(const QStringList &command);
 
 } // namespace MonitorCommands

@@ -49,6 +49,8 @@ protected:
 
     void SetUp() override
     {
+        // Boxes answered for an earlier suite of this process are not this suite's.
+        MessageBoxes::takeAnsweredBoxes();
         Settings::standard().setValue(PhotoLibrary::folderSettingKey, library.path());
         PhotoLibraryAuthorization::storeAnswer(true);
         still(QStringLiteral("a.jpg"));
