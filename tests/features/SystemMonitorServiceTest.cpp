@@ -872,7 +872,8 @@ TEST(ProcessSampler, ThisApplicationIsThisProcessAndWhatItStartedOnly)
     // ended at once, so that it belongs to whoever adopts orphans.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString python = QStandardPaths::findExecutable(u"python3"_s);
+    // The interpreter itself, not a wrapper script that would run it under its own name.
+    const QString python = QFileInfo(QStandardPaths::findExecutable(u"python3"_s, {u"/usr/bin"_s})).canonicalFilePath();
     ASSERT_FALSE(python.isEmpty());
     const QString named = folder.filePath(u"orvanta"_s);
     ASSERT_TRUE(QFile::link(python, named));
@@ -932,7 +933,7 @@ TEST(MonitorTexts, TheHardwareTextsNameThisComputerInEveryLanguage)
     QSet<QString> codes;
     for (const QLocale &locale : locales) {
         codes.insert(AppLocalization::languageCode(locale));
-        for (const QString key : {u"monitor.loading"_s, u"monitor.tab.hardware"_s})
+        for (const QString &key : {u"monitor.loading"_s, u"monitor.tab.hardware"_s})
             EXPECT_FALSE(AppLocalization::string(key, locale).contains(u"Mac"_s)) << locale.name().toStdString() << " "
                                                                                   << key.toStdString();
     }

@@ -36,7 +36,7 @@ QByteArray startupItemsServiceEntry(const QByteArray &extra = {})
 
 QByteArray unit(const QByteArray &exec)
 {
-    return "[Unit]\nDescription=test\n\n[Service]\nExecStart=" + exec + "\n\n[Install]\nWantedBy=multi-user.target\n";
+    return "[Unit]\n\n[Service]\nExecStart=" + exec + "\n\n[Install]\nWantedBy=multi-user.target\n";
 }
 
 // Folders of the test's own, a runner that records every vector (running only systemctl's

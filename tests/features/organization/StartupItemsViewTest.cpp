@@ -329,6 +329,8 @@ TEST(StartupItemsView, TheSwitchShowsWhatTheFilesSayAfterEachSwitch)
         toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         ASSERT_TRUE(QTest::qWaitFor([&] { return view.toggleFeedback() != before; }, TestEnvironment::eventWaitMs))
             << c.name.toStdString();
+        // The new cards show and the old ones go once the events are handled.
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         EXPECT_FALSE(c.onDisk()) << c.name.toStdString();

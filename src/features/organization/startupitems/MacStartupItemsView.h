@@ -30,9 +30,9 @@ public:
         std::optional<QString> fileURL; // where the item's file is now; nothing when it failed
         QString error;
         // Switched for the next login, but not stopped or started now: why.
-        std::optional<QString> runFailure;
+        std::optional<QString> runFailure = std::nullopt;
         // The item as its files say after the attempt, failed or not; nothing when unknown.
-        std::optional<StartupItem> stored;
+        std::optional<StartupItem> stored = std::nullopt;
     };
 
     // How the screen reaches the service: each call answers later, in `context`'s thread,
