@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTcpServer>
@@ -478,6 +480,12 @@ ProcessSampler::RawRecord raw(qint32 pid, const char *name, const char *bundle, 
     return {pid, QString::fromUtf8(name), QString::fromUtf8(bundle), regular, resident, cpu};
 }
 
+// A process of this application: this process or one it started at `start`.
+ProcessSampler::RawRecord ownRecord(qint32 pid, const char *name, quint64 resident, quint64 start)
+{
+    return {pid, QString::fromUtf8(name), {}, false, resident, 0, start, true};
+}
+
 constexpr quint64 MiB = 1024 * 1024;
 
 } // namespace
@@ -500,6 +508,9 @@ TEST(ProcessSampler, GroupsClassifiesAndLimitsRows)
             raw(42, "busier", "", false, 1, 1.01),
             raw(50, "orvanta", "", false, 8 * MiB),
             raw(51, "pexilon-menubar-helper", "", false, 9 * MiB),
+            ownRecord(62, "ffmpeg", 2 * MiB, 90),
+            ownRecord(60, "orvanta", 20 * MiB, 70),
+            ownRecord(61, "orvanta", 1 * MiB, 80),
             raw(52, "gnome-shell", "", false, 300 * MiB),
             raw(53, "gnome-keyring-daemon", "", false, 10 * MiB),
             raw(54, "tracker-miner-fs-3", "", false, 11 * MiB),
@@ -526,8 +537,19 @@ TEST(ProcessSampler, GroupsClassifiesAndLimitsRows)
     EXPECT_FALSE(byId.contains(40));
     EXPECT_TRUE(byId.contains(41));
     EXPECT_TRUE(byId.contains(42));
-    EXPECT_EQ(byId.value(50).displayName, u"Tandrel (当前应用)"_s);
-    EXPECT_EQ(byId.value(51).displayName, u"Tandrel (当前应用)"_s);
+    // This application is its own processes, whatever else runs under its name.
+    const ProcessMemoryInfo self = byId.value(60);
+    EXPECT_EQ(self.displayName, u"Tandrel (当前应用)"_s);
+    EXPECT_EQ(self.category, ProcessCategory::desktopApp);
+    EXPECT_EQ(self.residentBytes, qint64(23 * MiB));
+    EXPECT_EQ(self.startTime, 70u);
+    EXPECT_TRUE(self.isRegularApp);
+    EXPECT_FALSE(byId.contains(61));
+    EXPECT_FALSE(byId.contains(62));
+    for (const qint32 other : {50, 51}) {
+        EXPECT_NE(byId.value(other).displayName, u"Tandrel (当前应用)"_s) << other;
+        EXPECT_EQ(byId.value(other).category, ProcessCategory::backgroundService) << other;
+    }
     EXPECT_EQ(byId.value(52).category, ProcessCategory::systemCore);
     EXPECT_EQ(byId.value(53).category, ProcessCategory::systemSecurity);
     EXPECT_EQ(byId.value(54).category, ProcessCategory::systemSearch);
@@ -842,4 +864,80 @@ TEST(ProcessSampler, ARunningProgramOfAVisibleDesktopEntryIsThatApplication)
     EXPECT_FALSE(self->isRegular);
     child.kill();
     child.waitForFinished(5000);
+}
+
+TEST(ProcessSampler, ThisApplicationIsThisProcessAndWhatItStartedOnly)
+{
+    // Two programs named like this application: a child of this process, and one whose shell
+    // ended at once, so that it belongs to whoever adopts orphans.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The interpreter itself, not a wrapper script that would run it under its own name.
+    const QString python = QFileInfo(QStandardPaths::findExecutable(u"python3"_s, {u"/usr/bin"_s})).canonicalFilePath();
+    ASSERT_FALSE(python.isEmpty());
+    const QString named = folder.filePath(u"orvanta"_s);
+    ASSERT_TRUE(QFile::link(python, named));
+    const QString script = u"import time; time.sleep(60)"_s;
+    QProcess child;
+    child.start(named, {u"-c"_s, script});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    const qint32 childPid = qint32(child.processId());
+    QProcess shell;
+    shell.start(u"sh"_s, {u"-c"_s, u"\"$0\" -c \"$1\" </dev/null >/dev/null 2>&1 & echo $!"_s, named, script});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    const qint32 stranger = shell.readAllStandardOutput().trimmed().toInt();
+    ASSERT_GT(stranger, 1);
+    const auto ending = qScopeGuard([stranger] { ::kill(stranger, SIGKILL); });
+    const auto running = [](qint32 pid) {
+        const std::optional<ProcessSampler::Stat> stat = ProcessSampler::readStat(pid, u"/proc"_s);
+        const std::optional<quint64> resident = SystemStatistics::readResidentBytes(pid, u"/proc"_s);
+        return stat && stat->comm == u"orvanta"_s && resident && *resident > quint64(ProcessSampler::memoryThreshold);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running(childPid) && running(stranger); }, TestEnvironment::eventWaitMs));
+
+    ProcessSampler sampler;
+    QHash<qint32, bool> own;
+    for (const ProcessSampler::Entry &entry : sampler.collectRunningProcesses(QDateTime::currentDateTimeUtc()))
+        own.insert(entry.pid, entry.isOwn);
+    EXPECT_TRUE(own.value(qint32(::getpid())));
+    EXPECT_TRUE(own.value(childPid));
+    ASSERT_TRUE(own.contains(stranger));
+    EXPECT_FALSE(own.value(stranger));
+    EXPECT_FALSE(own.value(1));
+
+    QHash<qint32, ProcessMemoryInfo> rows;
+    for (const ProcessMemoryInfo &row : sampler.getTopProcesses(QDateTime::currentDateTimeUtc()))
+        rows.insert(row.id, row);
+    ASSERT_TRUE(rows.contains(qint32(::getpid())));
+    const ProcessMemoryInfo self = rows.value(qint32(::getpid()));
+    EXPECT_EQ(self.displayName, AppLocalization::string(u"Tandrel (当前应用)"_s));
+    EXPECT_EQ(self.category, ProcessCategory::desktopApp);
+    EXPECT_GT(self.residentBytes, ProcessSampler::memoryThreshold);
+    EXPECT_FALSE(rows.contains(childPid)) << "the child counts in this application's row";
+    ASSERT_TRUE(rows.contains(stranger));
+    EXPECT_NE(rows.value(stranger).displayName, self.displayName);
+    EXPECT_NE(rows.value(stranger).category, ProcessCategory::aiAssistant);
+    child.kill();
+    child.waitForFinished(5000);
+}
+
+TEST(MonitorTexts, TheHardwareTextsNameThisComputerInEveryLanguage)
+{
+    const QList<QLocale> locales {
+        QLocale(u"en"_s), QLocale(u"de"_s), QLocale(u"es"_s), QLocale(u"fr"_s), QLocale(u"id"_s),
+        QLocale(u"it"_s), QLocale(u"ja"_s), QLocale(u"ko"_s), QLocale(u"pt_BR"_s), QLocale(u"ru"_s),
+        QLocale(u"tr"_s), QLocale(u"vi"_s),
+        QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China),
+        QLocale(QLocale::Chinese, QLocale::TraditionalHanScript, QLocale::Taiwan),
+    };
+    QSet<QString> codes;
+    for (const QLocale &locale : locales) {
+        codes.insert(AppLocalization::languageCode(locale));
+        for (const QString &key : {u"monitor.loading"_s, u"monitor.tab.hardware"_s})
+            EXPECT_FALSE(AppLocalization::string(key, locale).contains(u"Mac"_s)) << locale.name().toStdString() << " "
+                                                                                  << key.toStdString();
+    }
+    EXPECT_EQ(codes.size(), 14);
+    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
+    EXPECT_EQ(AppLocalization::string(u"monitor.tab.hardware"_s, chinese), u"本机硬件概览"_s);
 }

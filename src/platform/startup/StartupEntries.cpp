@@ -48,7 +48,7 @@ QString autostartLabel(const QString &fileName)
     return label;
 }
 
-QList<Entry> autostartEntries(const QString &folder, const QString &ownEntryId)
+QList<Entry> autostartEntries(const QString &folder, const QString &ownEntryId, const QStringList &languages)
 {
     QList<Entry> entries;
     for (const QString &name : directFiles(folder)) {
@@ -61,6 +61,7 @@ QList<Entry> autostartEntries(const QString &folder, const QString &ownEntryId)
         Entry entry;
         entry.path = path;
         entry.label = autostartLabel(name);
+        entry.name = desktop->localized(QStringLiteral("Name"), languages).trimmed();
         entry.disabledByKey = desktop->flag(QStringLiteral("Hidden"))
             || desktop->value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false");
         entry.enabled = !name.endsWith(disabledSuffix) && !entry.disabledByKey;
@@ -78,24 +79,34 @@ QList<Entry> autostartEntries(const QString &folder, const QString &ownEntryId)
     return entries;
 }
 
-std::optional<QString> unitProgram(const QString &path)
+namespace {
+
+// The values of `key` in the `section` of a unit file, in file order.
+QStringList unitValues(const QString &path, QLatin1String section, QLatin1String key)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    bool inService = false;
+        return {};
+    QStringList values;
+    bool inSection = false;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(QLatin1Char('['))) {
-            inService = line == QLatin1String("[Service]");
+            inSection = line == section;
             continue;
         }
-        if (!inService || !line.startsWith(QLatin1String("ExecStart")))
-            continue;
         const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (equals < 0 || line.left(equals).trimmed() != QLatin1String("ExecStart"))
-            continue;
-        QString value = line.mid(equals + 1).trimmed();
+        if (inSection && equals > 0 && line.left(equals).trimmed() == key)
+            values << line.mid(equals + 1).trimmed();
+    }
+    return values;
+}
+
+} // namespace
+
+std::optional<QString> unitProgram(const QString &path)
+{
+    for (QString value : unitValues(path, QLatin1String("[Service]"), QLatin1String("ExecStart"))) {
         while (!value.isEmpty() && QStringLiteral("-@+!:").contains(value.front()))
             value.remove(0, 1);
         const QString program = firstWord(value);
@@ -103,6 +114,12 @@ std::optional<QString> unitProgram(const QString &path)
             return program;
     }
     return std::nullopt;
+}
+
+QString unitDescription(const QString &path)
+{
+    const QStringList values = unitValues(path, QLatin1String("[Unit]"), QLatin1String("Description"));
+    return values.isEmpty() ? QString() : values.constLast();
 }
 
 bool isProtectedUnit(const QString &label)
@@ -128,6 +145,7 @@ Entry unitEntry(const QString &path, const QString &name, bool enabled)
     entry.path = path;
     entry.label = name.chopped(serviceSuffix.size());
     entry.program = unitProgram(path);
+    entry.name = unitDescription(path);
     entry.enabled = enabled;
     entry.isProtected = isProtectedUnit(entry.label);
     return entry;

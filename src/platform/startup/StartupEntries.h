@@ -15,6 +15,7 @@ struct Entry
 {
     QString path;
     QString label; // the desktop id, or the unit name without ".service"
+    QString name;  // the entry's Name (localized) or the unit's Description; empty when none
     std::optional<QString> program;
     bool enabled = true;
     bool disabledByKey = false; // Hidden=true or X-GNOME-Autostart-enabled=false
@@ -24,8 +25,9 @@ struct Entry
 };
 
 // The entries of an autostart folder ("*.desktop" and "*.disabled", hidden files left out), in
-// name order; unreadable ones are left out. `ownEntryId` marks this application's entries.
-QList<Entry> autostartEntries(const QString &folder, const QString &ownEntryId);
+// name order; unreadable ones are left out. `ownEntryId` marks this application's entries; names
+// are read in the first of `languages` the entry has.
+QList<Entry> autostartEntries(const QString &folder, const QString &ownEntryId, const QStringList &languages = {});
 
 // The user's own service units in `folder` (regular files, no templates); enabled when a
 // "*.wants" folder there links them.
@@ -40,6 +42,8 @@ QList<Entry> daemonUnits(const QByteArray &listing, const QString &root, const Q
 
 // The program a unit starts: the first word of its first ExecStart, without its "-@+!:" prefixes.
 std::optional<QString> unitProgram(const QString &path);
+// The unit's Description; empty when it has none.
+QString unitDescription(const QString &path);
 // Units the session or the machine cannot run without.
 bool isProtectedUnit(const QString &label);
 

@@ -1,4 +1,5 @@
 // The uninstaller screen's widgets over a service stand-in, and the icon tile on real files.
+#include <QAccessible>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QImage>
@@ -10,6 +11,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/appuninstaller/AppIconThumbnailView.h"
@@ -37,6 +40,9 @@ struct UninstallerScreen
     QList<InstalledAppItem> scanned;
     MacAppUninstallerService::RunningApps running;
     std::optional<UninstallResult> result;
+    // Set: an uninstall waits until the test calls `pending`.
+    bool holdUninstall = false;
+    Model::Backend::UninstallDone pending;
     std::unique_ptr<MacAppUninstallerView> view;
 
     explicit UninstallerScreen(const QList<InstalledAppItem> &apps) : scanned(apps)
@@ -49,6 +55,10 @@ struct UninstallerScreen
         };
         backend.uninstall = [this](const InstalledAppItem &, const QSet<QString> &, QObject *receiver,
                                    Model::Backend::Progress, Model::Backend::UninstallDone done) {
+            if (holdUninstall) {
+                pending = done;
+                return;
+            }
             const auto outcome = result;
             QTimer::singleShot(0, receiver, [done, outcome] { done(outcome, QStringLiteral("failed")); });
         };
@@ -94,6 +104,75 @@ TEST(AppUninstallerView, CardsShowBadgesSwitchesAndPanels)
     ASSERT_TRUE(panel);
     panel->findChild<QPushButton *>(QStringLiteral("residualCheck"))->click();
     EXPECT_TRUE(screen.view->model().effectiveSelection(system).isEmpty());
+}
+
+// The accessible interfaces under `root` whose widgets are named `objectName`.
+QList<QAccessibleInterface *> uninstallerAccessibleNodes(QWidget *root, const QString &objectName)
+{
+    QList<QAccessibleInterface *> found;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node)
+            return;
+        if (node->object() && node->object()->objectName() == objectName)
+            found << node;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(root));
+    return found;
+}
+
+TEST(AppUninstallerView, EachLeftoverCheckIsNamedByItsPathAndTicksForAScreenReader)
+{
+    InstalledAppItem alpha = appUninstallerViewApp(QStringLiteral("Alpha"), 200, 0);
+    alpha.residuals = {AppResidualItem(QStringLiteral("/h/.cache/org.alpha"), QStringLiteral("org.alpha"), 10,
+                                       AppResidualType::caches, true),
+                       AppResidualItem(QStringLiteral("/h/.config/org.alpha"), QStringLiteral("org.alpha"), 10,
+                                       AppResidualType::preferences, true)};
+    UninstallerScreen screen({alpha});
+    screen.card(QStringLiteral("Alpha"))->findChild<QPushButton *>(QStringLiteral("detailsSwitch"))->click();
+    QStringList names;
+    for (QAccessibleInterface *check : uninstallerAccessibleNodes(screen.view.get(), QStringLiteral("residualCheck"))) {
+        EXPECT_EQ(check->role(), QAccessible::CheckBox);
+        names << check->text(QAccessible::Name);
+    }
+    EXPECT_EQ(names, QStringList({alpha.residuals[0].url, alpha.residuals[1].url}));
+
+    const QList<QAccessibleInterface *> checks = uninstallerAccessibleNodes(screen.view.get(), QStringLiteral("residualCheck"));
+    ASSERT_EQ(checks.size(), 2);
+    ASSERT_TRUE(checks[1]->actionInterface());
+    checks[1]->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(screen.view->model().effectiveSelection(alpha), QSet<QString>({alpha.residuals[0].id}));
+}
+
+TEST(AppUninstallerView, TheProgressOverlayShowsTheAppsTileInItsFrame)
+{
+    QTemporaryDir folder;
+    const QString icon = folder.filePath(QStringLiteral("icon.png"));
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(icon));
+    InstalledAppItem app = appUninstallerViewApp(QStringLiteral("\U0001D49Clpha"), 200, 1);
+    app.iconURL = icon;
+    UninstallerScreen screen({app});
+    screen.holdUninstall = true;
+    PromptDialogs::queueConfirmAnswer(true);
+    screen.cards().first()->findChild<QPushButton *>(QStringLiteral("uninstallButton"))->click();
+    assertEventually([&] { return bool(screen.pending); });
+
+    QWidget *frame = screen.view->findChild<QWidget *>(QStringLiteral("uninstallOverlayIcon"));
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->isVisibleTo(screen.view.get()));
+    EXPECT_EQ(frame->size(), QSize(52, 52));
+    auto *tile = frame->findChild<AppIconThumbnailView *>();
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->fallbackText(), QStringLiteral("\U0001D49C"));
+    EXPECT_EQ(tile->geometry(), QRect(4, 4, 44, 44));
+    assertEventually([&] { return !tile->image().isNull(); });
+    EXPECT_EQ(tile->image().pixelColor(10, 10), QColor(Qt::blue));
+
+    screen.pending(std::nullopt, QStringLiteral("failed"));
+    assertEventually([&] { return screen.view->model().uninstallResult.has_value(); });
 }
 
 TEST(AppUninstallerView, EmptyScanAndEmptySearchLookTheSame)
@@ -175,6 +254,26 @@ QString writeImage(const QString &path, int side)
     image.fill(Qt::red);
     image.save(path);
     return path;
+}
+
+TEST(AppIconThumbnailView, TheTileLetterIsTheWholeFirstCharacter)
+{
+    const struct
+    {
+        const char *name;
+        const char *letter;
+    } cases[] = {
+        {"Alpha", "A"},
+        {"", ""},
+        {"\U0001D49Clpha", "\U0001D49C"},         // a letter outside the Basic Multilingual Plane
+        {"\U0001F600 Smile", "\U0001F600"},       // an emoji
+        {"\U0001F44D\U0001F3FD Up", "\U0001F44D\U0001F3FD"}, // with its skin tone
+        {"\U0001F1EB\U0001F1F7 Radio", "\U0001F1EB\U0001F1F7"}, // a flag
+        {"e\u0301tude", "e\u0301"},               // a combining accent
+        {"\u5FAE\u4FE1", "\u5FAE"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AppIconThumbnailView::tileLetter(QString::fromUtf8(c.name)), QString::fromUtf8(c.letter)) << c.name;
 }
 
 TEST(AppIconThumbnailView, DecodesSmallOrKeepsTheTile)

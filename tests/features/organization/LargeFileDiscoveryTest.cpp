@@ -118,13 +118,21 @@ TEST(LargeFileModel, ClassifiesTiersAgesAndFolders)
     for (const FileAgeFilter filter : FileAgeFilters::allCases())
         EXPECT_TRUE(FileAgeFilters::passes(filter, std::nullopt, now));
 
-    FileSpaceItem item;
-    item.url = QStringLiteral("/root/file.bin");
-    EXPECT_EQ(item.relativePath(QStringLiteral("/root")), QStringLiteral("/"));
-    item.url = QStringLiteral("/root/a/b/file.bin");
-    EXPECT_EQ(item.relativePath(QStringLiteral("/root")), QStringLiteral("a/b"));
-    item.url = QStringLiteral("/elsewhere/deep/file.bin");
-    EXPECT_EQ(item.relativePath(QStringLiteral("/root")), QStringLiteral("deep"));
+    // The location shown on a row: always a folder.
+    const struct
+    {
+        const char *file;
+        const char *root;
+        const char *shown;
+    } locations[] = { { "/home/ada/Downloads/file.bin", "/home/ada/Downloads", "Downloads" },
+        { "/root/a/b/file.bin", "/root", "a/b" }, { "/root/a/file.bin", "/root/", "a" },
+        { "/elsewhere/deep/file.bin", "/root", "deep" }, { "/root2/x/file.bin", "/root", "x" },
+        { "/file.bin", "/", "/" }, { "/usr/file.bin", "/", "usr" } };
+    for (const auto &c : locations) {
+        FileSpaceItem item;
+        item.url = QString::fromUtf8(c.file);
+        EXPECT_EQ(item.relativePath(QString::fromUtf8(c.root)), QString::fromUtf8(c.shown)) << c.file;
+    }
 
     EXPECT_EQ(
         LargeFileDiscoveryState::failureMessage({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }),

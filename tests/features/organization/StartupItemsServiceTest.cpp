@@ -36,7 +36,7 @@ QByteArray startupItemsServiceEntry(const QByteArray &extra = {})
 
 QByteArray unit(const QByteArray &exec)
 {
-    return "[Unit]\nDescription=test\n\n[Service]\nExecStart=" + exec + "\n\n[Install]\nWantedBy=multi-user.target\n";
+    return "[Unit]\n\n[Service]\nExecStart=" + exec + "\n\n[Install]\nWantedBy=multi-user.target\n";
 }
 
 // Folders of the test's own, a runner that records every vector (running only systemctl's
@@ -127,6 +127,11 @@ TEST(StartupItemsNames, ReadableNamesFollowTheTableTheHanRuleAndTheProgram)
     };
     for (const Case &c : cases)
         EXPECT_EQ(StartupService::resolveFriendlyName(c.label, c.program), c.expected) << c.label.toStdString();
+    // An item's own name comes before everything else; a blank one counts as none.
+    EXPECT_EQ(StartupService::resolveFriendlyName(QStringLiteral("com.example.同步助手"), QStringLiteral("/usr/bin/clash"),
+                                                  QStringLiteral(" Notes Sync ")),
+              QStringLiteral("Notes Sync"));
+    EXPECT_EQ(StartupService::resolveFriendlyName(QStringLiteral("im.qq.helper"), std::nullopt, QStringLiteral("  ")), known(29));
     const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     EXPECT_EQ(AppLocalization::string(QStringLiteral("startup-items.known.01"), chinese), QStringLiteral("腾讯 Lemon 状态监控服务"));
     EXPECT_EQ(AppLocalization::string(QStringLiteral("startup-items.known.31"), chinese), QStringLiteral("Java 运行环境自动更新"));
@@ -197,14 +202,14 @@ TEST(StartupItemsScan, EnabledFirstThenNamesInNaturalOrderWithTiesInScanOrder)
     StartupHome home;
     const QString user = home.environment.sources.userAutostart;
     const QString system = home.environment.sources.systemAutostart;
-    // Without a program the names are the labels.
-    const QByteArray bare = "[Desktop Entry]\nType=Application\nName=Bare\n";
+    // Without a name of their own or a program the names come from the labels.
+    const QByteArray bare = "[Desktop Entry]\nType=Application\n";
     writeTestFile(user + QStringLiteral("/item 10.desktop"), bare);
     writeTestFile(user + QStringLiteral("/item 2.desktop"), bare);
     writeTestFile(user + QStringLiteral("/a-off.desktop.disabled"), bare);
     // Two items read "Clash Verge": the user's comes first, as scanned.
-    writeTestFile(user + QStringLiteral("/z.clash.desktop"), startupItemsServiceEntry());
-    writeTestFile(system + QStringLiteral("/a.clash.desktop"), startupItemsServiceEntry());
+    writeTestFile(user + QStringLiteral("/z.clash.desktop"), bare);
+    writeTestFile(system + QStringLiteral("/a.clash.desktop"), bare);
     QStringList order;
     QList<StartupItemType> types;
     for (const StartupItem &item : home.service().scanStartupItems()) {
@@ -214,6 +219,37 @@ TEST(StartupItemsScan, EnabledFirstThenNamesInNaturalOrderWithTiesInScanOrder)
     EXPECT_EQ(order, (QStringList {QStringLiteral("z.clash"), QStringLiteral("a.clash"), QStringLiteral("item 2"),
                                    QStringLiteral("item 10"), QStringLiteral("a-off")}));
     EXPECT_EQ(types.at(1), StartupItemType::systemAgent);
+}
+
+TEST(StartupItemsScan, ItemsAreNamedByTheirNameOrDescriptionNotByTheirProgram)
+{
+    StartupHome home;
+    const QString user = home.environment.sources.userAutostart;
+    writeTestFile(user + QStringLiteral("/org.example.Notes.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Notes\nName[zz]=Notizen\nExec=/opt/notes/bin/notes-daemon\n");
+    writeTestFile(user + QStringLiteral("/nameless.desktop"), "[Desktop Entry]\nType=Application\nExec=/usr/bin/agentd\n");
+    const QString units = home.environment.sources.userUnits;
+    writeTestFile(units + QStringLiteral("/backup.service"),
+                  "[Unit]\nDescription=Nightly backup of the notes\n\n[Service]\nExecStart=/usr/bin/restic backup\n");
+    writeTestFile(units + QStringLiteral("/plain.service"), "[Service]\nExecStart=/usr/bin/plaind\n");
+    struct Expected
+    {
+        const char *label;
+        const char *name;
+    };
+    const QList<Expected> expected {
+        {"org.example.Notes", "Notes"},
+        {"nameless", "agentd"},
+        {"backup", "Nightly backup of the notes"},
+        {"plain", "plaind"},
+    };
+    for (const Expected &e : expected)
+        EXPECT_EQ(home.scanned(QLatin1String(e.label)).displayName, QLatin1String(e.name)) << e.label;
+    // A localized name where the entry has one for the language the entries are read in.
+    QStringList names;
+    for (const StartupEntries::Entry &entry : StartupEntries::autostartEntries(user, {}, {QStringLiteral("zz")}))
+        names << entry.name;
+    EXPECT_EQ(names, (QStringList {QString(), QStringLiteral("Notizen")}));
 }
 
 TEST(StartupItemsScan, NothingWhenNoSourceExists)
@@ -291,9 +327,9 @@ TEST(StartupItemsToggle, AUserEntryIsRenamedBeforeItsGeneratedUnitStopsOrStarts)
     };
     const StartupService service = home.service();
 
-    const QString off = service.toggleItem(home.scanned(QStringLiteral("org.example.Sync-Agent")), false);
+    const QString off = service.toggleItem(home.scanned(QStringLiteral("org.example.Sync-Agent")), false).fileURL;
     EXPECT_EQ(off, user + QStringLiteral("/org.example.Sync-Agent.desktop.disabled"));
-    const QString on = service.toggleItem(home.scanned(QStringLiteral("org.example.Sync-Agent")), true);
+    const QString on = service.toggleItem(home.scanned(QStringLiteral("org.example.Sync-Agent")), true).fileURL;
     EXPECT_EQ(on, user + QStringLiteral("/org.example.Sync-Agent.desktop"));
 
     const QString systemctl = home.environment.sources.systemctl;
@@ -306,8 +342,8 @@ TEST(StartupItemsToggle, AUserEntryIsRenamedBeforeItsGeneratedUnitStopsOrStarts)
     QFile::remove(home.environment.sources.generatedUnits + QLatin1Char('/') + unitName);
     home.runs.clear();
     const StartupItem item = home.scanned(QStringLiteral("org.example.Sync-Agent"));
-    EXPECT_EQ(service.toggleItem(item, true), item.fileURL);
-    EXPECT_TRUE(service.toggleItem(item, false).endsWith(QLatin1String(".disabled")));
+    EXPECT_EQ(service.toggleItem(item, true).fileURL, item.fileURL);
+    EXPECT_TRUE(service.toggleItem(item, false).fileURL.endsWith(QLatin1String(".disabled")));
     EXPECT_TRUE(home.runs.isEmpty());
 }
 
@@ -321,7 +357,7 @@ TEST(StartupItemsToggle, ASystemEntryRefusedByTheFileSystemMovesThroughTheAdmini
     const StartupService service = home.service();
     const StartupItem item = home.scanned(QStringLiteral("it's \"quoted\" \\ back"));
 
-    const QString moved = service.toggleItem(item, false);
+    const QString moved = service.toggleItem(item, false).fileURL;
     const QString from = system + QLatin1Char('/') + name;
     EXPECT_EQ(moved, from + QStringLiteral(".disabled"));
     ASSERT_EQ(home.prompts.size(), 1);
@@ -431,7 +467,7 @@ TEST(StartupItemsToggle, AUserEntryOffByItsKeyIsSwitchedOnByRewritingTheKey)
         const QString label = StartupEntries::autostartLabel(QLatin1String(c.file));
         ASSERT_FALSE(home.scanned(label).isEnabled) << c.file;
 
-        const QString result = home.service().toggleItem(home.scanned(label), true);
+        const QString result = home.service().toggleItem(home.scanned(label), true).fileURL;
         EXPECT_EQ(readFile(result), c.after) << c.file;
         EXPECT_EQ(QFile::permissions(result), mode) << c.file;
         EXPECT_TRUE(home.scanned(label).isEnabled) << c.file;
@@ -487,16 +523,21 @@ TEST(StartupItemsToggle, UnitsSwitchThroughSystemctlAndKeepTheirFile)
     const StartupService service = home.service();
 
     const StartupItem sync = home.scanned(QStringLiteral("sync"));
-    EXPECT_EQ(service.toggleItem(sync, true), sync.fileURL);
+    EXPECT_EQ(service.toggleItem(sync, true).fileURL, sync.fileURL);
     const QString systemctl = home.environment.sources.systemctl;
-    EXPECT_EQ(home.runs.constLast(), (QStringList {systemctl, QStringLiteral("--user"), QStringLiteral("enable"),
-                                                   QStringLiteral("--now"), QStringLiteral("--"), QStringLiteral("sync.service")}));
+    // Switched for the next login first, then started now.
+    ASSERT_GE(home.runs.size(), 2);
+    EXPECT_EQ(home.runs.mid(home.runs.size() - 2),
+              (QList<QStringList> {{systemctl, QStringLiteral("--user"), QStringLiteral("enable"), QStringLiteral("--"),
+                                    QStringLiteral("sync.service")},
+                                   {systemctl, QStringLiteral("--user"), QStringLiteral("start"), QStringLiteral("--"),
+                                    QStringLiteral("sync.service")}}));
 
     // The daemon of the tree, enabled and disabled as administrator, then listed so.
     ASSERT_FALSE(home.scanned(QStringLiteral("alpha")).isEnabled);
-    EXPECT_EQ(service.toggleItem(home.scanned(QStringLiteral("alpha")), true), daemon);
+    EXPECT_EQ(service.toggleItem(home.scanned(QStringLiteral("alpha")), true).fileURL, daemon);
     EXPECT_TRUE(home.scanned(QStringLiteral("alpha")).isEnabled);
-    EXPECT_EQ(service.toggleItem(home.scanned(QStringLiteral("alpha")), false), daemon);
+    EXPECT_EQ(service.toggleItem(home.scanned(QStringLiteral("alpha")), false).fileURL, daemon);
     EXPECT_FALSE(home.scanned(QStringLiteral("alpha")).isEnabled);
     EXPECT_EQ(home.prompts, (QList<QStringList> {
                                 {systemctl, QStringLiteral("--root=") + root, QStringLiteral("enable"), QStringLiteral("--"), QStringLiteral("alpha.service")},

@@ -1,16 +1,25 @@
 // The startup items screen over a backend whose answers the test hands back when it chooses.
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "core/localization/AppLocalization.h"
+#include "features/organization/startupitems/MacStartupItemsService.h"
 #include "features/organization/startupitems/MacStartupItemsView.h"
+#include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "support/TestTexts.h"
 
 namespace {
@@ -245,4 +254,99 @@ TEST(StartupItemsView, AnOlderSlowerLoadNeverReplacesANewerOne)
     EXPECT_FALSE(screen->view->isLoading());
     older({item(QStringLiteral("old"), true)});
     EXPECT_EQ(screen->cardIDs(), (QStringList {QStringLiteral("/auto/new.desktop")}));
+}
+
+namespace {
+
+// The switch a screen reader finds under `name`.
+QAccessibleInterface *startupSwitchNamed(QWidget *screen, const QString &name)
+{
+    QAccessibleInterface *found = nullptr;
+    std::function<void(QAccessibleInterface *)> walk = [&](QAccessibleInterface *node) {
+        if (!node || found)
+            return;
+        if (node->role() == QAccessible::CheckBox && node->text(QAccessible::Name) == name && node->object()
+            && node->object()->objectName() == QLatin1String("startupItemSwitch")
+            && qobject_cast<QWidget *>(node->object())->isVisibleTo(screen))
+            found = node;
+        for (int i = 0; i < node->childCount(); ++i)
+            walk(node->child(i));
+    };
+    walk(QAccessible::queryAccessibleInterface(screen));
+    return found;
+}
+
+} // namespace
+
+TEST(StartupItemsView, TheSwitchShowsWhatTheFilesSayAfterEachSwitch)
+{
+    // The user's own folders of the test, and systemctl itself. Units are switched in the
+    // files even where a user manager runs; the test's unit is unknown to any running one, so
+    // stopping it fails as it does in a session without a user manager.
+    qputenv("SYSTEMCTL_INSTALL_CLIENT_SIDE", "1");
+    const auto restore = qScopeGuard([] { qunsetenv("SYSTEMCTL_INSTALL_CLIENT_SIDE"); });
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    MacStartupItemsService::Environment environment;
+    environment.sources = StartupSources::live(QDir::homePath());
+    environment.sources.systemAutostart = elsewhere.filePath(QStringLiteral("xdg/autostart"));
+    environment.sources.systemRoot = elsewhere.filePath(QStringLiteral("root"));
+    environment.sources.generatedUnits = elsewhere.filePath(QStringLiteral("generator.late"));
+    ASSERT_TRUE(environment.sources.userAutostart.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")));
+    const QString entry = environment.sources.userAutostart + QStringLiteral("/org.example.Notes.desktop");
+    writeTestFile(entry, "[Desktop Entry]\nType=Application\nName=Notes\nExec=/opt/notes/bin/notes-daemon --tray\n");
+    const QString units = environment.sources.userUnits;
+    const QString unitName = QStringLiteral("orvanta-test-backup.service");
+    writeTestFile(units + QLatin1Char('/') + unitName, "[Unit]\nDescription=Nightly backup\n\n[Service]\n"
+                                                      "ExecStart=/usr/bin/sleep 1000\n\n[Install]\nWantedBy=default.target\n");
+    const QString link = units + QStringLiteral("/default.target.wants/") + unitName;
+    const MacShellRunner::Result enabled = MacShellRunner::runBlocking(
+        environment.sources.systemctl, {QStringLiteral("--user"), QStringLiteral("enable"), unitName}, 30);
+    ASSERT_TRUE(enabled.succeeded) << enabled.errorOutput.toStdString();
+    ASSERT_TRUE(QFileInfo(link).isSymLink());
+
+    MacStartupItemsService service(environment);
+    MacStartupItemsView view(MacStartupItemsView::Backend::forService(service));
+    view.resize(900, 900);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isLoading(); }, TestEnvironment::eventWaitMs));
+
+    struct Case
+    {
+        QString name; // what a screen reader hears: the entry's Name, the unit's Description
+        std::function<bool()> onDisk;
+        bool stopFails;
+    };
+    const QList<Case> cases {
+        {QStringLiteral("Notes"), [&] { return QFileInfo::exists(entry); }, false},
+        {QStringLiteral("Nightly backup"), [&] { return QFileInfo(link).isSymLink(); }, true},
+    };
+    for (const Case &c : cases) {
+        QAccessibleInterface *toggle = startupSwitchNamed(&view, c.name);
+        ASSERT_TRUE(toggle && toggle->actionInterface()) << c.name.toStdString();
+        EXPECT_TRUE(toggle->state().checked) << c.name.toStdString();
+        const std::optional<QString> before = view.toggleFeedback();
+        toggle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.toggleFeedback() != before; }, TestEnvironment::eventWaitMs))
+            << c.name.toStdString();
+        // The new cards show and the old ones go once the events are handled.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_FALSE(c.onDisk()) << c.name.toStdString();
+        toggle = startupSwitchNamed(&view, c.name);
+        ASSERT_TRUE(toggle) << c.name.toStdString();
+        EXPECT_FALSE(toggle->state().checked) << c.name.toStdString();
+        const QString feedback = view.toggleFeedback().value_or(QString());
+        if (c.stopFails) {
+            // Off from the next login, and the failed stop said apart.
+            const QString offNow = AppLocalization::format(QStringLiteral("startup-items.feedback-disabled-still-running"),
+                                                           {c.name, QString()});
+            EXPECT_TRUE(feedback.startsWith(offNow) && feedback.size() > offNow.size()) << feedback.toStdString();
+        } else {
+            EXPECT_EQ(feedback, AppLocalization::format(QStringLiteral("startup-items.feedback-disabled"), {c.name}));
+        }
+        EXPECT_EQ(view.findChild<QLabel *>(QStringLiteral("startupFeedbackText"))->text(), feedback);
+    }
+    EXPECT_TRUE(QFileInfo::exists(entry + QStringLiteral(".disabled")));
 }

@@ -4,6 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 
 #include "platform/threading/BackgroundCall.h"
 
@@ -28,6 +29,21 @@ void AppIconThumbnailView::setIconURL(const std::optional<QString> &iconURL)
     const QString path = *iconURL;
     BackgroundCall::run(this, [path] { return decode(path); },
                         [this, path](const QImage &image) { applyDecoded(path, image); });
+}
+
+void AppIconThumbnailView::setFallbackText(const QString &fallbackText)
+{
+    if (fallbackText == m_fallback)
+        return;
+    m_fallback = fallbackText;
+    update();
+}
+
+QString AppIconThumbnailView::tileLetter(const QString &name)
+{
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, name);
+    const qsizetype end = graphemes.toNextBoundary();
+    return end <= 0 ? QString() : name.left(end);
 }
 
 void AppIconThumbnailView::applyDecoded(const QString &path, const QImage &image)
@@ -77,7 +93,7 @@ void AppIconThumbnailView::paintEvent(QPaintEvent *)
     font.setBold(true);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter, m_fallback.left(1));
+    painter.drawText(rect(), Qt::AlignCenter, m_fallback);
 }
 
 #include "moc_AppIconThumbnailView.cpp"

@@ -19,6 +19,10 @@ public:
     AppIconThumbnailView(const std::optional<QString> &iconURL, const QString &fallbackText, QWidget *parent = nullptr);
 
     void setIconURL(const std::optional<QString> &iconURL);
+    void setFallbackText(const QString &fallbackText);
+    // The first character of `name` as a reader sees it: a whole grapheme, never half of a
+    // surrogate pair; empty for an empty name.
+    static QString tileLetter(const QString &name);
     // Applies a decode of `path`; ignored unless it is the path shown now.
     void applyDecoded(const QString &path, const QImage &image);
     // Reads `path` at most `decodeLimit` px on its longer side; a null image when it cannot.

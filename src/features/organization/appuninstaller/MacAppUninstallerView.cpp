@@ -19,6 +19,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/PromptDialogs.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/PlainTextLabel.h"
@@ -247,6 +248,14 @@ void MacAppUninstallerView::build()
     auto *overlayColumn = new QVBoxLayout(overlayCard);
     overlayColumn->setContentsMargins(28, 28, 28, 28);
     overlayColumn->setSpacing(16);
+    auto *iconFrame = new QWidget(overlayCard);
+    iconFrame->setObjectName(QStringLiteral("uninstallOverlayIcon"));
+    iconFrame->setFixedSize(52, 52);
+    auto *iconFrameLayout = new QVBoxLayout(iconFrame);
+    iconFrameLayout->setContentsMargins(0, 0, 0, 0);
+    m_overlayIcon = new AppIconThumbnailView(std::nullopt, QString(), iconFrame);
+    iconFrameLayout->addWidget(m_overlayIcon, 0, Qt::AlignCenter);
+    overlayColumn->addWidget(iconFrame, 0, Qt::AlignHCenter);
     overlayColumn->addWidget(new ActivitySpinner(teal, 24, overlayCard), 0, Qt::AlignHCenter);
     m_overlayTitle = text(QString(), 15, QFont::Bold, AppTheme::ink(), overlayCard);
     m_overlayStep = text(QString(), 12, QFont::Normal, AppTheme::mutedInk(), overlayCard);
@@ -326,7 +335,7 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(14, 14, 14, 14);
     header->setSpacing(14);
-    header->addWidget(new AppIconThumbnailView(app.iconURL, app.name.left(1), card));
+    header->addWidget(new AppIconThumbnailView(app.iconURL, AppIconThumbnailView::tileLetter(app.name), card));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(3);
     auto *first = new QHBoxLayout;
@@ -417,9 +426,12 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
             row->setSpacing(10);
             const bool ticked = selection.contains(residual.id);
             QPushButton *check = flatButton(QString(), QStringLiteral("QPushButton { border: none; }"), panel);
+            AccessibleClick::route(check);
             check->setIcon(QIcon(checkMark(ticked, devicePixelRatioF())));
             check->setIconSize(QSize(16, 16));
             check->setObjectName(QStringLiteral("residualCheck"));
+            check->setAccessibleName(residual.url);
+            check->setAccessibleDescription(AppResidualTypes::localizedTitle(residual.type));
             check->setCheckable(true);
             check->setChecked(ticked);
             const QString appID = app.id;
@@ -466,6 +478,8 @@ void MacAppUninstallerView::refreshOverlay()
 {
     const bool show = m_model->isUninstalling && m_model->uninstallingAppTarget;
     if (show) {
+        m_overlayIcon->setFallbackText(AppIconThumbnailView::tileLetter(m_model->uninstallingAppTarget->name));
+        m_overlayIcon->setIconURL(m_model->uninstallingAppTarget->iconURL);
         m_overlayTitle->setText(AppLocalization::format(QStringLiteral("app-uninstaller.uninstalling-target"),
                                                         {m_model->uninstallingAppTarget->name}));
         m_overlayStep->setText(m_model->uninstallProgressStep.isEmpty() ? tr_("app-uninstaller.processing")

@@ -7,6 +7,7 @@
 #include "features/organization/appuninstaller/MacAppUninstallerViewModel.h"
 
 class QLabel;
+class AppIconThumbnailView;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -63,6 +64,7 @@ private:
     QVBoxLayout *m_listLayout = nullptr;
     QWidget *m_overlay = nullptr;
     bool m_overlayShown = false;
+    AppIconThumbnailView *m_overlayIcon = nullptr;
     QLabel *m_overlayTitle = nullptr;
     QLabel *m_overlayStep = nullptr;
     QWidget *m_resultLayer = nullptr;

@@ -262,11 +262,12 @@ bool passes(FileAgeFilter filter, const std::optional<QDateTime> &modified, cons
 QString FileSpaceItem::relativePath(const QString &root) const
 {
     const QString folder = QFileInfo(url).path();
-    if (folder.startsWith(root)) {
-        const QString rest = folder.mid(root.size());
-        if (rest.isEmpty())
-            return QStringLiteral("/");
+    const QString rest = folder.startsWith(root) ? folder.mid(root.size()) : QString();
+    // Directly in the root: the root's own name ("/" only for the file system's root).
+    if (folder == root)
+        return QFileInfo(folder).fileName().isEmpty() ? QStringLiteral("/") : QFileInfo(folder).fileName();
+    // Below the root; "/data2" is not below "/data".
+    if (!rest.isEmpty() && (rest.startsWith(QLatin1Char('/')) || root.endsWith(QLatin1Char('/'))))
         return rest.startsWith(QLatin1Char('/')) ? rest.mid(1) : rest;
-    }
     return QFileInfo(folder).fileName();
 }

@@ -66,8 +66,8 @@ struct FileSpaceItem
     Found found;
 
     const QString &id() const { return url; }
-    // The file's folder relative to `root` ("/" directly in it, "a/b" below it), else the
-    // folder's own name.
+    // The file's folder relative to `root` (the root's own name directly in it, "a/b" below
+    // it), else the folder's own name.
     QString relativePath(const QString &root) const;
 
     bool operator==(const FileSpaceItem &other) const

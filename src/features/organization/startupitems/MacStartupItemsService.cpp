@@ -106,8 +106,11 @@ MacStartupItemsService &MacStartupItemsService::shared()
     return service;
 }
 
-QString MacStartupItemsService::resolveFriendlyName(const QString &label, const std::optional<QString> &program)
+QString MacStartupItemsService::resolveFriendlyName(const QString &label, const std::optional<QString> &program,
+                                                   const QString &declaredName)
 {
+    if (!declaredName.trimmed().isEmpty())
+        return declaredName.trimmed();
     QString stripped = label;
     for (const char *ending : {".plist", ".desktop", ".service"})
         stripped.remove(QLatin1String(ending));
@@ -137,17 +140,21 @@ QList<StartupItem> MacStartupItemsService::scanStartupItems() const
     QList<StartupItem> items;
     const auto add = [&items](const QList<StartupEntries::Entry> &entries, StartupItemType type) {
         for (const StartupEntries::Entry &entry : entries) {
-            items << StartupItem(entry.label, resolveFriendlyName(entry.label, entry.program), entry.path, entry.program,
+            items << StartupItem(entry.label, resolveFriendlyName(entry.label, entry.program, entry.name), entry.path,
+                                 entry.program,
                                  type, entry.enabled,
                                  entry.isProtected || entry.label.startsWith(QLatin1String("com.apple.")));
         }
     };
+    const QStringList languages {AppLocalization::selectedLocale().name()};
     if (FileOperations::isDirectory(sources.userAutostart))
-        add(StartupEntries::autostartEntries(sources.userAutostart, sources.ownEntryId), StartupItemType::userAgent);
+        add(StartupEntries::autostartEntries(sources.userAutostart, sources.ownEntryId, languages),
+            StartupItemType::userAgent);
     if (FileOperations::isDirectory(sources.userUnits))
         add(StartupEntries::userUnits(sources.userUnits), StartupItemType::userAgent);
     if (FileOperations::isDirectory(sources.systemAutostart))
-        add(StartupEntries::autostartEntries(sources.systemAutostart, sources.ownEntryId), StartupItemType::systemAgent);
+        add(StartupEntries::autostartEntries(sources.systemAutostart, sources.ownEntryId, languages),
+            StartupItemType::systemAgent);
     const bool anyDaemonFolder = std::any_of(sources.daemonFolders.cbegin(), sources.daemonFolders.cend(),
                                              [&](const QString &folder) {
                                                  return FileOperations::isDirectory(sources.systemRoot + folder);
@@ -169,11 +176,22 @@ QList<StartupItem> MacStartupItemsService::scanStartupItems() const
     return items;
 }
 
-QString MacStartupItemsService::toggleItem(const StartupItem &item, bool enable) const
+MacStartupItemsService::ToggleResult MacStartupItemsService::toggleItem(const StartupItem &item, bool enable) const
 {
     QMutexLocker lock(&m_mutex);
     const bool isUnit = item.type == StartupItemType::systemDaemon || item.fileURL.endsWith(QLatin1String(".service"));
-    return isUnit ? toggleUnit(item, enable) : toggleAutostart(item, enable);
+    return isUnit ? toggleUnit(item, enable) : ToggleResult {toggleAutostart(item, enable), std::nullopt};
+}
+
+std::optional<StartupItem> MacStartupItemsService::storedItem(const StartupItem &item) const
+{
+    // The same file under its name switched on or off.
+    const QString on = item.fileURL.endsWith(disabledSuffix) ? item.fileURL.chopped(disabledSuffix.size()) : item.fileURL;
+    for (const StartupItem &found : scanStartupItems()) {
+        if (found.type == item.type && (found.fileURL == on || found.fileURL == on + disabledSuffix))
+            return found;
+    }
+    return std::nullopt;
 }
 
 bool MacStartupItemsService::isDirectChild(const QString &path, const QString &folder) const
@@ -261,7 +279,7 @@ void MacStartupItemsService::runGeneratedUnit(const QString &label, bool start) 
                       commandTimeout);
 }
 
-QString MacStartupItemsService::toggleUnit(const StartupItem &item, bool enable) const
+MacStartupItemsService::ToggleResult MacStartupItemsService::toggleUnit(const StartupItem &item, bool enable) const
 {
     const StartupSources &sources = m_environment.sources;
     const QString unit = QFileInfo(item.fileURL).fileName();
@@ -276,8 +294,7 @@ QString MacStartupItemsService::toggleUnit(const StartupItem &item, bool enable)
             throw MacStartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-switched")));
         result = m_environment.elevate(vector);
     } else {
-        result = m_environment.run(sources.systemctl,
-                                   {QStringLiteral("--user"), verb, QStringLiteral("--now"), QStringLiteral("--"), unit},
+        result = m_environment.run(sources.systemctl, {QStringLiteral("--user"), verb, QStringLiteral("--"), unit},
                                    commandTimeout);
     }
     if (!result.succeeded) {
@@ -285,5 +302,14 @@ QString MacStartupItemsService::toggleUnit(const StartupItem &item, bool enable)
         throw MacStartupItemsError(
             message.isEmpty() ? AppLocalization::string(QStringLiteral("startup-items.error-not-switched")) : message);
     }
-    return item.fileURL;
+    if (item.type == StartupItemType::systemDaemon)
+        return {item.fileURL, std::nullopt};
+    // The next login is settled; whether it runs now is another matter, reported apart.
+    const MacShellRunner::Result now = m_environment.run(
+        sources.systemctl,
+        {QStringLiteral("--user"), enable ? QStringLiteral("start") : QStringLiteral("stop"), QStringLiteral("--"), unit},
+        commandTimeout);
+    if (!now.succeeded)
+        return {item.fileURL, now.errorOutput.trimmed()};
+    return {item.fileURL, std::nullopt};
 }

@@ -34,6 +34,15 @@ public:
         static Environment live();
     };
 
+    // What a switch did.
+    struct ToggleResult
+    {
+        QString fileURL; // where the item's file is afterwards
+        // The switch holds from the next login, but the program could not be stopped or started
+        // now: why, in systemctl's words. Nothing when it was, or nothing was to be done now.
+        std::optional<QString> runFailure;
+    };
+
     static constexpr double commandTimeout = 30;
     static constexpr double administratorTimeout = 120;
 
@@ -43,18 +52,22 @@ public:
 
     // Every item, enabled first, then by readable name; ties keep the scan order.
     QList<StartupItem> scanStartupItems() const;
-    // Switches `item` on or off and returns where its file is afterwards. Throws
-    // FileOperationError or MacStartupItemsError.
-    QString toggleItem(const StartupItem &item, bool enable) const;
+    // Switches `item` on or off for the next login, then stops or starts a unit now. Throws
+    // FileOperationError or MacStartupItemsError when the switch for the next login failed.
+    ToggleResult toggleItem(const StartupItem &item, bool enable) const;
+    // `item` as its files say now (it may have been renamed on or off); nothing when it is gone.
+    std::optional<StartupItem> storedItem(const StartupItem &item) const;
 
-    // The readable name of a label and the program it starts.
-    static QString resolveFriendlyName(const QString &label, const std::optional<QString> &program);
+    // The readable name of an item: its own `declaredName` (Name, Description) when it has one,
+    // else one from its label and the program it starts.
+    static QString resolveFriendlyName(const QString &label, const std::optional<QString> &program,
+                                       const QString &declaredName = {});
 
     const Environment &environment() const { return m_environment; }
 
 private:
     QString toggleAutostart(const StartupItem &item, bool enable) const;
-    QString toggleUnit(const StartupItem &item, bool enable) const;
+    ToggleResult toggleUnit(const StartupItem &item, bool enable) const;
     void rename(const QString &from, const QString &to) const;
     void administratorMove(const QString &from, const QString &to) const;
     bool isDirectChild(const QString &path, const QString &folder) const;

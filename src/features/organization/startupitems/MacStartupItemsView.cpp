@@ -117,16 +117,25 @@ MacStartupItemsView::Backend MacStartupItemsView::Backend::forService(MacStartup
                               std::function<void(ToggleOutcome)> done) {
         BackgroundCall::run(
             context,
-            [target, item, enable]() -> ToggleOutcome {
+            [target, item, enable]() {
+                ToggleOutcome outcome;
                 try {
-                    return {target->toggleItem(item, enable), {}};
+                    const MacStartupItemsService::ToggleResult result = target->toggleItem(item, enable);
+                    outcome.fileURL = result.fileURL;
+                    outcome.runFailure = result.runFailure;
                 } catch (const MacStartupItemsError &error) {
-                    return {std::nullopt, error.localizedDescription()};
+                    outcome.error = error.localizedDescription();
                 } catch (const FileOperationError &error) {
-                    return {std::nullopt, error.reason()};
+                    outcome.error = error.reason();
                 } catch (const std::exception &error) {
-                    return {std::nullopt, QString::fromLocal8Bit(error.what())};
+                    outcome.error = QString::fromLocal8Bit(error.what());
                 }
+                try {
+                    outcome.stored = target->storedItem(item);
+                } catch (const std::exception &) {
+                    // Unknown: the card keeps what the answer says.
+                }
+                return outcome;
             },
             std::move(done));
     };
@@ -369,19 +378,29 @@ void MacStartupItemsView::loadItems(std::function<void()> finished)
 void MacStartupItemsView::toggleItem(const StartupItem &item, bool enable)
 {
     m_backend.toggle(this, item, enable, [this, item, enable](const ToggleOutcome &outcome) {
-        if (outcome.fileURL) {
-            for (StartupItem &entry : m_items) {
-                if (entry.id == item.id) {
-                    entry = StartupItem(item.label, item.displayName, *outcome.fileURL, item.programPath, item.type,
-                                        enable, item.isAppleProtected);
-                    break;
-                }
-            }
+        for (StartupItem &entry : m_items) {
+            if (entry.id != item.id)
+                continue;
+            if (outcome.stored)
+                entry = *outcome.stored;
+            else if (outcome.fileURL)
+                entry = StartupItem(item.label, item.displayName, *outcome.fileURL, item.programPath, item.type, enable,
+                                    item.isAppleProtected);
+            break;
+        }
+        // A switch the files do not show is no success, whatever the answer said.
+        const bool held = outcome.fileURL && (!outcome.stored || outcome.stored->isEnabled == enable);
+        if (!held) {
+            const QString reason = outcome.fileURL ? tr_("startup-items.error-not-switched") : outcome.error;
+            m_toggleFeedback = AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {reason});
+        } else if (outcome.runFailure) {
+            m_toggleFeedback = AppLocalization::format(enable ? QStringLiteral("startup-items.feedback-enabled-not-started")
+                                                              : QStringLiteral("startup-items.feedback-disabled-still-running"),
+                                                       {item.displayName, *outcome.runFailure});
+        } else {
             m_toggleFeedback = AppLocalization::format(
                 enable ? QStringLiteral("startup-items.feedback-enabled") : QStringLiteral("startup-items.feedback-disabled"),
                 {item.displayName});
-        } else {
-            m_toggleFeedback = AppLocalization::format(QStringLiteral("startup-items.feedback-failed"), {outcome.error});
         }
         refresh();
     });

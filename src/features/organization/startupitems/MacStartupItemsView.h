@@ -29,6 +29,10 @@ public:
     {
         std::optional<QString> fileURL; // where the item's file is now; nothing when it failed
         QString error;
+        // Switched for the next login, but not stopped or started now: why.
+        std::optional<QString> runFailure = std::nullopt;
+        // The item as its files say after the attempt, failed or not; nothing when unknown.
+        std::optional<StartupItem> stored = std::nullopt;
     };
 
     // How the screen reaches the service: each call answers later, in `context`'s thread,
@@ -55,7 +59,8 @@ public:
 
     // Starts a scan; the last one started decides the list. `finished` runs when it answers.
     void loadItems(std::function<void()> finished = {});
-    // Asks the service to switch `item`; the card changes when the answer comes.
+    // Asks the service to switch `item`; when the answer comes the card shows what the item's
+    // files say.
     void toggleItem(const StartupItem &item, bool enable);
 
     const QList<StartupItem> &items() const { return m_items; }

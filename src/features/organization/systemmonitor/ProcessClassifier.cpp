@@ -51,8 +51,6 @@ const QList<Row> &rows()
          "办公协同辅助工具，活跃运行中，占用 %M 内存。"},
         {words({"antigravity", "gemini"}), "Antigravity", "chevron.left.forwardslash.chevron.right", C::aiAssistant,
          nullptr, "高级智能编程辅助代理运行时%C，持续监听与协作中。"},
-        {words({"velmora", "dravik", "Tandrel", "orvanta", "pexilon-menubar-helper"}), "Tandrel (当前应用)",
-         "wrench.and.screwdriver.fill", C::aiAssistant, nullptr, "本地文件处理与系统增强工具箱，安全沙盒运行中。"},
         {words({"studio", "android"}), "Android Studio", "laptopcomputer.and.arrow.down", C::developerTool, nullptr,
          "Google 官方 Android 应用开发 IDE，占用 %M 内存。"},
         {words({"obsidian"}), "Obsidian", "note.text", C::desktopApp, nullptr,
@@ -117,6 +115,12 @@ QString memoryText(qint64 bytes)
     if (megabytes >= 1024)
         return QString::asprintf("%.1f GB", megabytes / 1024);
     return QString::asprintf("%.0f MB", megabytes);
+}
+
+Metadata ownApplicationMetadata()
+{
+    return {AppLocalization::string(QStringLiteral("Tandrel (当前应用)")), QStringLiteral("wrench.and.screwdriver.fill"),
+            C::desktopApp, std::nullopt, AppLocalization::string(QStringLiteral("本地文件处理与系统增强工具箱，安全沙盒运行中。"))};
 }
 
 Metadata analyzeProcessMetadata(const QString &rawName, const QString &bundleId, qint64 memory, bool isRegular,

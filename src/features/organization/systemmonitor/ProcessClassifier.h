@@ -24,6 +24,9 @@ QString cacheFolder(const QString &home);
 // "512 MB", "1.5 GB".
 QString memoryText(qint64 bytes);
 
+// This application's own row.
+Metadata ownApplicationMetadata();
+
 Metadata analyzeProcessMetadata(const QString &rawName, const QString &bundleId, qint64 memory, bool isRegular,
                                 int processCount, const QString &home);
 

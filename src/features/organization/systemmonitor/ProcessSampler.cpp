@@ -59,6 +59,8 @@ ProcessSampler::ProcessSampler(QString procRoot)
     : coreCount(std::max(1, QThread::idealThreadCount()))
     , home(QDir::homePath())
     , m_procRoot(std::move(procRoot))
+    // This process is only in the real tree.
+    , m_ownPid(m_procRoot == QLatin1String("/proc") ? qint32(::getpid()) : 0)
 {
 }
 
@@ -75,6 +77,7 @@ std::optional<ProcessSampler::Stat> ProcessSampler::parseStat(const QByteArray &
     bool userOk = false, systemOk = false, startOk = false;
     Stat stat;
     stat.comm = QString::fromUtf8(text.mid(open + 1, close - open - 1));
+    stat.parentPid = fields[1].toInt();
     stat.cpuTicks = fields[11].toULongLong(&userOk) + fields[12].toULongLong(&systemOk);
     stat.startTime = fields[19].toULongLong(&startOk);
     if (!userOk || !systemOk || !startOk)
@@ -125,6 +128,7 @@ QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDate
             : m_applicationFolders);
 
     QList<Entry> list;
+    QHash<qint32, qint32> parents;
     const QStringList names = QDir(m_procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
     for (const QString &name : names) {
         bool ok = false;
@@ -134,6 +138,7 @@ QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDate
         const std::optional<Stat> stat = readStat(pid, m_procRoot);
         if (!stat || stat->comm.isEmpty())
             continue;
+        parents.insert(pid, stat->parentPid);
         Entry entry{pid, stat->comm, {}, false};
         // The kernel cuts names at 15 characters; the program's file name is whole.
         if (entry.name.size() >= 15) {
@@ -161,6 +166,13 @@ QList<ProcessSampler::Entry> ProcessSampler::collectRunningProcesses(const QDate
         }
         list.append(entry);
     }
+    for (Entry &entry : list) {
+        // Up the parent chain; a chain of the size of the listing has a loop.
+        qint32 pid = entry.pid;
+        for (qsizetype step = 0; pid > 0 && pid != m_ownPid && step <= parents.size(); ++step)
+            pid = parents.value(pid);
+        entry.isOwn = m_ownPid > 0 && pid == m_ownPid;
+    }
     m_cached = std::make_pair(list, now);
     return list;
 }
@@ -185,7 +197,8 @@ QList<ProcessMemoryInfo> ProcessSampler::getTopProcesses(const QDateTime &now)
             if (interval > 0.2 && interval <= maxValidSampleInterval && stat->cpuTicks >= before->ticks)
                 share = double(stat->cpuTicks - before->ticks) / double(ticksPerSecond) / interval * 100;
         }
-        records.append({entry.pid, entry.name, entry.bundleId, entry.isRegular, *resident, share, stat->startTime});
+        records.append({entry.pid, entry.name, entry.bundleId, entry.isRegular, *resident, share, stat->startTime,
+                        entry.isOwn});
     }
     m_hasBaseline = !m_previous.isEmpty();
     m_previous = current;
@@ -204,12 +217,35 @@ QList<ProcessMemoryInfo> ProcessSampler::buildRows(const QList<RawRecord> &recor
         counts.insert(key, 1);
     };
 
+    // This application: its own processes only, never another instance by its name.
+    const QString ownKey(1, QChar(0)); // no process name or id holds a NUL
     for (const RawRecord &record : records) {
-        if (record.isRegular)
+        if (!record.isOwn)
+            continue;
+        if (!aggregates.contains(ownKey)) {
+            store(ownKey, record);
+            continue;
+        }
+        RawRecord &own = aggregates[ownKey];
+        addTo(own, counts[ownKey], record);
+        if (std::pair(record.startTime, record.pid) < std::pair(own.startTime, own.pid)) {
+            own.pid = record.pid;
+            own.startTime = record.startTime;
+            own.rawName = record.rawName;
+            own.bundleId = record.bundleId;
+        }
+    }
+    if (aggregates.contains(ownKey))
+        aggregates[ownKey].isRegular = true;
+
+    for (const RawRecord &record : records) {
+        if (record.isRegular && !record.isOwn)
             store(record.bundleId.isEmpty() ? record.rawName : record.bundleId, record);
     }
     QHash<QString, QString> prefixOwner, nameOwner;
     for (const QString &key : std::as_const(order)) {
+        if (key == ownKey)
+            continue;
         const QStringList pieces = key.split(QLatin1Char('.'), Qt::SkipEmptyParts);
         for (qsizetype n = pieces.size() - 1; n >= 1 && pieces.size() >= 2; --n)
             prefixOwner.insert(pieces.mid(0, n).join(QLatin1Char('.')), key);
@@ -218,7 +254,7 @@ QList<ProcessMemoryInfo> ProcessSampler::buildRows(const QList<RawRecord> &recor
     }
 
     for (const RawRecord &record : records) {
-        if (record.isRegular)
+        if (record.isRegular || record.isOwn)
             continue;
         std::optional<QString> owner;
         const QStringList pieces = record.bundleId.split(QLatin1Char('.'));
@@ -261,8 +297,10 @@ QList<ProcessMemoryInfo> ProcessSampler::buildRows(const QList<RawRecord> &recor
         const RawRecord &a = aggregates[key];
         if (!(qint64(a.resident) > memoryThreshold || a.cpuPercent > 1.0))
             continue;
-        const ProcessClassifier::Metadata m = ProcessClassifier::analyzeProcessMetadata(
-            a.rawName, a.bundleId, qint64(a.resident), a.isRegular, counts[key], home);
+        const ProcessClassifier::Metadata m = key == ownKey
+            ? ProcessClassifier::ownApplicationMetadata()
+            : ProcessClassifier::analyzeProcessMetadata(a.rawName, a.bundleId, qint64(a.resident), a.isRegular,
+                                                        counts[key], home);
         ProcessMemoryInfo row;
         row.id = a.pid;
         row.startTime = a.startTime;

@@ -23,6 +23,7 @@ public:
         QString name;
         QString bundleId; // desktop application id; empty for other processes
         bool isRegular = false;
+        bool isOwn = false; // this process or one it started, directly or not
     };
 
     struct RawRecord
@@ -34,12 +35,14 @@ public:
         quint64 resident = 0;
         double cpuPercent = 0;
         quint64 startTime = 0;
+        bool isOwn = false;
     };
 
     // What /proc/<pid>/stat says about one process.
     struct Stat
     {
         QString comm;
+        qint32 parentPid = 0;
         quint64 cpuTicks = 0; // user + system
         quint64 startTime = 0; // clock ticks after boot
     };
@@ -65,7 +68,8 @@ public:
     // does not replace an entry of an earlier one.
     static QHash<QString, DesktopProgram> desktopPrograms(const QStringList &folders);
     // The processes under the /proc tree; desktop applications carry their id, are regular and
-    // take their entry's name. Cached for `processListTTL`.
+    // take their entry's name; this process and its descendants are marked own. Cached for
+    // `processListTTL`.
     QList<Entry> collectRunningProcesses(const QDateTime &now);
 
     QList<ProcessMemoryInfo> getTopProcesses(const QDateTime &now);
@@ -83,7 +87,8 @@ public:
     // The program of a process, without the kernel's " (deleted)" mark; empty when unknown.
     static QString executableOrAppURL(qint32 pid, const QString &procRoot = QStringLiteral("/proc"));
 
-    // Groups, filters, classifies and sorts; `coreCount` bounds the shares.
+    // Groups, filters, classifies and sorts; `coreCount` bounds the shares. The own records make
+    // one row of this application, under the pid of the first of them to start.
     static QList<ProcessMemoryInfo> buildRows(const QList<RawRecord> &records, int coreCount, const QString &home);
     static std::optional<Stat> parseStat(const QByteArray &text);
     static std::optional<Stat> readStat(qint32 pid, const QString &procRoot);
@@ -100,6 +105,7 @@ private:
         QDateTime timestamp;
     };
     QString m_procRoot;
+    qint32 m_ownPid = 0;
     QStringList m_applicationFolders;
     QHash<qint32, CpuTime> m_previous;
     std::optional<std::pair<QList<Entry>, QDateTime>> m_cached;
