@@ -46,6 +46,7 @@ void PrimaryToolActionButton::setTitle(const QString &title)
         return;
     m_title = text;
     setAccessibleName(m_title);
+    keepWrappedHeight();
     updateGeometry();
     update();
 }
@@ -101,6 +102,7 @@ void PrimaryToolActionButton::setWrapsTitle(bool wraps)
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wraps);
     setSizePolicy(policy);
+    keepWrappedHeight();
     updateGeometry();
     update();
 }
@@ -174,6 +176,19 @@ void PrimaryToolActionButton::paintEvent(QPaintEvent *)
     painter.setFont(font());
     painter.drawText(QRectF(left + primaryGlyph + primaryGap, 0, width() - left - primaryGlyph - primaryGap, height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+}
+
+void PrimaryToolActionButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    keepWrappedHeight();
+}
+
+void PrimaryToolActionButton::keepWrappedHeight()
+{
+    const int least = m_wrapsTitle ? heightForWidth(width()) : 0;
+    if (minimumHeight() != least)
+        setMinimumHeight(least);
 }
 
 void PrimaryToolActionButton::paintSymbol(QPainter &painter, const QRectF &symbol) const

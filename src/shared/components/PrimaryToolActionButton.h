@@ -50,6 +50,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -61,6 +62,8 @@ private:
     static int titleRoom(int width);
     QRect wrappedTitleBounds(int width) const;
     void paintSymbol(QPainter &painter, const QRectF &symbol) const;
+    // A wrapped title's height at the current width, as the least height, so that every layout keeps it.
+    void keepWrappedHeight();
 
     QString m_title;
     QString m_systemImage;

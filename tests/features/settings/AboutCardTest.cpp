@@ -249,7 +249,8 @@ TEST_F(AboutCardTest, AnAnnouncedReleaseShowsItsNotesAsPlainTextAboveTheInstallB
     EXPECT_EQ(notes->text(), notesText);
     EXPECT_EQ(notes->textFormat(), Qt::PlainText);
     EXPECT_TRUE(notes->isVisible());
-    EXPECT_GE(notes->height(), 2 * notes->fontMetrics().lineSpacing()) << "both lines shown";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notes->height() >= 2 * notes->fontMetrics().lineSpacing(); }, 5000))
+        << "both lines shown: " << notes->height() << " " << notes->sizeHint().height() << " " << notes->parentWidget()->height();
     EXPECT_TRUE(install->text().contains(QStringLiteral("v9.9.9"))) << install->text().toStdString();
     EXPECT_LT(notes->mapTo(view.get(), QPoint(0, notes->height())).y(), install->mapTo(view.get(), QPoint(0, 0)).y());
 }

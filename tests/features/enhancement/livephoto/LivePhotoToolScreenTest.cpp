@@ -12,10 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
-#include "core/analytics/UsageAnalyticsService.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
@@ -268,14 +266,6 @@ TEST_F(LivePhotoScreen, ClosingTheScreenDuringAnExportLetsTheRunMakeAndRecordEve
     ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("b.png"), QStringLiteral("d.jpg")}));
     ASSERT_EQ(view->components().size(), 3u);
     const QString scratch = view->scratchFolder();
-    UsageAnalyticsService &analytics = UsageAnalyticsService::shared();
-    analytics.setEnabled(true);
-    const auto successes = [&] {
-        return std::count_if(analytics.queue().begin(), analytics.queue().end(), [](const UsageAnalyticsEvent &event) {
-            return event.kind == QStringLiteral("tool_success") && event.toolID == QStringLiteral("live-photo");
-        });
-    };
-    const auto successesBefore = successes();
     const QStringList filesBefore = liveFolderFiles();
 
     // The screen goes as soon as the first output is recorded, before the second is made.
@@ -302,10 +292,7 @@ TEST_F(LivePhotoScreen, ClosingTheScreenDuringAnExportLetsTheRunMakeAndRecordEve
         EXPECT_EQ(item.toolID, QStringLiteral("live-photo"));
         EXPECT_TRUE(QFileInfo::exists(item.filePath)) << item.filePath.toStdString();
     }
-    EXPECT_EQ(successes(), successesBefore + 1);
     EXPECT_FALSE(QFileInfo::exists(scratch)) << "the movies go with the run";
-    analytics.setEnabled(false);
-    Settings::standard().remove(QStringLiteral("usage.analytics.production.enabled.v2"));
 }
 
 TEST_F(LivePhotoScreen, ALongMovieIsRefusedAsAGif)

@@ -347,7 +347,8 @@ TEST_F(PortraitStudioViewTest, TheBatchPanelShowsFromTwoPhotosAndAfterARun)
     QCoreApplication::processEvents();
     start->grab();
     EXPECT_TRUE(start->toolTip().isEmpty()) << start->width();
-    EXPECT_GE(start->height(), start->heightForWidth(start->width()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->height() >= start->heightForWidth(start->width()); }, 5000))
+        << start->height() << " " << start->heightForWidth(start->width());
 }
 
 TEST_F(PortraitStudioViewTest, StylesAndGroupsShowTheirSymbolsAndTheSelectionInTeal)
@@ -367,8 +368,8 @@ TEST_F(PortraitStudioViewTest, StylesAndGroupsShowTheirSymbolsAndTheSelectionInT
     QTest::mouseClick(soft, Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_TRUE(soft->isChecked());
-    EXPECT_EQ(fill(soft), AppTheme::teal());
-    EXPECT_NE(fill(natural), AppTheme::teal());
+    EXPECT_EQ(fill(soft).rgb(), AppTheme::teal().rgb());
+    EXPECT_NE(fill(natural).rgb(), AppTheme::teal().rgb());
 
     for (const PortraitControlGroup group : PortraitControlGroups::allCases()) {
         auto *tab = find<QToolButton>(QStringLiteral("portrait-studio-group-") + PortraitControlGroups::rawValue(group));
@@ -382,12 +383,12 @@ TEST_F(PortraitStudioViewTest, StylesAndGroupsShowTheirSymbolsAndTheSelectionInT
     auto *chip = find<QToolButton>(QStringLiteral("portrait-studio-control-eyeSize"));
     ASSERT_NE(chip, nullptr);
     EXPECT_TRUE(chip->isChecked());
-    EXPECT_EQ(fill(chip), AppTheme::teal());
+    EXPECT_EQ(fill(chip).rgb(), AppTheme::teal().rgb());
     // The selected tab carries the teal bar under its title.
     const QImage tab = eyes->grab().toImage();
-    EXPECT_EQ(tab.pixelColor(tab.width() / 2, tab.height() - 5), AppTheme::teal());
+    EXPECT_EQ(tab.pixelColor(tab.width() / 2, tab.height() - 5).rgb(), AppTheme::teal().rgb());
     const QImage other = find<QToolButton>(QStringLiteral("portrait-studio-group-skin"))->grab().toImage();
-    EXPECT_NE(other.pixelColor(other.width() / 2, other.height() - 5), AppTheme::teal());
+    EXPECT_NE(other.pixelColor(other.width() / 2, other.height() - 5).rgb(), AppTheme::teal().rgb());
 }
 
 } // namespace
