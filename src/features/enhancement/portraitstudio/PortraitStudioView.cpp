@@ -679,7 +679,8 @@ QWidget *PortraitStudioView::buildPanel()
         button->setText(PortraitStyles::title(style));
         button->setCheckable(true);
         button->setObjectName(QStringLiteral("portrait-studio-style-") + PortraitStyles::rawValue(style));
-        styleChip(button, 10, 13);
+        // Stretched to the column, the text stays centred; the small side padding keeps "Auto natural" whole.
+        styleChip(button, 10, 4);
         if (style == PortraitStyle::natural) {
             button->setIcon(twoStateSymbol(QStringLiteral("sparkles"), 14, AppTheme::ink(), Qt::white));
             button->setIconSize(QSize(14, 14));
