@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Takes the portrait studio's panel screenshots under Xvfb into docs/screenshots/: the eyes group
+# Takes the portrait studio's panel screenshots under Xvfb into docs/screenshots/: the studio with a
+# style and the lips group chosen and its batch panel after a run (portrait-studio.png), the eyes group
 # with the side picker and a lock, the protection brush panel, the recipe sheet after two saved
 # recipes, and the batch panel after a run over three photos made from PHOTO (as taken, mirrored
 # and cropped). PHOTO is any portrait, for example scikit-image's data/astronaut.png.
-# Usage: tools/tool_screen_demo/portrait_studio_screenshots.sh PHOTO [BUILD_DIR]
+# Usage: [ONLY_SHOT=studio] tools/tool_screen_demo/portrait_studio_screenshots.sh PHOTO [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 photo=$(realpath "$1")
@@ -46,6 +47,13 @@ shot() {
   echo "wrote $out"
 }
 shots=$root/docs/screenshots
+only=${ONLY_SHOT:-}
+if [[ -z $only || $only == studio ]]; then
+shot "$shots/portrait-studio.png" --wait portrait-studio-face-0 --click portrait-studio-style-natural \
+  --click portrait-studio-batch-start --wait portrait-studio-batch-results --click portrait-studio-group-lips \
+  "$home/portrait.jpg" "$home/portrait-mirrored.jpg"
+fi
+[[ $only == studio ]] && exit 0
 shot "$shots/portrait-studio-controls.png" --wait portrait-studio-face-0 --click portrait-studio-group-eyes \
   --click portrait-studio-side-left --click portrait-studio-lock --click portrait-studio-control-eyeWidth "$home/portrait.jpg"
 shot "$shots/portrait-studio-protection.png" --wait portrait-studio-face-0 --click portrait-studio-protection \

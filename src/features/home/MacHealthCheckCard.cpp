@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacAdaptiveGridLayout.h"
+#include "shared/components/MacAdaptiveGridLayout.h"
 #include "features/home/MacDashboardSurface.h"
 #include "features/home/MacDashboardWidgets.h"
 #include "features/home/MacHealthCheckModel.h"

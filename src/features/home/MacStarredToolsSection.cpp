@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacAdaptiveGridLayout.h"
+#include "shared/components/MacAdaptiveGridLayout.h"
 #include "features/home/MacCardButton.h"
 #include "features/home/MacDashboardSurface.h"
 #include "features/home/MacDashboardWidgets.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacAdaptiveGridLayout.h"
+#include "shared/components/MacAdaptiveGridLayout.h"
 #include "features/home/MacDashboardWidgets.h"
 #include "features/home/MacToolCard.h"
 #include "features/home/MacToolSearch.h"

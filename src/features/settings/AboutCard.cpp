@@ -254,6 +254,11 @@ void AboutCard::rebuildUpdateSection()
                                                ComponentFont::sized(11), AppTheme::mutedInk(), detail));
         break;
     case Phase::available: {
+        detailLayout->setSpacing(8);
+        QLabel *notes = plainTextLabel(manifest.releaseNotes, ComponentFont::sized(11), AppTheme::mutedInk(), detail);
+        notes->setObjectName(QStringLiteral("settings.update.notes"));
+        notes->setVisible(!manifest.releaseNotes.isEmpty());
+        detailLayout->addWidget(notes);
         auto *install = new QPushButton(SystemSymbols::tinted(QStringLiteral("arrow.triangle.2.circlepath"), 12,
                                                               Qt::white, devicePixelRatioF()),
                                         format("settings.update.install.format", {manifest.version}), detail);

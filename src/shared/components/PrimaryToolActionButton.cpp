@@ -46,6 +46,7 @@ void PrimaryToolActionButton::setTitle(const QString &title)
         return;
     m_title = text;
     setAccessibleName(m_title);
+    keepWrappedHeight();
     updateGeometry();
     update();
 }
@@ -93,6 +94,37 @@ qreal PrimaryToolActionButton::drawnOpacity() const
     return (m_isDisabled || m_isLoading) ? 0.6 : 1.0;
 }
 
+void PrimaryToolActionButton::setWrapsTitle(bool wraps)
+{
+    if (wraps == m_wrapsTitle)
+        return;
+    m_wrapsTitle = wraps;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(wraps);
+    setSizePolicy(policy);
+    keepWrappedHeight();
+    updateGeometry();
+    update();
+}
+
+int PrimaryToolActionButton::titleRoom(int width)
+{
+    return std::max(0, width - 2 * primaryHorizontalPadding - primaryGlyph - primaryGap);
+}
+
+QRect PrimaryToolActionButton::wrappedTitleBounds(int width) const
+{
+    return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(1, titleRoom(width)), 100000),
+                                             Qt::AlignLeft | Qt::TextWordWrap, m_title);
+}
+
+int PrimaryToolActionButton::heightForWidth(int width) const
+{
+    if (!m_wrapsTitle)
+        return sizeHint().height();
+    return std::max(primaryGlyph, wrappedTitleBounds(width).height()) + 2 * primaryVerticalPadding;
+}
+
 QSize PrimaryToolActionButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
@@ -122,21 +154,50 @@ void PrimaryToolActionButton::paintEvent(QPaintEvent *)
     }
 
     const QFontMetrics metrics(font());
-    const int available = width() - 2 * primaryHorizontalPadding - primaryGlyph - primaryGap;
-    const QString title = metrics.elidedText(m_title, Qt::ElideRight, std::max(0, available));
+    const int available = titleRoom(width());
+    if (m_wrapsTitle && metrics.horizontalAdvance(m_title) > available) {
+        const QRect bounds = wrappedTitleBounds(width());
+        const qreal left = (width() - (primaryGlyph + primaryGap + bounds.width())) / 2.0;
+        paintSymbol(painter, QRectF(left, (height() - primaryGlyph) / 2.0, primaryGlyph, primaryGlyph));
+        painter.setPen(Qt::white);
+        painter.setFont(font());
+        painter.drawText(QRectF(left + primaryGlyph + primaryGap, (height() - bounds.height()) / 2.0, bounds.width(),
+                             bounds.height()),
+            Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, m_title);
+        setElidedToolTip(*this, m_title, m_title);
+        return;
+    }
+    const QString title = metrics.elidedText(m_title, Qt::ElideRight, available);
     setElidedToolTip(*this, title, m_title);
     const int contentWidth = primaryGlyph + primaryGap + metrics.horizontalAdvance(title);
     const qreal left = (width() - contentWidth) / 2.0;
-    const QRectF symbol(left, (height() - primaryGlyph) / 2.0, primaryGlyph, primaryGlyph);
+    paintSymbol(painter, QRectF(left, (height() - primaryGlyph) / 2.0, primaryGlyph, primaryGlyph));
+    painter.setPen(Qt::white);
+    painter.setFont(font());
+    painter.drawText(QRectF(left + primaryGlyph + primaryGap, 0, width() - left - primaryGlyph - primaryGap, height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+}
+
+void PrimaryToolActionButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    keepWrappedHeight();
+}
+
+void PrimaryToolActionButton::keepWrappedHeight()
+{
+    const int least = m_wrapsTitle ? heightForWidth(width()) : 0;
+    if (minimumHeight() != least)
+        setMinimumHeight(least);
+}
+
+void PrimaryToolActionButton::paintSymbol(QPainter &painter, const QRectF &symbol) const
+{
     if (m_isLoading)
         ActivitySpinner::paint(painter, symbol, Qt::white, m_spinnerPhase);
     else
         painter.drawPixmap(
             symbol.topLeft(), SystemSymbols::tinted(m_systemImage, primaryGlyph, Qt::white, devicePixelRatioF()));
-    painter.setPen(Qt::white);
-    painter.setFont(font());
-    painter.drawText(QRectF(left + primaryGlyph + primaryGap, 0, width() - left - primaryGlyph - primaryGap, height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
 
 void PrimaryToolActionButton::timerEvent(QTimerEvent *event)

@@ -18,6 +18,8 @@
 #include "features/settings/MacSponsorSheetView.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
+#include "support/LoopbackTlsServer.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -60,6 +62,8 @@ protected:
         view.reset();
         for (const char *key : {"app.language", "app.feedback.address", "app.site.filing-number"})
             Settings::standard().remove(QLatin1String(key));
+        for (const QString &key : {AppSite::downloadHostKey, AppSite::updateManifestHostKey, MacUpdateCheckService::lastCheckKey})
+            Settings::standard().remove(key);
     }
 
     void open(AppVersionInfo version = {QStringLiteral("2.3.0"), QStringLiteral("45")})
@@ -217,6 +221,38 @@ TEST_F(AboutCardTest, TheUpdateSectionFollowsTheServiceState)
     QTest::mouseClick(child<QPushButton>("settings.update.cancel"), Qt::LeftButton);
     EXPECT_EQ(updates.state().phase, Phase::available);
     EXPECT_NE(child<QPushButton>("settings.update.install"), nullptr);
+}
+
+TEST_F(AboutCardTest, AnAnnouncedReleaseShowsItsNotesAsPlainTextAboveTheInstallButton)
+{
+    LoopbackTlsServer server;
+    ASSERT_TRUE(server.isListening());
+    Settings::standard().setValue(AppSite::downloadHostKey, QStringLiteral("127.0.0.1"));
+    Settings::standard().setValue(AppSite::updateManifestHostKey, QStringLiteral("127.0.0.1:%1").arg(server.url({}).port()));
+    updates.setExtraCaCertificates(LoopbackTlsServer::caCertificates());
+    const QString notesText = QStringLiteral("Faster <b>start</b>\nFixes the export of long pages");
+    LoopbackTlsServer::Route route;
+    route.body = MacReleaseManifest {QStringLiteral("9.9.9"), 999, server.url(QStringLiteral("/x.tar.gz")).toString(),
+                                     std::nullopt, notesText, std::nullopt}.encode();
+    server.setRoute(QStringLiteral("/mac/latest.json"), route);
+    open();
+    QTest::mouseClick(child<QPushButton>("settings.update.check"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updates.state().phase == Phase::available; }, TestEnvironment::eventWaitMs))
+        << updates.state().text.toStdString();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto *notes = child<QLabel>("settings.update.notes");
+    auto *install = child<QPushButton>("settings.update.install");
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(install, nullptr);
+    EXPECT_EQ(notes->text(), notesText);
+    EXPECT_EQ(notes->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notes->height() >= 2 * notes->fontMetrics().lineSpacing(); }, 5000))
+        << "both lines shown: " << notes->height() << " " << notes->sizeHint().height() << " " << notes->parentWidget()->height();
+    EXPECT_TRUE(install->text().contains(QStringLiteral("v9.9.9"))) << install->text().toStdString();
+    EXPECT_LT(notes->mapTo(view.get(), QPoint(0, notes->height())).y(), install->mapTo(view.get(), QPoint(0, 0)).y());
 }
 
 TEST_F(AboutCardTest, AFailureOffersRetryAndTheManualLinkOnlyWithATrustedAddress)

@@ -149,7 +149,7 @@ ToolSurfaceCard *MacDocumentScanCorrectionView::makeControlCard()
         // "&" would be taken for a shortcut mark.
         auto *segment = new QPushButton(DocumentFilterModes::title(mode).replace(QLatin1Char('&'), QStringLiteral("&&")), picker);
         segment->setObjectName(QStringLiteral("mac-scancorrect.filter.") + DocumentFilterModes::rawValue(mode));
-        segment->setAccessibleName(segment->text());
+        segment->setAccessibleName(DocumentFilterModes::title(mode));
         segment->setCheckable(true);
         segment->setCursor(Qt::PointingHandCursor);
         segment->setStyleSheet(segmentStyle());

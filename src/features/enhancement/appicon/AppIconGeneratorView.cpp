@@ -271,7 +271,7 @@ AppIconGeneratorView::AppIconGeneratorView(ProcessingHistoryStore &history, AppI
 void AppIconGeneratorView::chooseFile()
 {
     FileDialogs::FilesRequest request;
-    request.title = localized("app-icon.drop.title");
+    request.title = localized("app-icon.picker.title");
     request.nameFilter = localized("app-icon.importer.filter") + QStringLiteral(" (*.png *.PNG *.jpg *.JPG *.jpeg *.JPEG "
                                                                             "*.webp *.heic *.tif *.tiff *.bmp)");
     FileDialogs::chooseFile(this, request, [this](const QString &path) { m_state.loadImage(path); });

@@ -17,6 +17,7 @@
 #include "platform/ui/HapticFeedback.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/AccessibleClick.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/ToolSurfaceCard.h"
 
@@ -266,6 +267,8 @@ EnhancementLookCard::EnhancementLookCard(ImageEnhancementViewModel &model, Image
     , m_model(model)
     , m_preset(preset)
 {
+    // A screen reader's press applies the look as a click does.
+    AccessibleClick::route(this);
     setObjectName(QStringLiteral("enhancement-preset-") + ImageEnhancementPresets::rawValue(preset));
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);

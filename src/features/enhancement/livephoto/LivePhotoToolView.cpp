@@ -47,6 +47,8 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 namespace {
 
@@ -113,6 +115,20 @@ struct LivePhotoToolView::Loaded
     std::vector<LivePhotoComponents> components;
     QHash<QString, double> durations;
     QHash<QString, LivePhotoExportPreview> previews;
+};
+
+// What an export run needs after the screen has gone. Held only by the GUI thread.
+struct LivePhotoToolView::ExportRun
+{
+    QStringList movies;
+    QHash<QString, double> durations;
+    LivePhotoOutput output = LivePhotoOutput::video;
+    double frameTime = 0;
+    QString folder;
+    QStringList written;
+    std::shared_ptr<ScratchSpace::LazyFolder> scratch;
+    // Keeps the quit prompt waiting between items too.
+    DesktopActivityRegistry::Registration activity {[] {}};
 };
 
 LivePhotoToolView::LivePhotoToolView(ProcessingHistoryStore &history, QWidget *parent)
@@ -276,7 +292,7 @@ void LivePhotoToolView::load(const QStringList &stillPaths)
 void LivePhotoToolView::startLoad(const QStringList &stillPaths)
 {
     // Parts are taken apart into the screen's own folder: only exports reach "Processed Files".
-    const QString folder = m_scratch.ensure();
+    const QString folder = m_scratch->ensure();
     const QString library = m_libraryFolder;
     const int requested = int(stillPaths.size());
     BackgroundCall::run(
@@ -383,33 +399,38 @@ void LivePhotoToolView::exportAll()
         return;
     m_isExporting = true;
     refresh();
-    QString folder;
+    auto run = std::make_shared<ExportRun>();
+    for (const LivePhotoComponents &item : m_components)
+        run->movies << item.pairedVideoPath;
+    run->durations = m_durations;
+    run->scratch = m_scratch;
     try {
-        folder = FileExportService::live().directoryPath();
+        run->folder = FileExportService::live().directoryPath();
     } catch (...) {
-        failExport(ProcessingError::from(std::current_exception()), false);
+        endExport(this, *run, ProcessingError::from(std::current_exception()));
         return;
     }
-    exportItem(0, {}, folder);
+    exportItem(this, &m_history, run, 0);
 }
 
-void LivePhotoToolView::exportItem(int index, QStringList written, const QString &folder)
+void LivePhotoToolView::exportItem(const QPointer<LivePhotoToolView> &self, ProcessingHistoryStore *history,
+                                   const std::shared_ptr<ExportRun> &run, int index)
 {
-    if (index >= int(m_components.size())) {
-        setResults(written);
-        if (!written.isEmpty())
-            UsageAnalyticsService::shared().record(UsageAnalyticsKind::toolSuccess, QString::fromLatin1(toolID));
-        m_isExporting = false;
-        refresh();
+    if (index >= run->movies.size()) {
+        endExport(self, *run, std::nullopt);
         return;
     }
-    const QString movie = m_components[size_t(index)].pairedVideoPath;
-    const double duration = m_durations.value(movie, 0.1);
-    const LivePhotoOutput output = m_output;
-    const double frameTime = m_frameTime;
-    BackgroundCall::run(
-        this,
-        [movie, duration, output, frameTime, folder]() -> ItemOutcome {
+    // The kind and the frame time are read as each item is reached, while the screen is there.
+    if (self) {
+        run->output = self->m_output;
+        run->frameTime = self->m_frameTime;
+    }
+    const QString movie = run->movies.at(index);
+    // The run, not the screen, owns its items: they are made and recorded on the history store.
+    RegisteredBackgroundCall::run(
+        history,
+        [movie, duration = run->durations.value(movie, 0.1), output = run->output, frameTime = run->frameTime,
+         folder = run->folder, scratch = run->scratch]() -> ItemOutcome {
             try {
                 const FileExportService exporter(folder);
                 if (output == LivePhotoOutput::video) {
@@ -428,30 +449,39 @@ void LivePhotoToolView::exportItem(int index, QStringList written, const QString
                 return {std::nullopt, ProcessingError::from(std::current_exception())};
             }
         },
-        [this, index, written, folder](const ItemOutcome &outcome) mutable {
+        [self, history, run, index](const ItemOutcome &outcome) {
             if (!outcome.path) {
-                failExport(outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)),
-                           !written.isEmpty());
+                endExport(self, *run, outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
                 return;
             }
             try {
-                m_history.record({*outcome.path}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), false);
+                history->record({*outcome.path}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), false);
             } catch (...) {
                 // An output the history does not name would be left behind unseen.
                 QFile::remove(*outcome.path);
-                failExport(ProcessingError::from(std::current_exception()), !written.isEmpty());
+                endExport(self, *run, ProcessingError::from(std::current_exception()));
                 return;
             }
-            written << *outcome.path;
-            exportItem(index + 1, written, folder);
+            run->written << *outcome.path;
+            exportItem(self, history, run, index + 1);
         });
 }
 
-void LivePhotoToolView::failExport(const ProcessingError &error, bool wroteAny)
+void LivePhotoToolView::endExport(const QPointer<LivePhotoToolView> &self, const ExportRun &run,
+                                  const std::optional<ProcessingError> &error)
 {
-    if (wroteAny)
+    if (!run.written.isEmpty())
         UsageAnalyticsService::shared().record(UsageAnalyticsKind::toolSuccess, QString::fromLatin1(toolID));
-    setError(error);
+    if (self)
+        self->finishExport(run.written, error);
+}
+
+void LivePhotoToolView::finishExport(const QStringList &written, const std::optional<ProcessingError> &error)
+{
+    if (error)
+        setError(error);
+    else
+        setResults(written);
     m_isExporting = false;
     refresh();
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,7 +68,7 @@ public:
     bool isExporting() const { return m_isExporting; }
     bool isBusy() const { return m_pendingInputLoads > 0 || m_isPreparing || m_isExporting; }
     // The folder loads write into; empty until the first load.
-    QString scratchFolder() const { return m_scratch.path(); }
+    QString scratchFolder() const { return m_scratch->path(); }
     // The estimate of all loaded items for the chosen output.
     qint64 estimatedBytes() const;
     // The item rows of the source card, as shown.
@@ -78,17 +79,23 @@ Q_SIGNALS:
 
 private:
     struct Loaded;
+    struct ExportRun;
     void startLoad(const QStringList &stillPaths);
     void finishLoad(const Loaded &loaded, int requested);
-    void exportItem(int index, QStringList written, const QString &folder);
-    void failExport(const ProcessingError &error, bool wroteAny);
+    // One item of `run`; the run goes on to its end when the screen has closed.
+    static void exportItem(const QPointer<LivePhotoToolView> &self, ProcessingHistoryStore *history,
+                           const std::shared_ptr<ExportRun> &run, int index);
+    static void endExport(const QPointer<LivePhotoToolView> &self, const ExportRun &run,
+                          const std::optional<ProcessingError> &error);
+    void finishExport(const QStringList &written, const std::optional<ProcessingError> &error);
     void setError(const std::optional<ProcessingError> &error);
     void setResults(const QStringList &paths);
     void refresh();
     void rebuildSourceCard();
 
     ProcessingHistoryStore &m_history;
-    ScratchSpace::LazyFolder m_scratch {QStringLiteral("live-photo-")};
+    // Shared with a running export, which keeps the paired movies until it ends.
+    std::shared_ptr<ScratchSpace::LazyFolder> m_scratch = std::make_shared<ScratchSpace::LazyFolder>(QStringLiteral("live-photo-"));
     QString m_libraryFolder;
 
     int m_pendingInputLoads = 0;

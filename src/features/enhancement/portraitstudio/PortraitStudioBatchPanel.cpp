@@ -59,6 +59,8 @@ PortraitStudioBatchPanel::PortraitStudioBatchPanel(PortraitStudioController &con
     m_start = new PrimaryToolActionButton(QString(), QStringLiteral("square.stack.3d.up"), AppTheme::teal(),
         [this] { m_controller.startBatch(); }, card);
     m_start->setObjectName(QStringLiteral("portrait-studio-batch-start"));
+    // The title for unfinished photos is long: it wraps in the narrow column rather than being cut short.
+    m_start->setWrapsTitle(true);
     column->addWidget(m_start);
 
     // Running: progress, status, cancel. Otherwise: start, retry, status.

@@ -33,6 +33,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/MacAdaptiveGridLayout.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -87,7 +88,7 @@ QPixmap circularThumbnail(const QImage &image, int side)
 
 // A control chip's marks after its title: the lock of a locked control, then the dot of one
 // with an effect (drawn right to left, as the chip lays it out).
-QIcon chipMarks(bool locked, bool dot)
+QIcon chipMarks(bool locked, bool dot, const QColor &color)
 {
     if (!locked && !dot)
         return {};
@@ -97,13 +98,108 @@ QIcon chipMarks(bool locked, bool dot)
     painter.setRenderHint(QPainter::Antialiasing);
     if (dot) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(AppTheme::ink());
+        painter.setBrush(color);
         painter.drawEllipse(QRectF(0, 3, 4, 4));
     }
     if (locked)
-        painter.drawPixmap(QRect(chipMarksWidth - 9, 0, 9, 9), SystemSymbols::icon(QStringLiteral("lock.fill")).pixmap(9, 9));
+        painter.drawPixmap(QRect(chipMarksWidth - 9, 0, 9, 9), SystemSymbols::tinted(QStringLiteral("lock.fill"), 9, color));
     return QIcon(marks);
 }
+
+// Capsule chips of the column: white on teal while checked, ink on the secondary fill otherwise.
+void styleChip(QToolButton *chip, int vertical, int horizontal)
+{
+    chip->setFont(ComponentFont::sized(11, QFont::DemiBold));
+    chip->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    chip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    const int radius = (chip->fontMetrics().height() + 2 * vertical + 4) / 2;
+    chip->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: 2px solid transparent;"
+                                       " border-radius: %3px; padding: %4px %5px; }"
+                                       "QToolButton:checked { background: %6; color: white; }"
+                                       "QToolButton:focus { border-color: %7; }")
+                            .arg(AppTheme::rgba(AppTheme::ink(), 20), AppTheme::ink().name())
+                            .arg(radius)
+                            .arg(vertical)
+                            .arg(horizontal)
+                            .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 140)));
+}
+
+// A symbol drawn in `off`, and in `on` while its button is checked.
+QIcon twoStateSymbol(const QString &symbol, int size, const QColor &off, const QColor &on)
+{
+    QIcon icon;
+    icon.addPixmap(SystemSymbols::tinted(symbol, size, off, 2), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(SystemSymbols::tinted(symbol, size, on, 2), QIcon::Normal, QIcon::On);
+    return icon;
+}
+
+QString groupSymbol(PortraitControlGroup group)
+{
+    switch (group) {
+    case PortraitControlGroup::skin:
+        return QStringLiteral("sparkles");
+    case PortraitControlGroup::face:
+        return QStringLiteral("face.smiling");
+    case PortraitControlGroup::eyes:
+        return QStringLiteral("eye");
+    case PortraitControlGroup::nose:
+        return QStringLiteral("slider.horizontal.3");
+    case PortraitControlGroup::lips:
+        return QStringLiteral("mouth");
+    case PortraitControlGroup::brows:
+        return QStringLiteral("eyebrow");
+    case PortraitControlGroup::background:
+        return QStringLiteral("sun.max");
+    }
+    return {};
+}
+
+// A group tab: symbol and title over a short bar, all teal while it is the selected group.
+class PortraitGroupTab final : public QToolButton
+{
+public:
+    PortraitGroupTab(PortraitControlGroup group, QWidget *parent)
+        : QToolButton(parent)
+    {
+        setText(PortraitControlGroups::title(group));
+        setCheckable(true);
+        setObjectName(QStringLiteral("portrait-studio-group-") + PortraitControlGroups::rawValue(group));
+        setFont(ComponentFont::subheadline());
+        QFont bold = font();
+        bold.setWeight(QFont::DemiBold);
+        setFont(bold);
+        setIcon(twoStateSymbol(groupSymbol(group), 16, AppTheme::mutedInk(), AppTheme::teal()));
+        setIconSize(QSize(16, 16));
+        setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setStyleSheet(QStringLiteral("QToolButton { background: transparent; color: %1; border: 2px solid transparent;"
+                                     " border-radius: 6px; padding: 2px 2px %2px 2px; }"
+                                     "QToolButton:checked { color: %3; }"
+                                     "QToolButton:focus { border-color: %4; }")
+                          .arg(AppTheme::mutedInk().name())
+                          .arg(barHeight + 5)
+                          .arg(AppTheme::teal().name(), AppTheme::rgba(AppTheme::teal(), 140)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QToolButton::paintEvent(event);
+        if (!isChecked())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(AppTheme::teal());
+        const int label = fontMetrics().horizontalAdvance(text()) + iconSize().width() + 4;
+        const qreal barWidth = std::min(width() - 8, label);
+        painter.drawRoundedRect(QRectF((width() - barWidth) / 2, height() - barHeight - 3, barWidth, barHeight),
+                                barHeight / 2.0, barHeight / 2.0);
+    }
+
+private:
+    static constexpr int barHeight = 3;
+};
 
 QToolButton *toolbarButton(const QString &title, const QString &symbol, const QString &id, QWidget *parent)
 {
@@ -576,39 +672,38 @@ QWidget *PortraitStudioView::buildPanel()
     m_status = noticeRow(QStringLiteral("portrait-studio-status"), m_panel);
     column->addWidget(m_status->parentWidget());
 
-    auto *styles = new QGridLayout;
-    styles->setSpacing(6);
-    int index = 0;
+    auto *styles = new MacAdaptiveGridLayout(102, QWIDGETSIZE_MAX, 8);
     for (const PortraitStyle style : { PortraitStyle::natural, PortraitStyle::soft, PortraitStyle::clear,
              PortraitStyle::vitality, PortraitStyle::studio }) {
         auto *button = new QToolButton(m_panel);
         button->setText(PortraitStyles::title(style));
         button->setCheckable(true);
         button->setObjectName(QStringLiteral("portrait-studio-style-") + PortraitStyles::rawValue(style));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Stretched to the column, the text stays centred; the small side padding keeps "Auto natural" whole.
+        styleChip(button, 10, 4);
+        if (style == PortraitStyle::natural) {
+            button->setIcon(twoStateSymbol(QStringLiteral("sparkles"), 14, AppTheme::ink(), Qt::white));
+            button->setIconSize(QSize(14, 14));
+        }
         connect(button, &QToolButton::clicked, this, [this, style] { m_controller->applyStyle(style); });
-        styles->addWidget(button, index / 3, index % 3);
-        ++index;
+        styles->addWidget(button);
     }
     column->addLayout(styles);
 
-    auto *groups = new QGridLayout;
-    groups->setSpacing(6);
-    index = 0;
+    auto *groups = new MacAdaptiveGridLayout(96, QWIDGETSIZE_MAX, 12);
     for (const PortraitControlGroup group : PortraitControlGroups::allCases()) {
-        auto *button = new QToolButton(m_panel);
-        button->setText(PortraitControlGroups::title(group));
-        button->setCheckable(true);
-        button->setObjectName(QStringLiteral("portrait-studio-group-") + PortraitControlGroups::rawValue(group));
-        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        auto *button = new PortraitGroupTab(group, m_panel);
         connect(button, &QToolButton::clicked, this, [this, group] { m_controller->selectGroup(group); });
-        groups->addWidget(button, index / 4, index % 4);
-        ++index;
+        groups->addWidget(button);
     }
     column->addLayout(groups);
+    auto *divider = new QFrame(m_panel);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::rgba(AppTheme::mutedInk(), 60)));
+    column->addWidget(divider);
 
-    m_controlGrid = new QGridLayout;
-    m_controlGrid->setSpacing(6);
+    m_controlGrid = new MacAdaptiveGridLayout(96, QWIDGETSIZE_MAX, 8);
     column->addLayout(m_controlGrid);
 
     // The side picker of two-sided controls.
@@ -918,19 +1013,17 @@ void PortraitStudioView::refreshPanel()
             delete item->widget();
             delete item;
         }
-        int index = 0;
         for (const PortraitControl control : PortraitControlGroups::controls(c.selectedGroup())) {
             auto *button = new QToolButton(m_panel);
             button->setText(PortraitControls::title(control));
             button->setCheckable(true);
             button->setObjectName(QStringLiteral("portrait-studio-control-") + PortraitControls::rawValue(control));
-            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-            button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            styleChip(button, 8, 11);
+            button->setFont(ComponentFont::sized(11, QFont::Medium));
             // The lock and the dot follow the title.
             button->setLayoutDirection(Qt::RightToLeft);
             connect(button, &QToolButton::clicked, this, [this, control] { m_controller->selectControl(control); });
-            m_controlGrid->addWidget(button, index / 3, index % 3);
-            ++index;
+            m_controlGrid->addWidget(button);
         }
     }
     const auto checkByName = [this](const QString &prefix, const QString &selected) {
@@ -957,11 +1050,13 @@ void PortraitStudioView::refreshPanel()
         const PortraitFaceEdit edit = PortraitControls::isGlobal(control) ? c.document().global : c.currentFace();
         const bool locked = edit.locks.contains(control);
         const bool dot = PortraitStudioController::showsEffectDot(edit.rawValue(control, PortraitSide::both));
+        const bool selected = chip->isChecked();
         if (chip->property("locked").toBool() != locked || chip->property("hasEffect").toBool() != dot
-            || !chip->property("locked").isValid()) {
+            || chip->property("marksSelected").toBool() != selected || !chip->property("locked").isValid()) {
             chip->setProperty("locked", locked);
             chip->setProperty("hasEffect", dot);
-            chip->setIcon(chipMarks(locked, dot));
+            chip->setProperty("marksSelected", selected);
+            chip->setIcon(chipMarks(locked, dot, selected ? QColor(Qt::white) : AppTheme::ink()));
             chip->setIconSize(QSize(chipMarksWidth, 10));
         }
     }

@@ -1,5 +1,7 @@
 // The scan correction screen over a real correction batch, offscreen.
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/documents/scancorrect/MacDocumentScanCorrectionView.h"
+#include "features/documents/scanner/DocumentFilterMode.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
 #include "shared/components/BatchDropHeader.h"
@@ -218,4 +221,17 @@ TEST_F(ScanCorrectionScreen, DragOutlineStepperAndFolderLabel)
     m_model.selectOutputDirectory(std::nullopt);
     EXPECT_EQ(folder->text(), text("mac-scancorrect.output.app"));
 
+}
+
+TEST_F(ScanCorrectionScreen, FilterSegmentsAreNamedByTheirTitleAndChosenByAPress)
+{
+    for (const DocumentFilterMode mode : DocumentFilterModes::allCases) {
+        QWidget *segment = find(QStringLiteral("mac-scancorrect.filter.") + DocumentFilterModes::rawValue(mode));
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(segment);
+        ASSERT_TRUE(spoken && spoken->actionInterface());
+        EXPECT_EQ(spoken->text(QAccessible::Name), DocumentFilterModes::title(mode));
+        spoken->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_model.filterMode() == mode; }, 30000)) << int(mode);
+    }
+    EXPECT_TRUE(DocumentFilterModes::title(DocumentFilterMode::blackAndWhite).contains(QLatin1Char('&')));
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -195,3 +198,19 @@ TEST_F(AppIconGeneratorStateTest, DropsTakeOnlyTheFirstLocalFile)
 }
 
 } // namespace
+
+TEST_F(AppIconGeneratorStateTest, TheDropZonesPressOpensADialogTitledForChoosingTheIcon)
+{
+    QAccessibleInterface *zone = QAccessible::queryAccessibleInterface(m_view->findChild<QWidget *>(QStringLiteral("app-icon-drop-zone")));
+    ASSERT_TRUE(zone && zone->actionInterface());
+    EXPECT_EQ(zone->text(QAccessible::Name), AppLocalization::string(QStringLiteral("app-icon.drop.title")));
+    zone->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QFileDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        dialog = m_view->findChild<QFileDialog *>(QStringLiteral("files-dialog"));
+        return dialog && dialog->isVisible();
+    }, appIconGeneratorStateWaitMs));
+    EXPECT_EQ(dialog->windowTitle(), AppLocalization::string(QStringLiteral("app-icon.picker.title")));
+    EXPECT_NE(dialog->windowTitle(), AppLocalization::string(QStringLiteral("app-icon.drop.title")));
+    dialog->reject();
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -198,6 +200,21 @@ TEST_F(ImageEnhancementViewTest, TheFirstSliderMoveAfterALookUnmarksItAndKeepsAu
     m_view->toggleControlsPanel();
     model().apply(Preset::cool);
     EXPECT_FALSE(find(QStringLiteral("enhancement-auto-hint"))->isVisible());
+}
+
+TEST_F(ImageEnhancementViewTest, AScreenReadersPressAppliesALookAsAClickDoes)
+{
+    load();
+    auto *film = find<EnhancementLookCard>(QStringLiteral("enhancement-preset-") + ImageEnhancementPresets::rawValue(Preset::film));
+    ASSERT_TRUE(film);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(film);
+    ASSERT_TRUE(spoken && spoken->actionInterface());
+    EXPECT_EQ(spoken->text(QAccessible::Name), ImageEnhancementPresets::title(Preset::film));
+    EXPECT_TRUE(spoken->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    spoken->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(model().selectedPreset() == Preset::film);
+    EXPECT_TRUE(film->isChecked());
+    EXPECT_TRUE(spoken->state().checked);
 }
 
 TEST_F(ImageEnhancementViewTest, TheAllTabShowsTheFourCardsOfTheSingleTabs)

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,7 +23,9 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "shared/components/PhotoPickerCard.h"
+#include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolWaitHost.h"
+#include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
 #include "FileDigest.h"
 #include "support/TestClips.h"
@@ -70,8 +73,10 @@ protected:
 
     void TearDown() override
     {
-        for (const QString &path : view->resultPaths())
-            QFile::remove(path);
+        if (view) {
+            for (const QString &path : view->resultPaths())
+                QFile::remove(path);
+        }
         view.reset();
         history.reset();
         Settings::standard().remove(PhotoLibrary::folderSettingKey);
@@ -254,6 +259,42 @@ TEST_F(LivePhotoScreen, AFailingItemStopsTheRunAndKeepsWhatWasWritten)
     ASSERT_TRUE(view->error());
     EXPECT_EQ(view->error()->kind(), ProcessingError::Kind::unableToWrite);
     EXPECT_EQ(liveFolderFiles(), before);
+}
+
+TEST_F(LivePhotoScreen, ClosingTheScreenDuringAnExportLetsTheRunMakeAndRecordEveryItem)
+{
+    still(QStringLiteral("d.jpg"));
+    ASSERT_FALSE(TestClips::clip(library.path(), QStringLiteral("d.mp4"), {.width = 96, .height = 64, .frames = 12, .tone = false}).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(load({QStringLiteral("a.jpg"), QStringLiteral("b.png"), QStringLiteral("d.jpg")}));
+    ASSERT_EQ(view->components().size(), 3u);
+    const QString scratch = view->scratchFolder();
+    const QStringList filesBefore = liveFolderFiles();
+
+    // The screen goes as soon as the first output is recorded, before the second is made.
+    QObject::connect(history.get(), &ProcessingHistoryStore::itemsChanged, view.get(), [this] {
+        QMetaObject::invokeMethod(history.get(), [this] { view.reset(); }, Qt::QueuedConnection);
+    }, Qt::SingleShotConnection);
+    QTest::mouseClick(child<QPushButton>(QStringLiteral("live-photo-output-%1").arg(int(LivePhotoOutput::gif))), Qt::LeftButton);
+    QTest::mouseClick(child<PrimaryToolActionButton>(QStringLiteral("live-photo-export")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view; }, livePhotoRunTimeoutMs));
+    EXPECT_EQ(history->items().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(scratch)) << "the run keeps the paired movies";
+    EXPECT_FALSE(DesktopActivityRegistry::shared().isEmpty()) << "the quit prompt waits for the run";
+
+    ASSERT_TRUE(QTest::qWaitFor([] { return DesktopActivityRegistry::shared().isEmpty(); }, livePhotoRunTimeoutMs));
+    QStringList gifs;
+    for (const QString &name : liveFolderFiles()) {
+        if (!filesBefore.contains(name) && name.endsWith(QStringLiteral(".gif")))
+            gifs << name;
+    }
+    EXPECT_EQ(gifs.size(), 3) << gifs.join(QLatin1Char(' ')).toStdString();
+    const QList<ProcessedItem> items = history->items();
+    EXPECT_EQ(items.size(), 3);
+    for (const ProcessedItem &item : items) {
+        EXPECT_EQ(item.toolID, QStringLiteral("live-photo"));
+        EXPECT_TRUE(QFileInfo::exists(item.filePath)) << item.filePath.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(scratch)) << "the movies go with the run";
 }
 
 TEST_F(LivePhotoScreen, ALongMovieIsRefusedAsAGif)

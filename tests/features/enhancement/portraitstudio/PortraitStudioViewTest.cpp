@@ -17,6 +17,7 @@
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
+#include "features/enhancement/portraitstudio/PortraitControlGroup.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioBatchPanel.h"
 #include "features/enhancement/portraitstudio/PortraitStudioController.h"
@@ -25,6 +26,7 @@
 #include "features/enhancement/portraitstudio/PortraitStudioScrollCanvas.h"
 #include "features/enhancement/portraitstudio/PortraitStudioView.h"
 #include "platform/settings/Settings.h"
+#include "shared/AppTheme.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
@@ -341,6 +343,52 @@ TEST_F(PortraitStudioViewTest, TheBatchPanelShowsFromTwoPhotosAndAfterARun)
     EXPECT_FALSE(find<QToolButton>(QStringLiteral("portrait-studio-batch-retry"))->isVisible());
     ASSERT_NE(find<ProcessingResultCard>(QStringLiteral("portrait-studio-batch-results")), nullptr);
     EXPECT_EQ(find<ProcessingResultCard>(QStringLiteral("portrait-studio-batch-results"))->paths().size(), 2);
+    // In the 380 px column the long title wraps instead of being cut short.
+    QCoreApplication::processEvents();
+    start->grab();
+    EXPECT_TRUE(start->toolTip().isEmpty()) << start->width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return start->height() >= start->heightForWidth(start->width()); }, 5000))
+        << start->height() << " " << start->heightForWidth(start->width());
+}
+
+TEST_F(PortraitStudioViewTest, StylesAndGroupsShowTheirSymbolsAndTheSelectionInTeal)
+{
+    m_view->resize(1200, 900);
+    m_view->show();
+    importPhotos({ QStringLiteral("a.jpg") });
+    const auto fill = [](QWidget *button) {
+        const QImage image = button->grab().toImage();
+        return image.pixelColor(image.width() / 2, 5);
+    };
+    auto *natural = find<QToolButton>(QStringLiteral("portrait-studio-style-natural"));
+    auto *soft = find<QToolButton>(QStringLiteral("portrait-studio-style-soft"));
+    EXPECT_FALSE(natural->icon().isNull());
+    EXPECT_TRUE(soft->icon().isNull());
+    EXPECT_GE(natural->width(), 102);
+    QTest::mouseClick(soft, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(soft->isChecked());
+    EXPECT_EQ(fill(soft).rgb(), AppTheme::teal().rgb());
+    EXPECT_NE(fill(natural).rgb(), AppTheme::teal().rgb());
+
+    for (const PortraitControlGroup group : PortraitControlGroups::allCases()) {
+        auto *tab = find<QToolButton>(QStringLiteral("portrait-studio-group-") + PortraitControlGroups::rawValue(group));
+        ASSERT_NE(tab, nullptr);
+        EXPECT_FALSE(tab->icon().isNull()) << tab->objectName().toStdString();
+        EXPECT_GE(tab->width(), 96);
+    }
+    auto *eyes = find<QToolButton>(QStringLiteral("portrait-studio-group-eyes"));
+    QTest::mouseClick(eyes, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    auto *chip = find<QToolButton>(QStringLiteral("portrait-studio-control-eyeSize"));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->isChecked());
+    EXPECT_EQ(fill(chip).rgb(), AppTheme::teal().rgb());
+    // The selected tab carries the teal bar under its title.
+    const QImage tab = eyes->grab().toImage();
+    EXPECT_EQ(tab.pixelColor(tab.width() / 2, tab.height() - 5).rgb(), AppTheme::teal().rgb());
+    const QImage other = find<QToolButton>(QStringLiteral("portrait-studio-group-skin"))->grab().toImage();
+    EXPECT_NE(other.pixelColor(other.width() / 2, other.height() - 5).rgb(), AppTheme::teal().rgb());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "features/home/MacAdaptiveGridLayout.h"
+#include "shared/components/MacAdaptiveGridLayout.h"
 
 #include <QWidget>
 
