@@ -36,8 +36,18 @@ public:
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(6);
         rowLayout->addStretch(1);
-        rowLayout->addWidget(tintedSymbolLabel(QStringLiteral("qrcode.viewfinder"), 16, QColor(0x34, 0xC7, 0x59), row));
-        rowLayout->addWidget(lineLabel(AppLocalization::string("sponsor.sheet.scan"), 13, QFont::DemiBold, AppTheme::ink(), row));
+        rowLayout->addWidget(tintedSymbolLabel(QStringLiteral("qrcode.viewfinder"), 16, QColor(0x34, 0xC7, 0x59), row),
+                             0, Qt::AlignVCenter);
+        QLabel *caption = lineLabel(AppLocalization::string("sponsor.sheet.scan"), 13, QFont::DemiBold, AppTheme::ink(), row);
+        caption->setObjectName(QStringLiteral("sponsor.scan"));
+        // A caption longer than the card (German, Russian) wraps beside the symbol.
+        const int room = 220 - 16 - rowLayout->spacing();
+        if (caption->sizeHint().width() > room) {
+            caption->setWordWrap(true);
+            caption->setAlignment(Qt::AlignCenter);
+            caption->setFixedWidth(room);
+        }
+        rowLayout->addWidget(caption);
         rowLayout->addStretch(1);
         layout->addWidget(row);
         setFixedWidth(252);
