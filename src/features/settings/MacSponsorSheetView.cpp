@@ -46,6 +46,7 @@ public:
             caption->setWordWrap(true);
             caption->setAlignment(Qt::AlignCenter);
             caption->setFixedWidth(room);
+            caption->setMinimumHeight(caption->heightForWidth(room));
         }
         rowLayout->addWidget(caption);
         rowLayout->addStretch(1);
@@ -171,6 +172,9 @@ MacSponsorSheetView::MacSponsorSheetView(QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addSpacing(2);
     layout->addWidget(close, 0, Qt::AlignHCenter);
+    // The fixed width keeps the layout from setting the height: wrapped texts take what they
+    // need at that width, so nothing is squeezed over the code.
+    setMinimumHeight(layout->totalHeightForWidth(width()));
 }
 
 MacSponsorSheetView *MacSponsorSheetView::present(QWidget *parent)

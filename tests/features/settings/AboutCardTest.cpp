@@ -325,5 +325,11 @@ TEST_F(AboutCardTest, EveryTextOfTheTipSheetIsShownWholeInEveryLanguage)
             EXPECT_LE(needed.width(), room.width()) << code.toStdString() << ": " << label->text().toStdString();
             EXPECT_LE(needed.height(), room.height()) << code.toStdString() << ": " << label->text().toStdString();
         }
+        // The scan caption stays below the 220-point code drawn 16 points from the card's top.
+        const auto *card = sheet.findChild<QWidget *>(QStringLiteral("sponsor.qr"));
+        const auto *caption = sheet.findChild<QLabel *>(QStringLiteral("sponsor.scan"));
+        ASSERT_TRUE(card && caption);
+        EXPECT_GE(caption->mapTo(card, QPoint(0, 0)).y(), 16 + 220) << code.toStdString();
+        EXPECT_LE(caption->mapTo(card, QPoint(0, caption->height())).y(), card->height()) << code.toStdString();
     }
 }
