@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,10 @@ protected:
     void TearDown() override
     {
         root.reset();
+        // Work the screens started on the pool ends before the history and the folders go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Settings::standard().remove(QStringLiteral("app.language"));
     }
 
