@@ -3,6 +3,8 @@
 #include "app/OpenURLHandler.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QMenu>
@@ -10,6 +12,7 @@
 #include <QStyleFactory>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <cstdio>
@@ -24,7 +27,9 @@
 #include "platform/files/OutputFile.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/image/SharedImageProcessingContext.h"
+#include "platform/desktop/DesktopReveal.h"
 #include "platform/notify/UserNotificationCenter.h"
+#include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/DisplayConnection.h"
 #include "platform/ui/MessageBoxes.h"
@@ -69,6 +74,7 @@ OrvantaApp::OrvantaApp(QApplication &application)
     , m_baseFont(QApplication::font())
 {
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    applyQtTranslation();
     QApplication::setPalette(AppTheme::lightPalette());
     applyTextSize();
 
@@ -87,6 +93,8 @@ OrvantaApp::OrvantaApp(QApplication &application)
         &Settings::standard(), &Settings::valueChanged, this,
         [this](const QString &key) {
             if (key == AppLocalization::languageSettingKey || key == AppInterfaceTextSizes::settingKey) {
+                if (key == AppLocalization::languageSettingKey)
+                    applyQtTranslation();
                 applyTextSize();
                 buildWindow();
                 // The rebuilt window hands the plug-in labels in the new language.
@@ -97,6 +105,11 @@ OrvantaApp::OrvantaApp(QApplication &application)
             }
         },
         Qt::QueuedConnection);
+    // "Show in Folder" where no file manager and no opener could show the folder.
+    NotificationCenter::defaultCenter().observe(DesktopReveal::revealFailedNotification, this, [this](const QVariant &folder) {
+        MessageBoxes::show(m_window.get(), QMessageBox::Warning, AppLocalization::string(QStringLiteral("reveal.failed.title")),
+                           AppLocalization::format(QStringLiteral("reveal.failed.text"), {folder.toString()}));
+    });
     buildWindow();
 }
 
@@ -129,6 +142,19 @@ OrvantaApp::~OrvantaApp()
 {
     if (m_window)
         m_window->removeEventFilter(this);
+}
+
+void OrvantaApp::applyQtTranslation()
+{
+    // Qt's own dialogs and buttons (file chooser, Yes and No) from Qt's translations.
+    if (m_qtTranslator)
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
+    m_qtTranslator = std::make_unique<QTranslator>();
+    if (m_qtTranslator->load(QLocale(AppLocalization::currentLanguageCode()), QStringLiteral("qtbase"),
+                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(m_qtTranslator.get());
+    else
+        m_qtTranslator.reset();
 }
 
 void OrvantaApp::applyTextSize()

@@ -10,6 +10,7 @@
 
 class QApplication;
 class QMainWindow;
+class QTranslator;
 class ProcessingHistoryStore;
 
 // The application object: look, settings observation and the main window.
@@ -41,6 +42,8 @@ protected:
 
 private:
     void applyTextSize();
+    // Installs Qt's own translation for the chosen language, replacing the one before.
+    void applyQtTranslation();
     // A new main window, with its content when the history is set.
     void buildWindow();
     void buildContent(QMainWindow &window);
@@ -59,6 +62,7 @@ private:
     ProcessingHistoryStore *m_history = nullptr;
     QFont m_baseFont;
     std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<QTranslator> m_qtTranslator;
     std::function<void()> m_requestTermination;
     bool m_firstFramePainted = false;
     std::vector<std::function<void()>> m_afterFirstFrame;

@@ -1,8 +1,13 @@
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,7 +23,10 @@
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
+#include "shared/components/ProcessingResultCard.h"
+#include "support/FakeOpener.h"
 #include "support/RunningChild.h"
+#include "support/TestEnvironment.h"
 
 TEST(OrvantaApp, WindowFollowsLanguageAndTextSizeSettings)
 {
@@ -148,4 +156,72 @@ TEST(OrvantaApp, StalePartialOutputsAreSweptAtStart)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(stale) && !QFileInfo::exists(writerGone); }, 10'000));
     EXPECT_TRUE(QFileInfo::exists(fresh)) << "a partial of a run under way is kept";
     QFile::remove(fresh);
+}
+
+TEST(OrvantaApp, QtsOwnButtonsSpeakTheChosenLanguage)
+{
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+        GTEST_SKIP() << "Qt's translations (qt6-translations-l10n) are not installed";
+    const auto yes = [] {
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.button(QMessageBox::Yes)->text();
+    };
+    Settings &settings = Settings::standard();
+    settings.setValue(QStringLiteral("app.language"), QStringLiteral("de"));
+    {
+        OrvantaApp app(*qApp);
+        EXPECT_EQ(yes(), QStringLiteral("&Ja"));
+        // A change of language while the application runs.
+        struct Case
+        {
+            const char *language;
+            QString yes;
+        };
+        for (const Case &c : {Case {"fr", QStringLiteral("&Oui")}, Case {"en", QStringLiteral("&Yes")},
+                              Case {"zh-Hans", QStringLiteral("是(&Y)")}, Case {"de", QStringLiteral("&Ja")}}) {
+            settings.setValue(QStringLiteral("app.language"), QString::fromLatin1(c.language));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(yes(), c.yes) << c.language;
+        }
+    }
+    // Without the application object, Qt speaks English again.
+    EXPECT_EQ(yes(), QStringLiteral("&Yes"));
+    settings.remove(QStringLiteral("app.language"));
+}
+
+// A suite of its own: no session bus may answer for a file manager in its process.
+TEST(ShowInFolder, AnOpenerThatCannotShowTheFolderIsToldInAMessage)
+{
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
+    OrvantaApp app(*qApp);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(QStringLiteral("result.png"));
+    ProcessingResultCard card({output}, QStringLiteral("Done"));
+    card.show();
+    auto *reveal = card.findChild<QAbstractButton *>(QStringLiteral("result-reveal-finder"));
+    ASSERT_NE(reveal, nullptr);
+    // xdg-open without a handler: a line on standard error and status 3; and no opener at all.
+    for (const bool present : {true, false}) {
+        const FakeOpener opener(3, "xdg-open: no method available for opening", present);
+        MessageBoxes::takeAnsweredBoxes();
+        MessageBoxes::queueAnswer(QMessageBox::Ok);
+        QAccessible::queryAccessibleInterface(reveal)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QList<MessageBoxes::Shown> shown;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                shown += MessageBoxes::takeAnsweredBoxes();
+                return !shown.isEmpty();
+            },
+            TestEnvironment::eventWaitMs));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.first().title, QStringLiteral("Cannot Show in Folder"));
+        EXPECT_TRUE(shown.first().text.contains(dir.path())) << shown.first().text.toStdString();
+        if (present) {
+            EXPECT_EQ(opener.opened(), QStringList {dir.path()});
+        }
+    }
+    Settings::standard().remove(QStringLiteral("app.language"));
 }

@@ -36,8 +36,19 @@ public:
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(6);
         rowLayout->addStretch(1);
-        rowLayout->addWidget(tintedSymbolLabel(QStringLiteral("qrcode.viewfinder"), 16, QColor(0x34, 0xC7, 0x59), row));
-        rowLayout->addWidget(lineLabel(AppLocalization::string("sponsor.sheet.scan"), 13, QFont::DemiBold, AppTheme::ink(), row));
+        rowLayout->addWidget(tintedSymbolLabel(QStringLiteral("qrcode.viewfinder"), 16, QColor(0x34, 0xC7, 0x59), row),
+                             0, Qt::AlignVCenter);
+        QLabel *caption = lineLabel(AppLocalization::string("sponsor.sheet.scan"), 13, QFont::DemiBold, AppTheme::ink(), row);
+        caption->setObjectName(QStringLiteral("sponsor.scan"));
+        // A caption longer than the card (German, Russian) wraps beside the symbol.
+        const int room = 220 - 16 - rowLayout->spacing();
+        if (caption->sizeHint().width() > room) {
+            caption->setWordWrap(true);
+            caption->setAlignment(Qt::AlignCenter);
+            caption->setFixedWidth(room);
+            caption->setMinimumHeight(caption->heightForWidth(room));
+        }
+        rowLayout->addWidget(caption);
         rowLayout->addStretch(1);
         layout->addWidget(row);
         setFixedWidth(252);
@@ -161,6 +172,9 @@ MacSponsorSheetView::MacSponsorSheetView(QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addSpacing(2);
     layout->addWidget(close, 0, Qt::AlignHCenter);
+    // The fixed width keeps the layout from setting the height: wrapped texts take what they
+    // need at that width, so nothing is squeezed over the code.
+    setMinimumHeight(layout->totalHeightForWidth(width()));
 }
 
 MacSponsorSheetView *MacSponsorSheetView::present(QWidget *parent)

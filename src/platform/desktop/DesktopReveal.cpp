@@ -1,10 +1,13 @@
 #include "platform/desktop/DesktopReveal.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace DesktopReveal {
@@ -26,6 +29,37 @@ bool showInFileManager(const QString &path)
     return bus.send(call);
 }
 
+// Starts the opener on `folder`; `failed` runs once it has exited with an error. The process object
+// has no parent, so quitting the application never ends a file manager the opener runs.
+bool openFolder(const QString &folder, const Failed &failed)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return false;
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({folder});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, QCoreApplication::instance(),
+                     [process, folder, failed](int exitCode, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || exitCode != 0) && failed)
+                             failed(folder);
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, QCoreApplication::instance(),
+                     [process, folder, failed](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         if (failed)
+                             failed(folder);
+                         process->deleteLater();
+                     });
+    process->start();
+    return true;
+}
+
 } // namespace
 
 QString folderToOpen(const QString &path)
@@ -35,11 +69,17 @@ QString folderToOpen(const QString &path)
     return QFileInfo(path).absolutePath();
 }
 
-Method reveal(const QString &path)
+Method reveal(const QString &path, Failed failed)
 {
     if (showInFileManager(path))
         return Method::fileManager;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folderToOpen(path))) ? Method::openedFolder : Method::failed;
+    const QString folder = folderToOpen(path);
+    if (openFolder(folder, failed))
+        return Method::openedFolder;
+    // From the event loop, as a failing opener's is.
+    if (failed)
+        QTimer::singleShot(0, QCoreApplication::instance(), [folder, failed] { failed(folder); });
+    return Method::failed;
 }
 
 } // namespace DesktopReveal

@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/desktop/DesktopReveal.h"
+#include "platform/settings/NotificationCenter.h"
 #include "platform/files/ExportCopies.h"
 #include "platform/ui/DesktopShare.h"
 #include "platform/ui/FileDialogs.h"
@@ -82,7 +83,11 @@ void DesktopShareMenu::reveal()
     if (m_paths.isEmpty())
         return;
     // From the event loop, after the menu has closed.
-    QTimer::singleShot(0, QCoreApplication::instance(), [path = m_paths.constFirst()] { DesktopReveal::reveal(path); });
+    QTimer::singleShot(0, QCoreApplication::instance(), [path = m_paths.constFirst()] {
+        DesktopReveal::reveal(path, [](const QString &folder) {
+            NotificationCenter::defaultCenter().post(DesktopReveal::revealFailedNotification, folder);
+        });
+    });
 }
 
 #include "moc_DesktopShareMenu.cpp"

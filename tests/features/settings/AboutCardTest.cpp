@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config/AppSite.h"
+#include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacUpdateCheckService.h"
 #include "features/settings/AboutCard.h"
@@ -338,5 +339,33 @@ TEST_F(AboutCardTest, TheTipSheetIsLightClosesEitherWayAndOpensAgain)
         EXPECT_FALSE(button->accessibleName().isEmpty() && button->text().isEmpty());
         QTest::mouseClick(button, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isNull(); }, 5000)) << close;
+    }
+}
+
+TEST_F(AboutCardTest, EveryTextOfTheTipSheetIsShownWholeInEveryLanguage)
+{
+    for (AppLanguage language : AppLanguages::allCases()) {
+        if (language == AppLanguage::system)
+            continue;
+        const QString code = AppLanguages::rawValue(language);
+        Settings::standard().setValue(AppLocalization::languageSettingKey, code);
+        MacSponsorSheetView sheet;
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        for (const QLabel *label : sheet.findChildren<QLabel *>()) {
+            if (label->text().isEmpty() || !label->isVisible())
+                continue;
+            const QRect room = label->contentsRect();
+            const QRect needed = label->fontMetrics().boundingRect(
+                room, int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), label->text());
+            EXPECT_LE(needed.width(), room.width()) << code.toStdString() << ": " << label->text().toStdString();
+            EXPECT_LE(needed.height(), room.height()) << code.toStdString() << ": " << label->text().toStdString();
+        }
+        // The scan caption stays below the 220-point code drawn 16 points from the card's top.
+        const auto *card = sheet.findChild<QWidget *>(QStringLiteral("sponsor.qr"));
+        const auto *caption = sheet.findChild<QLabel *>(QStringLiteral("sponsor.scan"));
+        ASSERT_TRUE(card && caption);
+        EXPECT_GE(caption->mapTo(card, QPoint(0, 0)).y(), 16 + 220) << code.toStdString();
+        EXPECT_LE(caption->mapTo(card, QPoint(0, caption->height())).y(), card->height()) << code.toStdString();
     }
 }

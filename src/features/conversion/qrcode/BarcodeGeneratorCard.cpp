@@ -3,11 +3,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,21 +27,19 @@
 
 namespace {
 
-// The colour names are shown as they stand in every language.
 QString paletteLabel(BarcodePalette palette)
 {
-    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     switch (palette) {
     case BarcodePalette::black:
-        return AppLocalization::string(QStringLiteral("qr.barcode.palette.black"), chinese);
+        return AppLocalization::string("qr.barcode.palette.black");
     case BarcodePalette::blue:
-        return AppLocalization::string(QStringLiteral("qr.barcode.palette.blue"), chinese);
+        return AppLocalization::string("qr.barcode.palette.blue");
     case BarcodePalette::darkGreen:
-        return AppLocalization::string(QStringLiteral("qr.barcode.palette.dark-green"), chinese);
+        return AppLocalization::string("qr.barcode.palette.dark-green");
     case BarcodePalette::darkRed:
         break;
     }
-    return AppLocalization::string(QStringLiteral("qr.barcode.palette.dark-red"), chinese);
+    return AppLocalization::string("qr.barcode.palette.dark-red");
 }
 
 struct BarcodeRun
@@ -81,9 +79,9 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     warningIcon->setPixmap(SystemSymbols::tinted(QStringLiteral("exclamationmark.triangle.fill"), 14,
                                                  QColor(255, 149, 0), devicePixelRatioF()));
     warningRow->addWidget(warningIcon, 0, Qt::AlignTop);
-    warningRow->addWidget(plainTextLabel(AppLocalization::string("qr.barcode.non-ascii-warning"), ComponentFont::footnote(),
-                                         QColor(178, 96, 0), m_warning),
-                          1);
+    m_warningText = plainTextLabel(QString(), ComponentFont::footnote(), QColor(178, 96, 0), m_warning);
+    m_warningText->setObjectName(QStringLiteral("barcode-non-ascii-text"));
+    warningRow->addWidget(m_warningText, 1);
     layout->addWidget(m_warning);
     m_hint = plainTextLabel(AppLocalization::string("qr.barcode.hint"), ComponentFont::footnote(), AppTheme::mutedInk(), this);
     m_hint->setObjectName(QStringLiteral("barcode-hint"));
@@ -147,10 +145,6 @@ BarcodeGeneratorCard::BarcodeGeneratorCard(QRCodeToolState &state, QWidget *pare
     m_resultLayout = new QVBoxLayout;
     m_resultLayout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(m_resultLayout);
-    m_historyNote = plainTextLabel(AppLocalization::string("qr.barcode.history-not-saved"), ComponentFont::footnote(),
-                                   QColor(178, 96, 0), this);
-    m_historyNote->setObjectName(QStringLiteral("barcode-history-note"));
-    layout->addWidget(m_historyNote);
 
     connect(&m_state, &QRCodeToolState::changed, this, &BarcodeGeneratorCard::refresh);
     refresh();
@@ -177,6 +171,28 @@ bool BarcodeGeneratorCard::containsNonASCII(const QString &text)
             return true;
     }
     return false;
+}
+
+QString BarcodeGeneratorCard::nonASCIICharacters(const QString &text)
+{
+    constexpr qsizetype shownAtMost = 8;
+    QList<char32_t> found;
+    bool more = false;
+    for (const char32_t c : text.toUcs4()) {
+        if (c < 128 || found.contains(c))
+            continue;
+        if (found.size() == shownAtMost) {
+            more = true;
+            break;
+        }
+        found.append(c);
+    }
+    QStringList shown;
+    for (const char32_t c : found)
+        shown.append(QString::fromUcs4(&c, 1));
+    if (more)
+        shown.append(QStringLiteral("…"));
+    return shown.join(QLatin1Char(' '));
 }
 
 bool BarcodeGeneratorCard::isGenerateDisabled() const
@@ -210,17 +226,17 @@ void BarcodeGeneratorCard::generateBarcode()
         },
         [this](const BarcodeRun &run) {
             if (run.path) {
-                bool recorded = true;
                 try {
-                    if (m_state.modelContext)
-                        m_state.modelContext->record({*run.path}, QStringLiteral("qr-code"),
-                                                     QDateTime::currentDateTimeUtc(), true);
+                    if (!m_state.modelContext)
+                        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+                    m_state.modelContext->record({*run.path}, QStringLiteral("qr-code"), QDateTime::currentDateTimeUtc(),
+                                                 true);
+                    m_state.setBarcodeResultURL(run.path);
                 } catch (...) {
-                    // The file stays shown; the note says it is not in the history.
-                    recorded = false;
+                    // The folder belongs to the history: a file it does not know does not stay there.
+                    QFile::remove(*run.path);
+                    m_state.setError(ProcessingError::from(std::current_exception()));
                 }
-                m_historyNotSaved = !recorded;
-                m_state.setBarcodeResultURL(run.path);
             } else {
                 m_state.setError(run.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
             }
@@ -238,10 +254,8 @@ void BarcodeGeneratorCard::showResult()
         m_resultCard->deleteLater();
         m_resultCard = nullptr;
     }
-    if (!m_shownResult) {
-        m_historyNotSaved = false;
+    if (!m_shownResult)
         return;
-    }
     m_resultCard = new ProcessingResultCard({*m_shownResult}, AppLocalization::string("qr.barcode.result-title"), std::nullopt,
                                             [this] { generateBarcode(); }, {}, this);
     m_resultCard->setObjectName(QStringLiteral("barcode-result"));
@@ -257,6 +271,9 @@ void BarcodeGeneratorCard::refresh()
     }
     const bool nonASCII = containsNonASCII(m_state.barcodeText());
     m_warning->setVisible(nonASCII);
+    if (nonASCII)
+        m_warningText->setText(AppLocalization::format(QStringLiteral("qr.barcode.non-ascii-warning.format"),
+                                                       {nonASCIICharacters(m_state.barcodeText())}));
     m_hint->setVisible(!nonASCII);
     if (m_includeText->isChecked() != m_state.includeBarcodeText()) {
         const QSignalBlocker blocker(m_includeText);
@@ -267,7 +284,6 @@ void BarcodeGeneratorCard::refresh()
     m_button->setTitle(m_state.isGeneratingBarcode() ? AppLocalization::string("qr.barcode.generating") : AppLocalization::string("qr.barcode.generate"));
     m_button->setActionDisabled(isGenerateDisabled());
     showResult();
-    m_historyNote->setVisible(m_resultCard && m_historyNotSaved);
 }
 
 #include "moc_BarcodeGeneratorCard.cpp"

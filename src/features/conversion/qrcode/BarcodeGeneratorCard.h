@@ -28,14 +28,15 @@ public:
 
     // Some character of the text (untrimmed) is not ASCII; a CR LF pair counts as ASCII.
     static bool containsNonASCII(const QString &text);
+    // The characters of `text` beyond ASCII, each once in order of appearance, separated by
+    // spaces; the first eight, then "…".
+    static QString nonASCIICharacters(const QString &text);
     bool isGenerateDisabled() const;
     // Runs the barcode service and records its file; does nothing while disabled.
     void generateBarcode();
 
     // Null while none is shown.
     ProcessingResultCard *resultCard() const;
-    // The last run's file was written but its history record failed.
-    bool historyNotSaved() const { return m_historyNotSaved; }
 
 private:
     QWidget *sampleChip(const QString &title, const QString &sample, QWidget *parent);
@@ -43,15 +44,14 @@ private:
     void refresh();
 
     QRCodeToolState &m_state;
-    bool m_historyNotSaved = false;
     std::optional<QString> m_shownResult;
     QLineEdit *m_field = nullptr;
     QWidget *m_warning = nullptr;
+    QLabel *m_warningText = nullptr;
     QLabel *m_hint = nullptr;
     QCheckBox *m_includeText = nullptr;
     QButtonGroup *m_palettes = nullptr;
     PrimaryToolActionButton *m_button = nullptr;
     QVBoxLayout *m_resultLayout = nullptr;
     QPointer<ProcessingResultCard> m_resultCard;
-    QLabel *m_historyNote = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "features/conversion/qrcode/QRCodePalette.h"
 
-#include <QLocale>
-
 #include "core/localization/AppLocalization.h"
 
 namespace QRCodePalettes {
@@ -38,20 +36,17 @@ QColor colour(QRCodePalette palette)
 
 QString label(QRCodePalette palette)
 {
-    // The Chinese colour names are shown as they stand in every language: read from the
-    // Simplified Chinese table.
-    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
     switch (palette) {
     case QRCodePalette::black:
-        return AppLocalization::string(QStringLiteral("qr.palette.black"), chinese);
+        return AppLocalization::string("qr.palette.black");
     case QRCodePalette::blue:
-        return AppLocalization::string(QStringLiteral("qr.palette.blue"), chinese);
+        return AppLocalization::string("qr.palette.blue");
     case QRCodePalette::green:
-        return AppLocalization::string(QStringLiteral("qr.palette.green"), chinese);
+        return AppLocalization::string("qr.palette.green");
     case QRCodePalette::purple:
         break;
     }
-    return AppLocalization::string(QStringLiteral("qr.palette.purple"), chinese);
+    return AppLocalization::string("qr.palette.purple");
 }
 
 } // namespace QRCodePalettes

@@ -15,7 +15,7 @@ inline constexpr std::array<QRCodePalette, 4> allCases = {QRCodePalette::black, 
 
 QString rawValue(QRCodePalette palette);
 QColor colour(QRCodePalette palette);
-// The segment label, the same Chinese colour name in every language.
+// The segment label in the interface language.
 QString label(QRCodePalette palette);
 
 } // namespace QRCodePalettes

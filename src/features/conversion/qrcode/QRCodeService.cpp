@@ -92,10 +92,17 @@ std::vector<QString> QRCodeService::decode(const QImage &image, const DecodePass
 {
     if (image.isNull())
         return {};
+    std::vector<QString> texts;
     try {
-        std::vector<QString> texts = passes.first ? passes.first(image) : std::vector<QString> {};
-        if (!texts.empty() || !passes.fallback)
-            return texts;
+        if (passes.first)
+            texts = passes.first(image);
+    } catch (...) {
+        // A failed first read counts as one that found nothing.
+        texts.clear();
+    }
+    if (!texts.empty() || !passes.fallback)
+        return texts;
+    try {
         return passes.fallback(image);
     } catch (...) {
         return {};

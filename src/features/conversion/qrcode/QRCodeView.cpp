@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include "features/conversion/qrcode/QRCodeCameraScannerSheet.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
 #include "features/conversion/qrcode/QRCodeService.h"
+#include "platform/image/JpegIntegrity.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"
@@ -74,9 +76,11 @@ std::optional<QImage> readLogo(const QString &path, int maximum)
     return image;
 }
 
-// A read's outcome: nothing when the image is unreadable.
+// A read's outcome: nothing when the image is unreadable, cut off or damaged.
 std::optional<QStringList> decodeImage(const QByteArray &bytes)
 {
+    if (JpegIntegrity::isJpeg(bytes) && !JpegIntegrity::decodesWhole(bytes))
+        return std::nullopt;
     const QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return std::nullopt;
@@ -84,6 +88,13 @@ std::optional<QStringList> decodeImage(const QByteArray &bytes)
     for (const QString &found : QRCodeService::decode(image))
         texts.append(found);
     return texts;
+}
+
+// The scan line for bytes that are no whole image.
+QString unreadableMessage(const QString &fileName)
+{
+    return fileName.isEmpty() ? AppLocalization::string("qr.decode-failed")
+                              : AppLocalization::format(QStringLiteral("qr.decode-failed.file"), {fileName});
 }
 
 struct ImportOutcome
@@ -448,9 +459,9 @@ void QRCodeView::decodePhoto(const QString &path)
     m_state.beginInputLoad();
     BackgroundCall::run(
         this, [path] { return readImportFile(path); },
-        [this](const std::optional<QByteArray> &bytes) {
+        [this, path](const std::optional<QByteArray> &bytes) {
             if (bytes && !bytes->isEmpty())
-                decodeData(*bytes);
+                decodeData(*bytes, QFileInfo(path).fileName());
             m_state.endInputLoad();
         });
 }
@@ -497,30 +508,30 @@ void QRCodeView::importFile(const QString &path)
                 return {};
             return {true, decodeImage(*bytes)};
         },
-        [this](const ImportOutcome &outcome) {
+        [this, path](const ImportOutcome &outcome) {
             if (outcome.read) {
                 if (outcome.texts)
                     m_state.setDecoded(*outcome.texts, outcome.texts->isEmpty()
                                                            ? AppLocalization::string("qr.none-found")
                                                            : QRCodeToolState::detectedCountMessage(outcome.texts->size()));
                 else
-                    m_state.setDecoded({}, AppLocalization::string("qr.decode-failed"));
+                    m_state.setDecoded({}, unreadableMessage(QFileInfo(path).fileName()));
             }
             m_state.endInputLoad();
         });
 }
 
-void QRCodeView::decodeData(const QByteArray &bytes)
+void QRCodeView::decodeData(const QByteArray &bytes, const QString &fileName)
 {
     m_state.beginInputLoad();
     BackgroundCall::run(
         this, [bytes] { return decodeImage(bytes); },
-        [this](const std::optional<QStringList> &texts) {
+        [this, fileName](const std::optional<QStringList> &texts) {
             if (texts)
                 m_state.setDecoded(*texts, texts->isEmpty() ? AppLocalization::string("qr.none-found")
                                                             : QRCodeToolState::detectedCountMessage(texts->size()));
             else
-                m_state.setDecoded({}, AppLocalization::string("qr.decode-failed"));
+                m_state.setDecoded({}, unreadableMessage(fileName));
             m_state.endInputLoad();
         });
 }

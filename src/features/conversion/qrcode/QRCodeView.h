@@ -70,8 +70,9 @@ public:
     // Reads the file off the GUI thread and reads its codes; nothing happens when it cannot be
     // read or is larger than `maximumImportBytes`.
     void importFile(const QString &path);
-    // Reads the codes in the image bytes into the decoded list and its summary.
-    void decodeData(const QByteArray &bytes);
+    // Reads the codes in the image bytes into the decoded list and its summary; bytes that are
+    // no whole image say so, naming `fileName` when given.
+    void decodeData(const QByteArray &bytes, const QString &fileName = {});
 
     // The file's bytes, or nothing when it cannot be read or is too large.
     static std::optional<QByteArray> readImportFile(const QString &path);

@@ -16,7 +16,7 @@ QList<SupportedEncoding> allCases()
 
 namespace {
 
-// The names that carry Chinese are data of the Simplified Chinese table.
+// The identities that carry Chinese are data of the Simplified Chinese table.
 QString namedInTable(const char *key)
 {
     return AppLocalization::string(QString::fromLatin1(key),
@@ -46,6 +46,27 @@ QString rawValue(SupportedEncoding encoding)
         return QStringLiteral("UTF-16 BE");
     }
     return {};
+}
+
+QString title(SupportedEncoding encoding)
+{
+    switch (encoding) {
+    case SupportedEncoding::gb18030:
+        return AppLocalization::string("text-encoding.name.gb18030");
+    case SupportedEncoding::big5:
+        return AppLocalization::string("text-encoding.name.big5");
+    case SupportedEncoding::shiftJIS:
+        return AppLocalization::string("text-encoding.name.shift-jis");
+    case SupportedEncoding::eucKR:
+        return AppLocalization::string("text-encoding.name.euc-kr");
+    case SupportedEncoding::windows1252:
+        return AppLocalization::string("text-encoding.name.windows-1252");
+    case SupportedEncoding::utf8:
+    case SupportedEncoding::utf16LE:
+    case SupportedEncoding::utf16BE:
+        break;
+    }
+    return rawValue(encoding);
 }
 
 std::optional<SupportedEncoding> fromRawValue(const QString &value)

@@ -11,8 +11,10 @@ enum class SupportedEncoding { utf8, gb18030, big5, shiftJIS, eucKR, windows1252
 namespace SupportedEncodings {
 
 QList<SupportedEncoding> allCases();
-// The display name, which is also the identity: the same text in every language.
+// The identity, also used in output file names: the same text in every language.
 QString rawValue(SupportedEncoding encoding);
+// The name shown, in the interface language.
+QString title(SupportedEncoding encoding);
 std::optional<SupportedEncoding> fromRawValue(const QString &rawValue);
 // The converter name of TextCodec.
 const char *codecName(SupportedEncoding encoding);

@@ -73,7 +73,7 @@ public:
     {
         setObjectName(QStringLiteral("text-encoding-sample"));
         setProperty("encoding", SupportedEncodings::rawValue(sample.encoding));
-        setAccessibleName(SupportedEncodings::rawValue(sample.encoding));
+        setAccessibleName(SupportedEncodings::title(sample.encoding));
         setFixedSize(170, 95);
         setCursor(Qt::PointingHandCursor);
         setFlat(true);
@@ -99,7 +99,7 @@ public:
             room -= badge->sizeHint().width() + row->spacing();
         }
         // One line: a long name ends in an ellipsis before the badge.
-        name->setText(name->fontMetrics().elidedText(SupportedEncodings::rawValue(sample.encoding), Qt::ElideRight, room));
+        name->setText(name->fontMetrics().elidedText(SupportedEncodings::title(sample.encoding), Qt::ElideRight, room));
         layout->addLayout(row);
         auto *body = plainTextLabel(sample.sampleText, monospaced(9.5),
                                     selected ? AppTheme::ink() : AppTheme::mutedInk(), this);
@@ -309,7 +309,7 @@ void TextEncodingConverterView::rebuild()
         auto *convertButton = new PrimaryToolActionButton(
             m_isProcessing ? localized("text-encoding.converting")
                            : AppLocalization::format(QStringLiteral("text-encoding.export"),
-                                                     {SupportedEncodings::rawValue(m_targetEncoding)}),
+                                                     {SupportedEncodings::title(m_targetEncoding)}),
             QStringLiteral("arrow.triangle.2.circlepath"), AppTheme::teal(), [this] { convert(); }, m_sectionsHost);
         convertButton->setObjectName(QStringLiteral("text-encoding-convert"));
         convertButton->setActionDisabled(m_isProcessing);
@@ -379,7 +379,7 @@ QWidget *TextEncodingConverterView::buildControls()
     source->setAccessibleName(localized("text-encoding.source"));
     const auto all = SupportedEncodings::allCases();
     for (const SupportedEncoding encoding : all)
-        source->addItem(SupportedEncodings::rawValue(encoding));
+        source->addItem(SupportedEncodings::title(encoding));
     source->setCurrentIndex(int(all.indexOf(m_sourceEncoding)));
     connect(source, &QComboBox::activated, this, [this, all](int index) {
         // Rebuilding replaces the menu: do it once the menu's own signal has returned.
@@ -401,7 +401,7 @@ QWidget *TextEncodingConverterView::buildControls()
     segmentRow->setSpacing(0);
     auto *group = new QButtonGroup(segments);
     for (const SupportedEncoding encoding : {SupportedEncoding::utf8, SupportedEncoding::gb18030, SupportedEncoding::big5}) {
-        auto *segment = new QPushButton(SupportedEncodings::rawValue(encoding), segments);
+        auto *segment = new QPushButton(SupportedEncodings::title(encoding), segments);
         segment->setObjectName(QStringLiteral("text-encoding-target-segment"));
         segment->setCheckable(true);
         segment->setChecked(encoding == m_targetEncoding);

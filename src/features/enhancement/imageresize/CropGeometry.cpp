@@ -3,7 +3,9 @@
 #include <QRectF>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <numeric>
 
 CropGeometry::CropGeometry(CropGeometryPolicy policy)
     : m_policy(policy)
@@ -316,6 +318,19 @@ bool CropGeometry::isPresetSelected(SocialCropPreset preset) const
     const QSize size = SocialCropPresets::outputSize(preset);
     return keepsAspectRatio && socialPreset == preset && width == QString::number(size.width())
         && height == QString::number(size.height());
+}
+
+std::optional<QSize> CropGeometry::lockedRatioApartFromPreset() const
+{
+    const std::optional<qint64> w = parseWholeNumber(width);
+    const std::optional<qint64> h = parseWholeNumber(height);
+    if (!keepsAspectRatio || !w || !h || *w <= 0 || *h <= 0 || *w > INT_MAX || *h > INT_MAX)
+        return std::nullopt;
+    const QSize preset = SocialCropPresets::outputSize(socialPreset);
+    if (*w * preset.height() == *h * preset.width())
+        return std::nullopt;
+    const qint64 divisor = std::gcd(*w, *h);
+    return QSize(int(*w / divisor), int(*h / divisor));
 }
 
 void CropGeometry::widthFieldChanged()

@@ -107,6 +107,10 @@ public:
     bool applyOriginalRatio();
     // Locked on the preset with both fields reading its output size exactly.
     bool isPresetSelected(SocialCropPreset preset) const;
+    // Locked on a shape of the size fields' own (1:1, the original's) rather than the preset's:
+    // that ratio in lowest terms; none when unlocked, when the fields hold the preset's ratio or
+    // when they are no positive whole numbers.
+    std::optional<QSize> lockedRatioApartFromPreset() const;
     // A size field changed by the user: nothing while guarded or during a gesture; locked, the
     // other field follows the box; unlocked, the box takes the typed shape.
     void widthFieldChanged();

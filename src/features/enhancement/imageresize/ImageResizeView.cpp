@@ -301,6 +301,7 @@ void ImageResizeView::buildEditor()
     column->addLayout(grid);
     auto *footer = new QHBoxLayout;
     m_footerTip = mutedLabel(QString(), m_editor);
+    m_footerTip->setObjectName(QStringLiteral("image-resize-ratio-tip"));
     footer->addWidget(m_footerTip, 1);
     auto *guideLink = new QPushButton(AppLocalization::string("深度解析 ↗"), m_editor);
     guideLink->setObjectName(QStringLiteral("image-resize-guide-link"));
@@ -594,12 +595,17 @@ void ImageResizeView::refresh()
         m_hint->setText(m_geometry.keepsAspectRatio
                 ? AppLocalization::string("已锁定比例：拖动四角等比缩放选区，拖动框内可移动位置；双指捏合可缩放底图。")
                 : AppLocalization::string("自由比例：可拖动四角自由拉伸宽高，拖动框内可移动选区；双指捏合可缩放底图。"));
-    if (m_footerTip)
-        m_footerTip->setText(m_geometry.keepsAspectRatio
-                ? AppLocalization::format(QStringLiteral("当前比例：%@（%@）"),
-                      {SocialCropPresets::ratioText(m_geometry.socialPreset),
-                          SocialCropPresets::subtitle(m_geometry.socialPreset)})
-                : AppLocalization::string("选择上方预设即可快速吸附锁定比例"));
+    if (m_footerTip) {
+        // A ratio locked by the 1:1 or original chip is its own, not the last preset's.
+        const std::optional<QSize> own = m_geometry.lockedRatioApartFromPreset();
+        m_footerTip->setText(!m_geometry.keepsAspectRatio
+                ? AppLocalization::string("选择上方预设即可快速吸附锁定比例")
+                : own ? AppLocalization::format(QStringLiteral("image-resize.current-ratio.own"),
+                            {QStringLiteral("%1:%2").arg(own->width()).arg(own->height())})
+                      : AppLocalization::format(QStringLiteral("当前比例：%@（%@）"),
+                            {SocialCropPresets::ratioText(m_geometry.socialPreset),
+                                SocialCropPresets::subtitle(m_geometry.socialPreset)}));
+    }
     for (const auto &[preset, card] : m_presetCards)
         card->setChecked(m_geometry.isPresetSelected(preset));
     if (m_printCaption) {

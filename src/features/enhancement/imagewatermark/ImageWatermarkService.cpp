@@ -48,13 +48,22 @@ QColor shadowColor(ImageWatermarkColor color)
     return color == ImageWatermarkColor::white ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-QFont watermarkFont(int pixelSize)
+// Qt's fonts come in whole pixel sizes: the text is set at the next whole size and scaled down
+// to the fractional one, so 20.38 pixels measure and draw as 20.38, not 20.
+struct WatermarkFont
 {
+    QFont font;
+    double scale = 1;
+};
+
+WatermarkFont watermarkFont(double pixelSize)
+{
+    const int whole = std::max(1, static_cast<int>(std::ceil(pixelSize - 1e-9)));
     QFont font(QStringLiteral("Noto Sans CJK SC"));
     font.setStyleHint(QFont::SansSerif);
     font.setBold(true);
-    font.setPixelSize(std::max(1, pixelSize));
-    return font;
+    font.setPixelSize(whole);
+    return {font, std::max(pixelSize, 1.0) / whole};
 }
 
 // Alpha of `mask` spread by a box blur of `radius`, run twice (near a Gaussian).
@@ -97,7 +106,7 @@ std::vector<float> blurredAlpha(const QImage &mask, int radius)
 
 // The text with its shadow on a transparent tile; the text's top left lies at
 // (kTilePadding, kTilePadding).
-QImage makeTile(const QString &text, const QFont &font, const QSizeF &textSize, const QColor &color,
+QImage makeTile(const QString &text, const WatermarkFont &font, const QSizeF &textSize, const QColor &color,
     const QColor &shadow)
 {
     const QSize size(static_cast<int>(std::ceil(textSize.width())) + 2 * kTilePadding + 1,
@@ -107,10 +116,11 @@ QImage makeTile(const QString &text, const QFont &font, const QSizeF &textSize, 
     {
         QPainter painter(&textLayer);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(font);
+        painter.setFont(font.font);
         painter.setPen(color);
-        const QFontMetricsF metrics(font);
-        painter.drawText(QPointF(kTilePadding, kTilePadding + metrics.ascent()), text);
+        painter.translate(kTilePadding, kTilePadding);
+        painter.scale(font.scale, font.scale);
+        painter.drawText(QPointF(0, QFontMetricsF(font.font).ascent()), text);
     }
     const std::vector<float> spread = blurredAlpha(textLayer.convertToFormat(QImage::Format_ARGB32), kShadowBlur);
     QImage tile(size, QImage::Format_ARGB32_Premultiplied);
@@ -185,7 +195,7 @@ QImage ImageWatermarkService::render(const QImage &image, const ImageWatermarkSt
     color.setAlphaF(float(opacity));
     const QColor shadow = shadowColor(style.color);
     const bool tiled = style.corner == ImageWatermarkCorner::tiled;
-    const QFont font = watermarkFont(measures.fontPixelSize);
+    const WatermarkFont font = watermarkFont(measures.fontPixelSize);
     const double tw = measures.textSize.width();
     const double th = measures.textSize.height();
 
@@ -238,10 +248,11 @@ ImageWatermarkService::Layout ImageWatermarkService::layout(const QSizeF &size, 
     const double W = size.width();
     const double H = size.height();
     const bool tiled = style.corner == ImageWatermarkCorner::tiled;
-    result.fontPixelSize = static_cast<int>(tiled ? std::max(W / 26, 18.0) : std::max(W / 24, 22.0));
-    const QFontMetricsF metrics(watermarkFont(result.fontPixelSize));
-    const double tw = metrics.horizontalAdvance(result.text);
-    const double th = metrics.height();
+    result.fontPixelSize = tiled ? std::max(W / 26, 18.0) : std::max(W / 24, 22.0);
+    const WatermarkFont font = watermarkFont(result.fontPixelSize);
+    const QFontMetricsF metrics(font.font);
+    const double tw = metrics.horizontalAdvance(result.text) * font.scale;
+    const double th = metrics.height() * font.scale;
     result.textSize = QSizeF(tw, th);
     if (tiled) {
         const double d = style.density <= 0.4 || std::isnan(style.density) ? 0.4 : std::min(style.density, 2.2);

@@ -28,7 +28,7 @@ public:
     struct Layout
     {
         QString text; // the content without white space at its ends
-        int fontPixelSize = 0;
+        double fontPixelSize = 0; // fractions kept: 530 px wide, tiled, gives 20.38
         QSizeF textSize; // tw x th
         QPointF origin; // the single text's top left; unused by the grid
         QSizeF step; // the grid's steps; empty for the single text

@@ -13,8 +13,10 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
+#include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/qrcode/BarcodeGeneratorCard.h"
+#include "features/conversion/qrcode/QRCodeToolState.h"
 #include "features/conversion/qrcode/QRCodeView.h"
 #include "platform/vision/BarcodeDetector.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -74,7 +76,7 @@ TEST_F(BarcodeCard, StartsReadyAndWarnsOfNonAsciiText)
     EXPECT_EQ(child<QLineEdit>(s("barcode-content"))->text(), s("SF1083928172"));
     EXPECT_TRUE(child<QCheckBox>(s("barcode-include-text"))->isChecked());
     EXPECT_TRUE(child<QAbstractButton>(s("barcode-palette-0"))->isChecked());
-    EXPECT_EQ(child<QAbstractButton>(s("barcode-palette-0"))->text(), s("经典黑"));
+    EXPECT_EQ(child<QAbstractButton>(s("barcode-palette-0"))->text(), AppLocalization::string(s("qr.barcode.palette.black")));
     EXPECT_FALSE(button()->isActionDisabled());
 
     struct Case
@@ -82,11 +84,20 @@ TEST_F(BarcodeCard, StartsReadyAndWarnsOfNonAsciiText)
         QString text;
         bool warning;
         bool disabled;
+        // The characters the warning names.
+        QString named = {};
     };
-    for (const Case &test : {Case {s("SF10中83"), true, true}, Case {s("é"), true, true}, Case {s("   \n"), false, true},
+    for (const Case &test : {Case {s("SF10中83"), true, true, s("中")}, Case {s("é"), true, true, s("é")},
+                             Case {s("Müller-42"), true, true, s("ü")}, Case {s("Grüße ü 😀"), true, true, s("ü ß 😀")},
+                             Case {s("ÀÁÂÃÄÅÆÇÈ"), true, true, s("À Á Â Ã Ä Å Æ Ç …")}, Case {s("   \n"), false, true},
                              Case {s("SF1083928172"), false, false}, Case {s("A\r\nB"), false, false}}) {
         child<QLineEdit>(s("barcode-content"))->setText(test.text);
         EXPECT_EQ(shown(s("barcode-non-ascii-warning")), test.warning) << test.text.toStdString();
+        if (test.warning) {
+            EXPECT_EQ(child<QLabel>(s("barcode-non-ascii-text"))->text(),
+                      AppLocalization::format(s("qr.barcode.non-ascii-warning.format"), {test.named}))
+                << test.text.toStdString();
+        }
         EXPECT_EQ(shown(s("barcode-hint")), !test.warning) << test.text.toStdString();
         EXPECT_EQ(button()->isActionDisabled(), test.disabled) << test.text.toStdString();
     }
@@ -115,7 +126,6 @@ TEST_F(BarcodeCard, ARunRecordsItsFileAndRetryWritesAnother)
     const QList<ProcessedItem> items = history->items();
     ASSERT_EQ(items.size(), 2);
     EXPECT_NE(items[0].filePath, items[1].filePath);
-    EXPECT_FALSE(shown(s("barcode-history-note")));
 
     // A sample chip fills the field and takes the card away.
     child<QAbstractButton>(s("barcode-sample-") + QString::fromLatin1(BarcodeGeneratorCard::assetSample))->click();
@@ -124,13 +134,23 @@ TEST_F(BarcodeCard, ARunRecordsItsFileAndRetryWritesAnother)
     EXPECT_FALSE(card()->resultCard());
 }
 
-TEST_F(BarcodeCard, ARefusedRecordKeepsTheCardAndSaysSo)
+TEST_F(BarcodeCard, AFailedRecordLeavesNoFileAndNoCard)
 {
+    // A store that refuses the record, and a card whose screen has no store at all.
     refuseHistoryWrites(dbPath);
-    ASSERT_NO_FATAL_FAILURE(run());
-    ASSERT_TRUE(state().barcodeResultURL());
-    EXPECT_TRUE(QFileInfo::exists(*state().barcodeResultURL()));
-    EXPECT_TRUE(card()->resultCard());
-    EXPECT_TRUE(shown(s("barcode-history-note")));
-    EXPECT_FALSE(state().error());
+    QRCodeToolState storeless(CodeToolMode::barcode, nullptr);
+    BarcodeGeneratorCard alone(storeless);
+    for (QRCodeToolState *tested : {&state(), &storeless}) {
+        PrimaryToolActionButton *generate = tested == &storeless
+                                                ? alone.findChild<PrimaryToolActionButton *>(s("barcode-generate"))
+                                                : button();
+        generate->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !tested->isGeneratingBarcode(); }, barcodeCardWaitMs));
+        ASSERT_TRUE(tested->error());
+        EXPECT_EQ(tested->error()->kind(), ProcessingError::Kind::unableToWrite);
+        EXPECT_FALSE(tested->barcodeResultURL());
+        EXPECT_TRUE(QDir(FileExportService::liveDirectoryPath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    }
+    EXPECT_FALSE(card()->resultCard());
+    EXPECT_FALSE(alone.resultCard());
 }

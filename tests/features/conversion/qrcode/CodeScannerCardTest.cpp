@@ -1,6 +1,7 @@
 // The code tool's reader on the offscreen platform: rows per kind, their actions, notices and
 // reads from real image files made by the test.
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -168,6 +169,44 @@ TEST_F(CodeScanner, ReadsRealFilesThroughThePickerAndTheImporter)
     ASSERT_NO_FATAL_FAILURE(waitIdle());
     EXPECT_EQ(state().decodedContents(), QStringList {s("kept")});
     EXPECT_EQ(state().scanMessage(), s("message"));
+}
+
+TEST_F(CodeScanner, AFileThatIsNoWholeImageIsNamedAsUnreadable)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(codePage({s("cut off")}, {}).save(&buffer, "JPEG"));
+    }
+    struct Case
+    {
+        QString name;
+        QByteArray bytes;
+    };
+    // A photo cut off in the middle (Qt fills in the rest and reports success), and text.
+    for (const Case &test : {Case {s("cut-off.jpg"), jpeg.left(jpeg.size() * 6 / 10)},
+                             Case {s("notes.png"), QByteArray("not an image at all\n").repeated(40)}}) {
+        const QString path = dir.filePath(test.name);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(test.bytes);
+        out.close();
+        const QString expected = AppLocalization::format(s("qr.decode-failed.file"), {test.name});
+        for (const bool picked : {true, false}) {
+            state().setDecoded({s("earlier")}, std::nullopt);
+            if (picked) {
+                state().setScanSelection(std::nullopt);
+                view->decodePhoto(path);
+            } else {
+                view->importFile(path);
+            }
+            ASSERT_NO_FATAL_FAILURE(waitIdle());
+            EXPECT_TRUE(state().decodedContents().isEmpty()) << test.name.toStdString();
+            EXPECT_EQ(state().scanMessage(), expected) << test.name.toStdString() << (picked ? " picked" : " imported");
+            EXPECT_TRUE(state().scanMessage().value_or(QString()).contains(test.name));
+        }
+    }
 }
 
 TEST_F(CodeScanner, ReadsWithoutTheDataFolder)

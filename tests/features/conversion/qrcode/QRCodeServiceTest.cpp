@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "core/services/ProcessingError.h"
 #include "features/conversion/qrcode/QRCodeParsedContent.h"
 #include "features/conversion/qrcode/QRCodePayload.h"
@@ -192,4 +194,8 @@ TEST(QRCodeReading, TheSecondDetectorRunsOnlyAfterAnEmptyFirstPass)
     EXPECT_EQ(fallbacks, 0);
     EXPECT_EQ(QRCodeService::decode(image, {empty, counted}), std::vector<QString> {s("second")});
     EXPECT_EQ(fallbacks, 1);
+    // A first reader that fails outright is followed by the second one too.
+    const auto failing = [](const QImage &) -> std::vector<QString> { throw std::runtime_error("reader failed"); };
+    EXPECT_EQ(QRCodeService::decode(image, {failing, counted}), std::vector<QString> {s("second")});
+    EXPECT_EQ(fallbacks, 2);
 }

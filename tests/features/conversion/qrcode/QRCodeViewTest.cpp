@@ -276,19 +276,32 @@ TEST_F(QRCodeScreen, WifiFieldsSwapWithTheEditorAndBothKeepTheirText)
     EXPECT_FALSE(state().resultURL());
 }
 
-TEST_F(QRCodeScreen, ColourLabelsReadTheSameInEveryLanguage)
+TEST_F(QRCodeScreen, ColourLabelsFollowTheLanguage)
 {
-    QStringList english;
-    QStringList chinese;
-    for (const auto &[code, labels] : {std::pair {s("en"), &english}, std::pair {s("zh-Hans"), &chinese}}) {
-        Settings::standard().setValue(AppLocalization::languageSettingKey, code);
+    struct Case
+    {
+        QString language;
+        QStringList qr;
+        QStringList barcode;
+    };
+    const Case cases[] = {
+        {s("en"), {s("Classic Black"), s("Ocean Blue"), s("Deep Green"), s("Deep Purple")},
+         {s("Classic Black"), s("Tech Blue"), s("Dark Green"), s("Dark Red")}},
+        {s("zh-Hans"), {s("经典黑"), s("海蓝"), s("深绿"), s("深紫")}, {s("经典黑"), s("科技蓝"), s("深绿"), s("深红")}},
+    };
+    for (const Case &test : cases) {
+        Settings::standard().setValue(AppLocalization::languageSettingKey, test.language);
+        QStringList qr;
         for (const QRCodePalette palette : QRCodePalettes::allCases)
-            labels->append(QRCodePalettes::label(palette));
+            qr.append(QRCodePalettes::label(palette));
+        EXPECT_EQ(qr, test.qr) << test.language.toStdString();
+        QRCodeView screen(CodeToolMode::barcode, *history);
+        QStringList barcode;
+        for (int i = 0; i < 4; ++i)
+            barcode.append(screen.findChild<QAbstractButton *>(s("barcode-palette-%1").arg(i))->text());
+        EXPECT_EQ(barcode, test.barcode) << test.language.toStdString();
     }
     Settings::standard().remove(AppLocalization::languageSettingKey);
-    EXPECT_EQ(english, chinese);
-    EXPECT_EQ(english.size(), 4);
-    EXPECT_NE(english.first(), s("qr.palette.black"));
 }
 
 TEST_F(QRCodeScreen, RetryRecordsASecondFileInTheHistory)

@@ -171,7 +171,7 @@ TEST_F(TextEncodingScreen, CardsAndTheMenuMoveTheSelectionAndThePreview)
     EXPECT_EQ(view->sourceEncoding(), E::big5);
     EXPECT_EQ(view->haptics().count(HapticFeedback::Event::selection), 1);
     EXPECT_EQ(shown<QComboBox>(QStringLiteral("text-encoding-source")).first()->currentText(),
-              SupportedEncodings::rawValue(E::big5));
+              QStringLiteral("Big5 (Traditional Chinese)"));
     // The menu moves the selection back.
     auto *menu = shown<QComboBox>(QStringLiteral("text-encoding-source")).first();
     menu->setCurrentIndex(1);
@@ -193,13 +193,15 @@ TEST_F(TextEncodingScreen, TargetSegmentsConversionHistoryAndRetry)
     choose(source);
     const auto segments = shown<QPushButton>(QStringLiteral("text-encoding-target-segment"));
     ASSERT_EQ(segments.size(), 3);
-    EXPECT_EQ(segments[1]->text(), SupportedEncodings::rawValue(E::gb18030));
+    // Named in the interface language, the same names in the menu, the cards and the button.
+    EXPECT_EQ(segments[1]->text(), QStringLiteral("GBK / GB18030 (Simplified Chinese)"));
+    EXPECT_EQ(segments[1]->text(), SupportedEncodings::title(E::gb18030));
     segments[2]->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->targetEncoding() == E::big5; }, textEncodingViewTimeoutMs));
     QTest::qWait(1);
     ASSERT_NE(button(QStringLiteral("text-encoding-convert")), nullptr) << view->findChildren<PrimaryToolActionButton *>().size();
     EXPECT_EQ(button(QStringLiteral("text-encoding-convert"))->titleText(),
-              AppLocalization::format(QStringLiteral("text-encoding.export"), {SupportedEncodings::rawValue(E::big5)}));
+              AppLocalization::format(QStringLiteral("text-encoding.export"), {SupportedEncodings::title(E::big5)}));
     view->setTargetEncoding(E::utf8);
 
     view->convert();

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include "features/enhancement/imageresize/ImageCropCanvas.h"
 #include "features/enhancement/imageresize/ImageFullScreenCropView.h"
 #include "features/enhancement/imageresize/ImageResizeView.h"
+#include "features/enhancement/imageresize/SocialCropPreset.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
 #include "support/TestEnvironment.h"
@@ -259,4 +261,34 @@ TEST_F(ImageResizeScreen, EveryRatioChipIsInViewAndInTheTabOrder)
     EXPECT_EQ(m_view->geometry().height, QStringLiteral("800"));
     EXPECT_TRUE(chips.at(2)->isChecked());
     EXPECT_TRUE(square->state().checked);
+}
+
+TEST_F(ImageResizeScreen, TheRatioLineNamesTheShapeTheChipLocked)
+{
+    m_view->load(photo(QStringLiteral("wide.jpg"), {1600, 900}));
+    QApplication::processEvents();
+    const QList<QPushButton *> chips
+        = m_view->findChild<QWidget *>(QStringLiteral("image-resize-ratio-chips"))->findChildren<QPushButton *>();
+    ASSERT_EQ(chips.size(), 13);
+    const auto *line = m_view->findChild<QLabel *>(QStringLiteral("image-resize-ratio-tip"));
+    ASSERT_NE(line, nullptr);
+    struct Case
+    {
+        int chip;
+        QString line;
+    };
+    // 1:1 and the original's shape after a preset, and a preset after them.
+    const Case cases[] = {
+        {3, QStringLiteral("Current ratio: 3:4 (%1)").arg(SocialCropPresets::subtitle(SocialCropPreset::threeByFour))},
+        {2, QStringLiteral("Current ratio: 1:1")},
+        {1, QStringLiteral("Current ratio: 16:9")},
+        {4, QStringLiteral("Current ratio: 4:5 (%1)").arg(SocialCropPresets::subtitle(SocialCropPreset::fourByFive))},
+        {2, QStringLiteral("Current ratio: 1:1")},
+    };
+    for (const Case &c : cases) {
+        QAccessibleInterface *chip = QAccessible::queryAccessibleInterface(chips.at(c.chip));
+        ASSERT_TRUE(chip && chip->actionInterface());
+        chip->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(line->text(), c.line) << c.chip;
+    }
 }

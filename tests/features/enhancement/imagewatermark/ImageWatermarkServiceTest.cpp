@@ -76,19 +76,26 @@ TEST(ImageWatermarkRenderer, FontSizesStepsAndOrigins)
     {
         QSizeF size;
         ImageWatermarkCorner corner;
-        int font;
+        double font;
     };
     const Case cases[] = {
         { { 300, 200 }, ImageWatermarkCorner::tiled, 18 },
         { { 467, 200 }, ImageWatermarkCorner::tiled, 18 },
         { { 520, 200 }, ImageWatermarkCorner::tiled, 20 },
+        { { 530, 200 }, ImageWatermarkCorner::tiled, 530.0 / 26 },
         { { 300, 200 }, ImageWatermarkCorner::center, 22 },
         { { 527, 200 }, ImageWatermarkCorner::topLeading, 22 },
+        { { 540, 200 }, ImageWatermarkCorner::topLeading, 22.5 },
         { { 576, 200 }, ImageWatermarkCorner::bottomTrailing, 24 },
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ImageWatermarkService::layout(c.size, style(QStringLiteral("x"), c.corner)).fontPixelSize, c.font)
+        EXPECT_DOUBLE_EQ(ImageWatermarkService::layout(c.size, style(QStringLiteral("x"), c.corner)).fontPixelSize, c.font)
             << c.size.width();
+    // The fraction reaches the text: 20.38 pixels measure wider than 20.
+    const QString words = QStringLiteral("Only for the rental application");
+    const auto at20 = ImageWatermarkService::layout(QSizeF(520, 200), style(words));
+    const auto at2038 = ImageWatermarkService::layout(QSizeF(530, 200), style(words));
+    EXPECT_NEAR(at2038.textSize.width() / at20.textSize.width(), 530.0 / 520, 0.01);
 
     const auto dot = ImageWatermarkService::layout(QSizeF(600, 400), style(QStringLiteral(".")));
     EXPECT_GE(dot.step.width(), 120);

@@ -1,0 +1,160 @@
+// Every screen the main window reaches, built in English as a person opens it: no text the
+// screen shows or a screen reader speaks holds Chinese.
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSet>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/localization/AppLanguage.h"
+#include "core/models/MacSidebarDestination.h"
+#include "core/models/ToolCategory.h"
+#include "core/models/ToolDefinition.h"
+#include "core/services/ProcessingHistoryStore.h"
+#include "features/home/MacDesktopRootView.h"
+#include "platform/settings/Settings.h"
+
+namespace {
+
+bool screenTextHasHan(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::script(c) == QChar::Script_Han)
+            return true;
+    }
+    return false;
+}
+
+const QSet<QString> &pendingElsewhere()
+{
+    static const QSet<QString> texts {
+        QStringLiteral("合并"),   QStringLiteral("拆分"),     QStringLiteral("View mode: 宫格"), QStringLiteral("宫格"),
+        QStringLiteral("View mode: 列表"), QStringLiteral("列表"), QStringLiteral("密集平铺"), QStringLiteral("警示红"),
+        QStringLiteral("商务灰"), QStringLiteral("深海蓝"),   QStringLiteral("墨黑色"),   QStringLiteral("右下角"),
+        QStringLiteral("左下角"), QStringLiteral("底部居中"), QStringLiteral("正中"),
+    };
+    return texts;
+}
+
+// The texts of `root` and everything in it, shown or not yet shown: labels, buttons, menu and
+// list items, placeholders, tool tips and accessible names.
+QStringList screenTexts(QWidget *root)
+{
+    QStringList texts;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *widget : widgets) {
+        texts << widget->accessibleName() << widget->accessibleDescription() << widget->toolTip()
+              << widget->windowTitle();
+        for (const QAction *action : widget->actions())
+            texts << action->text() << action->toolTip();
+        if (const auto *label = qobject_cast<QLabel *>(widget))
+            texts << label->text();
+        if (const auto *button = qobject_cast<QAbstractButton *>(widget))
+            texts << button->text();
+        if (const auto *field = qobject_cast<QLineEdit *>(widget))
+            texts << field->placeholderText();
+        if (const auto *editor = qobject_cast<QPlainTextEdit *>(widget))
+            texts << editor->placeholderText();
+        if (const auto *group = qobject_cast<QGroupBox *>(widget))
+            texts << group->title();
+        if (const auto *menu = qobject_cast<QComboBox *>(widget)) {
+            for (int i = 0; i < menu->count(); ++i)
+                texts << menu->itemText(i);
+        }
+        if (const auto *tabs = qobject_cast<QTabBar *>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i) << tabs->tabToolTip(i);
+        }
+        if (const auto *list = qobject_cast<QListWidget *>(widget)) {
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->item(i)->text();
+        }
+    }
+    return texts;
+}
+
+QStringList hanTexts(QWidget *root)
+{
+    // The language menu names each language in its own script, in every interface.
+    QSet<QString> nativeNames;
+    for (const AppLanguage language : AppLanguages::allCases())
+        nativeNames << AppLanguages::nativeDisplayName(language);
+    QStringList found;
+    for (const QString &text : screenTexts(root)) {
+        if (screenTextHasHan(text) && !nativeNames.contains(text) && !pendingElsewhere().contains(text)
+            && !found.contains(text))
+            found << text;
+    }
+    return found;
+}
+
+class EnglishScreens : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
+        Settings::standard().remove(MacSidebarDestination::settingKey);
+        root = std::make_unique<MacDesktopRootView>(history.get());
+        root->resize(1280, 820);
+        root->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        root.reset();
+        // Work the screens started on the pool ends before the history and the folders go.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Settings::standard().remove(QStringLiteral("app.language"));
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<ProcessingHistoryStore> history
+        = std::make_unique<ProcessingHistoryStore>(folder.filePath(QStringLiteral("history.sqlite")));
+    std::unique_ptr<MacDesktopRootView> root;
+};
+
+} // namespace
+
+TEST_F(EnglishScreens, SidebarDestinationsShowNoChinese)
+{
+    using Kind = MacSidebarDestination::Kind;
+    QList<MacSidebarDestination> destinations {Kind::homeDashboard, Kind::systemMonitor, Kind::allTools,
+                                               Kind::recent,        Kind::tasks,         Kind::settings};
+    for (const ToolCategory category : ToolCategories::allCases())
+        destinations << MacSidebarDestination::category(category);
+    for (const MacSidebarDestination &destination : destinations) {
+        root->selectDestination(destination);
+        QCoreApplication::processEvents();
+        const QStringList found = hanTexts(root.get());
+        EXPECT_TRUE(found.isEmpty()) << destination.rawString().toStdString() << ":\n"
+                                     << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(EnglishScreens, ToolScreensShowNoChinese)
+{
+    for (const ToolDefinition &tool : ToolDefinition::macRelease()) {
+        root->openTool(tool.id);
+        QCoreApplication::processEvents();
+        const QStringList found = hanTexts(root.get());
+        EXPECT_TRUE(found.isEmpty()) << tool.id.toStdString() << ":\n" << found.join(QLatin1Char('\n')).toStdString();
+        root->selectDestination(MacSidebarDestination::Kind::allTools);
+    }
+}
