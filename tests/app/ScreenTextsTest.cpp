@@ -38,17 +38,6 @@ bool screenTextHasHan(const QString &text)
     return false;
 }
 
-const QSet<QString> &pendingElsewhere()
-{
-    static const QSet<QString> texts {
-        QStringLiteral("合并"),   QStringLiteral("拆分"),     QStringLiteral("View mode: 宫格"), QStringLiteral("宫格"),
-        QStringLiteral("View mode: 列表"), QStringLiteral("列表"), QStringLiteral("密集平铺"), QStringLiteral("警示红"),
-        QStringLiteral("商务灰"), QStringLiteral("深海蓝"),   QStringLiteral("墨黑色"),   QStringLiteral("右下角"),
-        QStringLiteral("左下角"), QStringLiteral("底部居中"), QStringLiteral("正中"),
-    };
-    return texts;
-}
-
 // The texts of `root` and everything in it, shown or not yet shown: labels, buttons, menu and
 // list items, placeholders, tool tips and accessible names.
 QStringList screenTexts(QWidget *root)
@@ -95,8 +84,7 @@ QStringList hanTexts(QWidget *root)
         nativeNames << AppLanguages::nativeDisplayName(language);
     QStringList found;
     for (const QString &text : screenTexts(root)) {
-        if (screenTextHasHan(text) && !nativeNames.contains(text) && !pendingElsewhere().contains(text)
-            && !found.contains(text))
+        if (screenTextHasHan(text) && !nativeNames.contains(text) && !found.contains(text))
             found << text;
     }
     return found;
