@@ -24,7 +24,7 @@
 #include "platform/system/RunningProcesses.h"
 #include "plugin/RunningApplications.h"
 #include "shared/integration/MacNativeIntegration.h"
-#include "support/OpenedUrls.h"
+#include "support/FakeOpener.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -89,7 +89,7 @@ TEST(HalvicorReveal, WithoutAFileManagerOpensTheFolderNeverTheFile)
     // No session bus here: nobody answers for the file manager.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     ASSERT_NE(plugIn(), nullptr);
-    OpenedUrls opened;
+    const FakeOpener opener;
     QTemporaryDir dir;
     const QString script = dir.filePath(QStringLiteral("run-me.sh"));
     QFile file(script);
@@ -97,9 +97,10 @@ TEST(HalvicorReveal, WithoutAFileManagerOpensTheFolderNeverTheFile)
     file.write("#!/bin/sh\n");
     file.close();
 
-    plugIn()->revealInFinder(QUrl::fromLocalFile(script));
     plugIn()->revealInFinder(QUrl(QStringLiteral("https://example.com/file.txt")));
-    EXPECT_EQ(opened.urls, QList<QUrl> { QUrl::fromLocalFile(dir.path()) });
+    plugIn()->revealInFinder(QUrl::fromLocalFile(script));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened().isEmpty(); }, TestEnvironment::eventWaitMs));
+    EXPECT_EQ(opener.opened(), QStringList { dir.path() });
 }
 
 TEST(HalvicorRunningApplications, NamesTheUsersProcessesByTheirProgram)

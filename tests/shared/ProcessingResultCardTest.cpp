@@ -38,7 +38,7 @@
 #include "shared/components/ShareSheet.h"
 #include "shared/components/TappableImagePreview.h"
 #include "shared/components/TappablePDFThumbnailPreview.h"
-#include "support/OpenedUrls.h"
+#include "support/FakeOpener.h"
 #include "support/TestEnvironment.h"
 #include "support/TestTexts.h"
 
@@ -586,20 +586,18 @@ TEST(ProcessingResultCard, RevealShowsTheFirstResultsFolderAndWithoutResultsNoth
 {
     // No session bus here: the reveal falls back to opening the folder.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    OpenedUrls opened;
+    const FakeOpener opener;
     QTemporaryDir dir;
     const QString first = ResultTestFiles::image(dir.filePath(QStringLiteral("a.png")), QSize(20, 20));
     {
         ShownCard empty({});
         empty.find<QAbstractButton>("result-reveal-finder")->click();
-        QTest::qWait(20);
-        EXPECT_TRUE(opened.urls.isEmpty());
     }
     ShownCard shown({ first });
     shown.find<QAbstractButton>("result-reveal-finder")->click();
-    (void)QTest::qWaitFor([&] { return opened.urls.size() == 1; }, 20000);
-    ASSERT_EQ(opened.urls.size(), 1);
-    EXPECT_EQ(opened.urls.first(), QUrl::fromLocalFile(dir.path()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened().isEmpty(); }, TestEnvironment::eventWaitMs));
+    // The empty card opened nothing: the only folder opened is the result's.
+    EXPECT_EQ(opener.opened(), QStringList { dir.path() });
 }
 
 TEST(Symbols, EverySymbolOfTheResultCardHasABreezeIcon)
