@@ -6,8 +6,8 @@
 // Each photo: a page of text under a camera tilt of up to 30 degrees and a turn on the desk,
 // on wood, cloth, a patterned cloth or mat, a dark desk, a light desk cluttered with many small
 // saturated objects, or a photographed room; wood and cloth every other time turned and tilted
-// by 20 to 30 degrees, one page in six nearly as wide as the photo; a soft drop shadow under the
-// sheet, a shadow of the phone or a hand, a light gradient, sensor noise, mild blur and JPEG
+// by 20 to 30 degrees, one page in six across the photo, its long side nearly spanning it; a
+// soft drop shadow under the sheet, a shadow of the phone or a hand, a light gradient, sensor noise, mild blur and JPEG
 // quality 70 to 90, at 3024 x 4032 or 3000 x 4000 (a quarter of them landscape). DIR gets
 // photo-NNNN.jpg and truth.tsv: file name, then the page's top-left, top-right,
 // bottom-right and bottom-left corners as x and y fractions of the photo (origin top left),
@@ -311,9 +311,11 @@ std::array<QPointF, 4> projectedCorners(
     const double w = pageSize.width(), h = pageSize.height();
     const std::array<std::array<double, 3>, 4> flat { { { -w / 2, -h / 2, 0 }, { w / 2, -h / 2, 0 },
         { w / 2, h / 2, 0 }, { -w / 2, h / 2, 0 } } };
-    const double turn = (steep ? uniform(rng, 20, 30) * (rng.bounded(2) ? 1 : -1) : uniform(rng, -15, 15))
+    // A wide page lies across the photo, its long side along the photo's short one.
+    const double turn = (steep ? uniform(rng, 20, 30) * (rng.bounded(2) ? 1 : -1)
+                           : uniform(rng, -15, 15) + (wide ? 90 : 0))
         * std::numbers::pi / 180;
-    const double tilt = uniform(rng, steep ? 20 : 0, wide ? 12 : 30) * std::numbers::pi / 180;
+    const double tilt = uniform(rng, steep ? 20 : 0, wide ? 15 : 30) * std::numbers::pi / 180;
     const double axis = uniform(rng, 0, 2 * std::numbers::pi);
     const double ax = std::cos(axis), ay = std::sin(axis);
     std::array<QPointF, 4> projected;
@@ -478,8 +480,8 @@ Written photo(quint32 seed, const QString &folder)
     if (rng.bounded(4) == 0)
         size.transpose();
     const auto kind = static_cast<Ground>(seed % groundNames.size());
-    // Wood and cloth every other time at a strong turn and tilt; one page in six nearly as
-    // wide as the photo.
+    // Wood and cloth every other time at a strong turn and tilt; one page in six across the
+    // photo, its long side nearly spanning it.
     const bool steep = (kind == Ground::wood || kind == Ground::cloth) && (seed / groundNames.size()) % 2 == 1;
     const bool wide = !steep && rng.bounded(6) == 0;
 
