@@ -7,9 +7,9 @@
 // on wood, cloth, a patterned cloth or mat, a dark desk, a light desk cluttered with many small
 // saturated objects, or a photographed room; wood and cloth every other time turned and tilted
 // by 20 to 30 degrees, one page in six across the photo, its long side nearly spanning it; a
-// soft drop shadow under the sheet, a shadow of the phone or a hand, a light gradient, sensor noise, mild blur and JPEG
-// quality 70 to 90, at 3024 x 4032 or 3000 x 4000 (a quarter of them landscape). DIR gets
-// photo-NNNN.jpg and truth.tsv: file name, then the page's top-left, top-right,
+// soft drop shadow under the sheet, a shadow of the phone or a hand, a light gradient, sensor
+// noise, mild blur and JPEG quality 70 to 90, at 3024 x 4032 or 3000 x 4000 (a quarter of them
+// landscape). DIR gets photo-NNNN.jpg and truth.tsv: file name, then the page's top-left, top-right,
 // bottom-right and bottom-left corners as x and y fractions of the photo (origin top left),
 // then the ground. Seeds from 1001 on are the held-out half: the detector is tuned on seeds
 // below 1001 only, and measured on the held-out half (page_detection.sh --seed 1001).
