@@ -173,11 +173,15 @@ cv::Mat paperMap(const cv::Mat &rgb)
     cv::max(high, channels[2], high);
     cv::min(channels[0], channels[1], low);
     cv::min(low, channels[2], low);
-    cv::Mat chroma = high - low;
-    cv::Mat paper;
-    cv::subtract(high, chroma * 2, paper);
-    cv::Mat map;
-    cv::threshold(paper, map, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    // Light: above half of the photo's bright end, so shade on the sheet stays paper;
+    // colourless: chroma under an eighth of the brightness.
+    cv::Mat sorted = high.reshape(1, 1).clone();
+    const int at = static_cast<int>(sorted.total() * 95 / 100);
+    std::nth_element(sorted.ptr<uchar>(), sorted.ptr<uchar>() + at, sorted.ptr<uchar>() + sorted.total());
+    const double bright = sorted.ptr<uchar>()[at];
+    cv::Mat light = high > bright * 0.45;
+    cv::Mat colourless = (high - low) * 8 < high;
+    cv::Mat map = light & colourless;
     const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7));
     cv::morphologyEx(map, map, cv::MORPH_CLOSE, round);
     cv::morphologyEx(map, map, cv::MORPH_OPEN, round);
