@@ -11,13 +11,14 @@
 #
 #   bench/page_detection.sh [--count N] [--build DIR]
 #   bench/page_detection.sh --photos DIR [--jobs N] [--build DIR]
-#   bench/page_detection.sh --generate N --photos DIR [--jobs N] [--build DIR]
+#   bench/page_detection.sh --generate N [--seed S] --photos DIR [--jobs N] [--build DIR]
 #
 # --photos measures a set of photos instead: images plus a truth.tsv of the page's four
 # corners (see page_detection_bench.cpp); prints the hit rate, how often nothing was found,
 # the wrong-outline rate and milliseconds per photo. --generate first writes N realistic
-# page photos into DIR with bench/page_photo_generator (seeds 1...N). --jobs detects that
-# many photos at once.
+# page photos into DIR with bench/page_photo_generator (seeds S...S+N-1, S 1 unless given);
+# seeds from 1001 on are the held-out half, never used to tune the detector. --jobs detects
+# that many photos at once.
 #
 # Needs ImageMagick's convert (Debian imagemagick) and a build with bench/page_detection_bench.
 set -euo pipefail
@@ -27,6 +28,7 @@ build=${ORVANTA_BUILD_DIR:-$root/build}
 count=200
 photos=
 generate=0
+seed=1
 jobs=1
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -34,15 +36,16 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift 2 ;;
     --photos) photos=$2; shift 2 ;;
     --generate) generate=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
-    *) echo "usage: $0 [--count N] [--build DIR] | --photos DIR [--generate N] [--jobs N] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--count N] [--build DIR] | --photos DIR [--generate N [--seed S]] [--jobs N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 if [ -n "$photos" ]; then
   ORVANTA_BUILD_DIR=$build "$root/scripts/build" page_detection_bench page_photo_generator
   if [ "$generate" -gt 0 ]; then
-    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bin/page_photo_generator" --out "$photos" --count "$generate"
+    QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$build/bin/page_photo_generator" --out "$photos" --count "$generate" --seed "$seed"
   fi
   exec env QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}" "$build/bin/page_detection_bench" --photos "$photos" --jobs "$jobs"
 fi

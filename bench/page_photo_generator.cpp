@@ -4,11 +4,15 @@
 //   page_photo_generator --out DIR [--count N] [--seed S]
 //
 // Each photo: a page of text under a camera tilt of up to 30 degrees and a turn on the desk,
-// on wood, cloth, a patterned cloth or mat, or a dark desk; a soft drop shadow under the
-// sheet, a shadow of the phone or a hand, a light gradient, sensor noise, mild blur and JPEG
-// quality 70 to 90, at 3024 x 4032 or 3000 x 4000 (a quarter of them landscape). DIR gets
-// photo-NNNN.jpg and truth.tsv: file name, then the page's top-left, top-right,
-// bottom-right and bottom-left corners as x and y fractions of the photo (origin top left).
+// on wood, cloth, a patterned cloth or mat, a dark desk, a light desk cluttered with many small
+// saturated objects, or a photographed room; wood and cloth every other time turned and tilted
+// by 20 to 30 degrees, one page in six across the photo, its long side nearly spanning it; a
+// soft drop shadow under the sheet, a shadow of the phone or a hand, a light gradient, sensor
+// noise, mild blur and JPEG quality 70 to 90, at 3024 x 4032 or 3000 x 4000 (a quarter of them
+// landscape). DIR gets photo-NNNN.jpg and truth.tsv: file name, then the page's top-left, top-right,
+// bottom-right and bottom-left corners as x and y fractions of the photo (origin top left),
+// then the ground. Seeds from 1001 on are the held-out half: the detector is tuned on seeds
+// below 1001 only, and measured on the held-out half (page_detection.sh --seed 1001).
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -33,8 +37,8 @@
 
 namespace {
 
-enum class Ground { wood, cloth, pattern, dark };
-const std::array<const char *, 4> groundNames { "wood", "cloth", "pattern", "dark" };
+enum class Ground { wood, cloth, pattern, dark, clutter, scene };
+const std::array<const char *, 6> groundNames { "wood", "cloth", "pattern", "dark", "clutter", "scene" };
 
 const QString words[] = { QStringLiteral("quarterly"), QStringLiteral("report"), QStringLiteral("meeting"),
     QStringLiteral("the"), QStringLiteral("of"), QStringLiteral("invoice"), QStringLiteral("total"),
@@ -201,6 +205,80 @@ QImage ground(QRandomGenerator &rng, Ground kind, const QSize &size)
         }
         break;
     }
+    case Ground::clutter: {
+        // A light desk crowded with small saturated things: notes, pens, cups, phones, toys.
+        image.fill(QColor::fromHsv(rng.bounded(20, 50), rng.bounded(10, 60), rng.bounded(150, 230)));
+        const int count = rng.bounded(40, 90);
+        const double unit = std::min(small.width(), small.height());
+        for (int i = 0; i < count; ++i) {
+            const QColor colour = QColor::fromHsv(rng.bounded(360), rng.bounded(150, 256), rng.bounded(110, 256));
+            const QPointF at(uniform(rng, 0, small.width()), uniform(rng, 0, small.height()));
+            const double angle = uniform(rng, 0, 180);
+            const int shape = rng.bounded(4);
+            const QSizeF extent = shape == 1 ? QSizeF(unit * uniform(rng, 0.15, 0.35), unit * uniform(rng, 0.01, 0.025))
+                                             : QSizeF(unit * uniform(rng, 0.03, 0.12), unit * uniform(rng, 0.03, 0.12));
+            for (const bool shadow : { true, false }) {
+                painter.save();
+                painter.translate(at + (shadow ? QPointF(1.5, 2) : QPointF()));
+                painter.rotate(angle);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(shadow ? QColor(0, 0, 0, 70) : colour);
+                const QRectF box(-extent.width() / 2, -extent.height() / 2, extent.width(), extent.height());
+                if (shape == 2)
+                    painter.drawEllipse(box);
+                else if (shape == 3)
+                    painter.drawRoundedRect(box, extent.width() / 5, extent.width() / 5);
+                else
+                    painter.drawRect(box);
+                if (!shadow && shape == 3) {
+                    painter.setBrush(colour.darker(180));
+                    painter.drawRect(box.adjusted(extent.width() * 0.1, extent.height() * 0.1, -extent.width() * 0.1,
+                        -extent.height() * 0.25));
+                }
+                painter.restore();
+            }
+        }
+        break;
+    }
+    case Ground::scene: {
+        // A photographed room: large soft areas of natural colours, hard furniture edges, a
+        // bright window, and fine texture.
+        QLinearGradient base(QPointF(0, 0), QPointF(uniform(rng, -0.3, 0.3) * small.width(), small.height()));
+        base.setColorAt(0, QColor::fromHsv(rng.bounded(360), rng.bounded(10, 120), rng.bounded(90, 230)));
+        base.setColorAt(1, QColor::fromHsv(rng.bounded(360), rng.bounded(10, 150), rng.bounded(30, 160)));
+        painter.fillRect(image.rect(), base);
+        painter.setPen(Qt::NoPen);
+        const int areas = rng.bounded(6, 14);
+        for (int i = 0; i < areas; ++i) {
+            QPolygonF shape;
+            const QPointF centre(uniform(rng, -0.1, 1.1) * small.width(), uniform(rng, -0.1, 1.1) * small.height());
+            const double radius = uniform(rng, 0.1, 0.45) * std::max(small.width(), small.height());
+            const int sides = rng.bounded(3, 7);
+            const double start = uniform(rng, 0, 6.28);
+            for (int k = 0; k < sides; ++k) {
+                const double a = start + k * 6.283 / sides + uniform(rng, -0.3, 0.3);
+                shape << centre + QPointF(std::cos(a), std::sin(a)) * radius * uniform(rng, 0.6, 1.0);
+            }
+            QLinearGradient fill(centre - QPointF(radius, 0), centre + QPointF(0, radius));
+            const QColor c = QColor::fromHsv(rng.bounded(360), rng.bounded(0, 170), rng.bounded(20, 235));
+            fill.setColorAt(0, c);
+            fill.setColorAt(1, c.darker(rng.bounded(110, 200)));
+            painter.setBrush(fill);
+            painter.drawPolygon(shape);
+        }
+        if (rng.bounded(2)) {
+            const QRectF window(uniform(rng, 0, 0.8) * small.width(), uniform(rng, 0, 0.8) * small.height(),
+                uniform(rng, 0.1, 0.3) * small.width(), uniform(rng, 0.1, 0.3) * small.height());
+            painter.setBrush(QColor::fromHsv(rng.bounded(180, 230), rng.bounded(5, 40), rng.bounded(200, 250)));
+            painter.drawRect(window);
+        }
+        for (int i = 0; i < 400; ++i) {
+            painter.setBrush(QColor::fromHsv(rng.bounded(360), rng.bounded(0, 120), rng.bounded(0, 256), 40));
+            painter.drawEllipse(QPointF(uniform(rng, 0, small.width()), uniform(rng, 0, small.height())),
+                uniform(rng, 1, 6), uniform(rng, 1, 6));
+        }
+        break;
+    }
     case Ground::dark: {
         const int level = rng.bounded(18, 60);
         const QColor base = QColor::fromHsv(rng.bounded(200, 240), rng.bounded(0, 40), level);
@@ -227,13 +305,17 @@ QImage ground(QRandomGenerator &rng, Ground kind, const QSize &size)
 
 // The page's corners after a camera tilt of up to 30 degrees, a turn on the desk and a
 // pinhole projection, fitted into the photo with the page covering 30 to 70 % of it.
-std::array<QPointF, 4> projectedCorners(QRandomGenerator &rng, const QSizeF &pageSize, const QSize &photo)
+std::array<QPointF, 4> projectedCorners(
+    QRandomGenerator &rng, const QSizeF &pageSize, const QSize &photo, bool steep, bool wide)
 {
     const double w = pageSize.width(), h = pageSize.height();
     const std::array<std::array<double, 3>, 4> flat { { { -w / 2, -h / 2, 0 }, { w / 2, -h / 2, 0 },
         { w / 2, h / 2, 0 }, { -w / 2, h / 2, 0 } } };
-    const double turn = uniform(rng, -15, 15) * std::numbers::pi / 180;
-    const double tilt = uniform(rng, 0, 30) * std::numbers::pi / 180;
+    // A wide page lies across the photo, its long side along the photo's short one.
+    const double turn = (steep ? uniform(rng, 20, 30) * (rng.bounded(2) ? 1 : -1)
+                           : uniform(rng, -15, 15) + (wide ? 90 : 0))
+        * std::numbers::pi / 180;
+    const double tilt = uniform(rng, steep ? 20 : 0, wide ? 15 : 30) * std::numbers::pi / 180;
     const double axis = uniform(rng, 0, 2 * std::numbers::pi);
     const double ax = std::cos(axis), ay = std::sin(axis);
     std::array<QPointF, 4> projected;
@@ -255,7 +337,9 @@ std::array<QPointF, 4> projectedCorners(QRandomGenerator &rng, const QSizeF &pag
         quadArea += projected[i].x() * projected[(i + 1) % 4].y() - projected[(i + 1) % 4].x() * projected[i].y();
     quadArea = std::abs(quadArea) / 2;
     double scale = std::sqrt(uniform(rng, 0.3, 0.7) * photo.width() * photo.height() / quadArea);
-    const double margin = 0.04 * std::min(photo.width(), photo.height());
+    const double margin = (wide ? uniform(rng, 0.008, 0.025) : 0.04) * std::min(photo.width(), photo.height());
+    if (wide)
+        scale = 1e9;
     scale = std::min({ scale, (photo.width() - 2 * margin) / box.width(), (photo.height() - 2 * margin) / box.height() });
     const double freeX = photo.width() - 2 * margin - box.width() * scale;
     const double freeY = photo.height() - 2 * margin - box.height() * scale;
@@ -395,12 +479,16 @@ Written photo(quint32 seed, const QString &folder)
     QSize size = portrait[static_cast<size_t>(rng.bounded(2))];
     if (rng.bounded(4) == 0)
         size.transpose();
-    const auto kind = static_cast<Ground>(seed % 4);
+    const auto kind = static_cast<Ground>(seed % groundNames.size());
+    // Wood and cloth every other time at a strong turn and tilt; one page in six across the
+    // photo, its long side nearly spanning it.
+    const bool steep = (kind == Ground::wood || kind == Ground::cloth) && (seed / groundNames.size()) % 2 == 1;
+    const bool wide = !steep && rng.bounded(6) == 0;
 
     const bool letter = rng.bounded(3) == 0;
     const QSize pageSize(1240, letter ? 1604 : 1754);
     QImage scene = ground(rng, kind, size);
-    const std::array<QPointF, 4> corners = projectedCorners(rng, QSizeF(pageSize), size);
+    const std::array<QPointF, 4> corners = projectedCorners(rng, QSizeF(pageSize), size, steep, wide);
     QPainter painter(&scene);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

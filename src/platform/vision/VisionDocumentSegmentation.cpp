@@ -15,6 +15,7 @@ namespace {
 
 constexpr int documentWorkingSide = 384;
 constexpr double minimumConfidence = 0.95;
+constexpr double minimumSideCoverage = 0.6;
 
 // The label of the largest region whose centre lies in the middle of the image, or 0.
 int centralRegion(const cv::Mat &labels, const cv::Mat &stats, const cv::Mat &centroids, int count)
@@ -71,6 +72,39 @@ std::array<QPointF, 4> refinedToSides(const std::array<QPointF, 4> &corners, con
         refined[i] = meet;
     }
     return refined;
+}
+
+// The smallest share, over the four sides, of a side's length that runs along an edge across
+// it: a region grown over a shadow or a neighbouring object has sides through plain stretches.
+double sideEdgeCoverage(const std::array<QPointF, 4> &corners, const cv::Mat &grey)
+{
+    cv::Mat gx, gy;
+    cv::Sobel(grey, gx, CV_32F, 1, 0);
+    cv::Sobel(grey, gy, CV_32F, 0, 1);
+    constexpr double edgeLevel = 40;
+    double weakest = 1;
+    for (size_t i = 0; i < 4; ++i) {
+        const QPointF a = corners[i], b = corners[(i + 1) % 4];
+        const double sideLength = std::hypot(b.x() - a.x(), b.y() - a.y());
+        if (sideLength <= 0)
+            return 0;
+        const QPointF normal((b.y() - a.y()) / sideLength, -(b.x() - a.x()) / sideLength);
+        const int samples = std::max(8, static_cast<int>(sideLength / 3));
+        int onEdge = 0;
+        for (int k = 0; k < samples; ++k) {
+            const QPointF p = a + (b - a) * ((k + 0.5) / samples);
+            double across = 0;
+            for (int t = -2; t <= 2; ++t) {
+                const int x = std::clamp(static_cast<int>(p.x() + normal.x() * t), 0, grey.cols - 1);
+                const int y = std::clamp(static_cast<int>(p.y() + normal.y() * t), 0, grey.rows - 1);
+                across = std::max(
+                    across, std::abs(gx.at<float>(y, x) * normal.x() + gy.at<float>(y, x) * normal.y()));
+            }
+            onEdge += across >= edgeLevel;
+        }
+        weakest = std::min(weakest, double(onEdge) / samples);
+    }
+    return weakest;
 }
 
 } // namespace
@@ -166,6 +200,8 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         const double inside = cv::mean(grey, filled)[0];
         const double outside = cv::mean(grey, ~filled)[0];
         const double contrast = std::min(1.0, std::abs(inside - outside) / 64);
+        if (sideEdgeCoverage(*quad, grey) < minimumSideCoverage)
+            return result;
 
         // A region that is not clearly a lighter or darker four-cornered sheet is no document.
         const double confidence = rectangularity * contrast;

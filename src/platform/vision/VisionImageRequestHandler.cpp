@@ -160,7 +160,35 @@ struct Found
     float strength;
 };
 
-std::vector<Found> contourQuads(const cv::Mat &grey, const VisionRectangleRequest &request)
+// Where the photo looks like paper: light and nearly colourless, as 0 or 255. A page on wood,
+// cloth or among coloured things stands out as one region even where its edges are weak.
+cv::Mat paperMap(const cv::Mat &rgb)
+{
+    cv::Mat blurred;
+    cv::GaussianBlur(rgb, blurred, cv::Size(5, 5), 0);
+    std::vector<cv::Mat> channels;
+    cv::split(blurred, channels);
+    cv::Mat high, low;
+    cv::max(channels[0], channels[1], high);
+    cv::max(high, channels[2], high);
+    cv::min(channels[0], channels[1], low);
+    cv::min(low, channels[2], low);
+    // Light: above half of the photo's bright end, so shade on the sheet stays paper;
+    // colourless: chroma under an eighth of the brightness.
+    cv::Mat sorted = high.reshape(1, 1).clone();
+    const int at = static_cast<int>(sorted.total() * 95 / 100);
+    std::nth_element(sorted.ptr<uchar>(), sorted.ptr<uchar>() + at, sorted.ptr<uchar>() + sorted.total());
+    const double bright = sorted.ptr<uchar>()[at];
+    cv::Mat light = high > bright * 0.45;
+    cv::Mat colourless = (high - low) * 8 < high;
+    cv::Mat map = light & colourless;
+    const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7));
+    cv::morphologyEx(map, map, cv::MORPH_CLOSE, round);
+    cv::morphologyEx(map, map, cv::MORPH_OPEN, round);
+    return map;
+}
+
+std::vector<Found> contourQuads(const cv::Mat &grey, const cv::Mat &paper, const VisionRectangleRequest &request)
 {
     cv::Mat blurred;
     cv::GaussianBlur(grey, blurred, cv::Size(5, 5), 0);
@@ -183,6 +211,8 @@ std::vector<Found> contourQuads(const cv::Mat &grey, const VisionRectangleReques
     cv::adaptiveThreshold(blurred, adaptive, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, 31, 5);
     cv::morphologyEx(adaptive, adaptive, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
     maps.push_back(adaptive);
+    if (!paper.empty())
+        maps.push_back(paper);
 
     const double minimumSide = request.minimumSize * std::min(grey.cols, grey.rows);
     const double sameLimit = 0.01 * std::hypot(grey.cols, grey.rows);
@@ -311,7 +341,7 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         return result;
     try {
         const cv::Mat grey = OpenCvImages::greyMatrix(m_image);
-        const std::vector<Found> quads = contourQuads(grey, request);
+        const std::vector<Found> quads = contourQuads(grey, paperMap(OpenCvImages::rgbMatrix(m_image)), request);
         const std::vector<Found> texts = textBlocks(grey, request);
         // Text blocks keep up to a third of the places.
         const size_t limit = static_cast<size_t>(request.maximumObservations);

@@ -162,8 +162,11 @@ TEST(DocumentRectangleDetectorTest, FindsTextLinesOfAPageWithoutEdges)
 
 TEST(DocumentRectangleDetectorTest, NothingWithoutAPage)
 {
+    // Half the usual size: the foreground fallback that runs when no page qualifies costs
+    // with the pixels, and the detector works on at most 1400 pixels either way.
     SyntheticPagePhoto::Options table;
     table.drawsPage = false;
+    table.size = QSize(600, 800);
     EXPECT_FALSE(detectDocument(SyntheticPagePhoto::make(5, table).image));
 }
 
