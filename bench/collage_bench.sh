@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
 # Times the collage renderer on nine generated 4032x3024 JPEGs on the poster canvas against
-# ImageMagick's montage (-tile 3x3 -geometry 314x404+6+6): seconds and peak resident memory,
-# then the milliseconds from a slider step to the redrawn live collage. Prints ratios (ours over
-# the peer); asserts nothing. Not run by ctest.
+# ImageMagick's montage (-tile 3x3 -geometry 314x404+6+6) in --rounds alternating rounds
+# (bench/paired.sh: whole processes, each free on every allowed core and pinned to one): medians
+# of wall time, one-core wall time, processor time (user + system) and peak memory, with the
+# per-round ratios ours/peer, and each output's pixel size and bytes; then the milliseconds from
+# a slider step to the redrawn live collage (no peer). Prints tables; asserts nothing. Not run
+# by ctest.
 #
-#   bench/collage_bench.sh [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/collage_bench.sh [--rounds N] [--dir PATH] [--build DIR]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 dir=${TMPDIR:-/tmp}
+rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --dir) dir=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--rounds N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
@@ -32,22 +37,18 @@ for i in $(seq 1 9); do
   files+=("$work/photo-$i.jpg")
 done
 
-measure() {
-  local stats
-  stats=$(mktemp)
-  # A peer that refuses the job (ImageMagick's resource policy, say) shows as 0.
-  if /usr/bin/time -f "%e %M" -o "$stats" "$@" >/dev/null 2>&1; then
-    cat "$stats"
-  else
-    echo "0 0"
-  fi
-  rm -f "$stats"
+. "$root/bench/paired.sh"
+peer() { montage "${files[@]}" -tile 3x3 -geometry 314x404+6+6 -quality 94 "$work/out/peer/collage.jpg"; }
+ours() { "$bench" render "$work/out/ours" "${files[@]}"; }
+paired_before() { rm -rf "$work/out/$1"; mkdir -p "$work/out/$1"; }
+paired_note() {
+  local picture
+  picture=$(find "$work/out/$1" -type f | head -n 1)
+  [ -n "$picture" ] && identify -format '%wx%h, %B bytes' "$picture"
 }
-
-read -r os ok < <(measure "$bench" render "$work/out" "${files[@]}")
-read -r ps pk < <(measure montage "${files[@]}" -tile 3x3 -geometry 314x404+6+6 -quality 94 "$work/out/peer.jpg")
-printf "%-40s %8s %8s %6s %10s %10s %6s\n" case "ours s" "peer s" ratio "ours KiB" "peer KiB" ratio
-printf "%-40s %8s %8s %6s %10s %10s %6s\n" "nine 12 MP photos, poster vs montage" "$os" "$ps" \
-  "$(awk -v a="$os" -v b="$ps" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')" "$ok" "$pk" \
-  "$(awk -v a="$ok" -v b="$pk" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+echo "Rendering, $rounds rounds ..." >&2
+paired_run "$rounds" ours peer
+paired_head
+paired_print "nine 12 MP photos, poster" "ours:orvanta" "peer:montage -tile 3x3 -geometry 314x404+6+6"
+echo
 echo "live collage: $("$bench" preview "${files[@]}") ms from a slider step to the redrawn picture"

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Times the duplicate finder's scan of a generated tree against fdupes, jdupes and rdfind (warm
-# wall time, files per second, peak resident memory, and the time against ours), sets the rate
-# it hashes the candidate files at beside sha256sum over the same files, and compares its groups
-# with fdupes' (hidden paths and files under 1,024 bytes taken out of fdupes' list, as the finder
-# never looks at them). Like the peers, the finder compares the first block of same-size files
-# before hashing them whole, so the decoys that differ only in their last byte are still read
-# whole by every side. Prints a table; asserts
+# Times the duplicate finder's scan of a generated tree against fdupes, jdupes and rdfind, sets
+# the rate it hashes the candidate files at beside sha256sum over the same files, and compares its
+# groups with fdupes' (hidden paths and files under 1,024 bytes taken out of fdupes' list, as the
+# finder never looks at them). Like the peers, the finder compares the first block of same-size
+# files before hashing them whole, so the decoys that differ only in their last byte are still
+# read whole by every side. Every side runs as a whole process on the warm tree in --rounds
+# alternating rounds (bench/paired.sh), free on every allowed core and pinned to one: medians of
+# wall time, one-core wall time, processor time (user + system) and peak memory, with the
+# per-round ratios ours/peer; notes give files (or MB) per second. Prints tables; asserts
 # nothing. Not run by ctest.
 #
-#   bench/duplicate_finder.sh [--files N] [--folders N] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/duplicate_finder.sh [--files N] [--folders N] [--rounds N] [--dir PATH] [--build DIR]
 #
 # Defaults: 50,000 files in 1,000 folders, sizes log-normal between 1 KiB and 50 MiB (median
 # 16 KiB), 10 % of them copied 2-4 times, 5 % with a same-size decoy that differs in its last
@@ -20,14 +22,16 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 files=50000
 folders=1000
+rounds=5
 dir=${TMPDIR:-/tmp}
 while [ $# -gt 0 ]; do
   case "$1" in
     --files) files=$2; shift 2 ;;
     --folders) folders=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--files N] [--folders N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--files N] [--folders N] [--rounds N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
@@ -35,7 +39,9 @@ bench=$build/bin/duplicate_bench
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" duplicate_bench
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build duplicate_bench" >&2; exit 1; }
-command -v /usr/bin/time >/dev/null || { echo "missing /usr/bin/time: run scripts/install-deps --bench" >&2; exit 1; }
+for tool in taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
+done
 
 umask 077
 work=$(mktemp -d "$dir/duplicate-bench.XXXXXX")
@@ -97,57 +103,53 @@ PY
 sync
 find "$tree" -type f -printf '' # warm the metadata cache
 
-# run COMMAND...: seconds and peak KiB of one command under /usr/bin/time, its output in $work/out.txt.
-run() {
-  /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" > "$work/out.txt" 2> "$work/err.txt" || {
-    echo "$1 failed:" >&2; cat "$work/err.txt" >&2; return 1; }
-  read -r seconds peak < "$work/time.txt"
+. "$root/bench/paired.sh"
+
+ours() { "$bench" "$tree" "$work/candidates"; }
+peer_fdupes() { fdupes -r "$tree"; }
+peer_jdupes() { jdupes -r "$tree"; }
+peer_rdfind() { cd "$work" && rdfind -checksum sha256 -dryrun true -minsize 1024 "$tree"; }
+peer_sha256sum() { xargs -0 -a "$work/candidates" sha256sum; }
+tools=(ours)
+labels=("ours:orvanta duplicate scan")
+for peer in fdupes jdupes rdfind; do
+  if command -v "$peer" >/dev/null; then
+    tools+=("peer_$peer")
+  else
+    echo "note: $peer is not installed; left out" >&2
+  fi
+done
+labels+=("peer_fdupes:fdupes -r" "peer_jdupes:jdupes -r" "peer_rdfind:rdfind sha256, dry run, minsize 1024")
+
+# A warm-up scan, which also lists the candidates sha256sum hashes.
+"$bench" "$tree" "$work/candidates" > /dev/null 2>&1
+read -r hashed_files hashed_bytes groups < <("$bench" "$tree" "$work/candidates" 2>&1 >/dev/null)
+paired_note() {
+  local seconds
+  seconds=$(paired_median < "$paired_dir/$1.wall")
+  if [ "$1" = peer_sha256sum ]; then
+    awk -v b="$hashed_bytes" -v s="$seconds" 'BEGIN { printf "%.1f MB/s", (s > 0 ? b / 1e6 / s : 0) }'
+  else
+    awk -v f="$files" -v b="$hashed_bytes" -v s="$seconds" -v o="$1" 'BEGIN {
+      printf "%.0f files/s", (s > 0 ? f / s : 0); if (o == "ours") printf ", candidates %.1f MB/s", (s > 0 ? b / 1e6 / s : 0) }'
+  fi
 }
+echo "Scanning, $rounds rounds ..." >&2
+paired_run "$rounds" "${tools[@]}" peer_sha256sum
 
-printf '| %-50s | %8s | %9s | %9s | %12s |\n' tool seconds files/s "peak MiB" "time vs ours"
-printf '|%s|%s|%s|%s|%s|\n' ---------------------------------------------------- ---------- ----------- ----------- --------------
-row() { # TOOL SECONDS PEAK_KIB REFERENCE_SECONDS
-  awk -v t="$1" -v s="$2" -v k="$3" -v o="$4" -v f="$files" 'BEGIN {
-    printf "| %-50s | %8.2f | %9.0f | %9.1f | %12s |\n", t, s, (s > 0 ? f / s : 0), k / 1024, (o > 0 ? sprintf("%.2fx", s / o) : "-") }'
-}
-
-# A warm-up scan, then the timed one.
-"$bench" "$tree" > /dev/null 2>&1
-run "$bench" "$tree" "$work/candidates"
-ours=$seconds
-cp "$work/out.txt" "$work/ours.txt"
-read -r hashed_files hashed_bytes groups < "$work/err.txt"
-row "orvanta duplicate scan" "$ours" "$peak" "$ours"
-
-if command -v fdupes >/dev/null; then
-  fdupes -r "$tree" > /dev/null 2>&1 || true
-  run fdupes -r "$tree"
-  cp "$work/out.txt" "$work/fdupes.txt"
-  row "fdupes -r" "$seconds" "$peak" "$ours"
-else
-  echo "note: fdupes is not installed; left out" >&2
-fi
-if command -v jdupes >/dev/null; then
-  run jdupes -r "$tree"
-  row "jdupes -r" "$seconds" "$peak" "$ours"
-else
-  echo "note: jdupes is not installed; left out" >&2
-fi
-if command -v rdfind >/dev/null; then
-  (cd "$work" && run rdfind -checksum sha256 -dryrun true -minsize 1024 "$tree")
-  read -r seconds peak < "$work/time.txt"
-  row "rdfind -checksum sha256 -dryrun true -minsize 1024" "$seconds" "$peak" "$ours"
-else
-  echo "note: rdfind is not installed; left out" >&2
-fi
-
-run xargs -0 -a "$work/candidates" sha256sum
-sums=$seconds
+echo "$files files in $folders folders; candidates hashed: $hashed_files files, $(awk -v b="$hashed_bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }')"
 echo
-awk -v f="$hashed_files" -v b="$hashed_bytes" -v o="$ours" -v s="$sums" 'BEGIN {
-  printf "Candidates hashed: %d files, %.1f MB; scan %.1f MB/s over its whole run; sha256sum over the same files %.2f s, %.1f MB/s (ours / sha256sum time = %.2fx)\n",
-    f, b / 1e6, (o > 0 ? b / 1e6 / o : 0), s, (s > 0 ? b / 1e6 / s : 0), (s > 0 ? o / s : 0) }'
+paired_head
+printed=()
+for label in "${labels[@]}"; do
+  [[ " ${tools[*]} " == *" ${label%%:*} "* ]] && printed+=("$label")
+done
+paired_print "duplicate scan of $files files" "${printed[@]}"
+paired_print "hashing the candidates" "ours:orvanta duplicate scan (whole run)" "peer_sha256sum:sha256sum over the candidates"
+echo
 
+cp "$paired_dir/ours.out" "$work/ours.txt"
+[ -f "$paired_dir/peer_fdupes.out" ] && cp "$paired_dir/peer_fdupes.out" "$work/fdupes.txt"
 if [ -f "$work/fdupes.txt" ]; then
   # fdupes' groups without hidden paths or small files, each sorted, then the groups sorted.
   python3 - "$work/fdupes.txt" "$work/ours.txt" <<'PY'

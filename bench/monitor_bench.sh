@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The system monitor service under load. Starts 2,000 sleeping processes and times
-# fetchSnapshot cold and warm; samples every 1.5 s for a while and compares the processor
-# time used with `top -b -d 1.5` over the same span; opens 500 loopback listeners and times
-# the port list against `ss -ltnp`; shows the monitor screen offscreen for a minute and
-# compares its processor time with btop's (1.5 s updates, under a pseudo-terminal); runs the
-# screen's network diagnosis against an HTTPS server on loopback and compares it with curl on
-# the same addresses. Stops every process it started. Prints ratios, asserts nothing. Not run
-# by ctest. btop is a peer for this benchmark only (apt-get install btop).
+# fetchSnapshot cold and warm (no peer); then, in --rounds alternating rounds (bench/paired.sh:
+# whole processes, each free on every allowed core and pinned to one; medians of wall time,
+# one-core wall time, processor time (user + system) and peak memory, with the per-round ratios
+# ours/peer), compares: sampling every 1.5 s for --seconds against `top -b -d 1.5` over the same
+# span; the port list of 500 loopback listeners against `ss -ltnp`; the monitor screen shown
+# offscreen for --screen-seconds (60 s) against `top -b -d 1.5` over the same span; the screen's
+# network diagnosis against an HTTPS server on loopback against curl on the same addresses. For
+# the spans of equal length the processor time and memory are the figures that compare. Stops
+# every process it started. Prints tables, asserts nothing. Not run by ctest.
 #
-#   bench/monitor_bench.sh [--processes N] [--listeners N] [--seconds S] [--screen-seconds S]
-#                          [--diagnoses N] [--build DIR]
+#   taskset -c 2-7 bench/monitor_bench.sh [--processes N] [--listeners N] [--seconds S] [--screen-seconds S]
+#                                         [--diagnoses N] [--rounds N] [--build DIR]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +21,7 @@ listeners=500
 seconds=15
 screen_seconds=60
 diagnoses=5
+rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --processes) processes=$2; shift 2 ;;
@@ -26,24 +29,27 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --screen-seconds) screen_seconds=$2; shift 2 ;;
     --diagnoses) diagnoses=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--processes N] [--listeners N] [--seconds S] [--screen-seconds S] [--diagnoses N] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--processes N] [--listeners N] [--seconds S] [--screen-seconds S] [--diagnoses N] [--rounds N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 bench=$build/bin/monitor_bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" monitor_bench
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build monitor_bench" >&2; exit 1; }
+[ "$rounds" -ge 5 ] || { echo "--rounds must be at least 5" >&2; exit 2; }
+for tool in top ss curl openssl taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
+done
 
 pids=()
 listener_pid=
-btop_pid=
 tls_pid=
 work=$(mktemp -d)
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   [ -n "$listener_pid" ] && kill "$listener_pid" 2>/dev/null || true
-  [ -n "$btop_pid" ] && kill "$btop_pid" 2>/dev/null || true
   [ -n "$tls_pid" ] && kill "$tls_pid" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -57,10 +63,21 @@ done
 echo "started $processes sleeping processes"
 "$bench" snapshot 5
 
-# Processor seconds of one sampling run against top refreshing at the same rate.
-ours=$("$bench" sample "$seconds" | awk '/cpu_s/ {print $2}')
-top_cpu=$( { /usr/bin/time -f "%U %S" top -b -d 1.5 -n $(( seconds * 2 / 3 + 1 )) >/dev/null; } 2>&1 | awk '{print $1 + $2}')
-echo "sampling_cpu_s ours $ours top $top_cpu ratio $(awk -v a="$ours" -v b="$top_cpu" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+. "$root/bench/paired.sh"
+export QT_QPA_PLATFORM=offscreen
+
+# Sampling every 1.5 s against top refreshing at the same rate over the same span.
+span() { echo $(( $1 * 2 / 3 + 1 )); } # top's refreshes for S seconds, the first at once
+ours_sample() { "$bench" sample "$seconds"; }
+peer_top() { top -b -d 1.5 -n "$(span "$top_seconds")" > /dev/null; }
+paired_note() { [ "$1" = ours_sample ] && awk '/cpu_s/ { printf "its own count: %s s", $2 }' "$paired_dir/$1.out"; true; }
+top_seconds=$seconds
+echo "Sampling $seconds s, $rounds rounds ..." >&2
+paired_run "$rounds" ours_sample peer_top
+echo "$processes sleeping processes"
+echo
+paired_head
+paired_print "sampling every 1.5 s for $seconds s" "ours_sample:orvanta" "peer_top:top -b -d 1.5"
 
 for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
 pids=()
@@ -78,43 +95,28 @@ time.sleep(600)
 PY
 listener_pid=$!
 sleep 2
-read -r _ count _ ms < <("$bench" ports)
-start=$(date +%s%N)
-ss_count=$(ss -ltnp | tail -n +2 | wc -l)
-ss_ms=$(( ($(date +%s%N) - start) / 1000000 ))
-echo "ports ours $count in ${ms} ms; ss $ss_count in ${ss_ms} ms; ratio $(awk -v a="$ms" -v b="$ss_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+ours_ports() { "$bench" ports; }
+peer_ss() { ss -ltnp; }
+paired_note() {
+  if [ "$1" = ours_ports ]; then awk '{ printf "%s ports, its own count %s ms", $2, $4 }' "$paired_dir/$1.out"
+  else echo "$(( $(wc -l < "$paired_dir/$1.out") - 1 )) ports"; fi
+}
+echo "Port list, $rounds rounds ..." >&2
+paired_run "$rounds" ours_ports peer_ss
+paired_print "port list, $listeners listeners" "ours_ports:orvanta" "peer_ss:ss -ltnp"
 kill "$listener_pid" 2>/dev/null || true
 listener_pid=
 
-# The screen shown offscreen against btop redrawing every 1.5 s in a pseudo-terminal.
-ticks=$(getconf CLK_TCK)
-process_cpu() { awk -v t="$ticks" '{ printf "%.3f", ($14 + $15) / t }' "/proc/$1/stat"; }
-screen_cpu=$(QT_QPA_PLATFORM=offscreen HOME=$work "$bench" screen "$screen_seconds" | awk '/screen_cpu_s/ {print $2}')
-if command -v btop >/dev/null; then
-  # btop 1.2 takes its update interval from its configuration file only.
-  mkdir -p "$work/btop/.config/btop"
-  echo "update_ms = 1500" > "$work/btop/.config/btop/btop.conf"
-  sleep $(( screen_seconds + 10 )) | HOME=$work/btop LANG=C.UTF-8 script -qfc "stty cols 160 rows 48; exec btop --utf-force" /dev/null >/dev/null 2>&1 &
-  script_pid=$!
-  # The shell of script execs btop, so btop is script's own child.
-  for _ in $(seq 50); do
-    btop_pid=$(pgrep -P "$script_pid" -x btop || true)
-    [ -n "$btop_pid" ] && break
-    sleep 0.1
-  done
-  if [ -n "$btop_pid" ]; then
-    start_cpu=$(process_cpu "$btop_pid")
-    sleep "$screen_seconds"
-    btop_cpu=$(awk -v a="$(process_cpu "$btop_pid")" -v b="$start_cpu" 'BEGIN { printf "%.3f", a - b }')
-    kill "$btop_pid" 2>/dev/null || true
-    btop_pid=
-    echo "screen_cpu_s ours $screen_cpu btop $btop_cpu ratio $(awk -v a="$screen_cpu" -v b="$btop_cpu" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }') over ${screen_seconds} s"
-  else
-    echo "screen_cpu_s ours $screen_cpu (btop did not start)"
-  fi
-else
-  echo "screen_cpu_s ours $screen_cpu (no btop: apt-get install btop)"
-fi
+# The screen shown offscreen against top redrawing every 1.5 s over the same span.
+ours_screen() { HOME=$work "$bench" screen "$screen_seconds"; }
+paired_note() {
+  [ "$1" = ours_screen ] && awk '/screen_cpu_s/ { printf "its own count: %s s, %s cycles", $2, $4 }' "$paired_dir/$1.out"
+  true
+}
+top_seconds=$screen_seconds
+echo "Monitor screen $screen_seconds s, $rounds rounds ..." >&2
+paired_run "$rounds" ours_screen peer_top
+paired_print "screen open $screen_seconds s" "ours_screen:orvanta monitor screen, offscreen" "peer_top:top -b -d 1.5"
 
 # The diagnosis against curl on the same loopback HTTPS addresses: a small page for latency
 # and a 1 MiB file for the download.
@@ -146,14 +148,23 @@ for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 page=https://127.0.0.1:$port/page
 file=https://127.0.0.1:$port/file
-read -r ours_ms ours_mbps < <(QT_QPA_PLATFORM=offscreen HOME=$work "$bench" diagnose "$page" "$file" "$work/ca.pem" "$diagnoses" \
-  | awk '/diagnosis/ { ms += $3; mbps += $5; n++ } END { printf "%.1f %.1f\n", ms / n, mbps / n }')
-curl_ms=0; curl_mbps=0
-for _ in $(seq "$diagnoses"); do
-  read -r t _ < <(curl -s --cacert "$work/ca.pem" -o /dev/null -w '%{time_total} %{speed_download}\n' "$page")
-  read -r _ s < <(curl -s --cacert "$work/ca.pem" -o /dev/null -w '%{time_total} %{speed_download}\n' "$file")
-  curl_ms=$(awk -v a="$curl_ms" -v t="$t" -v n="$diagnoses" 'BEGIN { printf "%.3f", a + t * 1000 / n }')
-  curl_mbps=$(awk -v a="$curl_mbps" -v s="$s" -v n="$diagnoses" 'BEGIN { printf "%.3f", a + s * 8 / 1e6 / n }')
-done
-echo "diagnosis_latency_ms ours $ours_ms curl $curl_ms ratio $(awk -v a="$ours_ms" -v b="$curl_ms" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
-echo "diagnosis_download_mbps ours $ours_mbps curl $curl_mbps ratio $(awk -v a="$ours_mbps" -v b="$curl_mbps" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+ours_diagnose() { HOME=$work "$bench" diagnose "$page" "$file" "$work/ca.pem" "$diagnoses"; }
+peer_curl() {
+  local i
+  for i in $(seq "$diagnoses"); do
+    curl -s --cacert "$work/ca.pem" -o /dev/null -w 'page %{time_total} %{speed_download}\n' "$page"
+    curl -s --cacert "$work/ca.pem" -o /dev/null -w 'file %{time_total} %{speed_download}\n' "$file"
+  done
+}
+paired_note() {
+  if [ "$1" = ours_diagnose ]; then
+    awk '/diagnosis/ { ms += $3; mbps += $5; n++ } END { printf "latency %.1f ms, download %.1f Mbit/s", ms / n, mbps / n }' \
+      "$paired_dir/$1.out"
+  else
+    awk '$1 == "page" { ms += $2 * 1000; n++ } $1 == "file" { mbps += $3 * 8 / 1e6; m++ }
+      END { printf "latency %.1f ms, download %.1f Mbit/s", ms / n, mbps / m }' "$paired_dir/$1.out"
+  fi
+}
+echo "Diagnosis, $rounds rounds ..." >&2
+paired_run "$rounds" ours_diagnose peer_curl
+paired_print "diagnosis x$diagnoses, loopback HTTPS" "ours_diagnose:orvanta" "peer_curl:curl, page and 1 MiB file"

@@ -6,27 +6,31 @@
 #     installed);
 #   - split of one into single pages against qpdf --split-pages and pdfseparate;
 #   - ZIP of the split pages against zip -0.
-# Each row prints time, peak resident memory and output bytes, ours and the peer's, as
-# ratios (ours / peer), then qpdf --check of each output and whether pdftotext finds the
-# markers in order. One run each; asserts nothing. Not run by ctest.
+# Every side runs as a whole process in --rounds alternating rounds (bench/paired.sh), free on
+# every allowed core and pinned to one: medians of wall time, one-core wall time, processor time
+# (user + system) and peak memory, with the per-round ratios ours/peer; notes give the output
+# bytes, qpdf --check of the output (of the first part for splits) and, for merges, whether
+# pdftotext finds the markers in order. Asserts nothing. Not run by ctest.
 #
-#   taskset -c 2-7 bench/pdf_merge_bench.sh [--build DIR]
+#   taskset -c 2-7 bench/pdf_merge_bench.sh [--rounds N] [--build DIR]
 #
 # Needs qpdf, pdfunite, pdfseparate, pdftotext, zip and /usr/bin/time.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
+rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
+    --rounds) rounds=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--rounds N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" pdf_merge_bench
 bench=$build/bin/pdf_merge_bench
 export QT_QPA_PLATFORM=offscreen
-for tool in qpdf pdfunite pdfseparate pdftotext zip /usr/bin/time; do
+for tool in qpdf pdfunite pdfseparate pdftotext zip taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
@@ -43,53 +47,49 @@ for n in 1 2 3 4 5; do
   inputs+=("$work/in/doc-$n.pdf")
 done
 
-# measure NAME OUTPUT_DIR COMMAND...: seconds and peak KiB into $work/NAME.m, bytes of the folder.
-measure() {
-  local name=$1 dir=$2; shift 2
-  rm -rf "$dir"; mkdir -p "$dir"
-  /usr/bin/time -f '%e %M' -o "$work/$name.m" "$@" > /dev/null 2> "$work/$name.err" || echo "$name failed: $(cat "$work/$name.err")" >&2
-  echo "$(cat "$work/$name.m") $(du -sb "$dir" | cut -f1)"
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
-
-row() {
-  local label=$1 ours=$2 peer=$3
-  read -r ot om ob <<< "$ours"; read -r pt pm pb <<< "$peer"
-  printf '%-34s time %s  peak RSS %s  bytes %s\n' "$label" "$(ratio "$ot" "$pt")" "$(ratio "$om" "$pm")" "$(ratio "$ob" "$pb")"
-}
+. "$root/bench/paired.sh"
+paired_before() { rm -rf "$work/out/$1"; mkdir -p "$work/out/$1"; }
 
 check() { qpdf --check "$1" > /dev/null 2>&1 && echo clean || echo "problems"; }
 
 in_order() {
   pdftotext "$1" - 2> /dev/null | grep -o 'marker-[0-9]*' | sed 's/marker-//' | awk 'NR > 1 && $1 != prev + 1 { bad = 1 } { prev = $1 } END { print (bad || NR == 0) ? "out of order" : "in order (" NR ")" }'
 }
+bytes_of() { du -sb "$work/out/$1" | cut -f1; }
+first_pdf() { find "$work/out/$1" -name '*.pdf' | sort -V | head -n 1; }
 
-echo "merge of 5 x 200 pages (ours / peer)"
-ours=$(measure ours "$work/ours" "$bench" merge "$work/ours" "${inputs[@]}")
-merged=$(ls "$work"/ours/merged-document-*.pdf)
-echo "  ours: qpdf --check $(check "$merged"), markers $(in_order "$merged")"
-peer=$(measure qpdf "$work/qpdf" qpdf --empty --pages "${inputs[@]}" -- "$work/qpdf/out.pdf")
-row "  against qpdf --empty --pages" "$ours" "$peer"
-peer=$(measure pdfunite "$work/pdfunite" pdfunite "${inputs[@]}" "$work/pdfunite/out.pdf")
-row "  against pdfunite" "$ours" "$peer"
-echo "  pdfunite: qpdf --check $(check "$work/pdfunite/out.pdf"), markers $(in_order "$work/pdfunite/out.pdf")"
+ours_merge() { "$bench" merge "$work/out/ours_merge" "${inputs[@]}"; }
+peer_qpdf() { qpdf --empty --pages "${inputs[@]}" -- "$work/out/peer_qpdf/out.pdf"; }
+peer_pdfunite() { pdfunite "${inputs[@]}" "$work/out/peer_pdfunite/out.pdf"; }
+peer_mutool() { mutool merge -o "$work/out/peer_mutool/out.pdf" "${inputs[@]}"; }
+paired_note() {
+  echo "$(bytes_of "$1") bytes, qpdf --check $(check "$(first_pdf "$1")"), markers $(in_order "$(first_pdf "$1")")"
+}
+merges=(ours_merge peer_qpdf peer_pdfunite)
+labels=("ours_merge:orvanta" "peer_qpdf:qpdf --empty --pages" "peer_pdfunite:pdfunite")
 if command -v mutool > /dev/null; then
-  peer=$(measure mutool "$work/mutool" mutool merge -o "$work/mutool/out.pdf" "${inputs[@]}")
-  row "  against mutool merge" "$ours" "$peer"
+  merges+=(peer_mutool); labels+=("peer_mutool:mutool merge")
 else
-  echo "  mutool not installed: no mutool row"
+  echo "mutool not installed: no mutool row" >&2
 fi
+echo "Merging, $rounds rounds ..." >&2
+paired_run "$rounds" "${merges[@]}"
+paired_head
+paired_print "merge of 5 x 200 pages" "${labels[@]}"
 
-echo "split of 200 pages into single pages (ours / peer)"
-ours=$(measure split "$work/split" "$bench" split "$work/split" "${inputs[0]}")
-echo "  ours: first part qpdf --check $(check "$(ls "$work"/split/split-pages-1-*.pdf)")"
-peer=$(measure qsplit "$work/qsplit" qpdf --split-pages "${inputs[0]}" "$work/qsplit/page-%d.pdf")
-row "  against qpdf --split-pages" "$ours" "$peer"
-peer=$(measure pdfseparate "$work/pdfseparate" pdfseparate "${inputs[0]}" "$work/pdfseparate/page-%d.pdf")
-row "  against pdfseparate" "$ours" "$peer"
+ours_split() { "$bench" split "$work/out/ours_split" "${inputs[0]}"; }
+peer_qsplit() { qpdf --split-pages "${inputs[0]}" "$work/out/peer_qsplit/page-%d.pdf"; }
+peer_pdfseparate() { pdfseparate "${inputs[0]}" "$work/out/peer_pdfseparate/page-%d.pdf"; }
+paired_note() { echo "$(bytes_of "$1") bytes, first part qpdf --check $(check "$(first_pdf "$1")")"; }
+echo "Splitting, $rounds rounds ..." >&2
+paired_run "$rounds" ours_split peer_qsplit peer_pdfseparate
+paired_print "split of 200 pages into single pages" "ours_split:orvanta" "peer_qsplit:qpdf --split-pages" \
+  "peer_pdfseparate:pdfseparate"
 
-echo "ZIP of the 200 parts (ours / peer)"
-ours=$(measure zip "$work/zip" "$bench" zip "$work/zip" "$work"/split/*.pdf)
-peer=$(measure zip0 "$work/zip0" zip -0 -j -q "$work/zip0/out.zip" "$work"/split/*.pdf)
-row "  against zip -0" "$ours" "$peer"
+mv "$work/out/ours_split" "$work/parts"
+ours_zip() { "$bench" zip "$work/out/ours_zip" "$work"/parts/*.pdf; }
+peer_zip0() { zip -0 -j -q "$work/out/peer_zip0/out.zip" "$work"/parts/*.pdf; }
+paired_note() { echo "$(bytes_of "$1") bytes"; }
+echo "Zipping, $rounds rounds ..." >&2
+paired_run "$rounds" ours_zip peer_zip0
+paired_print "ZIP of the 200 parts" "ours_zip:orvanta" "peer_zip0:zip -0"
