@@ -169,7 +169,8 @@ TEST_F(AlbumSceneCleanupViewTest, TheEmptyResultShowsOnlyWhenFullyAnalysedAndIdl
     view->controller().scan();
     settle();
     EXPECT_FALSE(empty->isVisibleTo(view.get()));
-    answer(state->scene, std::vector<AlbumSceneAsset>(), 4);
+    // Finished, though one item could not be read.
+    answer(state->scene, std::vector<AlbumSceneAsset>(), 4, idSet({ "IMG_0001.HEIC" }));
     EXPECT_TRUE(empty->isVisibleTo(view.get()));
     EXPECT_EQ(part<QLabel>(*empty, "title")->text(), text("album-cleanup.empty.title"));
 }

@@ -182,7 +182,8 @@ TEST_F(BlurPhotoReviewViewTest, TheEmptyResultShowsOnlyWhenFullyAnalysedAndIdle)
     answer(state->blur, std::vector<PhotoQualityCandidate>(), 50);
     EXPECT_FALSE(empty->isVisibleTo(view.get())); // running
     answer(state->blur, std::vector<PhotoQualityCandidate>(), 50);
-    answer(state->blur, std::vector<PhotoQualityCandidate>(), 20);
+    // Finished, though one item could not be read.
+    answer(state->blur, std::vector<PhotoQualityCandidate>(), 20, idSet({ "IMG_0001.HEIC" }));
     EXPECT_TRUE(empty->isVisibleTo(view.get()));
     EXPECT_EQ(part<QLabel>(*empty, "title")->text(), text("blur-review.empty.title"));
 }

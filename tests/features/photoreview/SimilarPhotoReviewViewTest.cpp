@@ -60,7 +60,8 @@ protected:
 
     // A shown screen whose saved scan regroups into `groups`: the members of a group share a
     // fingerprint far from every other group's.
-    std::unique_ptr<SimilarPhotoReviewView> screen(const std::vector<SimilarPhotoGroup> &groups, bool analysed = true)
+    std::unique_ptr<SimilarPhotoReviewView> screen(
+        const std::vector<SimilarPhotoGroup> &groups, bool analysed = true, const QSet<QString> &unreadable = {})
     {
         std::vector<PhotoLibraryCandidate> candidates;
         for (std::size_t g = 0; g < groups.size(); ++g)
@@ -75,8 +76,11 @@ protected:
             }
         state->images = int(candidates.size());
         PhotoLibraryScanProgressStore store(environment().storeFolder);
-        if (analysed)
-            store.save(startedProgress(state->images, state->images), PhotoLibraryScanTask::similarPhotos);
+        if (analysed) {
+            PhotoLibraryScanProgress progress = startedProgress(state->images, state->images);
+            progress.unreadable = unreadable;
+            store.save(progress, PhotoLibraryScanTask::similarPhotos);
+        }
         store.saveResult(candidates, PhotoLibraryScanTask::similarPhotos);
         auto view = std::make_unique<SimilarPhotoReviewView>(environment(),
             std::make_unique<SimilarReviewController>(
@@ -122,10 +126,16 @@ TEST_F(SimilarPhotoReviewViewTest, TheRoomBelowAndTheBarsFollowTheSelection)
     EXPECT_FALSE(view->findChild<QWidget *>(QStringLiteral("similar-photo-selection-bar"))->isVisible());
 }
 
-TEST_F(SimilarPhotoReviewViewTest, TheEmptyStateNeedsAFullAnalysisWithoutAScan)
+TEST_F(SimilarPhotoReviewViewTest, TheEmptyStateNeedsAFinishedAnalysisWithoutAScan)
 {
-    for (const bool analysed : { false, true }) {
-        auto view = screen({}, analysed);
+    // A finished scan that could not read some items has still looked at the whole library.
+    const struct
+    {
+        bool analysed;
+        QSet<QString> unreadable;
+    } cases[] = { { false, {} }, { true, {} }, { true, idSet({ "IMG_0001.HEIC" }) } };
+    for (const auto &[analysed, unreadable] : cases) {
+        auto view = screen({}, analysed, unreadable);
         auto *empty = view->findChild<QWidget *>(QStringLiteral("similar-photo-empty"));
         ASSERT_NE(empty, nullptr);
         EXPECT_EQ(empty->isVisible(), analysed);

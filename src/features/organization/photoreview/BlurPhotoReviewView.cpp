@@ -234,7 +234,7 @@ void BlurPhotoReviewView::refreshState()
 
     const bool hasItems = !c.items().empty();
     m_parts.listSection->setVisible(hasItems);
-    m_empty->setVisible(!hasItems && c.scanProgress().isFullyAnalyzed() && !c.isScanning());
+    m_empty->setVisible(!hasItems && c.scanProgress().isFinished() && !c.isScanning());
 
     PhotoLibraryBulkSelectionControls::Values bulk;
     bulk.selectAllTitle = QStringLiteral("blur-review.select-all");

@@ -438,7 +438,7 @@ void SimilarPhotoReviewView::refreshState()
 
     const bool hasGroups = !c.items().empty();
     m_parts.listSection->setVisible(hasGroups);
-    m_empty->setVisible(!hasGroups && c.scanProgress().isFullyAnalyzed() && !c.isScanning());
+    m_empty->setVisible(!hasGroups && c.scanProgress().isFinished() && !c.isScanning());
 
     QPointer<SimilarPhotoReviewView> self(this);
     m_smart->setValues({ c.isAutoSelecting(), c.selectedIDs().isEmpty(),
