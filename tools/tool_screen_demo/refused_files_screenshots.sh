@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the screenshots of files a tool refuses under Xvfb into docs/screenshots/: a watermark batch
 # with a text file named .jpg and a PNG cut short (English and German), and a PDF merge with a
-# password-protected PDF.
+# password-protected PDF, and a PDF merge list with a damaged file and one cut short.
 # Usage: tools/tool_screen_demo/refused_files_screenshots.sh [BUILD_DIR]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -60,3 +60,7 @@ shot "$root/docs/screenshots/image-watermark-refused-de.png" image-watermark-pri
   --click image-watermark-picker
 sed -i '/app.language/d' "$home/config/orvanta/orvanta.ini"
 shot "$root/docs/screenshots/pdf-merge-password-protected.png" pdf-merge-split --click pdf-merge-run "$home/Documents/contract.pdf" "$home/Documents/contract (locked).pdf"
+head -c 4000 /dev/urandom > "$home/Documents/scan (damaged).pdf"
+head -c 300 "$home/Documents/contract.pdf" > "$home/Documents/report (cut short).pdf"
+shot "$root/docs/screenshots/pdf-merge-damaged.png" pdf-merge-split "$home/Documents/contract.pdf" \
+  "$home/Documents/scan (damaged).pdf" "$home/Documents/report (cut short).pdf"
