@@ -1,8 +1,11 @@
 #include "platform/system/RunningProcesses.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 
 #include <QDir>
@@ -117,10 +120,23 @@ void findApplication(const QByteArray &processFolder, Process &process)
 
 QByteArray readStart(const QString &path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read for every process at each sample: plain calls into a stack buffer, no allocation of
+    // the whole limit up front.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
         return {};
-    return file.read(limit);
+    QByteArray text;
+    char buffer[4096];
+    while (text.size() < limit) {
+        const ssize_t count = ::read(descriptor, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), limit - text.size())));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        text.append(buffer, qsizetype(count));
+    }
+    ::close(descriptor);
+    return text;
 }
 
 QString applicationIdFromUnit(const QString &unit)

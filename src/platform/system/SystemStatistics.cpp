@@ -1,5 +1,7 @@
 #include "platform/system/SystemStatistics.h"
 
+#include "platform/system/RunningProcesses.h"
+
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -51,11 +53,8 @@ std::optional<int> cpuListCount(const QByteArray &list)
 
 QByteArray SystemStatistics::readSmallFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     // Files of /proc report no size: read until the end.
-    return file.read(1 << 20);
+    return RunningProcesses::readStart(path, 1 << 20);
 }
 
 std::optional<SystemStatistics::CpuTicks> SystemStatistics::parseCpuTicks(const QByteArray &procStat)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
@@ -29,6 +30,25 @@ std::optional<struct stat> identityOf(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info;
+}
+
+// `value` as a JSON string: quotes, backslashes and control characters escaped, the rest UTF-8.
+void appendJournalString(QByteArray &text, const QString &value)
+{
+    text.append('"');
+    for (const char byte : value.toUtf8()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (byte == '"' || byte == '\\') {
+            text.append('\\').append(byte);
+        } else if (code < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(code));
+            text.append(escaped);
+        } else {
+            text.append(byte);
+        }
+    }
+    text.append('"');
 }
 
 BatchRenameJournal::Recovery rollBack(const QString &journalPath)
@@ -94,16 +114,24 @@ void BatchRenameJournal::write(const QList<Move> &moves)
 {
     if (!QDir().mkpath(m_folder))
         throw FileOperationError(m_folder, EACCES, QStringLiteral("cannot create the folder"));
-    QJsonArray entries;
-    for (const Move &move : moves) {
-        entries.append(QJsonObject{{QStringLiteral("from"), move.from},
-                                   {QStringLiteral("to"), move.to},
-                                   {QStringLiteral("device"), QString::number(move.device)},
-                                   {QStringLiteral("inode"), QString::number(move.inode)}});
+    // Written directly (a document of 10,000 moves built as JSON objects cost more than the moves):
+    // {"moves":[{"device":"..","from":"..","inode":"..","to":".."},...]}, as QJsonDocument reads it.
+    QByteArray text;
+    text.reserve(64 + moves.size() * 160);
+    text.append("{\"moves\":[");
+    for (qsizetype i = 0; i < moves.size(); ++i) {
+        const Move &move = moves.at(i);
+        text.append(i == 0 ? "{\"device\":\"" : ",{\"device\":\"").append(QByteArray::number(move.device));
+        text.append("\",\"from\":");
+        appendJournalString(text, move.from);
+        text.append(",\"inode\":\"").append(QByteArray::number(move.inode)).append("\",\"to\":");
+        appendJournalString(text, move.to);
+        text.append('}');
     }
+    text.append("]}");
     const QString path = QDir(m_folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + journalSuffix);
     OutputFile file(path);
-    file.write(QJsonDocument(QJsonObject{{QStringLiteral("moves"), entries}}).toJson(QJsonDocument::Compact));
+    file.write(text);
     file.commit();
     m_path = path;
 }

@@ -48,7 +48,7 @@ void check(const BatchRenameService::CancellationCheck &checkCancellation)
 
 QString standardized(const QString &path)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QFileInfo(path).absoluteFilePath());
 }
 
 // The last path component without its last extension, and that extension with its dot.
@@ -132,6 +132,15 @@ QString BatchRenameService::dateText(const QDateTime &date)
 QStringList BatchRenameService::previewNames(const QStringList &paths, const BatchRenameConfiguration &config,
                                              const CancellationCheck &checkCancellation) const
 {
+    const QStringList names = newNames(paths, config, checkCancellation);
+    if (config.inPlace)
+        preflightMoves(paths, destinations(paths, names), checkCancellation);
+    return names;
+}
+
+QStringList BatchRenameService::newNames(const QStringList &paths, const BatchRenameConfiguration &config,
+                                         const CancellationCheck &checkCancellation) const
+{
     if (paths.isEmpty() || (config.mode == BatchRenameMode::sequence && config.startAt < 1))
         throw ProcessingError(ProcessingError::Kind::noInput);
     const QString date = dateText(config.date);
@@ -193,9 +202,6 @@ QStringList BatchRenameService::previewNames(const QStringList &paths, const Bat
             refuse(QStringLiteral("batch-rename.error.conflict"), name);
         seen.insert(key);
     }
-
-    if (config.inPlace)
-        preflightMoves(paths, destinations(paths, names), checkCancellation);
     return names;
 }
 
@@ -222,7 +228,7 @@ QString BatchRenameService::replaceRegex(const BoundedRegex &regex, const QStrin
 }
 
 void BatchRenameService::preflightMoves(const QStringList &from, const QStringList &to,
-                                        const CancellationCheck &checkCancellation) const
+                                        const CancellationCheck &checkCancellation, bool checkSources) const
 {
     QSet<QString> sources;
     for (const QString &path : from) {
@@ -242,7 +248,7 @@ void BatchRenameService::preflightMoves(const QStringList &from, const QStringLi
     QHash<QString, Folder> folders;
     for (qsizetype i = 0; i < std::min(from.size(), to.size()); ++i) {
         check(checkCancellation);
-        if (!FileOperations::exists(from.at(i)))
+        if (checkSources && !FileOperations::exists(from.at(i)))
             throw ProcessingError::unreadableFile(from.at(i));
         const QString source = standardized(from.at(i));
         const QString destination = standardized(to.at(i));
@@ -272,23 +278,32 @@ void BatchRenameService::preflightMoves(const QStringList &from, const QStringLi
 QStringList BatchRenameService::rename(const QStringList &paths, const BatchRenameConfiguration &config,
                                        const CancellationCheck &checkCancellation) const
 {
-    const QStringList names = previewNames(paths, config, checkCancellation);
+    const QStringList names = newNames(paths, config, checkCancellation);
+    const QStringList targets = config.inPlace ? destinations(paths, names) : QStringList();
+    // In place the preflight comes first, as in a preview, and the look at each file below
+    // stands for its check of the sources.
+    if (config.inPlace)
+        preflightMoves(paths, targets, checkCancellation, false);
     qint64 total = 0;
-    for (const QString &path : paths) {
+    QList<BatchRenameJournal::Move> moves;
+    if (config.inPlace)
+        moves.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
         check(checkCancellation);
+        const QString &path = paths.at(i);
         struct stat info {};
         const QByteArray encoded = QFile::encodeName(path);
         if (::lstat(encoded.constData(), &info) != 0 || !S_ISREG(info.st_mode) || ::access(encoded.constData(), R_OK) != 0)
             throw ProcessingError::unreadableFile(path);
         total += qint64(info.st_size);
+        if (config.inPlace)
+            moves.append({path, targets.at(i), quint64(info.st_dev), quint64(info.st_ino)});
     }
 
     if (config.inPlace) {
-        const QStringList targets = destinations(paths, names);
-        preflightMoves(paths, targets, checkCancellation);
         if (m_hooks.afterPreflight)
             m_hooks.afterPreflight();
-        journaledMoves(paths, targets, checkCancellation);
+        journaledMoves(paths, targets, checkCancellation, moves);
         return targets;
     }
 
@@ -301,13 +316,13 @@ QStringList BatchRenameService::rename(const QStringList &paths, const BatchRena
         QStringLiteral("renamed-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
     if (::mkdir(QFile::encodeName(folder).constData(), 0755) != 0)
         throw FileOperationError(folder, errno, QString::fromLocal8Bit(std::strerror(errno)));
-    QStringList targets;
+    QStringList copies;
     try {
         for (qsizetype i = 0; i < paths.size(); ++i) {
             check(checkCancellation);
             const QString target = QDir(folder).filePath(names.at(i));
             copyFile(paths.at(i), target, checkCancellation);
-            targets.append(target);
+            copies.append(target);
         }
         check(checkCancellation);
     } catch (...) {
@@ -315,7 +330,7 @@ QStringList BatchRenameService::rename(const QStringList &paths, const BatchRena
             refuse(QStringLiteral("batch-rename.error.cleanup"), folder);
         throw;
     }
-    return targets;
+    return copies;
 }
 
 void BatchRenameService::moveTransaction(const QStringList &from, const QStringList &to,
@@ -351,10 +366,11 @@ void BatchRenameService::moveTransaction(const QStringList &from, const QStringL
 }
 
 void BatchRenameService::journaledMoves(const QStringList &from, const QStringList &to,
-                                        const CancellationCheck &checkCancellation) const
+                                        const CancellationCheck &checkCancellation,
+                                        const QList<BatchRenameJournal::Move> &moves) const
 {
     BatchRenameJournal journal;
-    journal.write(BatchRenameJournal::movesOf(from, to));
+    journal.write(moves.isEmpty() ? BatchRenameJournal::movesOf(from, to) : moves);
     if (m_hooks.afterJournal)
         m_hooks.afterJournal();
     moveTransaction(from, to, checkCancellation, &journal);

@@ -10,8 +10,8 @@
 #include "core/services/FileExportService.h"
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
 #include "features/conversion/batchrename/BatchRenameFileSnapshot.h"
+#include "features/conversion/batchrename/BatchRenameJournal.h"
 
-class BatchRenameJournal;
 class BoundedRegex;
 
 // Computes and checks new names for a list of files and applies them: in place, as one
@@ -61,10 +61,17 @@ public:
     static QString dateText(const QDateTime &date);
 
 private:
-    void preflightMoves(const QStringList &from, const QStringList &to, const CancellationCheck &check) const;
+    // The new names, checked as names; previewNames adds the preflight in place.
+    QStringList newNames(const QStringList &paths, const BatchRenameConfiguration &config,
+                         const CancellationCheck &check) const;
+    // `checkSources`: false when the caller has just looked at every source itself.
+    void preflightMoves(const QStringList &from, const QStringList &to, const CancellationCheck &check,
+                        bool checkSources = true) const;
     void moveTransaction(const QStringList &from, const QStringList &to, const CancellationCheck &check,
                          BatchRenameJournal *journal) const;
-    void journaledMoves(const QStringList &from, const QStringList &to, const CancellationCheck &check) const;
+    // `moves`: the journal's entries when the caller already has them.
+    void journaledMoves(const QStringList &from, const QStringList &to, const CancellationCheck &check,
+                        const QList<BatchRenameJournal::Move> &moves = {}) const;
     void copyFile(const QString &from, const QString &to, const CancellationCheck &check) const;
     void moveWithoutOverwrite(const QString &from, const QString &to) const;
     static QString replaceRegex(const BoundedRegex &regex, const QString &subject, const QString &replacementTemplate,

@@ -734,3 +734,27 @@ TEST_F(BatchRenameEngine, ACompletedOrUndoneBatchLeavesNoJournal)
     EXPECT_EQ(listing(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     EXPECT_EQ(QDir(BatchRenameJournal::defaultFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
+
+// Names with quotes, backslashes, control characters and other scripts survive the journal:
+// moved by hand after it is written, each goes back to its old name.
+TEST_F(BatchRenameEngine, TheJournalCarriesEveryCharacterOfANameBack)
+{
+    const QStringList names = {QStringLiteral("quote \" and \\ back.txt"), QStringLiteral("tab\tline\nend.txt"),
+                               QStringLiteral("照片 ü \u0001.txt")};
+    const QStringList from = writeAll(names);
+    QStringList to;
+    for (const QString &path : from)
+        to.append(dir.filePath(QStringLiteral("moved-") + QFileInfo(path).fileName()));
+    const QString journals = dir.filePath(QStringLiteral("journals"));
+    BatchRenameJournal journal(journals);
+    journal.write(BatchRenameJournal::movesOf(from, to));
+    for (qsizetype i = 0; i < from.size(); ++i)
+        ASSERT_EQ(::rename(QFile::encodeName(from.at(i)).constData(), QFile::encodeName(to.at(i)).constData()), 0);
+
+    const BatchRenameJournal::Recovery recovery = BatchRenameJournal::rollBackUnfinished(journals);
+    EXPECT_EQ(recovery.restored, 3);
+    EXPECT_EQ(recovery.left, 0);
+    QStringList expected = names;
+    expected.sort();
+    EXPECT_EQ(listing(), expected);
+}
