@@ -40,8 +40,7 @@ void appendImagePage(
     if (!image || image->isNull())
         return;
     ScannedDocumentPage page(*image);
-    const std::optional<DocumentQuad> quad = detector.detect(*image, detectionDimension, { 1.3f, 1.5f },
-        QImageIOHandler::TransformationNone, ScanMode::document, true);
+    const std::optional<DocumentQuad> quad = detector.detectPhoto(*image, ScanMode::document, true);
     if (quad) {
         if (const std::optional<QImage> corrected
             = DocumentPageTransformer().transform(*image, *quad, maximumImageDimension)) {

@@ -14,7 +14,6 @@
 namespace ScanImportLoader {
 
 inline constexpr double maximumImageDimension = 2400;
-inline constexpr double detectionDimension = 1400;
 inline constexpr double maximumPageWidth = 2400;
 inline constexpr double maximumPageHeight = 3200;
 

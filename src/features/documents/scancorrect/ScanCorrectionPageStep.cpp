@@ -16,6 +16,11 @@ QImage loadBoundedImage(const QString &path)
     return *image;
 }
 
+std::optional<DocumentQuad> detectPage(const QImage &image)
+{
+    return DocumentRectangleDetector().detectPhoto(image, ScanMode::document, true);
+}
+
 MacDocumentScanBatchEngine::ProcessOutcome process(const QString &input,
                                                    const MacDocumentScanBatchEngine::ProgressSink &sink,
                                                    DocumentFilterMode filter, const std::optional<QString> &directory,
@@ -28,10 +33,7 @@ MacDocumentScanBatchEngine::ProcessOutcome process(const QString &input,
     token.throwIfCancelled();
     emitProgress(0.1);
     const QImage image = loadBoundedImage(input);
-    const std::optional<DocumentQuad> quad
-        = DocumentRectangleDetector().detect(image, DocumentRectangleDetector::defaultMaxDim,
-                                             DocumentRectangleDetector::defaultContrastLevels,
-                                             QImageIOHandler::TransformationNone, ScanMode::document, true);
+    const std::optional<DocumentQuad> quad = detectPage(image);
     token.throwIfCancelled();
     emitProgress(0.7);
     const DocumentPageTransformer transformer;

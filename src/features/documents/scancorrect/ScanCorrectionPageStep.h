@@ -7,6 +7,7 @@
 
 #include "core/services/CancellationToken.h"
 #include "features/documents/scanner/DocumentFilterMode.h"
+#include "features/documents/scanner/DocumentQuad.h"
 #include "shared/mactasks/MacDocumentScanBatchEngine.h"
 
 // The per-file step of the batch scan correction: decodes a page photo within 4096 pixels,
@@ -19,6 +20,10 @@ inline constexpr double maximumDimension = 4096;
 // The image file upright, its longer side at most 4096 pixels. Throws ProcessingError
 // unreadableFile when it cannot be decoded.
 QImage loadBoundedImage(const QString &path);
+
+// The page's outline in a photo loaded by loadBoundedImage, in the photo's normalized
+// coordinates; nothing when no page is found.
+std::optional<DocumentQuad> detectPage(const QImage &image);
 
 MacDocumentScanBatchEngine::ProcessOutcome process(const QString &input,
                                                    const MacDocumentScanBatchEngine::ProgressSink &sink,

@@ -44,8 +44,7 @@ void DocumentRectangleDetector::detect(
     QPointer<QObject> guard(receiver);
     DocumentRectangleDetector detector(m_passCounts);
     QThreadPool::globalInstance()->start([detector, image, mode, guard, done = std::move(done)] {
-        const std::optional<DocumentQuad> quad = detector.detect(
-            image, defaultMaxDim, defaultContrastLevels, QImageIOHandler::TransformationNone, mode, true);
+        const std::optional<DocumentQuad> quad = detector.detectPhoto(image, mode, true);
         if (QObject *target = guard.data()) {
             QMetaObject::invokeMethod(
                 target,
@@ -58,26 +57,21 @@ void DocumentRectangleDetector::detect(
     });
 }
 
+std::optional<DocumentQuad> DocumentRectangleDetector::detectPhoto(
+    const QImage &photo, ScanMode mode, bool allowsObjectFallback) const
+{
+    return detect(
+        photo, defaultMaxDim, defaultContrastLevels, QImageIOHandler::TransformationNone, mode, allowsObjectFallback);
+}
+
 std::optional<DocumentQuad> DocumentRectangleDetector::detect(
     const QImage &frame, int rotationAngle, ScanMode mode, bool allowsObjectFallback) const
 {
-    try {
-        if (frame.isNull())
-            return std::nullopt;
-        // The frame's own rotation only: a webcam frame arrives upright.
-        const int turn = ((rotationAngle % 360) + 360) % 360;
-        QImage upright = turn == 0 ? frame : frame.transformed(QTransform().rotate(turn));
-        const int longer = std::max(upright.width(), upright.height());
-        if (longer > defaultMaxDim) {
-            const double s = defaultMaxDim / longer;
-            upright = upright.scaled(static_cast<int>(std::lround(upright.width() * s)),
-                static_cast<int>(std::lround(upright.height() * s)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        return detectPrepared(
-            upright, defaultContrastLevels, QImageIOHandler::TransformationNone, mode, allowsObjectFallback);
-    } catch (const std::exception &) {
+    if (frame.isNull())
         return std::nullopt;
-    }
+    // The frame's own rotation only: a webcam frame arrives upright.
+    const int turn = ((rotationAngle % 360) + 360) % 360;
+    return detectPhoto(turn == 0 ? frame : frame.transformed(QTransform().rotate(turn)), mode, allowsObjectFallback);
 }
 
 std::optional<DocumentQuad> DocumentRectangleDetector::detectPrepared(const QImage &prepared,

@@ -43,6 +43,11 @@ public:
     std::optional<DocumentQuad> detect(const QImage &image, double maxDim, const std::vector<float> &contrastLevels,
         QImageIOHandler::Transformations orientation, ScanMode mode, bool allowsObjectFallback) const;
 
+    // The page's outline in a decoded, upright photo, in the photo's own normalized coordinates.
+    // Every place that looks for a page in a photo comes through here, so one photo gives one
+    // outline whatever size it was decoded at.
+    std::optional<DocumentQuad> detectPhoto(const QImage &photo, ScanMode mode, bool allowsObjectFallback) const;
+
     // Detects on the thread pool with the usual settings and hands the result to `done` on the
     // receiver's thread; nothing is delivered once the receiver is gone.
     void detect(const QImage &image, ScanMode mode, QObject *receiver,
