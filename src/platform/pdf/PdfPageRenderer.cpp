@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/image/ImageEncoder.h"
 #include "platform/pdf/PdfError.h"
 
 namespace {
@@ -20,11 +21,13 @@ std::atomic<qint64> renderedPages { 0 };
 
 } // namespace
 
-// As QPainter's source-over does, in place: most pixels are either untouched paper or fully
-// opaque, and the rest get premultiplied colour plus the white that shows through.
+// As QPainter's source-over does, in place.
 QImage PdfPageRenderer::onWhite(QImage drawn)
 {
     const QImage::Format format = drawn.format();
+    // Already opaque: nothing shows through.
+    if (format == QImage::Format_RGB32)
+        return drawn;
     if (format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied) {
         QImage page(drawn.size(), QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -34,22 +37,9 @@ QImage PdfPageRenderer::onWhite(QImage drawn)
         return page;
     }
     const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
-    const int width = drawn.width();
     for (int y = 0; y < drawn.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(drawn.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = line[x];
-            const uint alpha = qAlpha(pixel);
-            if (alpha == 255)
-                continue;
-            if (alpha == 0) {
-                line[x] = 0xffffffffu;
-                continue;
-            }
-            const QRgb color = premultiplied ? pixel : qPremultiply(pixel);
-            const uint white = 255 - alpha;
-            line[x] = qRgb(qRed(color) + white, qGreen(color) + white, qBlue(color) + white);
-        }
+        ImageEncoder::putRowOnWhite(line, line, drawn.width(), premultiplied);
     }
     drawn.reinterpretAsFormat(QImage::Format_RGB32);
     return drawn;
