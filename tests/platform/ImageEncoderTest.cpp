@@ -1,4 +1,6 @@
-// JPEG and PNG straight from QImage pixels, and the ordered work queue and frame memory the page engines use.
+// JPEG and PNG straight from QImage pixels, JPEG straight into them, and the ordered work queue and
+// frame memory the page engines use.
+#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -17,6 +19,7 @@
 #include <sys/resource.h>
 
 #include "platform/image/ImageEncoder.h"
+#include "platform/image/JpegDecoder.h"
 #include "platform/threading/FrameMemoryReuse.h"
 #include "platform/threading/OrderedWorkQueue.h"
 
@@ -139,6 +142,39 @@ TEST(ImageEncoderJpegTest, TransparentFramesArePutOnWhiteWhileEncoded)
             EXPECT_EQ(ImageEncoder::jpeg(source, options), expected) << format << " " << int(transformation);
         }
     }
+}
+
+TEST(JpegDecoderTest, PixelsAreQtReadersAtEverySize)
+{
+    const QImage photo = noisy(QImage::Format_RGB32, 203, 157, 13);
+    const struct
+    {
+        const char *name;
+        QByteArray jpeg;
+    } jpegs[] = {
+        { "colour", ImageEncoder::jpeg(photo, { 90 }) },
+        { "progressive", ImageEncoder::jpeg(photo, { 80, true, true }) },
+        { "grey", ImageEncoder::jpeg(photo.convertToFormat(QImage::Format_Grayscale8), { 90 }) },
+    };
+    // As stored, eighths and in between, down to a sliver, and larger.
+    const QSize sizes[] = { {}, { 203, 157 }, { 101, 78 }, { 60, 47 }, { 150, 100 }, { 7, 200 }, { 300, 260 } };
+    for (const auto &jpeg : jpegs) {
+        for (const QSize size : sizes) {
+            QBuffer buffer;
+            buffer.setData(jpeg.jpeg);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "jpeg");
+            if (size.isValid())
+                reader.setScaledSize(size);
+            const QImage expected = reader.read();
+            ASSERT_FALSE(expected.isNull());
+            const QImage decoded = JpegDecoder::decode(jpeg.jpeg, size);
+            EXPECT_EQ(decoded.format(), expected.format()) << jpeg.name;
+            EXPECT_TRUE(decoded == expected) << jpeg.name << " " << size.width() << "x" << size.height();
+        }
+    }
+    for (const QByteArray &other : { jpegs[0].jpeg.left(300), QByteArray("not a jpeg"), QByteArray() })
+        EXPECT_TRUE(JpegDecoder::decode(other, QSize(20, 20)).isNull()) << other.size();
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/image/ImageEncoder.h"
+#include "platform/image/JpegDecoder.h"
 #include "platform/pdf/PdfError.h"
 
 namespace {
@@ -85,18 +86,22 @@ QImage PdfPageRenderer::renderJpegPage(const QByteArray &jpeg, QSize pixelSize)
 {
     if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
         return {};
-    QBuffer buffer;
-    buffer.setData(jpeg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    // As a PDF viewer draws it: no EXIF turn, no embedded colour profile.
-    reader.setAutoTransform(false);
-    if (reader.size() != pixelSize)
-        reader.setScaledSize(pixelSize);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        return {};
-    picture.setColorSpace(QColorSpace());
+    // Grey and colour JPEGs straight into 32-bit pixels; Qt's reader for the other forms.
+    QImage picture = JpegDecoder::decode(jpeg, pixelSize);
+    if (picture.isNull()) {
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpeg");
+        // As a PDF viewer draws it: no EXIF turn, no embedded colour profile.
+        reader.setAutoTransform(false);
+        if (reader.size() != pixelSize)
+            reader.setScaledSize(pixelSize);
+        picture = reader.read();
+        if (picture.isNull())
+            return {};
+        picture.setColorSpace(QColorSpace());
+    }
     if (picture.size() != pixelSize)
         picture = picture.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ++renderedPages;
