@@ -16,7 +16,7 @@ struct Decoding
 };
 
 // Reads the header and sets the output up: grey as it is, colour as 32-bit words, and the
-// scale Qt's reader picks for `scaledSize` (the largest eighth not below it, at most 8/8).
+// scale Qt's reader picks for `scaledSize` (the smallest eighth not below it, at most 8/8).
 // On failure the decoder is destroyed. Kept free of objects with destructors.
 bool startDecoding(Decoding &decoding, const QByteArray &data, QSize scaledSize)
 {
@@ -27,7 +27,8 @@ bool startDecoding(Decoding &decoding, const QByteArray &data, QSize scaledSize)
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(data.constData()), static_cast<unsigned long>(data.size()));
+    jpeg_mem_src(
+        &info, reinterpret_cast<const unsigned char *>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&info, TRUE);
     if (info.num_components == 3) {
         info.out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
@@ -36,8 +37,8 @@ bool startDecoding(Decoding &decoding, const QByteArray &data, QSize scaledSize)
         return false;
     }
     if (!scaledSize.isEmpty() && info.image_width > 0 && info.image_height > 0) {
-        const double factor = std::min(double(info.image_width) / scaledSize.width(),
-            double(info.image_height) / scaledSize.height());
+        const double factor
+            = std::min(double(info.image_width) / scaledSize.width(), double(info.image_height) / scaledSize.height());
         info.scale_num = unsigned(std::clamp(int(std::ceil(8 / factor)), 1, 8));
         info.scale_denom = 8;
     }
