@@ -190,6 +190,8 @@ TEST_F(PdfPlatformTest, PagesRenderOnOpaqueWhite)
     EXPECT_EQ(page.pixel(140, 70), qRgb(255, 255, 255));
     // A JPEG of it is white too, never black.
     EXPECT_TRUE(near(QImage::fromData(jpegBytes(page, 80), "JPEG").pixel(75, 37), Qt::white, 2));
+    // An opaque picture is on paper already: the same frame comes back, not a painted copy.
+    EXPECT_EQ(PdfPageRenderer::onWhite(page).constBits(), page.constBits());
 
     EXPECT_EQ(errorKindOf([&] { renderer.render(1, QSize(10, 10)); }), PdfError::Kind::renderFailed);
     EXPECT_EQ(errorKindOf([&] { renderer.render(0, QSize(0, 10)); }), PdfError::Kind::renderFailed);

@@ -1,5 +1,8 @@
-// JPEG and PNG straight from QImage pixels, and the ordered work queue the page engines use.
+// JPEG and PNG straight from QImage pixels, JPEG straight into them, and the ordered work queue and
+// frame memory the page engines use.
+#include <QBuffer>
 #include <QImageReader>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTransform>
@@ -7,11 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 
+#include <sys/resource.h>
+
 #include "platform/image/ImageEncoder.h"
+#include "platform/image/JpegDecoder.h"
+#include "platform/threading/FrameMemoryReuse.h"
 #include "platform/threading/OrderedWorkQueue.h"
 
 namespace {
@@ -108,6 +117,103 @@ TEST(ImageEncoderJpegTest, TransformationsGiveTheTurnedPictureBytes)
             }
         }
     }
+}
+
+TEST(ImageEncoderJpegTest, TransparentFramesArePutOnWhiteWhileEncoded)
+{
+    // Random alpha: paper, opaque and partly covered pixels.
+    const QImage drawn = noisy(QImage::Format_ARGB32, 53, 37, 12);
+    using T = QImageIOHandler::Transformation;
+    for (const QImage::Format format : { QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied }) {
+        const QImage source = drawn.convertToFormat(format);
+        QImage paper(source.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, source);
+        painter.end();
+        QImage row = source.copy();
+        ImageEncoder::putRowOnWhite(reinterpret_cast<const QRgb *>(row.constScanLine(5)),
+            reinterpret_cast<QRgb *>(row.scanLine(5)), row.width(), format == QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(std::memcmp(row.constScanLine(5), paper.constScanLine(5), size_t(row.width()) * 4), 0) << format;
+        for (const auto transformation : { T::TransformationNone, T::TransformationRotate90 }) {
+            ImageEncoder::JpegOptions options { 85, false, false, transformation };
+            const QByteArray expected = ImageEncoder::jpeg(paper, options);
+            options.onWhite = true;
+            EXPECT_EQ(ImageEncoder::jpeg(source, options), expected) << format << " " << int(transformation);
+        }
+    }
+}
+
+TEST(JpegDecoderTest, PixelsAreQtReadersAtEverySize)
+{
+    const QImage photo = noisy(QImage::Format_RGB32, 203, 157, 13);
+    const struct
+    {
+        const char *name;
+        QByteArray jpeg;
+    } jpegs[] = {
+        { "colour", ImageEncoder::jpeg(photo, { 90 }) },
+        { "progressive", ImageEncoder::jpeg(photo, { 80, true, true }) },
+        { "grey", ImageEncoder::jpeg(photo.convertToFormat(QImage::Format_Grayscale8), { 90 }) },
+    };
+    // As stored, eighths and in between, down to a sliver, and larger.
+    const QSize sizes[] = { {}, { 203, 157 }, { 101, 78 }, { 60, 47 }, { 150, 100 }, { 7, 200 }, { 300, 260 } };
+    for (const auto &jpeg : jpegs) {
+        for (const QSize size : sizes) {
+            QBuffer buffer;
+            buffer.setData(jpeg.jpeg);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "jpeg");
+            if (size.isValid())
+                reader.setScaledSize(size);
+            const QImage expected = reader.read();
+            ASSERT_FALSE(expected.isNull());
+            const QImage decoded = JpegDecoder::decode(jpeg.jpeg, size);
+            EXPECT_EQ(decoded.format(), expected.format()) << jpeg.name;
+            EXPECT_TRUE(decoded == expected) << jpeg.name << " " << size.width() << "x" << size.height();
+        }
+    }
+    for (const QByteArray &other : { jpegs[0].jpeg.left(300), QByteArray("not a jpeg"), QByteArray() })
+        EXPECT_TRUE(JpegDecoder::decode(other, QSize(20, 20)).isNull()) << other.size();
+}
+
+namespace {
+
+// Page faults this thread has taken so far.
+long frameMemoryFaults()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// Faults taken while a new block of `bytes` is allocated, written through and freed.
+long faultsOfFreshFrame(size_t bytes)
+{
+    const long before = frameMemoryFaults();
+    const std::unique_ptr<char[]> frame(new char[bytes]);
+    std::memset(frame.get(), 1, bytes);
+    // Keeps the writes from being left out.
+    asm volatile("" : : "r"(frame.get()) : "memory");
+    return frameMemoryFaults() - before;
+}
+
+} // namespace
+
+TEST(FrameMemoryReuseTest, LargeFramesReuseMemoryWhileAScopeLives)
+{
+    // Larger than the C library ever serves from its heap by itself.
+    constexpr size_t frameBytes = size_t(40) << 20;
+    constexpr long framePages = long(frameBytes / 4096);
+    {
+        const FrameMemoryReuse reuse;
+        const FrameMemoryReuse nested;
+        faultsOfFreshFrame(frameBytes);
+        EXPECT_LT(faultsOfFreshFrame(frameBytes), framePages / 10);
+    }
+    // Mapped afresh again once the last scope has ended.
+    faultsOfFreshFrame(frameBytes);
+    EXPECT_GT(faultsOfFreshFrame(frameBytes), framePages / 2);
 }
 
 TEST(OrderedWorkQueueTest, ResultsComeBackInOrderWithinTheBounds)

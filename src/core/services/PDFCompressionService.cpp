@@ -16,6 +16,7 @@
 #include "platform/pdf/PdfImageComposer.h"
 #include "platform/pdf/PdfOutputFile.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "platform/threading/FrameMemoryReuse.h"
 #include "platform/threading/OrderedWorkQueue.h"
 
 namespace {
@@ -136,6 +137,8 @@ QSize PDFCompressionService::drawnPixelSize(const QSizeF &pageSize, double image
 PDFCompressionResult PDFCompressionService::compress(
     const QString &path, const ProgressHandler &progress, const CancellationToken &cancellation) const
 {
+    // Drawn pages are large and many: their memory is reused rather than mapped afresh.
+    const FrameMemoryReuse reuse;
     try {
         // The structure (exact page boxes) from qpdf, the pictures from Qt Pdf.
         std::optional<PdfDocument> document;

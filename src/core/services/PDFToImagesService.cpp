@@ -21,6 +21,7 @@
 #include "platform/pdf/PdfError.h"
 #include "platform/image/ImageEncoder.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "platform/threading/FrameMemoryReuse.h"
 #include "platform/threading/OrderedWorkQueue.h"
 
 using ScratchSpace::FolderRemover;
@@ -37,17 +38,20 @@ constexpr qint64 maximumPendingImageBytes = qint64(256) << 20;
     throw ProcessingError(ProcessingError::Kind::unableToWrite);
 }
 
-// Encodes `image` into a new file at `path`.
-void writeImage(const QImage &image, const QString &path, PDFToImagesOutputFormat format)
+// Encodes `drawn` on white paper into a new file at `path`.
+void writeImage(QImage drawn, const QString &path, PDFToImagesOutputFormat format)
 {
     if (format == PDFToImagesOutputFormat::png) {
-        if (!ImageEncoder::writePng(image, path))
+        if (!ImageEncoder::writePng(PdfPageRenderer::onWhite(std::move(drawn)), path))
             throwUnableToWrite();
         return;
     }
+    // Put on paper row by row as it is encoded: no second pass over the frame.
+    const QImage image = std::move(drawn);
     ImageEncoder::JpegOptions options;
     options.qualityPercent = PDFToImagesService::jpegQuality;
     options.optimizedCoding = false;
+    options.onWhite = true;
     const QByteArray data = ImageEncoder::jpeg(image, options);
     QFile file(path);
     if (data.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -115,6 +119,8 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
 {
     if (dpi < 1)
         throw ProcessingError(ProcessingError::Kind::invalidImageDimensions);
+    // Drawn pages are large and many: their memory is reused rather than mapped afresh.
+    const FrameMemoryReuse reuse;
     try {
         // Page boxes from qpdf, pictures from Qt Pdf.
         std::optional<PdfDocument> document;
@@ -153,7 +159,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
         QStringList pageImages;
         int pagesDone = 0;
         const auto drawAndWrite = [&](int index, QSize pixels, const QString &path) {
-            writeImage(PdfPageRenderer::onWhite(renderer->renderUnpapered(index, pixels)), path, format);
+            writeImage(renderer->renderUnpapered(index, pixels), path, format);
         };
         OrderedWorkQueue<Written> writer(
             OrderedWorkQueue<Written>::defaultWidth(), maximumPendingImageBytes, [&](Written &&written) {
@@ -202,7 +208,7 @@ QString PDFToImagesService::render(const QString &inputPath, PDFToImagesOutputFo
             const qint64 bytes = drawn.sizeInBytes();
             writer.submit(
                 [drawn = std::move(drawn), path, format]() mutable {
-                    writeImage(PdfPageRenderer::onWhite(std::move(drawn)), path, format);
+                    writeImage(std::move(drawn), path, format);
                     return Written { path, -1, {} };
                 },
                 bytes);

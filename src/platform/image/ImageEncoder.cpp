@@ -92,9 +92,10 @@ QImage transformedCopy(const QImage &image, QImageIOHandler::Transformations tra
     return copy;
 }
 
-// Kept free of objects with destructors between setjmp and the last libjpeg call.
-bool compressJpeg(const QImage &image, const JpegOptions &options, TransformedRows *transformed, unsigned char **out,
-    unsigned long *outSize)
+// Kept free of objects with destructors between setjmp and the last libjpeg call. With
+// `onWhite` (a row of the output's width), each row is put on white there before it is handed over.
+bool compressJpeg(const QImage &image, const JpegOptions &options, TransformedRows *transformed, QRgb *onWhite,
+    unsigned char **out, unsigned long *outSize)
 {
     jpeg_compress_struct info {};
     JpegCodecSupport::Failure failure {};
@@ -128,6 +129,11 @@ bool compressJpeg(const QImage &image, const JpegOptions &options, TransformedRo
     while (info.next_scanline < info.image_height) {
         const int y = int(info.next_scanline);
         auto *row = const_cast<JSAMPROW>(transformed ? transformed->row(y) : image.constScanLine(y));
+        if (onWhite) {
+            putRowOnWhite(reinterpret_cast<const QRgb *>(row), onWhite, int(info.image_width),
+                image.format() == QImage::Format_ARGB32_Premultiplied);
+            row = reinterpret_cast<JSAMPROW>(onWhite);
+        }
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
@@ -229,15 +235,38 @@ QByteArray jpeg(const QImage &source, const JpegOptions &options)
             effective.transformation = QImageIOHandler::TransformationNone;
         }
     }
+    std::vector<QRgb> onWhiteRow;
+    if (options.onWhite
+        && (pixels.format() == QImage::Format_ARGB32 || pixels.format() == QImage::Format_ARGB32_Premultiplied))
+        onWhiteRow.resize(size_t(std::max(pixels.width(), pixels.height())));
     unsigned char *buffer = nullptr;
     unsigned long size = 0;
-    const bool encoded
-        = compressJpeg(pixels, effective, transformed.source ? &transformed : nullptr, &buffer, &size);
+    const bool encoded = compressJpeg(pixels, effective, transformed.source ? &transformed : nullptr,
+        onWhiteRow.empty() ? nullptr : onWhiteRow.data(), &buffer, &size);
     QByteArray data;
     if (encoded && buffer && size > 0)
         data = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(size));
     std::free(buffer);
     return data;
+}
+
+void putRowOnWhite(const QRgb *in, QRgb *out, int width, bool premultiplied)
+{
+    // Most pixels are either untouched paper or fully opaque; the rest get premultiplied colour
+    // plus the white that shows through.
+    for (int x = 0; x < width; ++x) {
+        const QRgb pixel = in[x];
+        const uint alpha = qAlpha(pixel);
+        if (alpha == 255) {
+            out[x] = pixel;
+        } else if (alpha == 0) {
+            out[x] = 0xffffffffu;
+        } else {
+            const QRgb color = premultiplied ? pixel : qPremultiply(pixel);
+            const uint white = 255 - alpha;
+            out[x] = qRgb(qRed(color) + white, qGreen(color) + white, qBlue(color) + white);
+        }
+    }
 }
 
 bool writePng(const QImage &source, const QString &path, const PngOptions &options)

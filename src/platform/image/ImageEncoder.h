@@ -25,12 +25,19 @@ struct JpegOptions
     // flip, then a quarter turn clockwise): the output is the turned picture, without a turned
     // copy of the frame in memory.
     QImageIOHandler::Transformations transformation = QImageIOHandler::TransformationNone;
+    // ARGB32 pixels (premultiplied or not) are put on opaque white as the rows are handed
+    // over, as putRowOnWhite() does, without an opaque copy of the frame.
+    bool onWhite = false;
 };
 
-// `image` as JPEG. Transparency is ignored (the colour channels are written as
-// they are), so the caller flattens a transparent picture first. Empty when
+// `image` as JPEG. Unless `options.onWhite`, transparency is ignored (the colour channels
+// are written as they are), so the caller flattens a transparent picture first. Empty when
 // the image is null or encoding fails.
 QByteArray jpeg(const QImage &image, const JpegOptions &options);
+
+// `width` ARGB32 pixels of `in` (premultiplied when `premultiplied`) composited onto opaque
+// white into `out` (RGB32 words), as QPainter's source-over does; `out` may be `in`.
+void putRowOnWhite(const QRgb *in, QRgb *out, int width, bool premultiplied);
 
 // `prepared` on opaque white at `size` (stretched when the size differs), as RGB32 without a
 // colour space tag: the form every JPEG output of ours takes, so transparency turns white rather

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "platform/image/ImageEncoder.h"
+#include "platform/image/JpegDecoder.h"
 #include "platform/pdf/PdfError.h"
 
 namespace {
@@ -20,11 +22,13 @@ std::atomic<qint64> renderedPages { 0 };
 
 } // namespace
 
-// As QPainter's source-over does, in place: most pixels are either untouched paper or fully
-// opaque, and the rest get premultiplied colour plus the white that shows through.
+// As QPainter's source-over does, in place.
 QImage PdfPageRenderer::onWhite(QImage drawn)
 {
     const QImage::Format format = drawn.format();
+    // Already opaque: nothing shows through.
+    if (format == QImage::Format_RGB32)
+        return drawn;
     if (format != QImage::Format_ARGB32 && format != QImage::Format_ARGB32_Premultiplied) {
         QImage page(drawn.size(), QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -34,22 +38,9 @@ QImage PdfPageRenderer::onWhite(QImage drawn)
         return page;
     }
     const bool premultiplied = format == QImage::Format_ARGB32_Premultiplied;
-    const int width = drawn.width();
     for (int y = 0; y < drawn.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(drawn.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = line[x];
-            const uint alpha = qAlpha(pixel);
-            if (alpha == 255)
-                continue;
-            if (alpha == 0) {
-                line[x] = 0xffffffffu;
-                continue;
-            }
-            const QRgb color = premultiplied ? pixel : qPremultiply(pixel);
-            const uint white = 255 - alpha;
-            line[x] = qRgb(qRed(color) + white, qGreen(color) + white, qBlue(color) + white);
-        }
+        ImageEncoder::putRowOnWhite(line, line, drawn.width(), premultiplied);
     }
     drawn.reinterpretAsFormat(QImage::Format_RGB32);
     return drawn;
@@ -95,18 +86,22 @@ QImage PdfPageRenderer::renderJpegPage(const QByteArray &jpeg, QSize pixelSize)
 {
     if (pixelSize.isEmpty() || pixelSize.width() > maximumPixelSide || pixelSize.height() > maximumPixelSide)
         return {};
-    QBuffer buffer;
-    buffer.setData(jpeg);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "jpeg");
-    // As a PDF viewer draws it: no EXIF turn, no embedded colour profile.
-    reader.setAutoTransform(false);
-    if (reader.size() != pixelSize)
-        reader.setScaledSize(pixelSize);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        return {};
-    picture.setColorSpace(QColorSpace());
+    // Grey and colour JPEGs straight into 32-bit pixels; Qt's reader for the other forms.
+    QImage picture = JpegDecoder::decode(jpeg, pixelSize);
+    if (picture.isNull()) {
+        QBuffer buffer;
+        buffer.setData(jpeg);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "jpeg");
+        // As a PDF viewer draws it: no EXIF turn, no embedded colour profile.
+        reader.setAutoTransform(false);
+        if (reader.size() != pixelSize)
+            reader.setScaledSize(pixelSize);
+        picture = reader.read();
+        if (picture.isNull())
+            return {};
+        picture.setColorSpace(QColorSpace());
+    }
     if (picture.size() != pixelSize)
         picture = picture.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ++renderedPages;
