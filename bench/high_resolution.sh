@@ -95,7 +95,7 @@ awk -v n="$(value scanned "$work/cold.txt")" -v c="$(value candidates "$work/col
     -v r="$(value sort_resolution_ms "$work/sort.txt")" -v f="$(value sort_fileSize_ms "$work/sort.txt")" \
     -v d="$(value sort_date_ms "$work/sort.txt")" 'BEGIN {
   printf "high-resolution load of %d files (%d candidates)\n", n, c
-  printf "  cold (index built from the files)   %8.2f s inside the last run\n", cold
+  printf "  cold (index built from the files)   %8.2f s in the last paired run (pinned to one core)\n", cold
   printf "  warm (index up to date)             %8.0f ms  (aim under 300 ms)\n", warm * 1000
   printf "  candidates as shown: %d the same, %d ours only, %d exiftool only\n", same, ours, peer
   printf "sorting 50,000 records: resolution %.1f ms, fileSize %.1f ms, date %.1f ms\n", r, f, d
