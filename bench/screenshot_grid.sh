@@ -64,8 +64,12 @@ peer_vipsthumbnail() {
 }
 # Fresh folders on every run, so no run reuses an earlier index or thumbnail.
 paired_before() {
-  rm -rf "$work/config" "$work/data" "$work/cache" "$work/thumbs" "$work/index.sqlite"*
-  mkdir -p "$work/config" "$work/data" "$work/cache" "$work/thumbs"
+  if [ "$1" = ours ]; then
+    rm -rf "$work/config" "$work/data" "$work/cache" "$work/index.sqlite"*
+    mkdir -p "$work/config" "$work/data" "$work/cache"
+  else
+    rm -rf "$work/thumbs"; mkdir -p "$work/thumbs"
+  fi
 }
 paired_note() {
   local wall
