@@ -2,20 +2,24 @@
 # The code tool's reader against ZXingReader (zxing-cpp-tools) and zbarimg on generated images:
 # QR codes from qrencode (levels M and H) and Code 128, EAN-13, Code 39, UPC-E and Data Matrix
 # from zint, rotated 0-40 degrees, blurred and noised, some placed in 12-megapixel photos, and
-# code-free images. Per reader: decode rate, wrong decodes, and milliseconds per image
-# (hyperfine -N over the whole set), code-free images timed apart; then ratios against ours.
-# Prints tables; asserts nothing. Not run by ctest.
+# code-free images. Per reader: decode rate, wrong decodes and decodes on code-free images.
+# Then each reader over the whole set, code-free images timed apart, paired (bench/paired.sh,
+# --runs rounds, at least 5): whole processes in alternating rounds, each free on every allowed
+# core and pinned to one; the rows print the medians of wall time, one-core wall time, processor
+# time (user + system) and peak memory, with the median and spread of the per-round ratios
+# ours/peer; notes give milliseconds per image and the decode rate. Prints tables; asserts
+# nothing. Not run by ctest.
 #
 #   taskset -c 2-7 bench/code_reading.sh [--codes N] [--free N] [--runs N] [--build DIR]
 #
-# Defaults: 500 codes, 100 code-free images, 3 timed runs.
+# Defaults: 500 codes, 100 code-free images, 5 rounds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 codes=500
 free=100
-runs=3
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --codes) codes=$2; shift 2 ;;
@@ -26,10 +30,11 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" code_reading_bench
 ours=$build/bin/code_reading_bench
-for tool in qrencode zint convert ZXingReader zbarimg hyperfine; do
+for tool in qrencode zint convert ZXingReader zbarimg taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 
@@ -150,17 +155,8 @@ mapfile -t timed_codes < <(printf '%s\n' "${code_files[@]}" | grep -vxF -f "$wor
 mapfile -t timed_free < <(printf '%s\n' "${free_files[@]}" | grep -vxF -f "$work/zxing-aborts.txt" || true)
 echo "ZXingReader aborted on $(wc -l < "$work/zxing-aborts.txt") images (read as nothing; left out of the timing)"
 
-echo "timing (hyperfine -N, $runs runs) ..."
-time_set() { # name files...
-  local name=$1; shift
-  hyperfine -N -i --runs "$runs" --export-json "$work/time-$name.json" \
-    -n ours "$ours $*" -n ZXingReader "ZXingReader $*" -n zbarimg "zbarimg -q $*" >/dev/null 2>&1
-}
-time_set codes "${timed_codes[@]}"
-time_set free "${timed_free[@]}"
-
 python3 - "$work" "${#code_files[@]}" "${#free_files[@]}" "${#timed_codes[@]}" "${#timed_free[@]}" <<'PY'
-import json, sys
+import sys
 work, ncodes, nfree, tcodes, tfree = sys.argv[1], *map(int, sys.argv[2:6])
 truth = {}
 kind = {}
@@ -174,7 +170,6 @@ def read(path):
     return out
 readers = ["ours", "zxing", "zbar"]
 names = {"ours": "ours", "zxing": "ZXingReader", "zbar": "zbarimg"}
-times = {s: {r["command"]: r["mean"] for r in json.load(open(f"{work}/time-{s}.json"))["results"]} for s in ("codes", "free")}
 rows = {}
 for r in readers:
     codes = read(f"{work}/{r}-codes.tsv"); free = read(f"{work}/{r}-free.tsv")
@@ -184,21 +179,35 @@ for r in readers:
     per = {}
     for f, texts in codes.items():
         k = kind[f]; a, b = per.get(k, (0, 0)); per[k] = (a + (1 if truth[f] & set(texts) else 0), b + 1)
-    rows[r] = dict(rate=right / ncodes, wrong=wrong, false=false, per=per,
-                   ms=1000 * times["codes"][names[r]] / tcodes, free_ms=1000 * times["free"][names[r]] / tfree)
+    rows[r] = dict(rate=right / ncodes, wrong=wrong, false=false, per=per)
+    print(f"{r}_rate={right / ncodes:.4f}", file=open(f"{work}/rate-{r}.txt", "w"))
 print(f"\n{ncodes} codes, {nfree} code-free images")
-print(f"{'reader':<12} {'decoded':>8} {'wrong':>6} {'on free':>8} {'ms/image':>9} {'ms/free image':>14}")
+print(f"{'reader':<12} {'decoded':>8} {'wrong':>6} {'on free':>8}")
 for r in readers:
     x = rows[r]
-    print(f"{names[r]:<12} {x['rate']:>8.1%} {x['wrong']:>6} {x['false']:>8} {x['ms']:>9.1f} {x['free_ms']:>14.1f}")
+    print(f"{names[r]:<12} {x['rate']:>8.1%} {x['wrong']:>6} {x['false']:>8}")
 print("\ndecoded per kind")
 kinds = sorted(rows["ours"]["per"])
 print(f"{'reader':<12} " + " ".join(f"{k:>11}" for k in kinds))
 for r in readers:
     print(f"{names[r]:<12} " + " ".join(f"{rows[r]['per'][k][0] / rows[r]['per'][k][1]:>11.1%}" for k in kinds))
-print("\nratios against ours (peer / ours)")
-for r in ("zxing", "zbar"):
-    o, x = rows["ours"], rows[r]
-    print(f"{names[r]:<12} decoded {x['rate'] / o['rate'] if o['rate'] else float('nan'):.2f}x   "
-          f"ms/image {x['ms'] / o['ms']:.2f}x   ms/free image {x['free_ms'] / o['free_ms']:.2f}x")
 PY
+
+. "$root/bench/paired.sh"
+
+# Readers that find nothing in an image exit non-zero; only a signal counts as a failure.
+ours() { "$ours" "${timed[@]}" || [ $? -lt 128 ]; }
+peer_zxing() { ZXingReader "${timed[@]}" || [ $? -lt 128 ]; }
+peer_zbar() { zbarimg -q "${timed[@]}" || [ $? -lt 128 ]; }
+paired_note() {
+  awk -v n="${#timed[@]}" -v w="$(paired_median < "$paired_dir/$1.wall")" 'BEGIN { printf "%.1f ms/image", 1000 * w / n }'
+  [ "$set" = free ] || printf ', decoded %s' "$(sed -n 's/^.*_rate=//p' "$work/rate-${1#peer_}.txt")"
+}
+echo
+paired_head
+for set in codes free; do
+  if [ "$set" = codes ]; then timed=("${timed_codes[@]}"); else timed=("${timed_free[@]}"); fi
+  echo "Timing $set, $runs rounds ..." >&2
+  paired_run "$runs" ours peer_zxing peer_zbar
+  paired_print "${#timed[@]} $set images" "ours:orvanta" "peer_zxing:ZXingReader" "peer_zbar:zbarimg -q"
+done

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Grid slice, 4 x 4 tiles of a 48-megapixel and a 12-megapixel noisy JPEG: our engine
 # (grid_slice_bench) against ImageMagick 6.9 (`convert -crop 4x4@ +repage -quality 94`) and
-# libvips 8.14 (`vips extract_area` per tile, then Q=94). Wall time and peak RSS of each whole
-# run (GNU time), medians over --runs rounds, and the mean and lowest PSNR of every tile
-# against the same crop of the decoded source. Prints ratios; asserts nothing. Not run by ctest.
+# libvips 8.14 (`vips extract_area` per tile, then Q=94). Paired (bench/paired.sh, --runs rounds,
+# at least 5): whole processes in alternating rounds, each free on every allowed core and pinned
+# to one; the rows print the medians of wall time, one-core wall time, processor time (user +
+# system) and peak memory, with the median and spread of the per-round ratios ours/peer. Notes:
+# the mean and lowest PSNR of every tile against the same crop of the decoded source. Prints
+# tables; asserts nothing. Not run by ctest.
 #
 #   taskset -c 2-7 bench/grid_slice_bench.sh [--runs N] [--build DIR]
 #
@@ -14,7 +17,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
-runs=3
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
@@ -23,12 +26,13 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" grid_slice_bench
 bench=$build/bin/grid_slice_bench
 convert=/usr/bin/convert
 [ -x "$convert" ] || convert=$(command -v convert)
-for tool in vips vipsheader "$convert" compare /usr/bin/time; do
+for tool in vips vipsheader "$convert" compare taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 
@@ -53,12 +57,7 @@ make_input() { # name width height
   rm -f "$work"/*.v
 }
 
-timed() { # label file -- command...
-  local out=$1; shift
-  /usr/bin/time -f '%e %M' -o "$out" "$@" >/dev/null
-}
-
-median() { sort -g | awk '{ a[NR] = $1 } END { print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2 }'; }
+. "$root/bench/paired.sh"
 
 psnr_of() { # folder-with-tiles-in-order source
   local i=0 sum=0 low=1000 w h tw th
@@ -78,44 +77,28 @@ psnr_of() { # folder-with-tiles-in-order source
   awk -v s="$sum" -v n="$i" -v l="$low" 'BEGIN { printf "%.2f %.2f", s / n, l }'
 }
 
-run_ours() { rm -rf "$work/ours"; mkdir "$work/ours"; timed "$2" "$bench" "$1" "$work/ours" 4 4; }
-run_magick() { rm -rf "$work/im"; mkdir "$work/im"; timed "$2" "$convert" "$1" -crop 4x4@ +repage -quality 94 "$work/im/t-%02d.jpg"; }
-run_vips() {
-  rm -rf "$work/vips"; mkdir "$work/vips"
-  cat > "$work/vips.sh" <<SH
-set -e
-w=\$(vipsheader -f width "$1"); h=\$(vipsheader -f height "$1"); tw=\$((w / 4)); th=\$((h / 4))
-for i in \$(seq 0 15); do
-  vips extract_area "$1" "$work/vips/t-\$(printf %02d \$i).jpg[Q=94]" \$(( (i % 4) * tw )) \$(( (i / 4) * th )) \$tw \$th
-done
-SH
-  timed "$2" bash "$work/vips.sh"
+ours() { "$bench" "$src" "$work/ours" 4 4; }
+peer_magick() { "$convert" "$src" -crop 4x4@ +repage -quality 94 "$work/peer_magick/t-%02d.jpg"; }
+peer_vips() {
+  local w h tw th i
+  w=$(vipsheader -f width "$src"); h=$(vipsheader -f height "$src"); tw=$((w / 4)); th=$((h / 4))
+  for i in $(seq 0 15); do
+    vips extract_area "$src" "$work/peer_vips/t-$(printf %02d "$i").jpg[Q=94]" $(( (i % 4) * tw )) $(( (i / 4) * th )) $tw $th
+  done
 }
+paired_before() { rm -rf "${work:?}/$1"; mkdir "$work/$1"; }
+paired_note() { psnr_of "$work/$1" "$src" | awk '{ printf "PSNR mean %s, lowest %s", $1, $2 }'; }
 
-printf '\n%-8s %-12s %10s %10s %10s %10s %12s\n' picture program "wall s" "peak MiB" "PSNR mean" "PSNR low" "wall vs ours"
+paired_head
 for spec in "48mp 8000 6000" "12mp 4000 3000"; do
   set -- $spec
   name=$1
   echo "Generating $name ($2x$3) ..." >&2
   make_input "$name" "$2" "$3"
   src=$work/$name.jpg
-  declare -A wall=() rss=()
-  for program in ours magick vips; do
-    : > "$work/$program.walls"; : > "$work/$program.rss"
-    for _ in $(seq 1 "$runs"); do
-      "run_$program" "$src" "$work/t.txt"
-      read -r w m < "$work/t.txt"
-      echo "$w" >> "$work/$program.walls"; echo "$m" >> "$work/$program.rss"
-    done
-    wall[$program]=$(median < "$work/$program.walls")
-    rss[$program]=$(median < "$work/$program.rss")
-  done
-  for program in ours magick vips; do
-    folder=$work/$program; [ "$program" = magick ] && folder=$work/im
-    read -r mean low <<< "$(psnr_of "$folder" "$src")"
-    printf '%-8s %-12s %10.2f %10.1f %10s %10s %12.2f\n' "$name" "$program" "${wall[$program]}" \
-      "$(awk -v k="${rss[$program]}" 'BEGIN { print k / 1024 }')" "$mean" "$low" \
-      "$(awk -v a="${wall[$program]}" -v b="${wall[ours]}" 'BEGIN { print (b > 0) ? a / b : 0 }')"
-  done
+  echo "Slicing $name, $runs rounds ..." >&2
+  paired_run "$runs" ours peer_magick peer_vips
+  paired_print "4 x 4 tiles of $name, q94" "ours:orvanta" "peer_magick:convert -crop 4x4@ +repage" \
+    "peer_vips:vips extract_area per tile"
   rm -f "$src"
 done

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Times the junk cleaner's full scan of a generated home folder against "du -sB1", gdu and
-# ncdu (seconds and peak resident memory, and the time against ours), and its removal of a
-# folder of many files against "rm -rf". As a quality figure it sets the scan's total beside
-# the allocated bytes of the same files as find counts them (%b x 512). Prints a table;
-# asserts nothing. Not run by ctest.
+# ncdu, and its removal of a folder of many files (made afresh before every run) against
+# "rm -rf". Paired (bench/paired.sh, --rounds rounds, at least 5): whole processes in
+# alternating rounds, each free on every allowed core and pinned to one; the rows print the
+# medians of wall time, one-core wall time, processor time (user + system) and peak memory, with
+# the median and spread of the per-round ratios ours/peer. As a quality figure it sets the
+# scan's total beside the allocated bytes of the same files as find counts them (%b x 512).
+# Prints tables; asserts nothing. Not run by ctest.
 #
-#   bench/junk_bench.sh [--files N] [--clean-files N] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/junk_bench.sh [--files N] [--clean-files N] [--rounds N] [--dir PATH] [--build DIR]
 #
 # Defaults: 300,000 files in the home (caches, logs, trash, downloads, toolchain caches) and
 # 100,000 files to remove, in the temporary folder. A peer that is not installed is left out.
@@ -16,21 +19,26 @@ build=${ORVANTA_BUILD_DIR:-$root/build}
 files=300000
 clean_files=100000
 dir=${TMPDIR:-/tmp}
+rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --files) files=$2; shift 2 ;;
     --clean-files) clean_files=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--files N] [--clean-files N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--files N] [--clean-files N] [--rounds N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 bench=$build/bin/junk_bench
+[ "$rounds" -ge 5 ] || { echo "--rounds must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" junk_bench
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build junk_bench" >&2; exit 1; }
-command -v /usr/bin/time >/dev/null || { echo "missing /usr/bin/time: run scripts/install-deps --bench" >&2; exit 1; }
+for tool in taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
+done
 
 umask 077
 work=$(mktemp -d "$dir/junk-bench.XXXXXX")
@@ -39,9 +47,9 @@ home=$work/home
 
 echo "Generating a home of $files files ..." >&2
 # The same tree on every run: a seeded generator picks folders and sizes.
-python3 - "$home" "$files" "$work/clean-a" "$work/clean-b" "$clean_files" <<'PY'
+python3 - "$home" "$files" <<'PY'
 import os, random, sys
-home, count, clean_a, clean_b, clean_count = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], int(sys.argv[5])
+home, count = sys.argv[1], int(sys.argv[2])
 random.seed(20261216)
 places = [(".cache/app-%02d" % i, "bin") for i in range(40)] + \
          [(".local/state/service-%02d" % i, "log") for i in range(10)] + \
@@ -63,54 +71,50 @@ for n in range(count):
 os.makedirs(os.path.join(home, "Downloads"), exist_ok=True)
 for n in range(20):
     write(os.path.join(home, "Downloads"), "setup-%02d.iso" % n, 64 * 1024)
-for target in (clean_a, clean_b):
-    for n in range(clean_count):
-        folder = os.path.join(target, "d%03d" % (n % 500))
-        if n < 500:
-            os.makedirs(folder, exist_ok=True)
-        write(folder, "f%06d" % n, 512)
 PY
 sync
 du -s "$home" > /dev/null # warm the metadata cache
 
-# run COMMAND...: seconds and peak KiB of one command under /usr/bin/time, its output in $work/out.txt.
-run() {
-  /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" > "$work/out.txt" 2> "$work/err.txt" || {
-    echo "$1 failed:" >&2; cat "$work/err.txt" >&2; return 1; }
-  read -r seconds peak < "$work/time.txt"
+. "$root/bench/paired.sh"
+
+ours_scan() { "$bench" scan "$home"; }
+peer_du() { du -sB1 "$home"; }
+peer_gdu() { gdu -n -p -c "$home"; }
+peer_ncdu() { ncdu -0 -x -o /dev/null "$home"; }
+scanners=(ours_scan peer_du)
+labels=("ours_scan:orvanta full scan" "peer_du:du -sB1")
+for peer in "gdu:gdu -n -p -c" "ncdu:ncdu -0 -x -o /dev/null"; do
+  if command -v "${peer%%:*}" >/dev/null; then
+    scanners+=("peer_${peer%%:*}"); labels+=("peer_$peer")
+  else
+    echo "note: ${peer%%:*} is not installed; left out" >&2
+  fi
+done
+echo "Scanning, $rounds rounds ..." >&2
+paired_run "$rounds" "${scanners[@]}"
+read -r total items < "$paired_dir/ours_scan.out"
+
+ours_clean() { "$bench" clean "$work/ours_clean"; }
+peer_rm() { rm -rf "$work/peer_rm"; }
+# A fresh folder of $clean_files small files in 500 folders before every run.
+paired_before() {
+  rm -rf "${work:?}/$1"
+  python3 -c 'import os, sys
+target, count = sys.argv[1], int(sys.argv[2])
+for n in range(count):
+    folder = os.path.join(target, "d%03d" % (n % 500))
+    if n < 500:
+        os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "f%06d" % n), "wb") as out:
+        out.write(b"x" * 512)' "$work/$1" "$clean_files"
+  sync
 }
+echo "Cleaning, $rounds rounds ..." >&2
+paired_run "$rounds" ours_clean peer_rm
 
-printf '| %-34s | %8s | %9s | %12s |\n' tool seconds "peak MiB" "time vs ours"
-printf '|%s|%s|%s|%s|\n' ------------------------------------ ---------- ----------- --------------
-row() { # TOOL SECONDS PEAK_KIB REFERENCE_SECONDS
-  awk -v t="$1" -v s="$2" -v k="$3" -v o="$4" 'BEGIN {
-    printf "| %-34s | %8.2f | %9.1f | %12s |\n", t, s, k / 1024, (o > 0 ? sprintf("%.2fx", s / o) : "-") }'
-}
-
-run "$bench" scan "$home"
-read -r total items < "$work/out.txt"
-ours=$seconds
-row "orvanta full scan" "$ours" "$peak" "$ours"
-run du -sB1 "$home"
-row "du -sB1" "$seconds" "$peak" "$ours"
-if command -v gdu >/dev/null; then
-  run gdu -n -p -c "$home"
-  row "gdu -n -p -c" "$seconds" "$peak" "$ours"
-else
-  echo "note: gdu is not installed; left out" >&2
-fi
-if command -v ncdu >/dev/null; then
-  run ncdu -0 -x -o /dev/null "$home"
-  row "ncdu -0 -x -o /dev/null" "$seconds" "$peak" "$ours"
-else
-  echo "note: ncdu is not installed; left out" >&2
-fi
-
-run "$bench" clean "$work/clean-a"
-cleaned=$seconds
-row "orvanta clean ($clean_files files)" "$cleaned" "$peak" "$cleaned"
-run rm -rf "$work/clean-b"
-row "rm -rf ($clean_files files)" "$seconds" "$peak" "$cleaned"
+paired_head
+paired_print "full scan of $files files" "${labels[@]}"
+paired_print "removal of $clean_files files" "ours_clean:orvanta clean" "peer_rm:rm -rf"
 
 reference=$(find "$home" -type f -printf '%b\n' | awk '{ s += $1 * 512 } END { printf "%.0f", s }')
 echo

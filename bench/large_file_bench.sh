@@ -3,10 +3,15 @@
 # whole tree, time to the first hand-over to the screen, the longest stall of the GUI thread)
 # against "find -type f -size +10485759c" (findutils) and fdfind (fd-find), checking that all
 # three list the same files; then moving 1,000 files to the trash against "gio trash" and
-# trash-put (trash-cli): files per second and the GUI thread's longest stall. Prints a table;
-# asserts nothing. Not run by ctest.
+# trash-put (trash-cli), the folder made afresh before every run. Paired (bench/paired.sh,
+# --rounds rounds, at least 5): whole processes in alternating rounds, each free on every
+# allowed core and pinned to one; the rows print the medians of wall time, one-core wall time,
+# processor time (user + system) and peak memory, with the median and spread of the per-round
+# ratios ours/peer; notes give files per second and what ours measures inside (first hand-over,
+# the GUI thread's longest stall, the moves alone). Prints tables; asserts nothing. Not run by
+# ctest.
 #
-#   bench/large_file_bench.sh [--folders N] [--files N] [--large N] [--trash N] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/large_file_bench.sh [--folders N] [--files N] [--large N] [--trash N] [--rounds N] [--dir PATH] [--build DIR]
 #
 # Defaults: 20,000 folders, 200,000 files, 3,000 of them sparse and of 10 MiB or more, hidden
 # folders and ".app" folders holding large decoys, 1,000 files to trash, in the temporary
@@ -20,23 +25,28 @@ files=200000
 large=3000
 trash_count=1000
 dir=${TMPDIR:-/tmp}
+rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --folders) folders=$2; shift 2 ;;
     --files) files=$2; shift 2 ;;
     --large) large=$2; shift 2 ;;
     --trash) trash_count=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--folders N] [--files N] [--large N] [--trash N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--folders N] [--files N] [--large N] [--trash N] [--rounds N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 bench=$build/bin/large_file_bench
+[ "$rounds" -ge 5 ] || { echo "--rounds must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" large_file_bench
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build large_file_bench" >&2; exit 1; }
-command -v /usr/bin/time >/dev/null || { echo "missing /usr/bin/time: run scripts/install-deps --bench" >&2; exit 1; }
+for tool in taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
+done
 
 umask 077
 work=$(mktemp -d "$dir/large-file-bench.XXXXXX")
@@ -69,69 +79,82 @@ for n in range(count):
             out.truncate(random.randint(10 << 20, 4 << 30))
         else:
             out.write(b"x" * random.randint(0, 2048))
-# A separate folder of large sparse files for each trash run.
-for run in ("ours", "gio", "trash-put"):
-    folder = os.path.join(work, "trash-" + run)
-    os.makedirs(folder)
-    for n in range(trash_count):
-        with open(os.path.join(folder, "t%05d.bin" % n), "wb") as out:
-            out.truncate(11 << 20)
 PY
 sync
 find "$tree" -type f -printf '' # warm the metadata cache
 
-run() {
-  /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" > "$work/out.txt" 2> "$work/err.txt" || {
-    echo "$1 failed:" >&2; cat "$work/err.txt" >&2; return 1; }
-  read -r seconds peak < "$work/time.txt"
-}
-row() { # TOOL SECONDS ITEMS REFERENCE_SECONDS EXTRA
-  awk -v t="$1" -v s="$2" -v n="$3" -v o="$4" -v x="$5" 'BEGIN {
-    printf "| %-40s | %8.2f | %10.0f | %12s | %s\n", t, s, (s > 0 ? n / s : 0), (o > 0 ? sprintf("%.2fx", s / o) : "-"), x }'
-}
+. "$root/bench/paired.sh"
 
-echo "Scan of $files files:"
-printf '| %-40s | %8s | %10s | %12s | %s\n' tool seconds "files/s" "time vs ours" notes
-"$bench" scan "$tree" > /dev/null
-LIST=$work/ours.txt run "$bench" scan "$tree"
-read -r found first total stall < "$work/out.txt"
-ours=$seconds
-row "orvanta scan" "$ours" "$files" "$ours" "$found listed; first hand-over ${first} ms; longest GUI stall ${stall} ms"
-sort "$work/ours.txt" > "$work/ours.sorted"
+files_per_second() { # TOOL ITEMS
+  awk -v n="$2" -v w="$(paired_median < "$paired_dir/$1.wall")" 'BEGIN { printf "%.0f files/s", (w > 0 ? n / w : 0) }'
+}
+same_set() { # TOOL: how many it listed, and whether the set is ours
+  sort "$paired_dir/$1.out" > "$work/$1.sorted"
+  echo "$(wc -l < "$work/$1.sorted") listed; same set: $(cmp -s "$work/ours_scan.sorted" "$work/$1.sorted" && echo yes || echo no)"
+}
 
 # The same rules for the peers: hidden entries and ".app" folders are not entered.
-run find "$tree" \( -name '.*' -o -name '*.app' \) -prune -o -type f -size +10485759c -print
-sort "$work/out.txt" > "$work/find.sorted"
-row "find -type f -size +10485759c" "$seconds" "$files" "$ours" \
-  "$(wc -l < "$work/find.sorted") listed; same set: $(cmp -s "$work/ours.sorted" "$work/find.sorted" && echo yes || echo no)"
+ours_scan() { LIST=$work/ours.txt "$bench" scan "$tree"; }
+peer_find() { find "$tree" \( -name '.*' -o -name '*.app' \) -prune -o -type f -size +10485759c -print; }
+peer_fdfind() { fdfind --type f --size +10485760b --no-ignore --exclude '*.app' --absolute-path . "$tree"; }
+paired_note() {
+  local found first total stall
+  if [ "$1" = ours_scan ]; then
+    read -r found first total stall < "$paired_dir/ours_scan.out"
+    echo "$(files_per_second "$1" "$files"); $found listed; first hand-over ${first} ms; longest GUI stall ${stall} ms"
+  else
+    echo "$(files_per_second "$1" "$files"); $(same_set "$1")"
+  fi
+}
+scanners=(ours_scan peer_find)
+labels=("ours_scan:orvanta scan" "peer_find:find -type f -size +10485759c")
 if command -v fdfind >/dev/null; then
-  run fdfind --type f --size +10485760b --no-ignore --exclude '*.app' --absolute-path . "$tree"
-  sort "$work/out.txt" > "$work/fd.sorted"
-  row "fdfind --type f --size +10485760b" "$seconds" "$files" "$ours" \
-    "$(wc -l < "$work/fd.sorted") listed; same set: $(cmp -s "$work/ours.sorted" "$work/fd.sorted" && echo yes || echo no)"
+  scanners+=(peer_fdfind); labels+=("peer_fdfind:fdfind --type f --size +10485760b")
 else
   echo "note: fdfind is not installed; left out" >&2
 fi
+"$bench" scan "$tree" > /dev/null
+echo "Scanning, $rounds rounds ..." >&2
+paired_run "$rounds" "${scanners[@]}"
+sort "$work/ours.txt" > "$work/ours_scan.sorted"
+echo "Scan of $files files:"
+paired_head
+paired_print "scan of $files files" "${labels[@]}"
 
-echo
-echo "Trash of $trash_count files:"
-printf '| %-40s | %8s | %10s | %12s | %s\n' tool seconds "files/s" "time vs ours" notes
 export XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_DATA_HOME"
-run "$bench" trash "$work/trash-ours"
-read -r moved failed total stall < "$work/out.txt"
-# The moves alone, without the scan that lists them first.
-ours=$(awk -v t="$total" 'BEGIN { print t / 1000 }')
-row "orvanta trash" "$ours" "$trash_count" "$ours" "$moved moved, $failed failed; longest GUI stall ${stall} ms"
-if command -v gio >/dev/null; then
-  run find "$work/trash-gio" -type f -exec gio trash {} +
-  row "gio trash" "$seconds" "$trash_count" "$ours" "$(find "$work/trash-gio" -type f | wc -l) left"
-else
-  echo "note: gio is not installed; left out" >&2
-fi
+ours_trash() { "$bench" trash "$work/ours_trash"; }
+peer_gio() { find "$work/peer_gio" -type f -exec gio trash {} +; }
+peer_trash_put() { find "$work/peer_trash_put" -type f -exec trash-put {} +; }
+# A fresh folder of large sparse files and an empty trash before every run.
+paired_before() {
+  rm -rf "${work:?}/$1" "$XDG_DATA_HOME"
+  mkdir -p "$work/$1" "$XDG_DATA_HOME"
+  python3 -c 'import os, sys
+for n in range(int(sys.argv[2])):
+    with open(os.path.join(sys.argv[1], "t%05d.bin" % n), "wb") as out:
+        out.truncate(11 << 20)' "$work/$1" "$trash_count"
+  sync
+}
+paired_note() {
+  local moved failed total stall
+  if [ "$1" = ours_trash ]; then
+    read -r moved failed total stall < "$paired_dir/ours_trash.out"
+    echo "$(files_per_second "$1" "$trash_count"); $moved moved, $failed failed; the moves alone ${total} ms; longest GUI stall ${stall} ms"
+  else
+    echo "$(files_per_second "$1" "$trash_count"); $(find "$work/$1" -type f | wc -l) left"
+  fi
+}
+trashers=(ours_trash)
+labels=("ours_trash:orvanta trash")
+if command -v gio >/dev/null; then trashers+=(peer_gio); labels+=("peer_gio:gio trash"); else echo "note: gio is not installed; left out" >&2; fi
 if command -v trash-put >/dev/null; then
-  run find "$work/trash-trash-put" -type f -exec trash-put {} +
-  row "trash-put" "$seconds" "$trash_count" "$ours" "$(find "$work/trash-trash-put" -type f | wc -l) left"
+  trashers+=(peer_trash_put); labels+=("peer_trash_put:trash-put")
 else
   echo "note: trash-put is not installed; left out" >&2
 fi
+echo "Trashing, $rounds rounds ..." >&2
+paired_run "$rounds" "${trashers[@]}"
+echo
+echo "Trash of $trash_count files:"
+paired_head
+paired_print "trash of $trash_count files" "${labels[@]}"

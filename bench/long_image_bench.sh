@@ -1,49 +1,43 @@
 #!/usr/bin/env bash
 # Times the long-image stitcher against ImageMagick (convert -append -quality 92) and libvips
 # (vips arrayjoin --across 1) on generated screenshots: six 1080x2400 PNGs and thirty 1290x2796,
-# seams kept. Then the seam detector: ms per automatic seam and the share of 200 generated pairs
-# (a header over a known overlap) found within 2 px and within one sampled row of the detector. Prints ratios (ours over the peer); asserts
-# nothing. Not run by ctest.
+# seams kept. Paired (bench/paired.sh, --runs rounds, at least 5): whole processes in
+# alternating rounds, each free on every allowed core and pinned to one; the rows print the
+# medians of wall time, one-core wall time, processor time (user + system) and peak memory, with
+# the median and spread of the per-round ratios ours/peer; notes give the output's bytes. A peer
+# that refuses the job in a trial run (ImageMagick's resource policy, say) is left out and named.
+# Then the seam detector: ms per automatic seam and the share of 200 generated pairs (a header
+# over a known overlap) found within 2 px and within one sampled row of the detector. Prints
+# tables; asserts nothing. Not run by ctest.
 #
-#   bench/long_image_bench.sh [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/long_image_bench.sh [--runs N] [--dir PATH] [--build DIR]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 dir=${TMPDIR:-/tmp}
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
+    --runs) runs=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--runs N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 bench=$build/bin/long_image_bench
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" long_image_bench >/dev/null
 work=$(mktemp -d "$dir/long-image-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/out"
+for tool in convert vips taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
+done
 
-# measure COMMAND...: "seconds peakKiB"
-measure() {
-  local stats
-  stats=$(mktemp)
-  # A peer that refuses the job (ImageMagick's resource policy, say) shows as 0.
-  if /usr/bin/time -f "%e %M" -o "$stats" "$@" >/dev/null 2>&1; then
-    cat "$stats"
-  else
-    echo "0 0"
-  fi
-  rm -f "$stats"
-}
-
-row() { # label ours-s ours-k peer-s peer-k
-  printf "%-44s %8s %8s %6s %10s %10s %6s\n" "$1" "$2" "$4" \
-    "$(awk -v a="$2" -v b="$4" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')" "$3" "$5" \
-    "$(awk -v a="$3" -v b="$5" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
-}
+. "$root/bench/paired.sh"
 
 echo "generating screenshots…" >&2
 make_set() { # name count width height
@@ -57,16 +51,30 @@ make_set() { # name count width height
 read -r -a six <<<"$(make_set six 6 1080 2400)"
 read -r -a thirty <<<"$(make_set thirty 30 1290 2796)"
 
-printf "%-44s %8s %8s %6s %10s %10s %6s\n" case "ours s" "peer s" ratio "ours KiB" "peer KiB" ratio
+ours() { "$bench" stitch "$work/out/ours" "${files[@]}"; }
+peer_convert() { convert "${files[@]}" -append -quality 92 "$work/out/peer_convert/peer.jpg"; }
+peer_vips() { vips arrayjoin "${files[*]}" "$work/out/peer_vips/vips.jpg[Q=92]" --across 1; }
+paired_before() { rm -rf "${work:?}/out/$1"; mkdir -p "$work/out/$1"; }
+paired_note() { echo "$(du -b "$work/out/$1" | cut -f 1) B out"; }
+paired_head
 for set in six thirty; do
   declare -n files=$set
-  read -r os ok < <(measure "$bench" stitch "$work/out" "${files[@]}")
-  read -r cs ck < <(measure convert "${files[@]}" -append -quality 92 "$work/out/peer.jpg")
-  row "$set images vs convert -append" "$os" "$ok" "$cs" "$ck"
-  read -r vs vk < <(measure vips arrayjoin "${files[*]}" "$work/out/vips.jpg[Q=92]" --across 1)
-  row "$set images vs vips arrayjoin" "$os" "$ok" "$vs" "$vk"
-  rm -f "$work"/out/*
+  tools=(ours)
+  labels=("ours:orvanta")
+  for peer in peer_convert:"convert -append -quality 92" peer_vips:"vips arrayjoin --across 1, Q=92"; do
+    paired_before "${peer%%:*}"
+    if ("${peer%%:*}") > /dev/null 2>&1; then
+      tools+=("${peer%%:*}"); labels+=("$peer")
+    else
+      echo "note: ${peer#*:} refused $set images; left out" >&2
+    fi
+  done
+  echo "Stitching $set images, $runs rounds ..." >&2
+  paired_run "$runs" "${tools[@]}"
+  paired_print "$set images, seams kept" "${labels[@]}"
+  rm -rf "${work:?}"/out/*
 done
+unset -n files
 
 read -r ms share row < <("$bench" seams 200)
 echo "automatic seams: $ms ms per seam; of 200 pairs $share within 2 px, $row within one sampled row (34 px)"

@@ -7,26 +7,32 @@
 #     pdftotext) and the same /Rotate values (qpdf --json);
 #   - page pictures of 300 and 1,000 pages into a full cache (120 x 160 points each) against
 #     pdftoppm -scale-to 172 and mutool draw -w 128 (when installed).
-# Each row prints time, peak resident memory and output bytes as ratios (ours / peer). One run
-# each; asserts nothing. Not run by ctest.
+# Paired (bench/paired.sh, --rounds rounds, at least 5): whole processes in alternating rounds,
+# each free on every allowed core and pinned to one; the rows print the medians of wall time,
+# one-core wall time, processor time (user + system) and peak memory, with the median and spread
+# of the per-round ratios ours/peer; notes give the output's bytes. Prints tables; asserts
+# nothing. Not run by ctest.
 #
-#   taskset -c 2-7 bench/pdf_organize_bench.sh [--build DIR]
+#   taskset -c 2-7 bench/pdf_organize_bench.sh [--rounds N] [--build DIR]
 #
-# Needs qpdf, pdftotext, pdftoppm, python3 and /usr/bin/time.
+# Needs qpdf, pdftotext, pdftoppm, python3, taskset and /usr/bin/time.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
+rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
+    --rounds) rounds=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--rounds N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
+[ "$rounds" -ge 5 ] || { echo "--rounds must be at least 5" >&2; exit 2; }
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" pdf_organize_bench pdf_merge_bench
 bench=$build/bin/pdf_organize_bench
 export QT_QPA_PLATFORM=offscreen
-for tool in qpdf pdftotext pdftoppm python3 /usr/bin/time; do
+for tool in qpdf pdftotext pdftoppm python3 taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
@@ -36,19 +42,10 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$work/runtime; mkd
 "$build/bin/pdf_merge_bench" body "$work/in-300.pdf" 1 300
 "$build/bin/pdf_merge_bench" body "$work/in-1000.pdf" 1 1000
 
-# measure NAME OUTPUT_DIR COMMAND...: seconds and peak KiB, then the bytes of the folder.
-measure() {
-  local name=$1 dir=$2; shift 2
-  rm -rf "$dir"; mkdir -p "$dir"
-  /usr/bin/time -f '%e %M' -o "$work/$name.m" "$@" > /dev/null 2> "$work/$name.err" || echo "$name failed: $(cat "$work/$name.err")" >&2
-  echo "$(cat "$work/$name.m") $(du -sb "$dir" | cut -f1)"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
-row() {
-  local label=$1 ours=$2 peer=$3
-  read -r ot om ob <<< "$ours"; read -r pt pm pb <<< "$peer"
-  printf '%-40s time %s  peak RSS %s  bytes %s\n' "$label" "$(ratio "$ot" "$pt")" "$(ratio "$om" "$pm")" "$(ratio "$ob" "$pb")"
-}
+. "$root/bench/paired.sh"
+
+paired_before() { rm -rf "${work:?}/$1"; mkdir -p "$work/$1"; }
+paired_note() { find "$work/$1" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%d B out", s }'; }
 markers() { pdftotext "$1" - 2> /dev/null | grep -o 'marker-[0-9]*' | tr '\n' ' '; }
 rotations() {
   qpdf --json=2 --json-key=pages --json-key=qpdf "$1" | python3 -c '
@@ -75,26 +72,35 @@ print(",".join(spec), ",".join(pages), ",".join(plus90), ",".join(plus270))
 PY
 )
 
-echo "export of 300 pages shuffled, duplicated and turned (ours / peer)"
-ours=$(measure organize "$work/ours" "$bench" organize "$work/ours" "$work/in-300.pdf" "$spec")
+ours() { "$bench" organize "$work/ours" "$work/in-300.pdf" "$spec"; }
+peer_qpdf() {
+  qpdf --empty --pages "$work/in-300.pdf" "$pages" -- "--rotate=+90:$plus90" "--rotate=+270:$plus270" "$work/peer_qpdf/out.pdf"
+}
+echo "Export, $rounds rounds ..." >&2
+paired_run "$rounds" ours peer_qpdf
+paired_head
+paired_print "export of 300 pages, reordered" "ours:orvanta" "peer_qpdf:qpdf --empty --pages --rotate"
 output=$(ls "$work"/ours/organized-pdf-*.pdf)
-peer=$(measure qpdf "$work/qpdf" qpdf --empty --pages "$work/in-300.pdf" "$pages" -- \
-  "--rotate=+90:$plus90" "--rotate=+270:$plus270" "$work/qpdf/out.pdf")
-row "  against qpdf --pages --rotate" "$ours" "$peer"
-[ "$(markers "$output")" = "$(markers "$work/qpdf/out.pdf")" ] && echo "  page order: identical" || echo "  page order: differs"
-[ "$(rotations "$output")" = "$(rotations "$work/qpdf/out.pdf")" ] && echo "  rotations: identical" || echo "  rotations: differ"
+[ "$(markers "$output")" = "$(markers "$work/peer_qpdf/out.pdf")" ] && echo "  page order: identical" || echo "  page order: differs"
+[ "$(rotations "$output")" = "$(rotations "$work/peer_qpdf/out.pdf")" ] && echo "  rotations: identical" || echo "  rotations: differ"
 qpdf --check "$output" > /dev/null 2>&1 && echo "  ours: qpdf --check clean" || echo "  ours: qpdf --check problems"
 
-for count in 300 1000; do
-  echo "page pictures of $count pages into a full cache (ours / peer)"
-  ours=$(measure "thumbs-$count" "$work/thumbs" "$bench" thumbnails "$work/in-$count.pdf")
-  peer=$(measure "ppm-$count" "$work/ppm" pdftoppm -png -scale-to 172 "$work/in-$count.pdf" "$work/ppm/page")
-  row "  against pdftoppm -scale-to 172" "$ours" "$peer"
-  if command -v mutool > /dev/null; then
-    peer=$(measure "mutool-$count" "$work/mutool" mutool draw -w 128 -o "$work/mutool/page-%d.png" "$work/in-$count.pdf")
-    row "  against mutool draw -w 128" "$ours" "$peer"
-  else
-    echo "  mutool not installed: no mutool row"
-  fi
+ours_thumbnails() { "$bench" thumbnails "$work/in-$npages.pdf"; }
+peer_pdftoppm() { pdftoppm -png -scale-to 172 "$work/in-$npages.pdf" "$work/peer_pdftoppm/page"; }
+peer_mutool() { mutool draw -w 128 -o "$work/peer_mutool/page-%d.png" "$work/in-$npages.pdf"; }
+tools=(ours_thumbnails peer_pdftoppm)
+labels=("ours_thumbnails:orvanta, into the cache" "peer_pdftoppm:pdftoppm -scale-to 172")
+if command -v mutool > /dev/null; then
+  tools+=(peer_mutool); labels+=("peer_mutool:mutool draw -w 128")
+else
+  echo "mutool not installed: no mutool row" >&2
+fi
+echo
+paired_head
+# Not "count": paired_run keeps a variable of that name.
+for npages in 300 1000; do
+  echo "Page pictures of $npages pages, $rounds rounds ..." >&2
+  paired_run "$rounds" "${tools[@]}"
+  paired_print "page pictures of $npages pages" "${labels[@]}"
 done
-echo "(ours keeps the pictures in memory and writes none: its bytes column reads 0)"
+echo "(ours keeps the pictures in memory and writes none: its bytes read 0)"

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The split and merge engine (SHA-256 of every part and of the whole in one pass) against
 # "split -b" followed by sha256sum of the parts and of the whole, and against "cat parts |
-# sha256sum" for the rebuild; "openssl dgst -sha256" of the file is the hashing ceiling. Wall
-# seconds, MB/s and peak resident memory of each, then ratios ours/peer. Prints a table; asserts
-# nothing. Not run by ctest.
+# sha256sum" for the rebuild; "openssl dgst -sha256" of the file is the hashing ceiling. Paired
+# (bench/paired.sh, --rounds rounds, at least 5): whole processes in alternating rounds, each
+# free on every allowed core and pinned to one; the rows print the medians of wall time, one-core
+# wall time, processor time (user + system) and peak memory, with the median and spread of the
+# per-round ratios ours/peer; notes give MB/s. Prints tables; asserts nothing. Not run by ctest.
 #
-#   taskset -c 2-7 bench/split_merge_bench.sh [--mib N] [--part-mib N] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/split_merge_bench.sh [--mib N] [--part-mib N] [--rounds N] [--dir PATH] [--build DIR]
 #
-# Defaults: a 2048 MiB random file in 100 MiB parts, in the temporary folder.
+# Defaults: a 2048 MiB random file in 100 MiB parts, in the temporary folder, 5 rounds.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,58 +17,56 @@ build=${ORVANTA_BUILD_DIR:-$root/build}
 mib=2048
 part=100
 dir=${TMPDIR:-/tmp}
+rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --mib) mib=$2; shift 2 ;;
     --part-mib) part=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--mib N] [--part-mib N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--mib N] [--part-mib N] [--rounds N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
+[ "$rounds" -ge 5 ] || { echo "--rounds must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" split_merge_bench
 bench=$build/bin/split_merge_bench
+for tool in openssl taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
+done
 work=$(mktemp -d "$dir/split-merge-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 head -c $((mib * 1048576)) /dev/urandom > "$work/source.bin"
 bytes=$((mib * 1048576))
 part_bytes=$((part * 1048576))
 
-# measure NAME COMMAND...: wall seconds and peak KiB into $work/NAME.time
-measure() {
-  local name=$1; shift
-  sync
-  /usr/bin/time -f '%e %M' -o "$work/$name.time" "$@" > "$work/$name.out"
+. "$root/bench/paired.sh"
+
+# The parts both merges read: one split by ours before the timed runs.
+mkdir "$work/parts"
+"$bench" split "$work/source.bin" "$part_bytes" "$work/parts" > "$work/parts.out"
+mapfile -t ours_parts < <(ls "$(cat "$work/parts.out")"/*)
+
+ours_split() { "$bench" split "$work/source.bin" "$part_bytes" "$work/ours_split"; }
+peer_split() { split -b "${part}M" "$work/source.bin" "$work/peer_split/part." && sha256sum "$work"/peer_split/part.* "$work/source.bin"; }
+peer_openssl() { openssl dgst -sha256 "$work/source.bin"; }
+ours_merge() { "$bench" merge "$work/ours_merge" "${ours_parts[@]}"; }
+peer_merge() { cat "${ours_parts[@]}" | sha256sum; }
+paired_before() { rm -rf "${work:?}/$1"; mkdir "$work/$1"; sync; }
+paired_note() {
+  awk -v b="$bytes" -v w="$(paired_median < "$paired_dir/$1.wall")" 'BEGIN { printf "%.1f MB/s", (w > 0 ? b / 1e6 / w : 0) }'
 }
 
-mkdir "$work/ours"
-measure ours-split "$bench" split "$work/source.bin" "$part_bytes" "$work/ours"
-folder=$(cat "$work/ours-split.out")
-mapfile -t ours_parts < <(ls "$folder"/*)
-mkdir "$work/ours-merged"
-measure ours-merge "$bench" merge "$work/ours-merged" "${ours_parts[@]}"
-
-mkdir "$work/peer"
-measure peer-split bash -c "split -b ${part}M '$work/source.bin' '$work/peer/part.' && sha256sum '$work'/peer/part.* '$work/source.bin' > /dev/null"
-measure peer-merge bash -c "cat '$work'/peer/part.* | sha256sum > /dev/null"
-measure openssl openssl dgst -sha256 "$work/source.bin"
-cmp "$work/source.bin" "$(cat "$work/ours-merge.out")" && echo "rebuilt file identical"
-
-python3 - "$work" "$bytes" <<'PY'
-import sys
-work, size = sys.argv[1], int(sys.argv[2])
-rows = {}
-for name in ("ours-split", "peer-split", "ours-merge", "peer-merge", "openssl"):
-    wall, kib = open(f"{work}/{name}.time").read().split()[:2]
-    rows[name] = (float(wall), int(kib))
-print(f"\n{size / 1048576:.0f} MiB file")
-print(f"{'run':<12} {'wall s':>8} {'MB/s':>9} {'peak MiB':>9}")
-for name, (wall, kib) in rows.items():
-    print(f"{name:<12} {wall:>8.2f} {size / 1e6 / max(wall, 1e-9):>9.1f} {kib / 1024:>9.1f}")
-print("\nratios ours/peer (wall)")
-print(f"split  {rows['ours-split'][0] / rows['peer-split'][0]:.2f}x")
-print(f"merge  {rows['ours-merge'][0] / rows['peer-merge'][0]:.2f}x")
-print(f"split vs hashing ceiling  {rows['ours-split'][0] / rows['openssl'][0]:.2f}x")
-PY
+echo "Splitting, $rounds rounds ..." >&2
+paired_run "$rounds" ours_split peer_split peer_openssl
+echo "Merging, $rounds rounds ..." >&2
+paired_run "$rounds" ours_merge peer_merge
+cmp "$work/source.bin" "$(cat "$paired_dir/ours_merge.out")" && echo "rebuilt file identical"
+echo "$mib MiB file in $part MiB parts"
+echo
+paired_head
+paired_print "split, SHA-256 of parts and whole" "ours_split:orvanta" "peer_split:split -b, then sha256sum" \
+  "peer_openssl:openssl dgst -sha256 (hashing ceiling)"
+paired_print "merge, SHA-256 of the whole" "ours_merge:orvanta" "peer_merge:cat parts | sha256sum"

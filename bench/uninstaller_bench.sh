@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Times the app uninstaller's scan of a generated home (200 desktop entries and AppImages,
 # 200,000 leftover files in the XDG data, cache, state and config folders) against
-# "du -sb --apparent-size" over the same folders: seconds, peak resident memory and the time
-# against ours, and the bytes each counts. Prints a table; asserts nothing. Not run by ctest.
+# "du -sb --apparent-size" over the same folders, paired (bench/paired.sh, --rounds rounds, at
+# least 5): whole processes on a warm cache in alternating rounds, each free on every allowed
+# core and pinned to one; the rows print the medians of wall time, one-core wall time, processor
+# time (user + system) and peak memory, with the median and spread of the per-round ratios
+# ours/peer; then the bytes each counts. Prints tables; asserts nothing. Not run by ctest.
 #
-#   bench/uninstaller_bench.sh [--apps N] [--files N] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/uninstaller_bench.sh [--apps N] [--files N] [--rounds N] [--dir PATH] [--build DIR]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,20 +15,25 @@ build=${ORVANTA_BUILD_DIR:-$root/build}
 apps=200
 files=200000
 dir=${TMPDIR:-/tmp}
+rounds=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --apps) apps=$2; shift 2 ;;
     --files) files=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--apps N] [--files N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--apps N] [--files N] [--rounds N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 bench=$build/bin/uninstaller_bench
+[ "$rounds" -ge 5 ] || { echo "--rounds must be at least 5" >&2; exit 2; }
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" uninstaller_bench
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build uninstaller_bench" >&2; exit 1; }
-command -v /usr/bin/time >/dev/null || { echo "missing /usr/bin/time: run scripts/install-deps --bench" >&2; exit 1; }
+for tool in taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
+done
 
 umask 077
 work=$(mktemp -d "$dir/uninstaller-bench.XXXXXX")
@@ -69,26 +77,16 @@ PY
 sync
 du -s "$home" > /dev/null # warm the metadata cache
 
-run() {
-  /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" > "$work/out.txt" 2> "$work/err.txt" || {
-    echo "$1 failed:" >&2; cat "$work/err.txt" >&2; return 1; }
-  read -r seconds peak < "$work/time.txt"
-}
+. "$root/bench/paired.sh"
 
-printf '| %-30s | %8s | %9s | %12s |\n' tool seconds "peak MiB" "time vs ours"
-printf '|%s|%s|%s|%s|\n' -------------------------------- ---------- ----------- --------------
-row() { # TOOL SECONDS PEAK_KIB REFERENCE_SECONDS
-  awk -v t="$1" -v s="$2" -v k="$3" -v o="$4" 'BEGIN {
-    printf "| %-30s | %8.2f | %9.1f | %12s |\n", t, s, k / 1024, (o > 0 ? sprintf("%.2fx", s / o) : "-") }'
-}
-
-run "$bench" "$home"
-read -r found total leftovers < "$work/out.txt"
-ours=$seconds
-row "orvanta uninstaller scan" "$ours" "$peak" "$ours"
-run du -sb --apparent-size "$home"
-row "du -sb --apparent-size" "$seconds" "$peak" "$ours"
-reference=$(awk '{ print $1 }' "$work/out.txt")
+ours() { "$bench" "$home"; }
+peer_du() { du -sb --apparent-size "$home"; }
+echo "Scanning, $rounds rounds ..." >&2
+paired_run "$rounds" ours peer_du
+read -r found total leftovers < "$paired_dir/ours.out"
+reference=$(awk '{ print $1 }' "$paired_dir/peer_du.out")
+paired_head
+paired_print "scan of $apps apps, $files leftovers" "ours:orvanta uninstaller scan" "peer_du:du -sb --apparent-size"
 echo
 # du also counts the folders' own sizes and the entries themselves; the scan counts file bytes.
 files_only=$(find "$home" -type f -printf '%s\n' | awk '{ s += $1 } END { printf "%.0f", s }')
