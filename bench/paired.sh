@@ -47,20 +47,23 @@ paired_environment() { # writes the script's variables and functions for the tim
     declare -f; } > "$paired_dir/environment.sh"
 }
 
+# Locals of the functions below carry the paired_ prefix: the timed shell gets every variable in
+# scope, and a local named like one of the script's would stand in for it there.
 paired_measure() { # TOOL SUFFIX [PINNING...]: appends wall, processor seconds and peak KiB
-  local tool=$1 suffix=$2 wall user system peak
+  local paired_tool=$1 paired_suffix=$2 paired_wall paired_user paired_system paired_peak
   shift 2
-  paired_defined paired_before && paired_before "$tool"
+  paired_defined paired_before && paired_before "$paired_tool"
   paired_environment
-  "$@" /usr/bin/time -f '%e %U %S %M' -o "$paired_dir/$tool.time" \
-    bash -c 'set -euo pipefail; . "$1"; cd "$2"; "$3"' paired "$paired_dir/environment.sh" "$PWD" "$tool" \
-    > "$paired_dir/$tool.out" 2> "$paired_dir/$tool.err" || {
-    echo "$tool failed:" >&2; cat "$paired_dir/$tool.err" >&2; exit 1; }
-  paired_defined paired_after && paired_after "$tool"
-  read -r wall user system peak < <(tail -n 1 "$paired_dir/$tool.time")
-  echo "$wall" >> "$paired_dir/$tool.wall$suffix"
-  awk -v u="$user" -v s="$system" 'BEGIN { printf "%.3f\n", u + s }' >> "$paired_dir/$tool.cpu$suffix"
-  echo "$peak" >> "$paired_dir/$tool.peak$suffix"
+  "$@" /usr/bin/time -f '%e %U %S %M' -o "$paired_dir/$paired_tool.time" \
+    bash -c 'set -euo pipefail; . "$1"; cd "$2"; "$3"' paired "$paired_dir/environment.sh" "$PWD" "$paired_tool" \
+    > "$paired_dir/$paired_tool.out" 2> "$paired_dir/$paired_tool.err" || {
+    echo "$paired_tool failed:" >&2; cat "$paired_dir/$paired_tool.err" >&2; exit 1; }
+  paired_defined paired_after && paired_after "$paired_tool"
+  read -r paired_wall paired_user paired_system paired_peak < <(tail -n 1 "$paired_dir/$paired_tool.time")
+  echo "$paired_wall" >> "$paired_dir/$paired_tool.wall$paired_suffix"
+  awk -v u="$paired_user" -v s="$paired_system" 'BEGIN { printf "%.3f\n", u + s }' \
+    >> "$paired_dir/$paired_tool.cpu$paired_suffix"
+  echo "$paired_peak" >> "$paired_dir/$paired_tool.peak$paired_suffix"
 }
 
 paired_time() { # TOOL: one free run and one pinned to a single core
@@ -69,17 +72,17 @@ paired_time() { # TOOL: one free run and one pinned to a single core
 }
 
 paired_run() { # ROUNDS TOOL...
-  local rounds=$1 round k count kind
+  local paired_rounds=$1 paired_round paired_k paired_count paired_kind paired_tool
   shift
-  [ "$rounds" -ge 5 ] || { echo "at least 5 rounds, not $rounds" >&2; exit 2; }
-  count=$#
-  local tools=("$@")
-  for tool in "${tools[@]}"; do
-    for kind in wall cpu peak wall1 cpu1 peak1; do : > "$paired_dir/$tool.$kind"; done
+  [ "$paired_rounds" -ge 5 ] || { echo "at least 5 rounds, not $paired_rounds" >&2; exit 2; }
+  paired_count=$#
+  local paired_tools=("$@")
+  for paired_tool in "${paired_tools[@]}"; do
+    for paired_kind in wall cpu peak wall1 cpu1 peak1; do : > "$paired_dir/$paired_tool.$paired_kind"; done
   done
-  for round in $(seq 0 $(( rounds - 1 ))); do
-    for k in $(seq 0 $(( count - 1 ))); do
-      paired_time "${tools[$(( (round + k) % count ))]}"
+  for paired_round in $(seq 0 $(( paired_rounds - 1 ))); do
+    for paired_k in $(seq 0 $(( paired_count - 1 ))); do
+      paired_time "${paired_tools[$(( (paired_round + paired_k) % paired_count ))]}"
     done
   done
 }
