@@ -47,7 +47,7 @@ const QSet<QString> &dataTexts()
         // Column headings of imported health CSV files.
         QStringLiteral("日期"), QStringLiteral("时间"), QStringLiteral("收缩"), QStringLiteral("舒张"),
         QStringLiteral("心率"), QStringLiteral("时段"), QStringLiteral("血糖"), QStringLiteral("时机"),
-        QStringLiteral("体重"), QStringLiteral("备注"),
+        QStringLiteral("体重"), QStringLiteral("备注"), QStringLiteral("单位"),
         // Process names the system monitor recognizes.
         QStringLiteral("uu远程"), QStringLiteral("访达"), QStringLiteral("程序坞"), QStringLiteral("邮件"),
         QStringLiteral("聚焦"), QStringLiteral("自动填充"),

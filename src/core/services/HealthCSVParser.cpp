@@ -306,6 +306,8 @@ Parsed parse(const QString &text, const QTimeZone &timeZone)
     };
     const bool namesMetric = header.contains(QStringLiteral("metric"));
 
+    // Heading words as files exported in English, Chinese and German name their columns: part of
+    // the files read, matched and never shown.
     Columns columns;
     qsizetype firstDataRow = 0;
     if (anyContains({ u"date", u"日期", u"systolic", u"收缩", u"datum", u"systol" })) {
