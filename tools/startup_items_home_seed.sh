@@ -20,6 +20,9 @@ entry org.example.SessionKeyring.desktop "Session Keyring" "/usr/bin/session-key
   "X-GNOME-Autostart-Phase=PreDisplayServer"
 entry com.valvesoftware.Steam.desktop.disabled "Steam" "/usr/games/steam -silent"
 entry spotify.desktop "Spotify" "/usr/bin/spotify --minimized" "Hidden=true"
+# A name in the interface's language and one that starts outside Latin-1.
+entry nextcloud.desktop "Nextcloud Desktop Sync" "/usr/bin/nextcloud --background" "Name[de]=Nextcloud-Synchronisation"
+entry ulku-notes.desktop "Ülkü Notes 📝" "/opt/notes/bin/notes" "Hidden=true"
 cat > "$units/photo-backup.service" <<UNIT
 [Unit]
 Description=Photo backup
