@@ -13,6 +13,7 @@
 
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/desktop/DesktopReveal.h"
+#include "platform/threading/Clock.h"
 #include "plugin/HelperCommandDelivery.h"
 #include "plugin/RunningApplications.h"
 #include "plugin/UpdateInstallError.h"
@@ -44,9 +45,21 @@ Halvicor::Halvicor()
         if (completion)
             completion();
     })
+    , m_clock(&Clock::system())
 { }
 
 Halvicor::~Halvicor() = default;
+
+QObject *Halvicor::clock() const
+{
+    return m_clock;
+}
+
+void Halvicor::setClock(QObject *clock)
+{
+    auto *given = dynamic_cast<Clock *>(clock);
+    m_clock = given ? given : &Clock::system();
+}
 
 void Halvicor::installWithActiveTasks(ActiveTasks activeTasks, CancelTasks cancelTasks, const Labels &labels)
 {
@@ -257,7 +270,10 @@ void Halvicor::installUpdateFromDMG(
                     completion(true, std::nullopt);
                 // The quit passes through the quit guard like any other.
                 if (self)
-                    QTimer::singleShot(updateQuitDelayMs, self.data(), &Halvicor::requestTermination);
+                    self->m_clock->singleShot(updateQuitDelayMs, self.data(), [self] {
+                        if (self)
+                            self->requestTermination();
+                    });
             },
             Qt::QueuedConnection);
     });

@@ -10,6 +10,8 @@
 #include "core/integration/TerminationDelegate.h"
 #include "plugin/StagedUpdate.h"
 
+class Clock;
+
 // The plug-in's root object. Once handed the quit guard it becomes the delegate
 // of the application's termination controller: a quit while work runs asks the
 // user first, and a confirmed quit waits until the work has been cancelled.
@@ -23,6 +25,8 @@ class Halvicor final : public QObject, public HalvicorAPI, public TerminationDel
     Q_PROPERTY(int terminationWaitLimitMs MEMBER m_terminationWaitLimitMs)
     // The install folder an update replaces; empty for the running program's own.
     Q_PROPERTY(QString updateInstallFolder MEMBER m_updateInstallFolder)
+    // The clock of the quit that follows a staged update (a Clock; the system's when unset).
+    Q_PROPERTY(QObject *clock READ clock WRITE setClock)
 
 public:
     Halvicor();
@@ -37,6 +41,9 @@ public:
         UpdateCompletion completion) override;
 
     TerminateReply applicationShouldTerminate() override;
+
+    QObject *clock() const;
+    void setClock(QObject *clock);
 
 private:
     static QObject *findController();
@@ -59,6 +66,7 @@ private:
     quint64 m_pendingGeneration = 0;
     int m_terminationWaitLimitMs = 15'000;
     QString m_updateInstallFolder;
+    Clock *m_clock;
     bool m_sweptUpdateWork = false;
     // Installed when the application ends.
     std::shared_ptr<StagedUpdate> m_stagedUpdate;

@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -55,6 +57,17 @@ int idleConnection(const QString &socketPath)
         return -1;
     }
     return fd;
+}
+
+// How many of the connections the other side has closed.
+qsizetype forwardingHungUp(const QList<int> &connections)
+{
+    std::vector<pollfd> polled;
+    for (int fd : connections)
+        polled.push_back({fd, POLLIN, 0});
+    if (::poll(polled.data(), polled.size(), 0) < 0)
+        return 0;
+    return std::count_if(polled.begin(), polled.end(), [](const pollfd &entry) { return entry.revents != 0; });
 }
 
 // The second launch: true when it ended by itself with status 0.
@@ -206,16 +219,17 @@ TEST(SingleInstance, IdleConnectionsAndALostSocketNeverMakeASecondInstance)
 
     // More idle connections than the instance has descriptors; a full backlog is waited out.
     QList<int> idle;
-    for (int attempt = 0; attempt < 5000 && idle.size() < 300; ++attempt) {
-        if (const int fd = idleConnection(socketPath); fd >= 0)
-            idle << fd;
-        else if (errno == EAGAIN)
-            QTest::qWait(20);
-        else
+    while (idle.size() < 300) {
+        int fd = -1;
+        if (!QTest::qWaitFor([&] { return (fd = idleConnection(socketPath)) >= 0 || errno != EAGAIN; }, 10000)
+            || fd < 0)
             break;
+        idle << fd;
     }
     EXPECT_EQ(idle.size(), 300) << "the instance stopped taking connections";
-    QTest::qWait(500);
+    // The instance has taken them all once it has dropped all but its last few.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return forwardingHungUp(idle) >= idle.size() - SingleInstance::maxConnections; },
+        20000));
 
     QFile file(home.filePath(QStringLiteral("handed.pdf")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -466,19 +466,19 @@ TEST(PDFPreview, DrawsALonePageFittedToItsWidth)
     preview->resize(100, 100);
     window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return bool(preview->document() != nullptr); }, 20000));
-    // Drawn small first, then laid out again, as in a screen that grows around it.
-    (void)preview->view()->viewport()->grab();
-    QTest::qWait(300);
-    preview->resize(340, 480);
     auto showsInk = [&] {
         const QImage drawn = preview->view()->viewport()->grab().toImage();
         const QRgb centre = drawn.pixel(drawn.width() / 2, drawn.height() / 3);
         return std::abs(qRed(centre) - ink.red()) < 12 && std::abs(qGreen(centre) - ink.green()) < 12
             && std::abs(qBlue(centre) - ink.blue()) < 12;
     };
+    // Drawn small first, then laid out again, as in a screen that grows around it.
+    ASSERT_TRUE(QTest::qWaitFor(showsInk, 10000));
+    preview->resize(340, 480);
     EXPECT_TRUE(QTest::qWaitFor(showsInk, 10000));
     // A lone page fitted to the width needs no scroll bar, so the layout settles.
-    QTest::qWait(200);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_FALSE(preview->view()->verticalScrollBar()->isVisible());
 
     // A file that does not open leaves the view empty.

@@ -124,6 +124,22 @@ bool aProcessMentions(const QString &text)
     return false;
 }
 
+// Whether a process waits for the flock(2) lock of the file at `path`: a blocked request, marked
+// "->" in /proc/locks, on that file's inode.
+bool aProcessWaitsForLock(const QString &path)
+{
+    struct stat info = {};
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !locks.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray inode = ':' + QByteArray::number(quint64(info.st_ino)) + ' ';
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        if (line.contains("->") && line.contains("FLOCK") && line.contains(inode))
+            return true;
+    }
+    return false;
+}
+
 // The stand-in application, its standard output collected line by line.
 struct FakeApplication
 {
@@ -359,8 +375,8 @@ TEST(UpdateInstaller, StagesBesideTheInstallAndSwapsOnceTheOldProcessHasEnded)
     EXPECT_EQ(permissionsOf(update->scriptPath), mode_t(0700));
 
     UpdateInstaller::launch(*update);
-    // The old process (here: this one's lock) still lives: nothing moves.
-    QTest::qWait(1500);
+    // The old process (here: this one's lock) still lives: the script waits for it, nothing moves.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return aProcessWaitsForLock(update->lockPath); }, 20'000));
     EXPECT_EQ(TreeHash::of(workspace.install()), before);
     EXPECT_TRUE(QFileInfo::exists(update->stagedFolder));
     EXPECT_EQ(oldHelper.state(), QProcess::Running);
@@ -475,8 +491,8 @@ TEST(UpdateInstaller, ThePlugInRefusesTheBuildTree)
     EXPECT_EQ(entriesOf(QCoreApplication::applicationDirPath() + QStringLiteral("/..")), buildTreeBefore);
 }
 
-// The whole path in a stand-in application: the answer, the quit 0.35 s later
-// (refused once), and the swap only once the process has really ended.
+// The whole path in a stand-in application: the answer, the quit 0.35 s later on the plug-in's
+// clock (refused once), and the swap only once the process has really ended.
 TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
 {
     const QString fakeApp = qEnvironmentVariable("ORVANTA_UPDATE_FAKE_APP");
@@ -497,12 +513,16 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
 
     ASSERT_TRUE(seen(QStringLiteral("completion 1"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(workspace.archive()));
-    ASSERT_TRUE(seen(QStringLiteral("asked \\d+ cancel"))) << lines.join(QLatin1Char('\n')).toStdString();
-    const QStringList asked = lines.filter(QStringLiteral("asked")).first().split(QLatin1Char(' '));
-    EXPECT_GE(asked[1].toInt(), 300) << "the quit is asked for 0.35 s after the answer";
+    application.write("advance 349\n");
+    ASSERT_TRUE(seen(QStringLiteral("advanced 349"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("asked")).isEmpty()) << "asked before 0.35 s";
+    application.write("advance 1\n");
+    ASSERT_TRUE(seen(QStringLiteral("asked 350 cancel"))) << lines.join(QLatin1Char('\n')).toStdString();
 
-    // The quit was refused: the update waits.
-    QTest::qWait(1000);
+    // The quit was refused: the application still answers, and the update waits.
+    application.write("advance 0\n");
+    ASSERT_TRUE(seen(QStringLiteral("advanced 0"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("ended")));
     EXPECT_EQ(TreeHash::of(workspace.install()), before);
     const QStringList staged = entriesOf(workspace.home()).filter(UpdateInstaller::workFolderPrefix);
     ASSERT_EQ(staged.size(), 1) << "the work folder beside the install";
@@ -515,7 +535,8 @@ TEST(UpdateInstaller, TheApplicationInstallsTheUpdateWhenItReallyEnds)
     EXPECT_TRUE(QTest::qWaitFor([&] { return helper.lines.contains(QStringLiteral("pexilon-menubar://quit")); }, TestEnvironment::eventWaitMs))
         << "the helper is told to quit over its socket";
     EXPECT_TRUE(aProcessMentions(workFolder)) << "the script waits for the process to end";
-    QTest::qWait(1000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return aProcessWaitsForLock(workFolder + QLatin1Char('/') + UpdateInstaller::lockFileName); }, 20'000));
     EXPECT_EQ(TreeHash::of(workspace.install()), before);
 
     application.write("exit\n");
@@ -566,6 +587,7 @@ TEST(UpdateInstaller, AnUpdateFromTheServerRunsAfterTheApplicationEnds)
     ASSERT_TRUE(seen(QStringLiteral("completion 1"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(server.requestCount(QStringLiteral("/mac/latest.json")), 1);
     EXPECT_EQ(server.requestCount(QStringLiteral("/releases/orvanta-2.zip")), 1);
+    application.write("advance 350\n");
     ASSERT_TRUE(seen(QStringLiteral("ended"))) << lines.join(QLatin1Char('\n')).toStdString();
     application.write("exit\n");
     application.closeWriteChannel();
