@@ -12,7 +12,7 @@
 
 #include "core/services/CancellationToken.h"
 #include "core/services/ProcessingHistoryStore.h"
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 #include "shared/mactasks/MacBatchTaskModel.h"
 #include "shared/mactasks/MacDocumentScanBatchEngine.h"
 

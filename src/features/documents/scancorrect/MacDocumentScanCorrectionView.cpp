@@ -17,7 +17,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFinderHelper.h"
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"

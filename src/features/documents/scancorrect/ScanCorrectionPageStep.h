@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/services/CancellationToken.h"
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 #include "features/documents/scanner/DocumentQuad.h"
 #include "shared/mactasks/MacDocumentScanBatchEngine.h"
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 #include "features/documents/scanner/DocumentQuad.h"
 
 // Straightens the region inside a page outline, gives a page its filter and turns images a

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "features/documents/scanner/DocumentCameraSession.h"
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 #include "features/documents/scanner/QuadCropState.h"
 #include "features/documents/scanner/QuadCropView.h"
 #include "features/documents/scanner/ScanModeGroup.h"

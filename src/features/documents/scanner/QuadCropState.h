@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 #include "features/documents/scanner/DocumentQuad.h"
 #include "features/documents/scanner/ScanMode.h"
 #include "features/documents/scanner/ScannedDocumentPage.h"

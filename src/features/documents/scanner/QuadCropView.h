@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 #include "features/documents/scanner/DocumentQuad.h"
 #include "features/documents/scanner/QuadCropState.h"
 #include "features/documents/scanner/ScanMode.h"

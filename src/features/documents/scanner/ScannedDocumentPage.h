@@ -4,7 +4,7 @@
 #include <QImageIOHandler>
 #include <QUuid>
 
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 #include "features/documents/scanner/DocumentQuad.h"
 #include "features/documents/scanner/ScanMode.h"
 

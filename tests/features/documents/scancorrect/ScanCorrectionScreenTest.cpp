@@ -21,7 +21,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/documents/scancorrect/MacDocumentScanCorrectionView.h"
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
 #include "shared/components/BatchDropHeader.h"

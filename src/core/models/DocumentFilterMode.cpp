@@ -1,4 +1,4 @@
-#include "features/documents/scanner/DocumentFilterMode.h"
+#include "core/models/DocumentFilterMode.h"
 
 #include "core/localization/AppLocalization.h"
 
