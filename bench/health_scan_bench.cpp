@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "features/home/HealthFileScanner.h"
+#include "features/home/diskhealth/HealthFileScanner.h"
 
 int main(int argc, char *argv[])
 {

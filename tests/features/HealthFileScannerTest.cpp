@@ -17,8 +17,8 @@
 #include <stdexcept>
 
 #include "core/services/CancellationToken.h"
-#include "features/home/HealthFileScanner.h"
-#include "features/home/HealthPolicy.h"
+#include "features/home/diskhealth/HealthFileScanner.h"
+#include "features/home/diskhealth/HealthPolicy.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FreedesktopTrash.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "IntegrationTestSupport.h"
-#include "features/home/HealthFileScanner.h"
+#include "features/home/diskhealth/HealthFileScanner.h"
 #include "platform/desktop/AppBundleLayout.h"
 #include "platform/system/RunningProcesses.h"
 #include "plugin/RunningApplications.h"

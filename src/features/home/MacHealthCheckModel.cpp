@@ -9,7 +9,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacSecurityScopedAccess.h"
-#include "features/home/HealthPolicy.h"
+#include "features/home/diskhealth/HealthPolicy.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "platform/format/ByteCountFormatter.h"

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "core/services/CancellationToken.h"
-#include "features/home/HealthFileScanner.h"
+#include "features/home/diskhealth/HealthFileScanner.h"
 #include "features/home/MacHealthReading.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
 #include "platform/net/NetworkPathMonitor.h"

@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "features/home/HealthAssessment.h"
+#include "features/home/diskhealth/HealthAssessment.h"
 
 // One live reading of the health check: "memory", "storage", "thermal", "power", "cpu" or
 // "network", its verdict, its display value and the rule behind it.

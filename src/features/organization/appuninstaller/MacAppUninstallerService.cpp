@@ -22,6 +22,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFinderHelper.h"
 #include "features/organization/systemmonitor/ProcessSampler.h"
+#include "platform/files/DirectorySize.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScannedEntry.h"
 #include "platform/shell/ProcessRunner.h"
@@ -80,33 +81,6 @@ QString realParentPath(const QString &path)
     const QFileInfo info(path);
     const QString parent = QFileInfo(info.path()).canonicalFilePath();
     return parent.isEmpty() ? QString() : parent + QLatin1Char('/') + info.fileName();
-}
-
-qint64 sizeUnder(int folder, dev_t device)
-{
-    DIR *listing = ::fdopendir(folder);
-    if (!listing) {
-        ::close(folder);
-        return 0;
-    }
-    qint64 total = 0;
-    while (const dirent *entry = ::readdir(listing)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        struct stat info {};
-        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_dev != device)
-            continue;
-        if (S_ISREG(info.st_mode)) {
-            total += info.st_size;
-        } else if (S_ISDIR(info.st_mode)) {
-            const int inner =
-                ::openat(::dirfd(listing), entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (inner >= 0)
-                total += sizeUnder(inner, device);
-        }
-    }
-    ::closedir(listing);
-    return total;
 }
 
 } // namespace
@@ -292,15 +266,7 @@ QList<AppResidualItem> MacAppUninstallerService::scanResiduals(const QStringList
 
 qint64 MacAppUninstallerService::calculateDirectorySize(const QString &folder)
 {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (descriptor < 0)
-        return 0;
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0) {
-        ::close(descriptor);
-        return 0;
-    }
-    return sizeUnder(descriptor, info.st_dev);
+    return DirectorySize::ofFiles(folder);
 }
 
 // Running applications

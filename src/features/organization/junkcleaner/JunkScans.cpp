@@ -15,6 +15,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
+#include "platform/files/DirectorySize.h"
 
 namespace JunkScans {
 
@@ -180,7 +181,7 @@ struct Listing
             if (protectRunningApps && MacJunkCleanerService::isProtectedByRunningApp(entry.name, running))
                 return;
             const bool isFolder = S_ISDIR(entry.info.st_mode);
-            const qint64 size = isFolder ? directorySize(entry.path) : sizeOnDisk(entry.info);
+            const qint64 size = isFolder ? DirectorySize::onDisk(entry.path) : DirectorySize::sizeOnDisk(entry.info);
             if (size < 1024)
                 return;
             items.append(JunkItem(entry.path, entry.name, size, category, level, formatAppFriendlyName(entry.name),
@@ -218,7 +219,7 @@ struct Listing
                     return true;
                 if (!S_ISREG(entry.info.st_mode) || !wanted.contains(extensionOf(entry.name)))
                     return false;
-                const qint64 size = sizeOnDisk(entry.info);
+                const qint64 size = DirectorySize::sizeOnDisk(entry.info);
                 if (size < 1 || !system.allows(parentOf(entry.path)) || isProtected(entry.path))
                     return false;
                 items.append(JunkItem(entry.path, entry.name, size, category, level,
@@ -230,7 +231,7 @@ struct Listing
                 // Folders have no size values of their own.
                 if (S_ISDIR(entry.info.st_mode) || !wanted.contains(extensionOf(entry.name)))
                     return;
-                const qint64 size = sizeOnDisk(entry.info);
+                const qint64 size = DirectorySize::sizeOnDisk(entry.info);
                 if (size <= 0 || isProtected(entry.path))
                     return;
                 items.append(
@@ -249,14 +250,14 @@ struct Listing
             if (entry.name == QLatin1String(".DS_Store"))
                 return;
             if (S_ISDIR(entry.info.st_mode)) {
-                const qint64 size = directorySize(entry.path);
+                const qint64 size = DirectorySize::onDisk(entry.path);
                 if (size >= 1)
                     items.append(JunkItem(entry.path, entry.name, size, category, level,
                                           AppLocalization::string(QStringLiteral("junk.item.folder")), true,
                                           entry.origin()));
                 return;
             }
-            const qint64 size = sizeOnDisk(entry.info);
+            const qint64 size = DirectorySize::sizeOnDisk(entry.info);
             if (size >= 1)
                 items.append(
                     JunkItem(entry.path, entry.name, size, category, level, std::nullopt, false, entry.origin()));
@@ -319,57 +320,6 @@ QList<JunkGroup> withoutRepeats(QList<JunkGroup> groups)
 }
 
 } // namespace
-
-qint64 sizeOnDisk(const struct stat &info)
-{
-    const qint64 allocated = qint64(info.st_blocks) * 512;
-    return allocated > 0 ? allocated : qint64(info.st_size);
-}
-
-namespace {
-
-// The files under the open folder `fd`, hidden ones and other file systems left out; closes `fd`.
-qint64 sizeUnder(int fd, dev_t device)
-{
-    DIR *folder = ::fdopendir(fd);
-    if (!folder) {
-        ::close(fd);
-        return 0;
-    }
-    qint64 total = 0;
-    while (const dirent *item = ::readdir(folder)) {
-        const char *name = item->d_name;
-        if (name[0] == '.')
-            continue;
-        struct stat info {};
-        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (!S_ISDIR(info.st_mode)) {
-            total += sizeOnDisk(info);
-        } else if (info.st_dev == device) {
-            const int child = ::openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (child >= 0)
-                total += sizeUnder(child, device);
-        }
-    }
-    ::closedir(folder);
-    return total;
-}
-
-} // namespace
-
-qint64 directorySize(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        ::close(fd);
-        return 0;
-    }
-    return sizeUnder(fd, info.st_dev);
-}
 
 QString formatAppFriendlyName(const QString &name)
 {
@@ -469,7 +419,7 @@ JunkScanResult scanFullSystem(const JunkEnvironment &environment, const QString 
             const auto origin = ScannedEntry::observe(parentOf(path), {path.section(QLatin1Char('/'), -1)});
             if (!origin || !origin->item.isDirectory())
                 continue;
-            const qint64 size = directorySize(path);
+            const qint64 size = DirectorySize::onDisk(path);
             if (size > 0)
                 items.append(JunkItem(path, AppLocalization::string(QString::fromUtf8(row.name)), size,
                                       JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
@@ -517,14 +467,14 @@ JunkScanResult scanCustomFolder(const QString &targetFolder, const Progress &onP
         if (S_ISDIR(entry.info.st_mode)) {
             if (!buildFolderNames.contains(entry.name.toLower()))
                 return true;
-            const qint64 size = directorySize(entry.path);
+            const qint64 size = DirectorySize::onDisk(entry.path);
             if (size > 102400)
                 builds.append(JunkItem(entry.path, parentOf(entry.path).section(QLatin1Char('/'), -1) + QLatin1Char('/') + entry.name,
                                        size, JunkCategoryType::developerCaches, JunkSafetyLevel::reviewNeeded,
                                        AppLocalization::string(QStringLiteral("项目构建衍生缓存")), true, entry.origin()));
             return false;
         }
-        const qint64 size = sizeOnDisk(entry.info);
+        const qint64 size = DirectorySize::sizeOnDisk(entry.info);
         const QString extension = extensionOf(entry.name);
         if (entry.name == QLatin1String(".DS_Store")) {
             clutter.append(JunkItem(entry.path, entry.name, size > 0 ? size : 4096, JunkCategoryType::systemClutter,

@@ -18,6 +18,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/JunkScans.h"
 #include "platform/desktop/AppBundleLayout.h"
+#include "platform/files/DirectorySize.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/FolderHandle.h"
@@ -293,7 +294,7 @@ void MacJunkCleanerService::clearSavedBookmark()
 
 qint64 MacJunkCleanerService::calculateDirectorySize(const QString &folder)
 {
-    return JunkScans::directorySize(folder);
+    return DirectorySize::onDisk(folder);
 }
 
 MacJunkCleanerService::RunningAppSnapshot MacJunkCleanerService::currentRunningApps()

@@ -15,10 +15,10 @@
 #include "core/localization/AppLocalization.h"
 #include "features/organization/systemmonitor/MonitorJunkCleanSheet.h"
 #include "core/services/MacFinderHelper.h"
-#include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
 #include "features/organization/systemmonitor/MonitorPortPanel.h"
 #include "features/organization/systemmonitor/MonitorProcessPanel.h"
+#include "platform/files/DirectorySize.h"
 #include "platform/settings/NotificationCenter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/PromptDialogs.h"
@@ -310,7 +310,7 @@ void MacSystemMonitorView::checkProcessCache(const ProcessMemoryInfo &process)
     QPointer<MacSystemMonitorView> guard(this);
     const qint32 pid = process.id;
     QThreadPool::globalInstance()->start([guard, folder = *process.associatedCachePath, pid, generation] {
-        const qint64 size = MacJunkCleanerService::calculateDirectorySize(folder);
+        const qint64 size = DirectorySize::onDisk(folder);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [guard, pid, generation, size] {

@@ -1,4 +1,4 @@
-#include "features/home/HealthFileScanner.h"
+#include "features/home/diskhealth/HealthFileScanner.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,7 @@
 #include <unordered_map>
 
 #include "core/services/CancellationToken.h"
-#include "features/organization/junkcleaner/JunkScans.h"
+#include "platform/files/DirectorySize.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FolderWalk.h"
 #include "platform/files/FreedesktopTrash.h"
@@ -273,7 +273,7 @@ HealthFileReport scan(const QList<HealthScanScope> &scopes, const QDateTime &now
                 seen.insert(item.path);
                 HealthCleanupCandidate candidate;
                 candidate.url = item.path;
-                candidate.bytes = JunkScans::sizeOnDisk(facts);
+                candidate.bytes = DirectorySize::sizeOnDisk(facts);
                 candidate.modified = QDateTime::fromSecsSinceEpoch(identity->modifiedSeconds, Qt::UTC)
                                          .addMSecs(identity->modifiedNanoseconds / 1'000'000);
                 candidate.kind = scope.kind;

@@ -1,4 +1,4 @@
-#include "features/home/HealthPolicy.h"
+#include "features/home/diskhealth/HealthPolicy.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QStringList>
 
-#include "features/home/HealthCleanupCandidate.h"
+#include "features/home/diskhealth/HealthCleanupCandidate.h"
 
 // The outcome of one health scan: the proposals and every folder or item it could not reach.
 struct HealthFileReport

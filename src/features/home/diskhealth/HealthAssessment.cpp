@@ -1,4 +1,4 @@
-#include "features/home/HealthAssessment.h"
+#include "features/home/diskhealth/HealthAssessment.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "features/home/HealthFileIdentity.h"
+#include "features/home/diskhealth/HealthFileIdentity.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "features/home/HealthAssessment.h"
+#include "features/home/diskhealth/HealthAssessment.h"
 
 namespace HealthPolicy {
 

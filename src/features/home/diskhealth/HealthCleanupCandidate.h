@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
-#include "features/home/HealthFileIdentity.h"
-#include "features/home/HealthScanScope.h"
+#include "features/home/diskhealth/HealthFileIdentity.h"
+#include "features/home/diskhealth/HealthScanScope.h"
 
 // One file the scan proposes for the trash, identified by its path.
 struct HealthCleanupCandidate

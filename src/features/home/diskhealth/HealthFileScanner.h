@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "features/home/HealthCleanupResult.h"
-#include "features/home/HealthFileReport.h"
-#include "features/home/HealthScanScope.h"
+#include "features/home/diskhealth/HealthCleanupResult.h"
+#include "features/home/diskhealth/HealthFileReport.h"
+#include "features/home/diskhealth/HealthScanScope.h"
 
 // The file half of the health check: a budgeted read-only scan of a few folders for old,
 // sizeable, disposable files, and the cleanup that checks each chosen file again before moving

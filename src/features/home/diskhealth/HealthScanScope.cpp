@@ -1,4 +1,4 @@
-#include "features/home/HealthScanScope.h"
+#include "features/home/diskhealth/HealthScanScope.h"
 
 HealthScanScope::HealthScanScope(QString path, Kind scopeKind, std::optional<QString> access)
     : url(std::move(path))
