@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/ToolDestinationRouter.h"
 #include "core/localization/AppLanguage.h"
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
@@ -193,7 +194,7 @@ void OrvantaApp::buildWindow()
 
 void OrvantaApp::buildContent(QMainWindow &window)
 {
-    auto *root = new MacDesktopRootView(m_history, &window);
+    auto *root = new MacDesktopRootView(ToolDestinationRouter::destination, m_history, &window);
     window.setCentralWidget(root);
     QObject::connect(root, &MacDesktopRootView::sponsorSheetRequested, root, [root] { MacSponsorSheetView::present(root); });
     MacNativeIntegration &native = MacNativeIntegration::shared();

@@ -27,7 +27,7 @@
 #include "features/home/MacSidebarUpdateBanner.h"
 #include "features/home/MacSidebarView.h"
 #include "features/home/MacToolGalleryView.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/recent/RecentItemsView.h"
 #include "platform/settings/NotificationCenter.h"
@@ -61,7 +61,7 @@ protected:
     // A window of 1600 x 900 showing the root view over `history`.
     static void showRoot(QMainWindow &window, ProcessingHistoryStore &history, MacDesktopRootView *&root)
     {
-        root = new MacDesktopRootView(&history, &window);
+        root = new MacDesktopRootView(ToolDestinationRouter::destination, &history, &window);
         window.setCentralWidget(root);
         window.resize(1600, 900);
         window.show();
@@ -92,7 +92,7 @@ TEST_F(Frame, StoredDestinationsAreRestored)
             Settings::standard().remove(MacSidebarDestination::settingKey);
         else
             Settings::standard().setValue(MacSidebarDestination::settingKey, c.stored);
-        MacDesktopRootView root;
+        MacDesktopRootView root(ToolDestinationRouter::destination);
         EXPECT_NE(root.findChild<QWidget *>(QString::fromUtf8(c.screen)), nullptr) << c.stored.toStdString();
         EXPECT_FALSE(root.activeToolID().has_value());
         const auto *row = root.sidebar()->row(root.selectedDestination());
@@ -104,7 +104,7 @@ TEST_F(Frame, StoredDestinationsAreRestored)
 TEST_F(Frame, ShortcutsSelectTheirRowsAndEscapeClosesTheTool)
 {
     QMainWindow window;
-    auto *root = new MacDesktopRootView(&window);
+    auto *root = new MacDesktopRootView(ToolDestinationRouter::destination, &window);
     window.setCentralWidget(root);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -218,7 +218,7 @@ TEST_F(Frame, APushedScreenIsLeftFirstAndWaitsAsItsTool)
 
 TEST_F(Frame, OpenToolNotificationsAndSearch)
 {
-    MacDesktopRootView root;
+    MacDesktopRootView root(ToolDestinationRouter::destination);
     auto post = [](const QVariant &object) { NotificationCenter::defaultCenter().post(NotificationCenter::openTool, object); };
 
     post(QStringLiteral("pdf-compress"));
@@ -272,7 +272,7 @@ TEST_F(Frame, APinnedOrRecentSystemMonitorOpensItsDestination)
     for (const char *name : {"starred-tile.mac-system-monitor", "recent-tool.mac-system-monitor"}) {
         Settings::standard().setValue(QStringLiteral("mac.home.pinnedTools.v1"), QStringLiteral("mac-system-monitor"));
         Settings::standard().setValue(QStringLiteral("mac.home.recentTools.v1"), QStringLiteral("mac-system-monitor"));
-        MacDesktopRootView root;
+        MacDesktopRootView root(ToolDestinationRouter::destination);
         auto *card = root.findChild<QAbstractButton *>(QLatin1String(name));
         ASSERT_NE(card, nullptr) << name;
         card->click();
@@ -302,7 +302,7 @@ TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
     pdf.close();
     const ProcessedItem item = history.record({pdf.fileName()}, QStringLiteral("pdf-compress"),
                                               QDateTime::currentDateTimeUtc(), false).first();
-    MacDesktopRootView root(&history);
+    MacDesktopRootView root(ToolDestinationRouter::destination, &history);
     root.selectDestination(Kind::recent);
     QPointer<RecentItemsView> recent = root.detail()->findChild<RecentItemsView *>();
     ASSERT_NE(recent, nullptr);
@@ -320,7 +320,7 @@ TEST_F(Frame, AToolOpenedFromTheHistoryOpensInsideTheRecentItemsScreen)
 
 TEST_F(Frame, TasksRowCountsRunningBatches)
 {
-    MacDesktopRootView root;
+    MacDesktopRootView root(ToolDestinationRouter::destination);
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
     // The window gives the queues their processing, so the task center runs them without their screens.
     EXPECT_TRUE(tasks.portrait().hasBuiltInProcess());

@@ -19,6 +19,7 @@
 
 #include <memory>
 
+#include "app/ToolDestinationRouter.h"
 #include "core/localization/AppLanguage.h"
 #include "core/models/MacSidebarDestination.h"
 #include "core/models/ToolCategory.h"
@@ -97,7 +98,7 @@ protected:
     {
         Settings::standard().setValue(QStringLiteral("app.language"), QStringLiteral("en"));
         Settings::standard().remove(MacSidebarDestination::settingKey);
-        root = std::make_unique<MacDesktopRootView>(history.get());
+        root = std::make_unique<MacDesktopRootView>(ToolDestinationRouter::destination, history.get());
         root->resize(1280, 820);
         root->show();
         QCoreApplication::processEvents();

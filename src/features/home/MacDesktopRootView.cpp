@@ -24,7 +24,6 @@
 #include "features/home/MacToolCatalog.h"
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/ScreenHeader.h"
-#include "features/home/ToolDestinationRouter.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/recent/RecentItemsView.h"
 #include "features/settings/AppSettingsView.h"
@@ -60,13 +59,14 @@ QWidget *centred(QWidget *screen, QWidget *parent)
 
 } // namespace
 
-MacDesktopRootView::MacDesktopRootView(QWidget *parent)
-    : MacDesktopRootView(nullptr, parent)
+MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, QWidget *parent)
+    : MacDesktopRootView(std::move(toolScreens), nullptr, parent)
 {
 }
 
-MacDesktopRootView::MacDesktopRootView(ProcessingHistoryStore *history, QWidget *parent)
+MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, ProcessingHistoryStore *history, QWidget *parent)
     : QWidget(parent)
+    , m_toolScreens(std::move(toolScreens))
     , m_history(history)
     , m_healthModel(new MacHealthCheckModel(this))
     , m_selected(MacSidebarDestination::fromRawString(
@@ -360,7 +360,7 @@ void MacDesktopRootView::rebuildDetail()
 
 QWidget *MacDesktopRootView::toolScreen(const QString &toolID, QWidget *parent)
 {
-    QWidget *screen = ToolDestinationRouter::destination(toolID, m_history, parent);
+    QWidget *screen = m_toolScreens(toolID, m_history, parent);
     // Screens that follow-up links push are framed as the tools other than the wide ones.
     return new ToolNavigationStack(isWideTool(toolID) ? screen : centred(screen, parent), parent, &centred);
 }

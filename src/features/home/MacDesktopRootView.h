@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 #include "core/models/MacSidebarDestination.h"
@@ -25,9 +26,12 @@ public:
     static constexpr int minimumWidth = 960;
     static constexpr int minimumHeight = 640;
 
-    explicit MacDesktopRootView(QWidget *parent = nullptr);
+    // Builds the screen of a tool identifier (the application's ToolDestinationRouter::destination).
+    using ToolScreens = std::function<QWidget *(const QString &toolID, ProcessingHistoryStore *history, QWidget *parent)>;
+
+    explicit MacDesktopRootView(ToolScreens toolScreens, QWidget *parent = nullptr);
     // The home screen lists the newest results of `history`, which must outlive the view.
-    explicit MacDesktopRootView(ProcessingHistoryStore *history, QWidget *parent = nullptr);
+    MacDesktopRootView(ToolScreens toolScreens, ProcessingHistoryStore *history, QWidget *parent = nullptr);
     ~MacDesktopRootView() override;
 
     void selectDestination(const MacSidebarDestination &destination);
@@ -74,6 +78,7 @@ private:
     void waitingChanged();
     void endHold();
 
+    ToolScreens m_toolScreens;
     ProcessingHistoryStore *m_history = nullptr;
     // One health check for the process: a check or cleanup outlives the home screen it began on.
     MacHealthCheckModel *m_healthModel = nullptr;

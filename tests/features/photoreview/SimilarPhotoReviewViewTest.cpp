@@ -14,7 +14,7 @@
 
 #include "FakeReviewLibrary.h"
 #include "core/services/ProcessingHistoryStore.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "features/organization/photolibraryviews/PhotoLibraryAssetPreview.h"
 #include "features/organization/photolibraryviews/PhotoLibrarySelectionControls.h"
 #include "features/organization/photoreview/SelectablePhotoRow.h"

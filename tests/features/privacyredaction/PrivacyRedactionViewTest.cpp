@@ -18,7 +18,7 @@
 #include "features/enhancement/privacyredaction/PrivacyRedactionView.h"
 #include "features/enhancement/privacyredaction/RedactionBoxEdits.h"
 #include "features/enhancement/privacyredaction/RedactionCanvas.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "support/DrawnBarcodes.h"
 

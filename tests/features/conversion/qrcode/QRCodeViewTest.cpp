@@ -19,7 +19,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/qrcode/QRCodePalette.h"
 #include "features/conversion/qrcode/QRCodeView.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/PhotoPickerDialog.h"

@@ -13,7 +13,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/textencoding/TextEncodingConverterView.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/TextCodec.h"
 #include "platform/ui/FileDialogs.h"

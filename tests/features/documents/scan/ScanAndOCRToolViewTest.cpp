@@ -35,7 +35,7 @@
 #include "features/documents/scan/ScanAndOCRToolView.h"
 #include "features/documents/scan/ScanPageOutput.h"
 #include "features/documents/scan/ScanRecognitionPanel.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfPageRenderer.h"

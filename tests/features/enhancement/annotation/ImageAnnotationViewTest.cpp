@@ -17,7 +17,7 @@
 #include "features/enhancement/annotation/AnnotationEditorPanel.h"
 #include "features/enhancement/annotation/AnnotationScrollView.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"

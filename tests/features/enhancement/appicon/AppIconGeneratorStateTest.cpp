@@ -20,7 +20,7 @@
 #include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/appicon/AppIconGeneratorView.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
 

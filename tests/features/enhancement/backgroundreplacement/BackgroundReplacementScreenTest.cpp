@@ -23,7 +23,7 @@
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementState.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementView.h"
 #include "features/enhancement/backgroundreplacement/BackgroundStyleChip.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/components/PhotoPickerCard.h"

@@ -18,7 +18,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/gridslice/GridSlicePreview.h"
 #include "features/enhancement/gridslice/GridSliceView.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PrimaryToolActionButton.h"

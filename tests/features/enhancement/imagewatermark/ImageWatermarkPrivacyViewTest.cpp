@@ -15,7 +15,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/imagewatermark/ImageWatermarkPrivacyView.h"
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
 #include "shared/components/PrimaryToolActionButton.h"

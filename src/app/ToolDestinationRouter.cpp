@@ -1,4 +1,4 @@
-#include "features/home/ToolDestinationRouter.h"
+#include "app/ToolDestinationRouter.h"
 
 #include <QEvent>
 #include <QVBoxLayout>
