@@ -238,7 +238,8 @@ TEST_F(DuplicateScan, FilesComparedByteForByteSplitWhereTheyDiffer)
         }
         EXPECT_EQ(found, expected) << c.size;
         ASSERT_FALSE(builtInReports.isEmpty());
-        EXPECT_EQ(builtInReports.last().fraction, 1.0);
+        // Exactly 1 after the last file, whatever the count (6 * 0.8 / 6 is not 0.8).
+        EXPECT_EQ(builtInReports.last().fraction, 1.0) << c.size;
     }
 }
 

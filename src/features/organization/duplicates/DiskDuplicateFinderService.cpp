@@ -259,7 +259,7 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
         found->append(file);
     };
     const auto reportHashing = [&] {
-        report(0.2 + 0.8 * double(processed) / double(total),
+        report(0.2 + 0.8 * (double(processed) / double(total)),
             AppLocalization::format(QStringLiteral("duplicate.progress.hashing.format"), { processed, total }));
     };
     if (m_firstBlockCheck) {
@@ -325,7 +325,7 @@ void DiskDuplicateFinderService::compareSideBySide(const std::vector<const QList
         std::exception_ptr error;
         bool done = false;
     };
-    std::vector<Slot> slots(lists.size());
+    std::vector<Slot> results(lists.size());
     std::mutex mutex;
     std::condition_variable finished;
     std::atomic<std::size_t> next { 0 };
@@ -341,7 +341,7 @@ void DiskDuplicateFinderService::compareSideBySide(const std::vector<const QList
             }
             slot.done = true;
             const std::lock_guard lock(mutex);
-            slots[i] = std::move(slot);
+            results[i] = std::move(slot);
             finished.notify_all();
         }
     };
@@ -354,8 +354,8 @@ void DiskDuplicateFinderService::compareSideBySide(const std::vector<const QList
             Slot slot;
             {
                 std::unique_lock lock(mutex);
-                finished.wait(lock, [&] { return slots[i].done; });
-                slot = std::move(slots[i]);
+                finished.wait(lock, [&] { return results[i].done; });
+                slot = std::move(results[i]);
             }
             if (slot.error)
                 std::rethrow_exception(slot.error);
