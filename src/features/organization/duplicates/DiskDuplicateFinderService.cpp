@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -94,36 +96,41 @@ std::unordered_set<std::string_view> packagedAmong(
     return found;
 }
 
-// Marks the files a package owns and those whose folder the user cannot write. Walked files are
-// no links, so a file's real path is its folder's real path and its name.
-void markProtectedFiles(QList<DuplicateGroup> &groups, const QString &packageLists)
+QString folderOf(const QString &path)
 {
-    if (groups.isEmpty())
-        return;
-    struct FolderFacts
-    {
-        QByteArray canonical;
-        bool locked = false;
-    };
-    QHash<QString, FolderFacts> folders;
+    return path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 1));
+}
+
+// Of some files, the paths a package owns and the folders the user cannot write.
+struct Protection
+{
+    QSet<QString> packaged;
+    QSet<QString> lockedFolders;
+};
+
+// Looks the files of `lists` up. Walked files are no links, so a file's real path is its
+// folder's real path and its name.
+Protection protectionOf(const QList<const QList<DiskFileItem> *> &lists, const QString &packageLists)
+{
+    Protection protection;
+    QHash<QString, QByteArray> canonicalFolders;
     // Each file's path and its real path, encoded.
     std::vector<std::pair<QByteArray, QByteArray>> paths;
-    for (const DuplicateGroup &group : std::as_const(groups)) {
-        for (const DiskFileItem &file : group.files) {
-            const qsizetype slash = file.url.lastIndexOf(QLatin1Char('/'));
-            const QString folder = file.url.left(std::max<qsizetype>(slash, 1));
-            auto facts = folders.find(folder);
-            if (facts == folders.end()) {
-                const QByteArray encoded = QFile::encodeName(folder);
-                const QString canonical = QFileInfo(folder).canonicalFilePath();
-                facts = folders.insert(folder,
-                    { canonical.isEmpty() ? QByteArray() : QFile::encodeName(canonical),
-                        ::access(encoded.constData(), W_OK) != 0 });
+    QStringList urls;
+    for (const QList<DiskFileItem> *files : lists) {
+        for (const DiskFileItem &file : *files) {
+            const QString folder = folderOf(file.url);
+            auto canonical = canonicalFolders.find(folder);
+            if (canonical == canonicalFolders.end()) {
+                const QString real = QFileInfo(folder).canonicalFilePath();
+                canonical = canonicalFolders.insert(folder, real.isEmpty() ? QByteArray() : QFile::encodeName(real));
+                if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+                    protection.lockedFolders.insert(folder);
             }
-            const QByteArray name = QFile::encodeName(file.url.mid(slash + 1));
+            const QByteArray name = QFile::encodeName(file.url.mid(file.url.lastIndexOf(QLatin1Char('/')) + 1));
             paths.emplace_back(QFile::encodeName(file.url),
-                facts->canonical.isEmpty() ? QByteArray()
-                                           : facts->canonical + (facts->canonical.endsWith('/') ? "" : "/") + name);
+                canonical->isEmpty() ? QByteArray() : *canonical + (canonical->endsWith('/') ? "" : "/") + name);
+            urls.append(file.url);
         }
     }
     std::unordered_set<std::string_view> wanted;
@@ -136,12 +143,20 @@ void markProtectedFiles(QList<DuplicateGroup> &groups, const QString &packageLis
     const auto listed = [&packaged](const QByteArray &path) {
         return !path.isEmpty() && packaged.count(std::string_view(path.constData(), std::size_t(path.size()))) > 0;
     };
-    std::size_t next = 0;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (listed(paths[i].first) || listed(paths[i].second))
+            protection.packaged.insert(urls.at(qsizetype(i)));
+    }
+    return protection;
+}
+
+// Marks the files a package owns and those whose folder the user cannot write.
+void markProtectedFiles(QList<DuplicateGroup> &groups, const Protection &protection)
+{
     for (DuplicateGroup &group : groups) {
         for (DiskFileItem &file : group.files) {
-            const auto &[path, canonical] = paths[next++];
-            file.packaged = listed(path) || listed(canonical);
-            file.lockedFolder = folders.value(file.url.left(std::max<qsizetype>(file.url.lastIndexOf(QLatin1Char('/')), 1))).locked;
+            file.packaged = protection.packaged.contains(file.url);
+            file.lockedFolder = protection.lockedFolders.contains(folderOf(file.url));
         }
     }
 }
@@ -262,12 +277,17 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
         report(0.2 + 0.8 * (double(processed) / double(total)),
             AppLocalization::format(QStringLiteral("duplicate.progress.hashing.format"), { processed, total }));
     };
+    // With threads to spare, the candidates are looked up in the package lists while compared.
+    std::future<Protection> candidatesProtection;
     if (m_firstBlockCheck) {
         std::vector<const QList<DiskFileItem> *> lists;
         for (const QList<DiskFileItem> &files : std::as_const(bySize)) {
             if (files.size() >= 2)
                 lists.push_back(&files);
         }
+        if (!lists.empty() && WorkerThreads::idealCount() > 1)
+            candidatesProtection = std::async(std::launch::async, protectionOf,
+                QList<const QList<DiskFileItem> *>(lists.cbegin(), lists.cend()), m_packageLists);
         compareSideBySide(lists, cancel, [&](std::size_t list, const ContentSets &sets) {
             for (const auto &[digest, same] : sets) {
                 for (const DiskFileItem &file : same)
@@ -303,7 +323,14 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
         group.files = files;
         groups.append(group);
     }
-    markProtectedFiles(groups, m_packageLists);
+    if (candidatesProtection.valid()) {
+        markProtectedFiles(groups, candidatesProtection.get());
+    } else if (!groups.isEmpty()) {
+        QList<const QList<DiskFileItem> *> files;
+        for (const DuplicateGroup &group : std::as_const(groups))
+            files.append(&group.files);
+        markProtectedFiles(groups, protectionOf(files, m_packageLists));
+    }
     std::stable_sort(groups.begin(), groups.end(),
         [](const DuplicateGroup &a, const DuplicateGroup &b) { return a.wastedBytes() > b.wastedBytes(); });
     return groups;
