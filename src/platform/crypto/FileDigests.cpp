@@ -222,10 +222,10 @@ QList<ContentSet> identicalContents(const QList<FoundFile> &files, qint64 size,
         QList<qsizetype> files;
         qint64 offset = 0;
     };
-    std::vector<Descriptor> open(std::size_t(files.size()));
+    std::vector<Descriptor> descriptors(std::size_t(files.size()));
     Alike all;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        if (openExpected(open[std::size_t(i)], files.at(i).path, files.at(i).identity, size))
+        if (openExpected(descriptors[std::size_t(i)], files.at(i).path, files.at(i).identity, size))
             all.files.append(i);
     }
     std::vector<Alike> pending;
@@ -244,7 +244,7 @@ QList<ContentSet> identicalContents(const QList<FoundFile> &files, qint64 size,
             QList<qsizetype> same;
             QList<qsizetype> differ;
             for (const qsizetype file : std::as_const(alike.files)) {
-                const int fd = open[std::size_t(file)].fd;
+                const int fd = descriptors[std::size_t(file)].fd;
                 if (same.isEmpty()) {
                     if (readAt(fd, reference.data(), length, alike.offset))
                         same.append(file);
@@ -261,8 +261,12 @@ QList<ContentSet> identicalContents(const QList<FoundFile> &files, qint64 size,
             continue;
         // One file's digest names the set; a file that fails it gives way to the next.
         std::optional<QString> digest;
-        while (alike.files.size() >= 2 && !(digest = sha256Of(open[std::size_t(alike.files.first())].fd, size, reference, beforeChunk)))
+        while (alike.files.size() >= 2) {
+            digest = sha256Of(descriptors[std::size_t(alike.files.first())].fd, size, reference, beforeChunk);
+            if (digest)
+                break;
             alike.files.removeFirst();
+        }
         if (digest)
             sets.append({std::move(alike.files), *digest});
     }
