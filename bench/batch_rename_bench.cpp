@@ -5,11 +5,14 @@
 //   batch_rename_bench copy DIR EXPORT_DIR     seconds and files of a copy run into EXPORT_DIR
 // rename_bench.sh times the whole process; the seconds printed are the run's own.
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <exception>
 #include <vector>
 
@@ -18,12 +21,24 @@
 
 namespace {
 
+// The folder's files in name order, listed as a shell's glob lists them (no look at each).
 QStringList filesIn(const QString &dir)
 {
     QStringList paths;
-    const QDir folder(dir);
-    for (const QString &name : folder.entryList(QDir::Files, QDir::Name))
-        paths.append(folder.filePath(name));
+    DIR *folder = ::opendir(QFile::encodeName(dir).constData());
+    if (!folder)
+        return paths;
+    while (const dirent *entry = ::readdir(folder)) {
+        struct stat facts {};
+        if (entry->d_type == DT_REG
+            || (entry->d_type == DT_UNKNOWN && ::fstatat(::dirfd(folder), entry->d_name, &facts, AT_SYMLINK_NOFOLLOW) == 0
+                && S_ISREG(facts.st_mode)))
+            paths.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(folder);
+    paths.sort();
+    for (QString &name : paths)
+        name = dir + QLatin1Char('/') + name;
     return paths;
 }
 

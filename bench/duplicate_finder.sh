@@ -3,8 +3,10 @@
 # the rate it hashes the candidate files at beside sha256sum over the same files, and compares its
 # groups with fdupes' (hidden paths and files under 1,024 bytes taken out of fdupes' list, as the
 # finder never looks at them). Like the peers, the finder compares the first block of same-size
-# files before hashing them whole, so the decoys that differ only in their last byte are still
-# read whole by every side. Every side runs as a whole process on the warm tree in --rounds
+# files first; then it compares the rest byte for byte and hashes one file of each set of copies,
+# where the peers hash every such file, so the decoys that differ only in their last byte are
+# still read whole by every side. sha256sum runs over every file that shares its size with
+# another (the files an unfiltered scan would hash). Every side runs as a whole process on the warm tree in --rounds
 # alternating rounds (bench/paired.sh), free on every allowed core and pinned to one: medians of
 # wall time, one-core wall time, processor time (user + system) and peak memory, with the
 # per-round ratios ours/peer; notes give files (or MB) per second. Prints tables; asserts
@@ -105,7 +107,7 @@ find "$tree" -type f -printf '' # warm the metadata cache
 
 . "$root/bench/paired.sh"
 
-ours() { "$bench" "$tree" "$work/candidates"; }
+ours() { "$bench" "$tree"; }
 peer_fdupes() { fdupes -r "$tree"; }
 peer_jdupes() { jdupes -r "$tree"; }
 peer_rdfind() { cd "$work" && rdfind -checksum sha256 -dryrun true -minsize 1024 "$tree"; }
@@ -121,8 +123,8 @@ for peer in fdupes jdupes rdfind; do
 done
 labels+=("peer_fdupes:fdupes -r" "peer_jdupes:jdupes -r" "peer_rdfind:rdfind sha256, dry run, minsize 1024")
 
-# A warm-up scan, which also lists the candidates sha256sum hashes.
-"$bench" "$tree" "$work/candidates" > /dev/null 2>&1
+# A warm-up scan, then the candidates sha256sum hashes.
+"$bench" "$tree" > /dev/null 2>&1
 read -r hashed_files hashed_bytes groups < <("$bench" "$tree" "$work/candidates" 2>&1 >/dev/null)
 paired_note() {
   local seconds
@@ -137,7 +139,7 @@ paired_note() {
 echo "Scanning, $rounds rounds ..." >&2
 paired_run "$rounds" "${tools[@]}" peer_sha256sum
 
-echo "$files files in $folders folders; candidates hashed: $hashed_files files, $(awk -v b="$hashed_bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }')"
+echo "$files files in $folders folders; files sharing their size: $hashed_files files, $(awk -v b="$hashed_bytes" 'BEGIN { printf "%.1f MB", b / 1e6 }')"
 echo
 paired_head
 printed=()

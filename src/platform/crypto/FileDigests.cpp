@@ -1,6 +1,7 @@
 #include "platform/crypto/FileDigests.h"
 
 #include <QFile>
+#include <QHash>
 
 #include <openssl/evp.h>
 
@@ -8,10 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 FileDigestError::FileDigestError(int errorCode, const QString &path)
@@ -50,16 +53,21 @@ QString finish(EVP_MD_CTX *context)
     return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(digest.data()), int(length)).toHex());
 }
 
-// Opens the regular file at `path` without following a link; false unless it is the file
-// `expected` names.
-bool openExpected(Descriptor &file, const QString &path, const FileIdentity &expected)
+// Opens the regular file at `path` without following a link (and without touching its access
+// time where the owner allows); false unless it is the file `expected` names and, when `size`
+// is given, has that many bytes.
+bool openExpected(Descriptor &file, const QString &path, const FileIdentity &expected, qint64 size = -1)
 {
-    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    const QByteArray native = QFile::encodeName(path);
+    constexpr int flags = O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    file.fd = ::open(native.constData(), flags | O_NOATIME);
+    if (file.fd < 0 && errno == EPERM)
+        file.fd = ::open(native.constData(), flags);
     if (file.fd < 0)
         return false;
     struct stat facts {};
     return ::fstat(file.fd, &facts) == 0 && S_ISREG(facts.st_mode) && quint64(facts.st_dev) == expected.device
-        && quint64(facts.st_ino) == expected.inode;
+        && quint64(facts.st_ino) == expected.inode && (size < 0 || qint64(facts.st_size) == size);
 }
 
 // One read, repeated when a signal interrupts it.
@@ -70,6 +78,65 @@ ssize_t readRetrying(int fd, void *buffer, std::size_t size)
         if (count >= 0 || errno != EINTR)
             return count;
     }
+}
+
+// Fills `length` bytes from `offset`; false on an error or an early end of the file.
+bool readAt(int fd, unsigned char *buffer, std::size_t length, qint64 offset)
+{
+    std::size_t filled = 0;
+    while (filled < length) {
+        const ssize_t count = ::pread(fd, buffer + filled, length - filled, off_t(offset) + off_t(filled));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        filled += std::size_t(count);
+    }
+    return true;
+}
+
+// The SHA-256 of the first `size` bytes of an open file; nothing when a read fails.
+std::optional<QString> sha256Of(int fd, qint64 size, std::vector<unsigned char> &chunk,
+                                const std::function<void()> &beforeChunk)
+{
+    Context context(EVP_MD_CTX_new());
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
+        throw std::runtime_error("digest setup failed");
+    for (qint64 offset = 0; offset < size;) {
+        if (beforeChunk)
+            beforeChunk();
+        const std::size_t length = std::size_t(std::min<qint64>(qint64(chunk.size()), size - offset));
+        if (!readAt(fd, chunk.data(), length, offset))
+            return std::nullopt;
+        if (EVP_DigestUpdate(context.get(), chunk.data(), length) != 1)
+            throw std::runtime_error("digest update failed");
+        offset += qint64(length);
+    }
+    return finish(context.get());
+}
+
+// Bytes per read while comparing files side by side: two buffers stay in the core's cache.
+constexpr std::size_t sideBySideChunk = 128 * 1024;
+
+// Files hashed one by one and grouped by digest.
+QList<ContentSet> contentSetsByDigest(const QList<FoundFile> &files, const std::function<void()> &beforeChunk)
+{
+    QList<ContentSet> sets;
+    QHash<QString, qsizetype> setOf;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const std::optional<QString> digest = sha256(files.at(i).path, files.at(i).identity, beforeChunk);
+        if (!digest)
+            continue;
+        const auto found = setOf.constFind(*digest);
+        if (found != setOf.cend()) {
+            sets[*found].files.append(i);
+        } else {
+            setOf.insert(*digest, sets.size());
+            sets.append({{i}, *digest});
+        }
+    }
+    sets.removeIf([](const ContentSet &set) { return set.files.size() < 2; });
+    return sets;
 }
 
 } // namespace
@@ -141,6 +208,71 @@ std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
             throw std::runtime_error("digest update failed");
     }
     return finish(context.get());
+}
+
+QList<ContentSet> identicalContents(const QList<FoundFile> &files, qint64 size,
+                                    const std::function<void()> &beforeChunk)
+{
+    if (files.size() > sideBySideLimit)
+        return contentSetsByDigest(files, beforeChunk);
+    // Files still alike up to `offset`; those that differ from the first of a round form a
+    // set of their own from that round's offset.
+    struct Alike
+    {
+        QList<qsizetype> files;
+        qint64 offset = 0;
+    };
+    std::vector<Descriptor> descriptors(std::size_t(files.size()));
+    Alike all;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (openExpected(descriptors[std::size_t(i)], files.at(i).path, files.at(i).identity, size))
+            all.files.append(i);
+    }
+    std::vector<Alike> pending;
+    if (all.files.size() >= 2)
+        pending.push_back(std::move(all));
+    std::vector<unsigned char> reference(sideBySideChunk);
+    std::vector<unsigned char> other(sideBySideChunk);
+    QList<ContentSet> sets;
+    while (!pending.empty()) {
+        Alike alike = std::move(pending.back());
+        pending.pop_back();
+        while (alike.files.size() >= 2 && alike.offset < size) {
+            if (beforeChunk)
+                beforeChunk();
+            const std::size_t length = std::size_t(std::min<qint64>(qint64(sideBySideChunk), size - alike.offset));
+            QList<qsizetype> same;
+            QList<qsizetype> differ;
+            for (const qsizetype file : std::as_const(alike.files)) {
+                const int fd = descriptors[std::size_t(file)].fd;
+                if (same.isEmpty()) {
+                    if (readAt(fd, reference.data(), length, alike.offset))
+                        same.append(file);
+                } else if (readAt(fd, other.data(), length, alike.offset)) {
+                    (std::memcmp(reference.data(), other.data(), length) == 0 ? same : differ).append(file);
+                }
+            }
+            if (differ.size() >= 2)
+                pending.push_back({std::move(differ), alike.offset});
+            alike.files = std::move(same);
+            alike.offset += qint64(length);
+        }
+        if (alike.files.size() < 2)
+            continue;
+        // One file's digest names the set; a file that fails it gives way to the next.
+        std::optional<QString> digest;
+        while (alike.files.size() >= 2) {
+            digest = sha256Of(descriptors[std::size_t(alike.files.first())].fd, size, reference, beforeChunk);
+            if (digest)
+                break;
+            alike.files.removeFirst();
+        }
+        if (digest)
+            sets.append({std::move(alike.files), *digest});
+    }
+    std::sort(sets.begin(), sets.end(),
+              [](const ContentSet &a, const ContentSet &b) { return a.files.first() < b.files.first(); });
+    return sets;
 }
 
 std::optional<QByteArray> head(const QString &path, const FileIdentity &expected, qint64 maxBytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -59,6 +60,32 @@ struct FileIdentity
 // to stop.
 std::optional<QString> sha256(const QString &path, const FileIdentity &expected,
                               const std::function<void()> &beforeChunk = {});
+
+// A regular file the caller found on its walk, by path and identity.
+struct FoundFile
+{
+    QString path;
+    FileIdentity identity;
+};
+
+// Files of identical content: their positions in the caller's list, ascending, and the
+// lower-case hexadecimal SHA-256 of that content.
+struct ContentSet
+{
+    QList<qsizetype> files;
+    QString sha256;
+};
+
+// Files compared side by side at most; beyond, each file is hashed whole.
+inline constexpr qsizetype sideBySideLimit = 64;
+
+// Splits `files`, each found with `size` bytes, into sets of identical content: they are read
+// side by side and compared byte for byte, and one file of each set of two or more is hashed.
+// Sets of one file are dropped. A file that cannot be opened as `sha256` opens it, no longer has
+// `size` bytes or fails a read is in no set. `beforeChunk` runs before each round of reads and
+// may throw to stop.
+QList<ContentSet> identicalContents(const QList<FoundFile> &files, qint64 size,
+                                    const std::function<void()> &beforeChunk = {});
 
 // The first `maxBytes` bytes (fewer at the end of the file) of the regular file at `path`, opened
 // as `sha256` opens it; nothing when it cannot be opened, is another file or the read fails.

@@ -1,4 +1,5 @@
 // The duplicate scan, its selection rules and its trash run, on trees made by the tests.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "core/localization/AppLocalization.h"
@@ -171,6 +173,74 @@ TEST_F(DuplicateScan, FirstBlocksDropCandidatesButNeverChangeTheGroups)
     ASSERT_FALSE(builtInReports.isEmpty());
     EXPECT_EQ(builtInReports.last().fraction, 1.0);
     EXPECT_EQ(builtInReports.last().status, QStringLiteral("正在比对特征 (8/8)…"));
+}
+
+TEST_F(DuplicateScan, FilesComparedByteForByteSplitWhereTheyDiffer)
+{
+    QList<int> manyCopies;
+    for (int i = 0; i < 66; ++i)
+        manyCopies << i;
+    // Each case: the files' contents as variants of one base (-1: the base, else the offset of
+    // a changed byte), then the expected groups as indices into them.
+    const struct
+    {
+        qsizetype size;
+        QList<qsizetype> variants;
+        QList<QList<int>> groups;
+    } cases[] = {
+        // Past the first read, in the middle and at the last byte; two sets split off one.
+        { 300 * 1024, { -1, 200 * 1024, -1, 200 * 1024, 300 * 1024 - 1, 5000 }, { { 0, 2 }, { 1, 3 } } },
+        // One copy and a file differing only in its last byte: nothing else to split.
+        { 150 * 1024, { -1, 150 * 1024 - 1 }, {} },
+        // More files of one size than are read side by side: their first blocks sort them.
+        { 6000, QList<qsizetype>(70, 0) << -1 << -1 << 5999 << 5999 << 10, { { 70, 71 }, { 72, 73 } } },
+        // And more of one first block than that: each hashed whole.
+        { 6000, QList<qsizetype>(66, -1) << 5999 << 5999, { manyCopies, { 66, 67 } } },
+    };
+    for (const auto &c : cases) {
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        QByteArray base(c.size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < c.size; ++i)
+            base[i] = char((i * 131 + i / 4099) % 251);
+        QStringList files;
+        QList<QByteArray> contents;
+        for (qsizetype i = 0; i < c.variants.size(); ++i) {
+            QByteArray content = base;
+            // Variant 0: a file of its own, differing in its first block.
+            if (c.variants.at(i) == 0)
+                content.replace(0, 8, QByteArray::number(1'000'000 + i));
+            else if (c.variants.at(i) > 0)
+                content[c.variants.at(i)] = char(~content.at(c.variants.at(i)));
+            files << writeFinderFile(path(QStringLiteral("f%1").arg(i, 3, 10, QLatin1Char('0'))), content);
+            contents << content;
+        }
+        QList<Report> builtInReports;
+        const QList<DuplicateGroup> groups = DiskDuplicateFinderService().scanFolder(dir.path(),
+            DiskDuplicateFinderService::screenMinimumFileSize,
+            [&builtInReports](double fraction, const QString &status) { builtInReports.append({ fraction, status }); });
+        QList<QStringList> found;
+        for (const DuplicateGroup &group : groups) {
+            QStringList paths = duplicateFinderServicePathsOf(group);
+            paths.sort();
+            found << paths;
+            EXPECT_EQ(group.hash,
+                QString::fromLatin1(QCryptographicHash::hash(contents.at(files.indexOf(paths.first())),
+                    QCryptographicHash::Sha256).toHex()));
+        }
+        std::sort(found.begin(), found.end());
+        QList<QStringList> expected;
+        for (const QList<int> &group : c.groups) {
+            QStringList paths;
+            for (const int index : group)
+                paths << files.at(index);
+            expected << paths;
+        }
+        EXPECT_EQ(found, expected) << c.size;
+        ASSERT_FALSE(builtInReports.isEmpty());
+        // Exactly 1 after the last file, whatever the count (6 * 0.8 / 6 is not 0.8).
+        EXPECT_EQ(builtInReports.last().fraction, 1.0) << c.size;
+    }
 }
 
 TEST_F(DuplicateScan, MinimumSizeIsInclusive)

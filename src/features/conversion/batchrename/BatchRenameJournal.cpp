@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QStandardPaths>
 #include <QUuid>
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +38,15 @@ std::optional<struct stat> identityOf(const QString &path)
 void appendJournalString(QByteArray &text, const QString &value)
 {
     text.append('"');
-    for (const char byte : value.toUtf8()) {
+    const QByteArray bytes = value.toUtf8();
+    // Most names need no escape: appended whole.
+    if (std::none_of(bytes.cbegin(), bytes.cend(), [](char byte) {
+            return byte == '"' || byte == '\\' || static_cast<unsigned char>(byte) < 0x20;
+        })) {
+        text.append(bytes).append('"');
+        return;
+    }
+    for (const char byte : bytes) {
         const auto code = static_cast<unsigned char>(byte);
         if (byte == '"' || byte == '\\') {
             text.append('\\').append(byte);
@@ -136,10 +146,31 @@ void BatchRenameJournal::write(const QList<Move> &moves)
     m_path = path;
 }
 
-void BatchRenameJournal::finish()
+void BatchRenameJournal::syncFolders(const QStringList &paths)
 {
-    if (!m_path.isEmpty())
-        ::unlink(QFile::encodeName(m_path).constData());
+    QSet<QString> folders;
+    for (const QString &path : paths) {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        folders.insert(slash > 0 ? path.left(slash) : QStringLiteral("/"));
+    }
+    for (const QString &folder : std::as_const(folders)) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
+
+void BatchRenameJournal::finish(const QStringList &movedTo)
+{
+    if (m_path.isEmpty())
+        return;
+    // The moves reach the disk before the journal's removal does, so a crash never leaves
+    // moves without their journal.
+    syncFolders(movedTo);
+    ::unlink(QFile::encodeName(m_path).constData());
+    syncFolders({m_path});
     m_path.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The moves of one in-place batch, written to a synced file before the first move and
 // removed after the last, so a batch cut short by a crash or a kill can be undone at the
@@ -38,14 +39,19 @@ public:
 
     // Writes the journal and syncs it to the disk. Throws FileOperationError.
     void write(const QList<Move> &moves);
-    // Removes the journal: the batch is complete, or wholly undone.
-    void finish();
+    // Removes the journal once the batch is complete, or wholly undone: the folders of
+    // `movedTo` (where the batch's files now lie) are synced once each first, and the
+    // journal's folder after.
+    void finish(const QStringList &movedTo);
 
     // Undoes every unfinished batch journalled in `folder`, last move first, and removes
     // the journals. Never throws.
     static Recovery rollBackUnfinished(const QString &folder = defaultFolder());
 
 private:
+    // Syncs the folder of each path once.
+    static void syncFolders(const QStringList &paths);
+
     QString m_folder;
     QString m_path;
 };

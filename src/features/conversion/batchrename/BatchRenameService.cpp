@@ -359,8 +359,12 @@ void BatchRenameService::moveTransaction(const QStringList &from, const QStringL
         // so the next start tries again.
         if (!stranded.isEmpty())
             refuse(QStringLiteral("batch-rename.error.rollback"), stranded.join(QLatin1Char('\n')));
-        if (journal)
-            journal->finish();
+        if (journal) {
+            QStringList movedBack;
+            for (const auto &pair : std::as_const(done))
+                movedBack.append(pair.first);
+            journal->finish(movedBack);
+        }
         throw;
     }
 }
@@ -374,7 +378,7 @@ void BatchRenameService::journaledMoves(const QStringList &from, const QStringLi
     if (m_hooks.afterJournal)
         m_hooks.afterJournal();
     moveTransaction(from, to, checkCancellation, &journal);
-    journal.finish();
+    journal.finish(to);
 }
 
 void BatchRenameService::moveWithoutOverwrite(const QString &from, const QString &to) const

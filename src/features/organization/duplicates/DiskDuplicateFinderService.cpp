@@ -5,12 +5,25 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <string_view>
+#include <thread>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacSecurityScopedAccess.h"
@@ -19,6 +32,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FolderWalk.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/threading/WorkerThreads.h"
 
 namespace {
 
@@ -42,35 +56,107 @@ QDateTime dateOf(qint64 nanoseconds)
     return QDateTime::fromMSecsSinceEpoch(nanoseconds / 1'000'000, Qt::UTC);
 }
 
-// Every path the package manager's lists under `folder` name.
-QSet<QString> packagedPaths(const QString &folder)
+// Which of `wanted` (encoded paths) a list of the package manager's under `folder` names.
+std::unordered_set<std::string_view> packagedAmong(
+    const QString &folder, const std::unordered_set<std::string_view> &wanted)
 {
-    QSet<QString> paths;
+    std::unordered_set<std::string_view> found;
     const QDir lists(folder);
+    // One buffer for every list: thousands of them, read whole.
+    QByteArray text;
     for (const QString &name : lists.entryList({ QStringLiteral("*.list") }, QDir::Files)) {
-        QFile list(lists.filePath(name));
-        if (!list.open(QIODevice::ReadOnly))
+        const int fd = ::open(QFile::encodeName(lists.filePath(name)).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
             continue;
-        while (!list.atEnd()) {
-            const QByteArray line = list.readLine().trimmed();
-            if (!line.isEmpty())
-                paths.insert(QFile::decodeName(line));
+        struct stat facts
+        {
+        };
+        const qsizetype length = ::fstat(fd, &facts) == 0 ? qsizetype(facts.st_size) : 0;
+        text.resize(std::max(text.size(), length));
+        qsizetype filled = 0;
+        while (filled < length) {
+            const ssize_t count = ::read(fd, text.data() + filled, std::size_t(length - filled));
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            filled += count;
+        }
+        ::close(fd);
+        for (qsizetype start = 0; start < filled;) {
+            const void *newline = std::memchr(text.constData() + start, '\n', std::size_t(filled - start));
+            const qsizetype end = newline ? static_cast<const char *>(newline) - text.constData() : filled;
+            const QByteArrayView line = QByteArrayView(text).sliced(start, end - start).trimmed();
+            const auto match = wanted.find(std::string_view(line.data(), std::size_t(line.size())));
+            if (match != wanted.end())
+                found.insert(*match);
+            start = end + 1;
         }
     }
-    return paths;
+    return found;
+}
+
+QString folderOf(const QString &path)
+{
+    return path.left(std::max<qsizetype>(path.lastIndexOf(QLatin1Char('/')), 1));
+}
+
+// Of some files, the paths a package owns and the folders the user cannot write.
+struct Protection
+{
+    QSet<QString> packaged;
+    QSet<QString> lockedFolders;
+};
+
+// Looks the files of `lists` up. Walked files are no links, so a file's real path is its
+// folder's real path and its name.
+Protection protectionOf(const QList<const QList<DiskFileItem> *> &lists, const QString &packageLists)
+{
+    Protection protection;
+    QHash<QString, QByteArray> canonicalFolders;
+    // Each file's path and its real path, encoded.
+    std::vector<std::pair<QByteArray, QByteArray>> paths;
+    QStringList urls;
+    for (const QList<DiskFileItem> *files : lists) {
+        for (const DiskFileItem &file : *files) {
+            const QString folder = folderOf(file.url);
+            auto canonical = canonicalFolders.find(folder);
+            if (canonical == canonicalFolders.end()) {
+                const QString real = QFileInfo(folder).canonicalFilePath();
+                canonical = canonicalFolders.insert(folder, real.isEmpty() ? QByteArray() : QFile::encodeName(real));
+                if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+                    protection.lockedFolders.insert(folder);
+            }
+            const QByteArray name = QFile::encodeName(file.url.mid(file.url.lastIndexOf(QLatin1Char('/')) + 1));
+            paths.emplace_back(QFile::encodeName(file.url),
+                canonical->isEmpty() ? QByteArray() : *canonical + (canonical->endsWith('/') ? "" : "/") + name);
+            urls.append(file.url);
+        }
+    }
+    std::unordered_set<std::string_view> wanted;
+    for (const auto &[path, canonical] : paths) {
+        wanted.emplace(path.constData(), std::size_t(path.size()));
+        if (!canonical.isEmpty())
+            wanted.emplace(canonical.constData(), std::size_t(canonical.size()));
+    }
+    const std::unordered_set<std::string_view> packaged = packagedAmong(packageLists, wanted);
+    const auto listed = [&packaged](const QByteArray &path) {
+        return !path.isEmpty() && packaged.count(std::string_view(path.constData(), std::size_t(path.size()))) > 0;
+    };
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (listed(paths[i].first) || listed(paths[i].second))
+            protection.packaged.insert(urls.at(qsizetype(i)));
+    }
+    return protection;
 }
 
 // Marks the files a package owns and those whose folder the user cannot write.
-void markProtectedFiles(QList<DuplicateGroup> &groups, const QString &packageLists)
+void markProtectedFiles(QList<DuplicateGroup> &groups, const Protection &protection)
 {
-    if (groups.isEmpty())
-        return;
-    const QSet<QString> packaged = packagedPaths(packageLists);
     for (DuplicateGroup &group : groups) {
         for (DiskFileItem &file : group.files) {
-            const QFileInfo info(file.url);
-            file.packaged = packaged.contains(file.url) || packaged.contains(info.canonicalFilePath());
-            file.lockedFolder = ::access(QFile::encodeName(info.path()).constData(), W_OK) != 0;
+            file.packaged = protection.packaged.contains(file.url);
+            file.lockedFolder = protection.lockedFolders.contains(folderOf(file.url));
         }
     }
 }
@@ -179,24 +265,47 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
     QStringList digestOrder;
     qint64 processed = 0;
     const std::function<void()> beforeChunk = [&cancel] { cancel.throwIfCancelled(); };
-    for (const QList<DiskFileItem> &files : std::as_const(bySize)) {
-        if (files.size() < 2)
-            continue;
-        const QList<DiskFileItem> candidates = m_firstBlockCheck ? sameFirstBlock(files, cancel) : files;
-        processed += files.size() - candidates.size();
-        for (const DiskFileItem &file : candidates) {
-            cancel.throwIfCancelled();
-            if (const std::optional<QString> digest = m_hasher(file, beforeChunk)) {
-                auto found = byDigest.find(*digest);
-                if (found == byDigest.end()) {
-                    digestOrder.append(*digest);
-                    found = byDigest.insert(*digest, {});
-                }
-                found->append(file);
+    const auto addToDigest = [&](const QString &digest, const DiskFileItem &file) {
+        auto found = byDigest.find(digest);
+        if (found == byDigest.end()) {
+            digestOrder.append(digest);
+            found = byDigest.insert(digest, {});
+        }
+        found->append(file);
+    };
+    const auto reportHashing = [&] {
+        report(0.2 + 0.8 * (double(processed) / double(total)),
+            AppLocalization::format(QStringLiteral("duplicate.progress.hashing.format"), { processed, total }));
+    };
+    // With threads to spare, the candidates are looked up in the package lists while compared.
+    std::future<Protection> candidatesProtection;
+    if (m_firstBlockCheck) {
+        std::vector<const QList<DiskFileItem> *> lists;
+        for (const QList<DiskFileItem> &files : std::as_const(bySize)) {
+            if (files.size() >= 2)
+                lists.push_back(&files);
+        }
+        if (!lists.empty() && WorkerThreads::idealCount() > 1)
+            candidatesProtection = std::async(std::launch::async, protectionOf,
+                QList<const QList<DiskFileItem> *>(lists.cbegin(), lists.cend()), m_packageLists);
+        compareSideBySide(lists, cancel, [&](std::size_t list, const ContentSets &sets) {
+            for (const auto &[digest, same] : sets) {
+                for (const DiskFileItem &file : same)
+                    addToDigest(digest, file);
             }
+            processed += lists[list]->size();
+            reportHashing();
+        });
+    }
+    for (const QList<DiskFileItem> &files : std::as_const(bySize)) {
+        if (files.size() < 2 || m_firstBlockCheck)
+            continue;
+        for (const DiskFileItem &file : files) {
+            cancel.throwIfCancelled();
+            if (const std::optional<QString> digest = m_hasher(file, beforeChunk))
+                addToDigest(*digest, file);
             ++processed;
-            report(0.2 + 0.8 * double(processed) / double(total),
-                AppLocalization::format(QStringLiteral("duplicate.progress.hashing.format"), { processed, total }));
+            reportHashing();
         }
     }
 
@@ -214,38 +323,125 @@ QList<DuplicateGroup> DiskDuplicateFinderService::scanFolder(
         group.files = files;
         groups.append(group);
     }
-    markProtectedFiles(groups, m_packageLists);
+    if (candidatesProtection.valid()) {
+        markProtectedFiles(groups, candidatesProtection.get());
+    } else if (!groups.isEmpty()) {
+        QList<const QList<DiskFileItem> *> files;
+        for (const DuplicateGroup &group : std::as_const(groups))
+            files.append(&group.files);
+        markProtectedFiles(groups, protectionOf(files, m_packageLists));
+    }
     std::stable_sort(groups.begin(), groups.end(),
         [](const DuplicateGroup &a, const DuplicateGroup &b) { return a.wastedBytes() > b.wastedBytes(); });
     return groups;
 }
 
-QList<DiskFileItem> DiskDuplicateFinderService::sameFirstBlock(
+void DiskDuplicateFinderService::compareSideBySide(const std::vector<const QList<DiskFileItem> *> &lists,
+    const CancellationToken &cancel, const std::function<void(std::size_t list, const ContentSets &sets)> &take)
+{
+    const int width = std::min(WorkerThreads::idealCount(), comparisonThreads);
+    if (width <= 1) {
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            take(i, sameContent(*lists[i], cancel));
+        return;
+    }
+    // Workers take the lists in order; their results are taken here, in the same order.
+    struct Slot
+    {
+        ContentSets sets;
+        std::exception_ptr error;
+        bool done = false;
+    };
+    std::vector<Slot> results(lists.size());
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<std::size_t> next { 0 };
+    std::atomic_bool failed { false };
+    const auto work = [&] {
+        for (std::size_t i = next++; i < lists.size() && !failed; i = next++) {
+            Slot slot;
+            try {
+                slot.sets = sameContent(*lists[i], cancel);
+            } catch (...) {
+                slot.error = std::current_exception();
+                failed = true;
+            }
+            slot.done = true;
+            const std::lock_guard lock(mutex);
+            results[i] = std::move(slot);
+            finished.notify_all();
+        }
+    };
+    // Declared last: joined first on every way out.
+    std::vector<std::jthread> workers;
+    for (int i = 0; i < width; ++i)
+        workers.emplace_back(work);
+    try {
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            Slot slot;
+            {
+                std::unique_lock lock(mutex);
+                finished.wait(lock, [&] { return results[i].done; });
+                slot = std::move(results[i]);
+            }
+            if (slot.error)
+                std::rethrow_exception(slot.error);
+            take(i, slot.sets);
+        }
+    } catch (...) {
+        failed = true;
+        throw;
+    }
+}
+
+DiskDuplicateFinderService::ContentSets DiskDuplicateFinderService::sameContent(
     const QList<DiskFileItem> &files, const CancellationToken &cancel)
 {
-    // A file no longer than the block is read whole by its digest anyway.
-    if (files.size() < 2 || files.first().size <= firstBlockBytes)
-        return files;
-    std::vector<std::optional<std::size_t>> keys;
-    keys.reserve(std::size_t(files.size()));
-    QHash<std::size_t, int> counts;
+    const std::function<void()> beforeChunk = [&cancel] { cancel.throwIfCancelled(); };
+    const auto found = [](const DiskFileItem &file) {
+        return FileDigests::FoundFile { file.url, { file.found.device, file.found.inode } };
+    };
+    ContentSets result;
+    const auto compare = [&](const QList<DiskFileItem> &alike) {
+        QList<FileDigests::FoundFile> paths;
+        paths.reserve(alike.size());
+        for (const DiskFileItem &file : alike)
+            paths.append(found(file));
+        for (const FileDigests::ContentSet &set : FileDigests::identicalContents(paths, alike.first().size, beforeChunk)) {
+            QList<DiskFileItem> same;
+            for (const qsizetype index : set.files)
+                same.append(alike.at(index));
+            result.append({ set.sha256, same });
+        }
+    };
+    // Few files are compared side by side from their start at once.
+    if (files.size() <= FileDigests::sideBySideLimit || files.first().size <= firstBlockBytes) {
+        compare(files);
+        return result;
+    }
+    // Of many, those whose first block no other file shares cannot have a copy here; the others
+    // are compared in sets of one first block.
+    QHash<std::size_t, QList<DiskFileItem>> byFirstBlock;
+    QList<std::size_t> blockOrder;
     for (const DiskFileItem &file : files) {
         cancel.throwIfCancelled();
-        const std::optional<QByteArray> block
-            = FileDigests::head(file.url, { file.found.device, file.found.inode }, firstBlockBytes);
-        keys.push_back(block ? std::optional<std::size_t>(qHashBits(block->constData(), std::size_t(block->size())))
-                             : std::nullopt);
-        if (keys.back())
-            ++counts[*keys.back()];
+        const std::optional<QByteArray> block = FileDigests::head(file.url, found(file).identity, firstBlockBytes);
+        if (!block)
+            continue;
+        const std::size_t key = qHashBits(block->constData(), std::size_t(block->size()));
+        auto same = byFirstBlock.find(key);
+        if (same == byFirstBlock.end()) {
+            blockOrder.append(key);
+            same = byFirstBlock.insert(key, {});
+        }
+        same->append(file);
     }
-    // Files whose first block no other file shares cannot have a copy here.
-    QList<DiskFileItem> kept;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const std::optional<std::size_t> &key = keys[std::size_t(i)];
-        if (key && counts.value(*key) >= 2)
-            kept.append(files.at(i));
+    for (const std::size_t key : std::as_const(blockOrder)) {
+        const QList<DiskFileItem> &alike = byFirstBlock[key];
+        if (alike.size() >= 2)
+            compare(alike);
     }
-    return kept;
+    return result;
 }
 
 DiskDuplicateFinderService::TrashResult DiskDuplicateFinderService::trashFiles(const QStringList &paths) const

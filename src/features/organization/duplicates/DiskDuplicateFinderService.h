@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/services/CancellationToken.h"
 #include "features/organization/duplicates/DuplicateGroup.h"
 
-// Finds files of identical content under a folder (equal sizes first, then a full SHA-256 of
-// each file sharing its size) and moves chosen files to the trash. Holds no state; every call is
+// Finds files of identical content under a folder (equal sizes first, then equal first blocks,
+// then the files compared byte for byte, with one SHA-256 per set of copies) and moves chosen files to the trash. Holds no state; every call is
 // synchronous and runs off the GUI thread.
 class DiskDuplicateFinderService final
 {
@@ -76,15 +78,26 @@ public:
     // Whether the file at `file.url` is still the regular file the scan found, unchanged.
     static bool unchangedSinceScan(const DiskFileItem &file);
 
-    // Bytes compared before a same-size candidate is hashed whole.
+    // Bytes compared first when many files share a size.
     static constexpr qint64 firstBlockBytes = 4096;
 
 private:
-    // Of files of one size, those whose first block another of them shares; a file whose first
-    // block cannot be read is dropped, as its digest would be.
-    static QList<DiskFileItem> sameFirstBlock(const QList<DiskFileItem> &files, const CancellationToken &cancel);
+    // Sets of files of identical content, two or more each in found order, with their SHA-256.
+    using ContentSets = QList<std::pair<QString, QList<DiskFileItem>>>;
 
-    // With the built-in digest, candidates are first compared by their first block.
+    // Threads comparing lists of one size side by side, at most.
+    static constexpr int comparisonThreads = 4;
+
+    // Of files of one size, the sets of identical content: the files compared byte for byte
+    // (many of them by their first blocks first) and one file of each set hashed. A file that
+    // cannot be read is in no set.
+    static ContentSets sameContent(const QList<DiskFileItem> &files, const CancellationToken &cancel);
+    // The sets of each list, on a few threads; `take` gets them on the calling thread, list by
+    // list in order. The first failure, in that order, is rethrown.
+    static void compareSideBySide(const std::vector<const QList<DiskFileItem> *> &lists,
+        const CancellationToken &cancel, const std::function<void(std::size_t list, const ContentSets &sets)> &take);
+
+    // With the built-in digest, candidates are compared byte for byte rather than each hashed.
     bool m_firstBlockCheck;
     Hasher m_hasher;
     Mover m_mover;

@@ -1,11 +1,9 @@
 #include "features/organization/duplicates/DiskFileItem.h"
 
-#include <QFileInfo>
-
 DiskFileItem::DiskFileItem(const QString &path, qint64 bytes, const QDateTime &modified, Found seen)
     : id(path)
     , url(path)
-    , name(QFileInfo(path).fileName())
+    , name(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1))
     , size(bytes)
     , modificationDate(modified)
     , found(seen)
