@@ -11,6 +11,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/image/JpegRequantizer.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfError.h"
 #include "platform/pdf/PdfImageComposer.h"
@@ -23,6 +24,9 @@ namespace {
 
 // Drawn pages waiting for their encoder take at most this much memory (one page always fits).
 constexpr qint64 maximumPendingCompressionBytes = qint64(256) << 20;
+// The stored JPEGs of pages of one JPEG kept from the first look at the pages, so they are not
+// read again when they are drawn; past this, they are read again.
+constexpr qint64 maximumKeptJpegBytes = qint64(64) << 20;
 
 } // namespace
 
@@ -190,6 +194,8 @@ PDFCompressionResult PDFCompressionService::compress(
             QSize pixels;
             // Drawn by decoding its one JPEG rather than by Qt Pdf.
             bool oneJpeg = false;
+            // That JPEG, when kept from this first look.
+            QByteArray jpeg;
         };
         std::vector<Layout> layouts;
         layouts.reserve(size_t(pageCount));
@@ -197,6 +203,7 @@ PDFCompressionResult PDFCompressionService::compress(
         bool keep = true;
         std::set<int> counted;
         qint64 imageBytes = 0;
+        qint64 keptJpegBytes = 0;
         try {
             for (int index = 0; index < pageCount; ++index) {
                 cancellation.throwIfCancelled();
@@ -207,8 +214,14 @@ PDFCompressionResult PDFCompressionService::compress(
                 layout.size = QSizeF(std::max(1.0, layout.size.width()), std::max(1.0, layout.size.height()));
                 const PdfPageDrawing drawing = document->pageDrawing(index);
                 layout.pixels = drawnPixelSize(layout.size, imageResolution(drawing));
-                layout.oneJpeg = !removeWorkFolder && geometry.rotation == 0
-                    && !drawing.onlyJpegOver(geometry.displayBox()).isEmpty();
+                if (!removeWorkFolder && geometry.rotation == 0) {
+                    const QByteArray jpeg = drawing.onlyJpegOver(geometry.displayBox());
+                    layout.oneJpeg = !jpeg.isEmpty();
+                    if (layout.oneJpeg && keptJpegBytes + jpeg.size() <= maximumKeptJpegBytes) {
+                        layout.jpeg = jpeg;
+                        keptJpegBytes += jpeg.size();
+                    }
+                }
                 if (keep && cannotShrink(drawing, layout.size, pixelSize(pictureSize(layout.size)), qualityPercent)) {
                     for (const PdfDrawnImage &image : drawing.images) {
                         if (counted.insert(image.objectNumber).second)
@@ -269,12 +282,17 @@ PDFCompressionResult PDFCompressionService::compress(
             cancellation.throwIfCancelled();
             const Layout &layout = layouts[size_t(index)];
             if (layout.oneJpeg) {
-                QByteArray stored;
-                try {
-                    stored = document->pageDrawing(index).onlyJpegOver(document->page(index).displayBox());
-                } catch (const PdfError &) { }
+                QByteArray stored = std::move(layouts[size_t(index)].jpeg);
+                if (stored.isEmpty()) {
+                    try {
+                        stored = document->pageDrawing(index).onlyJpegOver(document->page(index).displayBox());
+                    } catch (const PdfError &) { }
+                }
                 encoder.submit(
-                    [index, stored, pixels = layout.pixels, &encode]() {
+                    [index, stored, pixels = layout.pixels, &encode, quality = qualityPercent]() {
+                        // At its own size, the JPEG is brought to the quality without decoding it.
+                        if (std::optional<QByteArray> requantized = JpegRequantizer::requantize(stored, pixels, quality))
+                            return Page { index, std::move(*requantized) };
                         QImage picture = PdfPageRenderer::renderJpegPage(stored, pixels);
                         return Page { index, picture.isNull() ? QByteArray() : encode(std::move(picture)) };
                     },
