@@ -67,10 +67,19 @@ bool requantizeData(const QByteArray &jpeg, QSize size, int quality, unsigned ch
             jpeg_destroy_decompress(&in);
             return false;
         }
-        // Each coefficient times its stored step over its new one.
+        // Each coefficient times its stored step over its new one. Halved chroma decoded to
+        // pixels and encoded again is smoothed by [1/8 3/4 1/8] along each axis (triangle
+        // upsampling, then averaging pairs); its coefficients are damped as that filter damps
+        // their frequencies, so the output looks, and costs, as the pixel path's would.
+        const bool chroma = c > 0;
         std::array<float, DCTSIZE2> factors {};
-        for (int k = 0; k < DCTSIZE2; ++k)
-            factors[size_t(k)] = float(from->quantval[k]) / float(std::max(1, int(to->quantval[k])));
+        for (int k = 0; k < DCTSIZE2; ++k) {
+            const auto response = [](int frequency) {
+                return 0.75f + 0.25f * std::cos(float(M_PI) * float(frequency) / float(DCTSIZE));
+            };
+            const float damping = chroma ? response(k % DCTSIZE) * response(k / DCTSIZE) : 1.0f;
+            factors[size_t(k)] = damping * float(from->quantval[k]) / float(std::max(1, int(to->quantval[k])));
+        }
         for (JDIMENSION row = 0; row < component.height_in_blocks; ++row) {
             JBLOCKARRAY blocks = (*in.mem->access_virt_barray)(
                 reinterpret_cast<j_common_ptr>(&in), coefficients[c], row, 1, TRUE);
