@@ -33,11 +33,8 @@ bool requantizeData(const QByteArray &jpeg, QSize size, int quality, unsigned ch
     JpegCodecSupport::Failure failure {};
     in.err = JpegCodecSupport::errorManager(failure);
     encoder.err = in.err;
-    if (setjmp(failure.jump)) {
-        jpeg_destroy_compress(&encoder);
-        jpeg_destroy_decompress(&in);
-        return false;
-    }
+    if (setjmp(failure.jump))
+        return JpegCodecSupport::destroyBoth(in, encoder);
     jpeg_create_decompress(&in);
     jpeg_mem_src(&in, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
     if (jpeg_read_header(&in, TRUE) != JPEG_HEADER_OK || !requantizable(in, size) || failure.warnings > 0) {
@@ -62,11 +59,8 @@ bool requantizeData(const QByteArray &jpeg, QSize size, int quality, unsigned ch
         const jpeg_component_info &component = in.comp_info[c];
         const JQUANT_TBL *from = component.quant_table;
         const JQUANT_TBL *to = encoder.quant_tbl_ptrs[encoder.comp_info[c].quant_tbl_no];
-        if (!from || !to) {
-            jpeg_destroy_compress(&encoder);
-            jpeg_destroy_decompress(&in);
-            return false;
-        }
+        if (!from || !to)
+            return JpegCodecSupport::destroyBoth(in, encoder);
         // Each coefficient times its stored step over its new one. Halved chroma decoded to
         // pixels and encoded again is smoothed by [1/8 3/4 1/8] along each axis (triangle
         // upsampling, then averaging pairs); its coefficients are damped as that filter damps
@@ -98,8 +92,7 @@ bool requantizeData(const QByteArray &jpeg, QSize size, int quality, unsigned ch
     jpeg_finish_compress(&encoder);
     jpeg_finish_decompress(&in);
     const bool whole = failure.warnings == 0;
-    jpeg_destroy_compress(&encoder);
-    jpeg_destroy_decompress(&in);
+    JpegCodecSupport::destroyBoth(in, encoder);
     return whole;
 }
 
