@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -224,6 +225,38 @@ TEST_F(PDFCompressionServiceTest, PagesOfJpegsThatCannotShrinkAreKeptWithoutDraw
             EXPECT_EQ(result.outputSize, result.originalSize);
         }
     }
+}
+
+TEST_F(PDFCompressionServiceTest, DrawingStopsOncePicturesReachTheInputsSize)
+{
+    // Pages of thin crossing lines: a few KiB of drawing each, far more as pictures, so the
+    // first pictures alone outweigh the whole input.
+    constexpr int pageCount = 24;
+    QList<RawPage> pages;
+    QRandomGenerator random(31);
+    for (int page = 0; page < pageCount; ++page) {
+        RawPage lines;
+        lines.content = "0.4 w\n";
+        for (int line = 0; line < 300; ++line) {
+            lines.content += QByteArray::number(random.bounded(595)) + ' ' + QByteArray::number(random.bounded(842))
+                + " m " + QByteArray::number(random.bounded(595)) + ' ' + QByteArray::number(random.bounded(842))
+                + " l S\n";
+        }
+        pages << lines;
+    }
+    const QByteArray original = simplePdf(pages);
+    const QString path = input(QStringLiteral("lines.pdf"), original);
+    const qint64 drawnBefore = PdfPageRenderer::pagesRendered();
+    QList<std::pair<int, int>> progress;
+    const PDFCompressionResult result
+        = service().compress(path, [&](int done, int count) { progress.append({ done, count }); });
+
+    EXPECT_LT(PdfPageRenderer::pagesRendered() - drawnBefore, pageCount);
+    expectValidOutput(result, pageCount);
+    EXPECT_EQ(readFile(result.outputPath), original);
+    EXPECT_EQ(result.outputSize, result.originalSize);
+    ASSERT_EQ(progress.size(), pageCount);
+    EXPECT_EQ(progress.last(), std::make_pair(pageCount, pageCount));
 }
 
 TEST_F(PDFCompressionServiceTest, ScannedPagesShrinkToTheirOwnJpegPictures)

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 
 #include "platform/image/ImageEncoder.h"
+#include "platform/image/JpegRequantizer.h"
 #include "platform/image/JpegTranscoder.h"
 #include "support/ImageDifference.h"
 
@@ -299,3 +300,75 @@ TEST_F(JpegTranscoderTest, ReusedPlanesGiveTheBytesOfFreshOnes)
 }
 
 } // namespace
+
+namespace {
+
+// The luminance table a JPEG's first component is quantized with, in natural order.
+std::vector<int> lumaSteps(const QByteArray &jpeg)
+{
+    jpeg_decompress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char *>(jpeg.constData()), static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    std::vector<int> steps;
+    if (const JQUANT_TBL *table = info.quant_tbl_ptrs[info.comp_info[0].quant_tbl_no]) {
+        for (int k = 0; k < DCTSIZE2; ++k)
+            steps.push_back(table->quantval[k]);
+    }
+    jpeg_destroy_decompress(&info);
+    return steps;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(JpegTranscoderTest, RequantizedJpegsLookAsTheirPixelsEncodedAgainAtTheNewQuality)
+{
+    const QImage picture = photo(203, 157, 21);
+    const struct
+    {
+        const char *name;
+        Stored form;
+    } cases[] = {
+        { "colour", Stored {} },
+        { "grey", Stored { 2, 2, true } },
+        { "progressive", Stored { 2, 2, false, 0, 1, 1, true } },
+    };
+    for (const auto &form : cases) {
+        const QString path = file(QString::fromLatin1(form.name) + QStringLiteral(".jpg"));
+        writeJpeg(picture, path, form.form);
+        const QByteArray source = fileBytes(path);
+        const std::optional<QByteArray> requantized = JpegRequantizer::requantize(source, picture.size(), 68);
+        ASSERT_TRUE(requantized.has_value()) << form.name;
+        const QByteArray pixelPath = ImageEncoder::jpeg(stored(path), { 68 });
+        EXPECT_EQ(lumaSteps(*requantized), lumaSteps(pixelPath)) << form.name;
+        const QImage result = decoded(*requantized);
+        EXPECT_EQ(result.size(), picture.size()) << form.name;
+        // As close to the stored pixels as the pixel path comes, and no larger.
+        const double pixelPathDifference = meanImageDifference(decoded(pixelPath), stored(path));
+        EXPECT_LE(meanImageDifference(result, stored(path)), pixelPathDifference * 1.05) << form.name;
+        EXPECT_LE(requantized->size(), pixelPath.size() * 21 / 20) << form.name;
+    }
+}
+
+TEST_F(JpegTranscoderTest, RequantizingLeavesOtherSizesSamplingsAndDataToThePixelPath)
+{
+    const QImage picture = photo(96, 64, 22);
+    const QString halved = file(QStringLiteral("halved.jpg"));
+    writeJpeg(picture, halved, {});
+    const QString full = file(QStringLiteral("full.jpg"));
+    writeJpeg(picture, full, Stored { 1, 1 });
+    const QByteArray bytes = fileBytes(halved);
+    EXPECT_TRUE(JpegRequantizer::requantize(bytes, picture.size(), 50).has_value());
+    EXPECT_FALSE(JpegRequantizer::requantize(bytes, QSize(48, 32), 50).has_value());
+    EXPECT_FALSE(JpegRequantizer::requantize(fileBytes(full), picture.size(), 50).has_value());
+    EXPECT_FALSE(JpegRequantizer::requantize(bytes.left(bytes.size() / 2), picture.size(), 50).has_value());
+    EXPECT_FALSE(JpegRequantizer::requantize(QByteArray("not a JPEG"), picture.size(), 50).has_value());
+}

@@ -23,6 +23,9 @@ namespace {
 
 // Drawn pages waiting for their encoder take at most this much memory (one page always fits).
 constexpr qint64 maximumPendingCompressionBytes = qint64(256) << 20;
+// The stored JPEGs of pages of one JPEG kept from the first look at the pages, so they are not
+// read again when they are drawn; past this, they are read again.
+constexpr qint64 maximumKeptJpegBytes = qint64(64) << 20;
 
 } // namespace
 
@@ -190,6 +193,8 @@ PDFCompressionResult PDFCompressionService::compress(
             QSize pixels;
             // Drawn by decoding its one JPEG rather than by Qt Pdf.
             bool oneJpeg = false;
+            // That JPEG, when kept from this first look.
+            QByteArray jpeg;
         };
         std::vector<Layout> layouts;
         layouts.reserve(size_t(pageCount));
@@ -197,6 +202,7 @@ PDFCompressionResult PDFCompressionService::compress(
         bool keep = true;
         std::set<int> counted;
         qint64 imageBytes = 0;
+        qint64 keptJpegBytes = 0;
         try {
             for (int index = 0; index < pageCount; ++index) {
                 cancellation.throwIfCancelled();
@@ -207,8 +213,14 @@ PDFCompressionResult PDFCompressionService::compress(
                 layout.size = QSizeF(std::max(1.0, layout.size.width()), std::max(1.0, layout.size.height()));
                 const PdfPageDrawing drawing = document->pageDrawing(index);
                 layout.pixels = drawnPixelSize(layout.size, imageResolution(drawing));
-                layout.oneJpeg = !removeWorkFolder && geometry.rotation == 0
-                    && !drawing.onlyJpegOver(geometry.displayBox()).isEmpty();
+                if (!removeWorkFolder && geometry.rotation == 0) {
+                    const QByteArray jpeg = drawing.onlyJpegOver(geometry.displayBox());
+                    layout.oneJpeg = !jpeg.isEmpty();
+                    if (layout.oneJpeg && keptJpegBytes + jpeg.size() <= maximumKeptJpegBytes) {
+                        layout.jpeg = jpeg;
+                        keptJpegBytes += jpeg.size();
+                    }
+                }
                 if (keep && cannotShrink(drawing, layout.size, pixelSize(pictureSize(layout.size)), qualityPercent)) {
                     for (const PdfDrawnImage &image : drawing.images) {
                         if (counted.insert(image.objectNumber).second)
@@ -241,6 +253,12 @@ PDFCompressionResult PDFCompressionService::compress(
         };
         PdfImageComposer composer;
         int pagesDone = 0;
+        // The page pictures go into the output as they are: once they reach the input's size,
+        // the output cannot be smaller, and the pages left are not drawn.
+        struct NotSmaller
+        {
+        };
+        qint64 pictureBytes = 0;
         const auto encode = [quality = m_jpegQuality](QImage &&drawn) {
             return PdfImageComposer::encodeJpeg(PdfPageRenderer::onWhite(std::move(drawn)), quality);
         };
@@ -252,42 +270,68 @@ PDFCompressionResult PDFCompressionService::compress(
                 throw ProcessingError(ProcessingError::Kind::invalidPDF);
             }
         };
-        OrderedWorkQueue<Page> encoder(OrderedWorkQueue<Page>::defaultWidth(), maximumPendingCompressionBytes, [&](Page &&page) {
-            cancellation.throwIfCancelled();
-            const Layout &layout = layouts[size_t(page.index)];
-            // A JPEG that would not decode is drawn by Qt Pdf after all.
-            if (page.jpeg.isEmpty() && layout.oneJpeg)
-                page.jpeg = encode(draw(page.index));
-            if (page.jpeg.isEmpty())
-                throw ProcessingError(ProcessingError::Kind::unableToWrite);
-            composer.addJpegPage(layout.size, page.jpeg, QRectF(QPointF(0, 0), layout.size),
-                QImageIOHandler::TransformationNone, false, layout.userUnit);
-            if (progress)
-                progress(++pagesDone, pageCount);
-        });
-        for (int index = 0; index < pageCount; ++index) {
-            cancellation.throwIfCancelled();
-            const Layout &layout = layouts[size_t(index)];
-            if (layout.oneJpeg) {
-                QByteArray stored;
-                try {
-                    stored = document->pageDrawing(index).onlyJpegOver(document->page(index).displayBox());
-                } catch (const PdfError &) { }
+        // Leaving it (a page found not to help included) waits for the pages being encoded.
+        const auto drawAll = [&] {
+            OrderedWorkQueue<Page> encoder(
+                OrderedWorkQueue<Page>::defaultWidth(), maximumPendingCompressionBytes, [&](Page &&page) {
+                    cancellation.throwIfCancelled();
+                    const Layout &layout = layouts[size_t(page.index)];
+                    // A JPEG that would not decode is drawn by Qt Pdf after all.
+                    if (page.jpeg.isEmpty() && layout.oneJpeg)
+                        page.jpeg = encode(draw(page.index));
+                    if (page.jpeg.isEmpty())
+                        throw ProcessingError(ProcessingError::Kind::unableToWrite);
+                    pictureBytes += page.jpeg.size();
+                    if (pictureBytes >= *originalSize)
+                        throw NotSmaller();
+                    composer.addJpegPage(layout.size, page.jpeg, QRectF(QPointF(0, 0), layout.size),
+                        QImageIOHandler::TransformationNone, false, layout.userUnit);
+                    if (progress)
+                        progress(++pagesDone, pageCount);
+                });
+            for (int index = 0; index < pageCount; ++index) {
+                cancellation.throwIfCancelled();
+                const Layout &layout = layouts[size_t(index)];
+                if (layout.oneJpeg) {
+                    QByteArray stored = std::move(layouts[size_t(index)].jpeg);
+                    if (stored.isEmpty()) {
+                        try {
+                            stored = document->pageDrawing(index).onlyJpegOver(document->page(index).displayBox());
+                        } catch (const PdfError &) { }
+                    }
+                    encoder.submit(
+                        [index, stored, pixels = layout.pixels, &encode, quality = qualityPercent]() {
+                            // At its own size, the JPEG is brought to the quality without decoding it.
+                            QByteArray requantized = PdfPageRenderer::requantizedJpegPage(stored, pixels, quality);
+                            if (!requantized.isEmpty())
+                                return Page { index, std::move(requantized) };
+                            QImage picture = PdfPageRenderer::renderJpegPage(stored, pixels);
+                            return Page { index, picture.isNull() ? QByteArray() : encode(std::move(picture)) };
+                        },
+                        qint64(layout.pixels.width()) * layout.pixels.height() * 4);
+                    continue;
+                }
+                QImage drawn = draw(index);
+                const qint64 bytes = drawn.sizeInBytes();
                 encoder.submit(
-                    [index, stored, pixels = layout.pixels, &encode]() {
-                        QImage picture = PdfPageRenderer::renderJpegPage(stored, pixels);
-                        return Page { index, picture.isNull() ? QByteArray() : encode(std::move(picture)) };
+                    [index, drawn = std::move(drawn), &encode]() mutable {
+                        return Page { index, encode(std::move(drawn)) };
                     },
-                    qint64(layout.pixels.width()) * layout.pixels.height() * 4);
-                continue;
+                    bytes);
             }
-            QImage drawn = draw(index);
-            const qint64 bytes = drawn.sizeInBytes();
-            encoder.submit(
-                [index, drawn = std::move(drawn), &encode]() mutable { return Page { index, encode(std::move(drawn)) }; },
-                bytes);
+            encoder.finish();
+        };
+        try {
+            drawAll();
+        } catch (const NotSmaller &) {
+            // Every page counts as done, as when the input is kept undrawn.
+            while (pagesDone < pageCount) {
+                cancellation.throwIfCancelled();
+                if (progress)
+                    progress(++pagesDone, pageCount);
+            }
+            return keepInput();
         }
-        encoder.finish();
         cancellation.throwIfCancelled();
 
         PdfOutputFile output(outputPath);

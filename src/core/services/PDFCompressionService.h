@@ -42,7 +42,9 @@ public:
     // cancellation (checked before each page, and before each finished page is
     // counted) stay in page order on the calling thread. A file whose pages show
     // only JPEGs quantized at least twice as coarsely as the pictures would be,
-    // at no finer resolution, and that holds little else, is copied undrawn.
+    // at no finer resolution, and that holds little else, is copied undrawn; the drawing stops,
+    // and the input is copied, as soon as the pictures made reach the input's size. A page of
+    // one JPEG at its own pixel size is brought to the quality without decoding it.
     // Throws ProcessingError: invalidPDF when the file cannot be opened, has
     // no pages, or a page cannot be drawn (the run fails rather than drop a
     // page); passwordProtectedPDF() when it needs a password; unreadableFile

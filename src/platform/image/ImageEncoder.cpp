@@ -13,6 +13,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <png.h>
 
 #include <QColorSpace>
@@ -252,9 +256,34 @@ QByteArray jpeg(const QImage &source, const JpegOptions &options)
 
 void putRowOnWhite(const QRgb *in, QRgb *out, int width, bool premultiplied)
 {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time without branches (text pages alternate paper, ink and edges): the
+    // colour premultiplied as qPremultiply() rounds it, plus the white that shows through.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(int(0xff000000u));
+    const __m128i half = _mm_set1_epi16(0x80);
+    const auto premultiply = [&](__m128i pixels) {
+        // Two pixels in 16-bit lanes: each channel times its alpha, divided by 255 and rounded.
+        const auto scaled = [&](__m128i wide) {
+            const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(wide, 0xff), 0xff);
+            const __m128i product = _mm_mullo_epi16(wide, alpha);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(product, _mm_srli_epi16(product, 8)), half), 8);
+        };
+        return _mm_packus_epi16(scaled(_mm_unpacklo_epi8(pixels, zero)), scaled(_mm_unpackhi_epi8(pixels, zero)));
+    };
+    for (; x + 4 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
+        const __m128i alpha = _mm_srli_epi32(pixels, 24);
+        const __m128i alphas = _mm_or_si128(alpha, _mm_or_si128(_mm_slli_epi32(alpha, 8), _mm_slli_epi32(alpha, 16)));
+        const __m128i white = _mm_xor_si128(alphas, _mm_set1_epi32(0x00ffffff));
+        const __m128i colour = premultiplied ? pixels : premultiply(pixels);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_or_si128(_mm_adds_epu8(colour, white), opaque));
+    }
+#endif
     // Most pixels are either untouched paper or fully opaque; the rest get premultiplied colour
     // plus the white that shows through.
-    for (int x = 0; x < width; ++x) {
+    for (; x < width; ++x) {
         const QRgb pixel = in[x];
         const uint alpha = qAlpha(pixel);
         if (alpha == 255) {

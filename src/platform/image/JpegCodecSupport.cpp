@@ -90,6 +90,13 @@ jpeg_error_mgr *errorManager(Failure &failure)
     return manager;
 }
 
+bool destroyBoth(jpeg_decompress_struct &decoder, jpeg_compress_struct &encoder)
+{
+    jpeg_destroy_compress(&encoder);
+    jpeg_destroy_decompress(&decoder);
+    return false;
+}
+
 void configure(jpeg_compress_struct &info, const ImageEncoder::JpegOptions &options, int dotsPerMeterX,
     int dotsPerMeterY)
 {

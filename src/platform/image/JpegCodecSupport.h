@@ -25,6 +25,10 @@ struct Failure
 // The error manager to give libjpeg's structures (several may share one).
 jpeg_error_mgr *errorManager(Failure &failure);
 
+// Destroys a decoder and an encoder used together (either may not be created yet); false, for
+// the caller's failure return.
+bool destroyBoth(jpeg_decompress_struct &decoder, jpeg_compress_struct &encoder);
+
 // jpeg_set_defaults, then `options`' quality, Huffman optimisation and scan script, and the
 // density: dots per inch from dots per metre, left unset when either is not positive. The input
 // colour space and component count are set before.

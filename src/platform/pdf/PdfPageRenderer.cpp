@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 #include "platform/image/ImageEncoder.h"
 #include "platform/image/JpegDecoder.h"
+#include "platform/image/JpegRequantizer.h"
 #include "platform/pdf/PdfError.h"
 
 namespace {
@@ -106,6 +108,15 @@ QImage PdfPageRenderer::renderJpegPage(const QByteArray &jpeg, QSize pixelSize)
         picture = picture.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     ++renderedPages;
     return picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QByteArray PdfPageRenderer::requantizedJpegPage(const QByteArray &jpeg, QSize pixelSize, int qualityPercent)
+{
+    std::optional<QByteArray> requantized = JpegRequantizer::requantize(jpeg, pixelSize, qualityPercent);
+    if (!requantized)
+        return {};
+    ++renderedPages;
+    return std::move(*requantized);
 }
 
 qint64 PdfPageRenderer::pagesRendered()

@@ -52,6 +52,9 @@ public:
     // `pixelSize` without Qt Pdf, so on any thread: decoded (scaled while decoding where it
     // can be), stretched to that size, opaque (Format_RGB32). Null when it cannot be decoded.
     static QImage renderJpegPage(const QByteArray &jpeg, QSize pixelSize);
+    // The same page encoded as JPEG at `qualityPercent` without decoding it, when `jpeg` is
+    // stored at exactly `pixelSize` in a form JpegRequantizer takes; empty otherwise.
+    static QByteArray requantizedJpegPage(const QByteArray &jpeg, QSize pixelSize, int qualityPercent);
 
     // Pages drawn by every renderer of this process so far.
     static qint64 pagesRendered();
