@@ -54,7 +54,7 @@ TEST(TaskCenter, EmptyQueuesOfferTheirTools)
 TEST(TaskCenter, ActionsFollowTheBatchState)
 {
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
-    MacVideoTaskModel &video = tasks.video();
+    VideoTaskModel &video = tasks.video();
     video.clear();
     QTemporaryDir folder;
     QStringList files;

@@ -1,4 +1,4 @@
-#include "shared/mactasks/MacVideoTaskModel.h"
+#include "features/conversion/videoslimming/VideoTaskModel.h"
 
 #include <QLocale>
 
@@ -8,7 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
-#include "core/services/VideoSlimmingService.h"
+#include "features/conversion/videoslimming/VideoSlimmingService.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/threading/BackgroundCall.h"
@@ -25,7 +25,7 @@ QString byteText(qint64 bytes)
 
 // One batch in flight: its inputs and the latest fraction of each, written by the lanes and
 // read by the progress timer.
-struct MacVideoTaskModel::Run
+struct VideoTaskModel::Run
 {
     QUuid id = QUuid::createUuid();
     QStringList inputs;
@@ -35,28 +35,28 @@ struct MacVideoTaskModel::Run
     CancellationToken token;
     // Results handed over by the lanes and not yet shown; the slots already showing theirs.
     std::mutex mutex;
-    QList<MacVideoBatchSlimmer::ItemResult> ended;
+    QList<VideoBatchSlimmer::ItemResult> ended;
     std::vector<bool> shown;
 };
 
-MacVideoTaskModel::MacVideoTaskModel(QObject *parent)
+VideoTaskModel::VideoTaskModel(QObject *parent)
     : MacBatchTaskModel(QStringLiteral("video-slimming"),
                         [](const QStringList &candidates, const QStringList &queued) {
-                            return MacVideoBatchSlimmer::filteredURLs(candidates, queued);
+                            return VideoBatchSlimmer::filteredURLs(candidates, queued);
                         },
                         parent)
 {
     m_progressTimer.setInterval(100);
-    connect(&m_progressTimer, &QTimer::timeout, this, &MacVideoTaskModel::applyProgress);
+    connect(&m_progressTimer, &QTimer::timeout, this, &VideoTaskModel::applyProgress);
 }
 
-MacVideoTaskModel::~MacVideoTaskModel()
+VideoTaskModel::~VideoTaskModel()
 {
     if (m_run)
         m_run->token.cancel();
 }
 
-void MacVideoTaskModel::setQuality(VideoSlimmingQuality quality)
+void VideoTaskModel::setQuality(VideoSlimmingQuality quality)
 {
     if (quality == m_quality)
         return;
@@ -64,7 +64,7 @@ void MacVideoTaskModel::setQuality(VideoSlimmingQuality quality)
     Q_EMIT stateChanged();
 }
 
-void MacVideoTaskModel::setMuted(bool muted)
+void VideoTaskModel::setMuted(bool muted)
 {
     if (muted == m_isMuted)
         return;
@@ -72,7 +72,7 @@ void MacVideoTaskModel::setMuted(bool muted)
     Q_EMIT stateChanged();
 }
 
-void MacVideoTaskModel::startRun()
+void VideoTaskModel::startRun()
 {
     if (isRunning() || !hasUnfinished() || !modelContext())
         return;
@@ -90,7 +90,7 @@ void MacVideoTaskModel::startRun()
     const VideoSlimmingQuality quality = m_quality;
     const bool muted = m_isMuted;
     const int lanes = laneCount();
-    const int threads = MacVideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(run->inputs, lanes).size());
+    const int threads = VideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(run->inputs, lanes).size());
     m_activeRunID = run->id;
     m_run = run;
 
@@ -102,7 +102,7 @@ void MacVideoTaskModel::startRun()
     BackgroundCall::run(
         this,
         [run, quality, muted, lanes, threads] {
-            const auto process = [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &sink) {
+            const auto process = [&](const QString &input, const VideoBatchSlimmer::ProgressSink &sink) {
                 return performExport(input, quality, muted, threads, run->token, sink.emitProgress);
             };
             const auto progress = [&](const QString &input, double fraction) {
@@ -110,21 +110,21 @@ void MacVideoTaskModel::startRun()
                 if (slot != run->slotOf.constEnd())
                     run->fractions[size_t(*slot)] = fraction;
             };
-            const auto ended = [&](const MacVideoBatchSlimmer::ItemResult &result) {
+            const auto ended = [&](const VideoBatchSlimmer::ItemResult &result) {
                 const std::lock_guard lock(run->mutex);
                 run->ended.append(result);
             };
-            QList<MacVideoBatchSlimmer::ItemResult> results
-                = MacVideoBatchSlimmer::run(run->inputs, lanes, run->token, process, progress, ended);
+            QList<VideoBatchSlimmer::ItemResult> results
+                = VideoBatchSlimmer::run(run->inputs, lanes, run->token, process, progress, ended);
             return results;
         },
-        [this, id = run->id](const QList<MacVideoBatchSlimmer::ItemResult> &results) {
+        [this, id = run->id](const QList<VideoBatchSlimmer::ItemResult> &results) {
             if (m_activeRunID == id)
                 finalize(results);
         });
 }
 
-QString MacVideoTaskModel::performExport(const QString &path, VideoSlimmingQuality quality, bool isMuted, int threads,
+QString VideoTaskModel::performExport(const QString &path, VideoSlimmingQuality quality, bool isMuted, int threads,
                                          const CancellationToken &token,
                                          const std::function<void(double)> &onProgress)
 {
@@ -142,18 +142,18 @@ QString MacVideoTaskModel::performExport(const QString &path, VideoSlimmingQuali
     return service.exportVideo(path, options, token, onProgress);
 }
 
-void MacVideoTaskModel::applyProgress()
+void VideoTaskModel::applyProgress()
 {
     if (!isRunning() || !m_run || m_activeRunID != m_run->id)
         return;
     bool changed = false;
     // A file's result shows as soon as it is known, also once cancelling.
-    QList<MacVideoBatchSlimmer::ItemResult> ended;
+    QList<VideoBatchSlimmer::ItemResult> ended;
     {
         const std::lock_guard lock(m_run->mutex);
         ended.swap(m_run->ended);
     }
-    for (const MacVideoBatchSlimmer::ItemResult &result : std::as_const(ended)) {
+    for (const VideoBatchSlimmer::ItemResult &result : std::as_const(ended)) {
         const auto slot = m_run->slotOf.constFind(BatchFiles::standardizedPath(result.input));
         if (slot != m_run->slotOf.constEnd())
             m_run->shown[size_t(*slot)] = true;
@@ -174,16 +174,16 @@ void MacVideoTaskModel::applyProgress()
         Q_EMIT queueChanged();
 }
 
-void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &results)
+void VideoTaskModel::finalize(const QList<VideoBatchSlimmer::ItemResult> &results)
 {
     m_progressTimer.stop();
     QStringList outputs;
-    for (const MacVideoBatchSlimmer::ItemResult &result : results) {
+    for (const VideoBatchSlimmer::ItemResult &result : results) {
         applyResult(result);
         if (result.isSucceeded())
             outputs.append(*result.output);
     }
-    const MacVideoBatchSlimmer::Summary summary = MacVideoBatchSlimmer::summary(results);
+    const VideoBatchSlimmer::Summary summary = VideoBatchSlimmer::summary(results);
     if (summary.failed > 0)
         m_summaryText = AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"),
                                                 summary.succeeded, {summary.succeeded, summary.failed});
@@ -191,27 +191,27 @@ void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &
         m_summaryText = AppLocalization::plural(
             QStringLiteral("mac-videoslim.summary.all.format"), summary.succeeded,
             {summary.succeeded, byteText(summary.inputBytes), byteText(summary.outputBytes),
-             MacVideoBatchSlimmer::savedPercent(summary.inputBytes, summary.outputBytes)});
+             VideoBatchSlimmer::savedPercent(summary.inputBytes, summary.outputBytes)});
 
     m_activeRunID.reset();
     m_run.reset();
     finishRun(outputs);
 }
 
-bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &result)
+bool VideoTaskModel::applyResult(const VideoBatchSlimmer::ItemResult &result)
 {
     const qsizetype index = indexOf(result.input);
     if (index < 0)
         return false;
     MacBatchItem &item = m_queue[index];
     if (!result.isSucceeded()) {
-        markUnfinished(item, result.errorMessage == MacVideoBatchSlimmer::cancelledMessage, result.errorMessage);
+        markUnfinished(item, result.errorMessage == VideoBatchSlimmer::cancelledMessage, result.errorMessage);
         return true;
     }
     markSucceeded(item, *result.output, byteText(result.outputSize),
                   AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
-                                          {MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)}));
+                                          {VideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)}));
     return true;
 }
 
-#include "moc_MacVideoTaskModel.cpp"
+#include "moc_VideoTaskModel.cpp"
