@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "core/services/FileExportService.h"
-#include "features/conversion/videoslimming/VideoBatchSlimmer.h"
-#include "features/conversion/videoslimming/VideoSlimmingService.h"
+#include "core/services/VideoSlimmingService.h"
 #include "platform/media/VideoTranscoder.h"
 #include "shared/mactasks/MacLaneRunner.h"
+#include "shared/mactasks/MacVideoBatchSlimmer.h"
 
 int main(int argc, char *argv[])
 {
@@ -46,13 +46,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     const FileExportService exporter(folder);
-    const int threads = VideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(inputs, lanes).size());
+    const int threads = MacVideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(inputs, lanes).size());
 
     QElapsedTimer clock;
     clock.start();
-    const QList<VideoBatchSlimmer::ItemResult> results = VideoBatchSlimmer::run(
+    const QList<MacVideoBatchSlimmer::ItemResult> results = MacVideoBatchSlimmer::run(
         inputs, lanes, {},
-        [&](const QString &input, const VideoBatchSlimmer::ProgressSink &sink) {
+        [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &sink) {
             const auto facts = VideoTranscoder::facts(input);
             VideoSlimmingOptions options;
             options.duration = facts && facts->durationSeconds ? *facts->durationSeconds : 0;
@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
         },
         {});
     std::printf("seconds %.3f\n", double(clock.nsecsElapsed()) / 1e9);
-    for (const VideoBatchSlimmer::ItemResult &result : results) {
+    for (const MacVideoBatchSlimmer::ItemResult &result : results) {
         if (result.output)
             std::printf("output %s\n", qPrintable(*result.output));
         else

@@ -54,7 +54,7 @@ TEST(TaskCenter, EmptyQueuesOfferTheirTools)
 TEST(TaskCenter, ActionsFollowTheBatchState)
 {
     MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
-    VideoTaskModel &video = tasks.video();
+    MacVideoTaskModel &video = tasks.video();
     video.clear();
     QTemporaryDir folder;
     QStringList files;

@@ -18,7 +18,7 @@ TEST(MacTaskCoordinator, IdleWithEmptyQueues)
     EXPECT_EQ(&coordinator, &MacTaskCoordinator::shared());
 }
 
-TEST(VideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)
+TEST(MacVideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)
 {
     QTemporaryDir folder;
     QStringList files;
@@ -27,7 +27,7 @@ TEST(VideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)
         QFile file(files.last());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    VideoTaskModel model;
+    MacVideoTaskModel model;
     QSignalSpy spy(&model, &MacBatchTaskModel::queueChanged);
     model.enqueue({files[0], files[1], files[2], files[3], files[0]});
     model.enqueue({files[1]});
@@ -83,7 +83,7 @@ TEST(DesktopActivityRegistry, CancelAllWorksOnASnapshot)
 
 TEST(MacBatchTaskModel, ARunIsCancelledOnceAndEndsWhenItsEngineSaysSo)
 {
-    VideoTaskModel model;
+    MacVideoTaskModel model;
     QSignalSpy running(&model, &MacBatchTaskModel::runningChanged);
     int cancels = 0;
     model.cancelRun();

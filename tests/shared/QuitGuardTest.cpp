@@ -294,7 +294,7 @@ TEST_F(QuitGuard, QuittingDuringAVideoBatchAsksCancelsItAndQuits)
 {
     QTemporaryDir folder;
     ProcessingHistoryStore history(folder.filePath(QStringLiteral("history.sqlite")));
-    VideoTaskModel &video = MacTaskCoordinator::shared().video();
+    MacVideoTaskModel &video = MacTaskCoordinator::shared().video();
     video.clear();
     video.setModelContext(&history);
     video.setLaneCount(1);

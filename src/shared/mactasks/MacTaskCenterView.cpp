@@ -19,9 +19,9 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
-#include "shared/components/ThinProgressBar.h"
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolScreenCanvas.h"
+#include "shared/components/ThinProgressBar.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
@@ -214,7 +214,7 @@ QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &hea
                 QStringLiteral("mac-tasks.retry"), AppLocalization::string(QStringLiteral("mac-tasks.retry")), accent,
                 card, QStringLiteral("arrow.clockwise"));
             connect(retry, &QPushButton::clicked, &model, [&model] {
-                if (auto *video = qobject_cast<VideoTaskModel *>(&model))
+                if (auto *video = qobject_cast<MacVideoTaskModel *>(&model))
                     video->startRun();
                 else if (auto *correction = qobject_cast<MacCorrectionTaskModel *>(&model))
                     correction->startRun();

@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-#include "features/conversion/videoslimming/VideoTaskModel.h"
 #include "shared/mactasks/MacCorrectionTaskModel.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
+#include "shared/mactasks/MacVideoTaskModel.h"
 
 // Owns the three batch models for the whole run, so every screen sees the same queues.
 class MacTaskCoordinator final : public QObject
@@ -14,7 +14,7 @@ class MacTaskCoordinator final : public QObject
 public:
     static MacTaskCoordinator &shared();
 
-    VideoTaskModel &video() { return m_video; }
+    MacVideoTaskModel &video() { return m_video; }
     MacCorrectionTaskModel &correction() { return m_correction; }
     MacPortraitTaskModel &portrait() { return m_portrait; }
 
@@ -27,7 +27,7 @@ Q_SIGNALS:
 private:
     MacTaskCoordinator();
 
-    VideoTaskModel m_video;
+    MacVideoTaskModel m_video;
     MacCorrectionTaskModel m_correction;
     MacPortraitTaskModel m_portrait;
 };

@@ -3,10 +3,10 @@
 #include <QCheckBox>
 
 #include "core/localization/AppLocalization.h"
-#include "features/conversion/videoslimming/VideoTaskModel.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
 #include "shared/components/ToolSurfaceCard.h"
+#include "shared/mactasks/MacVideoTaskModel.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ QString segmentLabel(VideoSlimmingQuality quality)
     return {};
 }
 
-BatchTaskView::Setup videoSlimmingSetup(VideoTaskModel &model)
+BatchTaskView::Setup videoSlimmingSetup(MacVideoTaskModel &model)
 {
     BatchTaskView::Setup setup;
     setup.name = QStringLiteral("mac-videoslim");
@@ -48,7 +48,7 @@ BatchTaskView::Setup videoSlimmingSetup(VideoTaskModel &model)
 
 } // namespace
 
-MacVideoSlimmingView::MacVideoSlimmingView(VideoTaskModel &model, ProcessingHistoryStore *history, QWidget *parent)
+MacVideoSlimmingView::MacVideoSlimmingView(MacVideoTaskModel &model, ProcessingHistoryStore *history, QWidget *parent)
     : BatchTaskView(model, history, videoSlimmingSetup(model), parent)
     , m_videoModel(model)
 {

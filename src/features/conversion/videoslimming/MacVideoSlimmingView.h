@@ -2,7 +2,7 @@
 
 #include "shared/components/BatchTaskView.h"
 
-class VideoTaskModel;
+class MacVideoTaskModel;
 class ProcessingHistoryStore;
 class QCheckBox;
 
@@ -14,11 +14,11 @@ class MacVideoSlimmingView final : public BatchTaskView
 
 public:
     // `history` is handed to the batch each time the screen shows; it must outlive the screen.
-    MacVideoSlimmingView(VideoTaskModel &model, ProcessingHistoryStore *history, QWidget *parent = nullptr);
+    MacVideoSlimmingView(MacVideoTaskModel &model, ProcessingHistoryStore *history, QWidget *parent = nullptr);
 
 private:
     void refreshMute();
 
-    VideoTaskModel &m_videoModel;
+    MacVideoTaskModel &m_videoModel;
     QCheckBox *m_mute = nullptr;
 };

@@ -18,12 +18,12 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/videoslimming/MacVideoSlimmingView.h"
-#include "features/conversion/videoslimming/VideoTaskModel.h"
-#include "platform/settings/Settings.h"
-#include "shared/AppTheme.h"
 #include "shared/components/BatchDropHeader.h"
 #include "shared/components/BatchQueueRow.h"
+#include "platform/settings/Settings.h"
+#include "shared/AppTheme.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/mactasks/MacVideoTaskModel.h"
 #include "support/TestClips.h"
 
 namespace {
@@ -113,7 +113,7 @@ protected:
 
     QTemporaryDir m_folder;
     std::unique_ptr<ProcessingHistoryStore> m_history;
-    VideoTaskModel m_model;
+    MacVideoTaskModel m_model;
     std::unique_ptr<MacVideoSlimmingView> m_view;
 };
 

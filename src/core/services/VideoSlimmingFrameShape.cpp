@@ -1,4 +1,4 @@
-#include "features/conversion/videoslimming/VideoSlimmingFrameShape.h"
+#include "core/services/VideoSlimmingFrameShape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "features/conversion/videoslimming/VideoSlimmingService.h"
+#include "core/services/VideoSlimmingService.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "features/conversion/videoslimming/VideoTaskModel.h"
+#include "shared/mactasks/MacVideoTaskModel.h"
 
 #include <QLocale>
 
@@ -8,7 +8,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
-#include "features/conversion/videoslimming/VideoSlimmingService.h"
+#include "core/services/VideoSlimmingService.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/threading/BackgroundCall.h"
@@ -25,7 +25,7 @@ QString byteText(qint64 bytes)
 
 // One batch in flight: its inputs and the latest fraction of each, written by the lanes and
 // read by the progress timer.
-struct VideoTaskModel::Run
+struct MacVideoTaskModel::Run
 {
     QUuid id = QUuid::createUuid();
     QStringList inputs;
@@ -35,28 +35,28 @@ struct VideoTaskModel::Run
     CancellationToken token;
     // Results handed over by the lanes and not yet shown; the slots already showing theirs.
     std::mutex mutex;
-    QList<VideoBatchSlimmer::ItemResult> ended;
+    QList<MacVideoBatchSlimmer::ItemResult> ended;
     std::vector<bool> shown;
 };
 
-VideoTaskModel::VideoTaskModel(QObject *parent)
+MacVideoTaskModel::MacVideoTaskModel(QObject *parent)
     : MacBatchTaskModel(QStringLiteral("video-slimming"),
                         [](const QStringList &candidates, const QStringList &queued) {
-                            return VideoBatchSlimmer::filteredURLs(candidates, queued);
+                            return MacVideoBatchSlimmer::filteredURLs(candidates, queued);
                         },
                         parent)
 {
     m_progressTimer.setInterval(100);
-    connect(&m_progressTimer, &QTimer::timeout, this, &VideoTaskModel::applyProgress);
+    connect(&m_progressTimer, &QTimer::timeout, this, &MacVideoTaskModel::applyProgress);
 }
 
-VideoTaskModel::~VideoTaskModel()
+MacVideoTaskModel::~MacVideoTaskModel()
 {
     if (m_run)
         m_run->token.cancel();
 }
 
-void VideoTaskModel::setQuality(VideoSlimmingQuality quality)
+void MacVideoTaskModel::setQuality(VideoSlimmingQuality quality)
 {
     if (quality == m_quality)
         return;
@@ -64,7 +64,7 @@ void VideoTaskModel::setQuality(VideoSlimmingQuality quality)
     Q_EMIT stateChanged();
 }
 
-void VideoTaskModel::setMuted(bool muted)
+void MacVideoTaskModel::setMuted(bool muted)
 {
     if (muted == m_isMuted)
         return;
@@ -72,7 +72,7 @@ void VideoTaskModel::setMuted(bool muted)
     Q_EMIT stateChanged();
 }
 
-void VideoTaskModel::startRun()
+void MacVideoTaskModel::startRun()
 {
     if (isRunning() || !hasUnfinished() || !modelContext())
         return;
@@ -90,7 +90,7 @@ void VideoTaskModel::startRun()
     const VideoSlimmingQuality quality = m_quality;
     const bool muted = m_isMuted;
     const int lanes = laneCount();
-    const int threads = VideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(run->inputs, lanes).size());
+    const int threads = MacVideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(run->inputs, lanes).size());
     m_activeRunID = run->id;
     m_run = run;
 
@@ -102,7 +102,7 @@ void VideoTaskModel::startRun()
     BackgroundCall::run(
         this,
         [run, quality, muted, lanes, threads] {
-            const auto process = [&](const QString &input, const VideoBatchSlimmer::ProgressSink &sink) {
+            const auto process = [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &sink) {
                 return performExport(input, quality, muted, threads, run->token, sink.emitProgress);
             };
             const auto progress = [&](const QString &input, double fraction) {
@@ -110,21 +110,21 @@ void VideoTaskModel::startRun()
                 if (slot != run->slotOf.constEnd())
                     run->fractions[size_t(*slot)] = fraction;
             };
-            const auto ended = [&](const VideoBatchSlimmer::ItemResult &result) {
+            const auto ended = [&](const MacVideoBatchSlimmer::ItemResult &result) {
                 const std::lock_guard lock(run->mutex);
                 run->ended.append(result);
             };
-            QList<VideoBatchSlimmer::ItemResult> results
-                = VideoBatchSlimmer::run(run->inputs, lanes, run->token, process, progress, ended);
+            QList<MacVideoBatchSlimmer::ItemResult> results
+                = MacVideoBatchSlimmer::run(run->inputs, lanes, run->token, process, progress, ended);
             return results;
         },
-        [this, id = run->id](const QList<VideoBatchSlimmer::ItemResult> &results) {
+        [this, id = run->id](const QList<MacVideoBatchSlimmer::ItemResult> &results) {
             if (m_activeRunID == id)
                 finalize(results);
         });
 }
 
-QString VideoTaskModel::performExport(const QString &path, VideoSlimmingQuality quality, bool isMuted, int threads,
+QString MacVideoTaskModel::performExport(const QString &path, VideoSlimmingQuality quality, bool isMuted, int threads,
                                          const CancellationToken &token,
                                          const std::function<void(double)> &onProgress)
 {
@@ -142,18 +142,18 @@ QString VideoTaskModel::performExport(const QString &path, VideoSlimmingQuality 
     return service.exportVideo(path, options, token, onProgress);
 }
 
-void VideoTaskModel::applyProgress()
+void MacVideoTaskModel::applyProgress()
 {
     if (!isRunning() || !m_run || m_activeRunID != m_run->id)
         return;
     bool changed = false;
     // A file's result shows as soon as it is known, also once cancelling.
-    QList<VideoBatchSlimmer::ItemResult> ended;
+    QList<MacVideoBatchSlimmer::ItemResult> ended;
     {
         const std::lock_guard lock(m_run->mutex);
         ended.swap(m_run->ended);
     }
-    for (const VideoBatchSlimmer::ItemResult &result : std::as_const(ended)) {
+    for (const MacVideoBatchSlimmer::ItemResult &result : std::as_const(ended)) {
         const auto slot = m_run->slotOf.constFind(BatchFiles::standardizedPath(result.input));
         if (slot != m_run->slotOf.constEnd())
             m_run->shown[size_t(*slot)] = true;
@@ -174,16 +174,16 @@ void VideoTaskModel::applyProgress()
         Q_EMIT queueChanged();
 }
 
-void VideoTaskModel::finalize(const QList<VideoBatchSlimmer::ItemResult> &results)
+void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &results)
 {
     m_progressTimer.stop();
     QStringList outputs;
-    for (const VideoBatchSlimmer::ItemResult &result : results) {
+    for (const MacVideoBatchSlimmer::ItemResult &result : results) {
         applyResult(result);
         if (result.isSucceeded())
             outputs.append(*result.output);
     }
-    const VideoBatchSlimmer::Summary summary = VideoBatchSlimmer::summary(results);
+    const MacVideoBatchSlimmer::Summary summary = MacVideoBatchSlimmer::summary(results);
     if (summary.failed > 0)
         m_summaryText = AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"),
                                                 summary.succeeded, {summary.succeeded, summary.failed});
@@ -191,27 +191,27 @@ void VideoTaskModel::finalize(const QList<VideoBatchSlimmer::ItemResult> &result
         m_summaryText = AppLocalization::plural(
             QStringLiteral("mac-videoslim.summary.all.format"), summary.succeeded,
             {summary.succeeded, byteText(summary.inputBytes), byteText(summary.outputBytes),
-             VideoBatchSlimmer::savedPercent(summary.inputBytes, summary.outputBytes)});
+             MacVideoBatchSlimmer::savedPercent(summary.inputBytes, summary.outputBytes)});
 
     m_activeRunID.reset();
     m_run.reset();
     finishRun(outputs);
 }
 
-bool VideoTaskModel::applyResult(const VideoBatchSlimmer::ItemResult &result)
+bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &result)
 {
     const qsizetype index = indexOf(result.input);
     if (index < 0)
         return false;
     MacBatchItem &item = m_queue[index];
     if (!result.isSucceeded()) {
-        markUnfinished(item, result.errorMessage == VideoBatchSlimmer::cancelledMessage, result.errorMessage);
+        markUnfinished(item, result.errorMessage == MacVideoBatchSlimmer::cancelledMessage, result.errorMessage);
         return true;
     }
     markSucceeded(item, *result.output, byteText(result.outputSize),
                   AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
-                                          {VideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)}));
+                                          {MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)}));
     return true;
 }
 
-#include "moc_VideoTaskModel.cpp"
+#include "moc_MacVideoTaskModel.cpp"

@@ -1,4 +1,4 @@
-#include "features/conversion/videoslimming/VideoSlimmingQuality.h"
+#include "core/services/VideoSlimmingQuality.h"
 
 namespace VideoSlimmingQualities {
 

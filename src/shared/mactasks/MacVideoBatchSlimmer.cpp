@@ -1,10 +1,10 @@
-#include "features/conversion/videoslimming/VideoBatchSlimmer.h"
+#include "shared/mactasks/MacVideoBatchSlimmer.h"
 
 #include <cmath>
 
 #include "platform/threading/WorkerThreads.h"
 
-namespace VideoBatchSlimmer {
+namespace MacVideoBatchSlimmer {
 
 const QSet<QString> &allowedExtensions()
 {
@@ -52,4 +52,4 @@ int savedPercent(qint64 inputSize, qint64 outputSize)
     return int(std::trunc(std::max(1.0 - double(outputSize) / double(inputSize), 0.0) * 100));
 }
 
-} // namespace VideoBatchSlimmer
+} // namespace MacVideoBatchSlimmer

@@ -11,22 +11,22 @@
 #include <vector>
 
 #include "core/services/CancellationToken.h"
-#include "features/conversion/videoslimming/VideoBatchSlimmer.h"
-#include "features/conversion/videoslimming/VideoSlimmingQuality.h"
+#include "core/services/VideoSlimmingQuality.h"
 #include "shared/mactasks/MacBatchTaskModel.h"
+#include "shared/mactasks/MacVideoBatchSlimmer.h"
 
 // The video slimming batch: the queue with per-file progress and status, the settings of the
 // next run, and the one running batch, whose lanes slim their files one after another.
 // GUI thread only; the batch itself runs on threads of its own.
-class VideoTaskModel final : public MacBatchTaskModel
+class MacVideoTaskModel final : public MacBatchTaskModel
 {
     Q_OBJECT
 
 public:
     using QueuedVideo = MacBatchItem;
 
-    explicit VideoTaskModel(QObject *parent = nullptr);
-    ~VideoTaskModel() override;
+    explicit MacVideoTaskModel(QObject *parent = nullptr);
+    ~MacVideoTaskModel() override;
 
     // Runs the items without output, unless running, with nothing to run or without history.
     void startRun();
@@ -44,9 +44,9 @@ private:
     struct Run;
 
     void applyProgress();
-    void finalize(const QList<VideoBatchSlimmer::ItemResult> &results);
+    void finalize(const QList<MacVideoBatchSlimmer::ItemResult> &results);
     // Shows a file's result on its queue item; false when it is no longer queued.
-    bool applyResult(const VideoBatchSlimmer::ItemResult &result);
+    bool applyResult(const MacVideoBatchSlimmer::ItemResult &result);
 
     VideoSlimmingQuality m_quality = VideoSlimmingQuality::standard;
     bool m_isMuted = false;

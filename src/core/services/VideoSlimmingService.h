@@ -10,7 +10,7 @@
 
 #include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
-#include "features/conversion/videoslimming/VideoSlimmingOptions.h"
+#include "core/services/VideoSlimmingOptions.h"
 
 // Re-encodes one video into a smaller MP4 in the export folder ("video-<UUID>.mp4"), written
 // under a temporary name and renamed when complete, upright, without the source's metadata.

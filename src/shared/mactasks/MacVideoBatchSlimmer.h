@@ -13,7 +13,7 @@
 
 // The video batch engine: which files are acceptable videos, and a run of the per-file work
 // over parallel lanes with one result per file in input order.
-namespace VideoBatchSlimmer {
+namespace MacVideoBatchSlimmer {
 
 // The engine's text of a cancelled file.
 inline const QString &cancelledMessage = BatchFiles::cancelledMessage;
@@ -66,4 +66,4 @@ int encoderThreads(qsizetype lanes);
 // Whole percent saved from `inputSize` to `outputSize`: 0 for an empty input or a grown file.
 int savedPercent(qint64 inputSize, qint64 outputSize);
 
-} // namespace VideoBatchSlimmer
+} // namespace MacVideoBatchSlimmer

@@ -17,12 +17,12 @@
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/ProcessingHistoryStore.h"
-#include "features/conversion/videoslimming/VideoBatchSlimmer.h"
-#include "features/conversion/videoslimming/VideoTaskModel.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/settings/Settings.h"
 #include "shared/mactasks/MacLaneRunner.h"
+#include "shared/mactasks/MacVideoBatchSlimmer.h"
+#include "shared/mactasks/MacVideoTaskModel.h"
 #include "support/TestClips.h"
 
 namespace {
@@ -44,6 +44,40 @@ QStringList videoBatchNames(const QStringList &paths)
 }
 
 } // namespace
+
+TEST(MacLaneRunner, SplitsItemsIntoAtMostEightLanesRoundRobin)
+{
+    const auto numbers = [](int count) {
+        QList<int> items;
+        for (int i = 0; i < count; ++i)
+            items.append(i);
+        return items;
+    };
+    EXPECT_TRUE(MacLaneRunner::splitLanes(QList<int> {}, 4).isEmpty());
+    for (int requested : {0, 1, -1})
+        EXPECT_EQ(MacLaneRunner::splitLanes(numbers(3), requested), QList<QList<int>> {numbers(3)}) << requested;
+    EXPECT_EQ(MacLaneRunner::splitLanes(numbers(3), 4), (QList<QList<int>> {{0}, {1}, {2}}));
+    const QList<QList<int>> twenty = MacLaneRunner::splitLanes(numbers(20), 12);
+    ASSERT_EQ(twenty.size(), 8);
+    EXPECT_EQ(twenty[0], (QList<int> {0, 8, 16}));
+    EXPECT_EQ(twenty[4], (QList<int> {4, 12}));
+    EXPECT_EQ(MacLaneRunner::splitLanes(numbers(5), 2), (QList<QList<int>> {{0, 2, 4}, {1, 3}}));
+}
+
+TEST(MacLaneRunner, TurnsWhatALaneThrowsIntoThatItemsFailure)
+{
+    const QList<int> items {0, 1, 2, 3};
+    const QList<QString> results = MacLaneRunner::run(
+        items, 2, CancellationToken(),
+        [](int item) {
+            if (item == 1)
+                throw std::runtime_error("broken");
+            return QString::number(item);
+        },
+        [](int item, const std::exception_ptr &) { return QStringLiteral("failed ") + QString::number(item); });
+    EXPECT_EQ(results, (QList<QString> {QStringLiteral("0"), QStringLiteral("failed 1"), QStringLiteral("2"),
+                                        QStringLiteral("3")}));
+}
 
 class VideoBatchEngine : public ::testing::Test
 {
@@ -83,26 +117,26 @@ TEST_F(VideoBatchEngine, FiltersCandidatesByExtensionExistenceQueueAndRepeats)
     const QString queued = videoBatchWriteFile(path(QStringLiteral("v/queued.mov")), 1);
     const QString twice = videoBatchWriteFile(path(QStringLiteral("v/a.mov")), 1);
     const QString dotted = path(QStringLiteral("v/./a.mov"));
-    EXPECT_EQ(VideoBatchSlimmer::filteredURLs({upper, other, avi, path(QStringLiteral("v/x.mov")), queued}, {queued}),
+    EXPECT_EQ(MacVideoBatchSlimmer::filteredURLs({upper, other, avi, path(QStringLiteral("v/x.mov")), queued}, {queued}),
               (QStringList {upper, other}));
-    EXPECT_EQ(VideoBatchSlimmer::filteredURLs({dotted, twice}, {}), QStringList {dotted});
-    EXPECT_TRUE(VideoBatchSlimmer::filteredURLs({twice}, {dotted}).isEmpty());
-    EXPECT_TRUE(VideoBatchSlimmer::filteredURLs({}, {}).isEmpty());
+    EXPECT_EQ(MacVideoBatchSlimmer::filteredURLs({dotted, twice}, {}), QStringList {dotted});
+    EXPECT_TRUE(MacVideoBatchSlimmer::filteredURLs({twice}, {dotted}).isEmpty());
+    EXPECT_TRUE(MacVideoBatchSlimmer::filteredURLs({}, {}).isEmpty());
 }
 
 TEST_F(VideoBatchEngine, RunsLanesInOrderAndKeepsOneResultPerFile)
 {
-    EXPECT_TRUE(VideoBatchSlimmer::run({}, 4, {}, {}, {}).isEmpty());
-    EXPECT_EQ(VideoBatchSlimmer::summary({}), VideoBatchSlimmer::Summary {});
+    EXPECT_TRUE(MacVideoBatchSlimmer::run({}, 4, {}, {}, {}).isEmpty());
+    EXPECT_EQ(MacVideoBatchSlimmer::summary({}), MacVideoBatchSlimmer::Summary {});
 
     for (int lanes : {2, 0}) {
         const QStringList files = inputs(5);
         std::mutex mutex;
         QHash<Qt::HANDLE, QStringList> byThread;
         QStringList progressed;
-        const auto results = VideoBatchSlimmer::run(
+        const auto results = MacVideoBatchSlimmer::run(
             files, lanes, {},
-            [&](const QString &input, const VideoBatchSlimmer::ProgressSink &sink) {
+            [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &sink) {
                 {
                     const std::lock_guard lock(mutex);
                     byThread[QThread::currentThreadId()].append(QFileInfo(input).fileName());
@@ -138,8 +172,8 @@ TEST_F(VideoBatchEngine, RunsLanesInOrderAndKeepsOneResultPerFile)
                 EXPECT_EQ(results[i].outputSize, 10);
             }
         }
-        const VideoBatchSlimmer::Summary summary = VideoBatchSlimmer::summary(results);
-        EXPECT_EQ(summary, (VideoBatchSlimmer::Summary {4, 1, 100 + 101 + 102 + 104, 40}));
+        const MacVideoBatchSlimmer::Summary summary = MacVideoBatchSlimmer::summary(results);
+        EXPECT_EQ(summary, (MacVideoBatchSlimmer::Summary {4, 1, 100 + 101 + 102 + 104, 40}));
     }
 }
 
@@ -151,9 +185,9 @@ TEST_F(VideoBatchEngine, CancellingKeepsFinishedFilesAndDropsLaterOutputs)
         std::atomic_int laneOneDone = 0;
         std::mutex mutex;
         QStringList called;
-        const auto results = VideoBatchSlimmer::run(
+        const auto results = MacVideoBatchSlimmer::run(
             files, 2, token,
-            [&](const QString &input, const VideoBatchSlimmer::ProgressSink &) {
+            [&](const QString &input, const MacVideoBatchSlimmer::ProgressSink &) {
                 {
                     const std::lock_guard lock(mutex);
                     called.append(QFileInfo(input).fileName());
@@ -172,7 +206,7 @@ TEST_F(VideoBatchEngine, CancellingKeepsFinishedFilesAndDropsLaterOutputs)
                 return output;
             },
             {});
-        const QString cancelled = VideoBatchSlimmer::cancelledMessage;
+        const QString cancelled = MacVideoBatchSlimmer::cancelledMessage;
         EXPECT_FALSE(called.contains(QFileInfo(files[4]).fileName()));
         EXPECT_TRUE(results[0].isSucceeded());
         EXPECT_TRUE(results[1].isSucceeded());
@@ -185,17 +219,17 @@ TEST_F(VideoBatchEngine, CancellingKeepsFinishedFilesAndDropsLaterOutputs)
         EXPECT_EQ(results[4].inputSize, 104);
         EXPECT_FALSE(QFile::exists(path(QStringLiteral("out/2.mp4"))));
         EXPECT_TRUE(QFile::exists(files[2])) << "an output that is the input itself stays";
-        EXPECT_EQ(VideoBatchSlimmer::summary(results).failed, 2);
+        EXPECT_EQ(MacVideoBatchSlimmer::summary(results).failed, 2);
     }
 }
 
-TEST(VideoBatchSlimmer, SumsOnlySucceededFilesAndSavesNoNegativePercent)
+TEST(MacVideoBatchSlimmer, SumsOnlySucceededFilesAndSavesNoNegativePercent)
 {
-    const QList<VideoBatchSlimmer::ItemResult> results {
+    const QList<MacVideoBatchSlimmer::ItemResult> results {
         {QStringLiteral("/v/a.mp4"), QStringLiteral("/o/a.mp4"), std::nullopt, 800, 300},
         {QStringLiteral("/v/b.mp4"), std::nullopt, QStringLiteral("broken"), 500, 0},
     };
-    EXPECT_EQ(VideoBatchSlimmer::summary(results), (VideoBatchSlimmer::Summary {1, 1, 800, 300}));
+    EXPECT_EQ(MacVideoBatchSlimmer::summary(results), (MacVideoBatchSlimmer::Summary {1, 1, 800, 300}));
     struct Case
     {
         qint64 input;
@@ -203,12 +237,12 @@ TEST(VideoBatchSlimmer, SumsOnlySucceededFilesAndSavesNoNegativePercent)
         int percent;
     };
     for (const Case &c : {Case {1000, 250, 75}, Case {1000, 1200, 0}, Case {0, 10, 0}, Case {3, 2, 33}})
-        EXPECT_EQ(VideoBatchSlimmer::savedPercent(c.input, c.output), c.percent) << c.input << " " << c.output;
+        EXPECT_EQ(MacVideoBatchSlimmer::savedPercent(c.input, c.output), c.percent) << c.input << " " << c.output;
     for (const auto &[fraction, text] : {std::pair {0.456, "45%"}, std::pair {0.0, "0%"}, std::pair {0.999, "99%"}})
-        EXPECT_EQ(VideoTaskModel::percentText(fraction), QLatin1String(text));
+        EXPECT_EQ(MacVideoTaskModel::percentText(fraction), QLatin1String(text));
 }
 
-class VideoBatchModel : public ::testing::Test
+class VideoTaskModel : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -229,12 +263,12 @@ protected:
 
     QString emptyVideo(const QString &name) { return videoBatchWriteFile(m_folder.filePath(name), 0); }
 
-    bool finishes(VideoTaskModel &model)
+    bool finishes(MacVideoTaskModel &model)
     {
         return QTest::qWaitFor([&] { return !model.isRunning(); }, 120000);
     }
 
-    const MacBatchItem &item(VideoTaskModel &model, const QString &path)
+    const MacBatchItem &item(MacVideoTaskModel &model, const QString &path)
     {
         for (const MacBatchItem &queued : model.queue()) {
             if (queued.path == path)
@@ -249,9 +283,9 @@ protected:
     std::unique_ptr<ProcessingHistoryStore> m_history;
 };
 
-TEST_F(VideoBatchModel, StartsOnlyWithSomethingToRunAndAHistory)
+TEST_F(VideoTaskModel, StartsOnlyWithSomethingToRunAndAHistory)
 {
-    VideoTaskModel model;
+    MacVideoTaskModel model;
     model.startRun();
     EXPECT_FALSE(model.isRunning()) << "empty queue";
 
@@ -279,10 +313,10 @@ TEST_F(VideoBatchModel, StartsOnlyWithSomethingToRunAndAHistory)
     EXPECT_FALSE(model.isRunning()) << "every item has its output";
 }
 
-TEST_F(VideoBatchModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
+TEST_F(VideoTaskModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
 {
     Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-    VideoTaskModel model;
+    MacVideoTaskModel model;
     model.setModelContext(m_history.get());
     model.setLaneCount(3);
     const QString first = clip(QStringLiteral("first.mp4"));
@@ -297,7 +331,7 @@ TEST_F(VideoBatchModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
     const qint64 outputSize = QFileInfo(*done.output).size();
     EXPECT_EQ(done.status, ByteCountFormatter::string(outputSize, QLocale()));
     EXPECT_EQ(done.savedText, AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
-                                                      {VideoBatchSlimmer::savedPercent(done.size, outputSize)}));
+                                                      {MacVideoBatchSlimmer::savedPercent(done.size, outputSize)}));
     EXPECT_EQ(item(model, empty).status, ProcessingError::unreadableFile(empty).errorDescription());
     EXPECT_EQ(item(model, empty).progress, 0.0);
     EXPECT_FALSE(item(model, empty).output.has_value());
@@ -328,7 +362,7 @@ TEST_F(VideoBatchModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
               AppLocalization::plural(QStringLiteral("mac-videoslim.summary.all.format"), 3,
                                       {3, ByteCountFormatter::string(inputBytes, QLocale()),
                                        ByteCountFormatter::string(outputBytes, QLocale()),
-                                       VideoBatchSlimmer::savedPercent(inputBytes, outputBytes)}));
+                                       MacVideoBatchSlimmer::savedPercent(inputBytes, outputBytes)}));
     const QList<ProcessedItem> recorded = m_history->items();
     ASSERT_EQ(recorded.size(), 4);
     QList<QDateTime> secondRun;
@@ -348,9 +382,9 @@ TEST_F(VideoBatchModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
     EXPECT_EQ(model.errorMessage(), QStringLiteral("kept"));
 }
 
-TEST_F(VideoBatchModel, CancelShowsCancellingThenCancelledAndKeepsNoOutput)
+TEST_F(VideoTaskModel, CancelShowsCancellingThenCancelledAndKeepsNoOutput)
 {
-    VideoTaskModel model;
+    MacVideoTaskModel model;
     model.setModelContext(m_history.get());
     model.setLaneCount(1);
     model.setQuality(VideoSlimmingQuality::high);
@@ -361,7 +395,7 @@ TEST_F(VideoBatchModel, CancelShowsCancellingThenCancelledAndKeepsNoOutput)
     ASSERT_TRUE(QTest::qWaitFor([&] { return item(model, running).progress > 0; }, 60000));
     const double progress = item(model, running).progress;
     ASSERT_LT(progress, 1.0);
-    EXPECT_EQ(item(model, running).status, VideoTaskModel::percentText(progress));
+    EXPECT_EQ(item(model, running).status, MacVideoTaskModel::percentText(progress));
     model.cancelRun();
     EXPECT_TRUE(model.isRunning());
     EXPECT_EQ(item(model, running).status, QStringLiteral("Cancelling…"));
@@ -379,9 +413,9 @@ TEST_F(VideoBatchModel, CancelShowsCancellingThenCancelledAndKeepsNoOutput)
 
 // Each file shows its own result when it ends, in queue order, and a cancel later on leaves
 // the failed ones as they are.
-TEST_F(VideoBatchModel, AMixedBatchShowsEachResultAsItEnds)
+TEST_F(VideoTaskModel, AMixedBatchShowsEachResultAsItEnds)
 {
-    VideoTaskModel model;
+    MacVideoTaskModel model;
     model.setModelContext(m_history.get());
     model.setLaneCount(1);
     model.setQuality(VideoSlimmingQuality::high);
@@ -426,7 +460,7 @@ TEST_F(VideoBatchModel, AMixedBatchShowsEachResultAsItEnds)
     EXPECT_EQ(added, QStringList {QFileInfo(*item(model, good).output).fileName()});
 }
 
-TEST_F(VideoBatchModel, AHistoryThatRefusesTheSaveBecomesTheErrorMessage)
+TEST_F(VideoTaskModel, AHistoryThatRefusesTheSaveBecomesTheErrorMessage)
 {
     {
         QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("refusing"));
@@ -437,7 +471,7 @@ TEST_F(VideoBatchModel, AHistoryThatRefusesTheSaveBecomesTheErrorMessage)
                                               "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("refusing"));
-    VideoTaskModel model;
+    MacVideoTaskModel model;
     model.setModelContext(m_history.get());
     const QString video = clip(QStringLiteral("a.mp4"));
     model.enqueue({video});
