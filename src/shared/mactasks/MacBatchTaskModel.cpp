@@ -1,13 +1,24 @@
 #include "shared/mactasks/MacBatchTaskModel.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/MacSecurityScopedAccess.h"
+#include "shared/mactasks/BatchFiles.h"
 
-MacBatchTaskModel::MacBatchTaskModel(QObject *parent)
+MacBatchTaskModel::MacBatchTaskModel(QString toolID, FileFilter filter, QObject *parent)
     : QObject(parent)
+    , m_toolID(std::move(toolID))
+    , m_filter(std::move(filter))
 {
 }
+
+MacBatchTaskModel::~MacBatchTaskModel() = default;
 
 QStringList MacBatchTaskModel::outputs() const
 {
@@ -17,6 +28,45 @@ QStringList MacBatchTaskModel::outputs() const
             paths.append(*item.output);
     }
     return paths;
+}
+
+bool MacBatchTaskModel::hasUnfinished() const
+{
+    return std::any_of(m_queue.cbegin(), m_queue.cend(), [](const MacBatchItem &item) { return !item.output; });
+}
+
+void MacBatchTaskModel::enqueue(const QStringList &paths)
+{
+    if (!m_filter)
+        return;
+    std::vector<std::unique_ptr<MacSecurityScopedAccess>> opened;
+    for (const QString &path : paths)
+        opened.push_back(std::make_unique<MacSecurityScopedAccess>(path));
+    QStringList queued;
+    for (const MacBatchItem &item : std::as_const(m_queue))
+        queued.append(item.path);
+    const QStringList accepted = m_filter(paths, queued);
+    if (accepted.isEmpty())
+        return;
+    for (const QString &path : accepted) {
+        appendItem(path);
+        for (auto &access : opened) {
+            if (access && access->path() == path) {
+                m_inputAccess.push_back(std::move(access));
+                break;
+            }
+        }
+    }
+    Q_EMIT queueChanged();
+}
+
+void MacBatchTaskModel::appendItem(const QString &path)
+{
+    MacBatchItem item;
+    item.path = path;
+    item.size = std::max<qint64>(0, QFileInfo(path).size());
+    item.status = AppLocalization::string(QStringLiteral("mac-batch.status.queued"));
+    m_queue.append(item);
 }
 
 void MacBatchTaskModel::cancelRun()
@@ -38,8 +88,28 @@ void MacBatchTaskModel::clear()
 {
     if (m_isRunning)
         return;
+    m_inputAccess.clear();
+    m_summaryText.reset();
+    m_firstOutputURL.reset();
     m_queue.clear();
     Q_EMIT queueChanged();
+    Q_EMIT stateChanged();
+}
+
+void MacBatchTaskModel::setLaneCount(int count)
+{
+    if (count == m_laneCount)
+        return;
+    m_laneCount = count;
+    Q_EMIT stateChanged();
+}
+
+void MacBatchTaskModel::setErrorMessage(const std::optional<QString> &message)
+{
+    if (message == m_errorMessage)
+        return;
+    m_errorMessage = message;
+    Q_EMIT stateChanged();
 }
 
 void MacBatchTaskModel::beginRun(std::function<void()> onCancel)
@@ -52,6 +122,12 @@ void MacBatchTaskModel::endRun()
 {
     m_onCancel = nullptr;
     setRunning(false);
+}
+
+QString MacBatchTaskModel::percentText(double fraction)
+{
+    const double value = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    return QString::number(qint64(std::trunc(value * 100))) + QLatin1Char('%');
 }
 
 void MacBatchTaskModel::setRunning(bool running)
@@ -77,6 +153,85 @@ QList<qsizetype> MacBatchTaskModel::requeueUnfinished()
         indices.append(index);
     }
     return indices;
+}
+
+QList<qsizetype> MacBatchTaskModel::prepareRun()
+{
+    m_summaryText.reset();
+    m_errorMessage.reset();
+    m_firstOutputURL.reset();
+    return requeueUnfinished();
+}
+
+qsizetype MacBatchTaskModel::indexOf(const QString &path) const
+{
+    const QString wanted = BatchFiles::standardizedPath(path);
+    for (qsizetype index = 0; index < m_queue.size(); ++index) {
+        if (BatchFiles::standardizedPath(m_queue.at(index).path) == wanted)
+            return index;
+    }
+    return -1;
+}
+
+qsizetype MacBatchTaskModel::indexOf(const QUuid &id) const
+{
+    for (qsizetype index = 0; index < m_queue.size(); ++index) {
+        if (m_queue.at(index).id == id)
+            return index;
+    }
+    return -1;
+}
+
+void MacBatchTaskModel::showProgress(qsizetype index, double fraction)
+{
+    m_queue[index].progress = fraction;
+    m_queue[index].status = percentText(fraction);
+}
+
+void MacBatchTaskModel::markSucceeded(MacBatchItem &item, const QString &output, const QString &status,
+                                      const std::optional<QString> &savedText)
+{
+    item.output = output;
+    item.progress = 1;
+    item.status = status;
+    item.savedText = savedText;
+}
+
+void MacBatchTaskModel::markUnfinished(MacBatchItem &item, bool cancelled, const std::optional<QString> &error)
+{
+    item.progress = 0;
+    if (cancelled)
+        item.status = AppLocalization::string(QStringLiteral("mac-tasks.cancelled"));
+    else
+        item.status = error.value_or(AppLocalization::string(QStringLiteral("mac-batch.status.failed")));
+}
+
+void MacBatchTaskModel::recordOutputs(const QStringList &outputs)
+{
+    if (!m_modelContext)
+        return;
+    try {
+        recordInHistory(outputs);
+    } catch (const std::exception &error) {
+        m_errorMessage = QString::fromLocal8Bit(error.what());
+    }
+}
+
+void MacBatchTaskModel::recordInHistory(const QStringList &outputs)
+{
+    m_modelContext->record(outputs, m_toolID, QDateTime::currentDateTimeUtc());
+}
+
+void MacBatchTaskModel::finishRun(const QStringList &outputs)
+{
+    if (!outputs.isEmpty()) {
+        if (!m_firstOutputURL)
+            m_firstOutputURL = outputs.first();
+        recordOutputs(outputs);
+    }
+    Q_EMIT queueChanged();
+    Q_EMIT stateChanged();
+    endRun();
 }
 
 #include "moc_MacBatchTaskModel.cpp"

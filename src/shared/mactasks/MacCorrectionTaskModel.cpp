@@ -1,24 +1,18 @@
 #include "shared/mactasks/MacCorrectionTaskModel.h"
 
-#include <QDateTime>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacSecurityScopedAccess.h"
 #include "platform/threading/BackgroundCall.h"
-#include "shared/mactasks/MacVideoBatchSlimmer.h"
-#include "shared/mactasks/MacVideoTaskModel.h"
 
 namespace Engine = MacDocumentScanBatchEngine;
 
-namespace {
-
-} // namespace
-
 MacCorrectionTaskModel::MacCorrectionTaskModel(QObject *parent)
-    : MacBatchTaskModel(parent)
+    : MacBatchTaskModel(QStringLiteral("scan-correct"), &Engine::filteredURLs, parent)
 {
 }
 
@@ -36,50 +30,6 @@ void MacCorrectionTaskModel::setFilterMode(DocumentFilterMode mode)
     Q_EMIT stateChanged();
 }
 
-void MacCorrectionTaskModel::setLaneCount(int count)
-{
-    if (count == m_laneCount)
-        return;
-    m_laneCount = count;
-    Q_EMIT stateChanged();
-}
-
-void MacCorrectionTaskModel::setErrorMessage(const std::optional<QString> &message)
-{
-    if (message == m_errorMessage)
-        return;
-    m_errorMessage = message;
-    Q_EMIT stateChanged();
-}
-
-void MacCorrectionTaskModel::enqueue(const QStringList &paths)
-{
-    std::vector<std::unique_ptr<MacSecurityScopedAccess>> opened;
-    for (const QString &path : paths)
-        opened.push_back(std::make_unique<MacSecurityScopedAccess>(path));
-    QStringList queued;
-    for (const MacBatchItem &item : std::as_const(m_queue))
-        queued.append(item.path);
-    const QStringList accepted = Engine::filteredURLs(paths, queued);
-    if (accepted.isEmpty())
-        return;
-    const QString status = AppLocalization::string("mac-batch.status.queued");
-    for (const QString &path : accepted) {
-        MacBatchItem item;
-        item.path = path;
-        item.size = std::max<qint64>(0, QFileInfo(path).size());
-        item.status = status;
-        m_queue.append(item);
-        for (auto &access : opened) {
-            if (access && access->path() == path) {
-                m_inputAccess[path] = std::move(access);
-                break;
-            }
-        }
-    }
-    Q_EMIT queueChanged();
-}
-
 void MacCorrectionTaskModel::selectOutputDirectory(const std::optional<QString> &directory)
 {
     if (isRunning())
@@ -93,25 +43,13 @@ void MacCorrectionTaskModel::selectOutputDirectory(const std::optional<QString> 
 
 void MacCorrectionTaskModel::startRun()
 {
-    const bool nothingToRun = std::all_of(m_queue.cbegin(), m_queue.cend(),
-                                          [](const MacBatchItem &item) { return item.output.has_value(); });
-    if (isRunning() || nothingToRun || !m_modelContext || (!m_pageStep && !m_processOverride))
+    if (isRunning() || !hasUnfinished() || !modelContext() || (!m_pageStep && !m_processOverride))
         return;
-    m_summaryText.reset();
-    m_errorMessage.reset();
-    m_firstOutputURL.reset();
-
     QStringList inputs;
-    const QString queued = AppLocalization::string("mac-batch.status.queued");
-    for (MacBatchItem &item : m_queue) {
-        if (item.output)
-            continue;
-        item.progress = 0;
-        item.status = queued;
-        inputs.append(item.path);
-    }
+    for (const qsizetype index : prepareRun())
+        inputs.append(m_queue.at(index).path);
     const DocumentFilterMode filter = m_filterMode;
-    const int lanes = m_laneCount;
+    const int lanes = laneCount();
     const std::optional<QString> directory = m_outputDirectory;
     const Engine::Process override = m_processOverride;
     const PageStep step = m_pageStep;
@@ -150,16 +88,6 @@ void MacCorrectionTaskModel::startRun()
         });
 }
 
-qsizetype MacCorrectionTaskModel::indexOf(const QString &path) const
-{
-    const QString wanted = MacVideoBatchSlimmer::standardizedPath(path);
-    for (qsizetype index = 0; index < m_queue.size(); ++index) {
-        if (MacVideoBatchSlimmer::standardizedPath(m_queue.at(index).path) == wanted)
-            return index;
-    }
-    return -1;
-}
-
 void MacCorrectionTaskModel::applyProgress(const QUuid &runID, const QString &path, double value)
 {
     if (!isRunning() || m_activeRunID != runID)
@@ -167,8 +95,7 @@ void MacCorrectionTaskModel::applyProgress(const QUuid &runID, const QString &pa
     const qsizetype index = indexOf(path);
     if (index < 0)
         return;
-    m_queue[index].progress = value;
-    m_queue[index].status = MacVideoTaskModel::percentText(value);
+    showProgress(index, value);
     Q_EMIT queueChanged();
 }
 
@@ -182,33 +109,16 @@ void MacCorrectionTaskModel::finalize(const QList<Engine::ItemResult> &results)
         if (index < 0)
             continue;
         MacBatchItem &item = m_queue[index];
-        if (result.isSucceeded()) {
-            item.output = result.output;
-            item.progress = 1;
-            item.status = AppLocalization::string(result.detected ? "mac-scancorrect.straightened" : "mac-scancorrect.fallback");
-            item.savedText = QFileInfo(*result.output).fileName();
-            if (!m_firstOutputURL)
-                m_firstOutputURL = result.output;
-        } else {
-            item.progress = 0;
-            if (result.errorMessage == Engine::cancelledMessage)
-                item.status = AppLocalization::string("mac-tasks.cancelled");
-            else
-                item.status = result.errorMessage.value_or(AppLocalization::string("mac-batch.status.failed"));
-        }
+        if (result.isSucceeded())
+            markSucceeded(item, *result.output,
+                          AppLocalization::string(result.detected ? "mac-scancorrect.straightened" : "mac-scancorrect.fallback"),
+                          QFileInfo(*result.output).fileName());
+        else
+            markUnfinished(item, result.errorMessage == Engine::cancelledMessage, result.errorMessage);
     }
+    if (!outputs.isEmpty() && m_directoryAccess)
+        m_completedOutputAccess.push_back(m_directoryAccess);
     const Engine::Summary summary = Engine::summary(results);
-    if (!outputs.isEmpty()) {
-        if (m_directoryAccess)
-            m_completedOutputAccess.push_back(m_directoryAccess);
-        if (m_modelContext) {
-            try {
-                m_modelContext->record(outputs, QStringLiteral("scan-correct"), QDateTime::currentDateTimeUtc());
-            } catch (const std::exception &error) {
-                m_errorMessage = QString::fromLocal8Bit(error.what());
-            }
-        }
-    }
     if (summary.failedCount > 0)
         m_summaryText = AppLocalization::plural(QStringLiteral("mac-scancorrect.summary.partial.format"),
                                                 summary.succeededCount, {summary.succeededCount, summary.failedCount});
@@ -219,21 +129,15 @@ void MacCorrectionTaskModel::finalize(const QList<Engine::ItemResult> &results)
 
     m_activeRunID.reset();
     m_token.reset();
-    Q_EMIT queueChanged();
-    Q_EMIT stateChanged();
-    endRun();
+    finishRun(outputs);
 }
 
 void MacCorrectionTaskModel::clear()
 {
     if (isRunning())
         return;
-    m_inputAccess.clear();
     m_completedOutputAccess.clear();
-    m_summaryText.reset();
-    m_firstOutputURL.reset();
     MacBatchTaskModel::clear();
-    Q_EMIT stateChanged();
 }
 
 #include "moc_MacCorrectionTaskModel.cpp"

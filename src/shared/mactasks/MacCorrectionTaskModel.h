@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QPointer>
 #include <QStringList>
 #include <QUuid>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/services/CancellationToken.h"
-#include "core/services/ProcessingHistoryStore.h"
 #include "core/models/DocumentFilterMode.h"
 #include "shared/mactasks/MacBatchTaskModel.h"
 #include "shared/mactasks/MacDocumentScanBatchEngine.h"
@@ -36,8 +33,6 @@ public:
     explicit MacCorrectionTaskModel(QObject *parent = nullptr);
     ~MacCorrectionTaskModel() override;
 
-    // Adds the supported images that exist and are not queued yet; allowed while running.
-    void enqueue(const QStringList &paths);
     // Chooses the output folder (none: the default one); ignored while running.
     void selectOutputDirectory(const std::optional<QString> &directory);
     // Runs the rows without output, unless running, with nothing to run, without history or
@@ -48,43 +43,22 @@ public:
 
     DocumentFilterMode filterMode() const { return m_filterMode; }
     void setFilterMode(DocumentFilterMode mode);
-    int laneCount() const { return m_laneCount; }
-    void setLaneCount(int count);
     const std::optional<QString> &outputDirectory() const { return m_outputDirectory; }
-
-    const std::optional<QString> &summaryText() const { return m_summaryText; }
-    const std::optional<QString> &firstOutputURL() const { return m_firstOutputURL; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
-    void setErrorMessage(const std::optional<QString> &message);
-
-    ProcessingHistoryStore *modelContext() const { return m_modelContext; }
-    void setModelContext(ProcessingHistoryStore *history) { m_modelContext = history; }
 
     void setPageStep(PageStep step) { m_pageStep = std::move(step); }
     // Replaces the page step for every later run; a test seam.
     void setProcessOverride(MacDocumentScanBatchEngine::Process process) { m_processOverride = std::move(process); }
 
-Q_SIGNALS:
-    // Settings, folder, summary, first output or error changed.
-    void stateChanged();
-
 private:
     void applyProgress(const QUuid &runID, const QString &path, double value);
     void finalize(const QList<MacDocumentScanBatchEngine::ItemResult> &results);
-    qsizetype indexOf(const QString &path) const;
 
     DocumentFilterMode m_filterMode = DocumentFilterMode::enhanced;
-    int m_laneCount = 2;
     std::optional<QString> m_outputDirectory;
-    std::optional<QString> m_summaryText;
-    std::optional<QString> m_firstOutputURL;
-    std::optional<QString> m_errorMessage;
     std::optional<QUuid> m_activeRunID;
     std::optional<CancellationToken> m_token;
     PageStep m_pageStep;
     MacDocumentScanBatchEngine::Process m_processOverride;
-    QPointer<ProcessingHistoryStore> m_modelContext;
-    std::map<QString, std::unique_ptr<MacSecurityScopedAccess>> m_inputAccess;
     std::vector<std::shared_ptr<MacSecurityScopedAccess>> m_completedOutputAccess;
     std::shared_ptr<MacSecurityScopedAccess> m_directoryAccess;
 };

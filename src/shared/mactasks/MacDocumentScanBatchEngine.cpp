@@ -19,9 +19,6 @@ namespace {
 
 const QString correctedSuffix = QStringLiteral("_corrected");
 
-using MacVideoBatchSlimmer::describe;
-using MacVideoBatchSlimmer::fileSize;
-
 QString uuid()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -46,7 +43,7 @@ const QSet<QString> &allowedExtensions()
 
 QStringList filteredURLs(const QStringList &candidates, const QStringList &existing)
 {
-    return MacVideoBatchSlimmer::filteredURLs(candidates, existing, allowedExtensions());
+    return BatchFiles::filteredURLs(candidates, existing, allowedExtensions());
 }
 
 QString defaultOutputDirectory()
@@ -101,39 +98,11 @@ QString writeOutput(const QByteArray &data, const QString &input, const std::opt
 QList<ItemResult> run(const QStringList &inputs, int laneCount, const CancellationToken &token, const Process &process,
                       const ItemProgress &onItemProgress)
 {
-    const auto work = [&](const QString &input) {
-        ItemResult result;
-        result.input = input;
-        result.inputSize = fileSize(input);
-        try {
-            token.throwIfCancelled();
-            const ProgressSink sink {[&onItemProgress, input](double fraction) {
-                if (onItemProgress)
-                    onItemProgress(input, fraction);
-            }};
-            const ProcessOutcome outcome = process(input, sink);
-            if (token.isCancelled()) {
-                if (MacVideoBatchSlimmer::standardizedPath(outcome.output) != MacVideoBatchSlimmer::standardizedPath(input))
-                    QFile::remove(outcome.output);
-                result.errorMessage = cancelledMessage;
-                return result;
-            }
-            result.output = outcome.output;
-            result.detected = outcome.detected;
-            result.outputSize = fileSize(outcome.output);
-        } catch (...) {
-            result.errorMessage = describe(std::current_exception());
-        }
-        return result;
+    const auto keep = [](ItemResult &result, const ProcessOutcome &outcome) {
+        result.detected = outcome.detected;
+        return outcome.output;
     };
-    const auto failure = [](const QString &input, const std::exception_ptr &caught) {
-        ItemResult result;
-        result.input = input;
-        result.inputSize = fileSize(input);
-        result.errorMessage = describe(caught);
-        return result;
-    };
-    return MacLaneRunner::run(inputs, laneCount, token, work, failure);
+    return BatchFiles::run<ItemResult>(inputs, laneCount, token, process, keep, onItemProgress);
 }
 
 Summary summary(const QList<ItemResult> &results)

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "core/services/CancellationToken.h"
+#include "shared/mactasks/BatchFiles.h"
 #include "shared/mactasks/MacLaneRunner.h"
-#include "shared/mactasks/MacVideoBatchSlimmer.h"
 
 // The scan correction batch: which images it accepts, a run of the per-file step over parallel
 // lanes with one result per file in input order, and how each corrected page is named and
@@ -19,7 +19,7 @@
 namespace MacDocumentScanBatchEngine {
 
 // The text of a cancelled or never-started file, the same the video batch uses.
-inline const QString &cancelledMessage = MacVideoBatchSlimmer::cancelledMessage;
+inline const QString &cancelledMessage = BatchFiles::cancelledMessage;
 
 const QSet<QString> &allowedExtensions();
 
@@ -31,11 +31,7 @@ struct ProcessOutcome
     bool operator==(const ProcessOutcome &) const = default;
 };
 
-struct ProgressSink
-{
-    // Named so because `emit` is a Qt keyword. Callable from any thread.
-    std::function<void(double)> emitProgress;
-};
+using ProgressSink = BatchFiles::ProgressSink;
 
 struct ItemResult
 {
@@ -60,7 +56,7 @@ struct Summary
 };
 
 using Process = std::function<ProcessOutcome(const QString &input, const ProgressSink &sink)>;
-using ItemProgress = std::function<void(const QString &input, double fraction)>;
+using ItemProgress = BatchFiles::ItemProgress;
 
 template <typename Item> QList<QList<Item>> splitLanes(const QList<Item> &items, qsizetype laneCount)
 {

@@ -1,6 +1,5 @@
 #include "shared/mactasks/MacPortraitTaskModel.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -48,7 +47,7 @@ bool isCancellation(const std::exception_ptr &caught)
 } // namespace
 
 MacPortraitTaskModel::MacPortraitTaskModel(Process process, QObject *parent)
-    : MacBatchTaskModel(parent)
+    : MacBatchTaskModel(QStringLiteral("portrait-retouch"), {}, parent)
     , m_processOverride(std::move(process))
 {
 }
@@ -56,12 +55,6 @@ MacPortraitTaskModel::MacPortraitTaskModel(Process process, QObject *parent)
 MacPortraitTaskModel::~MacPortraitTaskModel()
 {
     m_token.cancel();
-}
-
-QString MacPortraitTaskModel::percentText(double fraction)
-{
-    const double value = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
-    return QString::number(qint64(std::trunc(value * 100))) + QLatin1Char('%');
 }
 
 int MacPortraitTaskModel::enqueue(const std::shared_ptr<DesktopImageImportSession> &session, bool append)
@@ -73,18 +66,13 @@ int MacPortraitTaskModel::enqueue(const std::shared_ptr<DesktopImageImportSessio
     QSet<QString> queued;
     for (const MacBatchItem &item : std::as_const(m_queue))
         queued.insert(standardized(item.path));
-    const QString status = AppLocalization::string("mac-batch.status.queued");
     int added = 0;
     for (const QString &url : session->urls()) {
         const QString path = standardized(url);
         if (queued.contains(path))
             continue;
         queued.insert(path);
-        MacBatchItem item;
-        item.path = url;
-        item.size = std::max<qint64>(QFileInfo(url).size(), 0);
-        item.status = status;
-        m_queue.append(item);
+        appendItem(url);
         ++added;
     }
     if (added > 0) {
@@ -114,10 +102,8 @@ void MacPortraitTaskModel::clear()
         return;
     m_inputSessions.clear();
     m_recipeSnapshot.reset();
-    m_summaryText.reset();
     m_errorMessage.reset();
     MacBatchTaskModel::clear();
-    Q_EMIT stateChanged();
 }
 
 qint64 MacPortraitTaskModel::totalBytes() const
@@ -130,24 +116,14 @@ qint64 MacPortraitTaskModel::totalBytes() const
 
 bool MacPortraitTaskModel::canRetry() const
 {
-    return !isRunning() && m_recipeSnapshot
-        && std::any_of(m_queue.cbegin(), m_queue.cend(), [](const MacBatchItem &item) { return !item.output; });
-}
-
-qsizetype MacPortraitTaskModel::indexOf(const QUuid &id) const
-{
-    for (qsizetype index = 0; index < m_queue.size(); ++index)
-        if (m_queue.at(index).id == id)
-            return index;
-    return -1;
+    return !isRunning() && m_recipeSnapshot && hasUnfinished();
 }
 
 void MacPortraitTaskModel::startRun(const Recipe &recipe)
 {
-    if (isRunning()
-        || std::all_of(m_queue.cbegin(), m_queue.cend(), [](const MacBatchItem &item) { return item.output.has_value(); }))
+    if (isRunning() || !hasUnfinished())
         return;
-    if (!m_modelContext) {
+    if (!modelContext()) {
         m_errorMessage = AppLocalization::string("mac-portrait.history-not-ready");
         Q_EMIT stateChanged();
         return;
@@ -158,14 +134,12 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
         QString path;
     };
     QList<Input> inputs;
-    for (const qsizetype index : requeueUnfinished())
+    for (const qsizetype index : prepareRun())
         inputs.append({ m_queue.at(index).id, m_queue.at(index).path });
     const Process process = m_processOverride ? m_processOverride : m_builtInProcess;
     const QUuid runID = QUuid::createUuid();
     m_recipeSnapshot = recipe;
     m_activeRunID = runID;
-    m_summaryText.reset();
-    m_errorMessage.reset();
     m_token = CancellationToken();
     beginRun([token = m_token] { token.cancel(); });
     Q_EMIT queueChanged();
@@ -216,10 +190,8 @@ void MacPortraitTaskModel::applyProgress(const QUuid &runID, const QUuid &itemID
     const qsizetype index = indexOf(itemID);
     if (index < 0 || m_queue.at(index).output)
         return;
-    MacBatchItem &item = m_queue[index];
     const double clamped = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
-    item.progress = std::max(clamped, item.progress);
-    item.status = percentText(item.progress);
+    showProgress(index, std::max(clamped, m_queue.at(index).progress));
     Q_EMIT queueChanged();
 }
 
@@ -244,25 +216,10 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
             continue;
         MacBatchItem &item = m_queue[index];
         if (result.output) {
-            item.output = result.output;
-            item.progress = 1;
-            item.status = AppLocalization::string("mac-portrait.ready");
+            markSucceeded(item, *result.output, AppLocalization::string("mac-portrait.ready"));
             newOutputs.append(*result.output);
         } else {
-            item.progress = 0;
-            item.status = result.cancelled ? AppLocalization::string("mac-tasks.cancelled") : result.errorMessage.value_or(QString());
-        }
-    }
-    if (!newOutputs.isEmpty()) {
-        try {
-            if (!m_modelContext)
-                throw ProcessingError(ProcessingError::Kind::unableToWrite);
-            if (m_recordHistoryOverride)
-                m_recordHistoryOverride(newOutputs, *m_modelContext);
-            else
-                m_modelContext->record(newOutputs, QStringLiteral("portrait-retouch"), QDateTime::currentDateTimeUtc());
-        } catch (...) {
-            m_errorMessage = AppLocalization::string("mac-portrait.history-failed");
+            markUnfinished(item, result.cancelled, result.errorMessage);
         }
     }
     const auto ready = qint64(outputs().size());
@@ -270,9 +227,21 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
     m_summaryText = cancelled ? AppLocalization::plural(QStringLiteral("mac-portrait.summary.cancelled.format"), ready, { ready })
                               : AppLocalization::plural(QStringLiteral("mac-portrait.summary.format"), ready, { ready, unfinished });
     m_activeRunID.reset();
-    Q_EMIT queueChanged();
-    Q_EMIT stateChanged();
-    endRun();
+    finishRun(newOutputs);
+}
+
+void MacPortraitTaskModel::recordOutputs(const QStringList &outputs)
+{
+    try {
+        if (!modelContext())
+            throw ProcessingError(ProcessingError::Kind::unableToWrite);
+        if (m_recordHistoryOverride)
+            m_recordHistoryOverride(outputs, *modelContext());
+        else
+            recordInHistory(outputs);
+    } catch (...) {
+        m_errorMessage = AppLocalization::string("mac-portrait.history-failed");
+    }
 }
 
 #include "moc_MacPortraitTaskModel.cpp"

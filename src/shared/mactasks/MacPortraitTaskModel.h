@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QJsonObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -11,7 +10,6 @@
 #include <optional>
 
 #include "core/services/CancellationToken.h"
-#include "core/services/ProcessingHistoryStore.h"
 #include "shared/mactasks/MacBatchTaskModel.h"
 
 class DesktopImageImportSession;
@@ -53,21 +51,13 @@ public:
     void startRun(const Recipe &recipe);
     void cancelRun() override;
 
-    const std::optional<QString> &summaryText() const { return m_summaryText; }
-    const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const std::optional<Recipe> &recipeSnapshot() const { return m_recipeSnapshot; }
-    ProcessingHistoryStore *modelContext() const { return m_modelContext; }
-    void setModelContext(ProcessingHistoryStore *history) { m_modelContext = history; }
     qint64 totalBytes() const;
     bool canRetry() const;
 
-    // A photo's status at `fraction` (not finite counts as 0, held within 0 to 1): the whole
-    // percent followed by "%".
-    static QString percentText(double fraction);
-
-Q_SIGNALS:
-    // Summary, error or recipe changed.
-    void stateChanged();
+protected:
+    // Through the override when one is set; without a history, or when it fails, an error shows.
+    void recordOutputs(const QStringList &outputs) override;
 
 private:
     struct Outcome
@@ -80,16 +70,12 @@ private:
 
     void applyProgress(const QUuid &runID, const QUuid &itemID, double value);
     void finish(const QList<Outcome> &results, bool cancelled);
-    qsizetype indexOf(const QUuid &id) const;
 
     Process m_processOverride;
     Process m_builtInProcess;
     RecordHistory m_recordHistoryOverride;
     QList<std::shared_ptr<DesktopImageImportSession>> m_inputSessions;
-    std::optional<QString> m_summaryText;
-    std::optional<QString> m_errorMessage;
     std::optional<Recipe> m_recipeSnapshot;
-    QPointer<ProcessingHistoryStore> m_modelContext;
     std::optional<QUuid> m_activeRunID;
     CancellationToken m_token;
 };

@@ -5,26 +5,22 @@
 #include <QString>
 #include <QStringList>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
 #include "core/services/CancellationToken.h"
+#include "shared/mactasks/BatchFiles.h"
 
 // The video batch engine: which files are acceptable videos, and a run of the per-file work
 // over parallel lanes with one result per file in input order.
 namespace MacVideoBatchSlimmer {
 
 // The engine's text of a cancelled file.
-inline const QString cancelledMessage = QStringLiteral("已取消");
+inline const QString &cancelledMessage = BatchFiles::cancelledMessage;
 
 const QSet<QString> &allowedExtensions();
 
-struct ProgressSink
-{
-    // Named so because `emit` is a Qt keyword. Callable from any thread.
-    std::function<void(double)> emitProgress;
-};
+using ProgressSink = BatchFiles::ProgressSink;
 
 struct ItemResult
 {
@@ -48,22 +44,12 @@ struct Summary
     bool operator==(const Summary &) const = default;
 };
 
-// Shared by the batch engines: a file's size (0 when unreadable), and the text of a file's failure
-// (for a cancellation, the stored Simplified Chinese cancellation text, as the queue keeps it).
-qint64 fileSize(const QString &path);
-QString describe(const std::exception_ptr &caught);
-
-// The path as the file's identity: "." and ".." removed, links not followed.
-QString standardizedPath(const QString &path);
-
 // The candidates with an allowed extension (any case) that exist, are not among `queued` and
 // were not given before in this call, in candidate order and exactly as given.
 QStringList filteredURLs(const QStringList &candidates, const QStringList &queued);
-// The same rule over another set of lower-case extensions (the scan batch's images).
-QStringList filteredURLs(const QStringList &candidates, const QStringList &queued, const QSet<QString> &extensions);
 
 using Process = std::function<QString(const QString &input, const ProgressSink &sink)>;
-using ItemProgress = std::function<void(const QString &input, double fraction)>;
+using ItemProgress = BatchFiles::ItemProgress;
 // Called from the file's lane as soon as its result is known.
 using ItemDone = std::function<void(const ItemResult &result)>;
 

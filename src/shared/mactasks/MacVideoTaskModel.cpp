@@ -1,7 +1,5 @@
 #include "shared/mactasks/MacVideoTaskModel.h"
 
-#include <QDateTime>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <cmath>
@@ -9,7 +7,6 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
-#include "core/services/MacSecurityScopedAccess.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/VideoSlimmingService.h"
 #include "platform/format/ByteCountFormatter.h"
@@ -43,7 +40,11 @@ struct MacVideoTaskModel::Run
 };
 
 MacVideoTaskModel::MacVideoTaskModel(QObject *parent)
-    : MacBatchTaskModel(parent)
+    : MacBatchTaskModel(QStringLiteral("video-slimming"),
+                        [](const QStringList &candidates, const QStringList &queued) {
+                            return MacVideoBatchSlimmer::filteredURLs(candidates, queued);
+                        },
+                        parent)
 {
     m_progressTimer.setInterval(100);
     connect(&m_progressTimer, &QTimer::timeout, this, &MacVideoTaskModel::applyProgress);
@@ -71,67 +72,14 @@ void MacVideoTaskModel::setMuted(bool muted)
     Q_EMIT stateChanged();
 }
 
-void MacVideoTaskModel::setLaneCount(int count)
-{
-    if (count == m_laneCount)
-        return;
-    m_laneCount = count;
-    Q_EMIT stateChanged();
-}
-
-void MacVideoTaskModel::setErrorMessage(const std::optional<QString> &message)
-{
-    m_errorMessage = message;
-    Q_EMIT stateChanged();
-}
-
-QString MacVideoTaskModel::percentText(double fraction)
-{
-    return QString::number(qint64(std::trunc(fraction * 100))) + QLatin1Char('%');
-}
-
-void MacVideoTaskModel::enqueue(const QStringList &paths)
-{
-    std::vector<std::unique_ptr<MacSecurityScopedAccess>> opened;
-    for (const QString &path : paths)
-        opened.push_back(std::make_unique<MacSecurityScopedAccess>(path));
-    QStringList queued;
-    for (const MacBatchItem &item : std::as_const(m_queue))
-        queued.append(item.path);
-    const QStringList accepted = MacVideoBatchSlimmer::filteredURLs(paths, queued);
-    if (accepted.isEmpty())
-        return;
-    const QString status = AppLocalization::string("mac-batch.status.queued");
-    for (const QString &path : accepted) {
-        MacBatchItem item;
-        item.path = path;
-        item.size = QFileInfo(path).size();
-        item.status = status;
-        m_queue.append(item);
-        for (auto &access : opened) {
-            if (access && access->path() == path) {
-                m_inputAccess.push_back(std::move(access));
-                break;
-            }
-        }
-    }
-    Q_EMIT queueChanged();
-}
-
 void MacVideoTaskModel::startRun()
 {
-    const bool nothingToRun = std::all_of(m_queue.cbegin(), m_queue.cend(),
-                                          [](const MacBatchItem &item) { return item.output.has_value(); });
-    if (isRunning() || nothingToRun || !m_modelContext)
+    if (isRunning() || !hasUnfinished() || !modelContext())
         return;
-    m_summaryText.reset();
-    m_errorMessage.reset();
-    m_firstOutputURL.reset();
-
     auto run = std::make_shared<Run>();
-    for (const qsizetype index : requeueUnfinished()) {
+    for (const qsizetype index : prepareRun()) {
         const MacBatchItem &item = m_queue.at(index);
-        run->slotOf.insert(MacVideoBatchSlimmer::standardizedPath(item.path), run->inputs.size());
+        run->slotOf.insert(BatchFiles::standardizedPath(item.path), run->inputs.size());
         run->inputs.append(item.path);
     }
     run->fractions = std::make_unique<std::atomic<double>[]>(size_t(run->inputs.size()));
@@ -141,7 +89,7 @@ void MacVideoTaskModel::startRun()
     run->shown.assign(size_t(run->inputs.size()), false);
     const VideoSlimmingQuality quality = m_quality;
     const bool muted = m_isMuted;
-    const int lanes = m_laneCount;
+    const int lanes = laneCount();
     const int threads = MacVideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(run->inputs, lanes).size());
     m_activeRunID = run->id;
     m_run = run;
@@ -158,7 +106,7 @@ void MacVideoTaskModel::startRun()
                 return performExport(input, quality, muted, threads, run->token, sink.emitProgress);
             };
             const auto progress = [&](const QString &input, double fraction) {
-                const auto slot = run->slotOf.constFind(MacVideoBatchSlimmer::standardizedPath(input));
+                const auto slot = run->slotOf.constFind(BatchFiles::standardizedPath(input));
                 if (slot != run->slotOf.constEnd())
                     run->fractions[size_t(*slot)] = fraction;
             };
@@ -194,16 +142,6 @@ QString MacVideoTaskModel::performExport(const QString &path, VideoSlimmingQuali
     return service.exportVideo(path, options, token, onProgress);
 }
 
-qsizetype MacVideoTaskModel::indexOf(const QString &path) const
-{
-    const QString wanted = MacVideoBatchSlimmer::standardizedPath(path);
-    for (qsizetype index = 0; index < m_queue.size(); ++index) {
-        if (MacVideoBatchSlimmer::standardizedPath(m_queue.at(index).path) == wanted)
-            return index;
-    }
-    return -1;
-}
-
 void MacVideoTaskModel::applyProgress()
 {
     if (!isRunning() || !m_run || m_activeRunID != m_run->id)
@@ -216,7 +154,7 @@ void MacVideoTaskModel::applyProgress()
         ended.swap(m_run->ended);
     }
     for (const MacVideoBatchSlimmer::ItemResult &result : std::as_const(ended)) {
-        const auto slot = m_run->slotOf.constFind(MacVideoBatchSlimmer::standardizedPath(result.input));
+        const auto slot = m_run->slotOf.constFind(BatchFiles::standardizedPath(result.input));
         if (slot != m_run->slotOf.constEnd())
             m_run->shown[size_t(*slot)] = true;
         changed = applyResult(result) || changed;
@@ -229,8 +167,7 @@ void MacVideoTaskModel::applyProgress()
         const qsizetype index = indexOf(m_run->inputs.at(slot));
         if (index < 0)
             continue;
-        m_queue[index].progress = fraction;
-        m_queue[index].status = percentText(fraction);
+        showProgress(index, fraction);
         changed = true;
     }
     if (changed)
@@ -240,25 +177,13 @@ void MacVideoTaskModel::applyProgress()
 void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &results)
 {
     m_progressTimer.stop();
-    for (const MacVideoBatchSlimmer::ItemResult &result : results) {
-        applyResult(result);
-        if (result.isSucceeded() && !m_firstOutputURL)
-            m_firstOutputURL = result.output;
-    }
-
-    const MacVideoBatchSlimmer::Summary summary = MacVideoBatchSlimmer::summary(results);
     QStringList outputs;
     for (const MacVideoBatchSlimmer::ItemResult &result : results) {
-        if (result.output)
+        applyResult(result);
+        if (result.isSucceeded())
             outputs.append(*result.output);
     }
-    if (!outputs.isEmpty() && m_modelContext) {
-        try {
-            m_modelContext->record(outputs, QStringLiteral("video-slimming"), QDateTime::currentDateTimeUtc());
-        } catch (const std::exception &error) {
-            m_errorMessage = QString::fromLocal8Bit(error.what());
-        }
-    }
+    const MacVideoBatchSlimmer::Summary summary = MacVideoBatchSlimmer::summary(results);
     if (summary.failed > 0)
         m_summaryText = AppLocalization::plural(QStringLiteral("mac-videoslim.summary.partial.format"),
                                                 summary.succeeded, {summary.succeeded, summary.failed});
@@ -270,9 +195,7 @@ void MacVideoTaskModel::finalize(const QList<MacVideoBatchSlimmer::ItemResult> &
 
     m_activeRunID.reset();
     m_run.reset();
-    Q_EMIT queueChanged();
-    Q_EMIT stateChanged();
-    endRun();
+    finishRun(outputs);
 }
 
 bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &result)
@@ -282,32 +205,13 @@ bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &resu
         return false;
     MacBatchItem &item = m_queue[index];
     if (!result.isSucceeded()) {
-        item.progress = 0;
-        if (result.errorMessage == MacVideoBatchSlimmer::cancelledMessage)
-            item.status = AppLocalization::string("mac-tasks.cancelled");
-        else if (result.errorMessage)
-            item.status = *result.errorMessage;
-        else
-            item.status = AppLocalization::string("mac-batch.status.failed");
+        markUnfinished(item, result.errorMessage == MacVideoBatchSlimmer::cancelledMessage, result.errorMessage);
         return true;
     }
-    item.output = result.output;
-    item.progress = 1;
-    item.status = byteText(result.outputSize);
-    item.savedText = AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
-                                             {MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)});
+    markSucceeded(item, *result.output, byteText(result.outputSize),
+                  AppLocalization::format(QStringLiteral("mac-videoslim.saved.format"),
+                                          {MacVideoBatchSlimmer::savedPercent(result.inputSize, result.outputSize)}));
     return true;
-}
-
-void MacVideoTaskModel::clear()
-{
-    if (isRunning())
-        return;
-    m_inputAccess.clear();
-    m_summaryText.reset();
-    m_firstOutputURL.reset();
-    MacBatchTaskModel::clear();
-    Q_EMIT stateChanged();
 }
 
 #include "moc_MacVideoTaskModel.cpp"

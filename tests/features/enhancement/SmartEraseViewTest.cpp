@@ -23,6 +23,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PrimaryToolActionButton.h"
+#include "shared/components/ProcessingErrorView.h"
 
 namespace {
 
@@ -193,13 +194,12 @@ TEST_F(SmartEraseScreen, DamagedPickShowsErrorAndKeepsState)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xFF\xD8\xFF garbage");
     file.close();
-    MessageBoxes::queueAnswer(QMessageBox::Ok);
     PhotoPickerDialog::queueAnswer({ damaged });
     m_view->pickerButton()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return MessageBoxes::queuedAnswerCount() == 0 && !m_view->isBusy(); }, 10000));
+    const auto errorView = [&] { return m_view->findChild<ProcessingErrorView *>(QStringLiteral("smart-erase-error")); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return errorView() && !m_view->isBusy(); }, 10000));
     EXPECT_FALSE(m_view->inputPath());
-    const QList<MessageBoxes::Shown> boxes = MessageBoxes::takeAnsweredBoxes();
-    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(MessageBoxes::takeAnsweredBoxes().isEmpty());
 }
 
 TEST_F(SmartEraseScreen, TestingArgumentOpensTheTealPhotoWithOneDot)

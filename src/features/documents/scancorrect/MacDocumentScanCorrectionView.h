@@ -1,23 +1,14 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "shared/components/BatchTaskView.h"
 
-class BatchDropHeader;
 class MacCorrectionTaskModel;
-class PrimaryToolActionButton;
 class ProcessingHistoryStore;
-class QButtonGroup;
-class QLabel;
 class QPushButton;
-class QSpinBox;
-class QVBoxLayout;
-class ToolSurfaceCard;
 
-// The batch scan correction screen: a view over the application's one correction batch. Picks
-// or drops page photos into it, sets the filter, lanes and output folder, starts and cancels
-// runs, and shows every page's progress, the summary and the first output. It owns no run.
-class MacDocumentScanCorrectionView final : public QWidget
+// The batch scan correction screen: the batch screen over the application's one correction
+// batch, with the filter as its choice and the output folder beside the lanes.
+class MacDocumentScanCorrectionView final : public BatchTaskView
 {
     Q_OBJECT
 
@@ -26,46 +17,11 @@ public:
     MacDocumentScanCorrectionView(MacCorrectionTaskModel &model, ProcessingHistoryStore *history,
                                   QWidget *parent = nullptr);
 
-    bool isDropTargeted() const { return m_isDropTargeted; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    QWidget *makeHero();
-    ToolSurfaceCard *makeControlCard();
-    ToolSurfaceCard *makeQueueCard();
-    QWidget *makeActionArea();
-    ToolSurfaceCard *makeSummaryCard();
-    QWidget *makeErrorLine();
-
-    void chooseFiles();
     void chooseFolder();
-    void setDropTargeted(bool targeted);
-    void refresh();
+    void refreshFolder();
 
-    MacCorrectionTaskModel &m_model;
-    QPointer<ProcessingHistoryStore> m_history;
-    bool m_showFileImporter = false;
+    MacCorrectionTaskModel &m_correctionModel;
     bool m_showDirectoryImporter = false;
-    bool m_isDropTargeted = false;
-
-    QButtonGroup *m_filterGroup = nullptr;
-    QSpinBox *m_lanes = nullptr;
-    QLabel *m_lanesLabel = nullptr;
     QPushButton *m_folder = nullptr;
-    ToolSurfaceCard *m_queueCard = nullptr;
-    BatchDropHeader *m_dropHeader = nullptr;
-    QPushButton *m_clear = nullptr;
-    QLabel *m_empty = nullptr;
-    QVBoxLayout *m_rows = nullptr;
-    QWidget *m_idleArea = nullptr;
-    PrimaryToolActionButton *m_run = nullptr;
-    QWidget *m_runningArea = nullptr;
-    ToolSurfaceCard *m_summaryCard = nullptr;
-    QLabel *m_summary = nullptr;
-    QPushButton *m_reveal = nullptr;
-    QWidget *m_errorLine = nullptr;
-    QLabel *m_error = nullptr;
 };

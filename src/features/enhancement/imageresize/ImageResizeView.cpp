@@ -26,7 +26,6 @@
 #include "platform/files/ScratchSpace.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/image/SharedImageProcessingContext.h"
-#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -107,7 +106,7 @@ ImageResizeView::ImageResizeView(ProcessingHistoryStore &history, QWidget *paren
         emit runFinished();
     });
     connect(m_run.get(), &ImageResizeRun::failed, this, [this](const ProcessingError &error) {
-        showError(error.errorDescription());
+        showError(error);
         emit runFinished();
     });
     refresh();
@@ -161,17 +160,17 @@ void ImageResizeView::load(const QString &path)
     const QString copy = folder.isEmpty() ? QString()
         : QDir(folder).filePath(QStringLiteral("resize-input-%1.jpg").arg(ScratchSpace::newUUIDString()));
     if (bytes.isEmpty()) {
-        showError(ProcessingError(ProcessingError::Kind::mediaNotAvailable).errorDescription());
+        showError(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
         return;
     }
     if (copy.isEmpty() || !writeFile(copy, bytes)) {
-        showError(ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription());
+        showError(ProcessingError(ProcessingError::Kind::unableToWrite));
         return;
     }
     const std::optional<QImage> preview = SharedImageProcessingContext::downsampledImage(copy, previewLongestSide);
     if (!preview || preview->isNull()) {
         QFile::remove(copy);
-        showError(ProcessingError(ProcessingError::Kind::mediaNotAvailable).errorDescription());
+        showError(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
         return;
     }
     if (m_inputPath)
@@ -553,9 +552,9 @@ void ImageResizeView::clearResult()
     }
 }
 
-void ImageResizeView::showError(const QString &message)
+void ImageResizeView::showError(const ProcessingError &error)
 {
-    MessageBoxes::show(this, QMessageBox::Warning, AppLocalization::string("图片裁剪与尺寸"), message);
+    m_error.show(error);
 }
 
 void ImageResizeView::refreshFields()

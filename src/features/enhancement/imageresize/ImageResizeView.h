@@ -10,6 +10,7 @@
 
 #include "features/enhancement/imageresize/CropGeometry.h"
 #include "platform/files/ScratchSpace.h"
+#include "shared/components/ToolScreenError.h"
 
 class CropPresetsGuideSheet;
 class ImageCropCanvas;
@@ -79,7 +80,7 @@ private:
     void refresh();
     void refreshFields();
     void clearResult();
-    void showError(const QString &message);
+    void showError(const ProcessingError &error);
     void fieldEdited(bool widthField);
     void finishGuardedUpdate();
     void fullScreenEditorCommitted(const ImageFullScreenCropView &editor);
@@ -121,4 +122,5 @@ private:
     QLabel *m_reason = nullptr;
     PrimaryToolActionButton *m_runButton = nullptr;
     QVBoxLayout *m_resultSlot = nullptr;
+    ToolScreenError m_error {this, QStringLiteral("image-resize-error")};
 };

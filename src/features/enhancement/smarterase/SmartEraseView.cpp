@@ -266,9 +266,8 @@ void SmartEraseView::load(const QString &path)
             if (outcome.photo)
                 setPhoto(outcome.photo->path, outcome.photo->image);
             else
-                showError(outcome.error.isEmpty()
-                        ? ProcessingError(ProcessingError::Kind::mediaNotAvailable).errorDescription()
-                        : outcome.error);
+                showError(outcome.error.isEmpty() ? ProcessingError(ProcessingError::Kind::mediaNotAvailable)
+                                                  : ProcessingError::invalidOperation(outcome.error));
             refresh();
             emit inputLoaded();
         });
@@ -355,10 +354,10 @@ void SmartEraseView::finishRun(const std::optional<QString> &result, const QStri
         } catch (...) {
             // An unrecorded result is not kept.
             QFile::remove(*result);
-            showError(ProcessingError::from(std::current_exception()).errorDescription());
+            showError(ProcessingError::from(std::current_exception()));
         }
     } else if (!error.isEmpty()) {
-        showError(error);
+        showError(ProcessingError::invalidOperation(error));
     }
     refresh();
     if (m_resultPath && result)
@@ -414,7 +413,7 @@ void SmartEraseView::exportResult()
                 MessageBoxes::show(
                     this, QMessageBox::Information, text("导出新图片"), text("smart-erase.export-success"));
             else
-                showError(error);
+                showError(ProcessingError::invalidOperation(error));
             emit exportFinished();
         });
 }
@@ -462,9 +461,9 @@ void SmartEraseView::setShowsOriginal(bool shows)
     refreshComparisonImage();
 }
 
-void SmartEraseView::showError(const QString &message)
+void SmartEraseView::showError(const ProcessingError &error)
 {
-    MessageBoxes::show(this, QMessageBox::Warning, text("智能消除"), message);
+    m_error.show(error);
 }
 
 void SmartEraseView::rebuildPicker()

@@ -11,6 +11,7 @@
 #include "core/services/CancellationToken.h"
 #include "features/enhancement/smarterase/SmartEraseMask.h"
 #include "platform/files/ScratchSpace.h"
+#include "shared/components/ToolScreenError.h"
 
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;
@@ -93,7 +94,7 @@ private:
     void choosePhoto();
     void setPhoto(const QString &path, const QImage &image);
     void finishRun(const std::optional<QString> &result, const QString &error);
-    void showError(const QString &message);
+    void showError(const ProcessingError &error);
     void rebuildPicker();
     void rebuildEditor();
     void rebuildResult();
@@ -135,4 +136,5 @@ private:
     QLabel *m_comparisonImage = nullptr;
     QPushButton *m_continueButton = nullptr;
     PrimaryToolActionButton *m_saveButton = nullptr;
+    ToolScreenError m_error {this, QStringLiteral("smart-erase-error")};
 };

@@ -25,6 +25,7 @@
 #include "features/enhancement/imageresize/SocialCropPreset.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBoxes.h"
+#include "shared/components/ProcessingErrorView.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -86,10 +87,12 @@ TEST_F(ImageResizeScreen, PickedPhotosFillTheFieldsWithThePreviewSize)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("no picture here");
     file.close();
-    MessageBoxes::queueAnswer(QMessageBox::Ok);
     m_view->load(note);
     EXPECT_EQ(m_view->inputPath(), kept);
-    EXPECT_EQ(MessageBoxes::takeAnsweredBoxes().size(), 1);
+    const auto *errorView = m_view->findChild<ProcessingErrorView *>(QStringLiteral("image-resize-error"));
+    ASSERT_NE(errorView, nullptr);
+    EXPECT_EQ(errorView->error().kind(), ProcessingError::Kind::mediaNotAvailable);
+    EXPECT_TRUE(MessageBoxes::takeAnsweredBoxes().isEmpty());
 
     const QString folder = m_view->temporaryFolder();
     m_view.reset();
