@@ -16,11 +16,11 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/services/CancellationToken.h"
 #include "features/home/HealthFileScanner.h"
 #include "features/home/HealthPolicy.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "core/services/CancellationToken.h"
 #include "features/organization/junkcleaner/JunkScans.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FolderWalk.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace HealthFileScanner {
 

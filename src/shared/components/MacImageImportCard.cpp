@@ -20,6 +20,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -27,7 +28,6 @@
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolSurfaceStyle.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/DesktopImageImportService.h"
+#include "platform/threading/CancellationToken.h"
 
 class MacFileImportInbox;
 class MacFileImportLease;

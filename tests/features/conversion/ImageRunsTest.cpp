@@ -22,7 +22,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/persistence/SqliteDatabase.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 using namespace ImageTestSupport;
 

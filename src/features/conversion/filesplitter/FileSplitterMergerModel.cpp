@@ -14,7 +14,7 @@
 #include "platform/files/FileOperations.h"
 #include "platform/text/StrictNumber.h"
 #include "platform/threading/BackgroundCall.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 struct FileSplitterMergerModel::Outcome
 {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
+#include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;
 

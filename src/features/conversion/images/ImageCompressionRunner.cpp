@@ -6,7 +6,7 @@
 #include "features/conversion/images/ImageCompressionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "features/conversion/images/ImageWorker.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 ImageCompressionRunner::ImageCompressionRunner(QObject *parent)
     : QObject(parent)

@@ -8,7 +8,7 @@
 #include "features/conversion/images/ImageFormatConversionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "features/conversion/images/ImageWorker.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 ImageFormatConversionRunner::ImageFormatConversionRunner(QObject *parent)
     : QObject(parent)

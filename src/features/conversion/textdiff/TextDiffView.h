@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "features/conversion/textdiff/TextDiffLines.h"
 #include "features/conversion/textdiff/TextDiffService.h"
+#include "platform/threading/CancellationToken.h"
 
 class PrimaryToolActionButton;
 class QButtonGroup;

@@ -6,12 +6,12 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/PDFToImagesOutputDPI.h"
 #include "core/services/PDFToImagesOutputFormat.h"
 #include "core/services/ProcessingError.h"
+#include "platform/threading/CancellationToken.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/ToolScreenError.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 class LineLimitedLabel;
 class MacFileImportInbox;

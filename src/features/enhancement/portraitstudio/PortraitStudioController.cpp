@@ -15,7 +15,7 @@
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "features/enhancement/smarterase/SmartEraseMask.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/threading/CancellationToken.h"
 
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "features/organization/duplicates/DuplicateGroup.h"
+#include "platform/threading/CancellationToken.h"
 
 // Finds files of identical content under a folder (equal sizes first, then a full SHA-256 of
 // each file sharing its size) and moves chosen files to the trash. Holds no state; every call is
