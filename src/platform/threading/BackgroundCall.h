@@ -84,10 +84,35 @@ using JobResult = typename std::conditional_t<std::is_invocable_v<Job &>, std::i
 template <typename Job>
 using JobValue = std::conditional_t<std::is_void_v<JobResult<Job>>, std::monostate, JobResult<Job>>;
 
+// Runs `job` (taking nothing, or a ProgressReport) here and now and gives what it ended with:
+// its value; a cancellation when it threw CancellationError; else Error::from the exception.
+template <typename Error, typename Job>
+BackgroundOutcome<JobValue<Job>, Error> outcomeOf(Job &job, const ProgressReport &report = ProgressReport(nullptr))
+{
+    using Value = JobValue<Job>;
+    using Outcome = BackgroundOutcome<Value, Error>;
+    try {
+        if constexpr (std::is_void_v<JobResult<Job>>) {
+            if constexpr (std::is_invocable_v<Job &>)
+                job();
+            else
+                job(report);
+            return Outcome::succeeded(Value {});
+        } else if constexpr (std::is_invocable_v<Job &>) {
+            return Outcome::succeeded(job());
+        } else {
+            return Outcome::succeeded(job(report));
+        }
+    } catch (const CancellationError &) {
+        return Outcome::cancelled();
+    } catch (...) {
+        return Outcome::failed(Error::from(std::current_exception()));
+    }
+}
+
 // Runs `job` (taking nothing, or a ProgressReport) on the pool and hands its outcome to `done`
-// by a queued call in `context`'s thread, unless `context` is gone by then. The outcome holds
-// the job's value; a cancellation when it threw CancellationError; else Error::from the
-// exception it threw. `context` must live in a thread with an event loop; call from it.
+// by a queued call in `context`'s thread, unless `context` is gone by then; the outcome is
+// `outcomeOf`'s. `context` must live in a thread with an event loop; call from it.
 template <typename Error, typename Job, typename Done>
 void start(QObject *context, const CancellationToken &token, Job job, Done done, Options options = {})
 {
@@ -130,23 +155,7 @@ void start(QObject *context, const CancellationToken &token, Job job, Done done,
                             [id = *id] { DesktopActivityRegistry::shared().remove(id); }, Qt::QueuedConnection);
                 }
             } unregister {activity};
-            try {
-                if constexpr (std::is_void_v<JobResult<Job>>) {
-                    if constexpr (std::is_invocable_v<Job &>)
-                        job();
-                    else
-                        job(std::as_const(report));
-                    return Outcome::succeeded(Value {});
-                } else if constexpr (std::is_invocable_v<Job &>) {
-                    return Outcome::succeeded(job());
-                } else {
-                    return Outcome::succeeded(job(std::as_const(report)));
-                }
-            } catch (const CancellationError &) {
-                return Outcome::cancelled();
-            } catch (...) {
-                return Outcome::failed(Error::from(std::current_exception()));
-            }
+            return outcomeOf<Error>(job, report);
         }));
 }
 

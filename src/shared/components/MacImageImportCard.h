@@ -5,7 +5,6 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <exception>
 
 #include <functional>
 #include <memory>
@@ -56,8 +55,6 @@ public:
     // is left of it for an addition; no budget at all when `unlimited`.
     static DesktopImageImportService::Limits limits(
         int maximum, int existingCount, qint64 existingBytes, bool append, bool unlimited = false);
-    // The text of a staging run that failed with `error` (the current exception's).
-    static QString errorText(const std::exception_ptr &error);
     // The outcome line of a finished staging run.
     static QString feedbackText(const DesktopImageImportSession &session);
 
