@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "core/services/ProcessingError.h"
@@ -12,6 +13,16 @@
 // What a tool's background job ended with: its value, its ProcessingError, or a cancellation.
 template <typename Value>
 using ProcessingOutcome = BackgroundOutcome<Value, ProcessingError>;
+
+// The error to show for an outcome without a value: its own, or for a cancellation the one an
+// unknown failure gets; none when it has a value.
+template <typename Value>
+std::optional<ProcessingError> processingFailure(const ProcessingOutcome<Value> &outcome)
+{
+    if (outcome.hasValue())
+        return std::nullopt;
+    return outcome.isError() ? outcome.error() : ProcessingError::from(nullptr);
+}
 
 // Runs `work` for a job whose other failures show their own text: a ProcessingError or a
 // cancellation passes as it is, any other std::exception becomes invalidOperation with its text.
