@@ -11,7 +11,6 @@
 #include "PdfToolsTestSupport.h"
 #include "core/services/ArchiveError.h"
 #include "core/services/ArchiveService.h"
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "core/services/PDFPasswordService.h"
 #include "core/services/PDFToImagesOutputDPI.h"
@@ -20,6 +19,7 @@
 #include "core/services/ProcessingError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "platform/threading/CancellationToken.h"
 #include "support/TestEnvironment.h"
 #include "support/UuidPattern.h"
 

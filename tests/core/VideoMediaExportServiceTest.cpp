@@ -10,9 +10,9 @@
 #include <atomic>
 #include <future>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "core/services/VideoMediaExportService.h"
+#include "platform/threading/CancellationToken.h"
 #include "support/ImageDifference.h"
 #include "support/TestClips.h"
 #include "support/TestEnvironment.h"

@@ -16,11 +16,12 @@
 #include <limits>
 #include <stdexcept>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "features/home/diskhealth/HealthFileScanner.h"
 #include "features/home/diskhealth/HealthPolicy.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace {
 

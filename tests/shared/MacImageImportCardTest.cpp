@@ -16,9 +16,9 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/AppTheme.h"
 #include "shared/components/MacImageImportCard.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/TestEnvironment.h"
 
 namespace {

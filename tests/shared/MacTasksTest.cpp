@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 TEST(MacTaskCoordinator, IdleWithEmptyQueues)

@@ -11,10 +11,10 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "features/conversion/localtransfer/LocalTransferService.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/CancellationToken.h"
 
 int main(int argc, char *argv[])
 {

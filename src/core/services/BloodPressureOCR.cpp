@@ -1,10 +1,7 @@
 #include "core/services/BloodPressureOCR.h"
 
-#include <QCoreApplication>
 #include <QPainter>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +9,9 @@
 #include "core/services/BloodPressureDigitsSelector.h"
 #include "core/services/ImageFileRenderer.h"
 #include "core/services/Omron7124Display.h"
+#include "core/services/ProcessingOutcome.h"
 #include "core/services/SevenSegmentReader.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/vision/QuadRectifier.h"
 #include "platform/vision/VisionImageRequestHandler.h"
 
@@ -35,22 +34,6 @@ auto guarded(Attempt &&attempt) -> decltype(attempt())
     } catch (...) {
         return {};
     }
-}
-
-// Hands `value` to `reply` on the main thread while `receiver` lives.
-template <typename Value>
-void answer(const QPointer<QObject> &receiver, std::function<void(Value)> reply, Value value)
-{
-    QCoreApplication *application = QCoreApplication::instance();
-    if (!application)
-        return;
-    QMetaObject::invokeMethod(
-        application,
-        [receiver, reply = std::move(reply), value = std::move(value)] {
-            if (receiver && reply)
-                reply(value);
-        },
-        Qt::QueuedConnection);
 }
 
 QImage uprightCopy(const QImage &image, ImageOrientation orientation)
@@ -392,33 +375,30 @@ std::optional<std::int64_t> readSingle(const QImage &image, const CancellationTo
 void guess(const QImage &image, ImageOrientation orientation, bool correctOrientation, QObject *receiver,
     std::function<void(const Guess &)> reply, const CancellationToken &cancellation)
 {
-    const QPointer<QObject> guard(receiver);
-    QThreadPool::globalInstance()->start([image, orientation, correctOrientation, guard, reply = std::move(reply), cancellation] {
-        Guess result = Guess::empty();
-        try {
+    // A failed or cancelled reading guesses nothing.
+    BackgroundCall::start<ProcessingError>(receiver, cancellation,
+        [image, orientation, correctOrientation, cancellation] {
             cancellation.throwIfCancelled();
-            result = makeGuess(uprightCopy(image, orientation), correctOrientation, cancellation);
-        } catch (...) {
-            result = Guess::empty();
-        }
-        answer<const Guess &>(guard, reply, result);
-    });
+            return makeGuess(uprightCopy(image, orientation), correctOrientation, cancellation);
+        },
+        [reply = std::move(reply)](const ProcessingOutcome<Guess> &guessed) {
+            if (reply)
+                reply(guessed.valueOr(Guess::empty()));
+        });
 }
 
 void singleReading(const QImage &image, ImageOrientation orientation, QObject *receiver,
     std::function<void(std::optional<std::int64_t>)> reply, const CancellationToken &cancellation)
 {
-    const QPointer<QObject> guard(receiver);
-    QThreadPool::globalInstance()->start([image, orientation, guard, reply = std::move(reply), cancellation] {
-        std::optional<std::int64_t> result;
-        try {
+    BackgroundCall::start<ProcessingError>(receiver, cancellation,
+        [image, orientation, cancellation] {
             cancellation.throwIfCancelled();
-            result = readSingle(uprightCopy(image, orientation), cancellation);
-        } catch (...) {
-            result.reset();
-        }
-        answer<std::optional<std::int64_t>>(guard, reply, result);
-    });
+            return readSingle(uprightCopy(image, orientation), cancellation);
+        },
+        [reply = std::move(reply)](const ProcessingOutcome<std::optional<std::int64_t>> &read) {
+            if (reply)
+                reply(read.valueOr(std::nullopt));
+        });
 }
 
 } // namespace BloodPressureOCR

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/GrayImage.h"
 #include "platform/image/ImageOrientation.h"
+#include "platform/threading/CancellationToken.h"
 #include "platform/vision/TextRecognizer.h"
 #include "platform/vision/VisionRectangleObservation.h"
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/PickedImageLoader.h"
+#include "platform/threading/CancellationToken.h"
 
 // Staged copies of picked or dropped images in a session folder of their own.
 // The folder and every copy in it go away with the last reference.

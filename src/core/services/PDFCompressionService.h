@@ -6,10 +6,10 @@
 
 #include <functional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "core/services/PDFCompressionLevel.h"
 #include "core/services/PDFCompressionResult.h"
+#include "platform/threading/CancellationToken.h"
 
 // Makes a smaller copy of a PDF by redrawing every page as one JPEG picture of
 // bounded size on a page of the same displayed size (in the page's own

@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ImagePDFLayout.h"
 #include "core/services/PDFPageRange.h"
 #include "platform/pdf/PdfDocument.h"
+#include "platform/threading/CancellationToken.h"
 
 // The shared PDF builder: images to one PDF, several PDFs merged into one, one
 // PDF split by page ranges. Every output is a new file "<stem>-<UUID>.pdf" in

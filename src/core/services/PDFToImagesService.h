@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "core/services/PDFToImagesOutputFormat.h"
+#include "platform/threading/CancellationToken.h"
 
 // Renders every page of one PDF to an image and hands back one file: the
 // image itself for a single page, else a ZIP archive of all page images made

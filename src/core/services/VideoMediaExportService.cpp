@@ -9,11 +9,11 @@
 
 #include <cmath>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"
 #include "platform/media/VideoTranscoder.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "core/services/VideoSlimmingOptions.h"
+#include "platform/threading/CancellationToken.h"
 
 // Re-encodes one video into a smaller MP4 in the export folder ("video-<UUID>.mp4"), written
 // under a temporary name and renamed when complete, upright, without the source's metadata.

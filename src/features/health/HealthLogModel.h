@@ -16,11 +16,11 @@
 #include "core/models/HealthMetric.h"
 #include "core/models/RawValueEnum.h"
 #include "core/services/BloodPressureOCR.h"
-#include "core/services/CancellationToken.h"
 #include "core/services/BPGrade.h"
 #include "core/services/GlucoseLevel.h"
 #include "core/services/HealthStore.h"
 #include "features/health/HealthReview.h"
+#include "platform/threading/CancellationToken.h"
 
 class HealthKitService;
 class HealthReminderScheduler;

@@ -10,12 +10,13 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacSecurityScopedAccess.h"
 #include "features/home/diskhealth/HealthPolicy.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/threading/ContinuousTimer.h"
 #include "shared/integration/MacNativeIntegration.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ struct ScopeAccess
             leases.push_back(std::make_unique<MacSecurityScopedAccess>(scope.accessURL));
     }
     std::vector<std::unique_ptr<MacSecurityScopedAccess>> leases;
-};
-
-struct ScanOutcome
-{
-    std::optional<HealthFileReport> report;
-    bool cancelled = false;
-    std::optional<QString> error;
 };
 
 } // namespace
@@ -196,33 +190,34 @@ void MacHealthCheckModel::runScan()
     emit changed();
     const QSet<QString> names = currentProtectionNames();
     const CancellationToken cancel = m_cancel;
-    RegisteredBackgroundCall::run(
-        this,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<ProcessingError>(
+        this, cancel,
         [scopes = m_scopes, names, cancel, scanEnvironment = m_environment.scan] {
-            ScanOutcome outcome;
             const ScopeAccess access(scopes);
             try {
-                outcome.report = HealthFileScanner::scan(
-                    scopes, QDateTime::currentDateTimeUtc(), maxEntries, maxSeconds, names,
+                return HealthFileScanner::scan(scopes, QDateTime::currentDateTimeUtc(), maxEntries, maxSeconds, names,
                     [cancel] { return cancel.isCancelled(); }, scanEnvironment);
             } catch (const CancellationError &) {
-                outcome.cancelled = true;
+                throw;
             } catch (const std::exception &error) {
-                outcome.error = QString::fromLocal8Bit(error.what());
+                // Shown by the system's own words.
+                throw ProcessingError::invalidOperation(QString::fromLocal8Bit(error.what()));
             }
-            return outcome;
         },
-        [this, cancel](const ScanOutcome &outcome) {
-            if (outcome.error) {
-                m_error = outcome.error;
+        [this, cancel](const ProcessingOutcome<HealthFileReport> &outcome) {
+            if (outcome.isError()) {
+                m_error = outcome.error().errorDescription();
                 m_phase = QStringLiteral("health.phase.failed");
                 m_running = false;
                 emit changed();
                 return;
             }
-            finishCheck(outcome.report, outcome.cancelled || cancel.isCancelled());
+            finishCheck(outcome.hasValue() ? std::optional(outcome.value()) : std::nullopt,
+                outcome.isCancelled() || cancel.isCancelled());
         },
-        [cancel] { cancel.cancel(); });
+        options);
 }
 
 void MacHealthCheckModel::finishCheck(const std::optional<HealthFileReport> &report, bool cancelled)
@@ -313,21 +308,24 @@ void MacHealthCheckModel::moveSelectedToTrash()
     emit changed();
     const QSet<QString> names = currentProtectionNames();
     const CancellationToken cancel = m_cancel;
-    RegisteredBackgroundCall::run(
-        this,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<ProcessingError>(
+        this, cancel,
         [chosen, scopes = m_scopes, names, cancel, move = m_environment.move] {
             const ScopeAccess access(scopes);
             return HealthFileScanner::clean(
                 chosen, scopes, names, [cancel] { return cancel.isCancelled(); }, move);
         },
-        [this](const HealthCleanupResult &result) {
-            m_cleanup = result;
+        [this](const ProcessingOutcome<HealthCleanupResult> &outcome) {
+            // A failed clean-up reports nothing moved.
+            m_cleanup = outcome.valueOr({});
             m_cleaning = false;
             m_selected.clear();
             m_fileReport.reset();
             emit changed();
         },
-        [cancel] { cancel.cancel(); });
+        options);
 }
 
 void MacHealthCheckModel::startObserving()

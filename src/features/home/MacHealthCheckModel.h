@@ -10,12 +10,13 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "features/home/diskhealth/HealthFileScanner.h"
 #include "features/home/MacHealthReading.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
 #include "platform/net/NetworkPathMonitor.h"
 #include "platform/system/MemoryPressure.h"
+#include "platform/threading/CancellationToken.h"
 
 class ContinuousTimer;
 

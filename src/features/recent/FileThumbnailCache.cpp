@@ -1,11 +1,10 @@
 #include "features/recent/FileThumbnailCache.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QPointer>
-#include <QThreadPool>
 
+#include "core/services/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
+#include "platform/threading/BackgroundCall.h"
 
 FileThumbnailCache::FileThumbnailCache(QObject *parent)
     : QObject(parent)
@@ -37,23 +36,10 @@ void FileThumbnailCache::request(const QString &path)
         return;
     m_running.insert(key, true);
     ++m_decodes;
-    QPointer<FileThumbnailCache> self(this);
-    QThreadPool::globalInstance()->start([self, key, path] {
-        QImage image;
-        try {
-            image = SharedImageProcessingContext::downsampledImage(path, maxPixelSize).value_or(QImage());
-        } catch (const std::exception &) {
-            image = QImage();
-        }
-        // The application object outlives every screen; the guard is read on the GUI thread.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, key, path, image] {
-                if (self)
-                    self->finished(key, path, image);
-            },
-            Qt::QueuedConnection);
-    });
+    // A file that does not decode shows no thumbnail.
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+        [path] { return SharedImageProcessingContext::downsampledImage(path, maxPixelSize).value_or(QImage()); },
+        [this, key, path](const ProcessingOutcome<QImage> &image) { finished(key, path, image.valueOr(QImage())); });
 }
 
 void FileThumbnailCache::finished(const QString &key, const QString &path, const QImage &image)

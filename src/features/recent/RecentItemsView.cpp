@@ -9,13 +9,15 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedLayout>
-#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <optional>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFinderHelper.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/recent/FileThumbnailCache.h"
 #include "features/recent/RecentCategoryStyle.h"
@@ -27,6 +29,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/DesktopShareMenu.h"
 #include "platform/ui/PromptDialogs.h"
 #include "platform/ui/SystemSymbols.h"
@@ -41,11 +44,13 @@ using AppTheme::rgba;
 
 namespace {
 
-// The error a failed rename or delete really is, in words the user can read.
-ProcessingError describedError(std::exception_ptr failure)
+// Runs `work`, a rename or delete; what failed in it, in words the user can read.
+template <typename Work>
+std::optional<ProcessingError> recentFailureOf(Work &&work)
 {
     try {
-        std::rethrow_exception(failure);
+        work();
+        return std::nullopt;
     } catch (const ProcessingError &error) {
         return error;
     } catch (const FileOperationError &error) {
@@ -236,18 +241,13 @@ void RecentItemsView::applyRename(const ProcessedItem &item, const QString &newN
         setError(ProcessingError::invalidOperation(AppLocalization::string(QStringLiteral("recent.rename-invalid"))));
         return;
     }
-    try {
-        m_history.rename(item, newName);
-    } catch (const ProcessingError &error) {
+    if (const auto failure = recentFailureOf([&] { m_history.rename(item, newName); })) {
         const QString destination = QFileInfo(item.filePath).dir().filePath(*name);
-        if (error.kind() == ProcessingError::Kind::unableToWrite && QFileInfo::exists(destination))
+        if (failure->kind() == ProcessingError::Kind::unableToWrite && QFileInfo::exists(destination))
             setError(ProcessingError::invalidOperation(
                 AppLocalization::format(QStringLiteral("recent.rename-exists.format"), {*name})));
         else
-            setError(error);
-        return;
-    } catch (...) {
-        setError(describedError(std::current_exception()));
+            setError(*failure);
         return;
     }
     showToast(AppLocalization::string(QStringLiteral("recent.rename-success")));
@@ -280,10 +280,8 @@ void RecentItemsView::deletePendingItems()
         if (m_pendingDeletion.contains(item.filePath))
             doomed.append(item);
     }
-    try {
-        m_history.deleteItems(doomed);
-    } catch (...) {
-        setError(describedError(std::current_exception()));
+    if (const auto failure = recentFailureOf([&] { m_history.deleteItems(doomed); })) {
+        setError(*failure);
         return;
     }
     for (const QString &path : std::as_const(m_pendingDeletion))
@@ -397,45 +395,43 @@ void RecentItemsView::saveToPhotos(const QList<ProcessedItem> &items)
         entries.append({item.filePath, category == ProcessedFileCategory::images, category == ProcessedFileCategory::videos});
     }
     const QString folder = PhotoLibrary::folder();
-    QPointer<RecentItemsView> self(this);
-    QThreadPool::globalInstance()->start([entries, folder, self] {
-        int saved = 0;
-        int failed = 0;
-        for (const Entry &entry : entries) {
-            if (!entry.isImage && !entry.isVideo)
-                continue;
-            try {
-                if (entry.isImage && !PhotoLibrary::isReadableImage(entry.path)) {
-                    ++failed;
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+        [entries, folder] {
+            QPair<int, int> savedAndFailed {0, 0};
+            auto &[saved, failed] = savedAndFailed;
+            for (const Entry &entry : entries) {
+                if (!entry.isImage && !entry.isVideo)
                     continue;
-                }
-                PhotoLibrary::importCopy(entry.path, folder);
-                ++saved;
-            } catch (const std::exception &) {
-                ++failed;
-            }
-        }
-        // The application object outlives every screen; the guard is read on the GUI thread.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, saved, failed] {
-                if (!self)
-                    return;
-                if (saved >= 1) {
-                    self->showToast(failed == 0 ? AppLocalization::string(QStringLiteral("recent.save-to-photos-success"))
-                                                : AppLocalization::plural(QStringLiteral("recent.save-to-photos-partial.format"),
-                                                                          saved, {qlonglong(saved), qlonglong(failed)}));
-                    if (self->m_isSelecting) {
-                        self->m_selected.clear();
-                        self->refresh();
+                try {
+                    if (entry.isImage && !PhotoLibrary::isReadableImage(entry.path)) {
+                        ++failed;
+                        continue;
                     }
-                } else {
-                    self->showToast(AppLocalization::string(QStringLiteral("recent.save-to-photos-failed")));
+                    PhotoLibrary::importCopy(entry.path, folder);
+                    ++saved;
+                } catch (const std::exception &) {
+                    ++failed;
                 }
-                Q_EMIT self->photosSaveFinished(saved, failed);
-            },
-            Qt::QueuedConnection);
-    });
+            }
+            return savedAndFailed;
+        },
+        [this](const ProcessingOutcome<QPair<int, int>> &outcome) {
+            if (!outcome.hasValue())
+                return;
+            const auto [saved, failed] = outcome.value();
+            if (saved >= 1) {
+                showToast(failed == 0 ? AppLocalization::string(QStringLiteral("recent.save-to-photos-success"))
+                                      : AppLocalization::plural(QStringLiteral("recent.save-to-photos-partial.format"),
+                                                                saved, {qlonglong(saved), qlonglong(failed)}));
+                if (m_isSelecting) {
+                    m_selected.clear();
+                    refresh();
+                }
+            } else {
+                showToast(AppLocalization::string(QStringLiteral("recent.save-to-photos-failed")));
+            }
+            Q_EMIT photosSaveFinished(saved, failed);
+        });
 }
 
 void RecentItemsView::showToast(const QString &message)

@@ -1,20 +1,166 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFutureWatcher>
+#include <QMetaObject>
 #include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
-// The one way work leaves the GUI thread and comes back: `job` runs on a thread pool, and its
-// result reaches `done` by a queued call in `context`'s thread, unless `context` is gone by
-// then (the watcher that carries the result is its child and goes with it). A job that throws
-// hands back a default-made result. `context` must live in a thread with an event loop.
+#include "platform/threading/BackgroundOutcome.h"
+#include "platform/threading/CancellationToken.h"
+#include "platform/threading/DesktopActivityRegistry.h"
+#include "platform/threading/TaskProgress.h"
+
+// The one way work leaves the GUI thread and comes back.
 namespace BackgroundCall {
 
+// Whether the quit prompt waits for a call: not at all, until its job has ended, or it cancels
+// the call's token and then waits.
+enum class QuitPrompt {
+    none,
+    waits,
+    cancels,
+};
+
+struct Options
+{
+    // The global pool when null; a private pool where limiting concurrency is the point.
+    QThreadPool *pool = nullptr;
+    // Receives what the job reports, in the context's thread, while the context lives.
+    std::function<void(const TaskProgress &)> progress;
+    QuitPrompt quitPrompt = QuitPrompt::none;
+};
+
+namespace Detail {
+
+struct ProgressRelay
+{
+    std::mutex mutex;
+    QObject *target = nullptr;
+    std::function<void(const TaskProgress &)> progress;
+};
+
+} // namespace Detail
+
+// Given to a job that takes it; callable from the job's thread. Reports after the context is
+// gone are dropped.
+class ProgressReport final
+{
+public:
+    explicit ProgressReport(std::shared_ptr<Detail::ProgressRelay> relay)
+        : m_relay(std::move(relay))
+    {
+    }
+
+    void operator()(const TaskProgress &progress) const
+    {
+        if (!m_relay)
+            return;
+        const std::lock_guard lock(m_relay->mutex);
+        if (m_relay->target)
+            QMetaObject::invokeMethod(
+                m_relay->target, [relay = m_relay, progress] { relay->progress(progress); }, Qt::QueuedConnection);
+    }
+
+private:
+    std::shared_ptr<Detail::ProgressRelay> m_relay;
+};
+
+template <typename Job>
+using JobResult = typename std::conditional_t<std::is_invocable_v<Job &>, std::invoke_result<Job &>,
+    std::invoke_result<Job &, const ProgressReport &>>::type;
+
+// A job's value: what it returns, or std::monostate for a job that returns nothing.
+template <typename Job>
+using JobValue = std::conditional_t<std::is_void_v<JobResult<Job>>, std::monostate, JobResult<Job>>;
+
+// Runs `job` (taking nothing, or a ProgressReport) here and now and gives what it ended with:
+// its value; a cancellation when it threw CancellationError; else Error::from the exception.
+template <typename Error, typename Job>
+BackgroundOutcome<JobValue<Job>, Error> outcomeOf(Job &job, const ProgressReport &report = ProgressReport(nullptr))
+{
+    using Value = JobValue<Job>;
+    using Outcome = BackgroundOutcome<Value, Error>;
+    try {
+        if constexpr (std::is_void_v<JobResult<Job>>) {
+            if constexpr (std::is_invocable_v<Job &>)
+                job();
+            else
+                job(report);
+            return Outcome::succeeded(Value {});
+        } else if constexpr (std::is_invocable_v<Job &>) {
+            return Outcome::succeeded(job());
+        } else {
+            return Outcome::succeeded(job(report));
+        }
+    } catch (const CancellationError &) {
+        return Outcome::cancelled();
+    } catch (...) {
+        return Outcome::failed(Error::from(std::current_exception()));
+    }
+}
+
+// Runs `job` (taking nothing, or a ProgressReport) on the pool and hands its outcome to `done`
+// by a queued call in `context`'s thread, unless `context` is gone by then; the outcome is
+// `outcomeOf`'s. `context` must live in a thread with an event loop; call from it.
+template <typename Error, typename Job, typename Done>
+void start(QObject *context, const CancellationToken &token, Job job, Done done, Options options = {})
+{
+    using Value = JobValue<Job>;
+    using Outcome = BackgroundOutcome<Value, Error>;
+    auto *watcher = new QFutureWatcher<std::optional<Outcome>>(context);
+    std::shared_ptr<Detail::ProgressRelay> relay;
+    if (options.progress) {
+        relay = std::make_shared<Detail::ProgressRelay>();
+        relay->target = watcher;
+        relay->progress = std::move(options.progress);
+        QObject::connect(watcher, &QObject::destroyed, [relay] {
+            const std::lock_guard lock(relay->mutex);
+            relay->target = nullptr;
+        });
+    }
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done = std::move(done)]() mutable {
+        watcher->deleteLater();
+        done(*watcher->result());
+    });
+    std::optional<QUuid> activity;
+    if (options.quitPrompt != QuitPrompt::none) {
+        DesktopActivityRegistry::CancelAction cancel = [] {};
+        if (options.quitPrompt == QuitPrompt::cancels)
+            cancel = [token] { token.cancel(); };
+        activity = DesktopActivityRegistry::shared().add(std::move(cancel));
+    }
+    QThreadPool *pool = options.pool ? options.pool : QThreadPool::globalInstance();
+    watcher->setFuture(QtConcurrent::run(pool,
+        [job = std::move(job), report = ProgressReport(relay),
+            activity]() mutable -> std::optional<Outcome> {
+            // The quit prompt's entry goes when the job ends, even when the context went first.
+            struct Unregister
+            {
+                std::optional<QUuid> id;
+                ~Unregister()
+                {
+                    if (id)
+                        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                            [id = *id] { DesktopActivityRegistry::shared().remove(id); }, Qt::QueuedConnection);
+                }
+            } unregister {activity};
+            return outcomeOf<Error>(job, report);
+        }));
+}
+
+// The older entry, for the batch lanes until they move to `start`: the job's result reaches
+// `done` the same way, and a job that throws hands back a default-made result.
 template <typename Job, typename Done>
 void run(QObject *context, Job job, Done done, QThreadPool *pool = QThreadPool::globalInstance())
 {

@@ -17,9 +17,11 @@
 #include "core/services/MacFileImportLease.h"
 #include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -27,16 +29,8 @@
 #include "shared/components/ToolButtonStyle.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolSurfaceStyle.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 namespace {
-
-struct StagingOutcome
-{
-    std::shared_ptr<DesktopImageImportSession> session;
-    std::exception_ptr error;
-    bool cancelled = false;
-};
 
 // The outline over the card while a drag hovers: drawn above the surface, blind to the mouse.
 class DropOutline final : public QWidget
@@ -190,18 +184,6 @@ QString MacImageImportCard::feedbackText(const DesktopImageImportSession &sessio
     return text;
 }
 
-QString MacImageImportCard::errorText(const std::exception_ptr &error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const FileOperationError &failure) {
-        return AppLocalization::format(QStringLiteral("mac.import.failed.format"), {QFileInfo(failure.path()).fileName()});
-    } catch (...) {
-    }
-    return ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
-}
-
 void MacImageImportCard::setDisabledByScreen(bool disabled)
 {
     if (disabled == m_disabledByScreen)
@@ -267,24 +249,23 @@ void MacImageImportCard::load(std::shared_ptr<MacFileImportLease> lease, bool ap
         root = ScratchSpace::userRoot().value_or(QString());
 
     // The lease keeps access to the inputs open until staging is done.
-    BackgroundCall::run(this, [lease, budget, root, cancellation]() -> StagingOutcome {
-        StagingOutcome outcome;
-        try {
-            if (root.isEmpty())
-                throw std::runtime_error("no scratch folder");
-            outcome.session = DesktopImageImportService::stage(lease->urls(), budget, root, cancellation);
-        } catch (const CancellationError &) {
-            outcome.cancelled = true;
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        return outcome;
-    }, [this, append, cancellation](const StagingOutcome &outcome) {
-        std::optional<QString> error;
-        if (outcome.error)
-            error = errorText(outcome.error);
-        finish(outcome.session, error, outcome.cancelled, cancellation.isCancelled(), append);
-    });
+    BackgroundCall::start<ProcessingError>(this, cancellation,
+        [lease, budget, root, cancellation] {
+            try {
+                if (root.isEmpty())
+                    throw std::runtime_error("no scratch folder");
+                return DesktopImageImportService::stage(lease->urls(), budget, root, cancellation);
+            } catch (const FileOperationError &failure) {
+                throw ProcessingError::invalidOperation(AppLocalization::format(
+                    QStringLiteral("mac.import.failed.format"), {QFileInfo(failure.path()).fileName()}));
+            }
+        },
+        [this, append, cancellation](const ProcessingOutcome<std::shared_ptr<DesktopImageImportSession>> &outcome) {
+            std::optional<QString> error;
+            if (outcome.isError())
+                error = outcome.error().errorDescription();
+            finish(outcome.valueOr(nullptr), error, outcome.isCancelled(), cancellation.isCancelled(), append);
+        });
 }
 
 void MacImageImportCard::finish(std::shared_ptr<DesktopImageImportSession> session, std::optional<QString> error,

@@ -5,14 +5,13 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <exception>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/DesktopImageImportService.h"
+#include "platform/threading/CancellationToken.h"
 
 class MacFileImportInbox;
 class MacFileImportLease;
@@ -56,8 +55,6 @@ public:
     // is left of it for an addition; no budget at all when `unlimited`.
     static DesktopImageImportService::Limits limits(
         int maximum, int existingCount, qint64 existingBytes, bool append, bool unlimited = false);
-    // The text of a staging run that failed with `error` (the current exception's).
-    static QString errorText(const std::exception_ptr &error);
     // The outcome line of a finished staging run.
     static QString feedbackText(const DesktopImageImportSession &session);
 

@@ -14,7 +14,7 @@
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/MacUpdateCheckService.h"
 #include "platform/desktop/AppBundleLayout.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 
 MacNativeIntegration &MacNativeIntegration::shared()

@@ -9,7 +9,7 @@
 #include <exception>
 #include <functional>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/MacLaneRunner.h"
 
 // What the file batches share: which files they accept, the texts of a file's failure, and a run

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "core/models/DocumentFilterMode.h"
 #include "shared/mactasks/MacBatchTaskModel.h"
 #include "shared/mactasks/MacDocumentScanBatchEngine.h"

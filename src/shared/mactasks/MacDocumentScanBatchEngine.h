@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/BatchFiles.h"
 #include "shared/mactasks/MacLaneRunner.h"
 

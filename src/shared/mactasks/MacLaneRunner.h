@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 
 // Runs per-item work in parallel lanes: lanes side by side, each on a thread of its own, the
 // items of a lane one after another. Shared by the batch task models.

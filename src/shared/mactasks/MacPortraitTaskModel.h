@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/MacBatchTaskModel.h"
 
 class DesktopImageImportSession;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/BatchFiles.h"
 
 // The video batch engine: which files are acceptable videos, and a run of the per-file work

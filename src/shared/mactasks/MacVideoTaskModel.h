@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "core/services/VideoSlimmingQuality.h"
 #include "shared/mactasks/MacBatchTaskModel.h"
 #include "shared/mactasks/MacVideoBatchSlimmer.h"

@@ -18,11 +18,10 @@
 #include "features/conversion/images/ImageFormatConversionRunner.h"
 #include "features/conversion/images/ImageFormatConversionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
-#include "features/conversion/images/ImageWorker.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/persistence/SqliteDatabase.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 using namespace ImageTestSupport;
 

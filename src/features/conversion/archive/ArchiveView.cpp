@@ -20,6 +20,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/conversion/archive/ArchiveScreenRules.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -35,40 +36,12 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
-
-// The copies an import made, or why it failed.
-struct ArchiveView::Imported
-{
-    std::optional<QStringList> copies;
-    std::optional<ProcessingError> error;
-};
-
-// What one run produced, or why it failed.
-struct ArchiveView::RunOutcome
-{
-    std::optional<QString> resultPath;
-    std::optional<ArchiveResultSummary> summary;
-    std::optional<ProcessingError> error;
-};
 
 namespace {
 
 QColor accent()
 {
     return AppTheme::accent(ToolCategory::conversion);
-}
-
-// The error a failed run shows: the service's own text, else unableToWrite.
-ProcessingError runError(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const ArchiveError &error) {
-        return ProcessingError::invalidOperation(error.localizedDescription());
-    } catch (...) {
-        return ProcessingError::from(std::current_exception());
-    }
 }
 
 QLabel *symbolIcon(const QString &symbol, int size, const QColor &color, QWidget *parent)
@@ -250,30 +223,30 @@ void ArchiveView::importFiles(const QStringList &paths)
     }
     m_isImporting = true;
     refreshWaiting();
-    RegisteredBackgroundCall::run(this,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
         [paths, folder] {
-            Imported imported;
             try {
-                imported.copies = ArchiveScreenRules::importFiles(paths, folder);
-            } catch (const ProcessingError &error) {
-                imported.error = error;
+                return ArchiveScreenRules::importFiles(paths, folder);
+            } catch (const ProcessingError &) {
+                throw;
             } catch (...) {
-                imported.error = ProcessingError::unreadableFile(paths.value(0));
+                throw ProcessingError::unreadableFile(paths.value(0));
             }
-            return imported;
         },
-        [this, paths](const Imported &imported) { applyImport(paths, imported); });
+        [this, paths](const ProcessingOutcome<QStringList> &imported) { applyImport(paths, imported); }, options);
 }
 
-void ArchiveView::applyImport(const QStringList &given, const Imported &imported)
+void ArchiveView::applyImport(const QStringList &given, const ProcessingOutcome<QStringList> &imported)
 {
     m_isImporting = false;
     refreshWaiting();
-    if (!imported.copies) {
-        setError(imported.error.value_or(ProcessingError::unreadableFile(given.value(0))));
+    if (!imported.hasValue()) {
+        setError(imported.isError() ? imported.error() : ProcessingError::unreadableFile(given.value(0)));
         return;
     }
-    setInputs(*imported.copies);
+    setInputs(imported.value());
     m_resultPath.reset();
     m_extractedSummary.reset();
     rebuild();
@@ -287,44 +260,44 @@ void ArchiveView::process()
     refreshWaiting();
     rebuild();
     const Mode mode = m_mode;
-    RegisteredBackgroundCall::run(this,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
         [mode, inputs = m_inputs, name = m_archiveName] {
-            RunOutcome outcome;
             try {
                 const ArchiveService service(FileExportService::live());
+                Produced produced;
                 if (mode == Mode::unzip) {
-                    outcome.resultPath = service.extract(inputs.first());
-                    outcome.summary = ArchiveResultSummary::extractedFolder(*outcome.resultPath);
+                    produced.resultPath = service.extract(inputs.first());
+                    produced.summary = ArchiveResultSummary::extractedFolder(produced.resultPath);
                 } else {
-                    outcome.resultPath = service.zip(inputs, name);
+                    produced.resultPath = service.zip(inputs, name);
                 }
-            } catch (...) {
-                outcome.resultPath.reset();
-                outcome.summary.reset();
-                outcome.error = runError(std::current_exception());
+                return produced;
+            } catch (const ArchiveError &error) {
+                throw ProcessingError::invalidOperation(error.localizedDescription());
             }
-            return outcome;
         },
-        [this, mode](const RunOutcome &outcome) { finishRun(mode, outcome); });
+        [this, mode](const ProcessingOutcome<Produced> &outcome) { finishRun(mode, outcome); }, options);
 }
 
-void ArchiveView::finishRun(Mode mode, const RunOutcome &outcome)
+void ArchiveView::finishRun(Mode mode, const ProcessingOutcome<Produced> &outcome)
 {
     m_isProcessing = false;
     refreshWaiting();
-    if (outcome.resultPath) {
+    if (outcome.hasValue()) {
         try {
-            m_history.record({*outcome.resultPath}, toolID);
+            m_history.record({outcome.value().resultPath}, toolID);
         } catch (const std::exception &) {
             // The result stands without its history row.
         }
-        m_extractedSummary = mode == Mode::unzip ? outcome.summary : std::nullopt;
-        m_resultPath = outcome.resultPath;
+        m_extractedSummary = mode == Mode::unzip ? outcome.value().summary : std::nullopt;
+        m_resultPath = outcome.value().resultPath;
     } else {
-        setError(outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
+        setError(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
     }
     rebuild();
-    if (outcome.resultPath) {
+    if (outcome.hasValue()) {
         if (m_resultBlock)
             ToolScreenCanvas::scrollToTop(m_scroll, m_resultBlock);
     }

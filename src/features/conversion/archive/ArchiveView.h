@@ -9,6 +9,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ArchiveResultSummary.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/archive/ArchiveViewMode.h"
 #include "platform/files/ScratchSpace.h"
 #include "shared/components/ToolScreenError.h"
@@ -68,12 +69,16 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct Imported;
-    struct RunOutcome;
+    // What one run produced: the archive or folder, and for an extraction its summary.
+    struct Produced
+    {
+        QString resultPath;
+        std::optional<ArchiveResultSummary> summary;
+    };
 
     void showFileDialog();
-    void applyImport(const QStringList &given, const Imported &imported);
-    void finishRun(Mode mode, const RunOutcome &outcome);
+    void applyImport(const QStringList &given, const ProcessingOutcome<QStringList> &imported);
+    void finishRun(Mode mode, const ProcessingOutcome<Produced> &outcome);
     void clearSelection();
     void setInputs(const QStringList &copies);
     void refreshWaiting();

@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
 #include "platform/files/AttributeCarryingCopy.h"
@@ -27,6 +26,7 @@
 #include "platform/files/FileOperations.h"
 #include "platform/text/BoundedRegex.h"
 #include "platform/text/FileNameKey.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace {
 

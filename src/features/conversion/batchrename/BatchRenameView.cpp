@@ -21,8 +21,10 @@
 #include "core/services/FileExportService.h"
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/conversion/batchrename/BatchRenameScreenRules.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -35,24 +37,6 @@
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
-
-// The names of the newest preview, or why it failed.
-struct BatchRenameView::PreviewOutcome
-{
-    QStringList names;
-    std::optional<QString> error;
-    bool cancelled = false;
-};
-
-// What a rename or undo run did, or why it failed.
-struct BatchRenameView::RunOutcome
-{
-    std::optional<QStringList> paths;
-    QList<BatchRenameFileSnapshot> snapshots;
-    std::optional<ProcessingError> error;
-    bool cancelled = false;
-};
 
 // Old and new names side by side; rows are drawn only as they come into view.
 class BatchRenamePreviewModel final : public QAbstractTableModel
@@ -116,20 +100,6 @@ QColor accent()
 QString localized(const char *key)
 {
     return AppLocalization::string(QString::fromUtf8(key));
-}
-
-// The error a failed run shows: a ProcessingError as it is, anything else by its text.
-ProcessingError runError(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const ProcessingError &error) {
-        return error;
-    } catch (const std::exception &error) {
-        return ProcessingError::invalidOperation(QString::fromUtf8(error.what()));
-    } catch (...) {
-        return ProcessingError(ProcessingError::Kind::unableToWrite);
-    }
 }
 
 // A new engine over the export folder; creating that folder may fail, which fails the work.
@@ -359,33 +329,28 @@ void BatchRenameView::refreshPreview()
     const CancellationToken token;
     m_previewWork = token;
     refresh();
-    RegisteredBackgroundCall::run(this,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<ProcessingError>(this, token,
         [hooks = m_hooks, urls = m_urls, config = m_config, token] {
-            PreviewOutcome outcome;
-            try {
-                outcome.names = engine(hooks).previewNames(urls, config, [token] { token.throwIfCancelled(); });
-            } catch (const CancellationError &) {
-                outcome.cancelled = true;
-            } catch (...) {
-                outcome.error = runError(std::current_exception()).errorDescription();
-            }
-            return outcome;
+            return withOwnErrorText(
+                [&] { return engine(hooks).previewNames(urls, config, [token] { token.throwIfCancelled(); }); });
         },
-        [this, generation](const PreviewOutcome &outcome) { finishPreview(generation, outcome); },
-        [token] { token.cancel(); });
+        [this, generation](const ProcessingOutcome<QStringList> &outcome) { finishPreview(generation, outcome); },
+        options);
 }
 
-void BatchRenameView::finishPreview(const QUuid &generation, const PreviewOutcome &outcome)
+void BatchRenameView::finishPreview(const QUuid &generation, const ProcessingOutcome<QStringList> &outcome)
 {
     if (generation != m_previewGeneration)
         return;
-    if (outcome.error) {
+    if (outcome.isError()) {
         m_isPreviewing = false;
-        m_previewError = outcome.error;
-    } else if (outcome.cancelled || (m_previewWork && m_previewWork->isCancelled())) {
+        m_previewError = outcome.error().errorDescription();
+    } else if (outcome.isCancelled() || (m_previewWork && m_previewWork->isCancelled())) {
         m_isPreviewing = false;
     } else {
-        m_namePreview = outcome.names;
+        m_namePreview = outcome.value();
         m_isPreviewing = false;
     }
     refresh();
@@ -402,46 +367,45 @@ void BatchRenameView::rename()
     const CancellationToken token;
     m_work = token;
     refresh();
-    RegisteredBackgroundCall::run(this,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<ProcessingError>(this, token,
         [hooks = m_hooks, taken, config = m_config, token] {
-            RunOutcome outcome;
-            try {
+            return withOwnErrorText([&] {
                 const BatchRenameService service = engine(hooks);
+                Renamed renamed;
                 if (config.inPlace)
-                    outcome.snapshots = service.snapshots(taken);
-                outcome.paths = service.rename(taken, config, [token] { token.throwIfCancelled(); });
-            } catch (const CancellationError &) {
-                outcome.cancelled = true;
-            } catch (...) {
-                outcome.error = runError(std::current_exception());
-            }
-            return outcome;
+                    renamed.snapshots = service.snapshots(taken);
+                renamed.paths = service.rename(taken, config, [token] { token.throwIfCancelled(); });
+                return renamed;
+            });
         },
-        [this, taken, inPlace](const RunOutcome &outcome) { finishRename(taken, inPlace, outcome); },
-        [token] { token.cancel(); });
+        [this, taken, inPlace](const ProcessingOutcome<Renamed> &outcome) { finishRename(taken, inPlace, outcome); },
+        options);
 }
 
-void BatchRenameView::finishRename(const QStringList &taken, bool inPlace, const RunOutcome &outcome)
+void BatchRenameView::finishRename(const QStringList &taken, bool inPlace, const ProcessingOutcome<Renamed> &outcome)
 {
-    if (outcome.paths) {
+    if (outcome.hasValue()) {
+        const Renamed &renamed = outcome.value();
         if (inPlace) {
-            m_undoSnapshots = outcome.snapshots;
+            m_undoSnapshots = renamed.snapshots;
             m_undoOriginals = taken;
-            m_undoRenamed = *outcome.paths;
-            m_urls = *outcome.paths;
+            m_undoRenamed = renamed.paths;
+            m_urls = renamed.paths;
         } else {
             try {
-                m_history.record(*outcome.paths, toolID, QDateTime::currentDateTimeUtc());
+                m_history.record(renamed.paths, toolID, QDateTime::currentDateTimeUtc());
             } catch (const std::exception &) {
                 // The copies stand without their history rows.
             }
         }
-        m_results = *outcome.paths;
-    } else if (!outcome.cancelled) {
-        setError(outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
+        m_results = renamed.paths;
+    } else if (outcome.isError()) {
+        setError(outcome.error());
     }
     // The new list comes in while the run still counts as under way, so its result stays.
-    if (outcome.paths && inPlace)
+    if (outcome.hasValue() && inPlace)
         urlsChanged();
     m_isProcessing = false;
     refresh();
@@ -458,24 +422,19 @@ void BatchRenameView::undoRename()
     const CancellationToken token;
     m_work = token;
     refresh();
-    RegisteredBackgroundCall::run(this,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<ProcessingError>(this, token,
         [hooks = m_hooks, originals, renamed = m_undoRenamed, expected = m_undoSnapshots, token] {
-            RunOutcome outcome;
-            try {
-                engine(hooks).undo(originals, renamed, expected, [token] { token.throwIfCancelled(); });
-                outcome.paths = originals;
-            } catch (...) {
-                outcome.error = runError(std::current_exception());
-            }
-            return outcome;
+            withOwnErrorText([&] { engine(hooks).undo(originals, renamed, expected, [token] { token.throwIfCancelled(); }); });
         },
-        [this, originals](const RunOutcome &outcome) { finishUndo(originals, outcome); },
-        [token] { token.cancel(); });
+        [this, originals](const ProcessingOutcome<std::monostate> &outcome) { finishUndo(originals, outcome); },
+        options);
 }
 
-void BatchRenameView::finishUndo(const QStringList &originals, const RunOutcome &outcome)
+void BatchRenameView::finishUndo(const QStringList &originals, const ProcessingOutcome<std::monostate> &outcome)
 {
-    const bool undone = outcome.paths.has_value();
+    const bool undone = outcome.hasValue();
     if (undone) {
         m_urls = originals;
         m_results.clear();
@@ -483,7 +442,7 @@ void BatchRenameView::finishUndo(const QStringList &originals, const RunOutcome 
         m_undoRenamed.clear();
         m_undoSnapshots.clear();
     } else {
-        setError(outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
+        setError(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
     }
     m_isProcessing = false;
     m_isUndoing = false;

@@ -6,12 +6,14 @@
 #include <QWidget>
 
 #include <optional>
+#include <variant>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/batchrename/BatchRenameConfiguration.h"
 #include "features/conversion/batchrename/BatchRenameFileSnapshot.h"
 #include "features/conversion/batchrename/BatchRenameService.h"
+#include "platform/threading/CancellationToken.h"
 #include "shared/components/ToolScreenError.h"
 
 class BatchRenamePreviewModel;
@@ -82,13 +84,17 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct PreviewOutcome;
-    struct RunOutcome;
+    // What a rename run did: the new paths and, in place, the files as they were.
+    struct Renamed
+    {
+        QStringList paths;
+        QList<BatchRenameFileSnapshot> snapshots;
+    };
 
     void urlsChanged();
-    void finishPreview(const QUuid &generation, const PreviewOutcome &outcome);
-    void finishRename(const QStringList &taken, bool inPlace, const RunOutcome &outcome);
-    void finishUndo(const QStringList &originals, const RunOutcome &outcome);
+    void finishPreview(const QUuid &generation, const ProcessingOutcome<QStringList> &outcome);
+    void finishRename(const QStringList &taken, bool inPlace, const ProcessingOutcome<Renamed> &outcome);
+    void finishUndo(const QStringList &originals, const ProcessingOutcome<std::monostate> &outcome);
     void showFileDialog();
     void leave();
 

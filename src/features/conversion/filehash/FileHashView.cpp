@@ -26,6 +26,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
+#include "core/services/ProcessingOutcome.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/conversion/filehash/FileHashDigestRow.h"
 #include "features/conversion/filehash/FileHashService.h"
@@ -34,6 +35,7 @@
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/format/DateFormatter.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -47,14 +49,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
-
-// How one run ended: the digests, or the error to show.
-struct FileHashView::Outcome
-{
-    std::optional<FileHashResult> result;
-    std::optional<ProcessingError> error;
-};
 
 namespace {
 
@@ -137,27 +131,24 @@ void FileHashView::selectFile(const QString &path)
     rebuild();
 
     // Nothing can stop a read once started; the quit prompt waits for it.
-    const QPointer<FileHashView> self(this);
-    RegisteredBackgroundCall::run(this,
-        [path, generation, self] {
-            Outcome outcome;
+    BackgroundCall::Options options;
+    options.progress = [this, generation](const TaskProgress &progress) {
+        applyProgress(generation, progress.fraction(), progress.completed, progress.total);
+    };
+    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+        [path](const BackgroundCall::ProgressReport &report) {
             try {
-                outcome.result = FileHashService().computeHashes(path,
-                    [self, generation](double fraction, qint64 bytesRead, qint64 reportedSize) {
-                        QMetaObject::invokeMethod(QCoreApplication::instance(),
-                            [self, generation, fraction, bytesRead, reportedSize] {
-                                if (self)
-                                    self->applyProgress(generation, fraction, bytesRead, reportedSize);
-                            }, Qt::QueuedConnection);
-                    });
-            } catch (const ProcessingError &error) {
-                outcome.error = error;
+                return FileHashService().computeHashes(path,
+                    [&report](double, qint64 bytesRead, qint64 reportedSize) { report({bytesRead, reportedSize}); });
+            } catch (const ProcessingError &) {
+                throw;
             } catch (...) {
-                outcome.error = ProcessingError::unreadableFile(path);
+                throw ProcessingError::unreadableFile(path);
             }
-            return outcome;
         },
-        [this, generation](const Outcome &outcome) { finishRun(generation, outcome); });
+        [this, generation](const ProcessingOutcome<FileHashResult> &outcome) { finishRun(generation, outcome); },
+        options);
 }
 
 void FileHashView::applyProgress(quint64 generation, double fraction, qint64 bytesRead, qint64 reportedSize)
@@ -170,17 +161,18 @@ void FileHashView::applyProgress(quint64 generation, double fraction, qint64 byt
     refreshProgress();
 }
 
-void FileHashView::finishRun(quint64 generation, const Outcome &outcome)
+void FileHashView::finishRun(quint64 generation, const ProcessingOutcome<FileHashResult> &outcome)
 {
     // A later selection owns the screen now.
     if (generation != m_generation)
         return;
     m_isComputing = false;
     m_waitHost->toolWaiting(false);
-    if (outcome.result)
-        m_hashResult = outcome.result;
+    if (outcome.hasValue())
+        m_hashResult = outcome.value();
     else
-        setError(outcome.error.value_or(ProcessingError::unreadableFile(m_selectedFilePath.value_or(QString()))));
+        setError(outcome.isError() ? outcome.error()
+                                   : ProcessingError::unreadableFile(m_selectedFilePath.value_or(QString())));
     rebuild();
 }
 

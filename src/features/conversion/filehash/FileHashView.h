@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/filehash/FileHashResult.h"
 #include "shared/components/ToolScreenError.h"
 
@@ -69,11 +70,10 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct Outcome;
 
     void showFileDialog();
     void applyProgress(quint64 generation, double fraction, qint64 bytesRead, qint64 reportedSize);
-    void finishRun(quint64 generation, const Outcome &outcome);
+    void finishRun(quint64 generation, const ProcessingOutcome<FileHashResult> &outcome);
     QString fileName() const;
     void rebuild();
     void refreshProgress();

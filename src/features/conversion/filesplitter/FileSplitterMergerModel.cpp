@@ -14,14 +14,7 @@
 #include "platform/files/FileOperations.h"
 #include "platform/text/StrictNumber.h"
 #include "platform/threading/BackgroundCall.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
-
-struct FileSplitterMergerModel::Outcome
-{
-    QStringList outputs;
-    std::optional<ProcessingError> error;
-    bool cancelled = false;
-};
+#include "platform/threading/DesktopActivityRegistry.h"
 
 namespace {
 
@@ -182,56 +175,51 @@ void FileSplitterMergerModel::start(bool split)
             },
             Qt::QueuedConnection);
     };
-    BackgroundCall::run(
-        this,
-        [split, source, partSize, sources, token, onProgress]() -> Outcome {
-            try {
-                const FileSplitterService service(FileExportService::live(), bufferSize, token);
-                if (split)
-                    return {service.splitFile(source, partSize, onProgress), std::nullopt, false};
-                return {{service.mergeParts(sources, onProgress)}, std::nullopt, false};
-            } catch (const CancellationError &) {
-                return {{}, std::nullopt, true};
-            } catch (...) {
-                return {{}, ProcessingError::from(std::current_exception()), false};
-            }
+    BackgroundCall::start<ProcessingError>(
+        this, token,
+        [split, source, partSize, sources, token, onProgress] {
+            const FileSplitterService service(FileExportService::live(), bufferSize, token);
+            if (split)
+                return service.splitFile(source, partSize, onProgress);
+            return QStringList {service.mergeParts(sources, onProgress)};
         },
-        [this, split](const Outcome &outcome) { finish(outcome, split); });
+        [this, split](const ProcessingOutcome<QStringList> &outcome) { finish(outcome, split); });
 }
 
-void FileSplitterMergerModel::finish(const Outcome &outcome, bool split)
+void FileSplitterMergerModel::finish(const ProcessingOutcome<QStringList> &outcome, bool split)
 {
     if (afterServiceReturned)
         afterServiceReturned();
     m_activity.reset();
-    if (outcome.cancelled || (m_cancel.isCancelled() && !outcome.error)) {
+    const QStringList outputs = outcome.valueOr({});
+    if (outcome.isCancelled() || (m_cancel.isCancelled() && !outcome.isError())) {
         // Cancelled after the service returned: its new folder goes too.
-        if (!outcome.outputs.isEmpty())
-            removeOutputFolder(outcome.outputs.constFirst());
+        if (!outputs.isEmpty())
+            removeOutputFolder(outputs.constFirst());
         m_isProcessing = false;
         Q_EMIT changed();
         return;
     }
-    if (outcome.error) {
-        m_error = outcome.error;
+    if (outcome.isError()) {
+        m_error = outcome.error();
         m_isProcessing = false;
         Q_EMIT changed();
         return;
     }
     try {
-        m_history.record(outcome.outputs, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc());
+        m_history.record(outputs, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc());
     } catch (...) {
         // The folder belongs to the history: what it does not know does not stay.
-        removeOutputFolder(outcome.outputs.constFirst());
+        removeOutputFolder(outputs.constFirst());
         m_error = ProcessingError(ProcessingError::Kind::unableToWrite);
         m_isProcessing = false;
         Q_EMIT changed();
         return;
     }
     if (split)
-        m_splitResults = outcome.outputs;
+        m_splitResults = outputs;
     else
-        m_mergedResult = outcome.outputs.constFirst();
+        m_mergedResult = outputs.constFirst();
     m_isProcessing = false;
     Q_EMIT changed();
     Q_EMIT succeeded();

@@ -8,8 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
+#include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;
 
@@ -83,9 +84,8 @@ Q_SIGNALS:
     void succeeded();
 
 private:
-    struct Outcome;
     void start(bool split);
-    void finish(const Outcome &outcome, bool split);
+    void finish(const ProcessingOutcome<QStringList> &outcome, bool split);
 
     ProcessingHistoryStore &m_history;
     ActionTab m_tab = ActionTab::split;

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
+#include "platform/threading/CancellationToken.h"
 
 // Splits a file into numbered parts with a checksummed manifest, and rebuilds a file from its
 // parts after checking every part and the whole against the manifest. Both stream in chunks of

@@ -1,12 +1,15 @@
 #include "features/conversion/images/ImageCompressionRunner.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/images/ImageCompressionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
-#include "features/conversion/images/ImageWorker.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 ImageCompressionRunner::ImageCompressionRunner(QObject *parent)
     : QObject(parent)
@@ -40,25 +43,33 @@ bool ImageCompressionRunner::start(const ImageCompressionParameters &parameters,
             runner->finish(std::move(result));
     };
 
-    ImageWorker::post([parameters, cancellation, runner, complete] {
-        if (cancellation.isCancelled()) {
-            ImageCompressionResult result;
-            result.cancelled = true;
-            complete(std::move(result));
-            return;
-        }
-        ImageWorker::run(
-            [parameters, cancellation, runner] {
-                const auto progress = [runner](int done, int total) {
-                    ImageWorker::post([runner, done, total] {
-                        if (runner)
-                            Q_EMIT runner->progressChanged(done, total);
-                    });
-                };
-                return ImageCompressionService::run(parameters, progress, cancellation);
-            },
-            complete);
-    });
+    // Started from the event loop, so a cancel right after `start` still counts. The run records
+    // its outputs even when the runner is gone: its calls go to the application object.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [parameters, cancellation, runner, complete] {
+            if (cancellation.isCancelled()) {
+                ImageCompressionResult result;
+                result.cancelled = true;
+                complete(std::move(result));
+                return;
+            }
+            BackgroundCall::Options options;
+            options.progress = [runner](const TaskProgress &progress) {
+                if (runner)
+                    Q_EMIT runner->progressChanged(int(progress.completed), int(progress.total));
+            };
+            BackgroundCall::start<ProcessingError>(
+                QCoreApplication::instance(), cancellation,
+                [parameters, cancellation](const BackgroundCall::ProgressReport &report) {
+                    return ImageCompressionService::run(
+                        parameters, [&report](int done, int total) { report({done, total}); }, cancellation);
+                },
+                // The service reports its own failures in its result.
+                [complete](const ProcessingOutcome<ImageCompressionResult> &outcome) { complete(outcome.valueOr({})); },
+                options);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

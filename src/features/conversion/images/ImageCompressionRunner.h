@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-#include "core/services/CancellationToken.h"
 #include "features/conversion/images/ImageCompressionParameters.h"
 #include "features/conversion/images/ImageCompressionResult.h"
+#include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;
 

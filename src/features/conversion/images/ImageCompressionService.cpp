@@ -1,8 +1,8 @@
 #include "features/conversion/images/ImageCompressionService.h"
 
+#include "core/services/ProcessingError.h"
 #include "features/conversion/images/ImageConversionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
-#include "features/conversion/images/ImageWorker.h"
 #include "platform/files/FileOperations.h"
 
 QString ImageCompressionService::toolID()

@@ -5,9 +5,9 @@
 #include <QDateTime>
 #include <QString>
 
-#include "core/services/CancellationToken.h"
 #include "features/conversion/images/ImageCompressionParameters.h"
 #include "features/conversion/images/ImageCompressionResult.h"
+#include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;
 

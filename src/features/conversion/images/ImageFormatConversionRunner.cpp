@@ -2,13 +2,16 @@
 
 #include <memory>
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/images/ImageFormatConversionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
-#include "features/conversion/images/ImageWorker.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 ImageFormatConversionRunner::ImageFormatConversionRunner(QObject *parent)
     : QObject(parent)
@@ -51,28 +54,40 @@ bool ImageFormatConversionRunner::start(const ImageFormatConversionParameters &p
             runner->finish(std::move(result));
     };
 
-    ImageWorker::post([parameters, cancellation, runner, recordOutput, complete] {
-        if (cancellation.isCancelled()) {
-            ImageFormatConversionResult result;
-            result.cancelled = true;
-            complete(std::move(result));
-            return;
-        }
-        ImageWorker::run(
-            [parameters, cancellation, runner, recordOutput] {
-                const auto output = [recordOutput](const QString &path) {
-                    ImageWorker::post([recordOutput, path] { recordOutput(path); });
-                };
-                const auto progress = [runner](int done, int total) {
-                    ImageWorker::post([runner, done, total] {
-                        if (runner)
-                            Q_EMIT runner->progressChanged(done, total);
-                    });
-                };
-                return ImageFormatConversionService::run(parameters, output, progress, cancellation);
-            },
-            complete);
-    });
+    // Started from the event loop, so a cancel right after `start` still counts. The run records
+    // its outputs even when the runner is gone: its calls go to the application object.
+    QObject *application = QCoreApplication::instance();
+    QMetaObject::invokeMethod(
+        application,
+        [application, parameters, cancellation, runner, recordOutput, complete] {
+            if (cancellation.isCancelled()) {
+                ImageFormatConversionResult result;
+                result.cancelled = true;
+                complete(std::move(result));
+                return;
+            }
+            BackgroundCall::Options options;
+            options.progress = [runner](const TaskProgress &progress) {
+                if (runner)
+                    Q_EMIT runner->progressChanged(int(progress.completed), int(progress.total));
+            };
+            BackgroundCall::start<ProcessingError>(
+                application, cancellation,
+                [application, parameters, cancellation, recordOutput](const BackgroundCall::ProgressReport &report) {
+                    const auto output = [application, recordOutput](const QString &path) {
+                        QMetaObject::invokeMethod(application, [recordOutput, path] { recordOutput(path); },
+                            Qt::QueuedConnection);
+                    };
+                    return ImageFormatConversionService::run(
+                        parameters, output, [&report](int done, int total) { report({done, total}); }, cancellation);
+                },
+                // The service reports its own failures in its result.
+                [complete](const ProcessingOutcome<ImageFormatConversionResult> &outcome) {
+                    complete(outcome.valueOr({}));
+                },
+                options);
+        },
+        Qt::QueuedConnection);
     return true;
 }
 

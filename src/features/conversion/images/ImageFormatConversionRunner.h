@@ -2,9 +2,9 @@
 
 #include <QObject>
 
-#include "core/services/CancellationToken.h"
 #include "features/conversion/images/ImageFormatConversionParameters.h"
 #include "features/conversion/images/ImageFormatConversionResult.h"
+#include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;
 

@@ -1,9 +1,9 @@
 #include "features/conversion/images/ImageFormatConversionService.h"
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingError.h"
 #include "features/conversion/images/ImageConversionService.h"
 #include "features/conversion/images/ImageRunHistory.h"
-#include "features/conversion/images/ImageWorker.h"
 
 QString ImageFormatConversionService::toolID()
 {

@@ -6,10 +6,10 @@
 #include <QDateTime>
 #include <QString>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "features/conversion/images/ImageFormatConversionParameters.h"
 #include "features/conversion/images/ImageFormatConversionResult.h"
+#include "platform/threading/CancellationToken.h"
 
 class ProcessingHistoryStore;
 

@@ -15,13 +15,13 @@
 #include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
@@ -29,6 +29,7 @@
 #include "platform/files/ScratchSpace.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/photos/PhotoLibrary.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "platform/vision/QrCodeImages.h"
@@ -83,17 +84,16 @@ QColor blueTint()
     return QColor::fromRgbF(0.30f, 0.46f, 0.88f);
 }
 
-// The text a failure shows: the case's own text, or the system's.
-QString describe(const std::exception_ptr &caught)
+// Runs `work`; the text of what failed in it: the case's own text, or the system's.
+template <typename Work>
+std::optional<QString> transferFailureOf(Work &&work)
 {
     try {
-        std::rethrow_exception(caught);
+        withOwnErrorText(std::forward<Work>(work));
+        return std::nullopt;
     } catch (const ProcessingError &error) {
         return error.errorDescription();
-    } catch (const std::exception &error) {
-        return QString::fromUtf8(error.what());
     }
-    return ProcessingError(ProcessingError::Kind::unableToWrite).errorDescription();
 }
 
 FileExportService exportFolder()
@@ -210,8 +210,10 @@ LocalTransferView::LocalTransferView(QWidget *parent)
 LocalTransferView::LocalTransferView(const FileExportService &exporter, LocalTransferService::Options options,
                                      QWidget *parent)
     : QWidget(parent)
+    , m_pool(new QThreadPool(this))
     , m_localCopies(std::make_shared<LocalCopies>())
 {
+    m_pool->setMaxThreadCount(1);
     setObjectName(QStringLiteral("local-transfer-screen"));
     setWindowTitle(localized("transfer.title"));
     m_service = new LocalTransferService(exporter, std::move(options), this);
@@ -245,7 +247,7 @@ LocalTransferView::~LocalTransferView()
     disconnect(m_service, nullptr, this, nullptr);
     m_importCancel.cancel();
     m_service->stop();
-    m_work.waitForFinished();
+    m_pool->waitForDone();
     // Copies of the user's files go with the screen; uploads stay, and so does a box holding them.
     for (const QString &path : m_localCopies->taken())
         QFile::remove(path);
@@ -393,30 +395,24 @@ void LocalTransferView::addFilesToShareBox(const QStringList &urls)
     const CancellationToken cancellation = m_importCancel;
     const std::shared_ptr<const TransferShareBox> box = m_service->shareBox();
     const std::shared_ptr<LocalCopies> copies = m_localCopies;
-    const QPointer<LocalTransferView> self(this);
-    m_work = QtConcurrent::run([self, urls, cancellation, box, copies] {
-        QStringList failures;
-        bool cancelled = false;
-        for (const QString &url : urls) {
-            if (cancellation.isCancelled()) {
-                cancelled = true;
-                break;
+    const int total = int(urls.size());
+    BackgroundCall::Options options;
+    options.pool = m_pool;
+    BackgroundCall::start<ProcessingError>(this, cancellation,
+        [urls, cancellation, box, copies] {
+            QStringList failures;
+            for (const QString &url : urls) {
+                cancellation.throwIfCancelled();
+                if (const auto failure
+                    = transferFailureOf([&] { copies->add(box->copyIntoSession(url, cancellation)); }))
+                    failures.append(*failure);
             }
-            try {
-                copies->add(box->copyIntoSession(url, cancellation));
-            } catch (const CancellationError &) {
-                cancelled = true;
-                break;
-            } catch (...) {
-                failures.append(describe(std::current_exception()));
-            }
-        }
-        const int total = int(urls.size());
-        QMetaObject::invokeMethod(qApp, [self, failures, total, cancelled] {
-            if (self)
-                self->finishFileCopies(failures, total, cancelled);
-        }, Qt::QueuedConnection);
-    });
+            return failures;
+        },
+        [this, total](const ProcessingOutcome<QStringList> &outcome) {
+            finishFileCopies(outcome.valueOr({}), total, outcome.isCancelled());
+        },
+        options);
 }
 
 void LocalTransferView::finishFileCopies(const QStringList &failures, int total, bool cancelled)
@@ -437,7 +433,7 @@ void LocalTransferView::deleteSharedFile(const QString &url)
 
 void LocalTransferView::removeSharedFile(const QString &url)
 {
-    try {
+    const auto failure = transferFailureOf([&] {
         // An upload is the only copy of the file: it goes to the trash.
         if (m_service->receivedFiles().contains(url))
             FreedesktopTrash::moveToTrash(url);
@@ -445,9 +441,9 @@ void LocalTransferView::removeSharedFile(const QString &url)
             FileOperations::remove(url);
         m_localCopies->forget(url);
         m_service->forgetReceivedFile(url);
-    } catch (...) {
-        m_service->setErrorMessage(describe(std::current_exception()));
-    }
+    });
+    if (failure)
+        m_service->setErrorMessage(*failure);
 }
 
 void LocalTransferView::clearShareBox()
@@ -479,20 +475,21 @@ void LocalTransferView::importMediaItem(const QList<LocalTransferMediaItem> &ite
     const LocalTransferMediaItem item = items.at(position);
     const std::shared_ptr<const TransferShareBox> box = m_service->shareBox();
     const std::shared_ptr<LocalCopies> copies = m_localCopies;
-    const QPointer<LocalTransferView> self(this);
-    m_work = QtConcurrent::run([self, items, position, item, box, copies] {
-        const std::optional<QString> placed = importMediaInto(item, *box);
-        if (placed)
-            copies->add(*placed);
-        const bool failed = !placed;
-        QMetaObject::invokeMethod(qApp, [self, items, position, failed] {
-            if (!self)
-                return;
-            if (failed)
-                self->m_service->setErrorMessage(localized("transfer.import-failed"));
-            self->importMediaItem(items, position + 1);
-        }, Qt::QueuedConnection);
-    });
+    BackgroundCall::Options options;
+    options.pool = m_pool;
+    BackgroundCall::start<ProcessingError>(this, m_importCancel,
+        [item, box, copies] {
+            const std::optional<QString> placed = importMediaInto(item, *box);
+            if (placed)
+                copies->add(*placed);
+            return placed.has_value();
+        },
+        [this, items, position](const ProcessingOutcome<bool> &placed) {
+            if (!placed.valueOr(false))
+                m_service->setErrorMessage(localized("transfer.import-failed"));
+            importMediaItem(items, position + 1);
+        },
+        options);
 }
 
 void LocalTransferView::finishMediaImport()

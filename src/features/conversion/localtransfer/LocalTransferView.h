@@ -1,21 +1,21 @@
 #pragma once
 
 #include <QDateTime>
-#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+#include <QThreadPool>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "features/conversion/localtransfer/LocalTransferMediaItem.h"
 #include "features/conversion/localtransfer/LocalTransferService.h"
 #include "features/conversion/localtransfer/WindowScenePhase.h"
+#include "platform/threading/CancellationToken.h"
 #include "platform/ui/HapticFeedback.h"
 
 class FileExportService;
@@ -125,7 +125,8 @@ private:
     WindowScenePhase *m_scenePhase = nullptr;
     HapticFeedback m_haptics;
     CancellationToken m_importCancel;
-    QFuture<void> m_work;
+    // Its one copy job at a time; the screen waits for it as it closes.
+    QThreadPool *m_pool = nullptr;
     std::shared_ptr<LocalCopies> m_localCopies;
     QString m_mediaScratch;
     QList<LocalTransferMediaItem> m_photoSelections;

@@ -12,13 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "platform/files/FileNameBytes.h"
 #include "platform/files/FileNameGuard.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace {
 

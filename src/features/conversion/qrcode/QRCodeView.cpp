@@ -20,6 +20,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/qrcode/BarcodeGeneratorCard.h"
 #include "features/conversion/qrcode/CodeScannerCard.h"
 #include "features/conversion/qrcode/QRCodeCameraScannerSheet.h"
@@ -96,12 +97,6 @@ QString unreadableMessage(const QString &fileName)
     return fileName.isEmpty() ? AppLocalization::string("qr.decode-failed")
                               : AppLocalization::format(QStringLiteral("qr.decode-failed.file"), {fileName});
 }
-
-struct ImportOutcome
-{
-    bool read = false;
-    std::optional<QStringList> texts;
-};
 
 // The 44-point preview: filled, clipped to a rounded square and outlined.
 QPixmap logoPreview(const QImage &logo, qreal ratio)
@@ -500,20 +495,22 @@ void QRCodeView::chooseImportFile()
 void QRCodeView::importFile(const QString &path)
 {
     m_state.beginInputLoad();
-    BackgroundCall::run(
-        this,
-        [path]() -> ImportOutcome {
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [path] {
             const std::optional<QByteArray> bytes = readImportFile(path);
             if (!bytes)
-                return {};
-            return {true, decodeImage(*bytes)};
+                throw ProcessingError::unreadableFile(path);
+            return decodeImage(*bytes);
         },
-        [this, path](const ImportOutcome &outcome) {
-            if (outcome.read) {
-                if (outcome.texts)
-                    m_state.setDecoded(*outcome.texts, outcome.texts->isEmpty()
-                                                           ? AppLocalization::string("qr.none-found")
-                                                           : QRCodeToolState::detectedCountMessage(outcome.texts->size()));
+        // A file that could not be read changes nothing.
+        [this, path](const ProcessingOutcome<std::optional<QStringList>> &outcome) {
+            if (outcome.hasValue()) {
+                const std::optional<QStringList> &texts = outcome.value();
+                if (texts)
+                    m_state.setDecoded(*texts, texts->isEmpty()
+                                                   ? AppLocalization::string("qr.none-found")
+                                                   : QRCodeToolState::detectedCountMessage(texts->size()));
                 else
                     m_state.setDecoded({}, unreadableMessage(QFileInfo(path).fileName()));
             }

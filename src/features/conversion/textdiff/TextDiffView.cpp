@@ -30,7 +30,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 namespace {
 
@@ -289,40 +288,36 @@ void TextDiffView::runDiff()
     const QString modified = m_modifiedText;
     m_work = CancellationToken();
     const CancellationToken token = m_work;
-    // The entry lasts until the comparison itself has ended, whatever the outcome.
-    auto registration = std::make_shared<DesktopActivityRegistry::Registration>([token] { token.cancel(); });
     refresh();
-    BackgroundCall::run(
-        this,
-        [original, modified, token]() -> Outcome {
+    // The quit prompt's entry lasts until the comparison itself has ended, whatever the outcome.
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<ProcessingError>(
+        this, token,
+        [original, modified, token] {
             try {
-                return {TextDiffService::computeDiff(original, modified, [token] { token.throwIfCancelled(); }),
-                        std::nullopt};
-            } catch (const CancellationError &) {
-                return {};
+                return TextDiffService::computeDiff(original, modified, [token] { token.throwIfCancelled(); });
             } catch (const TextDiffError &error) {
-                return {std::nullopt, error.errorDescription()};
-            } catch (...) {
-                return {std::nullopt, ProcessingError::from(std::current_exception()).errorDescription()};
+                throw ProcessingError::invalidOperation(error.errorDescription());
             }
         },
-        [this, generation, token, registration](const Outcome &outcome) mutable {
-            registration.reset();
-            if (token.isCancelled() && !outcome.error)
-                return finishRun(generation, {});
-            finishRun(generation, outcome);
-        });
+        [this, generation, token](const ProcessingOutcome<DiffSummary> &outcome) {
+            // A comparison cancelled after it was done shows nothing.
+            finishRun(generation,
+                token.isCancelled() && outcome.hasValue() ? ProcessingOutcome<DiffSummary>::cancelled() : outcome);
+        },
+        options);
 }
 
-void TextDiffView::finishRun(const QUuid &generation, const Outcome &outcome)
+void TextDiffView::finishRun(const QUuid &generation, const ProcessingOutcome<DiffSummary> &outcome)
 {
     if (generation != m_generation)
         return;
-    if (outcome.summary)
-        m_diffSummary = outcome.summary;
+    if (outcome.hasValue())
+        m_diffSummary = outcome.value();
     m_isProcessing = false;
-    if (outcome.error)
-        m_errorMessage = outcome.error;
+    if (outcome.isError())
+        m_errorMessage = outcome.error().errorDescription();
     if (m_diffSummary)
         m_lineList->lineModel()->setLines(m_diffSummary->lines);
     refresh();

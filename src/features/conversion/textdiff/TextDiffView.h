@@ -7,9 +7,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/textdiff/TextDiffLines.h"
 #include "features/conversion/textdiff/TextDiffService.h"
+#include "platform/threading/CancellationToken.h"
 
 class PrimaryToolActionButton;
 class QButtonGroup;
@@ -72,16 +73,10 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct Outcome
-    {
-        std::optional<DiffSummary> summary;
-        std::optional<QString> error;
-    };
-
     ToolSurfaceCard *buildInputCard(Side side, QWidget *parent);
     QWidget *buildSummaryCard(QWidget *parent);
     void editorChanged(Side side);
-    void finishRun(const QUuid &generation, const Outcome &outcome);
+    void finishRun(const QUuid &generation, const ProcessingOutcome<DiffSummary> &outcome);
     void finishImport();
     void refresh();
 

@@ -17,6 +17,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/textencoding/TextEncodingService.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
@@ -29,7 +30,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 // What choosing a file found: its samples, the encoding to read it in (nothing: keep the
 // current one) and the preview in that encoding.
@@ -251,43 +251,32 @@ void TextEncodingConverterView::convert()
     m_isProcessing = true;
     refreshWaiting();
     rebuild();
-    struct Outcome
-    {
-        std::optional<QString> path;
-        std::optional<ProcessingError> error;
-    };
     const QString path = *m_fileURL;
     const SupportedEncoding from = m_sourceEncoding;
     const SupportedEncoding to = m_targetEncoding;
     // Quitting asks first; a cancelled run deletes what it had begun.
     const CancellationToken token;
-    RegisteredBackgroundCall::run(this,
-        [path, from, to, token] {
-            Outcome outcome;
-            try {
-                outcome.path = TextEncodingService(FileExportService::live()).convert(path, from, to, token);
-            } catch (...) {
-                outcome.error = ProcessingError::from(std::current_exception());
-            }
-            return outcome;
-        },
-        [this](const Outcome &outcome) {
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<ProcessingError>(this, token,
+        [path, from, to, token] { return TextEncodingService(FileExportService::live()).convert(path, from, to, token); },
+        [this](const ProcessingOutcome<QString> &outcome) {
             m_isProcessing = false;
-            if (outcome.path) {
+            if (outcome.hasValue()) {
                 try {
-                    m_history.record({*outcome.path}, toolID, QDateTime::currentDateTimeUtc());
+                    m_history.record({outcome.value()}, toolID, QDateTime::currentDateTimeUtc());
                 } catch (...) {
                     // The converted file stands; the history simply misses it.
                 }
-                m_resultURL = outcome.path;
+                m_resultURL = outcome.value();
                 m_haptics.play(HapticFeedback::Event::success);
-            } else if (outcome.error) {
-                m_error.show(*outcome.error);
+            } else {
+                m_error.show(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
             }
             refreshWaiting();
             rebuild();
         },
-        [token] { token.cancel(); });
+        options);
 }
 
 void TextEncodingConverterView::refreshWaiting()

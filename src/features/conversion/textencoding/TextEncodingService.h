@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "features/conversion/textencoding/EncodingSample.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace TextCodec {
 class Decoder;

@@ -9,7 +9,7 @@
 #include "core/services/PDFService.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "platform/threading/BackgroundCall.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 ImageToPDFRunner::ImageToPDFRunner(ProcessingHistoryStore &history, QObject *parent)
     : QObject(parent)

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ImagePDFLayout.h"
 #include "core/services/ProcessingError.h"
+#include "platform/threading/CancellationToken.h"
 
 class DesktopImageImportSession;
 class ProcessingHistoryStore;

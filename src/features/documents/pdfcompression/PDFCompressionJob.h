@@ -4,11 +4,11 @@
 
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/PDFCompressionLevel.h"
 #include "core/services/PDFCompressionResult.h"
 #include "core/services/PDFCompressionService.h"
 #include "core/services/ProcessingError.h"
+#include "platform/threading/CancellationToken.h"
 
 // How one compression run ended: a result, an error to show, or a cancel.
 struct PDFCompressionOutcome

@@ -24,6 +24,7 @@
 #include "features/documents/pdfcompression/PDFCompressionWidgets.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -39,7 +40,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 using PDFCompressionWidgets::plainLabel;
 using AppTheme::rgba;

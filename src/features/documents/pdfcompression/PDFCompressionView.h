@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/PDFCompressionLevel.h"
 #include "core/services/PDFCompressionResult.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 #include "core/services/ProcessingError.h"
+#include "platform/threading/CancellationToken.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 class MacFileImportInbox;
 class MacFileImportInboxConsumer;

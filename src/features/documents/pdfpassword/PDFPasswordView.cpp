@@ -19,6 +19,7 @@
 #include "core/services/PDFPasswordError.h"
 #include "core/services/PDFPasswordService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "core/services/ToolInputHandoff.h"
 #include "features/documents/pdfpassword/PDFPasswordFields.h"
 #include "features/documents/pdfpassword/PDFPasswordFileCard.h"
@@ -40,7 +41,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 // What reading a chosen file found, worked out off the GUI thread.
 struct PDFPasswordView::Inspection
@@ -312,9 +312,12 @@ void PDFPasswordView::processAsync()
     m_isProcessing = true;
     m_waitHost->toolWaiting(true);
     refreshActionButtons();
-    RegisteredBackgroundCall::run(this,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
+    // `run` reports its own failures; one it could not catch leaves an empty run.
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
         [mode = m_mode, path = *m_inputPath, password] { return run(mode, path, password); },
-        [this](const RunOutcome &outcome) { finishRun(outcome); });
+        [this](const ProcessingOutcome<RunOutcome> &outcome) { finishRun(outcome.valueOr({})); }, options);
 }
 
 void PDFPasswordView::finishRun(const RunOutcome &outcome)

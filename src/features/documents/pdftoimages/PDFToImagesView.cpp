@@ -1,6 +1,5 @@
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -31,14 +30,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-
-// What a render job hands back; a default one means the job failed unexpectedly.
-struct PDFToImagesView::RunOutcome
-{
-    std::optional<QString> resultPath;
-    std::optional<ProcessingError> error;
-    bool cancelled = false;
-};
 
 namespace {
 
@@ -208,31 +199,15 @@ void PDFToImagesView::start()
     m_progress = 0;
     setProcessing(true);
 
-    // Progress reaches the screen by a queued call checked on the GUI thread.
-    const QPointer<PDFToImagesView> self(this);
-    const PDFToImagesService::ProgressHandler progress = [self](int done, int count) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, done, count] {
-                if (self)
-                    self->showProgress(done, count);
-            },
-            Qt::QueuedConnection);
-    };
-    BackgroundCall::run(
-        this,
-        [input, format, dpi, progress, cancellation]() -> RunOutcome {
-            RunOutcome outcome;
-            try {
-                outcome.resultPath = PDFToImagesService().render(input, format, dpi, progress, cancellation);
-            } catch (const CancellationError &) {
-                outcome.cancelled = true;
-            } catch (...) {
-                outcome.error = ProcessingError::from(std::current_exception());
-            }
-            return outcome;
+    BackgroundCall::Options options;
+    options.progress = [this](const TaskProgress &pages) { showProgress(int(pages.completed), int(pages.total)); };
+    BackgroundCall::start<ProcessingError>(
+        this, cancellation,
+        [input, format, dpi, cancellation](const BackgroundCall::ProgressReport &report) {
+            return PDFToImagesService().render(
+                input, format, dpi, [&report](int done, int count) { report({done, count}); }, cancellation);
         },
-        [this](const RunOutcome &outcome) { finishRun(outcome); });
+        [this](const ProcessingOutcome<QString> &outcome) { finishRun(outcome); }, options);
 }
 
 void PDFToImagesView::cancelRun()
@@ -250,21 +225,19 @@ void PDFToImagesView::showProgress(int pagesDone, int pageCount)
     Q_EMIT progressChanged(m_progress);
 }
 
-void PDFToImagesView::finishRun(const RunOutcome &outcome)
+void PDFToImagesView::finishRun(const ProcessingOutcome<QString> &outcome)
 {
     m_activity.reset();
     m_cancellation.reset();
-    if (outcome.resultPath) {
+    if (outcome.hasValue()) {
         try {
-            m_history.record({*outcome.resultPath}, toolID());
-            m_resultPath = outcome.resultPath;
+            m_history.record({outcome.value()}, toolID());
+            m_resultPath = outcome.value();
         } catch (...) {
             setError(ProcessingError::from(std::current_exception()));
         }
-    } else if (outcome.error) {
-        setError(*outcome.error);
-    } else if (!outcome.cancelled) {
-        setError(ProcessingError(ProcessingError::Kind::unableToWrite));
+    } else if (outcome.isError()) {
+        setError(outcome.error());
     }
     setProcessing(false);
     refresh();

@@ -6,12 +6,13 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/PDFToImagesOutputDPI.h"
 #include "core/services/PDFToImagesOutputFormat.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
+#include "platform/threading/CancellationToken.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/ToolScreenError.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 class LineLimitedLabel;
 class MacFileImportInbox;
@@ -77,13 +78,11 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct RunOutcome;
-
     void pickPDF();
     void openRecentImport();
     void finishImport(quint64 generation, const QString &path, int pageCount);
     void showProgress(int pagesDone, int pageCount);
-    void finishRun(const RunOutcome &outcome);
+    void finishRun(const ProcessingOutcome<QString> &outcome);
     void setProcessing(bool processing);
     void setError(const ProcessingError &error);
     void refresh();

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/documents/scan/ScanImportLoader.h"
 #include "platform/threading/BackgroundCall.h"
 #include "platform/ui/FileDialogs.h"
@@ -37,13 +38,6 @@ QStringList localFiles(const QList<QUrl> &urls)
     }
     return paths;
 }
-
-// What a load hands back: its pages, or the error that ended it.
-struct LoadOutcome
-{
-    QList<ScannedDocumentPage> pages;
-    std::optional<ProcessingError> error;
-};
 
 } // namespace
 
@@ -142,25 +136,26 @@ void DocumentScannerView::loadFromPaths(const QStringList &paths)
     // The parent carries the result, so a load outliving the sheet still reaches the screen.
     QObject *context = parent() ? parent() : this;
     QPointer<DocumentScannerView> sheet(this);
-    BackgroundCall::run(
-        context,
+    BackgroundCall::start<ProcessingError>(
+        context, CancellationToken(),
         [paths] {
             try {
-                return LoadOutcome { ScanImportLoader::loadPages(paths), std::nullopt };
+                return ScanImportLoader::loadPages(paths);
             } catch (...) {
-                return LoadOutcome { {}, ProcessingError::unreadableFile(paths.first()) };
+                throw ProcessingError::unreadableFile(paths.first());
             }
         },
-        [sheet, onComplete = m_onCompletePages, onError = m_onError](const LoadOutcome &outcome) {
+        [sheet, onComplete = m_onCompletePages, onError = m_onError](
+            const ProcessingOutcome<QList<ScannedDocumentPage>> &outcome) {
             if (sheet) {
                 sheet->m_isLoading = false;
                 sheet->refresh();
             }
-            if (outcome.error || outcome.pages.isEmpty()) {
+            if (!outcome.hasValue() || outcome.value().isEmpty()) {
                 if (onError)
-                    onError(outcome.error.value_or(ProcessingError(ProcessingError::Kind::unreadableFile)));
+                    onError(outcome.isError() ? outcome.error() : ProcessingError(ProcessingError::Kind::unreadableFile));
             } else if (onComplete) {
-                onComplete(outcome.pages);
+                onComplete(outcome.value());
             }
         });
 }

@@ -5,9 +5,10 @@
 
 #include <optional>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "core/models/DocumentFilterMode.h"
 #include "features/documents/scanner/DocumentQuad.h"
+#include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/MacDocumentScanBatchEngine.h"
 
 // The per-file step of the batch scan correction: decodes a page photo within 4096 pixels,

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <exception>
 
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
-#include <QThreadPool>
 #include <QTransform>
 
+#include "core/services/ProcessingOutcome.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/vision/PageImageFilters.h"
 #include "platform/vision/VisionImageRequestHandler.h"
 #include "platform/vision/VisionRectangleRequest.h"
@@ -41,20 +40,12 @@ std::optional<DocumentQuad> DocumentRectangleDetector::detect(const QImage &imag
 void DocumentRectangleDetector::detect(
     const QImage &image, ScanMode mode, QObject *receiver, std::function<void(std::optional<DocumentQuad>)> done) const
 {
-    QPointer<QObject> guard(receiver);
     DocumentRectangleDetector detector(m_passCounts);
-    QThreadPool::globalInstance()->start([detector, image, mode, guard, done = std::move(done)] {
-        const std::optional<DocumentQuad> quad = detector.detectPhoto(image, mode, true);
-        if (QObject *target = guard.data()) {
-            QMetaObject::invokeMethod(
-                target,
-                [guard, done, quad] {
-                    if (guard)
-                        done(quad);
-                },
-                Qt::QueuedConnection);
-        }
-    });
+    BackgroundCall::start<ProcessingError>(receiver, CancellationToken(),
+        [detector, image, mode] { return detector.detectPhoto(image, mode, true); },
+        [done = std::move(done)](const ProcessingOutcome<std::optional<DocumentQuad>> &quad) {
+            done(quad.valueOr(std::nullopt));
+        });
 }
 
 std::optional<DocumentQuad> DocumentRectangleDetector::detectPhoto(

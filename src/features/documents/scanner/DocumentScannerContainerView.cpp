@@ -1,16 +1,16 @@
 #include "features/documents/scanner/DocumentScannerContainerView.h"
 
-#include <QFutureWatcher>
 #include <QImageReader>
 #include <QShowEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
+#include "core/services/ProcessingOutcome.h"
 #include "features/documents/scanner/BookPageCropGuide.h"
 #include "features/documents/scanner/CameraPreviewView.h"
 #include "features/documents/scanner/QuadCropView.h"
 #include "platform/media/CameraBackends.h"
+#include "platform/threading/BackgroundCall.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ToolWaitHost.h"
 
@@ -178,10 +178,9 @@ void DocumentScannerContainerView::importPhoto(const QString &path)
     const ScanMode mode = m_session->scanMode();
     m_isLoadingInput = true;
     refresh();
-    auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, mode] {
-        const QImage image = watcher->result();
-        watcher->deleteLater();
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(), [path] { return decodedUpright(path); },
+        [this, mode](const ProcessingOutcome<QImage> &decoded) {
+        const QImage image = decoded.valueOr(QImage());
         if (image.isNull()) {
             m_isLoadingInput = false;
             refresh();
@@ -190,7 +189,6 @@ void DocumentScannerContainerView::importPhoto(const QString &path)
         m_session->stop();
         openCropEditor(image, std::nullopt, mode);
     });
-    watcher->setFuture(QtConcurrent::run(decodedUpright, path));
 }
 
 void DocumentScannerContainerView::openCropEditor(

@@ -16,7 +16,6 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/threading/BackgroundCall.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 namespace {
 
@@ -37,19 +36,6 @@ QImage decode(const QString &path)
 }
 
 } // namespace
-
-struct ImageAnnotationState::Loaded
-{
-    QString copy;
-    QImage image;
-    std::optional<ProcessingError> error;
-};
-
-struct ImageAnnotationState::Exported
-{
-    QString path;
-    std::optional<ProcessingError> error;
-};
 
 ImageAnnotationState::ImageAnnotationState(ProcessingHistoryStore &history, const std::optional<QString> &inputPath,
     Hooks hooks, QObject *parent)
@@ -105,42 +91,39 @@ void ImageAnnotationState::load(const std::optional<QString> &picked, const QUui
     m_error.reset();
     changed();
     const QString folder = m_scratch->ensure();
-    BackgroundCall::run(
-        this,
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
         [picked = *picked, folder, scratch = m_scratch] {
-            Loaded loaded;
             try {
                 // Upright at full size, as the canvas draws on it.
-                PickedImageLoader::Staged staged
-                    = PickedImageLoader::stage(picked, folder, QStringLiteral("annotation-input"), 0);
-                loaded.image = std::move(staged.image);
-                loaded.copy = staged.copy;
-            } catch (const ProcessingError &refusal) {
-                loaded.error = refusal;
+                return PickedImageLoader::stage(picked, folder, QStringLiteral("annotation-input"), 0);
+            } catch (const ProcessingError &) {
+                throw;
+            } catch (const std::exception &) {
+                throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
             }
-            return loaded;
         },
-        [this, loadID](const Loaded &loaded) { finishLoad(loadID, loaded); });
+        [this, loadID](const ProcessingOutcome<PickedImageLoader::Staged> &loaded) { finishLoad(loadID, loaded); });
 }
 
-void ImageAnnotationState::finishLoad(const QUuid &loadID, const Loaded &loaded)
+void ImageAnnotationState::finishLoad(const QUuid &loadID, const ProcessingOutcome<PickedImageLoader::Staged> &loaded)
 {
     const bool newest = loadID == m_selectionLoadID;
     if (newest)
         m_isLoading = false;
+    const QString copy = loaded.hasValue() ? loaded.value().copy : QString();
     if (!newest) {
         // A stale load leaves nothing behind.
-        if (!loaded.copy.isEmpty())
-            QFile::remove(loaded.copy);
-    } else if (loaded.copy.isEmpty()) {
-        m_error = loaded.error.value_or(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+    } else if (copy.isEmpty()) {
+        m_error = loaded.isError() ? loaded.error() : ProcessingError(ProcessingError::Kind::mediaNotAvailable);
     } else {
         // The replaced copy goes at once; a file handed in by another tool is never removed.
         if (m_inputURL && m_inputStaged)
             QFile::remove(*m_inputURL);
-        m_inputURL = loaded.copy;
+        m_inputURL = copy;
         m_inputStaged = true;
-        m_preview = loaded.image;
+        m_preview = loaded.value().image;
         m_history.reset();
         m_dragStartLayers.reset();
         ++m_canvasResetID;
@@ -500,39 +483,41 @@ void ImageAnnotationState::exportImage()
     ProcessingHistoryStore *history = &m_store;
     // The export belongs to the history, not to the screen: it records its file even when the
     // screen has closed, and keeps the staged input until it ends.
-    RegisteredBackgroundCall::run(
-        history,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
+    BackgroundCall::start<ProcessingError>(
+        history, CancellationToken(),
         [input = *m_inputURL, layers = m_history.layers, exporter = m_hooks.exporter, scratch = m_scratch] {
-            Exported exported;
             try {
-                exported.path = ImageAnnotationService(exporter()).render(input, layers);
+                return ImageAnnotationService(exporter()).render(input, layers);
             } catch (const FileOperationError &error) {
                 // The system's own reason: a full disk, a folder without write permission.
-                exported.error = ProcessingError::invalidOperation(error.reason());
-            } catch (...) {
-                exported.error = ProcessingError::from(std::current_exception());
+                throw ProcessingError::invalidOperation(error.reason());
             }
-            return exported;
         },
-        [self, history](Exported exported) {
-            if (!exported.error) {
-                if (auto failed = ImageRunHistory::record(*history, {exported.path}, toolID,
+        [self, history](const ProcessingOutcome<QString> &exported) {
+            std::optional<ProcessingError> error;
+            if (exported.hasValue()) {
+                if (auto failed = ImageRunHistory::record(*history, {exported.value()}, toolID,
                         QDateTime::currentDateTimeUtc())) {
                     // A file the history does not know is not left behind.
-                    QFile::remove(exported.path);
-                    exported.error = failed;
+                    QFile::remove(exported.value());
+                    error = failed;
                 }
+            } else {
+                error = exported.isError() ? exported.error() : ProcessingError::from(nullptr);
             }
             if (!self)
                 return;
-            if (exported.error)
-                self->m_error = exported.error;
+            if (error)
+                self->m_error = error;
             else
-                self->m_resultURL = exported.path;
+                self->m_resultURL = exported.value();
             self->m_isExporting = false;
             self->changed();
             emit self->exportFinished();
-        });
+        },
+        options);
 }
 
 #include "moc_ImageAnnotationState.cpp"

@@ -10,7 +10,9 @@
 #include <optional>
 
 #include "core/services/FileExportService.h"
+#include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/annotation/AnnotationCanvasMode.h"
 #include "features/enhancement/annotation/AnnotationHistory.h"
 #include "features/enhancement/annotation/ImageAnnotationTool.h"
@@ -117,10 +119,8 @@ signals:
     void exportFinished();
 
 private:
-    struct Loaded;
-    struct Exported;
     void load(const std::optional<QString> &picked, const QUuid &loadID);
-    void finishLoad(const QUuid &loadID, const Loaded &loaded);
+    void finishLoad(const QUuid &loadID, const ProcessingOutcome<PickedImageLoader::Staged> &loaded);
     void commit(AnnotationHistory::Layers layers);
     void setSelection(std::optional<int> index);
     void syncSelectedControls();

@@ -10,16 +10,11 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/conversion/images/ImageRunHistory.h"
 #include "platform/files/FileOperations.h"
 #include "platform/image/ImageFormats.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
-
-struct AppIconGeneratorState::Outcome
-{
-    QString folder;
-    std::optional<QString> error;
-};
+#include "platform/threading/BackgroundCall.h"
 
 AppIconGeneratorState::AppIconGeneratorState(ProcessingHistoryStore &history, Hooks hooks, QObject *parent)
     : QObject(parent)
@@ -99,44 +94,48 @@ void AppIconGeneratorState::generateIcons()
     emit stateChanged();
     const QPointer<AppIconGeneratorState> self(this);
     ProcessingHistoryStore *history = &m_history;
-    RegisteredBackgroundCall::run(
-        history,
+    BackgroundCall::Options callOptions;
+    callOptions.quitPrompt = BackgroundCall::QuitPrompt::waits;
+    BackgroundCall::start<ProcessingError>(
+        history, CancellationToken(),
         [image = m_sourceImage, options = m_options, hooks = m_hooks] {
-            Outcome outcome;
             try {
                 AppIconGeneratorService service(hooks.packageRoot);
                 service.afterFolderCreated = hooks.afterFolderCreated;
-                outcome.folder = service.generateIconPackage(image, options);
+                return service.generateIconPackage(image, options);
             } catch (const AppIconGenerationError &error) {
-                outcome.error = error.description();
+                throw ProcessingError::invalidOperation(error.description());
             } catch (...) {
-                outcome.error = QString();
+                throw ProcessingError::invalidOperation(QString());
             }
-            return outcome;
         },
-        [self, history](Outcome outcome) {
-            if (!outcome.error) {
-                if (auto failed = ImageRunHistory::record(*history, {outcome.folder}, toolID,
+        [self, history](const ProcessingOutcome<QString> &outcome) {
+            std::optional<QString> error;
+            if (outcome.hasValue()) {
+                if (auto failed = ImageRunHistory::record(*history, {outcome.value()}, toolID,
                         QDateTime::currentDateTimeUtc())) {
                     // A package the history does not list is not left behind.
                     try {
-                        FileOperations::removeTree(outcome.folder);
+                        FileOperations::removeTree(outcome.value());
                     } catch (...) {
                     }
-                    outcome.error = failed->errorDescription();
+                    error = failed->errorDescription();
                 }
+            } else {
+                error = outcome.isError() ? outcome.error().errorDescription() : QString();
             }
             if (!self)
                 return;
-            if (outcome.error)
+            if (error)
                 self->m_errorMessage
-                    = AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {*outcome.error});
+                    = AppLocalization::format(QStringLiteral("app-icon.generate-failed.format"), {*error});
             else
-                self->m_generatedURL = outcome.folder;
+                self->m_generatedURL = outcome.value();
             self->m_isProcessing = false;
             emit self->stateChanged();
             emit self->generationFinished();
-        });
+        },
+        callOptions);
 }
 
 #include "moc_AppIconGeneratorState.cpp"

@@ -60,8 +60,6 @@ signals:
     void generationFinished();
 
 private:
-    struct Outcome;
-
     ProcessingHistoryStore &m_history;
     Hooks m_hooks;
     QImage m_sourceImage;

@@ -6,6 +6,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/backgroundreplacement/BackgroundRemovalService.h"
 #include "features/enhancement/backgroundreplacement/BackgroundReplacementService.h"
 #include "platform/threading/BackgroundCall.h"
@@ -14,27 +15,6 @@ namespace {
 
 // The size a picked photo is decoded at to see that it opens.
 constexpr double pickCheckDimension = 64;
-
-// How a run or a load ended: the new file, or the error to show.
-struct Outcome
-{
-    std::optional<QString> path;
-    std::optional<ProcessingError> error;
-};
-
-template <typename Work>
-Outcome attempt(Work work, ProcessingError otherwise)
-{
-    Outcome outcome;
-    try {
-        outcome.path = work();
-    } catch (const ProcessingError &error) {
-        outcome.error = error;
-    } catch (...) {
-        outcome.error = otherwise;
-    }
-    return outcome;
-}
 
 } // namespace
 
@@ -70,27 +50,25 @@ void BackgroundReplacementState::load(const std::optional<QString> &pickedPath, 
                                     : QStringLiteral("background-replacement-input");
     ++m_pendingInputLoads;
     emit changed();
-    BackgroundCall::run(this,
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
         [source = *pickedPath, folder, stem] {
-            return attempt([&]() -> QString {
-                // Decoded small once, so a file cut short is refused now; the copy keeps the bytes as they are.
-                return PickedImageLoader::stage(source, folder, stem, pickCheckDimension).copy;
-            }, ProcessingError(ProcessingError::Kind::unableToWrite));
+            // Decoded small once, so a file cut short is refused now; the copy keeps the bytes as they are.
+            return PickedImageLoader::stage(source, folder, stem, pickCheckDimension).copy;
         },
-        [this, background](const Outcome &outcome) {
+        [this, background](const ProcessingOutcome<QString> &outcome) {
             --m_pendingInputLoads;
-            if (outcome.path) {
+            if (outcome.hasValue()) {
                 if (background) {
-                    m_backgroundPath = outcome.path;
+                    m_backgroundPath = outcome.value();
                     m_resultPath.reset();
                 } else {
-                    m_inputPath = outcome.path;
+                    m_inputPath = outcome.value();
                     m_cutoutPath.reset();
                     m_resultPath.reset();
                     m_preloadedUnrecorded = false;
                 }
             } else {
-                m_error = outcome.error;
+                m_error = processingFailure(outcome);
             }
             emit changed();
         });
@@ -115,20 +93,17 @@ void BackgroundReplacementState::removeBackground()
         return;
     m_isProcessing = true;
     emit changed();
-    BackgroundCall::run(this,
-        [input = *m_inputPath] {
-            return attempt([&] { return BackgroundRemovalService(FileExportService::live()).removeBackground(input); },
-                           ProcessingError(ProcessingError::Kind::unableToWrite));
-        },
-        [this](const Outcome &outcome) {
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+        [input = *m_inputPath] { return BackgroundRemovalService(FileExportService::live()).removeBackground(input); },
+        [this](const ProcessingOutcome<QString> &outcome) {
             m_isProcessing = false;
-            if (outcome.path && record(*outcome.path)) {
-                m_cutoutPath = outcome.path;
+            if (outcome.hasValue() && record(outcome.value())) {
+                m_cutoutPath = outcome.value();
                 m_style = BackgroundStyle::transparent;
-                m_resultPath = outcome.path;
+                m_resultPath = outcome.value();
                 m_preloadedUnrecorded = false;
-            } else if (outcome.error) {
-                m_error = outcome.error;
+            } else if (!outcome.hasValue()) {
+                m_error = processingFailure(outcome);
             }
             emit changed();
         });
@@ -156,18 +131,17 @@ void BackgroundReplacementState::exportResult()
         : BackgroundStyles::replacementModel(m_style);
     m_isProcessing = true;
     emit changed();
-    BackgroundCall::run(this,
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
         [cutout = *m_cutoutPath, background] {
-            return attempt([&] { return BackgroundReplacementService(FileExportService::live()).compose(cutout, background); },
-                           ProcessingError(ProcessingError::Kind::unableToWrite));
+            return BackgroundReplacementService(FileExportService::live()).compose(cutout, background);
         },
-        [this](const Outcome &outcome) {
+        [this](const ProcessingOutcome<QString> &outcome) {
             m_isProcessing = false;
-            if (outcome.path && record(*outcome.path)) {
-                m_resultPath = outcome.path;
+            if (outcome.hasValue() && record(outcome.value())) {
+                m_resultPath = outcome.value();
                 m_preloadedUnrecorded = false;
-            } else if (outcome.error) {
-                m_error = outcome.error;
+            } else if (!outcome.hasValue()) {
+                m_error = processingFailure(outcome);
             }
             emit changed();
         });

@@ -6,6 +6,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/threading/BackgroundCall.h"
 
 namespace {
@@ -15,12 +16,6 @@ struct Loaded
     QStringList paths;
     std::vector<QImage> previews;
     std::optional<ProcessingError> refused;
-};
-
-struct Outcome
-{
-    std::optional<QString> output;
-    std::optional<ProcessingError> error;
 };
 
 } // namespace
@@ -90,27 +85,23 @@ void CollageState::render()
         return;
     m_isProcessing = true;
     Q_EMIT changed();
-    BackgroundCall::run(
-        this,
-        [paths = m_inputPaths, settings = m_settings]() -> Outcome {
-            try {
-                return {CollageService(FileExportService::live()).render(paths, settings), std::nullopt};
-            } catch (...) {
-                return {std::nullopt, ProcessingError::from(std::current_exception())};
-            }
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [paths = m_inputPaths, settings = m_settings] {
+            return CollageService(FileExportService::live()).render(paths, settings);
         },
-        [this](const Outcome &outcome) {
-            if (outcome.output) {
+        [this](const ProcessingOutcome<QString> &outcome) {
+            if (outcome.hasValue()) {
                 try {
-                    m_history.record({*outcome.output}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
-                    m_resultPath = outcome.output;
+                    m_history.record({outcome.value()}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), true);
+                    m_resultPath = outcome.value();
                 } catch (...) {
                     // A file the history does not name would be left behind unseen.
-                    QFile::remove(*outcome.output);
+                    QFile::remove(outcome.value());
                     m_error = ProcessingError::from(std::current_exception());
                 }
             } else {
-                m_error = outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite));
+                m_error = processingFailure(outcome);
             }
             m_isProcessing = false;
             Q_EMIT changed();

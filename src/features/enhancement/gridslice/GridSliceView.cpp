@@ -32,7 +32,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 namespace {
 
@@ -57,12 +56,6 @@ struct GridSliceView::Loaded
 {
     QString copy;
     QImage preview;
-    std::optional<ProcessingError> error;
-};
-
-struct GridSliceView::Outcome
-{
-    QStringList paths;
     std::optional<ProcessingError> error;
 };
 
@@ -303,41 +296,38 @@ void GridSliceView::process()
     ProcessingHistoryStore *history = &m_history;
     // The run belongs to the history, not to this screen: it records its tiles even when the
     // screen has closed, and keeps the staged input until it ends.
-    RegisteredBackgroundCall::run(
-        history,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
+    BackgroundCall::start<ProcessingError>(
+        history, CancellationToken(),
         [input = *m_inputURL, grid, crop = m_cropToSquare, hooks = m_hooks, scratch = m_scratch] {
-            Outcome outcome;
-            try {
-                outcome.paths = GridSliceService(hooks.exporter(), hooks.fault).slice(input, grid.columns, grid.rows,
-                    crop);
-            } catch (...) {
-                outcome.error = ProcessingError::from(std::current_exception());
-            }
-            return outcome;
+            return GridSliceService(hooks.exporter(), hooks.fault).slice(input, grid.columns, grid.rows, crop);
         },
-        [self, history](Outcome outcome) {
-            if (!outcome.error) {
-                if (auto failed = ImageRunHistory::record(*history, outcome.paths, toolID,
+        [self, history](const ProcessingOutcome<QStringList> &outcome) {
+            if (outcome.hasValue()) {
+                if (auto failed = ImageRunHistory::record(*history, outcome.value(), toolID,
                         QDateTime::currentDateTimeUtc())) {
                     // Files the history does not know are not left behind.
-                    for (const QString &path : std::as_const(outcome.paths))
+                    for (const QString &path : outcome.value())
                         QFile::remove(path);
-                    outcome.paths.clear();
-                    outcome.error = failed;
+                    if (self)
+                        self->finishRun(ProcessingOutcome<QStringList>::failed(*failed));
+                    return;
                 }
             }
             if (self)
                 self->finishRun(outcome);
-        });
+        },
+        options);
 }
 
-void GridSliceView::finishRun(const Outcome &outcome)
+void GridSliceView::finishRun(const ProcessingOutcome<QStringList> &outcome)
 {
     m_isProcessing = false;
-    if (outcome.error)
-        m_error = outcome.error;
+    if (!outcome.hasValue())
+        m_error = outcome.isError() ? outcome.error() : ProcessingError::from(nullptr);
     else
-        m_outputs = outcome.paths;
+        m_outputs = outcome.value();
     refresh();
     emit processFinished();
 }

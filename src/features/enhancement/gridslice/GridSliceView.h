@@ -11,6 +11,7 @@
 
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/gridslice/GridSliceService.h"
 
 class GridSlicePreview;
@@ -94,9 +95,8 @@ signals:
 
 private:
     struct Loaded;
-    struct Outcome;
     void finishLoad(const Loaded &loaded);
-    void finishRun(const Outcome &outcome);
+    void finishRun(const ProcessingOutcome<QStringList> &outcome);
     QWidget *buildSettings(QWidget *parent);
     void refresh();
     void refreshResult();

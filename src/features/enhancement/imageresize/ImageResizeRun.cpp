@@ -1,13 +1,11 @@
 #include "features/enhancement/imageresize/ImageResizeRun.h"
 
 #include <QFile>
-#include <QFutureWatcher>
-#include <QPointer>
-#include <QtConcurrent>
 
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/imageresize/CropGeometry.h"
 #include "features/enhancement/imageresize/ImageResizeService.h"
+#include "platform/threading/BackgroundCall.h"
 
 namespace {
 const QString kToolID = QStringLiteral("image-resize");
@@ -34,47 +32,39 @@ bool ImageResizeRun::start(const QString &inputPath, const QString &width, const
     m_generation = generation;
     setProcessing(true);
 
-    auto *watcher = new QFutureWatcher<Outcome>(this);
-    connect(watcher, &QFutureWatcher<Outcome>::finished, this, [this, watcher, generation] {
-        apply(generation, watcher->result());
-        watcher->deleteLater();
-    });
     const ExporterFactory exporter = m_exporter;
-    watcher->setFuture(QtConcurrent::run([exporter, inputPath, w = *w, h = *h, cropRect, quarterTurns] {
-        Outcome outcome;
-        try {
-            outcome.outputPath = ImageResizeService(exporter()).resize(inputPath, w, h, cropRect, quarterTurns);
-        } catch (...) {
-            outcome.error = ProcessingError::from(std::current_exception());
-        }
-        return outcome;
-    }));
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(),
+        [exporter, inputPath, w = *w, h = *h, cropRect, quarterTurns] {
+            return ImageResizeService(exporter()).resize(inputPath, w, h, cropRect, quarterTurns);
+        },
+        [this, generation](const ProcessingOutcome<QString> &outcome) { apply(generation, outcome); });
     return true;
 }
 
-void ImageResizeRun::apply(const QUuid &generation, const Outcome &outcome)
+void ImageResizeRun::apply(const QUuid &generation, const ProcessingOutcome<QString> &outcome)
 {
+    const QString outputPath = outcome.valueOr(QString());
     if (generation != m_generation) {
         // A later run took over: this one leaves nothing behind.
-        if (!outcome.outputPath.isEmpty())
-            QFile::remove(outcome.outputPath);
+        if (!outputPath.isEmpty())
+            QFile::remove(outputPath);
         return;
     }
-    if (outcome.error) {
+    if (!outcome.hasValue()) {
         setProcessing(false);
-        emit failed(*outcome.error);
+        emit failed(outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
         return;
     }
     try {
-        m_history.record({outcome.outputPath}, kToolID);
+        m_history.record({outputPath}, kToolID);
     } catch (...) {
-        QFile::remove(outcome.outputPath);
+        QFile::remove(outputPath);
         setProcessing(false);
         emit failed(ProcessingError(ProcessingError::Kind::unableToWrite));
         return;
     }
     setProcessing(false);
-    emit succeeded(outcome.outputPath);
+    emit succeeded(outputPath);
 }
 
 void ImageResizeRun::setProcessing(bool processing)

@@ -9,6 +9,7 @@
 
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
+#include "core/services/ProcessingOutcome.h"
 
 class ProcessingHistoryStore;
 
@@ -36,12 +37,7 @@ signals:
     void failed(const ProcessingError &error);
 
 private:
-    struct Outcome
-    {
-        QString outputPath;
-        std::optional<ProcessingError> error;
-    };
-    void apply(const QUuid &generation, const Outcome &outcome);
+    void apply(const QUuid &generation, const ProcessingOutcome<QString> &outcome);
     void setProcessing(bool processing);
 
     ProcessingHistoryStore &m_history;

@@ -20,6 +20,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "core/services/VideoMediaExportService.h"
 #include "features/enhancement/livephoto/LibraryLivePhotoItem.h"
 #include "features/enhancement/livephoto/LivePhotoService.h"
@@ -29,6 +30,7 @@
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryIndex.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "platform/ui/SystemSymbols.h"
@@ -47,8 +49,6 @@
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 namespace {
 
@@ -73,13 +73,6 @@ QString bytesText(qint64 bytes)
 }
 
 constexpr int largestPick = 20;
-
-// The pieces of one finished output: its file, or why there is none.
-struct ItemOutcome
-{
-    std::optional<QString> path;
-    std::optional<ProcessingError> error;
-};
 
 QLabel *hint(const QString &text, QWidget *parent)
 {
@@ -427,44 +420,43 @@ void LivePhotoToolView::exportItem(const QPointer<LivePhotoToolView> &self, Proc
     }
     const QString movie = run->movies.at(index);
     // The run, not the screen, owns its items: they are made and recorded on the history store.
-    RegisteredBackgroundCall::run(
-        history,
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
+    BackgroundCall::start<ProcessingError>(
+        history, CancellationToken(),
         [movie, duration = run->durations.value(movie, 0.1), output = run->output, frameTime = run->frameTime,
-         folder = run->folder, scratch = run->scratch]() -> ItemOutcome {
-            try {
-                const FileExportService exporter(folder);
-                if (output == LivePhotoOutput::video) {
-                    const QString suffix = QFileInfo(movie).suffix();
-                    const QString target = QDir(folder).filePath(
-                        QStringLiteral("live-photo-export-") + ScratchSpace::newUUIDString() + QLatin1Char('.')
-                        + (suffix.isEmpty() ? QStringLiteral("mov") : suffix));
-                    FileOperations::copyFile(movie, target);
-                    return {target, std::nullopt};
-                }
-                VideoMediaExportService encoder(exporter);
-                if (output == LivePhotoOutput::gif)
-                    return {encoder.exportGIF(movie, {0, duration, 8, 640, 0}, [](double) {}), std::nullopt};
-                return {encoder.exportFrame(movie, {std::min(duration, frameTime)}, [](double) {}), std::nullopt};
-            } catch (...) {
-                return {std::nullopt, ProcessingError::from(std::current_exception())};
+         folder = run->folder, scratch = run->scratch] {
+            const FileExportService exporter(folder);
+            if (output == LivePhotoOutput::video) {
+                const QString suffix = QFileInfo(movie).suffix();
+                const QString target = QDir(folder).filePath(
+                    QStringLiteral("live-photo-export-") + ScratchSpace::newUUIDString() + QLatin1Char('.')
+                    + (suffix.isEmpty() ? QStringLiteral("mov") : suffix));
+                FileOperations::copyFile(movie, target);
+                return target;
             }
+            VideoMediaExportService encoder(exporter);
+            if (output == LivePhotoOutput::gif)
+                return encoder.exportGIF(movie, {0, duration, 8, 640, 0}, [](double) {});
+            return encoder.exportFrame(movie, {std::min(duration, frameTime)}, [](double) {});
         },
-        [self, history, run, index](const ItemOutcome &outcome) {
-            if (!outcome.path) {
-                endExport(self, *run, outcome.error.value_or(ProcessingError(ProcessingError::Kind::unableToWrite)));
+        [self, history, run, index](const ProcessingOutcome<QString> &outcome) {
+            if (!outcome.hasValue()) {
+                endExport(self, *run, outcome.isError() ? outcome.error() : ProcessingError::from(nullptr));
                 return;
             }
             try {
-                history->record({*outcome.path}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), false);
+                history->record({outcome.value()}, QString::fromLatin1(toolID), QDateTime::currentDateTimeUtc(), false);
             } catch (...) {
                 // An output the history does not name would be left behind unseen.
-                QFile::remove(*outcome.path);
+                QFile::remove(outcome.value());
                 endExport(self, *run, ProcessingError::from(std::current_exception()));
                 return;
             }
-            run->written << *outcome.path;
+            run->written << outcome.value();
             exportItem(self, history, run, index + 1);
-        });
+        },
+        options);
 }
 
 void LivePhotoToolView::endExport(const QPointer<LivePhotoToolView> &self, const ExportRun &run,

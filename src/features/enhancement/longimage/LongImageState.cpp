@@ -10,6 +10,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/PickedImageLoader.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/longimage/LongImageService.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -19,12 +20,6 @@ QLocale chinese()
 {
     return QLocale(QLocale::Chinese, QLocale::SimplifiedHanScript, QLocale::China);
 }
-
-struct Outcome
-{
-    std::optional<QString> output;
-    std::optional<ProcessingError> error;
-};
 
 } // namespace
 
@@ -136,16 +131,12 @@ void LongImageState::stitch()
     const std::vector<LongImageSeamMode> seams = seamModes();
     const LongImageLayout layout
         = m_stitchMode == StitchMode::vertical ? LongImageLayout::vertical : LongImageLayout::horizontal;
-    BackgroundCall::run(
-        this,
-        [paths, seams, layout]() -> Outcome {
-            try {
-                return {LongImageService(FileExportService::live()).stitch(paths, seams, layout), std::nullopt};
-            } catch (...) {
-                return {std::nullopt, ProcessingError::from(std::current_exception())};
-            }
-        },
-        [this](const Outcome &outcome) { finishStitch(outcome.output, outcome.error); });
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(),
+        [paths, seams, layout] { return LongImageService(FileExportService::live()).stitch(paths, seams, layout); },
+        [this](const ProcessingOutcome<QString> &outcome) {
+            finishStitch(outcome.hasValue() ? std::optional(outcome.value()) : std::nullopt, processingFailure(outcome));
+        });
 }
 
 void LongImageState::finishStitch(const std::optional<QString> &output, const std::optional<ProcessingError> &error)

@@ -7,10 +7,10 @@
 #include <set>
 #include <vector>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "features/enhancement/portraitstudio/PortraitEditDocument.h"
 #include "features/enhancement/portraitstudio/PortraitRecipe.h"
+#include "platform/threading/CancellationToken.h"
 
 // One photo of a portrait batch: the recipe made into a document for the photo's faces, and the
 // photo analysed and exported. Callable from any thread.

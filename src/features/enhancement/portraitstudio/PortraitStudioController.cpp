@@ -11,11 +11,13 @@
 
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/ProcessingHistoryStore.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/enhancement/portraitstudio/MacPortraitDraftStore.h"
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
 #include "features/enhancement/portraitstudio/PortraitRecipeStore.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/BackgroundCall.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
 
 namespace {
@@ -28,28 +30,6 @@ QStringList queuedURLs(const MacPortraitTaskModel &model)
     for (const MacBatchItem &item : model.queue())
         urls.append(item.path);
     return urls;
-}
-
-ProcessingError failureOf(const std::exception_ptr &caught, ProcessingError::Kind otherwise)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const ProcessingError &error) {
-        return error;
-    } catch (...) {
-        return ProcessingError(otherwise);
-    }
-}
-
-bool isCancellation(const std::exception_ptr &caught)
-{
-    try {
-        std::rethrow_exception(caught);
-    } catch (const CancellationError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 // The control at 0 on the side; nothing when it already reads 0 there and, for both sides, has
@@ -297,32 +277,33 @@ void PortraitStudioController::loadPhoto(const QString &url, std::optional<QUuid
     m_lastRenderedDimension = 0;
     notify();
 
-    struct Outcome
-    {
-        std::optional<PortraitStudioAnalysis> analysis;
-        std::optional<ProcessingError> failure;
-    };
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<std::optional<ProcessingOutcome<PortraitStudioAnalysis>>>();
     auto analyze = m_engine.analyze;
     m_runners.analysis(this,
         [outcome, analyze, url] {
-            try {
-                outcome->analysis = analyze(url);
-            } catch (...) {
-                outcome->failure = failureOf(std::current_exception(), ProcessingError::Kind::mediaNotAvailable);
-            }
+            auto job = [&analyze, &url] {
+                try {
+                    return analyze(url);
+                } catch (const ProcessingError &) {
+                    throw;
+                } catch (...) {
+                    throw ProcessingError(ProcessingError::Kind::mediaNotAvailable);
+                }
+            };
+            *outcome = BackgroundCall::outcomeOf<ProcessingError>(job);
         },
         [this, outcome, loadGeneration, url] {
             if (m_loadGeneration != loadGeneration)
                 return;
-            if (!outcome->analysis) {
+            if (!*outcome || !(*outcome)->hasValue()) {
                 m_isLoading = false;
-                m_error = outcome->failure.value_or(ProcessingError(ProcessingError::Kind::mediaNotAvailable));
+                m_error = *outcome && (*outcome)->isError() ? (*outcome)->error()
+                                                             : ProcessingError(ProcessingError::Kind::mediaNotAvailable);
                 notify();
                 return;
             }
             m_sessionID = QUuid::createUuid();
-            m_analysis = std::move(outcome->analysis);
+            m_analysis = std::move((*outcome)->value());
             PortraitEditDocument fresh(int(m_analysis->faces.size()));
             fresh.protectBackground = m_analysis->foreground.has_value();
             setDocument(fresh);
@@ -433,26 +414,22 @@ void PortraitStudioController::requestPreview(bool highQuality)
     const CancellationToken token;
     m_renderTask = token;
 
-    struct Outcome
-    {
-        std::optional<Previews> images;
-        std::optional<ProcessingError> failure;
-    };
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<std::optional<ProcessingOutcome<Previews>>>();
     auto render = m_engine.render;
     m_runners.worker(this,
         [outcome, render, url, analysis, document, workerDimension, token, holder] {
-            try {
-                if (token.isCancelled())
-                    throw CancellationError();
-                outcome->images = render(url, analysis, document, workerDimension, token);
-            } catch (...) {
-                if (!isCancellation(std::current_exception()))
-                    outcome->failure = failureOf(std::current_exception(), ProcessingError::Kind::unableToWrite);
-            }
+            auto job = [&] {
+                token.throwIfCancelled();
+                return render(url, analysis, document, workerDimension, token);
+            };
+            *outcome = BackgroundCall::outcomeOf<ProcessingError>(job);
         },
         [this, outcome, generation, session, document, recorded, token] {
-            completeRender(generation, session, document, recorded, token, outcome->images, outcome->failure);
+            const bool rendered = *outcome && (*outcome)->hasValue();
+            const bool failed = *outcome && (*outcome)->isError();
+            completeRender(generation, session, document, recorded, token,
+                rendered ? std::optional((*outcome)->value()) : std::nullopt,
+                failed ? std::optional((*outcome)->error()) : std::nullopt);
         });
     notify();
 }
@@ -1005,12 +982,7 @@ void PortraitStudioController::exportPhoto()
     m_exportTask = token;
     const QUuid activity = DesktopActivityRegistry::shared().add([token] { token.cancel(); });
 
-    struct Outcome
-    {
-        std::optional<QString> file;
-        std::exception_ptr failure;
-    };
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<std::optional<ProcessingOutcome<QString>>>();
     auto exporter = m_engine.exportPhoto;
     // The completion outlives the screen: the batch model lives as long as the application.
     QPointer<PortraitStudioController> screen(this);
@@ -1018,48 +990,49 @@ void PortraitStudioController::exportPhoto()
     MacPortraitDraftStore *drafts = &m_desktopDrafts;
     m_runners.worker(&m_desktopTask,
         [outcome, exporter, url, analysis, document, token, holder] {
-            try {
+            auto job = [&] {
                 token.throwIfCancelled();
                 const QString file = exporter(url, analysis, document, token);
                 if (token.isCancelled()) {
                     QFile::remove(file);
                     throw CancellationError();
                 }
-                outcome->file = file;
-            } catch (...) {
-                outcome->failure = std::current_exception();
-            }
+                return file;
+            };
+            *outcome = BackgroundCall::outcomeOf<ProcessingError>(job);
         },
         [outcome, screen, history, drafts, url, document, session, activity] {
             DesktopActivityRegistry::shared().remove(activity);
             std::optional<QString> status;
-            if (outcome->file) {
+            const std::optional<QString> file
+                = *outcome && (*outcome)->hasValue() ? std::optional((*outcome)->value()) : std::nullopt;
+            if (file) {
                 bool saved = false;
                 if (history) {
                     try {
-                        history->record({ *outcome->file }, QStringLiteral("portrait-retouch"));
+                        history->record({ *file }, QStringLiteral("portrait-retouch"));
                         saved = true;
                     } catch (...) {
                     }
                 }
                 if (!saved)
                     status = PortraitStudioText::text(QStringLiteral("portrait.studio.export.historyFailed"));
-                drafts->recordResult(*outcome->file, url, document);
+                drafts->recordResult(*file, url, document);
             }
             if (!screen)
                 return;
             PortraitStudioController &self = *screen;
             const bool sameSession = self.m_sessionID == session;
-            if (outcome->file) {
+            if (file) {
                 if (sameSession && status)
                     self.m_statusMessage = status;
                 if (sameSession && self.m_document == document)
-                    self.m_resultURL = outcome->file;
+                    self.m_resultURL = file;
             } else if (sameSession) {
-                if (isCancellation(outcome->failure))
+                if (*outcome && (*outcome)->isCancelled())
                     self.m_statusMessage = PortraitStudioText::text(QStringLiteral("portrait.studio.export.cancelled"));
                 else
-                    self.m_error = failureOf(outcome->failure, ProcessingError::Kind::unableToWrite);
+                    self.m_error = *outcome && (*outcome)->isError() ? (*outcome)->error() : ProcessingError::from(nullptr);
             }
             self.m_exportTask.reset();
             self.m_isExporting = false;

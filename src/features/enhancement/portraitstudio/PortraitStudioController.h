@@ -16,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/portraitstudio/PortraitControlGroup.h"
 #include "features/enhancement/portraitstudio/PortraitEditDocument.h"
@@ -25,6 +24,7 @@
 #include "features/enhancement/portraitstudio/PortraitStudioEngine.h"
 #include "features/enhancement/portraitstudio/PortraitStudioZoomRequest.h"
 #include "features/enhancement/portraitstudio/PortraitStyle.h"
+#include "platform/threading/CancellationToken.h"
 
 class DesktopImageImportSession;
 class MacPortraitDraftStore;

@@ -9,7 +9,6 @@
 #include <set>
 #include <vector>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "features/enhancement/portraitretouch/PortraitMasks.h"
 #include "features/enhancement/portraitstudio/PortraitEditDocument.h"
@@ -17,6 +16,7 @@
 #include "features/enhancement/portraitstudio/PortraitStudioGeometry.h"
 #include "features/enhancement/portraitstudio/PortraitStyle.h"
 #include "platform/image/ImageRecipe.h"
+#include "platform/threading/CancellationToken.h"
 #include "platform/vision/VisionFaceObservation.h"
 
 // Skin measurements of one face, on 8-bit sRGB-encoded samples.

@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include "core/services/FileExportService.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/image/SharedImageProcessingContext.h"
 #include "platform/threading/BackgroundCall.h"
 
@@ -25,13 +26,11 @@ QThreadPool &workerPool()
 PortraitStudioController::Dispatch dispatchOn(QThreadPool *pool)
 {
     return [pool](QObject *context, std::function<void()> job, std::function<void()> done) {
-        BackgroundCall::run(
-            context,
-            [job = std::move(job)] {
-                job();
-                return true;
-            },
-            [done = std::move(done)](bool) { done(); }, pool ? pool : QThreadPool::globalInstance());
+        BackgroundCall::Options options;
+        options.pool = pool;
+        // The job reports its own failures; `done` follows however it ends.
+        BackgroundCall::start<ProcessingError>(context, CancellationToken(), std::move(job),
+            [done = std::move(done)](const ProcessingOutcome<std::monostate> &) { done(); }, options);
     };
 }
 

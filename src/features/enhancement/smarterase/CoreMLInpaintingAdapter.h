@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QSize>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 
 class InpaintingModel;
 

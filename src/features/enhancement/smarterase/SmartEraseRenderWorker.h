@@ -7,7 +7,7 @@
 #include <atomic>
 #include <memory>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 
 class InpaintingModel;
 class QObject;

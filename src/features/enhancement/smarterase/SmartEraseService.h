@@ -7,10 +7,10 @@
 
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "features/enhancement/smarterase/SmartEraseMask.h"
 #include "features/enhancement/smarterase/SmartEraseModelManager.h"
+#include "platform/threading/CancellationToken.h"
 
 // Turns brush strokes on a photo into a mask, erases the painted part with the inpainting
 // model and writes the result as a new PNG "smart-erased-<UUID>.png" into the export folder.

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "features/enhancement/smarterase/SmartEraseMask.h"
 #include "platform/files/ScratchSpace.h"
 #include "shared/components/ToolScreenError.h"
+#include "platform/threading/CancellationToken.h"
 
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;

@@ -9,12 +9,12 @@
 
 #include <cmath>
 
-#include "core/services/CancellationToken.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/OutputFile.h"
 #include "platform/files/ScratchSpace.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/threading/BackgroundCall.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace {
 

@@ -16,11 +16,12 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "core/services/CancellationToken.h"
+#include "platform/threading/CancellationToken.h"
 #include "platform/files/DirectorySize.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FolderWalk.h"
 #include "platform/files/FreedesktopTrash.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace HealthFileScanner {
 

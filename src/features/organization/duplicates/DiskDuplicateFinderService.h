@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/services/CancellationToken.h"
 #include "features/organization/duplicates/DuplicateGroup.h"
+#include "platform/threading/CancellationToken.h"
 
 // Finds files of identical content under a folder (equal sizes first, then equal first blocks,
 // then the files compared byte for byte, with one SHA-256 per set of copies) and moves chosen files to the trash. Holds no state; every call is

@@ -42,21 +42,6 @@
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolScreenHero.h"
 #include "shared/components/ToolSurfaceCard.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
-
-struct DiskDuplicateFinderView::ScanOutcome
-{
-    QList<DuplicateGroup> groups;
-    std::optional<QString> error;
-    bool cancelled = false;
-};
-
-struct DiskDuplicateFinderView::TrashOutcome
-{
-    DiskDuplicateFinderService::TrashResult result;
-    QStringList danglingLinks;
-    std::optional<QString> error;
-};
 
 namespace {
 
@@ -72,12 +57,6 @@ QPushButton *tintedButton(const QString &symbol, const QString &title, const QCo
                                          " padding: 5px 10px; }")
                               .arg(color.name(), AppTheme::rgba(color, 31)));
     return button;
-}
-
-// The text shown for a failure of the whole scan or trash call.
-QString describe(const std::exception_ptr &caught)
-{
-    return ProcessingError::from(caught).errorDescription();
 }
 
 } // namespace
@@ -146,33 +125,22 @@ void DiskDuplicateFinderView::startScan(const QString &folder)
     m_scanStatus = AppLocalization::string(QStringLiteral("duplicate.scanning"));
     rebuild();
 
-    const QPointer<DiskDuplicateFinderView> self(this);
     const CancellationToken cancel = m_scanCancel;
-    BackgroundCall::run(
-        this,
-        [service = m_service, folder, cancel, self, generation] {
-            ScanOutcome outcome;
-            try {
-                outcome.groups = service.scanFolder(
-                    folder, DiskDuplicateFinderService::screenMinimumFileSize,
-                    [self, generation](double fraction, const QString &status) {
-                        QMetaObject::invokeMethod(
-                            QCoreApplication::instance(),
-                            [self, generation, fraction, status] {
-                                if (self)
-                                    self->applyProgress(generation, fraction, status);
-                            },
-                            Qt::QueuedConnection);
-                    },
-                    cancel);
-            } catch (const CancellationError &) {
-                outcome.cancelled = true;
-            } catch (...) {
-                outcome.error = describe(std::current_exception());
-            }
-            return outcome;
+    BackgroundCall::Options options;
+    options.pool = m_pool;
+    options.progress = [this, generation](const TaskProgress &progress) {
+        applyProgress(generation, progress.fraction(), progress.status);
+    };
+    BackgroundCall::start<ProcessingError>(
+        this, cancel,
+        [service = m_service, folder, cancel](const BackgroundCall::ProgressReport &report) {
+            return service.scanFolder(
+                folder, DiskDuplicateFinderService::screenMinimumFileSize,
+                [report](double fraction, const QString &status) { report(TaskProgress::ofFraction(fraction, status)); },
+                cancel);
         },
-        [this, generation](const ScanOutcome &outcome) { finishScan(generation, outcome); }, m_pool);
+        [this, generation](const ProcessingOutcome<QList<DuplicateGroup>> &outcome) { finishScan(generation, outcome); },
+        options);
 }
 
 void DiskDuplicateFinderView::cancelScan()
@@ -195,17 +163,17 @@ void DiskDuplicateFinderView::applyProgress(quint64 generation, double fraction,
     refreshProgress();
 }
 
-void DiskDuplicateFinderView::finishScan(quint64 generation, const ScanOutcome &outcome)
+void DiskDuplicateFinderView::finishScan(quint64 generation, const ProcessingOutcome<QList<DuplicateGroup>> &outcome)
 {
     // A later scan owns the screen now.
-    if (generation != m_generation || outcome.cancelled)
+    if (generation != m_generation || outcome.isCancelled())
         return;
     m_isScanning = false;
-    if (outcome.error) {
-        m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), { *outcome.error });
+    if (outcome.isError()) {
+        m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), { outcome.error().errorDescription() });
     } else {
         m_hasCompletedScan = true;
-        m_duplicateGroups = outcome.groups;
+        m_duplicateGroups = outcome.value();
         m_selectedFileIDs = DuplicateSelection::keepOne(m_duplicateGroups, DuplicateSelection::Strategy::keepOldest);
     }
     rebuild();
@@ -292,37 +260,37 @@ void DiskDuplicateFinderView::trashSelectedFiles()
     m_isTrashing = true;
     refreshSelection();
     const CancellationToken cancel;
-    RegisteredBackgroundCall::run(
-        this,
+    BackgroundCall::Options options;
+    options.pool = m_pool;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<ProcessingError>(
+        this, cancel,
         [service = m_service, groups = m_duplicateGroups, selected = m_selectedFileIDs, cancel,
             folder = m_targetFolder.value_or(QString())] {
-            TrashOutcome outcome;
-            try {
-                outcome.result = service.trashSelection(groups, selected, cancel);
-                if (!folder.isEmpty())
-                    outcome.danglingLinks
-                        = DiskDuplicateFinderService::danglingLinks(folder, outcome.result.movedPaths);
-            } catch (...) {
-                outcome.error = describe(std::current_exception());
-            }
-            return outcome;
+            Trashed trashed;
+            trashed.result = service.trashSelection(groups, selected, cancel);
+            if (!folder.isEmpty())
+                trashed.danglingLinks = DiskDuplicateFinderService::danglingLinks(folder, trashed.result.movedPaths);
+            return trashed;
         },
-        [this](const TrashOutcome &outcome) { finishTrash(outcome); }, [cancel] { cancel.cancel(); }, m_pool);
+        [this](const ProcessingOutcome<Trashed> &outcome) { finishTrash(outcome); }, options);
 }
 
-void DiskDuplicateFinderView::finishTrash(const TrashOutcome &outcome)
+void DiskDuplicateFinderView::finishTrash(const ProcessingOutcome<Trashed> &outcome)
 {
     m_isTrashing = false;
-    if (outcome.error) {
-        m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), { *outcome.error });
+    if (!outcome.hasValue()) {
+        const ProcessingError error = outcome.isError() ? outcome.error() : ProcessingError::from(nullptr);
+        m_errorMessage = AppLocalization::format(QStringLiteral("duplicate.error"), { error.errorDescription() });
     } else {
-        const auto &result = outcome.result;
+        const auto &result = outcome.value().result;
+        const QStringList &danglingLinks = outcome.value().danglingLinks;
         m_feedbackMessage = AppLocalization::plural(QStringLiteral("duplicate.success"), result.successCount,
             { qint64(result.successCount), fileSizeText(result.movedBytes) });
-        if (!outcome.danglingLinks.isEmpty())
+        if (!danglingLinks.isEmpty())
             *m_feedbackMessage += QStringLiteral("\n")
-                + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), outcome.danglingLinks.size(),
-                    { qint64(outcome.danglingLinks.size()), outcome.danglingLinks.join(QStringLiteral(", ")) });
+                + AppLocalization::plural(QStringLiteral("duplicate.dangling-links"), danglingLinks.size(),
+                    { qint64(danglingLinks.size()), danglingLinks.join(QStringLiteral(", ")) });
         if (result.failedCount > 0)
             m_errorMessage
                 = AppLocalization::plural(QStringLiteral("duplicate.trash-failed.format"), result.failedCount);

@@ -10,9 +10,10 @@
 
 #include <optional>
 
-#include "core/services/CancellationToken.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/organization/duplicates/DiskDuplicateFinderService.h"
 #include "features/organization/duplicates/DuplicateSelection.h"
+#include "platform/threading/CancellationToken.h"
 
 class MiddleElidedLabel;
 class PrimaryToolActionButton;
@@ -89,12 +90,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct ScanOutcome;
-    struct TrashOutcome;
+    // What a trash run moved, and the links left pointing at moved files.
+    struct Trashed
+    {
+        DiskDuplicateFinderService::TrashResult result;
+        QStringList danglingLinks;
+    };
 
     void applyProgress(quint64 generation, double fraction, const QString &status);
-    void finishScan(quint64 generation, const ScanOutcome &outcome);
-    void finishTrash(const TrashOutcome &outcome);
+    void finishScan(quint64 generation, const ProcessingOutcome<QList<DuplicateGroup>> &outcome);
+    void finishTrash(const ProcessingOutcome<Trashed> &outcome);
     void setSelection(QSet<QString> selection);
     void setErrorMessage(const std::optional<QString> &message);
 

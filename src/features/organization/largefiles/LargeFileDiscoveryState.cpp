@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingOutcome.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/threading/BackgroundCall.h"
-#include "shared/mactasks/RegisteredBackgroundCall.h"
 
 LargeFileDiscoveryState::LargeFileDiscoveryState(LargeFileScan::Hooks hooks, QObject *parent)
     : QObject(parent)
@@ -119,9 +119,13 @@ void LargeFileDiscoveryState::deleteSelected()
     m_isDeleting = true;
     emit changed();
     // Nothing stops a run of moves part-way; the quit prompt waits for it.
-    RegisteredBackgroundCall::run(
-        this, [chosen] { return LargeFileScan::moveToTrash(chosen); },
-        [this](const LargeFileScan::TrashOutcome &outcome) { applyDeletion(outcome); }, [] {}, m_pool);
+    BackgroundCall::Options options;
+    options.pool = m_pool;
+    options.quitPrompt = BackgroundCall::QuitPrompt::waits;
+    BackgroundCall::start<ProcessingError>(
+        this, CancellationToken(), [chosen] { return LargeFileScan::moveToTrash(chosen); },
+        [this](const ProcessingOutcome<LargeFileScan::TrashOutcome> &outcome) { applyDeletion(outcome.valueOr({})); },
+        options);
 }
 
 void LargeFileDiscoveryState::applyDeletion(const LargeFileScan::TrashOutcome &outcome)

@@ -9,9 +9,9 @@
 
 #include <optional>
 
-#include "core/services/CancellationToken.h"
 #include "features/organization/largefiles/LargeFileModel.h"
 #include "features/organization/largefiles/LargeFileScan.h"
+#include "platform/threading/CancellationToken.h"
 
 class QThreadPool;
 

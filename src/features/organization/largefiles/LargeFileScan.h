@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "core/services/CancellationToken.h"
 #include "features/organization/largefiles/LargeFileModel.h"
 #include "platform/files/FolderWalk.h"
+#include "platform/threading/CancellationToken.h"
 
 // The large-file walk and the move of chosen files to the trash: synchronous, off the GUI thread.
 namespace LargeFileScan {

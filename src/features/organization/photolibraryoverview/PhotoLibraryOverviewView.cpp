@@ -1,6 +1,5 @@
 #include "features/organization/photolibraryoverview/PhotoLibraryOverviewView.h"
 
-#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -9,15 +8,16 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "core/localization/AppLocalization.h"
+#include "core/services/ProcessingOutcome.h"
 #include "features/organization/photolibrary/PhotoLibraryAssetLoader.h"
 #include "features/organization/photolibraryoverview/AlbumSceneCleanupView.h"
 #include "platform/files/FreedesktopTrash.h"
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/photos/PhotoLibrary.h"
 #include "platform/photos/PhotoLibraryIndex.h"
+#include "platform/threading/BackgroundCall.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
@@ -212,12 +212,7 @@ bool PhotoLibraryOverviewView::refreshCounts()
     const PhotoLibraryOverviewEnvironment environment = m_environment;
     const QDateTime now = environment.now();
     const QDateTime cutoff = now.addDays(-30);
-    auto *watcher = new QFutureWatcher<Counts>(this);
-    connect(watcher, &QFutureWatcher<Counts>::finished, this, [this, watcher] {
-        applyCounts(watcher->result());
-        watcher->deleteLater();
-    });
-    watcher->setFuture(QtConcurrent::run([environment, now, cutoff] {
+    BackgroundCall::start<ProcessingError>(this, CancellationToken(), [environment, now, cutoff] {
         Counts counts;
         for (const AlbumSceneFilter filter : AlbumSceneFilters::allCases)
             counts.scenes[filter] = std::nullopt;
@@ -234,7 +229,7 @@ bool PhotoLibraryOverviewView::refreshCounts()
             // An index that cannot be opened counts nothing.
         }
         return counts;
-    }));
+    }, [this](const ProcessingOutcome<Counts> &counts) { applyCounts(counts.valueOr({})); });
     return true;
 }
 

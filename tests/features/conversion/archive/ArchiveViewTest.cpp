@@ -25,8 +25,8 @@
 #include "features/conversion/archive/ArchiveView.h"
 #include "platform/archive/ZipReader.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/ProcessingErrorView.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 namespace {
 

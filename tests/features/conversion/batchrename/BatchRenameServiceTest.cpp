@@ -20,7 +20,6 @@
 #include <optional>
 
 #include "core/localization/AppLocalization.h"
-#include "core/services/CancellationToken.h"
 #include "core/services/FileExportService.h"
 #include "core/services/ProcessingError.h"
 #include "features/conversion/batchrename/BatchRenameJournal.h"
@@ -29,6 +28,7 @@
 #include "platform/files/FileOperationError.h"
 #include "platform/text/BoundedRegex.h"
 #include "platform/text/FileNameKey.h"
+#include "platform/threading/CancellationToken.h"
 #include "support/TestTexts.h"
 
 namespace {

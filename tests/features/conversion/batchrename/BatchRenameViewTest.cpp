@@ -20,9 +20,9 @@
 #include "features/conversion/batchrename/BatchRenameScreenRules.h"
 #include "features/conversion/batchrename/BatchRenameView.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "features/conversion/filehash/FileHashService.h"
 #include "features/conversion/filehash/FileHashView.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ResultActionButton.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 namespace {
 

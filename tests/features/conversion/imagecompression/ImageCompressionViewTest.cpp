@@ -23,12 +23,12 @@
 #include "features/conversion/images/ImageRunHistory.h"
 #include "platform/image/ImageFormats.h"
 #include "platform/persistence/SqliteDatabase.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 using namespace ImageTestSupport;
 

@@ -22,6 +22,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/conversion/imageformat/AdaptiveTileGrid.h"
 #include "features/conversion/imageformat/ConversionOutputTile.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/TappableImagePreview.h"
 #include "features/conversion/imageformat/ImageFormatConversionResults.h"
 #include "features/conversion/imageformat/ImageFormatConversionView.h"
@@ -37,7 +38,6 @@
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/TestEnvironment.h"
 
 using namespace ImageTestSupport;

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <memory>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "features/conversion/localtransfer/TransferError.h"
 #include "features/conversion/localtransfer/TransferHttp.h"
@@ -18,6 +17,7 @@
 #include "features/conversion/localtransfer/TransferSessionAccess.h"
 #include "features/conversion/localtransfer/TransferShareBox.h"
 #include "features/conversion/localtransfer/TransferUpload.h"
+#include "platform/threading/CancellationToken.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/services/CancellationToken.h"
 #include "features/conversion/textdiff/TextDiffService.h"
+#include "platform/threading/CancellationToken.h"
 #include "support/TestTexts.h"
 
 namespace {

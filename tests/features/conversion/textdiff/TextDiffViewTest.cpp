@@ -20,9 +20,9 @@
 #include "core/localization/AppLocalization.h"
 #include "features/conversion/textdiff/TextDiffView.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ToolWaitHost.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "app/ToolDestinationRouter.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/TextCodec.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolScreenHero.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 namespace {
 

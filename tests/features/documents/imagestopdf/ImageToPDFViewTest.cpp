@@ -20,10 +20,10 @@
 #include "features/documents/imagestopdf/ImageToPDFView.h"
 #include "platform/pdf/PdfDocument.h"
 #include "platform/pdf/PdfPageRenderer.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;

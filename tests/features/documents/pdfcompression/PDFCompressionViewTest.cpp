@@ -27,12 +27,12 @@
 #include "features/documents/pdfcompression/PDFCompressionSavingsCard.h"
 #include "features/documents/pdfcompression/PDFCompressionView.h"
 #include "platform/persistence/SqliteDatabase.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitOverlay.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 
 using PdfCompressionTestFiles::writePhotoPdf;
 using PdfCompressionTestFiles::writePlainPdf;

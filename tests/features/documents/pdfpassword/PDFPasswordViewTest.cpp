@@ -20,10 +20,10 @@
 #include "core/services/ToolInputHandoff.h"
 #include "features/documents/pdfpassword/PDFPasswordView.h"
 #include "platform/settings/Settings.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/PrimaryToolActionButton.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;

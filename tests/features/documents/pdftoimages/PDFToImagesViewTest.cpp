@@ -26,11 +26,11 @@
 #include "core/services/ToolInputHandoff.h"
 #include "features/documents/pdftoimages/PDFToImagesView.h"
 #include "platform/files/ScratchSpace.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/components/ProcessingErrorView.h"
 #include "shared/components/ProcessingResultCard.h"
 #include "shared/components/ToolWaitHost.h"
 #include "shared/components/ToolWaitOverlay.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/TestEnvironment.h"
 
 using namespace PdfTestSupport;

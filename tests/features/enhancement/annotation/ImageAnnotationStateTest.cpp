@@ -20,7 +20,7 @@
 #include "core/localization/AppLocalization.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/annotation/ImageAnnotationState.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
 #include "support/RefusedPictures.h"
 

@@ -18,9 +18,9 @@
 #include "features/enhancement/annotation/AnnotationScrollView.h"
 #include "features/enhancement/annotation/ImageAnnotationView.h"
 #include "app/ToolDestinationRouter.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "platform/ui/PhotoPickerDialog.h"
 #include "shared/components/PhotoPickerCard.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
 #include "support/TestTexts.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/enhancement/appicon/AppIconGeneratorView.h"
 #include "app/ToolDestinationRouter.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "support/RefusedHistory.h"
 
 namespace {

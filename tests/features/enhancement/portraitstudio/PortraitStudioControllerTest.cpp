@@ -22,7 +22,7 @@
 #include "features/enhancement/portraitstudio/PortraitStudioPreviewWorker.h"
 #include "features/enhancement/portraitstudio/PortraitStudioText.h"
 #include "platform/settings/Settings.h"
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/mactasks/MacPortraitTaskModel.h"
 #include "support/SyntheticFace.h"
 

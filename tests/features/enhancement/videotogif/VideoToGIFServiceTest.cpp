@@ -14,11 +14,11 @@
 #include <limits>
 #include <numeric>
 
-#include "core/services/CancellationToken.h"
 #include "core/services/ProcessingError.h"
 #include "features/enhancement/videotogif/GIFQualityPreset.h"
 #include "features/enhancement/videotogif/VideoToGIFService.h"
 #include "platform/media/VideoTranscoder.h"
+#include "platform/threading/CancellationToken.h"
 #include "support/TestClips.h"
 #include "support/TestEnvironment.h"
 

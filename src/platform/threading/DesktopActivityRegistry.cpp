@@ -1,4 +1,4 @@
-#include "shared/mactasks/DesktopActivityRegistry.h"
+#include "platform/threading/DesktopActivityRegistry.h"
 
 DesktopActivityRegistry &DesktopActivityRegistry::shared()
 {

@@ -1,0 +1,160 @@
+#include <QCoreApplication>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <QThreadPool>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "platform/threading/BackgroundCall.h"
+#include "platform/threading/DesktopActivityRegistry.h"
+#include "support/EventWait.h"
+
+namespace {
+
+// An error type of the test's own, made the way the boundary makes every error.
+struct BoundaryTestError
+{
+    QString text;
+
+    static BoundaryTestError from(const std::exception_ptr &caught)
+    {
+        try {
+            std::rethrow_exception(caught);
+        } catch (const std::exception &error) {
+            return {QString::fromUtf8(error.what())};
+        } catch (...) {
+            return {QStringLiteral("unknown")};
+        }
+    }
+};
+
+using BoundaryTestOutcome = BackgroundOutcome<int, BoundaryTestError>;
+
+enum class BoundaryTestEnd { value, error, cancelled, unknown };
+
+struct BoundaryTestCase
+{
+    const char *name;
+    std::function<int()> job;
+    BoundaryTestEnd end;
+    int value;
+    const char *error;
+};
+
+class BackgroundCallTest : public ::testing::TestWithParam<BoundaryTestCase>
+{
+};
+
+} // namespace
+
+TEST_P(BackgroundCallTest, DeliversTheValueTheErrorOrTheCancellation)
+{
+    const BoundaryTestCase &row = GetParam();
+    QObject context;
+    std::optional<BoundaryTestOutcome> outcome;
+    BackgroundCall::start<BoundaryTestError>(&context, CancellationToken(), row.job,
+        [&outcome](const BoundaryTestOutcome &delivered) { outcome = delivered; });
+    ASSERT_TRUE(waitForEvent([&outcome] { return outcome.has_value(); }));
+    switch (row.end) {
+    case BoundaryTestEnd::value:
+        ASSERT_TRUE(outcome->hasValue());
+        EXPECT_EQ(outcome->value(), row.value);
+        break;
+    case BoundaryTestEnd::error:
+        ASSERT_TRUE(outcome->isError());
+        EXPECT_EQ(outcome->error().text, QString::fromUtf8(row.error));
+        break;
+    case BoundaryTestEnd::cancelled:
+        EXPECT_TRUE(outcome->isCancelled());
+        EXPECT_EQ(outcome->valueOr(-1), -1);
+        break;
+    case BoundaryTestEnd::unknown:
+        ASSERT_TRUE(outcome->isError());
+        EXPECT_EQ(outcome->error().text, QStringLiteral("unknown"));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, BackgroundCallTest,
+    ::testing::Values(BoundaryTestCase {"value", [] { return 7; }, BoundaryTestEnd::value, 7, ""},
+        BoundaryTestCase {"error", []() -> int { throw std::runtime_error("disk full"); }, BoundaryTestEnd::error, 0,
+            "disk full"},
+        BoundaryTestCase {"cancelled", []() -> int { throw CancellationError(); }, BoundaryTestEnd::cancelled, 0, ""},
+        BoundaryTestCase {"other", []() -> int { throw 3; }, BoundaryTestEnd::unknown, 0, ""}),
+    [](const ::testing::TestParamInfo<BoundaryTestCase> &row) { return std::string(row.param.name); });
+
+TEST(BackgroundCallProgressTest, ReportsProgressInOrderBeforeTheOutcome)
+{
+    QObject context;
+    QList<qint64> seen;
+    bool finished = false;
+    BackgroundCall::Options options;
+    options.progress = [&seen, &finished](const TaskProgress &progress) {
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(progress.total, 3);
+        seen.append(progress.completed);
+    };
+    BackgroundCall::start<BoundaryTestError>(&context, CancellationToken(),
+        [](const BackgroundCall::ProgressReport &report) {
+            for (qint64 step = 1; step <= 3; ++step)
+                report({step, 3});
+        },
+        [&finished](const BackgroundOutcome<std::monostate, BoundaryTestError> &outcome) {
+            EXPECT_TRUE(outcome.hasValue());
+            finished = true;
+        },
+        options);
+    ASSERT_TRUE(waitForEvent([&finished] { return finished; }));
+    EXPECT_EQ(seen, (QList<qint64> {1, 2, 3}));
+}
+
+TEST(BackgroundCallProgressTest, NeverCallsAContextThatIsGone)
+{
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    auto context = std::make_unique<QObject>();
+    bool called = false;
+    BackgroundCall::Options options;
+    options.pool = &pool;
+    options.progress = [&called](const TaskProgress &) { called = true; };
+    BackgroundCall::start<BoundaryTestError>(context.get(), CancellationToken(),
+        [](const BackgroundCall::ProgressReport &report) {
+            report({1, 1});
+            return 1;
+        },
+        [&called](const BoundaryTestOutcome &) { called = true; }, options);
+    pool.waitForDone();
+    context.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+}
+
+TEST(BackgroundCallQuitPromptTest, HoldsThePromptUntilTheJobEndsAndCancelsItsToken)
+{
+    DesktopActivityRegistry &registry = DesktopActivityRegistry::shared();
+    ASSERT_TRUE(registry.isEmpty());
+    const CancellationToken token;
+    std::optional<bool> cancelled;
+    BackgroundCall::Options options;
+    options.quitPrompt = BackgroundCall::QuitPrompt::cancels;
+    BackgroundCall::start<BoundaryTestError>(&registry, token,
+        [token] {
+            while (!token.isCancelled())
+                QThread::yieldCurrentThread();
+            token.throwIfCancelled();
+        },
+        [&cancelled](const BackgroundOutcome<std::monostate, BoundaryTestError> &outcome) {
+            cancelled = outcome.isCancelled();
+        },
+        options);
+    EXPECT_EQ(registry.count(), 1);
+    registry.cancelAll();
+    ASSERT_TRUE(waitForEvent([&cancelled, &registry] { return cancelled.has_value() && registry.isEmpty(); }));
+    EXPECT_TRUE(*cancelled);
+}
