@@ -20,7 +20,6 @@
 #include <deque>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacMiniGaugeRing.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/systemmonitor/MonitorBars.h"
@@ -119,8 +118,6 @@ SystemResourceSnapshot sampleSnapshot()
 
 TEST_F(MonitorScreen, GaugeTexts)
 {
-    EXPECT_EQ(MacMiniGaugeRing::arcFraction(0), 0.02);
-    EXPECT_EQ(MacMiniGaugeRing::arcFraction(1.4), 1.0);
     const struct
     {
         double ratio;

@@ -7,8 +7,6 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacContentButton.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/organization/systemmonitor/MonitorBars.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
 #include "features/organization/systemmonitor/MonitorTexts.h"
@@ -17,13 +15,15 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/ContentButton.h"
+#include "shared/components/DashboardWidgets.h"
 #include "shared/components/ToolSurfaceCard.h"
 
 namespace MonitorPanels {
 
 namespace {
 
-using namespace MacDashboardWidgets;
+using namespace DashboardWidgets;
 
 QVBoxLayout *stack(int spacing)
 {
@@ -238,7 +238,7 @@ QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetwor
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);
-    auto *copy = new MacContentButton(card);
+    auto *copy = new ContentButton(card);
     copy->setObjectName(QStringLiteral("monitor.network.local-ip"));
     copy->setFlat(true);
     copy->setCursor(Qt::PointingHandCursor);

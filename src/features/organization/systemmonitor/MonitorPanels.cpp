@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacDashboardWidgets.h"
-#include "features/home/MacMiniGaugeRing.h"
 #include "features/organization/systemmonitor/MonitorTexts.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/DashboardWidgets.h"
+#include "shared/components/MiniGaugeRing.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 
@@ -24,7 +24,7 @@ namespace MonitorPanels {
 
 namespace {
 
-using namespace MacDashboardWidgets;
+using namespace DashboardWidgets;
 
 // The tab's accent: green-teal of the selected tab and the loading card.
 QColor selectionColor()
@@ -281,7 +281,7 @@ QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent)
 
     auto *ringRow = new QHBoxLayout;
     ringRow->setSpacing(12);
-    auto *ring = new MacMiniGaugeRing(gauge.icon, gauge.color, card, 48, 4.5, 15);
+    auto *ring = new MiniGaugeRing(gauge.icon, gauge.color, card, 48, 4.5, 15);
     ring->setObjectName(QStringLiteral("monitor.gauge.ring"));
     ring->setRatio(gauge.ratio);
     ringRow->addWidget(ring);

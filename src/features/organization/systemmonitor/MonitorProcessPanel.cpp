@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/organization/systemmonitor/MonitorLists.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
 #include "features/organization/systemmonitor/MonitorTexts.h"
@@ -18,10 +17,11 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/DashboardWidgets.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 
-using namespace MacDashboardWidgets;
+using namespace DashboardWidgets;
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "features/home/MacDashboardWidgets.h"
 #include "features/organization/systemmonitor/MonitorBars.h"
+#include "shared/components/DashboardWidgets.h"
 
 NetworkWaveView::NetworkWaveView(QList<double> downloadHistory, QList<double> uploadHistory, QWidget *parent)
     : QWidget(parent)
@@ -16,7 +16,7 @@ NetworkWaveView::NetworkWaveView(QList<double> downloadHistory, QList<double> up
 
 void NetworkWaveView::paintEvent(QPaintEvent *)
 {
-    using namespace MacDashboardWidgets;
+    using namespace DashboardWidgets;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double w = width();

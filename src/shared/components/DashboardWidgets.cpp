@@ -1,4 +1,4 @@
-#include "features/home/MacDashboardWidgets.h"
+#include "shared/components/DashboardWidgets.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/LineLimitedLabel.h"
 
-namespace MacDashboardWidgets {
+namespace DashboardWidgets {
 
 QColor primary()
 {
@@ -140,4 +140,4 @@ QLabel *symbol(const QString &name, int size, const QColor &color, QWidget *pare
     return label;
 }
 
-} // namespace MacDashboardWidgets
+} // namespace DashboardWidgets
