@@ -14,6 +14,15 @@ NetworkWaveView::NetworkWaveView(QList<double> downloadHistory, QList<double> up
     setFixedHeight(52);
 }
 
+void NetworkWaveView::setHistory(const QList<double> &downloadHistory, const QList<double> &uploadHistory)
+{
+    if (downloadHistory == m_download && uploadHistory == m_upload)
+        return;
+    m_download = downloadHistory;
+    m_upload = uploadHistory;
+    update();
+}
+
 void NetworkWaveView::paintEvent(QPaintEvent *)
 {
     using namespace DashboardWidgets;
