@@ -317,12 +317,15 @@ void MonitorProcessRow::update(const ProcessMemoryInfo &process, const MonitorPr
     setTextColor(m_cpuLabel, cpuColor);
     setTextColor(m_cpu, cpuColor);
     m_cpu->setText(MonitorLists::cpuFigure(process.cpuPercent, state.isProcessCpuReady));
-    m_cpu->setProperty("textColor", cpuColor);
-    m_cpuLabel->setProperty("textColor", cpuColor);
+    if (m_cpu->property("textColor").value<QColor>() != cpuColor) {
+        m_cpu->setProperty("textColor", cpuColor);
+        m_cpuLabel->setProperty("textColor", cpuColor);
+    }
     m_process = process;
     m_hasProcess = true;
     m_expanded = state.expandedProcessID == process.id;
-    m_summary->setAccessibleName(process.displayName);
+    if (m_summary->accessibleName() != process.displayName)
+        m_summary->setAccessibleName(process.displayName);
     setSymbol(m_chevron, m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 10, AppTheme::mutedInk());
     m_divider->setVisible(m_expanded);
     rebuildDetails(state);
