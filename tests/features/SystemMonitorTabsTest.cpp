@@ -148,7 +148,7 @@ struct FakeProc
     {
         QByteArray stat = QByteArray::number(pid) + " (" + name + ") S 1";
         for (int field = 5; field <= 52; ++field)
-            stat += field == 22 ? " 5000" : " 0";
+            stat += field == 22 ? " 5000" : field == 24 ? " " + QByteArray::number(mib * 256) : " 0";
         writeTestFile(QStringLiteral("%1/%2/stat").arg(proc()).arg(pid), stat + '\n');
         writeTestFile(QStringLiteral("%1/%2/statm").arg(proc()).arg(pid), "1 " + QByteArray::number(mib * 256) + " 0 0 0 0 0\n");
     }
