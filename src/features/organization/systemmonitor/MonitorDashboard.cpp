@@ -16,7 +16,7 @@ QString dashboardKey(const QStringList &parts)
     return parts.join(QLatin1Char('\n'));
 }
 
-QString flag(bool on)
+QString dashboardFlag(bool on)
 {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -68,8 +68,8 @@ void MonitorDashboard::refresh()
     const bool bell = m_state.skipJunkCleanConfirmation();
     const QString statusKey =
         dashboardKey({hardware ? hardware->modelName : QString(), hardware ? hardware->chipName : QString(),
-                      hardware ? hardware->osVersion : QString(), flag(hardware.has_value()), flag(bell),
-                      flag(ThermalPressure::isNominal(sample.thermalLevel)), sample.thermalStateText, sample.uptimeString});
+                      hardware ? hardware->osVersion : QString(), dashboardFlag(hardware.has_value()), dashboardFlag(bell),
+                      dashboardFlag(ThermalPressure::isNominal(sample.thermalLevel)), sample.thermalStateText, sample.uptimeString});
     if (!m_statusBar.widget || m_statusBar.key != statusKey) {
         replace(m_statusBar,
                 MonitorPanels::statusBar(sample, hardware, bell, [this] { m_state.restoreJunkCleanConfirmation(); }, this),
@@ -84,7 +84,7 @@ void MonitorDashboard::refresh()
     for (int column = 0; column < gauges.size(); ++column) {
         const MonitorGauge &gauge = gauges[column];
         const QString key = dashboardKey({gauge.title, gauge.icon, gauge.color.name(), gauge.actionTitle,
-                                          gauge.actionIcon.value_or(QString()), flag(bool(gauge.action))});
+                                          gauge.actionIcon.value_or(QString()), dashboardFlag(bool(gauge.action))});
         Card &card = m_gaugeCards[column];
         if (card.widget && card.key == key) {
             MonitorPanels::updateGaugeCard(m_gaugeParts[column], gauge);
@@ -107,8 +107,8 @@ void MonitorDashboard::refresh()
     const bool flushing = m_state.isFlushingDNS();
     const bool testing = m_state.isRunningSpeedTest();
     const std::optional<QString> &result = m_state.speedTestResult();
-    const QString networkKey = dashboardKey({flag(flushing), flag(testing), flag(result.has_value()), result.value_or(QString()),
-                                             flag(sample.localIP.has_value())});
+    const QString networkKey = dashboardKey({dashboardFlag(flushing), dashboardFlag(testing), dashboardFlag(result.has_value()), result.value_or(QString()),
+                                             dashboardFlag(sample.localIP.has_value())});
     if (m_network.widget && m_network.key == networkKey) {
         MonitorPanels::updateNetworkCard(m_networkParts, sample);
     } else {
@@ -124,11 +124,11 @@ void MonitorDashboard::refresh()
     }
 
     // External volumes are listed with their free space: the card is built again when they change.
-    QStringList memoryKey = {flag(MonitorBars::isSwapHigh(sample.memoryBreakdown.swapUsedBytes))};
+    QStringList memoryKey = {dashboardFlag(MonitorBars::isSwapHigh(sample.memoryBreakdown.swapUsedBytes))};
     for (const MountedVolumeInfo &volume : m_state.mountedVolumes()) {
         if (volume.isExternal)
             memoryKey << volume.name << QString::number(volume.availableBytes) << QString::number(volume.totalBytes)
-                      << flag(volume.isEjectable) << volume.path;
+                      << dashboardFlag(volume.isEjectable) << volume.path;
     }
     const QString memoryStorageKey = dashboardKey(memoryKey);
     if (m_memoryStorage.widget && m_memoryStorage.key == memoryStorageKey) {
