@@ -72,7 +72,7 @@ int screen(int seconds)
         view.show();
         QTimer::singleShot(seconds * 1000, QCoreApplication::instance(), &QCoreApplication::quit);
         QCoreApplication::exec();
-        std::printf("screen_cpu_s %.3f cycles %d\n", processorSeconds() - before, view.cycleCount());
+        std::printf("screen_cpu_s %.3f cycles %d\n", processorSeconds() - before, view.state().cycleCount());
         view.hide();
     }
     MacSystemMonitorService::shared().waitForIdle();
@@ -86,8 +86,8 @@ int portTab(const QString &query)
     view.resize(1180, 900);
     view.show();
     // The tabs show once a sample has every figure (the first has no processor baseline).
-    waitFor([&] { return view.snapshot() && view.snapshot()->unavailableMetrics.isEmpty(); }, 60000);
-    view.setSelectedTab(1);
+    waitFor([&] { return view.state().snapshot() && view.state().snapshot()->unavailableMetrics.isEmpty(); }, 60000);
+    view.state().setSelectedTab(1);
     const auto laidOut = [&] {
         QCoreApplication::processEvents();
         if (QLayout *layout = view.layout())
@@ -97,15 +97,15 @@ int portTab(const QString &query)
     laidOut();
     QElapsedTimer timer;
     timer.start();
-    view.refreshListeningPorts();
-    waitFor([&] { return !view.isLoadingPorts(); }, 60000);
+    view.state().refreshListeningPorts();
+    waitFor([&] { return !view.state().isLoadingPorts(); }, 60000);
     laidOut();
     std::printf("scan_ms %.1f ports %lld rows %d\n", double(timer.nsecsElapsed()) / 1e6,
-                static_cast<long long>(view.listeningPorts().size()), view.portPanel()->rowCount());
+                static_cast<long long>(view.state().listeningPorts().size()), view.portPanel()->rowCount());
     double total = 0;
     for (qsizetype i = 1; i <= query.size(); ++i) {
         timer.restart();
-        view.setPortSearchText(query.left(i));
+        view.state().setPortSearchText(query.left(i));
         laidOut();
         total += double(timer.nsecsElapsed()) / 1e6;
     }

@@ -1,7 +1,6 @@
 // The home screen's and galleries' rules without widgets: the pinned and recent
 // lists, the header texts, the drop planner and the gallery search.
 #include <QLocale>
-#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +8,6 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
-#include "features/home/MacDashboardFormat.h"
 #include "features/home/MacDropRoutePlanner.h"
 #include "features/home/MacHomeToolLists.h"
 #include "features/home/MacToolCatalog.h"
@@ -147,66 +145,6 @@ TEST_F(HomeLists, RecentListIsCappedAtSixNewestFirst)
     const QStringList six = homeRulesIds({"a", "b", "c", "d", "e", "f"});
     EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("g")), homeRulesIds({"g", "a", "b", "c", "d", "e"}));
     EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("d")), homeRulesIds({"d", "a", "b", "c", "e", "f"}));
-}
-
-TEST_F(English, GreetingByHour)
-{
-    const QString morning = AppLocalization::string(QStringLiteral("home.greeting.morning"));
-    const QString afternoon = AppLocalization::string(QStringLiteral("home.greeting.afternoon"));
-    const QString evening = AppLocalization::string(QStringLiteral("home.greeting.evening"));
-    ASSERT_NE(morning, afternoon);
-    ASSERT_NE(afternoon, evening);
-    const std::pair<QTime, QString> cases[] = {
-        {QTime(0, 0), morning},    {QTime(11, 59), morning},  {QTime(12, 0), afternoon},
-        {QTime(17, 59), afternoon}, {QTime(18, 0), evening},  {QTime(23, 59), evening},
-    };
-    for (const auto &[time, expected] : cases)
-        EXPECT_EQ(MacDashboardFormat::timeGreeting(time), expected) << time.toString().toStdString();
-}
-
-TEST_F(English, PercentTexts)
-{
-    struct Case
-    {
-        double ratio;
-        const char *rounded;
-        const char *truncated;
-    };
-    const Case cases[] = {
-        {0.999, "100%", "99%"}, {0.0, "0%", "0%"},   {1.0, "100%", "100%"}, {0.005, "1%", "0%"},
-        {0.29, "29%", "29%"},   {0.424, "42%", "42%"}, {0.425, "43%", "42%"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(MacDashboardFormat::roundedPercent(c.ratio), QLatin1String(c.rounded)) << c.ratio;
-        EXPECT_EQ(MacDashboardFormat::truncatedPercent(c.ratio), QLatin1String(c.truncated)) << c.ratio;
-    }
-}
-
-TEST_F(English, SpeedsUseAFullStopInEveryLanguage)
-{
-    const std::pair<double, const char *> cases[] = {
-        {0, "0 B/s"},           {1023, "1023 B/s"},           {1024, "1 KB/s"},
-        {1048575, "1024 KB/s"}, {1048576, "1.0 MB/s"},       {1572864, "1.5 MB/s"},
-    };
-    for (const char *language : {"en", "de", "fr", "ru"}) {
-        Settings::standard().setValue(AppLocalization::languageSettingKey, QLatin1String(language));
-        QLocale::setDefault(QLocale(QLatin1String(language)));
-        for (const auto &[speed, expected] : cases)
-            EXPECT_EQ(MacDashboardFormat::formatSpeed(speed), QLatin1String(expected)) << language << " " << speed;
-    }
-}
-
-TEST_F(English, HardwareLineAndByteCounts)
-{
-    EXPECT_EQ(MacDashboardFormat::hardwareSummarySubtitle(std::nullopt), AppLocalization::string(QStringLiteral("mac.subtitle")));
-    SystemHardwareInfo info;
-    info.chipName = QStringLiteral("Ryzen 7");
-    info.coreCount = 16;
-    info.physicalMemoryBytes = quint64(32) << 30;
-    EXPECT_EQ(MacDashboardFormat::hardwareSummarySubtitle(info), QStringLiteral("Ryzen 7 · 16-core processor · 32 GB memory"));
-
-    EXPECT_EQ(MacDashboardFormat::memoryCount(quint64(24) << 30), QStringLiteral("24 GB"));
-    EXPECT_EQ(MacDashboardFormat::memoryCount((quint64(47) << 30) / 2), QStringLiteral("23.5 GB"));
 }
 
 TEST(DropRoutePlanner, KindOfADrop)

@@ -20,7 +20,6 @@
 #include <deque>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacMiniGaugeRing.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
 #include "features/organization/systemmonitor/MonitorBars.h"
@@ -47,12 +46,12 @@ protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("zh-Hans"));
-        Settings::standard().remove(MacSystemMonitorView::skipJunkCleanConfirmationKey);
+        Settings::standard().remove(SystemMonitorState::skipJunkCleanConfirmationKey);
     }
     void TearDown() override
     {
         Settings::standard().remove(AppLocalization::languageSettingKey);
-        Settings::standard().remove(MacSystemMonitorView::skipJunkCleanConfirmationKey);
+        Settings::standard().remove(SystemMonitorState::skipJunkCleanConfirmationKey);
     }
 };
 
@@ -119,8 +118,6 @@ SystemResourceSnapshot sampleSnapshot()
 
 TEST_F(MonitorScreen, GaugeTexts)
 {
-    EXPECT_EQ(MacMiniGaugeRing::arcFraction(0), 0.02);
-    EXPECT_EQ(MacMiniGaugeRing::arcFraction(1.4), 1.0);
     const struct
     {
         double ratio;
@@ -366,40 +363,40 @@ TEST_F(MonitorScreen, PollsWhileShownAndShowsTheDashboardOnceComplete)
     FakeMachine machine;
     MacSystemMonitorService service(machine.roots());
     MacSystemMonitorView view(nullptr, service);
-    view.setPollingInterval(100);
+    view.state().setPollingInterval(100);
     EXPECT_TRUE(systemMonitorScreenChild(view, QStringLiteral("monitor.loading")) != nullptr);
     view.resize(1180, 900);
     view.show();
-    EXPECT_TRUE(view.isPollingActive());
-    EXPECT_EQ(view.hardwareFetchCount(), 1);
+    EXPECT_TRUE(view.state().isPollingActive());
+    EXPECT_EQ(view.state().hardwareFetchCount(), 1);
 
     // The first sample has no processor figure: the notice, for one interval.
-    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 1; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() == 1; }));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.unavailable")));
     EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.unavailable")), AppLocalization::string(QStringLiteral("health.monitor.unavailable")));
     EXPECT_FALSE(shows(view, QStringLiteral("monitor.tabs")));
-    ASSERT_TRUE(view.hardwareInfo().has_value());
-    EXPECT_EQ(view.hardwareInfo()->chipName, QStringLiteral("Test CPU 9000"));
+    ASSERT_TRUE(view.state().hardwareInfo().has_value());
+    EXPECT_EQ(view.state().hardwareInfo()->chipName, QStringLiteral("Test CPU 9000"));
     machine.advance();
-    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 2; }));
+    ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() == 2; }));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.dashboard")));
     EXPECT_TRUE(shows(view, QStringLiteral("monitor.tabs")));
     EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.status.chip")), QStringLiteral("Test CPU 9000"));
 
     // Hidden during a cycle: that cycle is stored, none follows.
     machine.advance();
-    ASSERT_TRUE(waitForEvent([&] { return view.isCycleInFlight(); }));
+    ASSERT_TRUE(waitForEvent([&] { return view.state().isCycleInFlight(); }));
     view.hide();
-    EXPECT_FALSE(view.isPollingActive());
-    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 3; }));
-    EXPECT_FALSE(view.isCycleInFlight());
-    EXPECT_FALSE(view.isCycleScheduled());
+    EXPECT_FALSE(view.state().isPollingActive());
+    ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() == 3; }));
+    EXPECT_FALSE(view.state().isCycleInFlight());
+    EXPECT_FALSE(view.state().isCycleScheduled());
 
     // Shown again: the hardware is read again and polling resumes.
     machine.advance();
     view.show();
-    EXPECT_EQ(view.hardwareFetchCount(), 2);
-    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 4; }));
+    EXPECT_EQ(view.state().hardwareFetchCount(), 2);
+    ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() == 4; }));
     view.hide();
     service.waitForIdle();
 }
@@ -409,11 +406,11 @@ TEST_F(MonitorScreen, AMissingFigureKeepsTheDashboardHidden)
     FakeMachine machine(false);
     MacSystemMonitorService service(machine.roots());
     MacSystemMonitorView view(nullptr, service);
-    view.setPollingInterval(100);
+    view.state().setPollingInterval(100);
     view.show();
     for (int cycle = 1; cycle <= 2; ++cycle) {
-        ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == cycle; }));
-        EXPECT_TRUE(view.snapshot()->unavailableMetrics.contains(SystemResourceSnapshot::memoryMetric));
+        ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() == cycle; }));
+        EXPECT_TRUE(view.state().snapshot()->unavailableMetrics.contains(SystemResourceSnapshot::memoryMetric));
         EXPECT_TRUE(shows(view, QStringLiteral("monitor.unavailable")));
         EXPECT_EQ(systemMonitorScreenChild(view, QStringLiteral("monitor.dashboard")), nullptr);
         machine.advance();
@@ -443,7 +440,7 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
             systemMonitorScreenChild<QPushButton>(*sheet, QStringLiteral("monitor.junk.remember"))->click();
         EXPECT_EQ(view.rememberChoice(), tick);
         systemMonitorScreenChild<QPushButton>(*sheet, go ? QStringLiteral("monitor.junk.go") : QStringLiteral("monitor.junk.cancel"))->click();
-        EXPECT_FALSE(view.activeConfirmation().has_value());
+        EXPECT_FALSE(view.state().activeConfirmation().has_value());
     };
     struct Case
     {
@@ -460,9 +457,9 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
     };
     for (const Case &c : cases) {
         opened.clear();
-        Settings::standard().remove(MacSystemMonitorView::skipJunkCleanConfirmationKey);
+        Settings::standard().remove(SystemMonitorState::skipJunkCleanConfirmationKey);
         answerSheet(c.tick, c.go);
-        EXPECT_EQ(view.skipJunkCleanConfirmation(), c.skipAfter) << c.name;
+        EXPECT_EQ(view.state().skipJunkCleanConfirmation(), c.skipAfter) << c.name;
         EXPECT_EQ(opened.size(), c.opened) << c.name;
         if (c.opened) {
             EXPECT_EQ(opened.first(), QStringLiteral("mac-junk-cleaner")) << c.name;
@@ -471,7 +468,7 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
     // The ticked Go is on disk for the next launch.
     Settings::standard().sync();
     QSettings stored(TestEnvironment::rootPath() + QStringLiteral("/settings.ini"), QSettings::IniFormat);
-    EXPECT_TRUE(stored.value(MacSystemMonitorView::skipJunkCleanConfirmationKey).toBool());
+    EXPECT_TRUE(stored.value(SystemMonitorState::skipJunkCleanConfirmationKey).toBool());
 
     // Skipping: the cleaner opens at once, no sheet; the bell brings the sheet back.
     opened.clear();
@@ -479,18 +476,18 @@ TEST_F(MonitorScreen, JunkCleanHandOver)
     EXPECT_EQ(opened, QStringList{QStringLiteral("mac-junk-cleaner")});
     EXPECT_EQ(view.junkCleanSheet(), nullptr);
     SystemResourceSnapshot s = sampleSnapshot();
-    std::unique_ptr<QWidget> bar(MonitorPanels::statusBar(s, std::nullopt, view.skipJunkCleanConfirmation(),
-                                                          [&] { view.restoreJunkCleanConfirmation(); }, nullptr));
+    std::unique_ptr<QWidget> bar(MonitorPanels::statusBar(s, std::nullopt, view.state().skipJunkCleanConfirmation(),
+                                                          [&] { view.state().restoreJunkCleanConfirmation(); }, nullptr));
     auto *bell = systemMonitorScreenChild<QPushButton>(*bar, QStringLiteral("monitor.status.bell"));
     ASSERT_NE(bell, nullptr);
     EXPECT_FALSE(bell->accessibleName().isEmpty());
     bell->click();
-    EXPECT_FALSE(view.skipJunkCleanConfirmation());
-    EXPECT_EQ(view.actionFeedback(), QStringLiteral("已恢复垃圾清理操作的确认与安全提示。"));
+    EXPECT_FALSE(view.state().skipJunkCleanConfirmation());
+    EXPECT_EQ(view.state().actionFeedback(), QStringLiteral("已恢复垃圾清理操作的确认与安全提示。"));
     view.requestJunkClean();
     EXPECT_NE(view.junkCleanSheet(), nullptr);
     view.junkCleanSheet()->reject();
-    EXPECT_FALSE(view.activeConfirmation().has_value());
+    EXPECT_FALSE(view.state().activeConfirmation().has_value());
 }
 
 TEST_F(MonitorScreen, ActionsReportTheirOutcome)
@@ -500,29 +497,29 @@ TEST_F(MonitorScreen, ActionsReportTheirOutcome)
     MacSystemMonitorView view(nullptr, service);
 
     // Two quick presses run one flush; closing the card and flushing again shows it again.
-    view.runFlushDNS();
-    view.runFlushDNS();
-    EXPECT_EQ(view.flushCount(), 1);
-    ASSERT_TRUE(waitForEvent([&] { return !view.isFlushingDNS(); }));
-    const QString flushed = *view.actionFeedback();
+    view.state().runFlushDNS();
+    view.state().runFlushDNS();
+    EXPECT_EQ(view.state().flushCount(), 1);
+    ASSERT_TRUE(waitForEvent([&] { return !view.state().isFlushingDNS(); }));
+    const QString flushed = *view.state().actionFeedback();
     EXPECT_TRUE(flushed == QStringLiteral("已刷新本机 DNS 缓存") || flushed == QStringLiteral("刷新 DNS 缓存失败"))
         << flushed.toStdString();
     EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.feedback.text")), flushed);
     systemMonitorScreenChild<QPushButton>(view, QStringLiteral("monitor.feedback.close"))->click();
-    EXPECT_FALSE(view.actionFeedback().has_value());
+    EXPECT_FALSE(view.state().actionFeedback().has_value());
     EXPECT_EQ(systemMonitorScreenChild(view, QStringLiteral("monitor.feedback")), nullptr);
-    view.runFlushDNS();
-    ASSERT_TRUE(waitForEvent([&] { return !view.isFlushingDNS(); }));
-    EXPECT_EQ(view.flushCount(), 2);
-    EXPECT_TRUE(view.actionFeedback().has_value());
+    view.state().runFlushDNS();
+    ASSERT_TRUE(waitForEvent([&] { return !view.state().isFlushingDNS(); }));
+    EXPECT_EQ(view.state().flushCount(), 2);
+    EXPECT_TRUE(view.state().actionFeedback().has_value());
 
     // The startup volume is never ejected.
-    view.ejectMountedVolume({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), 100, 50, false, false});
-    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback() == QStringLiteral("推出失败：系统主卷不可推出"); }));
+    view.state().ejectMountedVolume({QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/"), 100, 50, false, false});
+    ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback() == QStringLiteral("推出失败：系统主卷不可推出"); }));
 
     // Without an address nothing is copied.
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    view.copyLocalIP();
+    view.state().copyLocalIP();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
     // A cancelled termination dialog ends nothing and clears its state.
@@ -531,8 +528,8 @@ TEST_F(MonitorScreen, ActionsReportTheirOutcome)
     process.displayName = QStringLiteral("Editor");
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::cancel);
     view.setProcessToTerminate(process);
-    EXPECT_TRUE(view.processToTerminate().has_value());
-    ASSERT_TRUE(waitForEvent([&] { return !view.processToTerminate().has_value(); }));
+    EXPECT_TRUE(view.state().processToTerminate().has_value());
+    ASSERT_TRUE(waitForEvent([&] { return !view.state().processToTerminate().has_value(); }));
     ASSERT_TRUE(PromptDialogs::lastAnsweredChoice().has_value());
     EXPECT_EQ(PromptDialogs::lastAnsweredChoice()->title, QStringLiteral("结束进程「Editor」？"));
     EXPECT_EQ(PromptDialogs::lastAnsweredChoice()->destructiveAction, QStringLiteral("强制退出 (SIGKILL)"));
@@ -647,12 +644,12 @@ TEST_F(MonitorScreen, TheDiagnosisButtonShowsTheRunAndItsResult)
     options.latencyEndpoints = {server.url(QStringLiteral("/ok")).toString()};
     options.http.extraCaCertificates = LoopbackTlsServer::caCertificates();
     options.clock = scriptedClock({0, 30});
-    view.setDiagnosticOptions(options);
-    view.runQuickSpeedTest();
-    EXPECT_TRUE(view.isRunningSpeedTest());
-    EXPECT_FALSE(view.speedTestResult().has_value()) << "the previous result is not shown while a test runs";
-    ASSERT_TRUE(waitForEvent([&] { return !view.isRunningSpeedTest(); }));
-    EXPECT_EQ(view.speedTestResult(), QStringLiteral("延迟 30 ms (极佳)"));
+    view.state().setDiagnosticOptions(options);
+    view.state().runQuickSpeedTest();
+    EXPECT_TRUE(view.state().isRunningSpeedTest());
+    EXPECT_FALSE(view.state().speedTestResult().has_value()) << "the previous result is not shown while a test runs";
+    ASSERT_TRUE(waitForEvent([&] { return !view.state().isRunningSpeedTest(); }));
+    EXPECT_EQ(view.state().speedTestResult(), QStringLiteral("延迟 30 ms (极佳)"));
 }
 
 TEST_F(MonitorScreen, DiagnosisText)
@@ -694,11 +691,11 @@ TEST_F(MonitorScreen, TheFlushButtonShowsWhatTheFlushCommandAnswered)
         FakeMachine machine;
         MacSystemMonitorService service(machine.roots(), {QString::fromLatin1(c.program)});
         MacSystemMonitorView view(nullptr, service);
-        view.setPollingInterval(100);
+        view.state().setPollingInterval(100);
         view.resize(1180, 900);
         view.show();
         // The dashboard shows once a second sample gives the processor's figure.
-        ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() == 1; }));
+        ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() == 1; }));
         machine.advance();
         QPushButton *flush = nullptr;
         ASSERT_TRUE(waitForEvent([&] {
@@ -706,10 +703,10 @@ TEST_F(MonitorScreen, TheFlushButtonShowsWhatTheFlushCommandAnswered)
             return flush && flush->isVisible();
         }));
         QTest::mouseClick(flush, Qt::LeftButton);
-        EXPECT_EQ(view.flushCount(), 1);
-        ASSERT_TRUE(waitForEvent([&] { return !view.isFlushingDNS(); }));
+        EXPECT_EQ(view.state().flushCount(), 1);
+        ASSERT_TRUE(waitForEvent([&] { return !view.state().isFlushingDNS(); }));
         const QString expected = AppLocalization::string(QString::fromLatin1(c.feedbackKey));
-        EXPECT_EQ(view.actionFeedback(), expected);
+        EXPECT_EQ(view.state().actionFeedback(), expected);
         EXPECT_EQ(systemMonitorScreenLabelText(view, QStringLiteral("monitor.feedback.text")), expected);
         view.hide();
         service.waitForIdle();

@@ -581,7 +581,7 @@ TEST(ProcessSampler, MeasuresSharesOnFakeProc)
             quint64 value = field == 14 ? ticks : field == 22 ? start : 0;
             stat += ' ' + QByteArray::number(value);
         }
-        systemMonitorServiceWriteFile(proc + u"/%1/stat"_s.arg(pid), stat + " 0 0\n");
+        systemMonitorServiceWriteFile(proc + u"/%1/stat"_s.arg(pid), stat + " 0 2000\n");
         systemMonitorServiceWriteFile(proc + u"/%1/statm"_s.arg(pid), "5000 2000 100 1 0 100 0\n");
     };
     ProcessSampler sampler(proc);
@@ -678,7 +678,7 @@ TEST(ProcessSampler, EndingARowNeverSignalsTheProcessThatTookItsPidSince)
         QByteArray stat = QByteArray::number(pid) + " (sleep) S";
         for (int field = 4; field <= 22; ++field)
             stat += ' ' + QByteArray::number(field == 22 ? start : 0);
-        systemMonitorServiceWriteFile(root.path() + u"/%1/stat"_s.arg(pid), stat + " 0 0\n");
+        systemMonitorServiceWriteFile(root.path() + u"/%1/stat"_s.arg(pid), stat + " 0 2000\n");
         systemMonitorServiceWriteFile(root.path() + u"/%1/statm"_s.arg(pid), "5000 2000 100 1 0 100 0\n");
     };
     ProcessSampler sampler(root.path());

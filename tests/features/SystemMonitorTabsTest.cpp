@@ -148,7 +148,7 @@ struct FakeProc
     {
         QByteArray stat = QByteArray::number(pid) + " (" + name + ") S 1";
         for (int field = 5; field <= 52; ++field)
-            stat += field == 22 ? " 5000" : " 0";
+            stat += field == 22 ? " 5000" : field == 24 ? " " + QByteArray::number(mib * 256) : " 0";
         writeTestFile(QStringLiteral("%1/%2/stat").arg(proc()).arg(pid), stat + '\n');
         writeTestFile(QStringLiteral("%1/%2/statm").arg(proc()).arg(pid), "1 " + QByteArray::number(mib * 256) + " 0 0 0 0 0\n");
     }
@@ -367,7 +367,7 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     MacSystemMonitorService service(tree.roots());
     MacSystemMonitorView view(nullptr, service);
     tree.drive(view);
-    view.setPollingInterval(10);
+    view.state().setPollingInterval(10);
     view.show();
     ASSERT_TRUE(waitForEvent([&] { return view.processPanel()->rows().size() == 2; }));
     const ProcessMemoryInfo chrome = rowOf(*view.processPanel(), 4242)->process();
@@ -376,27 +376,27 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     ASSERT_FALSE(editor.associatedCachePath.has_value());
 
     systemMonitorTabsButton(rowOf(*view.processPanel(), 4242), "monitor.process.summary")->click();
-    EXPECT_EQ(view.expandedProcessID(), 4242);
-    ASSERT_TRUE(waitForEvent([&] { return view.selectedProcessCacheSize().has_value(); }));
-    EXPECT_GE(*view.selectedProcessCacheSize(), 20000);
+    EXPECT_EQ(view.state().expandedProcessID(), 4242);
+    ASSERT_TRUE(waitForEvent([&] { return view.state().selectedProcessCacheSize().has_value(); }));
+    EXPECT_GE(*view.state().selectedProcessCacheSize(), 20000);
     MonitorProcessRow *row = rowOf(*view.processPanel(), 4242);
     EXPECT_TRUE(systemMonitorTabsLabelText(row, "monitor.process.cache.size").startsWith(QStringLiteral("缓存体积：")));
 
     // Expanding a second row collapses the first and clears the size; no path, no cache line.
-    view.toggleProcessRow(editor);
-    EXPECT_EQ(view.expandedProcessID(), 4343);
-    EXPECT_FALSE(view.selectedProcessCacheSize().has_value());
+    view.state().toggleProcessRow(editor);
+    EXPECT_EQ(view.state().expandedProcessID(), 4343);
+    EXPECT_FALSE(view.state().selectedProcessCacheSize().has_value());
     EXPECT_FALSE(rowOf(*view.processPanel(), 4242)->isExpanded());
     EXPECT_EQ(rowOf(*view.processPanel(), 4343)->findChild<QLabel *>(QStringLiteral("monitor.process.cache.path")), nullptr);
 
     // A measurement finishing after another row was expanded is dropped.
-    view.toggleProcessRow(chrome);
-    view.toggleProcessRow(editor);
+    view.state().toggleProcessRow(chrome);
+    view.state().toggleProcessRow(editor);
     QThreadPool::globalInstance()->waitForDone();
-    const int cycles = view.cycleCount();
-    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() > cycles + 1; }));
-    EXPECT_EQ(view.expandedProcessID(), 4343);
-    EXPECT_FALSE(view.selectedProcessCacheSize().has_value());
+    const int cycles = view.state().cycleCount();
+    ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() > cycles + 1; }));
+    EXPECT_EQ(view.state().expandedProcessID(), 4343);
+    EXPECT_FALSE(view.state().selectedProcessCacheSize().has_value());
 
     // A process leaving and returning comes back expanded.
     tree.remove(4343);
@@ -411,17 +411,17 @@ TEST_F(MonitorTabs, ExpandingRowsAndCacheSizes)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("CHR"));
-    EXPECT_EQ(view.processSearchText(), QStringLiteral("CHR"));
-    const int later = view.cycleCount();
-    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() > later + 1; }));
+    EXPECT_EQ(view.state().processSearchText(), QStringLiteral("CHR"));
+    const int later = view.state().cycleCount();
+    ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() > later + 1; }));
     EXPECT_EQ(view.findChild<QLineEdit *>(QStringLiteral("monitor.processes.search")), search);
     EXPECT_TRUE(search->hasFocus());
     ASSERT_EQ(view.processPanel()->rows().size(), 1);
     EXPECT_EQ(view.processPanel()->rows().first()->process().id, 4242);
 
     // No path for the process: the missing-path text.
-    view.revealProcessInFinder(999999999);
-    EXPECT_EQ(view.actionFeedback(), QStringLiteral("未能定位 PID 999999999 的本地路径"));
+    view.state().revealProcessInFinder(999999999);
+    EXPECT_EQ(view.state().actionFeedback(), QStringLiteral("未能定位 PID 999999999 的本地路径"));
     view.hide();
     service.waitForIdle();
     QDir(cache).removeRecursively();
@@ -439,7 +439,7 @@ TEST_F(MonitorTabs, EndingProcesses)
     MacSystemMonitorService service(tree.roots());
     MacSystemMonitorView view(nullptr, service);
     tree.drive(view);
-    view.setPollingInterval(10);
+    view.state().setPollingInterval(10);
     view.show();
     ASSERT_TRUE(waitForEvent([&] { return view.processPanel()->rows().size() == 4; }));
     const auto info = [&](const Child &child) { return rowOf(*view.processPanel(), child.pid())->process(); };
@@ -447,45 +447,45 @@ TEST_F(MonitorTabs, EndingProcesses)
                             goneInfo = info(gone);
 
     // A normal end: the row collapses, a fresh sample is shown, the text is exact.
-    view.toggleProcessRow(plainInfo);
-    view.performTerminate(plainInfo, false);
-    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.actionFeedback(), QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(plainInfo.displayName).arg(plainInfo.id));
-    EXPECT_FALSE(view.expandedProcessID().has_value());
+    view.state().toggleProcessRow(plainInfo);
+    view.state().performTerminate(plainInfo, false);
+    ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
+    EXPECT_EQ(*view.state().actionFeedback(), QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(plainInfo.displayName).arg(plainInfo.id));
+    EXPECT_FALSE(view.state().expandedProcessID().has_value());
     ASSERT_TRUE(waitForEvent([&] { return !plain.running(); }));
 
     // One ignoring the signal stays listed, collapsed, with the same text.
-    view.toggleProcessRow(stubbornInfo);
-    view.setActionFeedback(std::nullopt);
-    view.performTerminate(stubbornInfo, false);
-    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.actionFeedback(),
+    view.state().toggleProcessRow(stubbornInfo);
+    view.state().setActionFeedback(std::nullopt);
+    view.state().performTerminate(stubbornInfo, false);
+    ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
+    EXPECT_EQ(*view.state().actionFeedback(),
               QStringLiteral("已向进程「%1」(PID %2) 发送退出信号").arg(stubbornInfo.displayName).arg(stubbornInfo.id));
-    EXPECT_FALSE(view.expandedProcessID().has_value());
+    EXPECT_FALSE(view.state().expandedProcessID().has_value());
     EXPECT_TRUE(stubborn.running());
-    const int cycles = view.cycleCount();
-    ASSERT_TRUE(waitForEvent([&] { return view.cycleCount() > cycles + 1; }));
+    const int cycles = view.state().cycleCount();
+    ASSERT_TRUE(waitForEvent([&] { return view.state().cycleCount() > cycles + 1; }));
     ASSERT_NE(rowOf(*view.processPanel(), stubborn.pid()), nullptr);
     EXPECT_FALSE(rowOf(*view.processPanel(), stubborn.pid())->isExpanded());
 
     // A forced end, through the dialog's destructive answer.
-    view.setActionFeedback(std::nullopt);
+    view.state().setActionFeedback(std::nullopt);
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::destructiveAction);
     view.setProcessToTerminate(forcedInfo);
-    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.actionFeedback(), QStringLiteral("已强制退出进程「%1」(PID %2)").arg(forcedInfo.displayName).arg(forcedInfo.id));
+    ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
+    EXPECT_EQ(*view.state().actionFeedback(), QStringLiteral("已强制退出进程「%1」(PID %2)").arg(forcedInfo.displayName).arg(forcedInfo.id));
     ASSERT_TRUE(waitForEvent([&] { return !forced.running(); }));
 
     // An exited process: the failure text, the row stays expanded.
-    view.toggleProcessRow(goneInfo);
+    view.state().toggleProcessRow(goneInfo);
     gone.process->kill();
     gone.process->waitForFinished();
-    view.setActionFeedback(std::nullopt);
-    view.performTerminate(goneInfo, false);
-    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.actionFeedback(),
+    view.state().setActionFeedback(std::nullopt);
+    view.state().performTerminate(goneInfo, false);
+    ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
+    EXPECT_EQ(*view.state().actionFeedback(),
               QStringLiteral("无法结束进程「%1」(PID %2)，可能已退出或需要更高权限。").arg(goneInfo.displayName).arg(goneInfo.id));
-    EXPECT_EQ(view.expandedProcessID(), goneInfo.id);
+    EXPECT_EQ(view.state().expandedProcessID(), goneInfo.id);
     view.hide();
     service.waitForIdle();
 }
@@ -503,7 +503,7 @@ QString listener(const char *extra = "")
 
 std::optional<ListeningPortInfo> rowFor(const MacSystemMonitorView &view, int number)
 {
-    for (const ListeningPortInfo &p : view.listeningPorts()) {
+    for (const ListeningPortInfo &p : view.state().listeningPorts()) {
         if (p.port == number)
             return p;
     }
@@ -530,11 +530,11 @@ TEST_F(MonitorTabs, ReleasingPorts)
     MacSystemMonitorService service;
     MacSystemMonitorView view(nullptr, service);
     view.show();
-    view.setSelectedTab(1);
-    view.refreshListeningPorts();
-    view.selectTab(1);
-    EXPECT_EQ(view.portScanCount(), 1) << "a tab press during a scan starts none";
-    ASSERT_TRUE(waitForEvent([&] { return !view.isLoadingPorts(); }));
+    view.state().setSelectedTab(1);
+    view.state().refreshListeningPorts();
+    view.state().selectTab(1);
+    EXPECT_EQ(view.state().portScanCount(), 1) << "a tab press during a scan starts none";
+    ASSERT_TRUE(waitForEvent([&] { return !view.state().isLoadingPorts(); }));
     ASSERT_TRUE(rowFor(view, plainPort).has_value());
     ASSERT_TRUE(rowFor(view, stubbornPort).has_value());
     EXPECT_EQ(rowFor(view, plainPort)->user, ::getuid() == 0 ? QStringLiteral("nobody") : rowFor(view, plainPort)->user);
@@ -542,7 +542,7 @@ TEST_F(MonitorTabs, ReleasingPorts)
 
     // Loopback over both families: two rows; the two wildcard listeners: one.
     QStringList loopback, wildcard;
-    for (const ListeningPortInfo &p : view.listeningPorts()) {
+    for (const ListeningPortInfo &p : view.state().listeningPorts()) {
         if (p.pid == pair.pid())
             (p.port == pairPorts[0].toInt() ? loopback : wildcard) << p.address;
     }
@@ -553,24 +553,24 @@ TEST_F(MonitorTabs, ReleasingPorts)
     // A pid whose start time changed since the scan is not signalled.
     ListeningPortInfo moved = *rowFor(view, plainPort);
     moved.startTime += 1;
-    view.performTerminatePort(moved, true);
-    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.actionFeedback(), QStringLiteral("无法结束 PID %1（可能需要更高权限或进程已退出）").arg(plain.pid()));
+    view.state().performTerminatePort(moved, true);
+    ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
+    EXPECT_EQ(*view.state().actionFeedback(), QStringLiteral("无法结束 PID %1（可能需要更高权限或进程已退出）").arg(plain.pid()));
     EXPECT_TRUE(plain.running());
 
     // Released: gone after the rescan, with the exact text.
-    view.setActionFeedback(std::nullopt);
+    view.state().setActionFeedback(std::nullopt);
     PromptDialogs::queueChoiceAnswer(PromptDialogs::ChoiceAnswer::action);
     view.setPortToTerminate(*rowFor(view, plainPort));
-    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.actionFeedback(), QStringLiteral("已释放端口 :%1（结束 portplain，PID %2）").arg(plainPort).arg(plain.pid()));
+    ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
+    EXPECT_EQ(*view.state().actionFeedback(), QStringLiteral("已释放端口 :%1（结束 portplain，PID %2）").arg(plainPort).arg(plain.pid()));
     EXPECT_FALSE(rowFor(view, plainPort).has_value());
 
     // Still listening after the signal: said so, not reported as freed.
-    view.setActionFeedback(std::nullopt);
-    view.performTerminatePort(*rowFor(view, stubbornPort), false);
-    ASSERT_TRUE(waitForEvent([&] { return view.actionFeedback().has_value(); }));
-    EXPECT_EQ(*view.actionFeedback(),
+    view.state().setActionFeedback(std::nullopt);
+    view.state().performTerminatePort(*rowFor(view, stubbornPort), false);
+    ASSERT_TRUE(waitForEvent([&] { return view.state().actionFeedback().has_value(); }));
+    EXPECT_EQ(*view.state().actionFeedback(),
               QStringLiteral("已向 PID %1 发送退出信号，端口 :%2 仍在监听").arg(stubborn.pid()).arg(stubbornPort));
     EXPECT_TRUE(rowFor(view, stubbornPort).has_value());
     view.hide();

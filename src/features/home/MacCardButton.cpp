@@ -10,7 +10,7 @@
 #include "shared/components/SoftShadow.h"
 
 MacCardButton::MacCardButton(qreal cornerRadius, QWidget *parent)
-    : MacContentButton(parent)
+    : ContentButton(parent)
     , m_radius(cornerRadius)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -42,7 +42,7 @@ bool MacCardButton::event(QEvent *event)
 {
     if (event->type() == QEvent::FocusOut)
         m_keyboardFocus = false;
-    return MacContentButton::event(event);
+    return ContentButton::event(event);
 }
 
 void MacCardButton::focusInEvent(QFocusEvent *event)

@@ -6,11 +6,11 @@
 
 #include <optional>
 
-#include "features/home/MacContentButton.h"
+#include "shared/components/ContentButton.h"
 
 // A plain button whose label is its child widgets, drawn on a rounded
 // rectangle or capsule. The look may change while hovered.
-class MacCardButton final : public MacContentButton
+class MacCardButton final : public ContentButton
 {
     Q_OBJECT
 

@@ -8,12 +8,12 @@
 #include "core/localization/AppLocalization.h"
 #include "features/home/MacCardButton.h"
 #include "features/home/MacDashboardSurface.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/home/MacToolCatalog.h"
 #include "features/home/ToolIconTile.h"
 #include "shared/AppTheme.h"
+#include "shared/components/DashboardWidgets.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 MacCategoryNavigationSection::MacCategoryNavigationSection(QWidget *parent)
     : QWidget(parent)

@@ -8,17 +8,17 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/home/MacCardButton.h"
-#include "features/home/MacDashboardFormat.h"
 #include "features/home/MacDashboardSurface.h"
-#include "features/home/MacDashboardWidgets.h"
-#include "features/home/MacMiniGaugeRing.h"
 #include "features/home/MacRoundedPanel.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/DashboardFormat.h"
+#include "shared/components/DashboardWidgets.h"
+#include "shared/components/MiniGaugeRing.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 namespace {
 
@@ -129,7 +129,7 @@ MacDashboardHeaderCard::MacDashboardHeaderCard(QWidget *parent)
     greetingRow->addWidget(m_greeting);
     greetingRow->addWidget(m_modelChip);
     greetingRow->addStretch(1);
-    m_subtitle = W::text(MacDashboardFormat::hardwareSummarySubtitle(std::nullopt), 11, QFont::Normal, W::secondary(), panel);
+    m_subtitle = W::text(DashboardFormat::hardwareSummarySubtitle(std::nullopt), 11, QFont::Normal, W::secondary(), panel);
     m_subtitle->setObjectName(QStringLiteral("dashboard.subtitle"));
     names->addLayout(greetingRow);
     names->addWidget(m_subtitle);
@@ -209,7 +209,7 @@ MacDashboardHeaderCard::MacDashboardHeaderCard(QWidget *parent)
         row->setSpacing(4);
         row->addStretch(1);
         row->addWidget(W::symbol(symbol, 10, color, m_gaugeRow));
-        value = W::text(MacDashboardFormat::formatSpeed(0), 11, QFont::DemiBold, W::primary(), m_gaugeRow);
+        value = W::text(DashboardFormat::formatSpeed(0), 11, QFont::DemiBold, W::primary(), m_gaugeRow);
         value->setFont(mono);
         value->setObjectName(name);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -232,12 +232,12 @@ QWidget *MacDashboardHeaderCard::gauge(const QString &title, const QString &symb
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    parts.ring = new MacMiniGaugeRing(symbol, color, box);
+    parts.ring = new MiniGaugeRing(symbol, color, box);
     row->addWidget(parts.ring);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     texts->addWidget(W::text(title, 10, QFont::Normal, W::secondary(), box));
-    parts.value = W::text(MacDashboardFormat::unavailableFigure, 13, QFont::Bold, W::primary(), box);
+    parts.value = W::text(DashboardFormat::unavailableFigure, 13, QFont::Bold, W::primary(), box);
     parts.value->setObjectName(QStringLiteral("dashboard.live.") + symbol);
     parts.value->setAccessibleDescription(title);
     texts->addWidget(parts.value);
@@ -247,14 +247,14 @@ QWidget *MacDashboardHeaderCard::gauge(const QString &title, const QString &symb
 
 void MacDashboardHeaderCard::refreshGreeting(const QTime &now)
 {
-    m_greeting->setText(MacDashboardFormat::timeGreeting(now));
+    m_greeting->setText(DashboardFormat::timeGreeting(now));
 }
 
 void MacDashboardHeaderCard::setHardwareInfo(const std::optional<SystemHardwareInfo> &info)
 {
     m_modelChip->setText(info ? info->modelName : QString());
     m_modelChip->setVisible(info && !info->modelName.isEmpty());
-    m_subtitle->setText(MacDashboardFormat::hardwareSummarySubtitle(info));
+    m_subtitle->setText(DashboardFormat::hardwareSummarySubtitle(info));
 }
 
 void MacDashboardHeaderCard::setSnapshot(const SystemResourceSnapshot &snapshot)
@@ -270,16 +270,16 @@ void MacDashboardHeaderCard::setSnapshot(const SystemResourceSnapshot &snapshot)
 
     auto show = [](Gauge &parts, bool available, double ratio, const QString &text) {
         parts.ring->setRatio(available ? std::optional<double>(ratio) : std::nullopt);
-        parts.value->setText(available ? text : MacDashboardFormat::unavailableFigure);
+        parts.value->setText(available ? text : DashboardFormat::unavailableFigure);
     };
     const bool cpu = snapshot.isAvailable(SystemResourceSnapshot::cpuMetric);
     const bool memory = snapshot.isAvailable(SystemResourceSnapshot::memoryMetric);
     const bool disk = snapshot.isAvailable(SystemResourceSnapshot::diskMetric);
-    show(m_cpu, cpu, snapshot.cpuLoadRatio, MacDashboardFormat::roundedPercent(snapshot.cpuLoadRatio));
-    show(m_memory, memory, snapshot.memoryUsageRatio, MacDashboardFormat::roundedPercent(snapshot.memoryUsageRatio));
-    show(m_disk, disk, snapshot.diskUsageRatio, MacDashboardFormat::truncatedPercent(snapshot.diskUsageRatio));
-    m_download->setText(MacDashboardFormat::formatSpeed(snapshot.downloadBytesPerSec));
-    m_upload->setText(MacDashboardFormat::formatSpeed(snapshot.uploadBytesPerSec));
+    show(m_cpu, cpu, snapshot.cpuLoadRatio, DashboardFormat::roundedPercent(snapshot.cpuLoadRatio));
+    show(m_memory, memory, snapshot.memoryUsageRatio, DashboardFormat::roundedPercent(snapshot.memoryUsageRatio));
+    show(m_disk, disk, snapshot.diskUsageRatio, DashboardFormat::truncatedPercent(snapshot.diskUsageRatio));
+    m_download->setText(DashboardFormat::formatSpeed(snapshot.downloadBytesPerSec));
+    m_upload->setText(DashboardFormat::formatSpeed(snapshot.uploadBytesPerSec));
 }
 
 void MacDashboardHeaderCard::setShowHealthCheck(bool shown)

@@ -9,7 +9,7 @@
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
 
 class MacCardButton;
-class MacMiniGaugeRing;
+class MiniGaugeRing;
 class QLabel;
 
 // The first card of the home screen: a greeting with the machine's name and
@@ -41,7 +41,7 @@ Q_SIGNALS:
 private:
     struct Gauge
     {
-        MacMiniGaugeRing *ring = nullptr;
+        MiniGaugeRing *ring = nullptr;
         QLabel *value = nullptr;
     };
     QWidget *gauge(const QString &title, const QString &symbol, const QColor &color, Gauge &parts, QWidget *parent);

@@ -13,14 +13,14 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/home/MacCardButton.h"
 #include "features/home/MacDashboardSurface.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/home/MacRoundedPanel.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
+#include "shared/components/DashboardWidgets.h"
 #include "shared/components/ShareSheet.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 MacDashboardRecentItemsSection::MacDashboardRecentItemsSection(ProcessingHistoryStore *history, QWidget *parent)
     : QWidget(parent)

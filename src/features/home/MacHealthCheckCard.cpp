@@ -13,7 +13,7 @@
 #include "core/localization/AppLocalization.h"
 #include "shared/components/MacAdaptiveGridLayout.h"
 #include "features/home/MacDashboardSurface.h"
-#include "features/home/MacDashboardWidgets.h"
+#include "shared/components/DashboardWidgets.h"
 #include "features/home/MacHealthCheckModel.h"
 #include "features/home/MacHealthCheckReview.h"
 #include "features/home/MacRoundedPanel.h"
@@ -25,7 +25,7 @@
 #include "shared/SystemColors.h"
 #include "shared/components/ActivitySpinner.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 namespace {
 

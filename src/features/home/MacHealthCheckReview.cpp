@@ -11,16 +11,16 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/home/MacHealthCheckModel.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/ui/PromptDialogs.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/SystemColors.h"
+#include "shared/components/DashboardWidgets.h"
 #include "shared/integration/MacNativeIntegration.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 namespace {
 

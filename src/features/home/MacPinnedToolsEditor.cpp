@@ -9,12 +9,12 @@
 #include "core/localization/AppLocalization.h"
 #include "features/home/MacCardButton.h"
 #include "features/home/MacDashboardSurface.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/home/MacToolCatalog.h"
 #include "shared/AppTheme.h"
 #include "shared/components/AccessibleClick.h"
+#include "shared/components/DashboardWidgets.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 MacPinnedToolsEditor::MacPinnedToolsEditor(QWidget *parent)
     : QDialog(parent)

@@ -9,12 +9,12 @@
 #include "shared/components/MacAdaptiveGridLayout.h"
 #include "features/home/MacCardButton.h"
 #include "features/home/MacDashboardSurface.h"
-#include "features/home/MacDashboardWidgets.h"
+#include "shared/components/DashboardWidgets.h"
 #include "features/home/MacToolCatalog.h"
 #include "features/home/ToolIconTile.h"
 #include "shared/AppTheme.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 MacStarredToolsSection::MacStarredToolsSection(QWidget *parent)
     : QWidget(parent)

@@ -9,13 +9,13 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/home/ToolIconTile.h"
 #include "shared/AppTheme.h"
+#include "shared/components/DashboardWidgets.h"
 #include "shared/components/SoftShadow.h"
 #include "shared/components/ToolArtworkView.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 namespace {
 
@@ -111,7 +111,7 @@ qreal MacToolCard::artworkSaturation(ToolCategory category)
 }
 
 MacToolCard::MacToolCard(const ToolDefinition &tool, bool isNew, QWidget *parent)
-    : MacContentButton(parent)
+    : ContentButton(parent)
     , m_tool(tool)
 {
     setObjectName(QStringLiteral("tool-card.") + tool.id);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "core/models/ToolDefinition.h"
-#include "features/home/MacContentButton.h"
+#include "shared/components/ContentButton.h"
 
 class QLabel;
 
 // One tool of a gallery: icon, badge ("new" or the category), title, two
 // lines of subtitle, an open hint and the tool's artwork. Clicking anywhere
 // on it chooses the tool; hovering only changes its look.
-class MacToolCard final : public MacContentButton
+class MacToolCard final : public ContentButton
 {
     Q_OBJECT
 

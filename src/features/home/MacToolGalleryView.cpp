@@ -8,14 +8,14 @@
 
 #include "core/localization/AppLocalization.h"
 #include "shared/components/MacAdaptiveGridLayout.h"
-#include "features/home/MacDashboardWidgets.h"
+#include "shared/components/DashboardWidgets.h"
 #include "features/home/MacToolCard.h"
 #include "features/home/MacToolSearch.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/SoftShadow.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "core/localization/AppLocalization.h"
 #include "features/home/MacCardButton.h"
 #include "features/home/MacDashboardSurface.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/home/MacDropRoutePlanner.h"
 #include "features/home/MacRoundedPanel.h"
 #include "features/home/MacToolCatalog.h"
 #include "shared/AppTheme.h"
+#include "shared/components/DashboardWidgets.h"
 
-namespace W = MacDashboardWidgets;
+namespace W = DashboardWidgets;
 
 MacUniversalDropZoneCard::MacUniversalDropZoneCard(QWidget *parent)
     : QWidget(parent)

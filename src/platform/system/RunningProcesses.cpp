@@ -46,17 +46,27 @@ LaunchFacts launchFacts(const QByteArray &processFolder)
 {
     LaunchFacts facts;
     const QByteArray environment = readStart(QFile::decodeName(processFolder + "/environ"), maxEnvironmentBytes);
-    const auto valueOf = [](const QByteArray &entry, const char *name, QByteArray &value) {
-        const QByteArray prefix = QByteArray(name) + '=';
-        if (entry.startsWith(prefix))
-            value = entry.mid(prefix.size());
-    };
-    for (const QByteArray &entry : environment.split('\0')) {
-        valueOf(entry, "GIO_LAUNCHED_DESKTOP_FILE", facts.desktopFile);
-        valueOf(entry, "GIO_LAUNCHED_DESKTOP_FILE_PID", facts.desktopFilePid);
-        valueOf(entry, "FLATPAK_ID", facts.flatpakId);
-        valueOf(entry, "SNAP_NAME", facts.snapName);
-        valueOf(entry, "APPIMAGE", facts.appImage);
+    // Entries are looked at in place: only the values wanted are copied (the last of a name wins).
+    const struct
+    {
+        QByteArrayView prefix;
+        QByteArray &value;
+    } wanted[] = {{"GIO_LAUNCHED_DESKTOP_FILE=", facts.desktopFile},
+                  {"GIO_LAUNCHED_DESKTOP_FILE_PID=", facts.desktopFilePid},
+                  {"FLATPAK_ID=", facts.flatpakId},
+                  {"SNAP_NAME=", facts.snapName},
+                  {"APPIMAGE=", facts.appImage}};
+    qsizetype start = 0;
+    while (start <= environment.size()) {
+        qsizetype end = environment.indexOf('\0', start);
+        if (end < 0)
+            end = environment.size();
+        const QByteArrayView entry(environment.constData() + start, end - start);
+        for (const auto &name : wanted) {
+            if (entry.startsWith(name.prefix))
+                name.value = entry.sliced(name.prefix.size()).toByteArray();
+        }
+        start = end + 1;
     }
     return facts;
 }

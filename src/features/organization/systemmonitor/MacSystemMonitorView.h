@@ -1,103 +1,45 @@
 #pragma once
 
-#include <QList>
 #include <QPointer>
-#include <QTimer>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
 
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 #include "features/organization/systemmonitor/MonitorJunkCleanSheet.h"
-#include "features/organization/systemmonitor/NetworkDiagnostic.h"
+#include "features/organization/systemmonitor/SystemMonitorState.h"
 
+class MonitorDashboard;
 class MonitorPortPanel;
 class MonitorProcessPanel;
 class QVBoxLayout;
 
-// The system monitor screen: while shown it samples the shared service every 1.5 s after
-// each sample is stored, and shows the status bar, the gauges, the network and memory cards,
-// the detail tabs and the outcome of the last action. The dashboard is rebuilt from the
-// screen's state; the process and port tabs are kept panels updated in place.
+// The system monitor screen: it samples while shown (through its state) and shows the status
+// bar, the gauges, the network and memory cards, the detail tabs and the outcome of the last
+// action. Every part is kept and updated in place from the state; a part is built again only
+// when what it was built from changed.
 class MacSystemMonitorView final : public QWidget
 {
     Q_OBJECT
 
 public:
-    enum class MonitorActionConfirmationType { junkClean };
-
-    static inline const QString skipJunkCleanConfirmationKey = QStringLiteral("mac.monitor.skipJunkCleanConfirmation");
-    static inline const QString junkCleanerToolID = QStringLiteral("mac-junk-cleaner");
-    static constexpr int pollingIntervalMs = 1500;
-    // Between a delivered end signal and the fresh listing.
-    static constexpr int terminationSettleMs = 350;
-
     explicit MacSystemMonitorView(QWidget *parent = nullptr, MacSystemMonitorService &service = MacSystemMonitorService::shared());
     ~MacSystemMonitorView() override;
 
-    // 1.5 s unless changed (tests shorten it).
-    void setPollingInterval(int milliseconds) { m_pollTimer.setInterval(milliseconds); }
-    // The diagnosis runs with these (tests point them at their own server and clock).
-    void setDiagnosticOptions(NetworkDiagnostic::Options options) { m_diagnosticOptions = std::move(options); }
-
-    const std::optional<SystemResourceSnapshot> &snapshot() const { return m_snapshot; }
-    const std::optional<SystemHardwareInfo> &hardwareInfo() const { return m_hardwareInfo; }
-    int selectedTab() const { return m_selectedTab; }
-    int processSortBy() const { return m_processSortBy; }
-    const QList<ListeningPortInfo> &listeningPorts() const { return m_listeningPorts; }
-    bool isLoadingPorts() const { return m_isLoadingPorts; }
-    const QList<MountedVolumeInfo> &mountedVolumes() const { return m_mountedVolumes; }
-    bool isFlushingDNS() const { return m_isFlushingDNS; }
-    const std::optional<QString> &actionFeedback() const { return m_actionFeedback; }
-    bool isRunningSpeedTest() const { return m_isRunningSpeedTest; }
-    const std::optional<QString> &speedTestResult() const { return m_speedTestResult; }
-    const std::optional<ProcessMemoryInfo> &processToTerminate() const { return m_processToTerminate; }
-    const std::optional<ListeningPortInfo> &portToTerminate() const { return m_portToTerminate; }
-    const std::optional<MonitorActionConfirmationType> &activeConfirmation() const { return m_activeConfirmation; }
+    SystemMonitorState &state() { return m_state; }
+    const SystemMonitorState &state() const { return m_state; }
+    // Whether the junk-clean explanation's "remember" box is ticked.
     bool rememberChoice() const;
-    bool skipJunkCleanConfirmation() const;
-    bool isPollingActive() const { return m_isPollingActive; }
-    bool isProcessCpuReady() const { return m_isProcessCpuReady; }
-    const QString &processSearchText() const { return m_processSearchText; }
-    bool regularAppsOnly() const { return m_regularAppsOnly; }
-    const std::optional<qint32> &expandedProcessID() const { return m_expandedProcessID; }
-    const std::optional<qint64> &selectedProcessCacheSize() const { return m_selectedProcessCacheSize; }
-    const QString &portSearchText() const { return m_portSearchText; }
     MonitorProcessPanel *processPanel() const { return m_processPanel; }
     MonitorPortPanel *portPanel() const { return m_portPanel; }
-
-    // Counters for tests: cycles stored, hardware fetches started, DNS flushes started.
-    int cycleCount() const { return m_cycles; }
-    int hardwareFetchCount() const { return m_hardwareFetches; }
-    int flushCount() const { return m_flushes; }
-    int portScanCount() const { return m_portScans; }
-    bool isCycleInFlight() const { return m_cyclesInFlight > 0; }
-    bool isCycleScheduled() const { return m_pollTimer.isActive(); }
     MonitorJunkCleanSheet *junkCleanSheet() const { return m_sheet; }
 
-    void selectTab(int index);
-    void setSelectedTab(int index);
-    void sortProcesses(int sortBy);
+    // Explains the junk cleaner before opening it, unless the explanation is skipped.
     void requestJunkClean();
-    void restoreJunkCleanConfirmation();
-    void runFlushDNS();
-    void runQuickSpeedTest();
-    void copyLocalIP();
-    void ejectMountedVolume(const MountedVolumeInfo &volume);
-    void setActionFeedback(const std::optional<QString> &message);
     // Ask before ending a process or a port's owner; any answer but the two actions ends nothing.
     void setProcessToTerminate(const std::optional<ProcessMemoryInfo> &process);
     void setPortToTerminate(const std::optional<ListeningPortInfo> &port);
-    void setProcessSearchText(const QString &text);
-    void setRegularAppsOnly(bool on);
-    // Expands the row of `process` (and measures its cache folder), or collapses it when expanded.
-    void toggleProcessRow(const ProcessMemoryInfo &process);
-    void checkProcessCache(const ProcessMemoryInfo &process);
-    void revealProcessInFinder(qint32 pid);
-    void setPortSearchText(const QString &text);
-    void refreshListeningPorts();
-    void performTerminate(const ProcessMemoryInfo &process, bool force);
-    void performTerminatePort(const ListeningPortInfo &port, bool force);
 
     QSize sizeHint() const override { return {1180, 900}; }
 
@@ -110,53 +52,22 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void startPolling();
-    void runCycle(int generation);
+    enum class Mode { none, loading, unavailable, dashboard };
+
     void finishJunkCleanSheet(bool confirmed);
-    void rebuild();
-    QWidget *buildDashboard(QWidget *parent);
+    void refresh();
     void replaceWidget(QWidget *&slot, QWidget *replacement, int index);
 
-    MacSystemMonitorService &m_service;
-    NetworkDiagnostic::Options m_diagnosticOptions;
-
-    std::optional<SystemResourceSnapshot> m_snapshot;
-    std::optional<SystemHardwareInfo> m_hardwareInfo;
-    int m_selectedTab = 0;
-    int m_processSortBy = 0;
-    QList<ListeningPortInfo> m_listeningPorts;
-    bool m_isLoadingPorts = false;
-    QList<MountedVolumeInfo> m_mountedVolumes;
-    bool m_isFlushingDNS = false;
-    std::optional<QString> m_actionFeedback;
-    bool m_isRunningSpeedTest = false;
-    std::optional<QString> m_speedTestResult;
-    std::optional<ProcessMemoryInfo> m_processToTerminate;
-    std::optional<ListeningPortInfo> m_portToTerminate;
-    std::optional<MonitorActionConfirmationType> m_activeConfirmation;
-    bool m_isPollingActive = false;
-    bool m_isProcessCpuReady = false;
-    QString m_processSearchText;
-    bool m_regularAppsOnly = false;
-    std::optional<qint32> m_expandedProcessID;
-    std::optional<qint64> m_selectedProcessCacheSize;
-    // Tells a cache measurement still wanted from one overtaken by a later expansion.
-    int m_cacheGeneration = 0;
-    QString m_portSearchText;
-
-    QTimer m_pollTimer;
-    int m_generation = 0;
-    int m_cycles = 0;
-    int m_cyclesInFlight = 0;
-    int m_hardwareFetches = 0;
-    int m_flushes = 0;
-    int m_portScans = 0;
+    SystemMonitorState m_state;
     QPointer<MonitorJunkCleanSheet> m_sheet;
     QVBoxLayout *m_column;
-    // The column: the rebuilt dashboard, the two kept tab panels, the rebuilt tail (hardware
-    // grid and feedback card).
+    // The column: the dashboard (or the loading card or the notice), the two tab panels, the
+    // tail (hardware grid and feedback card).
+    Mode m_mode = Mode::none;
     QWidget *m_content = nullptr;
+    MonitorDashboard *m_dashboard = nullptr;
     MonitorProcessPanel *m_processPanel = nullptr;
     MonitorPortPanel *m_portPanel = nullptr;
     QWidget *m_tail = nullptr;
+    QString m_tailKey;
 };

@@ -7,8 +7,6 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacContentButton.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/organization/systemmonitor/MonitorBars.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
 #include "features/organization/systemmonitor/MonitorTexts.h"
@@ -17,13 +15,15 @@
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/ContentButton.h"
+#include "shared/components/DashboardWidgets.h"
 #include "shared/components/ToolSurfaceCard.h"
 
 namespace MonitorPanels {
 
 namespace {
 
-using namespace MacDashboardWidgets;
+using namespace DashboardWidgets;
 
 QVBoxLayout *stack(int spacing)
 {
@@ -102,13 +102,20 @@ void clipToRoundedRow(QPainter &painter, const QWidget &bar)
 class MemoryLayerBar final : public QWidget
 {
 public:
-    MemoryLayerBar(const MemoryBreakdown &memory, quint64 total, QWidget *parent)
+    explicit MemoryLayerBar(QWidget *parent)
         : QWidget(parent)
-        , m_memory(memory)
-        , m_total(total)
     {
         setObjectName(QStringLiteral("monitor.memory.bar"));
         setFixedHeight(9);
+    }
+
+    void setLayers(const MemoryBreakdown &memory, quint64 total)
+    {
+        if (memory == m_memory && total == m_total)
+            return;
+        m_memory = memory;
+        m_total = total;
+        update();
     }
 
 protected:
@@ -127,19 +134,26 @@ protected:
 
 private:
     MemoryBreakdown m_memory;
-    quint64 m_total;
+    quint64 m_total = 0;
 };
 
 // The used share of the startup disk and, 2 after it, the free share.
 class StorageUsageBar final : public QWidget
 {
 public:
-    StorageUsageBar(double ratio, QWidget *parent)
+    explicit StorageUsageBar(QWidget *parent)
         : QWidget(parent)
-        , m_ratio(ratio)
     {
         setObjectName(QStringLiteral("monitor.storage.bar"));
         setFixedHeight(9);
+    }
+
+    void setRatio(double ratio)
+    {
+        if (ratio == m_ratio)
+            return;
+        m_ratio = ratio;
+        update();
     }
 
 protected:
@@ -153,10 +167,11 @@ protected:
     }
 
 private:
-    double m_ratio;
+    double m_ratio = 0;
 };
 
-QWidget *legendItem(const QString &title, qint64 bytes, const QColor &color, QWidget *parent)
+// A dot and a label, which the card's update fills in.
+QWidget *legendItem(const QColor &color, QList<QLabel *> &labels, QWidget *parent)
 {
     auto *item = new QWidget(parent);
     auto *row = new QHBoxLayout(item);
@@ -166,10 +181,16 @@ QWidget *legendItem(const QString &title, qint64 bytes, const QColor &color, QWi
     dot->setFixedSize(6, 6);
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(AppTheme::rgba(color, color.alpha())));
     row->addWidget(dot);
-    QLabel *label = text(title + QStringLiteral(": ") + MonitorTexts::memoryBytes(bytes), 10, QFont::Normal, AppTheme::mutedInk(), item);
+    QLabel *label = text(QString(), 10, QFont::Normal, AppTheme::mutedInk(), item);
     label->setObjectName(QStringLiteral("monitor.legend"));
     row->addWidget(label);
+    labels.append(label);
     return item;
+}
+
+QString legendText(const QString &title, qint64 bytes)
+{
+    return title + QStringLiteral(": ") + MonitorTexts::memoryBytes(bytes);
 }
 
 QLabel *monospaced(const QString &content, qreal points, QFont::Weight weight, const QColor &color, QWidget *parent)
@@ -180,8 +201,10 @@ QLabel *monospaced(const QString &content, qreal points, QFont::Weight weight, c
 
 } // namespace
 
-QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetworkActions &actions, QWidget *parent)
+QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetworkActions &actions, QWidget *parent,
+                     NetworkCardParts *parts)
 {
+    NetworkCardParts built;
     auto *card = new ToolSurfaceCard(blue(), parent);
     card->setObjectName(QStringLiteral("monitor.network"));
     QVBoxLayout *layout = card->contentLayout();
@@ -212,33 +235,35 @@ QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetwor
         QString symbol;
         QColor color;
         QString label;
-        double value;
+        QLabel *&value;
         QString name;
     } tiles[] = {{QStringLiteral("arrow.down.circle.fill"), green(), AppLocalization::string(QStringLiteral("monitor.network.download")),
-                  snapshot.downloadBytesPerSec, QStringLiteral("monitor.network.download")},
+                  built.download, QStringLiteral("monitor.network.download")},
                  {QStringLiteral("arrow.up.circle.fill"), cyan(), AppLocalization::string(QStringLiteral("monitor.network.upload")),
-                  snapshot.uploadBytesPerSec, QStringLiteral("monitor.network.upload")}};
+                  built.upload, QStringLiteral("monitor.network.upload")}};
     for (const auto &tile : tiles) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
         row->addWidget(symbol(tile.symbol, 20, tile.color, card));
-        QLabel *value = monospaced(MonitorTexts::formatSpeed(tile.value), 13, QFont::Bold, AppTheme::ink(), card);
+        QLabel *value = monospaced(QString(), 13, QFont::Bold, AppTheme::ink(), card);
         value->setObjectName(tile.name);
+        tile.value = value;
         row->addLayout(figure(tile.label, value, card));
         speeds->addLayout(row);
     }
     speeds->addStretch(1);
     layout->addLayout(speeds);
 
-    auto *wave = new NetworkWaveView(snapshot.downloadSpeedHistory, snapshot.uploadSpeedHistory, card);
+    built.wave = new NetworkWaveView({}, {}, card);
     layout->addSpacing(2);
-    layout->addWidget(wave);
+    layout->addWidget(built.wave);
     layout->addSpacing(2);
     layout->addWidget(divider(card));
 
     auto *footer = new QHBoxLayout;
     footer->setSpacing(12);
-    auto *copy = new MacContentButton(card);
+    auto *copy = new ContentButton(card);
+    built.copy = copy;
     copy->setObjectName(QStringLiteral("monitor.network.local-ip"));
     copy->setFlat(true);
     copy->setCursor(Qt::PointingHandCursor);
@@ -251,20 +276,17 @@ QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetwor
         copyTitle->addWidget(symbol(QStringLiteral("doc.on.doc"), 8, blue(), copy));
     copyTitle->addStretch(1);
     copyLabel->addLayout(copyTitle);
-    const QString address = snapshot.localIP.value_or(AppLocalization::string(QStringLiteral("monitor.network.local-ip.pending")));
-    copyLabel->addWidget(monospaced(address, 10, QFont::DemiBold, AppTheme::ink(), copy));
+    built.address = monospaced(QString(), 10, QFont::DemiBold, AppTheme::ink(), copy);
+    copyLabel->addWidget(built.address);
     copy->setLayout(copyLabel);
-    copy->setAccessibleName(AppLocalization::string(QStringLiteral("monitor.network.local-ip")) + QLatin1Char(' ') + address);
     QObject::connect(copy, &QPushButton::clicked, card, [run = actions.copyLocalIP] { run(); });
     footer->addWidget(copy);
     footer->addStretch(1);
-    QLabel *interface = text(snapshot.primaryInterface, 10, QFont::DemiBold, AppTheme::ink(), card);
-    footer->addLayout(figure(AppLocalization::string(QStringLiteral("monitor.network.interface")), interface, card));
+    built.interface = text(QString(), 10, QFont::DemiBold, AppTheme::ink(), card);
+    footer->addLayout(figure(AppLocalization::string(QStringLiteral("monitor.network.interface")), built.interface, card));
     footer->addStretch(1);
-    QLabel *totals = monospaced(AppLocalization::format(QStringLiteral("monitor.network.session-total.format"),
-                                                        {MonitorTexts::fileBytes(qint64(snapshot.totalInBytes)),
-                                                         MonitorTexts::fileBytes(qint64(snapshot.totalOutBytes))}),
-                                10, QFont::DemiBold, AppTheme::ink(), card);
+    QLabel *totals = monospaced(QString(), 10, QFont::DemiBold, AppTheme::ink(), card);
+    built.totals = totals;
     totals->setObjectName(QStringLiteral("monitor.network.totals"));
     totals->setAlignment(Qt::AlignRight);
     QVBoxLayout *totalsColumn = figure(AppLocalization::string(QStringLiteral("monitor.network.session-total")), totals, card);
@@ -272,12 +294,33 @@ QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetwor
     footer->addLayout(totalsColumn);
     layout->addLayout(footer);
     layout->addStretch(1);
+    updateNetworkCard(built, snapshot);
+    if (parts)
+        *parts = built;
     return card;
 }
 
-QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<MountedVolumeInfo> &volumes,
-                           const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent)
+void updateNetworkCard(const NetworkCardParts &parts, const SystemResourceSnapshot &snapshot)
 {
+    parts.download->setText(MonitorTexts::formatSpeed(snapshot.downloadBytesPerSec));
+    parts.upload->setText(MonitorTexts::formatSpeed(snapshot.uploadBytesPerSec));
+    parts.wave->setHistory(snapshot.downloadSpeedHistory, snapshot.uploadSpeedHistory);
+    const QString address = snapshot.localIP.value_or(AppLocalization::string(QStringLiteral("monitor.network.local-ip.pending")));
+    parts.address->setText(address);
+    const QString copyName = AppLocalization::string(QStringLiteral("monitor.network.local-ip")) + QLatin1Char(' ') + address;
+    if (parts.copy->accessibleName() != copyName)
+        parts.copy->setAccessibleName(copyName);
+    parts.interface->setText(snapshot.primaryInterface);
+    parts.totals->setText(AppLocalization::format(QStringLiteral("monitor.network.session-total.format"),
+                                                  {MonitorTexts::fileBytes(qint64(snapshot.totalInBytes)),
+                                                   MonitorTexts::fileBytes(qint64(snapshot.totalOutBytes))}));
+}
+
+QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<MountedVolumeInfo> &volumes,
+                           const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent,
+                           MemoryStorageCardParts *parts)
+{
+    MemoryStorageCardParts built;
     auto *card = new ToolSurfaceCard(orange(), parent);
     card->setObjectName(QStringLiteral("monitor.memory-storage"));
     QVBoxLayout *layout = card->contentLayout();
@@ -288,34 +331,30 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
     layout->addSpacing(10);
     layout->addStretch(1);
 
-    const MemoryBreakdown &memory = snapshot.memoryBreakdown;
     QVBoxLayout *memoryBlock = stack(7);
     auto *memoryTitle = new QHBoxLayout;
     memoryTitle->addWidget(text(AppLocalization::string(QStringLiteral("monitor.memory.title")), 12, QFont::Medium, AppTheme::ink(), card));
     memoryTitle->addStretch(1);
-    QLabel *memoryTotal = monospaced(AppLocalization::format(QStringLiteral("monitor.memory.total.format"),
-                                                             {MonitorTexts::memoryBytes(qint64(snapshot.memoryTotalBytes))}),
-                                     10, QFont::Normal, AppTheme::mutedInk(), card);
+    QLabel *memoryTotal = monospaced(QString(), 10, QFont::Normal, AppTheme::mutedInk(), card);
+    built.memoryTotal = memoryTotal;
     memoryTotal->setObjectName(QStringLiteral("monitor.memory.total"));
     memoryTitle->addWidget(memoryTotal);
     memoryBlock->addLayout(memoryTitle);
-    memoryBlock->addWidget(new MemoryLayerBar(memory, snapshot.memoryTotalBytes, card));
+    built.memoryBar = new MemoryLayerBar(card);
+    memoryBlock->addWidget(built.memoryBar);
     auto *legend = new QHBoxLayout;
     legend->setSpacing(10);
-    legend->addWidget(legendItem(QStringLiteral("App"), qint64(memory.appBytes), blue(), card));
-    legend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.memory.wired")), qint64(memory.wiredBytes), purple(), card));
-    legend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.memory.compressed")), qint64(memory.compressedBytes), orange(), card));
-    legend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.memory.free")), qint64(memory.freeBytes), green(), card));
+    for (const QColor &color : {blue(), purple(), orange(), green()})
+        legend->addWidget(legendItem(color, built.memoryLegend, card));
     legend->addStretch(1);
     memoryBlock->addLayout(legend);
+    const MemoryBreakdown &memory = snapshot.memoryBreakdown;
     const QColor swapColor = MonitorBars::isSwapHigh(memory.swapUsedBytes) ? orange() : AppTheme::mutedInk();
     auto *swap = new QHBoxLayout;
     swap->setSpacing(6);
     swap->addWidget(symbol(QStringLiteral("arrow.left.arrow.right.square.fill"), 10, swapColor, card));
-    QLabel *swapText = monospaced(AppLocalization::format(QStringLiteral("monitor.memory.swap.format"),
-                                                          {MonitorTexts::memoryBytes(qint64(memory.swapUsedBytes)),
-                                                           MonitorTexts::memoryBytes(qint64(memory.swapTotalBytes))}),
-                                  10, QFont::Normal, swapColor, card);
+    QLabel *swapText = monospaced(QString(), 10, QFont::Normal, swapColor, card);
+    built.swap = swapText;
     swapText->setObjectName(QStringLiteral("monitor.memory.swap"));
     swapText->setProperty("warning", MonitorBars::isSwapHigh(memory.swapUsedBytes));
     swap->addWidget(swapText);
@@ -334,17 +373,17 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
     auto *storageTitle = new QHBoxLayout;
     storageTitle->addWidget(text(AppLocalization::string(QStringLiteral("monitor.storage.title")), 12, QFont::Medium, AppTheme::ink(), card));
     storageTitle->addStretch(1);
-    QLabel *diskTotal = monospaced(AppLocalization::format(QStringLiteral("monitor.storage.total.format"),
-                                                           {MonitorTexts::fileBytes(snapshot.diskTotalBytes)}),
-                                   10, QFont::Normal, AppTheme::mutedInk(), card);
+    QLabel *diskTotal = monospaced(QString(), 10, QFont::Normal, AppTheme::mutedInk(), card);
+    built.diskTotal = diskTotal;
     diskTotal->setObjectName(QStringLiteral("monitor.storage.total"));
     storageTitle->addWidget(diskTotal);
     storageBlock->addLayout(storageTitle);
-    storageBlock->addWidget(new StorageUsageBar(MonitorBars::storageUsedRatio(snapshot.diskUsedBytes, snapshot.diskTotalBytes), card));
+    built.storageBar = new StorageUsageBar(card);
+    storageBlock->addWidget(built.storageBar);
     auto *storageLegend = new QHBoxLayout;
-    storageLegend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.storage.used")), snapshot.diskUsedBytes, purple(), card));
+    storageLegend->addWidget(legendItem(purple(), built.storageLegend, card));
     storageLegend->addStretch(1);
-    storageLegend->addWidget(legendItem(AppLocalization::string(QStringLiteral("monitor.storage.free")), snapshot.diskFreeBytes, QColor(142, 142, 147), card));
+    storageLegend->addWidget(legendItem(QColor(142, 142, 147), built.storageLegend, card));
     storageBlock->addLayout(storageLegend);
 
     QList<MountedVolumeInfo> external;
@@ -386,7 +425,35 @@ QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<M
         storageBlock->addLayout(list);
     }
     layout->addLayout(storageBlock);
+    updateMemoryStorageCard(built, snapshot);
+    if (parts)
+        *parts = built;
     return card;
+}
+
+void updateMemoryStorageCard(const MemoryStorageCardParts &parts, const SystemResourceSnapshot &snapshot)
+{
+    const MemoryBreakdown &memory = snapshot.memoryBreakdown;
+    parts.memoryTotal->setText(AppLocalization::format(QStringLiteral("monitor.memory.total.format"),
+                                                       {MonitorTexts::memoryBytes(qint64(snapshot.memoryTotalBytes))}));
+    static_cast<MemoryLayerBar *>(parts.memoryBar)->setLayers(memory, snapshot.memoryTotalBytes);
+    const std::pair<QString, quint64> layers[] = {
+        {QStringLiteral("App"), memory.appBytes},
+        {AppLocalization::string(QStringLiteral("monitor.memory.wired")), memory.wiredBytes},
+        {AppLocalization::string(QStringLiteral("monitor.memory.compressed")), memory.compressedBytes},
+        {AppLocalization::string(QStringLiteral("monitor.memory.free")), memory.freeBytes},
+    };
+    for (qsizetype i = 0; i < parts.memoryLegend.size(); ++i)
+        parts.memoryLegend[i]->setText(legendText(layers[i].first, qint64(layers[i].second)));
+    parts.swap->setText(AppLocalization::format(QStringLiteral("monitor.memory.swap.format"),
+                                                {MonitorTexts::memoryBytes(qint64(memory.swapUsedBytes)),
+                                                 MonitorTexts::memoryBytes(qint64(memory.swapTotalBytes))}));
+    parts.diskTotal->setText(AppLocalization::format(QStringLiteral("monitor.storage.total.format"),
+                                                     {MonitorTexts::fileBytes(snapshot.diskTotalBytes)}));
+    static_cast<StorageUsageBar *>(parts.storageBar)
+        ->setRatio(MonitorBars::storageUsedRatio(snapshot.diskUsedBytes, snapshot.diskTotalBytes));
+    parts.storageLegend[0]->setText(legendText(AppLocalization::string(QStringLiteral("monitor.storage.used")), snapshot.diskUsedBytes));
+    parts.storageLegend[1]->setText(legendText(AppLocalization::string(QStringLiteral("monitor.storage.free")), snapshot.diskFreeBytes));
 }
 
 } // namespace MonitorPanels

@@ -7,14 +7,14 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/DashboardWidgets.h"
 
 namespace {
 
-using namespace MacDashboardWidgets;
+using namespace DashboardWidgets;
 
 QFrame *line(QWidget *parent)
 {

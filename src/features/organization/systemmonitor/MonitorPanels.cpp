@@ -10,13 +10,14 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacDashboardWidgets.h"
-#include "features/home/MacMiniGaugeRing.h"
 #include "features/organization/systemmonitor/MonitorTexts.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/DashboardWidgets.h"
+#include "shared/components/LineLimitedLabel.h"
+#include "shared/components/MiniGaugeRing.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 
@@ -24,7 +25,7 @@ namespace MonitorPanels {
 
 namespace {
 
-using namespace MacDashboardWidgets;
+using namespace DashboardWidgets;
 
 // The tab's accent: green-teal of the selected tab and the loading card.
 QColor selectionColor()
@@ -271,7 +272,7 @@ QList<MonitorGauge> gauges(const SystemResourceSnapshot &snapshot, const std::fu
     return list;
 }
 
-QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent)
+QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent, GaugeCardParts *parts)
 {
     auto *card = new ToolSurfaceCard(gauge.color, parent);
     card->setContentPadding(14);
@@ -281,20 +282,21 @@ QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent)
 
     auto *ringRow = new QHBoxLayout;
     ringRow->setSpacing(12);
-    auto *ring = new MacMiniGaugeRing(gauge.icon, gauge.color, card, 48, 4.5, 15);
-    ring->setObjectName(QStringLiteral("monitor.gauge.ring"));
-    ring->setRatio(gauge.ratio);
-    ringRow->addWidget(ring);
+    GaugeCardParts built;
+    built.ring = new MiniGaugeRing(gauge.icon, gauge.color, card, 48, 4.5, 15);
+    built.ring->setObjectName(QStringLiteral("monitor.gauge.ring"));
+    ringRow->addWidget(built.ring);
     QVBoxLayout *texts = column(2);
     texts->addWidget(text(gauge.title, 12, QFont::Medium, AppTheme::mutedInk(), card));
-    QLabel *value = text(gauge.valueText, 22, QFont::Bold, AppTheme::ink(), card);
-    value->setObjectName(QStringLiteral("monitor.gauge.value"));
-    texts->addWidget(value);
-    QLabel *subtitle = limitedText(gauge.subtitle, 1, 10, QFont::Normal, AppTheme::mutedInk(), card);
-    subtitle->setObjectName(QStringLiteral("monitor.gauge.subtitle"));
-    texts->addWidget(subtitle);
+    built.value = text(QString(), 22, QFont::Bold, AppTheme::ink(), card);
+    built.value->setObjectName(QStringLiteral("monitor.gauge.value"));
+    texts->addWidget(built.value);
+    built.subtitle = limitedText(gauge.subtitle, 1, 10, QFont::Normal, AppTheme::mutedInk(), card);
+    built.subtitle->setObjectName(QStringLiteral("monitor.gauge.subtitle"));
+    texts->addWidget(built.subtitle);
     ringRow->addLayout(texts, 1);
     layout->addLayout(ringRow);
+    updateGaugeCard(built, gauge);
 
     QPushButton *button = capsuleButton(gauge.actionIcon.value_or(QString()), gauge.actionTitle, gauge.color, 0.12, card);
     button->setObjectName(QStringLiteral("monitor.gauge.action.") + gauge.icon);
@@ -302,10 +304,22 @@ QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent)
     if (gauge.action)
         QObject::connect(button, &QPushButton::clicked, card, [action = gauge.action] { action(); });
     layout->addWidget(button);
+    if (parts)
+        *parts = built;
     return card;
 }
 
-QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<void(int)> &onSelect, QWidget *parent)
+void updateGaugeCard(const GaugeCardParts &parts, const MonitorGauge &gauge)
+{
+    parts.ring->setRatio(gauge.ratio);
+    parts.value->setText(gauge.valueText);
+    auto *subtitle = static_cast<LineLimitedLabel *>(parts.subtitle);
+    if (subtitle->fullText() != gauge.subtitle)
+        subtitle->setFullText(gauge.subtitle);
+}
+
+QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<void(int)> &onSelect, QWidget *parent,
+                     QPushButton **portsTab)
 {
     auto *bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("monitor.tabs"));
@@ -338,6 +352,8 @@ QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<v
                                   .arg(content.name(), selected ? selectionColor().name() : AppTheme::rgba(primary(), 15)));
         group->addButton(button, index);
         row->addWidget(button);
+        if (index == 1 && portsTab)
+            *portsTab = button;
     }
     onSegmentChosen(group, bar, [onSelect, selectedTab](int index) {
         if (index != selectedTab)
@@ -345,6 +361,15 @@ QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<v
     });
     row->addStretch(1);
     return bar;
+}
+
+void updatePortsTab(QPushButton *portsTab, qsizetype portCount)
+{
+    const QString title = MonitorTexts::portsTabTitle(portCount);
+    if (portsTab->text() == title)
+        return;
+    portsTab->setText(title);
+    portsTab->setAccessibleName(title);
 }
 
 QWidget *tabSection(int selectedTab, const std::optional<SystemHardwareInfo> &hardware, QWidget *parent)

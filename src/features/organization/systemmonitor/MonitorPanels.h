@@ -11,6 +11,9 @@
 #include "features/organization/systemmonitor/SystemHardwareInfo.h"
 #include "features/organization/systemmonitor/SystemResourceSnapshot.h"
 
+class MiniGaugeRing;
+class NetworkWaveView;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -71,13 +74,51 @@ QWidget *statusBar(const SystemResourceSnapshot &snapshot, const std::optional<S
 // The four gauges, left to right: processor, memory, storage, power.
 QList<MonitorGauge> gauges(const SystemResourceSnapshot &snapshot, const std::function<void(int sortBy)> &onSort,
                            const std::function<void()> &onJunkClean);
-QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent);
 
-QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetworkActions &actions, QWidget *parent);
+// The widgets of a card that follow each sample; a card's update sets them from the figures
+// without rebuilding it (the rest of the card depends on what its builder took).
+struct GaugeCardParts
+{
+    MiniGaugeRing *ring = nullptr;
+    QLabel *value = nullptr;
+    QLabel *subtitle = nullptr;
+};
+struct NetworkCardParts
+{
+    QLabel *download = nullptr;
+    QLabel *upload = nullptr;
+    NetworkWaveView *wave = nullptr;
+    QPushButton *copy = nullptr;
+    QLabel *address = nullptr;
+    QLabel *interface = nullptr;
+    QLabel *totals = nullptr;
+};
+struct MemoryStorageCardParts
+{
+    QLabel *memoryTotal = nullptr;
+    QWidget *memoryBar = nullptr;
+    QList<QLabel *> memoryLegend;
+    QLabel *swap = nullptr;
+    QLabel *diskTotal = nullptr;
+    QWidget *storageBar = nullptr;
+    QList<QLabel *> storageLegend;
+};
+
+QWidget *gaugeCard(const MonitorGauge &gauge, QWidget *parent, GaugeCardParts *parts = nullptr);
+void updateGaugeCard(const GaugeCardParts &parts, const MonitorGauge &gauge);
+
+QWidget *networkCard(const SystemResourceSnapshot &snapshot, const MonitorNetworkActions &actions, QWidget *parent,
+                     NetworkCardParts *parts = nullptr);
+void updateNetworkCard(const NetworkCardParts &parts, const SystemResourceSnapshot &snapshot);
 QWidget *memoryStorageCard(const SystemResourceSnapshot &snapshot, const QList<MountedVolumeInfo> &volumes,
-                           const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent);
+                           const std::function<void(const MountedVolumeInfo &)> &onEject, QWidget *parent,
+                           MemoryStorageCardParts *parts = nullptr);
+void updateMemoryStorageCard(const MemoryStorageCardParts &parts, const SystemResourceSnapshot &snapshot);
 
-QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<void(int)> &onSelect, QWidget *parent);
+// The tab buttons; `portsTab` (when given) gets the second, whose title counts the ports.
+QWidget *tabSelector(int selectedTab, qsizetype portCount, const std::function<void(int)> &onSelect, QWidget *parent,
+                     QPushButton **portsTab = nullptr);
+void updatePortsTab(QPushButton *portsTab, qsizetype portCount);
 // The hardware grid shown for any tab but 0 and 1, which have panels of their own.
 QWidget *tabSection(int selectedTab, const std::optional<SystemHardwareInfo> &hardware, QWidget *parent);
 

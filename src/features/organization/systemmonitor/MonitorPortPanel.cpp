@@ -9,16 +9,16 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/organization/systemmonitor/MonitorLists.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ActivitySpinner.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/DashboardWidgets.h"
 #include "shared/components/ToolSurfaceCard.h"
 
-using namespace MacDashboardWidgets;
+using namespace DashboardWidgets;
 
 namespace {
 

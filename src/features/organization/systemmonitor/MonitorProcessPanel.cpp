@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacDashboardWidgets.h"
 #include "features/organization/systemmonitor/MonitorLists.h"
 #include "features/organization/systemmonitor/MonitorPanels.h"
 #include "features/organization/systemmonitor/MonitorTexts.h"
@@ -18,10 +17,11 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
+#include "shared/components/DashboardWidgets.h"
 #include "shared/components/SegmentedChoice.h"
 #include "shared/components/ToolSurfaceCard.h"
 
-using namespace MacDashboardWidgets;
+using namespace DashboardWidgets;
 
 namespace {
 
@@ -317,12 +317,15 @@ void MonitorProcessRow::update(const ProcessMemoryInfo &process, const MonitorPr
     setTextColor(m_cpuLabel, cpuColor);
     setTextColor(m_cpu, cpuColor);
     m_cpu->setText(MonitorLists::cpuFigure(process.cpuPercent, state.isProcessCpuReady));
-    m_cpu->setProperty("textColor", cpuColor);
-    m_cpuLabel->setProperty("textColor", cpuColor);
+    if (m_cpu->property("textColor").value<QColor>() != cpuColor) {
+        m_cpu->setProperty("textColor", cpuColor);
+        m_cpuLabel->setProperty("textColor", cpuColor);
+    }
     m_process = process;
     m_hasProcess = true;
     m_expanded = state.expandedProcessID == process.id;
-    m_summary->setAccessibleName(process.displayName);
+    if (m_summary->accessibleName() != process.displayName)
+        m_summary->setAccessibleName(process.displayName);
     setSymbol(m_chevron, m_expanded ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"), 10, AppTheme::mutedInk());
     m_divider->setVisible(m_expanded);
     rebuildDetails(state);

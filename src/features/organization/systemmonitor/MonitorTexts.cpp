@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "core/localization/AppLocalization.h"
-#include "features/home/MacDashboardFormat.h"
 #include "platform/format/ByteCountFormatter.h"
+#include "shared/components/DashboardFormat.h"
 
 namespace MonitorTexts {
 
@@ -32,7 +32,7 @@ QString formatSpeed(double v)
 
 QString percent(double ratio)
 {
-    return MacDashboardFormat::truncatedPercent(ratio);
+    return DashboardFormat::truncatedPercent(ratio);
 }
 
 QString cpuSubtitle(double userRatio, double systemRatio)
@@ -99,7 +99,7 @@ QString coreCount(int cores)
 
 QString storageKind(const SystemHardwareInfo &info)
 {
-    const QString system = info.storageFileSystem.isEmpty() ? MacDashboardFormat::unavailableFigure : info.storageFileSystem;
+    const QString system = info.storageFileSystem.isEmpty() ? DashboardFormat::unavailableFigure : info.storageFileSystem;
     if (!info.storageSolidState)
         return system;
     return AppLocalization::format(*info.storageSolidState ? QStringLiteral("monitor.hardware.storage.solid-state.format")

@@ -2,8 +2,8 @@
 
 #include <QPainter>
 
-#include "features/home/MacDashboardWidgets.h"
 #include "features/organization/systemmonitor/MonitorBars.h"
+#include "shared/components/DashboardWidgets.h"
 
 NetworkWaveView::NetworkWaveView(QList<double> downloadHistory, QList<double> uploadHistory, QWidget *parent)
     : QWidget(parent)
@@ -14,9 +14,18 @@ NetworkWaveView::NetworkWaveView(QList<double> downloadHistory, QList<double> up
     setFixedHeight(52);
 }
 
+void NetworkWaveView::setHistory(const QList<double> &downloadHistory, const QList<double> &uploadHistory)
+{
+    if (downloadHistory == m_download && uploadHistory == m_upload)
+        return;
+    m_download = downloadHistory;
+    m_upload = uploadHistory;
+    update();
+}
+
 void NetworkWaveView::paintEvent(QPaintEvent *)
 {
-    using namespace MacDashboardWidgets;
+    using namespace DashboardWidgets;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double w = width();

@@ -14,6 +14,8 @@ public:
 
     const QList<double> &downloadHistory() const { return m_download; }
     const QList<double> &uploadHistory() const { return m_upload; }
+    // Repaints only when either history changed.
+    void setHistory(const QList<double> &downloadHistory, const QList<double> &uploadHistory);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -70,9 +71,23 @@ std::optional<ProcessSampler::Stat> ProcessSampler::parseStat(const QByteArray &
     const int close = text.lastIndexOf(')');
     if (open < 0 || close < open)
         return std::nullopt;
-    // Fields after the name start at the state, field 3.
-    const QList<QByteArray> fields = text.mid(close + 1).simplified().split(' ');
-    if (fields.size() < 20)
+    // Fields after the name start at the state, field 3; the first 22 are looked at in place.
+    std::array<QByteArray, 22> fields;
+    qsizetype count = 0;
+    const char *cursor = text.constData() + close + 1;
+    const char *const end = text.constData() + text.size();
+    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (count < qsizetype(fields.size())) {
+        while (cursor < end && isSpace(*cursor))
+            ++cursor;
+        if (cursor == end)
+            break;
+        const char *const word = cursor;
+        while (cursor < end && !isSpace(*cursor))
+            ++cursor;
+        fields[size_t(count++)] = QByteArray::fromRawData(word, cursor - word);
+    }
+    if (count < 20)
         return std::nullopt;
     bool userOk = false, systemOk = false, startOk = false;
     Stat stat;
@@ -80,6 +95,10 @@ std::optional<ProcessSampler::Stat> ProcessSampler::parseStat(const QByteArray &
     stat.parentPid = fields[1].toInt();
     stat.cpuTicks = fields[11].toULongLong(&userOk) + fields[12].toULongLong(&systemOk);
     stat.startTime = fields[19].toULongLong(&startOk);
+    bool residentOk = false;
+    const quint64 residentPages = fields[21].toULongLong(&residentOk);
+    if (count > 21 && residentOk)
+        stat.residentPages = residentPages;
     if (!userOk || !systemOk || !startOk)
         return std::nullopt;
     return stat;
@@ -181,13 +200,15 @@ QList<ProcessMemoryInfo> ProcessSampler::getTopProcesses(const QDateTime &now)
 {
     const QList<Entry> entries = collectRunningProcesses(now);
     const long ticksPerSecond = std::max(1L, ::sysconf(_SC_CLK_TCK));
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
     QHash<qint32, CpuTime> current;
     QList<RawRecord> records;
     for (const Entry &entry : entries) {
+        // One file a process: the resident pages come from its stat line.
         const std::optional<Stat> stat = readStat(entry.pid, m_procRoot);
-        const std::optional<quint64> resident = SystemStatistics::readResidentBytes(entry.pid, m_procRoot);
-        if (!stat || !resident)
+        if (!stat || !stat->residentPages || pageSize <= 0)
             continue;
+        const std::optional<quint64> resident = *stat->residentPages * quint64(pageSize);
         current.insert(entry.pid, CpuTime{stat->cpuTicks, stat->startTime, now});
         double share = 0;
         const auto before = m_previous.constFind(entry.pid);

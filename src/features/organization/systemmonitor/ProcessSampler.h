@@ -45,6 +45,7 @@ public:
         qint32 parentPid = 0;
         quint64 cpuTicks = 0; // user + system
         quint64 startTime = 0; // clock ticks after boot
+        std::optional<quint64> residentPages; // field 24, the figure statm reports as resident
     };
 
     static constexpr double processListTTL = 5;

@@ -1,4 +1,4 @@
-#include "features/home/MacContentButton.h"
+#include "shared/components/ContentButton.h"
 
 #include <QChildEvent>
 #include <QHelpEvent>
@@ -7,7 +7,7 @@
 
 #include "shared/components/LineLimitedLabel.h"
 
-MacContentButton::MacContentButton(QWidget *parent)
+ContentButton::ContentButton(QWidget *parent)
     : QPushButton(parent)
 {
     setCursor(Qt::PointingHandCursor);
@@ -15,27 +15,27 @@ MacContentButton::MacContentButton(QWidget *parent)
     setFlat(true);
 }
 
-QSize MacContentButton::sizeHint() const
+QSize ContentButton::sizeHint() const
 {
     return layout() ? layout()->sizeHint() : QPushButton::sizeHint();
 }
 
-QSize MacContentButton::minimumSizeHint() const
+QSize ContentButton::minimumSizeHint() const
 {
     return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
 }
 
-bool MacContentButton::hasHeightForWidth() const
+bool ContentButton::hasHeightForWidth() const
 {
     return layout() ? layout()->hasHeightForWidth() : QPushButton::hasHeightForWidth();
 }
 
-int MacContentButton::heightForWidth(int width) const
+int ContentButton::heightForWidth(int width) const
 {
     return layout() ? layout()->totalHeightForWidth(width) : QPushButton::heightForWidth(width);
 }
 
-bool MacContentButton::event(QEvent *event)
+bool ContentButton::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ChildPolished:
@@ -69,7 +69,7 @@ bool MacContentButton::event(QEvent *event)
     return QPushButton::event(event);
 }
 
-void MacContentButton::setHovered(bool hovered)
+void ContentButton::setHovered(bool hovered)
 {
     if (hovered == m_hovered)
         return;
@@ -78,4 +78,4 @@ void MacContentButton::setHovered(bool hovered)
     update();
 }
 
-#include "moc_MacContentButton.cpp"
+#include "moc_ContentButton.cpp"

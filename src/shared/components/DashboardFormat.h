@@ -8,7 +8,7 @@
 #include "features/organization/systemmonitor/SystemHardwareInfo.h"
 
 // Texts of the home screen's header and pulse card.
-namespace MacDashboardFormat {
+namespace DashboardFormat {
 
 // Shown for a figure the monitor could not read.
 inline const QString unavailableFigure = QStringLiteral("\u2014");
@@ -31,4 +31,4 @@ QString memoryCount(quint64 bytes);
 // product's tagline before the hardware is known.
 QString hardwareSummarySubtitle(const std::optional<SystemHardwareInfo> &info);
 
-} // namespace MacDashboardFormat
+} // namespace DashboardFormat

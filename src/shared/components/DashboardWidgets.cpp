@@ -1,4 +1,4 @@
-#include "features/home/MacDashboardWidgets.h"
+#include "shared/components/DashboardWidgets.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,7 +10,7 @@
 #include "shared/components/ComponentFont.h"
 #include "shared/components/LineLimitedLabel.h"
 
-namespace MacDashboardWidgets {
+namespace DashboardWidgets {
 
 QColor primary()
 {
@@ -56,6 +56,9 @@ QColor withAlpha(QColor color, qreal alpha)
 void setTextColor(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
+    if (label->testAttribute(Qt::WA_SetPalette) && palette.color(QPalette::WindowText) == color
+        && palette.color(QPalette::Text) == color && palette.color(QPalette::ButtonText) == color)
+        return;
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
     // Inside a button a label draws in the button's text role.
@@ -97,6 +100,8 @@ public:
 
     void setSymbol(const QString &symbol, int size, const QColor &color)
     {
+        if (symbol == m_symbol && size == m_size && color == m_color)
+            return;
         m_symbol = symbol;
         m_size = size;
         m_color = color;
@@ -140,4 +145,4 @@ QLabel *symbol(const QString &name, int size, const QColor &color, QWidget *pare
     return label;
 }
 
-} // namespace MacDashboardWidgets
+} // namespace DashboardWidgets

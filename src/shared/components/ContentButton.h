@@ -5,12 +5,12 @@
 // A button whose label is its child widgets. Children never take the mouse, so
 // a click anywhere, gaps included, presses the button; its size follows its
 // layout; hovering is tracked so subclasses can change their look.
-class MacContentButton : public QPushButton
+class ContentButton : public QPushButton
 {
     Q_OBJECT
 
 public:
-    explicit MacContentButton(QWidget *parent = nullptr);
+    explicit ContentButton(QWidget *parent = nullptr);
 
     bool isHovered() const { return m_hovered; }
 

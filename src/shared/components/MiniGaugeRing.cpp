@@ -1,4 +1,4 @@
-#include "features/home/MacMiniGaugeRing.h"
+#include "shared/components/MiniGaugeRing.h"
 
 #include <QPainter>
 
@@ -6,8 +6,8 @@
 
 #include "platform/ui/SystemSymbols.h"
 
-MacMiniGaugeRing::MacMiniGaugeRing(const QString &symbol, const QColor &color, QWidget *parent, int diameter,
-                                   qreal lineWidth, int glyphSize)
+MiniGaugeRing::MiniGaugeRing(const QString &symbol, const QColor &color, QWidget *parent, int diameter,
+                             qreal lineWidth, int glyphSize)
     : QWidget(parent)
     , m_symbol(symbol)
     , m_color(color)
@@ -18,12 +18,12 @@ MacMiniGaugeRing::MacMiniGaugeRing(const QString &symbol, const QColor &color, Q
     setFixedSize(diameter, diameter);
 }
 
-double MacMiniGaugeRing::arcFraction(double ratio)
+double MiniGaugeRing::arcFraction(double ratio)
 {
     return std::clamp(ratio, 0.02, 1.0);
 }
 
-void MacMiniGaugeRing::setRatio(std::optional<double> ratio)
+void MiniGaugeRing::setRatio(std::optional<double> ratio)
 {
     if (ratio == m_ratio)
         return;
@@ -31,7 +31,7 @@ void MacMiniGaugeRing::setRatio(std::optional<double> ratio)
     update();
 }
 
-void MacMiniGaugeRing::paintEvent(QPaintEvent *)
+void MiniGaugeRing::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -56,4 +56,4 @@ void MacMiniGaugeRing::paintEvent(QPaintEvent *)
     painter.drawPixmap(QPointF((width() - glyph) / 2.0, (height() - glyph) / 2.0), symbol);
 }
 
-#include "moc_MacMiniGaugeRing.cpp"
+#include "moc_MiniGaugeRing.cpp"

@@ -9,12 +9,12 @@
 // A ring (32 points unless told otherwise): a faint full circle and, over it, an arc from the top
 // running clockwise for the ratio, with a symbol in the middle. An unknown
 // ratio draws the faint circle only.
-class MacMiniGaugeRing final : public QWidget
+class MiniGaugeRing final : public QWidget
 {
     Q_OBJECT
 
 public:
-    MacMiniGaugeRing(const QString &symbol, const QColor &color, QWidget *parent = nullptr, int diameter = 32,
+    MiniGaugeRing(const QString &symbol, const QColor &color, QWidget *parent = nullptr, int diameter = 32,
                      qreal lineWidth = 3.5, int glyphSize = 13);
 
     void setRatio(std::optional<double> ratio);

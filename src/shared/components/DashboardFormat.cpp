@@ -1,4 +1,4 @@
-#include "features/home/MacDashboardFormat.h"
+#include "shared/components/DashboardFormat.h"
 
 #include <QLocale>
 
@@ -6,7 +6,7 @@
 
 #include "core/localization/AppLocalization.h"
 
-namespace MacDashboardFormat {
+namespace DashboardFormat {
 
 namespace {
 
@@ -74,4 +74,4 @@ QString hardwareSummarySubtitle(const std::optional<SystemHardwareInfo> &info)
                                    {info->chipName, qlonglong(info->coreCount), memoryCount(info->physicalMemoryBytes)});
 }
 
-} // namespace MacDashboardFormat
+} // namespace DashboardFormat

@@ -8,7 +8,7 @@ class QLabel;
 class QWidget;
 
 // Small builders and colours shared by the home screen's sections and the galleries.
-namespace MacDashboardWidgets {
+namespace DashboardWidgets {
 
 QColor primary();
 QColor secondary();
@@ -29,4 +29,4 @@ QLabel *symbol(const QString &symbol, int size, const QColor &color, QWidget *pa
 void setSymbol(QLabel *label, const QString &symbol, int size, const QColor &color);
 void setTextColor(QLabel *label, const QColor &color);
 
-} // namespace MacDashboardWidgets
+} // namespace DashboardWidgets
