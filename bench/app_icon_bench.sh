@@ -10,17 +10,21 @@
 # checks of our package: `icotool -l` lists three PNG entries of 16, 32 and 48, `png2icns`
 # accepts the iconset, `python3 -m json.tool` parses Contents.json. Prints ratios; asserts nothing.
 #
-#   taskset -c 2-7 bench/app_icon_bench.sh [--runs N] [--build DIR]
+#   taskset -c 2-7 bench/app_icon_bench.sh [--runs N] [--side PIXELS] [--build DIR]
+#
+# Defaults: 5 rounds, a 4096-pixel source.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 runs=5
+side=4096
 while [ $# -gt 0 ]; do
   case "$1" in
     --runs) runs=$2; shift 2 ;;
+    --side) side=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--runs N] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--runs N] [--side PIXELS] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
@@ -38,9 +42,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
-# A soft-edged disc on transparency with a gradient, 4096 x 4096.
-"$convert" -size 4096x4096 radial-gradient:'#5ad1ff'-'#1f5fd6' \
-  \( -size 4096x4096 xc:black -fill white -draw 'circle 2048,2048 2048,200' -blur 0x40 \) \
+# A soft-edged disc on transparency with a gradient.
+half=$((side / 2))
+"$convert" -size "${side}x${side}" radial-gradient:'#5ad1ff'-'#1f5fd6' \
+  \( -size "${side}x${side}" xc:black -fill white -draw "circle $half,$half $half,$((side * 200 / 4096))" \
+  -blur "0x$((side * 40 / 4096))" \) \
   -alpha off -compose CopyOpacity -composite "$work/source.png"
 
 . "$root/bench/paired.sh"
@@ -72,7 +78,7 @@ paired_note() {
 echo "Generating, $runs rounds ..." >&2
 paired_run "$runs" ours peer
 paired_head
-paired_print "app icons, 33 sizes of 4096 px RGBA" "ours:orvanta" "peer:convert + icotool + png2icns"
+paired_print "app icons, 33 sizes of $side px RGBA" "ours:orvanta" "peer:convert + icotool + png2icns"
 stall=$(paired_median < "$work/stall")
 package=$(awk '{ print $1 }' "$paired_dir/ours.out")
 echo "GUI stall if the generation ran on the GUI thread: ${stall} ms (median)"
