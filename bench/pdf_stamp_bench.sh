@@ -62,60 +62,6 @@ paired_run "$runs" ours peer_qpdf
 paired_head
 paired_print "stamp of $pages pages" "ours:orvanta (tile watermark + signature)" "peer_qpdf:qpdf --overlay our stamp --repeat=1"
 output=$(ls "$work"/ours/signed-watermarked-pdf-*.pdf)
-qpdf --check, the embedded fonts
-# (pdffonts) and whether the last page shows the signature (pdftoppm). Asserts nothing. Not run
-# by ctest.
-#
-#   taskset -c 2-7 bench/pdf_stamp_bench.sh [--pages N] [--runs N] [--build DIR]
-#
-# Needs qpdf, pdffonts, pdftoppm, python3, taskset and /usr/bin/time.
-set -euo pipefail
-
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${ORVANTA_BUILD_DIR:-$root/build}
-pages=500
-runs=5
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --pages) pages=$2; shift 2 ;;
-    --runs) runs=$2; shift 2 ;;
-    --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--pages N] [--runs N] [--build DIR]" >&2; exit 2 ;;
-  esac
-done
-[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
-ORVANTA_BUILD_DIR=$build "$root/scripts/build" pdf_stamp_bench
-bench=$build/bin/pdf_stamp_bench
-export QT_QPA_PLATFORM=offscreen
-for tool in qpdf pdffonts pdftoppm python3 taskset /usr/bin/time; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$work/runtime; mkdir -m 700 -p "$XDG_RUNTIME_DIR"; fi
-"$bench" body "$work/in.pdf" "$pages"
-"$bench" blank "$work/blank.pdf"
-mkdir -p "$work/overlay"
-"$bench" stamp "$work/overlay" "$work/blank.pdf" > /dev/null
-overlay=$(ls "$work"/overlay/signed-watermarked-pdf-*.pdf)
-
-measure() {
-  local name=$1 dir=$2; shift 2
-  rm -rf "$dir"; mkdir -p "$dir"
-  /usr/bin/time -f '%e %M' -o "$work/$name.m" "$@" > /dev/null 2> "$work/$name.err" || echo "$name failed: $(cat "$work/$name.err")" >&2
-  echo "$(cat "$work/$name.m") $(du -sb "$dir" | cut -f1)"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
-images() { qpdf --qdf --object-streams=disable "$1" - 2> /dev/null | grep -c '/Subtype /Image' || true; }
-
-echo "stamp of 500 pages (ours / qpdf --overlay)"
-ours=$(measure ours "$work/ours" "$bench" stamp "$work/ours" "$work/in.pdf")
-peer=$(measure qpdf "$work/qpdf" qpdf "$work/in.pdf" --overlay "$overlay" --repeat=1 -- "$work/qpdf/out.pdf")
-read -r ot om ob <<< "$ours"; read -r pt pm pb <<< "$peer"
-printf '  time %s  peak RSS %s  bytes %s\n' "$(ratio "$ot" "$pt")" "$(ratio "$om" "$pm")" "$(ratio "$ob" "$pb")"
-output=$(ls "$work"/ours/signed-watermarked-pdf-*.pdf)
-echo "  image objects: ours $(images "$output"), qpdf $(images "$work/qpdf/out.pdf"), input $(images "$work/in.pdf")"
 qpdf --check "$output" > /dev/null 2>&1 && echo "  ours: qpdf --check clean" || echo "  ours: qpdf --check problems"
 echo "  ours: fonts $(pdffonts "$output" | awk 'NR > 2 { print $1 " (embedded " $(NF-4) ")" }' | tr '\n' ' ')"
 pdftoppm -png -r 36 -f "$pages" -l "$pages" "$output" "$work/last"
