@@ -41,7 +41,7 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "Making inputs ..." >&2
 "$bench" make-pdf "$work/plain.pdf" "$pages"
-qpdf "$work/plain.pdf" --rotate=+90:7 "$work/pages.pdf"
+qpdf "$work/plain.pdf" --rotate=+90:$(( pages < 7 ? pages : 7 )) "$work/pages.pdf"
 "$bench" make-photo "$work/p12.jpg" 4000 3000
 "$bench" make-photo "$work/p48.jpg" 8000 6000
 heic=yes
