@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Grid slice, 4 x 4 tiles of a 48-megapixel and a 12-megapixel noisy JPEG: our engine
-# (grid_slice_bench) against ImageMagick 6.9 (`convert -crop 4x4@ +repage -quality 94`) and
-# libvips 8.14 (`vips extract_area` per tile, then Q=94). Paired (bench/paired.sh, --runs rounds,
+# (grid_slice_bench) against ImageMagick 6.9 (`convert -crop 4x4@ +repage -sampling-factor 4:2:0
+# -quality 94`) and libvips 8.14 (`vips extract_area` per tile, then Q=94 with subsample-mode=on):
+# the same tiles in the same order, and the same JPEG quality and 4:2:0 chroma sampling as ours
+# (at quality 90 and above both peers keep full chroma unless told, which on this noisy input
+# is about 11 dB of PSNR apart). Paired (bench/paired.sh, --runs rounds,
 # at least 5): whole processes in alternating rounds, each free on every allowed core and pinned
 # to one; the rows print the medians of wall time, one-core wall time, processor time (user +
 # system) and peak memory, with the median and spread of the per-round ratios ours/peer. Notes:
-# the mean and lowest PSNR of every tile against the same crop of the decoded source. Prints
+# the mean and lowest PSNR of every tile against the same crop of the decoded source, and the
+# tiles' chroma sampling. Prints
 # tables; asserts nothing. Not run by ctest.
 #
 #   taskset -c 2-7 bench/grid_slice_bench.sh [--runs N] [--build DIR]
@@ -32,7 +36,7 @@ ORVANTA_BUILD_DIR=$build "$root/scripts/build" grid_slice_bench
 bench=$build/bin/grid_slice_bench
 convert=/usr/bin/convert
 [ -x "$convert" ] || convert=$(command -v convert)
-for tool in vips vipsheader "$convert" compare taskset /usr/bin/time; do
+for tool in vips vipsheader "$convert" compare identify taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 
@@ -78,16 +82,20 @@ psnr_of() { # folder-with-tiles-in-order source
 }
 
 ours() { "$bench" "$src" "$work/ours" 4 4; }
-peer_magick() { "$convert" "$src" -crop 4x4@ +repage -quality 94 "$work/peer_magick/t-%02d.jpg"; }
+peer_magick() { "$convert" "$src" -crop 4x4@ +repage -sampling-factor 4:2:0 -quality 94 \
+  "$work/peer_magick/t-%02d.jpg"; }
 peer_vips() {
   local w h tw th i
   w=$(vipsheader -f width "$src"); h=$(vipsheader -f height "$src"); tw=$((w / 4)); th=$((h / 4))
   for i in $(seq 0 15); do
-    vips extract_area "$src" "$work/peer_vips/t-$(printf %02d "$i").jpg[Q=94]" $(( (i % 4) * tw )) $(( (i / 4) * th )) $tw $th
+    vips extract_area "$src" "$work/peer_vips/t-$(printf %02d "$i").jpg[Q=94,subsample-mode=on]" $(( (i % 4) * tw )) $(( (i / 4) * th )) $tw $th
   done
 }
 paired_before() { rm -rf "${work:?}/$1"; mkdir "$work/$1"; }
-paired_note() { psnr_of "$work/$1" "$src" | awk '{ printf "PSNR mean %s, lowest %s", $1, $2 }'; }
+paired_note() {
+  psnr_of "$work/$1" "$src" | awk '{ printf "PSNR mean %s, lowest %s", $1, $2 }'
+  echo ", sampling $(identify -format '%[jpeg:sampling-factor]' "$(ls "$work/$1"/*.jpg | head -n 1)")"
+}
 
 paired_head
 for spec in "48mp 8000 6000" "12mp 4000 3000"; do

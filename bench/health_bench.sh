@@ -1,31 +1,38 @@
 #!/usr/bin/env bash
 # Times the health log's CSV import (read, dedupe and one write of the log) on a generated
 # table of blood-pressure, glucose and weight rows with quoted notes, against Miller reading
-# the same table ("mlr --icsv --ojson count", its parse as the ceiling). For each: seconds and
-# peak resident memory, then the ratio of ours to Miller's. Prints a table; asserts nothing.
-# Not run by ctest.
+# the same table ("mlr --icsv --ojson count", its parse as the ceiling). Paired (bench/paired.sh,
+# --runs rounds, at least 5): whole processes in alternating rounds, each free on every allowed
+# core and pinned to one; the rows print the medians of wall time, one-core wall time, processor
+# time (user + system) and peak memory, with the median and spread of the per-round ratios
+# ours/peer. Prints a table; asserts nothing. Not run by ctest.
 #
-#   bench/health_bench.sh [--rows N] [--build DIR]
+#   taskset -c 2-7 bench/health_bench.sh [--rows N] [--runs N] [--build DIR]
 #
-# Defaults: 100,000 rows. Without Miller installed its row is left out with a note.
+# Defaults: 100,000 rows, 5 rounds. Needs Miller (mlr; scripts/install-deps --bench).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 rows=100000
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --rows) rows=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--rows N] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--rows N] [--runs N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 bench=$build/bin/health_bench
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" health_bench
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build health_bench" >&2; exit 1; }
-command -v /usr/bin/time >/dev/null || { echo "missing /usr/bin/time: run scripts/install-deps --bench" >&2; exit 1; }
+for tool in mlr taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
+done
 
 umask 077
 work=$(mktemp -d "${TMPDIR:-/tmp}/health-bench.XXXXXX")
@@ -59,28 +66,23 @@ PY
 bytes=$(stat -c %s "$table")
 cat "$table" > /dev/null # warm the page cache
 
-# run COMMAND...: seconds and peak KiB of one command under /usr/bin/time, its output in $work/out.txt.
-run() {
-  /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" > "$work/out.txt" 2> "$work/err.txt" || {
-    echo "$1 failed:" >&2; cat "$work/err.txt" >&2; return 1; }
-  read -r seconds peak < "$work/time.txt"
+. "$root/bench/paired.sh"
+
+ours() { "$bench" "$table" "$work/store"; }
+peer_mlr() { mlr --icsv --ojson count "$table"; }
+# Every import starts from an empty log.
+paired_before() { rm -rf "${work:?}/store"; }
+paired_note() {
+  if [ "$1" = ours ]; then
+    read -r added duplicated skipped < "$paired_dir/ours.out"
+    echo "$added added, $duplicated duplicated, $skipped skipped"
+  else
+    echo "$(tr -dc '0-9' < "$paired_dir/$1.out") records"
+  fi
 }
-
-printf '%s rows, %s bytes\n\n' "$rows" "$bytes"
-printf '%-34s %9s %12s %8s\n' "program" "seconds" "peak MiB" "ratio"
-
-run "$bench" "$table" "$work/store"
-ours=$seconds
-read -r added duplicated skipped < "$work/out.txt"
-printf '%-34s %9s %12.1f %8s\n' "health import (ours)" "$seconds" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" "1.00"
-
-if command -v mlr >/dev/null; then
-  run mlr --icsv --ojson count "$table"
-  ratio=$(awk -v a="$ours" -v b="$seconds" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-  printf '%-34s %9s %12.1f %8s\n' "mlr --icsv --ojson count" "$seconds" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')" "$ratio"
-  printf '\nratio = our seconds / Miller seconds; Miller counted %s records\n' \
-    "$(tr -dc '0-9' < "$work/out.txt")"
-else
-  echo "(Miller is not installed: run scripts/install-deps --bench)"
-fi
-printf 'import: %s added, %s duplicated, %s skipped\n' "$added" "$duplicated" "$skipped"
+printf '%s rows, %s bytes\n' "$rows" "$bytes"
+echo "Importing, $runs rounds ..." >&2
+paired_run "$runs" ours peer_mlr
+paired_head
+paired_print "health CSV import, $rows rows" "ours:orvanta (read, dedupe, write the log)" \
+  "peer_mlr:mlr --icsv --ojson count"

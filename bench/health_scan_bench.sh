@@ -3,10 +3,15 @@
 # home (warm; cold too with --cold, which drops the page cache and so needs root), whether the
 # scan with the real budget (4,000 entries, 5 s) ends far below 5 s, and whether the candidates
 # of the caches folder equal what "find -type f -links 1 -mtime +7 -size +1k" lists there
-# (findutils, with the same exclusions). Then the cleanup of 1,000 files against "gio trash" and
-# trash-put (trash-cli): files per second. Prints a table; asserts nothing. Not run by ctest.
+# (findutils, with the same exclusions). Then two paired jobs (bench/paired.sh, --runs rounds, at
+# least 5: whole processes in alternating rounds, each free on every allowed core and pinned to
+# one; the rows print the medians of wall time, one-core wall time, processor time (user +
+# system) and peak memory, with the median and spread of the per-round ratios ours/peer): the
+# full scan of the home against that find over the same home, and the cleanup of 1,000 files
+# (made afresh before every run, the trash emptied) against "gio trash" and trash-put
+# (trash-cli). Prints tables; asserts nothing. Not run by ctest.
 #
-#   bench/health_scan_bench.sh [--files N] [--trash N] [--cold] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/health_scan_bench.sh [--files N] [--trash N] [--runs N] [--cold] [--dir PATH] [--build DIR]
 #
 # Defaults: 50,000 cache files (ages by touch -d, sparse files, hard links, a .Trash folder and a
 # protected application's folder), 1,000 files to clean, in the temporary folder. The trash runs
@@ -18,19 +23,22 @@ build=${ORVANTA_BUILD_DIR:-$root/build}
 files=50000
 trash_count=1000
 cold=
+runs=5
 dir=${TMPDIR:-/tmp}
 while [ $# -gt 0 ]; do
   case "$1" in
     --files) files=$2; shift 2 ;;
     --trash) trash_count=$2; shift 2 ;;
     --cold) cold=1; shift ;;
+    --runs) runs=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--files N] [--trash N] [--cold] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--files N] [--trash N] [--runs N] [--cold] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 bench=$build/bin/health_scan_bench
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" health_scan_bench
 [ -x "$bench" ] || { echo "no $bench: build it with scripts/build health_scan_bench" >&2; exit 1; }
@@ -69,9 +77,6 @@ for n in range(500):
     put(os.path.join(home, ".local/state", "svc-%02d" % (n % 20), "run%03d.log" % n), 4096, random.choice([3, 30]))
 for n in range(50):
     put(os.path.join(home, "Downloads", "setup-%02d.iso" % n), 4096, random.choice([3, 30]))
-for run in ("ours", "gio", "trash-put"):
-    for n in range(trash_count):
-        put(os.path.join(work, "clean-" + run, "d%02d" % (n % 10), "old%05d.bin" % n), 4096, 30)
 PY
 sync
 find "$home" -printf '' # warm the metadata cache
@@ -105,20 +110,60 @@ echo
 echo "Caches candidates: ours $(wc -l < "$work/ours.sorted"), find $(wc -l < "$work/find.sorted"); same set: $(cmp -s "$work/ours.sorted" "$work/find.sorted" && echo yes || echo no)"
 
 echo
-echo "Cleanup of $trash_count files:"
-export XDG_DATA_HOME=$work/data
-mkdir -p "$XDG_DATA_HOME"
-read -r moved skipped failed ms < <("$bench" clean "$work/clean-ours")
-awk -v n="$moved" -v m="$ms" -v s="$skipped" -v f="$failed" 'BEGIN {
-  printf "| %-36s | %8.2f s | %8.0f files/s | %d moved, %d skipped, %d failed\n", "orvanta cleanup", m / 1000, (m > 0 ? n * 1000 / m : 0), n, s, f }'
-peer() { # NAME COMMAND...
-  local name=$1; shift
-  local start end
-  start=$(date +%s.%N)
-  find "$work/clean-$name" -type f -exec "$@" {} + > /dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  awk -v t="$name" -v a="$start" -v b="$end" -v n="$trash_count" -v l="$(find "$work/clean-$name" -type f | wc -l)" 'BEGIN {
-    printf "| %-36s | %8.2f s | %8.0f files/s | %d left\n", t, b - a, (b > a ? n / (b - a) : 0), l }'
+. "$root/bench/paired.sh"
+
+# The full scan against find over the same home, with the same rules.
+ours_scan() { "$bench" scan "$home"; }
+peer_find() {
+  find "$home" \( -name 'protected.app' -o -name 'protected.app.*' -o -iname '.trash' -o -iname '.trash-*' \) -prune \
+    -o -type f -links 1 -mtime +7 -size +1k ! -name '*.part' ! -name '*.tmp' -print | wc -l
 }
-if command -v gio >/dev/null; then peer gio gio trash; else echo "note: gio is not installed; left out" >&2; fi
-if command -v trash-put >/dev/null; then peer trash-put trash-put; else echo "note: trash-put is not installed; left out" >&2; fi
+paired_note() {
+  if [ "$1" = ours_scan ]; then
+    read -r entries candidates _ < "$paired_dir/ours_scan.out"
+    echo "$entries entries, $candidates candidates"
+  else
+    echo "$(cat "$paired_dir/$1.out") listed"
+  fi
+}
+echo "Scanning, $runs rounds ..." >&2
+paired_run "$runs" ours_scan peer_find
+paired_head
+paired_print "health scan of $files cache files" "ours_scan:orvanta (every rule)" "peer_find:find -links 1 -mtime +7 -size +1k"
+
+# The cleanup: $trash_count old files in ten folders, made afresh (untimed) before every run.
+export XDG_DATA_HOME=$work/data
+make_clean() {
+  rm -rf "${work:?}/clean" "$XDG_DATA_HOME"
+  mkdir -p "$XDG_DATA_HOME"
+  python3 - "$work/clean" "$trash_count" <<'PY'
+import os, sys, time
+folder, count = sys.argv[1], int(sys.argv[2])
+when = time.time() - 30 * 86400
+for n in range(count):
+    path = os.path.join(folder, "d%02d" % (n % 10), "old%05d.bin" % n)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(b"c" * 4096)
+    os.utime(path, (when, when))
+PY
+}
+ours_clean() { "$bench" clean "$work/clean"; }
+peer_gio() { find "$work/clean" -type f -exec gio trash {} +; }
+peer_trash_put() { find "$work/clean" -type f -exec trash-put {} +; }
+paired_before() { make_clean; }
+paired_after() { find "$work/clean" -type f | wc -l > "$work/$1.left"; }
+paired_note() {
+  if [ "$1" = ours_clean ]; then
+    read -r moved skipped failed _ < "$paired_dir/ours_clean.out"
+    echo "$moved moved, $skipped skipped, $failed failed, $(cat "$work/$1.left") left"
+  else
+    echo "$(cat "$work/$1.left") left"
+  fi
+}
+tools=(ours_clean) labels=("ours_clean:orvanta cleanup")
+if command -v gio >/dev/null; then tools+=(peer_gio); labels+=("peer_gio:gio trash"); else echo "note: gio is not installed; left out" >&2; fi
+if command -v trash-put >/dev/null; then tools+=(peer_trash_put); labels+=("peer_trash_put:trash-put"); else echo "note: trash-put is not installed; left out" >&2; fi
+echo "Cleaning up, $runs rounds ..." >&2
+paired_run "$runs" "${tools[@]}"
+paired_print "cleanup of $trash_count files to the trash" "${labels[@]}"

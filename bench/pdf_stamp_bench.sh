@@ -3,60 +3,69 @@
 # turn, each with a line of text and a 1 MP JPEG): a tile watermark of a Chinese preset and a
 # 600 x 200 transparent signature on every page. The peer is fed our own overlay (our stamp of
 # one blank A4 page): qpdf in.pdf --overlay stamp.pdf --repeat=1 --.
-# Prints time, peak resident memory and bytes as ratios (ours / peer), the image objects of
-# each output (the page JPEGs plus the signature once, if nothing was rasterized), and for ours
-# qpdf --check, the embedded fonts (pdffonts) and whether the last page shows the signature
-# (pdftoppm). One run each; asserts nothing. Not run by ctest.
+# Paired (bench/paired.sh, --runs rounds, at least 5): whole processes in alternating rounds, each
+# free on every allowed core and pinned to one; the rows print the medians of wall time, one-core
+# wall time, processor time (user + system) and peak memory, with the median and spread of the
+# per-round ratios ours/peer; notes give the output bytes and image objects (the page JPEGs plus
+# the signature once, if nothing was rasterized). Then for ours qpdf --check, the embedded fonts
+# (pdffonts) and whether the last page shows the signature (pdftoppm). Asserts nothing. Not run
+# by ctest.
 #
-#   taskset -c 2-7 bench/pdf_stamp_bench.sh [--build DIR]
+#   taskset -c 2-7 bench/pdf_stamp_bench.sh [--pages N] [--runs N] [--build DIR]
 #
-# Needs qpdf, pdffonts, pdftoppm, python3 and /usr/bin/time.
+# Needs qpdf, pdffonts, pdftoppm, python3, taskset and /usr/bin/time.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
+pages=500
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
+    --pages) pages=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--pages N] [--runs N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" pdf_stamp_bench
 bench=$build/bin/pdf_stamp_bench
 export QT_QPA_PLATFORM=offscreen
-for tool in qpdf pdffonts pdftoppm python3 /usr/bin/time; do
+for tool in qpdf pdffonts pdftoppm python3 taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then export XDG_RUNTIME_DIR=$work/runtime; mkdir -m 700 -p "$XDG_RUNTIME_DIR"; fi
-"$bench" body "$work/in.pdf" 500
+"$bench" body "$work/in.pdf" "$pages"
 "$bench" blank "$work/blank.pdf"
 mkdir -p "$work/overlay"
 "$bench" stamp "$work/overlay" "$work/blank.pdf" > /dev/null
 overlay=$(ls "$work"/overlay/signed-watermarked-pdf-*.pdf)
 
-measure() {
-  local name=$1 dir=$2; shift 2
-  rm -rf "$dir"; mkdir -p "$dir"
-  /usr/bin/time -f '%e %M' -o "$work/$name.m" "$@" > /dev/null 2> "$work/$name.err" || echo "$name failed: $(cat "$work/$name.err")" >&2
-  echo "$(cat "$work/$name.m") $(du -sb "$dir" | cut -f1)"
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
 images() { qpdf --qdf --object-streams=disable "$1" - 2> /dev/null | grep -c '/Subtype /Image' || true; }
 
-echo "stamp of 500 pages (ours / qpdf --overlay)"
-ours=$(measure ours "$work/ours" "$bench" stamp "$work/ours" "$work/in.pdf")
-peer=$(measure qpdf "$work/qpdf" qpdf "$work/in.pdf" --overlay "$overlay" --repeat=1 -- "$work/qpdf/out.pdf")
-read -r ot om ob <<< "$ours"; read -r pt pm pb <<< "$peer"
-printf '  time %s  peak RSS %s  bytes %s\n' "$(ratio "$ot" "$pt")" "$(ratio "$om" "$pm")" "$(ratio "$ob" "$pb")"
+. "$root/bench/paired.sh"
+
+ours() { "$bench" stamp "$work/ours" "$work/in.pdf" > /dev/null; }
+peer_qpdf() { qpdf "$work/in.pdf" --overlay "$overlay" --repeat=1 -- "$work/peer_qpdf/out.pdf"; }
+paired_before() { rm -rf "${work:?}/$1"; mkdir "$work/$1"; }
+paired_note() {
+  local output
+  output=$(ls "$work/$1"/*.pdf)
+  echo "$(du -sb "$work/$1" | cut -f1) bytes, $(images "$output") image objects (input $(images "$work/in.pdf"))"
+}
+echo "Stamping, $runs rounds ..." >&2
+paired_run "$runs" ours peer_qpdf
+paired_head
+paired_print "stamp of $pages pages" "ours:orvanta (tile watermark + signature)" "peer_qpdf:qpdf --overlay our stamp --repeat=1"
 output=$(ls "$work"/ours/signed-watermarked-pdf-*.pdf)
-echo "  image objects: ours $(images "$output"), qpdf $(images "$work/qpdf/out.pdf"), input $(images "$work/in.pdf")"
 qpdf --check "$output" > /dev/null 2>&1 && echo "  ours: qpdf --check clean" || echo "  ours: qpdf --check problems"
 echo "  ours: fonts $(pdffonts "$output" | awk 'NR > 2 { print $1 " (embedded " $(NF-4) ")" }' | tr '\n' ' ')"
-pdftoppm -png -r 36 -f 500 -l 500 "$output" "$work/last"
-pdftoppm -png -r 36 -f 500 -l 500 "$work/in.pdf" "$work/input"
+pdftoppm -png -r 36 -f "$pages" -l "$pages" "$output" "$work/last"
+pdftoppm -png -r 36 -f "$pages" -l "$pages" "$work/in.pdf" "$work/input"
 python3 - "$work"/last-*.png "$work"/input-*.png <<'PY'
 import sys, zlib, struct
 # The pixels of an 8-bit RGB(A) PNG, row by row, without extra modules.

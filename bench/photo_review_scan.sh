@@ -1,30 +1,35 @@
 #!/usr/bin/env bash
 # The blur photo review's scan of a generated library of 5,000 JPEGs (480 × 360, EXIF capture
-# dates, Gaussian blur of sigma 0 to 4) against a python3-opencv script that takes the variance
-# of the Laplacian, the usual blur test, on the same 256-pixel thumbnails; and the share of a
-# scan's time spent saving its progress and result after every page, at 5,000 images and at
-# 50,000 (the 50,000-image scan is the 5,000 one's page work ten times over, with the saves of a
-# result list ten times as long, timed for real). Prints images per second and ratios; asserts
-# nothing. Not run by ctest. Runs on cores 2-7.
+# dates, Gaussian blur of sigma 0 to 4) against a python3-opencv script doing the same work on
+# the same files: each JPEG decoded, reduced to 256 pixels on its longer side and scored by the
+# variance of its Laplacian, the usual blur test. Paired (bench/paired.sh, --runs rounds, at least
+# 5): whole processes in alternating rounds, each free on every allowed core and pinned to one;
+# the rows print the medians of wall time, one-core wall time, processor time (user + system) and
+# peak memory, with the median and spread of the per-round ratios ours/peer; notes give images
+# per second and what each flagged. Then the share of a scan's time spent saving its progress and
+# result after every page, at 5,000 images and at 50,000 (the 50,000-image scan is the 5,000
+# one's page work ten times over, with the saves of a result list ten times as long, timed for
+# real). Asserts nothing. Not run by ctest.
 #
-#   bench/photo_review_scan.sh [--build DIR] [--images N]
+#   taskset -c 2-7 bench/photo_review_scan.sh [--build DIR] [--images N] [--runs N]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 images=5000
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --images) images=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR] [--images N]" >&2; exit 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--images N] [--runs N]" >&2; exit 2 ;;
   esac
 done
 
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" photo_review_bench photo_library_seed >/dev/null
-run() { taskset -c 2-7 env OMP_THREAD_LIMIT=1 OPENBLAS_NUM_THREADS=1 OPENCV_FOR_THREADS_NUM=1 "$@"; }
-
 # The library is kept between runs: five generators of a fifth each, side by side.
 library=$build/bench-data/photo-review-$images
 if [ ! -f "$library/.complete" ]; then
@@ -32,7 +37,7 @@ if [ ! -f "$library/.complete" ]; then
   part=$(( (images + 4) / 5 ))
   for i in 0 1 2 3 4; do
     count=$(( i < 4 ? part : images - 4 * part ))
-    run "$build/bin/photo_library_seed" "$library/part$i" "$count" --size 480x360 --max-sigma 4 --seed $((i + 1)) >/dev/null 2>&1 &
+    "$build/bin/photo_library_seed" "$library/part$i" "$count" --size 480x360 --max-sigma 4 --seed $((i + 1)) >/dev/null 2>&1 &
   done
   wait
   touch "$library/.complete"
@@ -43,48 +48,64 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/config" "$work/data" "$work/cache" && mkdir -m 700 "$work/run"
 private() {
   HOME=$work XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_RUNTIME_DIR=$work/run \
-    QT_QPA_PLATFORM=offscreen run "$@"
+    QT_QPA_PLATFORM=offscreen "$@"
 }
 
-private "$build/bin/photo_review_bench" scan "$library" "$work/thumbnails" >"$work/ours.txt" 2>/dev/null
 value() { sed -n "s/^$1=//p" "$2"; }
+
+cat >"$work/laplacian.py" <<'PY'
+import glob, sys
+import cv2
+flagged = 0
+paths = sorted(glob.glob(sys.argv[1] + "/**/*.jpg", recursive=True))
+for path in paths:
+    grey = cv2.imread(path, cv2.IMREAD_GRAYSCALE)
+    height, width = grey.shape
+    scale = 256.0 / max(width, height)
+    if scale < 1:
+        grey = cv2.resize(grey, (round(width * scale), round(height * scale)), interpolation=cv2.INTER_AREA)
+    if cv2.Laplacian(grey, cv2.CV_64F).var() < 100.0:
+        flagged += 1
+print("peer_images=%d" % len(paths))
+print("peer_flagged=%d" % flagged)
+PY
+
+. "$root/bench/paired.sh"
+
+ours() { private "$build/bin/photo_review_bench" scan "$library" "$work/thumbnails" 2>/dev/null; }
+peer_opencv() { /usr/bin/python3 "$work/laplacian.py" "$library"; }
+# Every scan starts afresh: no saved progress, no thumbnails.
+paired_before() {
+  rm -rf "${work:?}/thumbnails" "$work/config" "$work/data" "$work/cache"
+  mkdir -p "$work/config" "$work/data" "$work/cache"
+}
+paired_note() {
+  local n flagged
+  if [ "$1" = ours ]; then
+    n=$(value images "$paired_dir/ours.out"); flagged="$(value score_flagged "$paired_dir/ours.out") flagged"
+  else
+    n=$(value peer_images "$paired_dir/$1.out"); flagged="$(value peer_flagged "$paired_dir/$1.out") below 100"
+  fi
+  awk -v n="$n" -v w="$(paired_median < "$paired_dir/$1.wall")" -v f="$flagged" \
+    'BEGIN { printf "%.1f images/s, %s", (w > 0 ? n / w : 0), f }'
+}
+echo "Scanning, $runs rounds ..." >&2
+paired_run "$runs" ours peer_opencv
+paired_head
+paired_print "blur scan of $images images" "ours:orvanta (decode, thumbnail, score, save)" \
+  "peer_opencv:python3-opencv decode, 256 px, Laplacian"
+cp "$paired_dir/ours.out" "$work/ours.txt"
 count=$(value images "$work/ours.txt")
 pages=$(value pages "$work/ours.txt")
 candidates=$(value candidates "$work/ours.txt")
 scan=$(value scan_seconds "$work/ours.txt")
-score=$(value score_seconds "$work/ours.txt")
-thumbs=$(value thumbnails "$work/ours.txt")
-
-cat >"$work/laplacian.py" <<'PY'
-import glob, sys, time
-import cv2
-paths = sorted(glob.glob(sys.argv[1] + "/*.png"))
-start = time.perf_counter()
-flagged = 0
-for path in paths:
-    grey = cv2.imread(path, cv2.IMREAD_GRAYSCALE)
-    if cv2.Laplacian(grey, cv2.CV_64F).var() < 100.0:
-        flagged += 1
-print("peer_seconds=%.3f" % (time.perf_counter() - start))
-print("peer_flagged=%d" % flagged)
-PY
-run /usr/bin/python3 "$work/laplacian.py" "$work/thumbnails" >"$work/peer.txt" 2>/dev/null
-peer=$(value peer_seconds "$work/peer.txt")
 
 private "$build/bin/photo_review_bench" saves "$candidates" "$pages" >"$work/saves5.txt" 2>/dev/null
 private "$build/bin/photo_review_bench" saves "$((candidates * 10))" "$((pages * 10))" >"$work/saves50.txt" 2>/dev/null
 save5=$(value save_seconds "$work/saves5.txt")
 save50=$(value save_seconds "$work/saves50.txt")
 
-awk -v n="$count" -v scan="$scan" -v score="$score" -v thumbs="$thumbs" -v peer="$peer" \
-    -v s5="$save5" -v s50="$save50" -v c="$candidates" \
-    -v ourflag="$(value score_flagged "$work/ours.txt")" -v peerflag="$(value peer_flagged "$work/peer.txt")" 'BEGIN {
-  printf "blur scan of %d images (%d candidates)\n", n, c
-  printf "  whole scan (decode, thumbnail, score, save)  %8.1f images/s\n", n / scan
-  printf "  our scoring of the 256-px thumbnails          %8.1f images/s  (%d flagged)\n", thumbs / score, ourflag
-  printf "  python3-opencv Laplacian variance, same ones  %8.1f images/s  (%d flagged below 100)\n", thumbs / peer, peerflag
-  printf "  ratio ours / peer on thumbnails               %8.2f\n", (thumbs / score) / (thumbs / peer)
-  printf "  ratio whole scan / peer on thumbnails         %8.2f\n", (n / scan) / (thumbs / peer)
+awk -v n="$count" -v scan="$scan" -v s5="$save5" -v s50="$save50" 'BEGIN {
   work50 = 10 * (scan - s5) + s50
   printf "share of scan time spent saving\n"
   printf "  at %6d images  %6.2f%%  (%.3f s of %.3f s)\n", n, 100 * s5 / scan, s5, scan

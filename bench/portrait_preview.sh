@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # The portrait studio's preview renders at 1280, 2560 and full size (p50 and p95 over --runs) and
 # its full-size export, on generated 12 MP and 24 MP portraits with 1 to 3 faces, with peak RSS
-# (GNU time); beside `vipsthumbnail --size 2560` (libvips-tools) as the floor of decoding the same
-# photo to 2560. Prints ratios; asserts nothing. Not run by ctest.
+# (GNU time). Then one preview at 2560 pixels as a whole process (portrait_export_bench preview:
+# the photo read and analysed, the skin + shape + blur recipe rendered once) beside
+# `vipsthumbnail --size 2560` (libvips-tools), the floor of decoding the same photo to the same
+# 2560. Paired (bench/paired.sh, --runs rounds, at least 5): alternating rounds, each free on every
+# allowed core and pinned to one; the rows print the medians of wall time, one-core wall time,
+# processor time (user + system) and peak memory, with the median and spread of the per-round
+# ratios ours/peer. Prints tables; asserts nothing. Not run by ctest.
 #
 #   taskset -c 2-7 bench/portrait_preview.sh [--runs N] [--build DIR]
 set -euo pipefail
@@ -18,28 +23,40 @@ while [ $# -gt 0 ]; do
   esac
 done
 
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
-ORVANTA_BUILD_DIR=$build "$root/scripts/build" portrait_preview_bench
+ORVANTA_BUILD_DIR=$build "$root/scripts/build" portrait_preview_bench portrait_export_bench
+for tool in vipsthumbnail taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
+done
 bench=$build/bin/portrait_preview_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export HOME=$work XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 
-median_ms() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+. "$root/bench/paired.sh"
 
-for spec in "4000 3000 1" "4000 3000 3" "6000 4000 1" "6000 4000 3"; do
+ours() { "$build/bin/portrait_export_bench" preview "$photo" 2560 1; }
+peer_vips() { vipsthumbnail --size 2560 -o "$work/thumb.jpg" "$photo"; }
+
+specs=("4000 3000 1" "4000 3000 3" "6000 4000 1" "6000 4000 3")
+for spec in "${specs[@]}"; do
   set -- $spec
   photo=$work/portrait-$1x$2-$3.jpg
   "$bench" generate "$photo" "$1" "$2" "$3"
   echo "== $1 x $2, $3 face(s)"
-  /usr/bin/time -f "peak_rss_kb %M" -o "$work/time" "$bench" run "$photo" "$runs" | tee "$work/ours"
+  /usr/bin/time -f "peak_rss_kb %M" -o "$work/time" "$bench" run "$photo" "$runs"
   cat "$work/time"
-  vips=$(for _ in $(seq "$runs"); do
-    start=$(date +%s%N)
-    vipsthumbnail --size 2560 -o "$work/thumb.jpg" "$photo"
-    echo $(( ($(date +%s%N) - start) / 1000000 ))
-  done | median_ms)
-  echo "vipsthumbnail_2560_ms $vips"
-  awk -v v="$vips" '/preview_2560_p50_ms|preview_1280_p50_ms|preview_full_p50_ms/ {
-    printf "%s / vipsthumbnail 2560: %.1fx\n", $1, ($2 / (v > 0 ? v : 1)) }' "$work/ours"
+done
+
+echo
+paired_head
+for spec in "${specs[@]}"; do
+  set -- $spec
+  photo=$work/portrait-$1x$2-$3.jpg
+  echo "preview at 2560 of $1 x $2, $3 face(s), $runs rounds ..." >&2
+  paired_run "$runs" ours peer_vips
+  paired_print "preview 2560 of $1 x $2, $3 face(s)" "ours:orvanta (read, analyse, render)" \
+    "peer_vips:vipsthumbnail --size 2560 (floor)"
 done

@@ -2,27 +2,38 @@
 # The portrait studio's analysis (reference at 2048 pixels) on generated 4000 x 3000 photos, half
 # with one drawn face and half with five: ms per photo, faces found and peak memory, against the
 # facedetect program (detection only: the floor) and the retouch analysis of one face (detection
-# plus one face's masks: the studio's own cost per face). Whole processes for the peer; ours time
-# each photo inside one process (the landmark model is read during the first photo).
-# Prints ratios; asserts nothing. Not run by ctest.
+# plus one face's masks: the studio's own cost per face). Paired (bench/paired.sh, --runs rounds,
+# at least 5): whole processes in alternating rounds (ours analyses every photo in one process
+# that reads the landmark model once; facedetect runs once per photo, a Python start each), each
+# free on every allowed core and pinned to one; the rows print the medians of wall time, one-core
+# wall time, processor time (user + system) and peak memory, with the median and spread of the
+# per-round ratios ours/other; notes give faces found and ms per photo as ours time it inside
+# the process (the first photo, which reads the model, left out). Prints ratios; asserts nothing.
+# Not run by ctest.
 #
-#   taskset -c 2-7 bench/portrait_studio_analysis.sh [--photos N] [--build DIR]
+#   taskset -c 2-7 bench/portrait_studio_analysis.sh [--photos N] [--runs N] [--build DIR]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 photos=20
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --photos) photos=$2; shift 2 ;;
-    *) echo "usage: $0 [--photos N] [--build DIR]" >&2; exit 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    *) echo "usage: $0 [--photos N] [--runs N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" portrait_studio_bench
 bench=$build/bin/portrait_studio_bench
+for tool in facedetect taskset /usr/bin/time; do
+  command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
+done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -30,35 +41,26 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 "$bench" make "$work/photos" "$photos"
 files=("$work"/photos/*.jpg)
 
+. "$root/bench/paired.sh"
+
+studio() { "$bench" studio "${files[@]}"; }
+retouch() { "$bench" retouch "${files[@]}"; }
+peer_facedetect() {
+  local f
+  for f in "${files[@]}"; do facedetect "$f" | wc -l; done
+}
 # Mean ms and total faces of a "path faces=N ms=M" listing, the first photo left out (model reading).
-summary() {
-  awk '{ split($2, f, "="); split($3, m, "="); faces += f[2]; if (NR > 1) { ms += m[2]; n++ } }
-       END { printf "%.1f %d\n", (n ? ms / n : 0), faces }'
+paired_note() {
+  if [ "$1" = peer_facedetect ]; then
+    awk '{ faces += $1 } END { printf "%d faces", faces }' "$paired_dir/$1.out"
+  else
+    awk '{ split($2, f, "="); split($3, m, "="); faces += f[2]; if (NR > 1) { ms += m[2]; n++ } }
+         END { printf "%d faces, %.1f ms per photo inside the process", faces, (n ? ms / n : 0) }' "$paired_dir/$1.out"
+  fi
 }
-peak_mb() {
-  /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1 | awk '{ printf "%d", $1 / 1024 }'
-}
-
-read -r studio_ms studio_faces < <("$bench" studio "${files[@]}" 2>/dev/null | summary)
-read -r retouch_ms retouch_faces < <("$bench" retouch "${files[@]}" 2>/dev/null | summary)
-studio_mb=$(peak_mb "$bench" studio "${files[@]}")
-retouch_mb=$(peak_mb "$bench" retouch "${files[@]}")
-
-peer_faces=0
-start=$(date +%s%N)
-for f in "${files[@]}"; do
-  n=$(facedetect "$f" 2>/dev/null | wc -l || true)
-  peer_faces=$((peer_faces + n))
-done
-end=$(date +%s%N)
-peer_ms=$(awk -v t=$(( (end - start) / 1000000 )) -v n="${#files[@]}" 'BEGIN { printf "%.1f", t / n }')
-peer_mb=$(peak_mb facedetect "${files[0]}")
-
-printf '%-22s %10s %8s %8s\n' program ms_per_photo faces peak_MB
-printf '%-22s %10s %8s %8s\n' "studio analyze" "$studio_ms" "$studio_faces" "$studio_mb"
-printf '%-22s %10s %8s %8s\n' "retouch analyze (1)" "$retouch_ms" "$retouch_faces" "$retouch_mb"
-printf '%-22s %10s %8s %8s\n' "facedetect" "$peer_ms" "$peer_faces" "$peer_mb"
-awk -v s="$studio_ms" -v r="$retouch_ms" -v p="$peer_ms" 'BEGIN {
-  printf "studio / facedetect = %.2f   studio / retouch of one face = %.2f\n", (p > 0 ? s / p : 0), (r > 0 ? s / r : 0) }'
-echo "facedetect runs as a whole process per photo (a Python start included); ours leave the first"
-echo "photo (landmark model read) out of the mean. Expected faces: $(( (photos + 1) / 2 + photos / 2 * 5 ))."
+echo "Analysing $photos photos, $runs rounds ..." >&2
+paired_run "$runs" studio peer_facedetect retouch
+paired_head
+paired_print "portrait studio analysis, $photos photos" "studio:orvanta studio analysis (2048 px)" \
+  "peer_facedetect:facedetect per photo (detection only)" "retouch:orvanta retouch analysis of one face"
+echo "Expected faces: $(( (photos + 1) / 2 + photos / 2 * 5 ))."

@@ -5,9 +5,18 @@
 // milliseconds per drag step for 10 boxes in each style. Prints tables; asserts nothing.
 //
 //   redaction_bench [--tesseract PATH] [--zbarimg PATH] [--facedetect PATH]
-//   redaction_bench --sample OUT.png [--sample-height PIXELS]   (writes one generated screenshot)
+//   redaction_bench --sample OUT.png [--sample-height PIXELS] [--sample-width PIXELS]
+//       writes one generated screenshot (the main run's of that size), and its known boxes to
+//       OUT.png.truth ("kind x y w h" lines)
+//   redaction_bench --detect text|face|code IMAGE
+//       finds the boxes of one kind in the picture as the main run does (text with chi_sim+eng)
+//       and prints the recall against IMAGE.truth
+//   redaction_bench --score text|face|code IMAGE < PEER_OUTPUT
+//       the recall of a peer's output (tesseract's TSV, facedetect's lines, zbarimg's decoded
+//       symbols) against IMAGE.truth
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -182,11 +191,9 @@ QString run(const QString &program, const QStringList &arguments)
 }
 
 // The tesseract command's lines (TSV level 4 boxes, words of level 5 joined) that match.
-std::vector<QRectF> tesseractText(const QString &program, const QString &path)
+std::vector<QRectF> tesseractLines(const QString &tsv)
 {
-    const QStringList rows = run(program,
-        { path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"), QStringLiteral("tsv") })
-                                 .split(QLatin1Char('\n'));
+    const QStringList rows = tsv.split(QLatin1Char('\n'));
     std::map<QString, std::pair<QRectF, QString>> lines;
     for (const QString &rowText : rows) {
         const QStringList cells = rowText.split(QLatin1Char('\t'));
@@ -207,6 +214,91 @@ std::vector<QRectF> tesseractText(const QString &program, const QString &path)
     return boxes;
 }
 
+std::vector<QRectF> tesseractText(const QString &program, const QString &path)
+{
+    return tesseractLines(run(program,
+        { path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+eng"), QStringLiteral("tsv") }));
+}
+
+std::vector<QRectF> truthOf(const QString &image, const QString &kind)
+{
+    std::vector<QRectF> boxes;
+    QFile file(image + QStringLiteral(".truth"));
+    if (!file.open(QIODevice::ReadOnly))
+        return boxes;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        const QList<QByteArray> cells = line.split(' ');
+        if (cells.size() == 5 && QString::fromLatin1(cells[0]) == kind)
+            boxes.push_back(QRectF(cells[1].toDouble(), cells[2].toDouble(), cells[3].toDouble(), cells[4].toDouble()));
+    }
+    return boxes;
+}
+
+int writeSample(const QString &out, QSize size)
+{
+    const Screenshot shot = generated(size, quint32(size.height()));
+    QFile truth(out + QStringLiteral(".truth"));
+    if (!shot.image.save(out) || !truth.open(QIODevice::WriteOnly))
+        return 1;
+    for (const auto &[kind, boxes] : shot.truth) {
+        for (const QRectF &box : boxes)
+            truth.write(QStringLiteral("%1 %2 %3 %4 %5\n")
+                            .arg(kind)
+                            .arg(box.x())
+                            .arg(box.y())
+                            .arg(box.width())
+                            .arg(box.height())
+                            .toUtf8());
+    }
+    return 0;
+}
+
+int detectOne(const QString &kind, const QString &path)
+{
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
+    std::vector<QRectF> found;
+    if (kind == QLatin1String("text"))
+        found = oursText(image, { QStringLiteral("chi_sim"), QStringLiteral("eng") });
+    else if (kind == QLatin1String("face"))
+        found = pixels(FaceRectangleDetector::detect(
+                           image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation))
+                           .value_or(std::vector<QRectF>()),
+            image.size());
+    else
+        found = pixels(BarcodeDetector::detect(image), image.size());
+    std::printf("recall %.3f found %zu\n", recall(truthOf(path, kind), found), found.size());
+    return 0;
+}
+
+int scorePeer(const QString &kind, const QString &path)
+{
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return 1;
+    const QString output = QString::fromUtf8(input.readAll());
+    const std::vector<QRectF> truth = truthOf(path, kind);
+    if (kind == QLatin1String("code")) {
+        // zbarimg names no positions: its share is symbols decoded over symbols drawn.
+        const auto decoded = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
+        std::printf("recall %.3f decoded %lld\n", truth.empty() ? 1 : std::min(1.0, double(decoded) / double(truth.size())),
+            static_cast<long long>(decoded));
+        return 0;
+    }
+    std::vector<QRectF> found;
+    if (kind == QLatin1String("text")) {
+        found = tesseractLines(output);
+    } else {
+        for (const QString &line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QStringList numbers = line.split(QLatin1Char(' '));
+            if (numbers.size() == 4)
+                found.push_back(QRectF(numbers[0].toDouble(), numbers[1].toDouble(), numbers[2].toDouble(),
+                    numbers[3].toDouble()));
+        }
+    }
+    std::printf("recall %.3f found %zu\n", recall(truth, found), found.size());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -220,9 +312,14 @@ int main(int argc, char *argv[])
     };
     const QString sample = option("--sample", QString());
     if (!sample.isEmpty())
-        return generated(QSize(1170, option("--sample-height", QStringLiteral("2532")).toInt()), 1).image.save(sample)
-            ? 0
-            : 1;
+        return writeSample(sample, QSize(option("--sample-width", QStringLiteral("1170")).toInt(),
+                                       option("--sample-height", QStringLiteral("2532")).toInt()));
+    const QString detect = option("--detect", QString());
+    if (!detect.isEmpty() && arguments.indexOf(QLatin1String("--detect")) + 2 < arguments.size())
+        return detectOne(detect, arguments.at(arguments.indexOf(QLatin1String("--detect")) + 2));
+    const QString score = option("--score", QString());
+    if (!score.isEmpty() && arguments.indexOf(QLatin1String("--score")) + 2 < arguments.size())
+        return scorePeer(score, arguments.at(arguments.indexOf(QLatin1String("--score")) + 2));
     const QString tesseract = option("--tesseract", QStandardPaths::findExecutable(QStringLiteral("tesseract")));
     const QString zbarimg = option("--zbarimg", QStandardPaths::findExecutable(QStringLiteral("zbarimg")));
     const QString facedetect = option("--facedetect", QStandardPaths::findExecutable(QStringLiteral("facedetect")));

@@ -4,25 +4,33 @@
 # photos as JPEG and HEIC against "vipsthumbnail -s 2400" (libvips-tools). Ours also searches
 # every photo for its document and straightens it; the peers only decode and reduce, and they
 # write their pictures to files (pdftoppm as PNG at 2400 on the long side, where ours renders
-# A4 at twice its point size, 1684). For each: pages or images per second, peak resident memory,
-# and ours/peer ratios. Prints a table; asserts nothing. Not run by ctest.
+# A4 at twice its point size, 1684). Paired (bench/paired.sh, --runs rounds, at least 5): whole
+# processes in alternating rounds, each free on every allowed core and pinned to one; the rows
+# print the medians of wall time, one-core wall time, processor time (user + system) and peak
+# memory, with the median and spread of the per-round ratios ours/peer; notes give pages or
+# images per second. Prints a table; asserts nothing. Not run by ctest.
 #
-#   bench/scan_import_bench.sh [--build DIR]
+#   taskset -c 2-7 bench/scan_import_bench.sh [--pages N] [--runs N] [--build DIR]
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
+pages=50
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
+    --pages) pages=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--pages N] [--runs N] [--build DIR]" >&2; exit 2 ;;
   esac
 done
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 
 bench=$build/bin/scan_import_bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" scan_import_bench >/dev/null
 [ -x "$bench" ] || { echo "no $bench" >&2; exit 1; }
-for tool in /usr/bin/time pdftoppm vipsthumbnail qpdf; do
+for tool in /usr/bin/time taskset pdftoppm vipsthumbnail qpdf; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/install-deps --bench" >&2; exit 1; }
 done
 
@@ -31,16 +39,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/scan-import-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen
 
-# run COMMAND...: seconds and peak KiB of one command.
-run() {
-  /usr/bin/time -f '%e %M' -o "$work/time.txt" "$@" > "$work/out.txt" 2> "$work/err.txt" || {
-    echo "$1 failed:" >&2; cat "$work/err.txt" >&2; return 1; }
-  read -r seconds peak < "$work/time.txt"
-}
-
 echo "Making inputs ..." >&2
-"$bench" make-pdf "$work/plain.pdf" 50
-qpdf "$work/plain.pdf" --rotate=+90:7 "$work/pages.pdf"
+"$bench" make-pdf "$work/plain.pdf" "$pages"
+qpdf "$work/plain.pdf" --rotate=+90:$(( pages < 7 ? pages : 7 )) "$work/pages.pdf"
 "$bench" make-photo "$work/p12.jpg" 4000 3000
 "$bench" make-photo "$work/p48.jpg" 8000 6000
 heic=yes
@@ -48,23 +49,29 @@ for mp in 12 48; do
   vips copy "$work/p$mp.jpg" "$work/p$mp.heic[Q=85]" 2>/dev/null || heic=no
 done
 
-printf '%-22s %10s %10s %10s %10s %8s %8s\n' input ours/s peer/s "ours MiB" "peer MiB" speed memory
-row() { # name count ours_s ours_kib peer_s peer_kib
-  awk -v n="$1" -v c="$2" -v os="$3" -v ok="$4" -v ps="$5" -v pk="$6" 'BEGIN {
-    our = c / (os > 0 ? os : 0.01); peer = c / (ps > 0 ? ps : 0.01)
-    printf "%-22s %10.2f %10.2f %10.1f %10.1f %8.2f %8.2f\n", n, our, peer, ok / 1024, pk / 1024, our / peer, ok / pk }'
+. "$root/bench/paired.sh"
+
+# $input and $count name the job's file and how many pages or images it holds.
+ours() { "$bench" load "$input" > /dev/null; }
+peer_pdftoppm() { pdftoppm -scale-to 2400 -png "$input" "$work/peer/page"; }
+peer_vips() { vipsthumbnail -s 2400 "$input" -o "$work/peer/out.jpg"; }
+paired_before() { rm -rf "${work:?}/peer"; mkdir "$work/peer"; }
+paired_note() {
+  awk -v n="$count" -v w="$(paired_median < "$paired_dir/$1.wall")" 'BEGIN { printf "%.2f per second", (w > 0 ? n / w : 0) }'
 }
 
-run "$bench" load "$work/pages.pdf"; os=$seconds; ok=$peak
-run pdftoppm -scale-to 2400 -png "$work/pages.pdf" "$work/peer"; ps=$seconds; pk=$peak
-row "PDF, 50 pages" 50 "$os" "$ok" "$ps" "$pk"
-rm -f "$work"/peer*
+paired_head
+input=$work/pages.pdf count=$pages
+echo "PDF, $runs rounds ..." >&2
+paired_run "$runs" ours peer_pdftoppm
+paired_print "PDF, $pages pages" "ours:orvanta (A4 at 1684)" "peer_pdftoppm:pdftoppm -scale-to 2400 -png"
 
 formats=(jpg); [ "$heic" = yes ] && formats+=(heic) || echo "(no HEIC writer in vips: HEIC rows left out)" >&2
 for format in "${formats[@]}"; do
   for mp in 12 48; do
-    run "$bench" load "$work/p$mp.$format"; os=$seconds; ok=$peak
-    run vipsthumbnail -s 2400 "$work/p$mp.$format" -o "$work/peer.jpg"; ps=$seconds; pk=$peak
-    row "$mp MP $format" 1 "$os" "$ok" "$ps" "$pk"
+    input=$work/p$mp.$format count=1
+    echo "$mp MP $format, $runs rounds ..." >&2
+    paired_run "$runs" ours peer_vips
+    paired_print "$mp MP $format" "ours:orvanta (found and straightened)" "peer_vips:vipsthumbnail -s 2400"
   done
 done

@@ -6,10 +6,13 @@
 #    sizes, so the peak memory shows whether it stays flat. The server runs in its -HTTP mode (as
 #    -WWW, with the response head in the file): -WWW sends no length and ends the body with a TLS
 #    close_notify that Qt does not take as the end, so a Content-Length is given.
-# Wall seconds, MB/s and peak resident memory of each, then ratios ours/peer. Asserts nothing.
-# Not run by ctest.
+# Paired (bench/paired.sh, --runs rounds, at least 5): whole processes in alternating rounds, each
+# free on every allowed core and pinned to one; the rows print the medians of wall time, one-core
+# wall time, processor time (user + system) and peak memory, with the median and spread of the
+# per-round ratios ours/peer; notes give MB/s (the server's own work is not counted on either
+# side). Then whether our download's peak memory stays flat. Asserts nothing. Not run by ctest.
 #
-#   taskset -c 2-7 bench/update_bench.sh [--hash-mib N] [--download-mib "N N"] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/update_bench.sh [--hash-mib N] [--download-mib "N N"] [--runs N] [--dir PATH] [--build DIR]
 #
 # Defaults: a 2048 MiB file to hash; downloads of 256 and 1024 MiB; in the temporary folder.
 set -euo pipefail
@@ -19,16 +22,19 @@ build=${ORVANTA_BUILD_DIR:-$root/build}
 hash_mib=2048
 download_mibs="256 1024"
 dir=${TMPDIR:-/tmp}
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --hash-mib) hash_mib=$2; shift 2 ;;
     --download-mib) download_mibs=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--hash-mib N] [--download-mib \"N N\"] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--hash-mib N] [--download-mib \"N N\"] [--runs N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" update_bench
 bench=$build/bin/update_bench
@@ -36,20 +42,25 @@ work=$(mktemp -d "$dir/update-bench.XXXXXX")
 server_pid=
 trap '[ -z "$server_pid" ] || kill "$server_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# measure NAME COMMAND...: wall seconds and peak KiB into $work/NAME.time
-measure() {
-  local name=$1; shift
-  sync
-  /usr/bin/time -f '%e %M' -o "$work/$name.time" "$@" > "$work/$name.out"
+. "$root/bench/paired.sh"
+
+mb_note() { # TOOL MIB
+  awk -v m="$2" -v w="$(paired_median < "$paired_dir/$1.wall")" 'BEGIN { printf "%.1f MB/s", (w > 0 ? m * 1.048576 / w : 0) }'
 }
 
 # Hashing: the file is read once first, so every run reads from the page cache.
 head -c $((hash_mib * 1048576)) /dev/urandom > "$work/hash.bin"
 cat "$work/hash.bin" > /dev/null
-measure hash-ours "$bench" hash "$work/hash.bin"
-measure hash-sha256sum sha256sum "$work/hash.bin"
-measure hash-openssl openssl dgst -sha256 "$work/hash.bin"
-[ "$(cat "$work/hash-ours.out")" = "$(cut -d' ' -f1 "$work/hash-sha256sum.out")" ] && echo "digests agree"
+hash_ours() { "$bench" hash "$work/hash.bin"; }
+hash_sha256sum() { sha256sum "$work/hash.bin"; }
+hash_openssl() { openssl dgst -sha256 "$work/hash.bin"; }
+paired_note() { mb_note "$1" "$hash_mib"; }
+echo "Hashing, $runs rounds ..." >&2
+paired_run "$runs" hash_ours hash_sha256sum hash_openssl
+paired_head
+paired_print "SHA-256 of $hash_mib MiB" "hash_ours:orvanta sha256Hex" "hash_sha256sum:sha256sum" \
+  "hash_openssl:openssl dgst -sha256 (ceiling)"
+[ "$(cat "$paired_dir/hash_ours.out")" = "$(cut -d' ' -f1 "$paired_dir/hash_sha256sum.out")" ] && echo "digests agree"
 rm "$work/hash.bin"
 
 # A CA and a certificate for 127.0.0.1, and openssl's own web server over the work folder.
@@ -71,6 +82,11 @@ port=$((20000 + RANDOM % 20000))
 server_pid=$!
 sleep 1
 
+download_ours() { "$bench" download "$url" "$work/ca.pem" "$digest" "$work/ours"; }
+download_curl() { curl -sS --cacert "$work/ca.pem" -o "$work/curl.zip" "$url" && sha256sum "$work/curl.zip"; }
+paired_before() { rm -rf "${work:?}/ours" "$work/curl.zip"; mkdir "$work/ours"; sync; }
+paired_note() { mb_note "$1" "$mib"; }
+: > "$work/peaks"
 for mib in $download_mibs; do
   head -c $((mib * 1048576)) /dev/urandom > "$work/body.bin"
   digest=$(sha256sum "$work/body.bin" | cut -d' ' -f1)
@@ -79,36 +95,14 @@ for mib in $download_mibs; do
   rm "$work/body.bin"
   cat "$work/www/update-$mib.zip" > /dev/null
   url="https://127.0.0.1:$port/update-$mib.zip"
-  mkdir "$work/ours-$mib"
-  measure "download-ours-$mib" "$bench" download "$url" "$work/ca.pem" "$digest" "$work/ours-$mib"
-  rm -rf "$work/ours-$mib"
-  measure "download-curl-$mib" bash -c "curl -sS --cacert '$work/ca.pem' -o '$work/curl-$mib.zip' '$url' \
-    && sha256sum '$work/curl-$mib.zip'"
-  rm -f "$work/curl-$mib.zip" "$work/www/update-$mib.zip"
+  echo "Downloading $mib MiB, $runs rounds ..." >&2
+  paired_run "$runs" download_ours download_curl
+  paired_print "download and verify $mib MiB" "download_ours:orvanta update service" "download_curl:curl --cacert, then sha256sum"
+  echo "$mib $(paired_median < "$paired_dir/download_ours.peak")" >> "$work/peaks"
+  rm -f "$work/www/update-$mib.zip"
 done
-
-python3 - "$work" "$hash_mib" "$download_mibs" <<'PY'
-import sys
-work, hash_mib, download_mibs = sys.argv[1], int(sys.argv[2]), [int(m) for m in sys.argv[3].split()]
-def row(name):
-    wall, kib = open(f"{work}/{name}.time").read().split()[:2]
-    return float(wall), int(kib)
-def show(title, size_mib, names):
-    print(f"\n{title}, {size_mib} MiB")
-    print(f"{'run':<24} {'wall s':>8} {'MB/s':>9} {'peak MiB':>9}")
-    for name in names:
-        wall, kib = row(name)
-        print(f"{name:<24} {wall:>8.2f} {size_mib * 1.048576 / max(wall, 1e-9):>9.1f} {kib / 1024:>9.1f}")
-show("SHA-256 of a file", hash_mib, ["hash-ours", "hash-sha256sum", "hash-openssl"])
-for mib in download_mibs:
-    show("download and verify", mib, [f"download-ours-{mib}", f"download-curl-{mib}"])
-print("\nratios ours/peer (wall)")
-print(f"hash vs sha256sum          {row('hash-ours')[0] / row('hash-sha256sum')[0]:.2f}x")
-print(f"hash vs openssl (ceiling)  {row('hash-ours')[0] / row('hash-openssl')[0]:.2f}x")
-for mib in download_mibs:
-    print(f"download {mib:>5} MiB vs curl  {row(f'download-ours-{mib}')[0] / row(f'download-curl-{mib}')[0]:.2f}x")
-if len(download_mibs) >= 2:
-    small, large = download_mibs[0], download_mibs[-1]
-    print(f"\npeak memory of our download, {large} MiB / {small} MiB: "
-          f"{row(f'download-ours-{large}')[1] / row(f'download-ours-{small}')[1]:.2f}x (flat is 1.00x)")
-PY
+rm -rf "${work:?}/ours" "$work/curl.zip"
+read -r small small_kib < <(head -n 1 "$work/peaks")
+read -r large large_kib < <(tail -n 1 "$work/peaks")
+[ "$small" = "$large" ] || awk -v s="$small" -v l="$large" -v a="$small_kib" -v b="$large_kib" 'BEGIN {
+  printf "\npeak memory of our download, %d MiB / %d MiB: %.2fx (flat is 1.00x)\n", l, s, (a > 0 ? b / a : 0) }'

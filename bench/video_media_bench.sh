@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Compares audio extraction, GIF and still export with the ffmpeg command line (and gifsicle
-# -O3 over ffmpeg's GIF) on clips generated here. For each: seconds, output bytes, peak
-# resident memory and, for audio, times real time; the ratio is ours over the peer.
-# Prints tables; asserts nothing. Not run by ctest.
+# -O3 over ffmpeg's GIF) on clips generated here, the same clip, span, frame rate and size on
+# both sides. Paired (bench/paired.sh, --runs rounds, at least 5): whole processes in alternating
+# rounds, each free on every allowed core and pinned to one; the rows print the medians of wall
+# time, one-core wall time, processor time (user + system) and peak memory, with the median and
+# spread of the per-round ratios ours/peer; notes give output bytes and, for audio, times real
+# time. Prints tables; asserts nothing. Not run by ctest.
 #
-#   bench/video_media_bench.sh [--minutes N] [--dir PATH] [--build DIR]
+#   taskset -c 2-7 bench/video_media_bench.sh [--minutes N] [--runs N] [--dir PATH] [--build DIR]
 #
 # Defaults: a 30-minute 1080p source with stereo sound in the temporary folder.
 set -euo pipefail
@@ -13,16 +16,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVANTA_BUILD_DIR:-$root/build}
 minutes=30
 dir=${TMPDIR:-/tmp}
+runs=5
 while [ $# -gt 0 ]; do
   case "$1" in
     --minutes) minutes=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    *) echo "usage: $0 [--minutes N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--minutes N] [--runs N] [--dir PATH] [--build DIR]" >&2; exit 2 ;;
   esac
 done
 
 bench=$build/bin/video_media_bench
+[ "$runs" -ge 5 ] || { echo "--runs must be at least 5" >&2; exit 2; }
 "$root/scripts/install-deps" --bench
 ORVANTA_BUILD_DIR=$build "$root/scripts/build" video_media_bench >/dev/null
 work=$(mktemp -d "$dir/video-media-bench.XXXXXX")
@@ -36,58 +42,65 @@ ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=320x180:rate=10:duration=$s
 ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=1920x1080:rate=30:duration=12" \
   -c:v libx264 -preset veryfast -pix_fmt yuv420p "$work/picture.mp4"
 
-# measure LABEL COMMAND...: prints "seconds bytes peakKiB" of the run, the output being the
-# last line the command prints or $out.
-measure() {
-  local stats
-  stats=$(mktemp)
-  /usr/bin/time -f "%e %M" -o "$stats" "$@" >"$work/stdout" 2>/dev/null
-  read -r elapsed peak <"$stats"
-  rm -f "$stats"
-  local produced=${out:-$(tail -n1 "$work/stdout")}
-  echo "$elapsed $(stat -c %s "$produced") $peak"
+. "$root/bench/paired.sh"
+
+# Each tool writes into $work/TOOL: ours under a name it prints, a peer as out.EXT.
+paired_before() { rm -rf "${work:?}/$1"; mkdir "$work/$1"; }
+output_of() { # TOOL
+  if [ "$1" = ours ]; then tail -n 1 "$paired_dir/ours.out"; else ls "$work/$1"/out.*; fi
+}
+length=
+paired_note() {
+  local bytes
+  bytes=$(stat -c %s "$(output_of "$1")")
+  if [ -n "$length" ]; then
+    awk -v b="$bytes" -v l="$length" -v w="$(paired_median < "$paired_dir/$1.wall")" \
+      'BEGIN { printf "%d bytes, %.0fx real time", b, (w > 0 ? l / w : 0) }'
+  else
+    echo "$bytes bytes"
+  fi
 }
 
-row() { # label ours(s b k) peer(s b k) [realtime seconds]
-  local label=$1 os=$2 ob=$3 ok=$4 ps=$5 pb=$6 pk=$7 length=${8:-}
-  local ratio speed=""
-  ratio=$(awk -v a="$os" -v b="$ps" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  [ -z "$length" ] || speed=$(awk -v l="$length" -v a="$os" -v b="$ps" \
-    'BEGIN { printf "%.0fx / %.0fx", (a > 0 ? l / a : 0), (b > 0 ? l / b : 0) }')
-  printf "%-34s %8s %8s %7s %12s %12s %9s %9s  %s\n" "$label" "$os" "$ps" "$ratio" "$ob" "$pb" "$ok" "$pk" "$speed"
-}
-
-printf "%-34s %8s %8s %7s %12s %12s %9s %9s  %s\n" case "ours s" "peer s" ratio "ours B" "peer B" \
-  "ours KiB" "peer KiB" "real time ours / peer"
-mkdir -p "$work/out"
+paired_head
+length=$seconds
 for format in m4a wav; do
   codec=aac; [ "$format" = wav ] && codec=pcm_s16le
-  read -r os ob ok < <(out="" measure "$bench" audio "$work/long.mp4" "$format" "$work/out")
-  read -r ps pb pk < <(out="$work/peer.$format" measure ffmpeg -loglevel error -y -i "$work/long.mp4" -vn \
-    -c:a "$codec" "$work/peer.$format")
-  row "audio $format ($minutes min) vs ffmpeg" "$os" "$ob" "$ok" "$ps" "$pb" "$pk" "$seconds"
+  ours() { "$bench" audio "$work/long.mp4" "$format" "$work/ours"; }
+  peer() { ffmpeg -loglevel error -y -i "$work/long.mp4" -vn -c:a "$codec" "$work/peer/out.$format"; }
+  echo "audio $format, $runs rounds ..." >&2
+  paired_run "$runs" ours peer
+  paired_print "audio $format ($minutes min)" "ours:orvanta" "peer:ffmpeg -vn -c:a $codec"
 done
+length=
 
 gif_case() { # label start duration fps maxPixel
-  local label=$1 start=$2 duration=$3 fps=$4 side=$5
-  read -r os ob ok < <(out="" measure "$bench" gif "$work/picture.mp4" "$start" "$duration" "$fps" "$side" "$work/out")
-  local filter="fps=$fps,scale=w='min($side,iw)':h='min($side,ih)':force_original_aspect_ratio=decrease"
-  read -r ps pb pk < <(out="$work/peer.gif" measure ffmpeg -loglevel error -y -ss "$start" -t "$duration" \
-    -i "$work/picture.mp4" -filter_complex \
-    "$filter,split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1" "$work/peer.gif")
-  row "gif $label vs ffmpeg" "$os" "$ob" "$ok" "$ps" "$pb" "$pk"
+  label=$1 start=$2 duration=$3 fps=$4 side=$5
+  filter="fps=$fps,scale=w='min($side,iw)':h='min($side,ih)':force_original_aspect_ratio=decrease"
+  ours() { "$bench" gif "$work/picture.mp4" "$start" "$duration" "$fps" "$side" "$work/ours"; }
+  peer() {
+    ffmpeg -loglevel error -y -ss "$start" -t "$duration" -i "$work/picture.mp4" -filter_complex \
+      "$filter,split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1" "$work/peer/out.gif"
+  }
+  peer_gifsicle() {
+    ffmpeg -loglevel error -y -ss "$start" -t "$duration" -i "$work/picture.mp4" -filter_complex \
+      "$filter,split[a][b];[a]palettegen=stats_mode=single[p];[b][p]paletteuse=new=1" "$work/peer_gifsicle/ffmpeg.gif"
+    gifsicle -O3 "$work/peer_gifsicle/ffmpeg.gif" -o "$work/peer_gifsicle/out.gif"
+  }
+  local tools=(ours peer) labels=("ours:orvanta" "peer:ffmpeg palettegen + paletteuse")
   if command -v gifsicle >/dev/null; then
-    read -r gs gb gk < <(out="$work/peer-O3.gif" measure gifsicle -O3 "$work/peer.gif" -o "$work/peer-O3.gif")
-    row "gif $label vs ffmpeg + gifsicle -O3" "$os" "$ob" "$ok" \
-      "$(awk -v a="$ps" -v b="$gs" 'BEGIN { print a + b }')" "$gb" "$(( pk > gk ? pk : gk ))"
+    tools+=(peer_gifsicle); labels+=("peer_gifsicle:the same + gifsicle -O3")
   else
-    echo "(gifsicle not installed: left out)"
+    echo "(gifsicle not installed: left out)" >&2
   fi
+  echo "gif $label, $runs rounds ..." >&2
+  paired_run "$runs" "${tools[@]}"
+  paired_print "gif $label" "${labels[@]}"
 }
 gif_case "3 s 8 fps 640 px" 0 3 8 640
 gif_case "300 frames 1080 px" 0 10 30 1080
 
-read -r os ob ok < <(out="" measure "$bench" still "$work/picture.mp4" 7.5 "$work/out")
-read -r ps pb pk < <(out="$work/peer.jpg" measure ffmpeg -loglevel error -y -ss 7.5 -i "$work/picture.mp4" \
-  -frames:v 1 -q:v 2 "$work/peer.jpg")
-row "still at 7.5 s vs ffmpeg -ss" "$os" "$ob" "$ok" "$ps" "$pb" "$pk"
+ours() { "$bench" still "$work/picture.mp4" 7.5 "$work/ours"; }
+peer() { ffmpeg -loglevel error -y -ss 7.5 -i "$work/picture.mp4" -frames:v 1 -q:v 2 "$work/peer/out.jpg"; }
+echo "still, $runs rounds ..." >&2
+paired_run "$runs" ours peer
+paired_print "still at 7.5 s" "ours:orvanta" "peer:ffmpeg -ss 7.5 -frames:v 1 -q:v 2"

@@ -82,6 +82,12 @@ QByteArray TcpStream::read(qint64 maximum)
     }
 }
 
+void TcpStream::readWhenReady()
+{
+    if (m_descriptor >= 0 && !m_atEnd)
+        m_readNotifier->setEnabled(true);
+}
+
 void TcpStream::write(const QByteArray &bytes)
 {
     if (m_descriptor < 0 || bytes.isEmpty())

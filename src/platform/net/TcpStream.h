@@ -31,6 +31,9 @@ public:
     // Up to `maximum` bytes that have arrived. Empty when none are waiting (readyRead follows
     // when some arrive), at the end of input (inputEnded follows) or after a failure.
     QByteArray read(qint64 maximum);
+    // Reads nothing now: readyRead follows once bytes wait (or the input ends), which spares
+    // a receive that would find none when the peer is still to send.
+    void readWhenReady();
     // Queues bytes for sending, sending at once what the socket takes; bytesWritten follows,
     // from the event loop, once everything queued has been sent.
     void write(const QByteArray &bytes);

@@ -394,7 +394,12 @@ void TransferConnection::awaitNextRequest()
     m_kept = true;
     m_access->markIdle(m_id);
     m_headDeadline.start(int(m_deadlines.keptIdleMs));
-    readAvailable();
+    // The client usually sends its next request once it has read the answer: the socket then
+    // says when it has.
+    if (m_pending.isEmpty() && m_stream)
+        m_stream->readWhenReady();
+    else
+        readAvailable();
 }
 
 void TransferConnection::startDownload(const TransferHttp::Target &target)

@@ -157,14 +157,32 @@ TransferShareBox::HiddenFile TransferShareBox::createHiddenFile(const QString &p
     return {name, fd};
 }
 
-std::unique_ptr<TransferShareBox::Staging> TransferShareBox::stage(const QString &prefix, bool unnamed) const
+std::unique_ptr<TransferShareBox::Staging> TransferShareBox::stage(const QString &prefix) const
 {
-    if (unnamed) {
-        const int descriptor = FileOperations::openUnnamedAt(m_descriptor, 0600);
-        if (descriptor >= 0)
-            return std::make_unique<Staging>(*this, HiddenFile {QString(), descriptor});
-    }
     return std::make_unique<Staging>(*this, createHiddenFile(prefix));
+}
+
+QString TransferShareBox::writeNew(const QString &wanted, QByteArrayView bytes) const
+{
+    int descriptor = -1;
+    const QString name = takeFreeName(wanted, [&](const char *target) {
+        descriptor = ::openat(m_descriptor, target, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        return descriptor < 0 ? -1 : 0;
+    });
+    const QString path = m_path + QLatin1Char('/') + name;
+    try {
+        writeFully(descriptor, bytes.data(), bytes.size(), path);
+    } catch (...) {
+        ::close(descriptor);
+        removeEntry(name);
+        throw;
+    }
+    if (::close(descriptor) != 0) {
+        const int error = errno;
+        removeEntry(name);
+        fail(path, error);
+    }
+    return name;
 }
 
 TransferShareBox::Staging::Staging(const TransferShareBox &box, HiddenFile file)
@@ -177,7 +195,7 @@ TransferShareBox::Staging::~Staging()
 {
     if (m_file.descriptor >= 0)
         ::close(m_file.descriptor);
-    if (m_placed || m_file.name.isEmpty())
+    if (m_placed)
         return;
     try {
         m_box.removeEntry(m_file.name);
@@ -193,20 +211,6 @@ void TransferShareBox::Staging::write(const char *data, qint64 count)
 QString TransferShareBox::Staging::place(const QString &wanted)
 {
     const int descriptor = m_file.descriptor;
-    if (m_file.name.isEmpty()) {
-        // Written whole, it appears under its final name at once.
-        const QString finalName = m_box.takeFreeName(wanted, [&](const char *target) {
-            return FileOperations::linkUnnamedAt(descriptor, m_box.m_descriptor, target);
-        });
-        m_placed = true;
-        m_file.descriptor = -1;
-        if (::close(descriptor) != 0) {
-            const int error = errno;
-            m_box.removeEntry(finalName);
-            fail(m_box.path() + QLatin1Char('/') + finalName, error);
-        }
-        return finalName;
-    }
     m_file.descriptor = -1;
     if (::close(descriptor) != 0)
         fail(m_box.path() + QLatin1Char('/') + m_file.name, errno);

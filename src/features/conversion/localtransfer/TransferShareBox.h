@@ -45,8 +45,7 @@ public:
         int descriptor = -1;
     };
 
-    // A hidden file being written in the box; removed when dropped before it is placed. One
-    // without a name (an empty `name`) shows only once placed.
+    // A hidden file being written in the box; removed when dropped before it is placed.
     class Staging final
     {
     public:
@@ -95,9 +94,11 @@ public:
 
     // Creates "<prefix><UUID>" exclusively with mode 0600.
     HiddenFile createHiddenFile(const QString &prefix) const;
-    // `unnamed`: a file written in one go is staged without a name where the system allows,
-    // which spares the box's folder an entry made and moved per file.
-    std::unique_ptr<Staging> stage(const QString &prefix, bool unnamed = false) const;
+    std::unique_ptr<Staging> stage(const QString &prefix) const;
+    // Creates `wanted`, or the first free name after it, never replacing and never through a
+    // link, and writes `bytes` into it in one go, with no staging entry made and moved; a
+    // failed write removes it. Answers the name it landed at.
+    QString writeNew(const QString &wanted, QByteArrayView bytes) const;
     void removeEntry(const QString &name) const;
     // Moves a staging entry to `wanted`, or the first free name after it; never replaces.
     QString moveIntoPlace(const QString &stagingName, const QString &wanted) const;

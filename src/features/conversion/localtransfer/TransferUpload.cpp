@@ -41,7 +41,7 @@ void TransferUpload::feed(const QByteArray &bytes)
     m_received += bytes.size();
     if (m_received > m_length)
         throw TransferError();
-    if (m_staging) {
+    if (m_headRead) {
         takeContent(bytes, offset);
         return;
     }
@@ -64,7 +64,9 @@ void TransferUpload::feed(const QByteArray &bytes)
     if (m_length < contentStart + m_delimiter.size())
         throw TransferError();
     m_contentEnd = m_length - m_delimiter.size();
-    m_staging = m_box->stage(QStringLiteral(".upload-"), m_length <= smallBodyBytes);
+    m_headRead = true;
+    if (m_length > smallBodyBytes)
+        m_staging = m_box->stage(QStringLiteral(".upload-"));
     const QByteArray head = std::exchange(m_head, QByteArray());
     takeContent(head.mid(contentStart), contentStart);
     takeContent(bytes.mid(taken), offset + taken);
@@ -96,14 +98,18 @@ void TransferUpload::takeContent(const QByteArray &bytes, qint64 offset)
 {
     // Bytes before the closing delimiter's place are the file's; the rest must be the delimiter.
     const auto writable = qsizetype(qBound<qint64>(0, m_contentEnd - offset, bytes.size()));
-    if (writable > 0)
+    if (writable > 0 && m_staging)
         m_staging->write(bytes.constData(), writable);
+    else if (writable > 0)
+        m_content.append(bytes.constData(), writable);
     m_tail += bytes.mid(writable);
 }
 
 QString TransferUpload::finish()
 {
-    if (!m_staging || m_received != m_length || m_tail != m_delimiter)
+    if (!m_headRead || m_received != m_length || m_tail != m_delimiter)
         throw TransferError();
-    return m_staging->place(m_fileName);
+    if (m_staging)
+        return m_staging->place(m_fileName);
+    return m_box->writeNew(m_fileName, m_content);
 }

@@ -10,7 +10,8 @@
 
 // The single file part of a multipart/form-data upload body, written into a staging file of
 // the share box as its bytes arrive: only the part's head and the closing delimiter are held
-// in memory, and the file needs its own size on disk, not twice that. Refusals throw
+// in memory, and the file needs its own size on disk, not twice that. A small body's file is
+// held in memory and written under its name in one go once the body is complete. Refusals throw
 // TransferError; a staging file that cannot be written throws FileOperationError. The staging
 // file goes with the object unless the upload was placed.
 class TransferUpload final
@@ -18,7 +19,7 @@ class TransferUpload final
 public:
     // The part head (up to the blank line) must lie within the body's first bytes.
     static constexpr qint64 partHeadBytes = 65'536;
-    // A body up to this size is written in one go: its file is staged without a name.
+    // A body up to this size is written in one go, without a staging file.
     static constexpr qint64 smallBodyBytes = 65'536;
 
     // A body of `length` bytes; throws TransferError unless `contentType` is
@@ -47,5 +48,8 @@ private:
     QString m_fileName;
     qint64 m_contentEnd = -1;
     QByteArray m_tail;
+    bool m_headRead = false;
+    // The file of a small body, until it is written.
+    QByteArray m_content;
     std::unique_ptr<TransferShareBox::Staging> m_staging;
 };
