@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int documentWorkingSide = 384;
+constexpr int documentWorkingSide = 256;
 constexpr double minimumConfidence = 0.95;
 constexpr double minimumSideCoverage = 0.6;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <mutex>
 
 #include <opencv2/imgproc.hpp>
 
@@ -11,9 +13,50 @@
 #include "platform/vision/OpenCvImages.h"
 #include "platform/vision/PolygonRoutines.h"
 
-namespace {
+namespace VisionRectangleAnalysis {
 
 using Corners = std::array<cv::Point2d, 4>;
+
+// The image's gradients along x and y.
+struct Gradients
+{
+    cv::Mat x;
+    cv::Mat y;
+};
+
+struct Found
+{
+    Corners corners;
+    float strength;
+};
+
+using Contours = std::vector<std::vector<cv::Point>>;
+
+struct Analysis
+{
+    cv::Size size;
+    cv::Mat blurred;
+    Gradients gradients;
+    double otsu = 0;
+    // Outlines of the adaptive threshold and of the paper map.
+    Contours adaptive;
+    Contours paper;
+    // Outlines of edges by looseness, made when a request first needs them.
+    std::vector<std::pair<double, std::vector<Contours>>> edges;
+    std::vector<Found> texts;
+};
+
+struct Slot
+{
+    std::mutex mutex;
+    std::unique_ptr<Analysis> analysis;
+};
+
+} // namespace VisionRectangleAnalysis
+
+namespace {
+
+using namespace VisionRectangleAnalysis;
 
 // The share of each side that must run along an edge.
 constexpr double minimumCoverage = 0.75;
@@ -86,12 +129,6 @@ bool meetsRequest(const Corners &c, const cv::Size &size, const VisionRectangleR
         && shorter >= request.minimumSize * std::min(size.width, size.height);
 }
 
-// The image's gradients along x and y.
-struct Gradients
-{
-    cv::Mat x;
-    cv::Mat y;
-};
 
 // How well edges run along the four sides, 0...1: for the weakest side, the share of its
 // length that lies on an edge across the side, bright on the same side of it all along,
@@ -154,11 +191,6 @@ bool nearlySame(const Corners &a, const Corners &b, double limit)
     return true;
 }
 
-struct Found
-{
-    Corners corners;
-    float strength;
-};
 
 // Where the photo looks like paper: light and nearly colourless, as 0 or 255. A page on wood,
 // cloth or among coloured things stands out as one region even where its edges are weak.
@@ -188,39 +220,34 @@ cv::Mat paperMap(const cv::Mat &rgb)
     return map;
 }
 
-std::vector<Found> contourQuads(const cv::Mat &grey, const cv::Mat &paper, const VisionRectangleRequest &request)
+Contours contoursOf(const cv::Mat &map)
 {
-    cv::Mat blurred;
-    cv::GaussianBlur(grey, blurred, cv::Size(5, 5), 0);
-    Gradients gradients;
-    cv::Sobel(blurred, gradients.x, CV_32F, 1, 0);
-    cv::Sobel(blurred, gradients.y, CV_32F, 0, 1);
+    Contours contours;
+    cv::findContours(map, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    return contours;
+}
 
-    // Looser edge thresholds for the more tolerant passes.
-    const double looseness = 30.0 / std::max(request.quadratureTolerance, 1.0F);
-    cv::Mat scratch;
-    const double otsu = cv::threshold(blurred, scratch, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    std::vector<cv::Mat> maps;
+// The outlines of edges found with Canny thresholds scaled by `looseness`.
+std::vector<Contours> edgeContours(const cv::Mat &blurred, double otsu, double looseness)
+{
+    std::vector<Contours> result;
     for (const auto &[low, high] : { std::pair { otsu * 0.5, otsu }, std::pair { 25.0, 75.0 } }) {
         cv::Mat edges;
         cv::Canny(blurred, edges, low * looseness, high * looseness);
         cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
-        maps.push_back(edges);
+        result.push_back(contoursOf(edges));
     }
-    cv::Mat adaptive;
-    cv::adaptiveThreshold(blurred, adaptive, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, 31, 5);
-    cv::morphologyEx(adaptive, adaptive, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
-    maps.push_back(adaptive);
-    if (!paper.empty())
-        maps.push_back(paper);
+    return result;
+}
 
-    const double minimumSide = request.minimumSize * std::min(grey.cols, grey.rows);
-    const double sameLimit = 0.01 * std::hypot(grey.cols, grey.rows);
+std::vector<Found> contourQuads(const std::vector<const Contours *> &maps, const Gradients &gradients,
+    const cv::Size &size, const VisionRectangleRequest &request)
+{
+    const double minimumSide = request.minimumSize * std::min(size.width, size.height);
+    const double sameLimit = 0.01 * std::hypot(size.width, size.height);
     std::vector<Found> found;
-    for (const cv::Mat &map : maps) {
-        std::vector<std::vector<cv::Point>> contours;
-        cv::findContours(map, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-        for (const auto &contour : contours) {
+    for (const Contours *contours : maps) {
+        for (const auto &contour : *contours) {
             std::vector<cv::Point> hull;
             cv::convexHull(contour, hull);
             if (cv::contourArea(hull) < minimumSide * minimumSide)
@@ -235,7 +262,7 @@ std::vector<Found> contourQuads(const cv::Mat &grey, const cv::Mat &paper, const
             if (polygon.size() != 4 || !cv::isContourConvex(polygon))
                 continue;
             const auto corners = ordered(polygon);
-            if (!corners || !meetsRequest(*corners, grey.size(), request))
+            if (!corners || !meetsRequest(*corners, size, request))
                 continue;
             const float edge = edgeStrength(*corners, gradients);
             if (edge <= 0 || edge < request.minimumConfidence)
@@ -265,8 +292,9 @@ bool liesInside(const Corners &c, const cv::Size &size)
 }
 
 // Boxes of text blocks: dark strokes on light paper joined along lines, then lines joined
-// into blocks when their gaps are smaller than a line.
-std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest &request)
+// into blocks when their gaps are smaller than a line; each with the share of its box the
+// block fills, top first.
+std::vector<Found> textBlocks(const cv::Mat &grey)
 {
     const int shorter = std::min(grey.cols, grey.rows);
     const int stroke = std::max(9, shorter / 40) | 1;
@@ -314,22 +342,41 @@ std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest 
         Corners corners;
         for (size_t i = 0; i < 4; ++i)
             corners[i] = cv::Point2d((*quad)[i].x(), (*quad)[i].y());
-        if (!meetsRequest(corners, grey.size(), request) || !liesInside(corners, grey.size()))
-            continue;
-        const auto fill = static_cast<float>(std::min(1.0, cv::contourArea(outline) / boxArea));
-        if (fill >= request.minimumConfidence)
-            found.push_back({ corners, fill * 0.5F });
+        if (liesInside(corners, grey.size()))
+            found.push_back({ corners, static_cast<float>(std::min(1.0, cv::contourArea(outline) / boxArea)) });
     }
     std::stable_sort(
         found.begin(), found.end(), [](const Found &a, const Found &b) { return a.corners[0].y < b.corners[0].y; });
     return found;
 }
 
+// The work every rectangle request on the image shares.
+std::unique_ptr<Analysis> analysed(const QImage &image)
+{
+    auto analysis = std::make_unique<Analysis>();
+    const cv::Mat grey = OpenCvImages::greyMatrix(image);
+    analysis->size = grey.size();
+    cv::GaussianBlur(grey, analysis->blurred, cv::Size(5, 5), 0);
+    cv::Sobel(analysis->blurred, analysis->gradients.x, CV_32F, 1, 0);
+    cv::Sobel(analysis->blurred, analysis->gradients.y, CV_32F, 0, 1);
+    cv::Mat scratch;
+    analysis->otsu = cv::threshold(analysis->blurred, scratch, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::Mat adaptive;
+    cv::adaptiveThreshold(analysis->blurred, adaptive, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, 31, 5);
+    cv::morphologyEx(adaptive, adaptive, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+    analysis->adaptive = contoursOf(adaptive);
+    analysis->paper = contoursOf(paperMap(OpenCvImages::rgbMatrix(image)));
+    analysis->texts = textBlocks(grey);
+    return analysis;
+}
+
 } // namespace
 
 VisionImageRequestHandler::VisionImageRequestHandler(const QImage &image, QImageIOHandler::Transformations orientation)
     : m_image(oriented(image, orientation))
+    , m_rectangleAnalysis(std::make_shared<Slot>())
 { }
+
 
 std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler::performRectangles(
     const VisionRectangleRequest &request) const
@@ -340,17 +387,38 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
     if (m_image.width() < 8 || m_image.height() < 8 || request.maximumObservations < 1)
         return result;
     try {
-        const cv::Mat grey = OpenCvImages::greyMatrix(m_image);
-        const std::vector<Found> quads = contourQuads(grey, paperMap(OpenCvImages::rgbMatrix(m_image)), request);
-        const std::vector<Found> texts = textBlocks(grey, request);
+        const std::lock_guard lock(m_rectangleAnalysis->mutex);
+        if (!m_rectangleAnalysis->analysis)
+            m_rectangleAnalysis->analysis = analysed(m_image);
+        Analysis &analysis = *m_rectangleAnalysis->analysis;
+        // Looser edge thresholds for the more tolerant passes.
+        const double looseness = 30.0 / std::max(request.quadratureTolerance, 1.0F);
+        auto edges = std::find_if(analysis.edges.begin(), analysis.edges.end(),
+            [looseness](const auto &entry) { return entry.first == looseness; });
+        if (edges == analysis.edges.end()) {
+            analysis.edges.emplace_back(looseness, edgeContours(analysis.blurred, analysis.otsu, looseness));
+            edges = std::prev(analysis.edges.end());
+        }
+        std::vector<const Contours *> maps;
+        for (const Contours &contours : edges->second)
+            maps.push_back(&contours);
+        maps.push_back(&analysis.adaptive);
+        maps.push_back(&analysis.paper);
+        const cv::Size size = analysis.size;
+        const std::vector<Found> quads = contourQuads(maps, analysis.gradients, size, request);
+        std::vector<Found> texts;
+        for (const Found &text : analysis.texts) {
+            if (meetsRequest(text.corners, size, request) && text.strength >= request.minimumConfidence)
+                texts.push_back({ text.corners, text.strength * 0.5F });
+        }
         // Text blocks keep up to a third of the places.
         const size_t limit = static_cast<size_t>(request.maximumObservations);
         const size_t textPlaces = std::min(texts.size(), limit / 3);
         const size_t quadPlaces = std::min(quads.size(), limit - textPlaces);
         for (size_t i = 0; i < quadPlaces; ++i)
-            result.push_back(observation(quads[i].corners, grey.size(), quads[i].strength));
+            result.push_back(observation(quads[i].corners, size, quads[i].strength));
         for (size_t i = 0; i < texts.size() && result.size() < limit; ++i)
-            result.push_back(observation(texts[i].corners, grey.size(), texts[i].strength));
+            result.push_back(observation(texts[i].corners, size, texts[i].strength));
         return result;
     } catch (const cv::Exception &) {
         return std::nullopt;

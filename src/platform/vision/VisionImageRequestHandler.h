@@ -4,6 +4,7 @@
 #include <QImageIOHandler>
 #include <QRectF>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "platform/vision/VisionPixelBuffer.h"
 #include "platform/vision/VisionRectangleObservation.h"
 #include "platform/vision/VisionRectangleRequest.h"
+
+namespace VisionRectangleAnalysis {
+struct Slot;
+}
 
 // Runs image analyses on one bitmap seen in one orientation; results are normalized to the
 // image as seen in that orientation. Requests share nothing, so any thread may run them.
@@ -49,4 +54,6 @@ public:
 
 private:
     QImage m_image;
+    // What the rectangle requests share for this image, made by the first of them.
+    std::shared_ptr<VisionRectangleAnalysis::Slot> m_rectangleAnalysis;
 };
