@@ -60,6 +60,8 @@ using namespace VisionRectangleAnalysis;
 
 // The share of each side that must run along an edge.
 constexpr double minimumCoverage = 0.75;
+// How much a larger outline must share with a stronger one to be dropped.
+constexpr double coverOverlap = 0.5;
 
 QImage oriented(const QImage &image, QImageIOHandler::Transformations orientation)
 {
@@ -220,6 +222,49 @@ cv::Mat paperMap(const cv::Mat &rgb)
     return map;
 }
 
+double quadArea(const Corners &c)
+{
+    std::vector<cv::Point2f> points;
+    for (const cv::Point2d &p : c)
+        points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+    return cv::contourArea(points);
+}
+
+// Intersection over union of two convex outlines.
+double overlap(const Corners &a, const Corners &b)
+{
+    std::vector<cv::Point2f> pa, pb, common;
+    for (size_t i = 0; i < 4; ++i) {
+        pa.emplace_back(static_cast<float>(a[i].x), static_cast<float>(a[i].y));
+        pb.emplace_back(static_cast<float>(b[i].x), static_cast<float>(b[i].y));
+    }
+    const double both = cv::intersectConvexConvex(pa, pb, common, true);
+    const double either = quadArea(a) + quadArea(b) - both;
+    return either > 0 ? both / either : 0;
+}
+
+// Whether the outline mostly covers a stronger, smaller one of `others`: a sheet joined with
+// a neighbouring thing or a stretch of shade has a weaker side than the sheet alone.
+bool coversStronger(const Found &candidate, const std::vector<Found> &others)
+{
+    const double area = quadArea(candidate.corners);
+    return std::any_of(others.begin(), others.end(), [&](const Found &other) {
+        return other.strength > candidate.strength && quadArea(other.corners) < area
+            && overlap(other.corners, candidate.corners) >= coverOverlap;
+    });
+}
+
+// The outlines (strongest first) without those covering a stronger one.
+std::vector<Found> withoutWeakerCovers(const std::vector<Found> &found)
+{
+    std::vector<Found> kept;
+    for (const Found &candidate : found) {
+        if (!coversStronger(candidate, kept))
+            kept.push_back(candidate);
+    }
+    return kept;
+}
+
 Contours contoursOf(const cv::Mat &map)
 {
     Contours contours;
@@ -277,7 +322,7 @@ std::vector<Found> contourQuads(const std::vector<const Contours *> &maps, const
     }
     std::stable_sort(
         found.begin(), found.end(), [](const Found &a, const Found &b) { return a.strength > b.strength; });
-    return found;
+    return withoutWeakerCovers(found);
 }
 
 // Whether the corners lie well inside the image: text sits on a sheet with margins, so a
@@ -408,8 +453,10 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         const std::vector<Found> quads = contourQuads(maps, analysis.gradients, size, request);
         std::vector<Found> texts;
         for (const Found &text : analysis.texts) {
-            if (meetsRequest(text.corners, size, request) && text.strength >= request.minimumConfidence)
-                texts.push_back({ text.corners, text.strength * 0.5F });
+            const Found weighed { text.corners, text.strength * 0.5F };
+            if (meetsRequest(text.corners, size, request) && text.strength >= request.minimumConfidence
+                && !coversStronger(weighed, quads))
+                texts.push_back(weighed);
         }
         // Text blocks keep up to a third of the places.
         const size_t limit = static_cast<size_t>(request.maximumObservations);

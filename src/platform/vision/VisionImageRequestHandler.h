@@ -33,8 +33,9 @@ public:
     // mask; nothing when the analysis fails.
     std::optional<std::vector<VisionRectangleObservation>> performDocumentSegmentation() const;
 
-    // Masks of at most five foreground objects, largest first, each 8-bit with one object
-    // light on dark at the image's size; nothing when the analysis fails.
+    // Masks of at most five foreground objects, each 8-bit with one object light on dark at
+    // the image's size: a sheet with strong edges all round first, then the others largest
+    // first; nothing when the analysis fails.
     std::optional<std::vector<VisionPixelBuffer>> performForegroundInstanceMasks() const;
 
     // One 8-bit mask (light on dark) of the people whose faces are at `faceBoxes` (normalised,
