@@ -34,8 +34,21 @@ bool mostlyOn(const cv::Mat &region, const cv::Mat &sheet)
     return !sheet.empty() && 2 * cv::countNonZero(region & sheet) >= cv::countNonZero(region);
 }
 
-// The strongest four-sided outline covering at least a tenth of the image, as a mask at the
-// image's size: a sheet with edges all round stands out even where GrabCut's rectangle
+// Whether the outline reaches three or four borders of the image: the photo cuts the sheet.
+bool cutByBorders(const VisionRectangleObservation &o)
+{
+    double left = 1, right = 0, bottom = 1, top = 0;
+    for (const QPointF &p : { o.topLeft, o.topRight, o.bottomRight, o.bottomLeft }) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        bottom = std::min(bottom, p.y());
+        top = std::max(top, p.y());
+    }
+    return int(left < 0.02) + int(right > 0.98) + int(bottom < 0.02) + int(top > 0.98) >= 3;
+}
+
+// The strongest four-sided outline covering at least a tenth of the image and not cut by its
+// borders, as a mask at the image's size: a sheet with edges all round stands out even where GrabCut's rectangle
 // would cut it.
 std::optional<cv::Mat> sheetMask(const VisionImageRequestHandler &handler, const QImage &image)
 {
@@ -52,7 +65,7 @@ std::optional<cv::Mat> sheetMask(const VisionImageRequestHandler &handler, const
         for (const QPointF &p : { o.topLeft, o.topRight, o.bottomRight, o.bottomLeft })
             corners.emplace_back(static_cast<int>(std::lround(p.x() * image.width())),
                 static_cast<int>(std::lround((1 - p.y()) * image.height())));
-        if (cv::contourArea(corners) < 0.1 * image.width() * image.height())
+        if (cv::contourArea(corners) < 0.1 * image.width() * image.height() || cutByBorders(o))
             continue;
         cv::Mat mask = cv::Mat::zeros(image.height(), image.width(), CV_8U);
         cv::fillConvexPoly(mask, corners, cv::Scalar(255));

@@ -62,6 +62,8 @@ using namespace VisionRectangleAnalysis;
 constexpr double minimumCoverage = 0.75;
 // How much a larger outline must share with a stronger one to be dropped.
 constexpr double coverOverlap = 0.5;
+// The longest side the rectangle analysis works at.
+constexpr int analysisSide = 1000;
 
 QImage oriented(const QImage &image, QImageIOHandler::Transformations orientation)
 {
@@ -196,12 +198,14 @@ bool nearlySame(const Corners &a, const Corners &b, double limit)
 
 // Where the photo looks like paper: light and nearly colourless, as 0 or 255. A page on wood,
 // cloth or among coloured things stands out as one region even where its edges are weak.
+// Worked out at half size and brought back to the photo's.
 cv::Mat paperMap(const cv::Mat &rgb)
 {
-    cv::Mat blurred;
-    cv::GaussianBlur(rgb, blurred, cv::Size(5, 5), 0);
+    cv::Mat half;
+    cv::resize(rgb, half, cv::Size((rgb.cols + 1) / 2, (rgb.rows + 1) / 2), 0, 0, cv::INTER_AREA);
+    cv::GaussianBlur(half, half, cv::Size(3, 3), 0);
     std::vector<cv::Mat> channels;
-    cv::split(blurred, channels);
+    cv::split(half, channels);
     cv::Mat high, low;
     cv::max(channels[0], channels[1], high);
     cv::max(high, channels[2], high);
@@ -209,17 +213,26 @@ cv::Mat paperMap(const cv::Mat &rgb)
     cv::min(low, channels[2], low);
     // Light: above half of the photo's bright end, so shade on the sheet stays paper;
     // colourless: chroma under an eighth of the brightness.
-    cv::Mat sorted = high.reshape(1, 1).clone();
-    const int at = static_cast<int>(sorted.total() * 95 / 100);
-    std::nth_element(sorted.ptr<uchar>(), sorted.ptr<uchar>() + at, sorted.ptr<uchar>() + sorted.total());
-    const double bright = sorted.ptr<uchar>()[at];
+    std::array<size_t, 256> counts {};
+    for (int y = 0; y < high.rows; ++y) {
+        const uchar *row = high.ptr<uchar>(y);
+        for (int x = 0; x < high.cols; ++x)
+            ++counts[row[x]];
+    }
+    const size_t at = high.total() * 95 / 100;
+    size_t seen = 0;
+    int bright = 0;
+    while (bright < 255 && seen + counts[static_cast<size_t>(bright)] <= at)
+        seen += counts[static_cast<size_t>(bright++)];
     cv::Mat light = high > bright * 0.45;
     cv::Mat colourless = (high - low) * 8 < high;
     cv::Mat map = light & colourless;
-    const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7));
+    const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5));
     cv::morphologyEx(map, map, cv::MORPH_CLOSE, round);
     cv::morphologyEx(map, map, cv::MORPH_OPEN, round);
-    return map;
+    cv::Mat full;
+    cv::resize(map, full, rgb.size(), 0, 0, cv::INTER_LINEAR);
+    return full > 127;
 }
 
 double quadArea(const Corners &c)
@@ -399,7 +412,11 @@ std::vector<Found> textBlocks(const cv::Mat &grey)
 std::unique_ptr<Analysis> analysed(const QImage &image)
 {
     auto analysis = std::make_unique<Analysis>();
-    const cv::Mat grey = OpenCvImages::greyMatrix(image);
+    const int longer = std::max(image.width(), image.height());
+    const cv::Mat rgb = longer > analysisSide ? OpenCvImages::reducedRgbMatrix(image, analysisSide)
+                                                 : OpenCvImages::rgbMatrix(image);
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
     analysis->size = grey.size();
     cv::GaussianBlur(grey, analysis->blurred, cv::Size(5, 5), 0);
     cv::Sobel(analysis->blurred, analysis->gradients.x, CV_32F, 1, 0);
@@ -410,7 +427,7 @@ std::unique_ptr<Analysis> analysed(const QImage &image)
     cv::adaptiveThreshold(analysis->blurred, adaptive, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, 31, 5);
     cv::morphologyEx(adaptive, adaptive, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
     analysis->adaptive = contoursOf(adaptive);
-    analysis->paper = contoursOf(paperMap(OpenCvImages::rgbMatrix(image)));
+    analysis->paper = contoursOf(paperMap(rgb));
     analysis->texts = textBlocks(grey);
     return analysis;
 }
