@@ -256,23 +256,33 @@ double overlap(const Corners &a, const Corners &b)
     return either > 0 ? both / either : 0;
 }
 
-// Whether the outline mostly covers a stronger, smaller one of `others`: a sheet joined with
-// a neighbouring thing or a stretch of shade has a weaker side than the sheet alone.
-bool coversStronger(const Found &candidate, const std::vector<Found> &others)
+// Whether the two outlines meet at a corner, within a fiftieth of `diagonal`.
+bool shareACorner(const Corners &a, const Corners &b, double diagonal)
+{
+    return std::any_of(a.begin(), a.end(), [&](const cv::Point2d &p) {
+        return std::any_of(b.begin(), b.end(), [&](const cv::Point2d &q) { return length(p - q) < 0.02 * diagonal; });
+    });
+}
+
+// Whether the outline mostly covers a stronger, smaller one of `others` and meets it at a
+// corner: a sheet joined with a neighbouring thing or a stretch of shade has a weaker side
+// than the sheet alone. A frame all round a picture shares no corner with it and stays.
+bool coversStronger(const Found &candidate, const std::vector<Found> &others, double diagonal)
 {
     const double area = quadArea(candidate.corners);
     return std::any_of(others.begin(), others.end(), [&](const Found &other) {
         return other.strength > candidate.strength && quadArea(other.corners) < area
-            && overlap(other.corners, candidate.corners) >= coverOverlap;
+            && overlap(other.corners, candidate.corners) >= coverOverlap
+            && shareACorner(other.corners, candidate.corners, diagonal);
     });
 }
 
 // The outlines (strongest first) without those covering a stronger one.
-std::vector<Found> withoutWeakerCovers(const std::vector<Found> &found)
+std::vector<Found> withoutWeakerCovers(const std::vector<Found> &found, double diagonal)
 {
     std::vector<Found> kept;
     for (const Found &candidate : found) {
-        if (!coversStronger(candidate, kept))
+        if (!coversStronger(candidate, kept, diagonal))
             kept.push_back(candidate);
     }
     return kept;
@@ -335,7 +345,7 @@ std::vector<Found> contourQuads(const std::vector<const Contours *> &maps, const
     }
     std::stable_sort(
         found.begin(), found.end(), [](const Found &a, const Found &b) { return a.strength > b.strength; });
-    return withoutWeakerCovers(found);
+    return withoutWeakerCovers(found, std::hypot(size.width, size.height));
 }
 
 // Whether the corners lie well inside the image: text sits on a sheet with margins, so a
@@ -472,7 +482,7 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
         for (const Found &text : analysis.texts) {
             const Found weighed { text.corners, text.strength * 0.5F };
             if (meetsRequest(text.corners, size, request) && text.strength >= request.minimumConfidence
-                && !coversStronger(weighed, quads))
+                && !coversStronger(weighed, quads, std::hypot(size.width, size.height)))
                 texts.push_back(weighed);
         }
         // Text blocks keep up to a third of the places.
