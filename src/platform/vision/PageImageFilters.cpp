@@ -1,6 +1,7 @@
 #include "platform/vision/PageImageFilters.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <opencv2/imgproc.hpp>
@@ -103,6 +104,22 @@ QImage PageImageFilters::colorControls(const QImage &image, double brightness, d
         return {};
     const ColorControlsKernel kernel { static_cast<float>(brightness), static_cast<float>(contrast),
         static_cast<float>(saturation) };
+    if (saturation == 1 && usable(image)) {
+        // Without a saturation change each channel maps on its own: one table of 256 values.
+        try {
+            cv::Mat table(1, 256, CV_8U);
+            for (int v = 0; v < 256; ++v) {
+                std::array<float, 3> rgb { v / 255.0F, v / 255.0F, v / 255.0F };
+                kernel.apply(rgb.data(), 1);
+                table.at<uchar>(v) = cv::saturate_cast<uchar>(rgb[0] * 255);
+            }
+            cv::Mat mapped;
+            cv::LUT(OpenCvImages::rgbMatrix(image), table, mapped);
+            return OpenCvImages::image(mapped);
+        } catch (const cv::Exception &) {
+            return {};
+        }
+    }
     return withFloats(image, [kernel](const cv::Mat &values) {
         cv::Mat result = values.clone();
         for (int y = 0; y < result.rows; ++y)

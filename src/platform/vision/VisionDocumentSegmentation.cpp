@@ -1,5 +1,5 @@
 // Document segmentation without a model: GrabCut seeded with the image border as background
-// on a copy of at most 512 pixels, the largest central region traced to four corners.
+// on a copy of at most 256 pixels, the largest central region traced to four corners.
 
 #include "platform/vision/VisionImageRequestHandler.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int documentWorkingSide = 384;
+constexpr int documentWorkingSide = 256;
 constexpr double minimumConfidence = 0.95;
 constexpr double minimumSideCoverage = 0.6;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <mutex>
 
 #include <opencv2/imgproc.hpp>
 
@@ -11,12 +13,57 @@
 #include "platform/vision/OpenCvImages.h"
 #include "platform/vision/PolygonRoutines.h"
 
-namespace {
+namespace VisionRectangleAnalysis {
 
 using Corners = std::array<cv::Point2d, 4>;
 
+// The image's gradients along x and y.
+struct Gradients
+{
+    cv::Mat x;
+    cv::Mat y;
+};
+
+struct Found
+{
+    Corners corners;
+    float strength;
+};
+
+using Contours = std::vector<std::vector<cv::Point>>;
+
+struct Analysis
+{
+    cv::Size size;
+    cv::Mat blurred;
+    Gradients gradients;
+    double otsu = 0;
+    // Outlines of the adaptive threshold and of the paper map.
+    Contours adaptive;
+    Contours paper;
+    // Outlines of edges by looseness, made when a request first needs them.
+    std::vector<std::pair<double, std::vector<Contours>>> edges;
+    std::vector<Found> texts;
+};
+
+struct Slot
+{
+    std::mutex mutex;
+    std::unique_ptr<Analysis> analysis;
+};
+
+} // namespace VisionRectangleAnalysis
+
+namespace {
+
+using namespace VisionRectangleAnalysis;
+
 // The share of each side that must run along an edge.
 constexpr double minimumCoverage = 0.75;
+// How much a larger outline must share with a stronger one to be dropped.
+constexpr double coverOverlap = 0.5;
+// The longest side the rectangle analysis works at.
+constexpr int analysisSide = 1000;
 
 QImage oriented(const QImage &image, QImageIOHandler::Transformations orientation)
 {
@@ -86,12 +133,6 @@ bool meetsRequest(const Corners &c, const cv::Size &size, const VisionRectangleR
         && shorter >= request.minimumSize * std::min(size.width, size.height);
 }
 
-// The image's gradients along x and y.
-struct Gradients
-{
-    cv::Mat x;
-    cv::Mat y;
-};
 
 // How well edges run along the four sides, 0...1: for the weakest side, the share of its
 // length that lies on an edge across the side, bright on the same side of it all along,
@@ -154,20 +195,17 @@ bool nearlySame(const Corners &a, const Corners &b, double limit)
     return true;
 }
 
-struct Found
-{
-    Corners corners;
-    float strength;
-};
 
 // Where the photo looks like paper: light and nearly colourless, as 0 or 255. A page on wood,
 // cloth or among coloured things stands out as one region even where its edges are weak.
+// Worked out at half size and brought back to the photo's.
 cv::Mat paperMap(const cv::Mat &rgb)
 {
-    cv::Mat blurred;
-    cv::GaussianBlur(rgb, blurred, cv::Size(5, 5), 0);
+    cv::Mat half;
+    cv::resize(rgb, half, cv::Size((rgb.cols + 1) / 2, (rgb.rows + 1) / 2), 0, 0, cv::INTER_AREA);
+    cv::GaussianBlur(half, half, cv::Size(3, 3), 0);
     std::vector<cv::Mat> channels;
-    cv::split(blurred, channels);
+    cv::split(half, channels);
     cv::Mat high, low;
     cv::max(channels[0], channels[1], high);
     cv::max(high, channels[2], high);
@@ -175,52 +213,109 @@ cv::Mat paperMap(const cv::Mat &rgb)
     cv::min(low, channels[2], low);
     // Light: above half of the photo's bright end, so shade on the sheet stays paper;
     // colourless: chroma under an eighth of the brightness.
-    cv::Mat sorted = high.reshape(1, 1).clone();
-    const int at = static_cast<int>(sorted.total() * 95 / 100);
-    std::nth_element(sorted.ptr<uchar>(), sorted.ptr<uchar>() + at, sorted.ptr<uchar>() + sorted.total());
-    const double bright = sorted.ptr<uchar>()[at];
+    std::array<size_t, 256> counts {};
+    for (int y = 0; y < high.rows; ++y) {
+        const uchar *row = high.ptr<uchar>(y);
+        for (int x = 0; x < high.cols; ++x)
+            ++counts[row[x]];
+    }
+    const size_t at = high.total() * 95 / 100;
+    size_t seen = 0;
+    int bright = 0;
+    while (bright < 255 && seen + counts[static_cast<size_t>(bright)] <= at)
+        seen += counts[static_cast<size_t>(bright++)];
     cv::Mat light = high > bright * 0.45;
     cv::Mat colourless = (high - low) * 8 < high;
     cv::Mat map = light & colourless;
-    const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(7, 7));
+    const cv::Mat round = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(5, 5));
     cv::morphologyEx(map, map, cv::MORPH_CLOSE, round);
     cv::morphologyEx(map, map, cv::MORPH_OPEN, round);
-    return map;
+    cv::Mat full;
+    cv::resize(map, full, rgb.size(), 0, 0, cv::INTER_LINEAR);
+    return full > 127;
 }
 
-std::vector<Found> contourQuads(const cv::Mat &grey, const cv::Mat &paper, const VisionRectangleRequest &request)
+double quadArea(const Corners &c)
 {
-    cv::Mat blurred;
-    cv::GaussianBlur(grey, blurred, cv::Size(5, 5), 0);
-    Gradients gradients;
-    cv::Sobel(blurred, gradients.x, CV_32F, 1, 0);
-    cv::Sobel(blurred, gradients.y, CV_32F, 0, 1);
+    std::vector<cv::Point2f> points;
+    for (const cv::Point2d &p : c)
+        points.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
+    return cv::contourArea(points);
+}
 
-    // Looser edge thresholds for the more tolerant passes.
-    const double looseness = 30.0 / std::max(request.quadratureTolerance, 1.0F);
-    cv::Mat scratch;
-    const double otsu = cv::threshold(blurred, scratch, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    std::vector<cv::Mat> maps;
+// Intersection over union of two convex outlines.
+double overlap(const Corners &a, const Corners &b)
+{
+    std::vector<cv::Point2f> pa, pb, common;
+    for (size_t i = 0; i < 4; ++i) {
+        pa.emplace_back(static_cast<float>(a[i].x), static_cast<float>(a[i].y));
+        pb.emplace_back(static_cast<float>(b[i].x), static_cast<float>(b[i].y));
+    }
+    const double both = cv::intersectConvexConvex(pa, pb, common, true);
+    const double either = quadArea(a) + quadArea(b) - both;
+    return either > 0 ? both / either : 0;
+}
+
+// Whether the two outlines meet at a corner, within a fiftieth of `diagonal`.
+bool shareACorner(const Corners &a, const Corners &b, double diagonal)
+{
+    return std::any_of(a.begin(), a.end(), [&](const cv::Point2d &p) {
+        return std::any_of(b.begin(), b.end(), [&](const cv::Point2d &q) { return length(p - q) < 0.02 * diagonal; });
+    });
+}
+
+// Whether the outline mostly covers a stronger, smaller one of `others` and meets it at a
+// corner: a sheet joined with a neighbouring thing or a stretch of shade has a weaker side
+// than the sheet alone. A frame all round a picture shares no corner with it and stays.
+bool coversStronger(const Found &candidate, const std::vector<Found> &others, double diagonal)
+{
+    const double area = quadArea(candidate.corners);
+    return std::any_of(others.begin(), others.end(), [&](const Found &other) {
+        return other.strength > candidate.strength && quadArea(other.corners) < area
+            && overlap(other.corners, candidate.corners) >= coverOverlap
+            && shareACorner(other.corners, candidate.corners, diagonal);
+    });
+}
+
+// The outlines (strongest first) without those covering a stronger one.
+std::vector<Found> withoutWeakerCovers(const std::vector<Found> &found, double diagonal)
+{
+    std::vector<Found> kept;
+    for (const Found &candidate : found) {
+        if (!coversStronger(candidate, kept, diagonal))
+            kept.push_back(candidate);
+    }
+    return kept;
+}
+
+Contours contoursOf(const cv::Mat &map)
+{
+    Contours contours;
+    cv::findContours(map, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
+    return contours;
+}
+
+// The outlines of edges found with Canny thresholds scaled by `looseness`.
+std::vector<Contours> edgeContours(const cv::Mat &blurred, double otsu, double looseness)
+{
+    std::vector<Contours> result;
     for (const auto &[low, high] : { std::pair { otsu * 0.5, otsu }, std::pair { 25.0, 75.0 } }) {
         cv::Mat edges;
         cv::Canny(blurred, edges, low * looseness, high * looseness);
         cv::dilate(edges, edges, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)));
-        maps.push_back(edges);
+        result.push_back(contoursOf(edges));
     }
-    cv::Mat adaptive;
-    cv::adaptiveThreshold(blurred, adaptive, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, 31, 5);
-    cv::morphologyEx(adaptive, adaptive, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
-    maps.push_back(adaptive);
-    if (!paper.empty())
-        maps.push_back(paper);
+    return result;
+}
 
-    const double minimumSide = request.minimumSize * std::min(grey.cols, grey.rows);
-    const double sameLimit = 0.01 * std::hypot(grey.cols, grey.rows);
+std::vector<Found> contourQuads(const std::vector<const Contours *> &maps, const Gradients &gradients,
+    const cv::Size &size, const VisionRectangleRequest &request)
+{
+    const double minimumSide = request.minimumSize * std::min(size.width, size.height);
+    const double sameLimit = 0.01 * std::hypot(size.width, size.height);
     std::vector<Found> found;
-    for (const cv::Mat &map : maps) {
-        std::vector<std::vector<cv::Point>> contours;
-        cv::findContours(map, contours, cv::RETR_LIST, cv::CHAIN_APPROX_SIMPLE);
-        for (const auto &contour : contours) {
+    for (const Contours *contours : maps) {
+        for (const auto &contour : *contours) {
             std::vector<cv::Point> hull;
             cv::convexHull(contour, hull);
             if (cv::contourArea(hull) < minimumSide * minimumSide)
@@ -235,7 +330,7 @@ std::vector<Found> contourQuads(const cv::Mat &grey, const cv::Mat &paper, const
             if (polygon.size() != 4 || !cv::isContourConvex(polygon))
                 continue;
             const auto corners = ordered(polygon);
-            if (!corners || !meetsRequest(*corners, grey.size(), request))
+            if (!corners || !meetsRequest(*corners, size, request))
                 continue;
             const float edge = edgeStrength(*corners, gradients);
             if (edge <= 0 || edge < request.minimumConfidence)
@@ -250,7 +345,7 @@ std::vector<Found> contourQuads(const cv::Mat &grey, const cv::Mat &paper, const
     }
     std::stable_sort(
         found.begin(), found.end(), [](const Found &a, const Found &b) { return a.strength > b.strength; });
-    return found;
+    return withoutWeakerCovers(found, std::hypot(size.width, size.height));
 }
 
 // Whether the corners lie well inside the image: text sits on a sheet with margins, so a
@@ -265,8 +360,9 @@ bool liesInside(const Corners &c, const cv::Size &size)
 }
 
 // Boxes of text blocks: dark strokes on light paper joined along lines, then lines joined
-// into blocks when their gaps are smaller than a line.
-std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest &request)
+// into blocks when their gaps are smaller than a line; each with the share of its box the
+// block fills, top first.
+std::vector<Found> textBlocks(const cv::Mat &grey)
 {
     const int shorter = std::min(grey.cols, grey.rows);
     const int stroke = std::max(9, shorter / 40) | 1;
@@ -314,22 +410,45 @@ std::vector<Found> textBlocks(const cv::Mat &grey, const VisionRectangleRequest 
         Corners corners;
         for (size_t i = 0; i < 4; ++i)
             corners[i] = cv::Point2d((*quad)[i].x(), (*quad)[i].y());
-        if (!meetsRequest(corners, grey.size(), request) || !liesInside(corners, grey.size()))
-            continue;
-        const auto fill = static_cast<float>(std::min(1.0, cv::contourArea(outline) / boxArea));
-        if (fill >= request.minimumConfidence)
-            found.push_back({ corners, fill * 0.5F });
+        if (liesInside(corners, grey.size()))
+            found.push_back({ corners, static_cast<float>(std::min(1.0, cv::contourArea(outline) / boxArea)) });
     }
     std::stable_sort(
         found.begin(), found.end(), [](const Found &a, const Found &b) { return a.corners[0].y < b.corners[0].y; });
     return found;
 }
 
+// The work every rectangle request on the image shares.
+std::unique_ptr<Analysis> analysed(const QImage &image)
+{
+    auto analysis = std::make_unique<Analysis>();
+    const int longer = std::max(image.width(), image.height());
+    const cv::Mat rgb = longer > analysisSide ? OpenCvImages::reducedRgbMatrix(image, analysisSide)
+                                                 : OpenCvImages::rgbMatrix(image);
+    cv::Mat grey;
+    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
+    analysis->size = grey.size();
+    cv::GaussianBlur(grey, analysis->blurred, cv::Size(5, 5), 0);
+    cv::Sobel(analysis->blurred, analysis->gradients.x, CV_32F, 1, 0);
+    cv::Sobel(analysis->blurred, analysis->gradients.y, CV_32F, 0, 1);
+    cv::Mat scratch;
+    analysis->otsu = cv::threshold(analysis->blurred, scratch, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::Mat adaptive;
+    cv::adaptiveThreshold(analysis->blurred, adaptive, 255, cv::ADAPTIVE_THRESH_GAUSSIAN_C, cv::THRESH_BINARY, 31, 5);
+    cv::morphologyEx(adaptive, adaptive, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
+    analysis->adaptive = contoursOf(adaptive);
+    analysis->paper = contoursOf(paperMap(rgb));
+    analysis->texts = textBlocks(grey);
+    return analysis;
+}
+
 } // namespace
 
 VisionImageRequestHandler::VisionImageRequestHandler(const QImage &image, QImageIOHandler::Transformations orientation)
     : m_image(oriented(image, orientation))
+    , m_rectangleAnalysis(std::make_shared<Slot>())
 { }
+
 
 std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler::performRectangles(
     const VisionRectangleRequest &request) const
@@ -340,17 +459,40 @@ std::optional<std::vector<VisionRectangleObservation>> VisionImageRequestHandler
     if (m_image.width() < 8 || m_image.height() < 8 || request.maximumObservations < 1)
         return result;
     try {
-        const cv::Mat grey = OpenCvImages::greyMatrix(m_image);
-        const std::vector<Found> quads = contourQuads(grey, paperMap(OpenCvImages::rgbMatrix(m_image)), request);
-        const std::vector<Found> texts = textBlocks(grey, request);
+        const std::lock_guard lock(m_rectangleAnalysis->mutex);
+        if (!m_rectangleAnalysis->analysis)
+            m_rectangleAnalysis->analysis = analysed(m_image);
+        Analysis &analysis = *m_rectangleAnalysis->analysis;
+        // Looser edge thresholds for the more tolerant passes.
+        const double looseness = 30.0 / std::max(request.quadratureTolerance, 1.0F);
+        auto edges = std::find_if(analysis.edges.begin(), analysis.edges.end(),
+            [looseness](const auto &entry) { return entry.first == looseness; });
+        if (edges == analysis.edges.end()) {
+            analysis.edges.emplace_back(looseness, edgeContours(analysis.blurred, analysis.otsu, looseness));
+            edges = std::prev(analysis.edges.end());
+        }
+        std::vector<const Contours *> maps;
+        for (const Contours &contours : edges->second)
+            maps.push_back(&contours);
+        maps.push_back(&analysis.adaptive);
+        maps.push_back(&analysis.paper);
+        const cv::Size size = analysis.size;
+        const std::vector<Found> quads = contourQuads(maps, analysis.gradients, size, request);
+        std::vector<Found> texts;
+        for (const Found &text : analysis.texts) {
+            const Found weighed { text.corners, text.strength * 0.5F };
+            if (meetsRequest(text.corners, size, request) && text.strength >= request.minimumConfidence
+                && !coversStronger(weighed, quads, std::hypot(size.width, size.height)))
+                texts.push_back(weighed);
+        }
         // Text blocks keep up to a third of the places.
         const size_t limit = static_cast<size_t>(request.maximumObservations);
         const size_t textPlaces = std::min(texts.size(), limit / 3);
         const size_t quadPlaces = std::min(quads.size(), limit - textPlaces);
         for (size_t i = 0; i < quadPlaces; ++i)
-            result.push_back(observation(quads[i].corners, grey.size(), quads[i].strength));
+            result.push_back(observation(quads[i].corners, size, quads[i].strength));
         for (size_t i = 0; i < texts.size() && result.size() < limit; ++i)
-            result.push_back(observation(texts[i].corners, grey.size(), texts[i].strength));
+            result.push_back(observation(texts[i].corners, size, texts[i].strength));
         return result;
     } catch (const cv::Exception &) {
         return std::nullopt;

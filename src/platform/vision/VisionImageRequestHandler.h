@@ -4,6 +4,7 @@
 #include <QImageIOHandler>
 #include <QRectF>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "platform/vision/VisionPixelBuffer.h"
 #include "platform/vision/VisionRectangleObservation.h"
 #include "platform/vision/VisionRectangleRequest.h"
+
+namespace VisionRectangleAnalysis {
+struct Slot;
+}
 
 // Runs image analyses on one bitmap seen in one orientation; results are normalized to the
 // image as seen in that orientation. Requests share nothing, so any thread may run them.
@@ -28,8 +33,9 @@ public:
     // mask; nothing when the analysis fails.
     std::optional<std::vector<VisionRectangleObservation>> performDocumentSegmentation() const;
 
-    // Masks of at most five foreground objects, largest first, each 8-bit with one object
-    // light on dark at the image's size; nothing when the analysis fails.
+    // Masks of at most five foreground objects, each 8-bit with one object light on dark at
+    // the image's size: a sheet with strong edges all round first, then the others largest
+    // first; nothing when the analysis fails.
     std::optional<std::vector<VisionPixelBuffer>> performForegroundInstanceMasks() const;
 
     // One 8-bit mask (light on dark) of the people whose faces are at `faceBoxes` (normalised,
@@ -49,4 +55,6 @@ public:
 
 private:
     QImage m_image;
+    // What the rectangle requests share for this image, made by the first of them.
+    std::shared_ptr<VisionRectangleAnalysis::Slot> m_rectangleAnalysis;
 };

@@ -160,6 +160,18 @@ TEST(DocumentRectangleDetectorTest, FindsTextLinesOfAPageWithoutEdges)
     EXPECT_GT(found->areaRatio(), 0.15);
 }
 
+// A page lying across the photo, its long side nearly spanning it: too wide in the photo's
+// fractions for a page outline, it is found as the sheet among the foreground objects.
+TEST(DocumentRectangleDetectorTest, FindsAPageLyingAcrossThePhoto)
+{
+    SyntheticPagePhoto::Options across;
+    across.corners = { { { 0.025, 0.34 }, { 0.975, 0.31 }, { 0.97, 0.68 }, { 0.03, 0.70 } } };
+    const SyntheticPagePhoto::Photo photo = SyntheticPagePhoto::make(4, across);
+    const std::optional<DocumentQuad> found = detectDocument(photo.image);
+    ASSERT_TRUE(found);
+    EXPECT_LE(cornerError(*found, *across.corners, photo.image.size()), 0.02);
+}
+
 TEST(DocumentRectangleDetectorTest, NothingWithoutAPage)
 {
     // Half the usual size: the foreground fallback that runs when no page qualifies costs
