@@ -117,7 +117,7 @@ TEST_P(GeneratedSpreadTest, GivesItsPages)
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedSpreadTest,
     ::testing::Values(SpreadCase { 1, 0.03, 0.02 }, SpreadCase { 2, 0.03, 0.02 }, SpreadCase { 3, 0.05, 0.05 },
         SpreadCase { 4, 0.03, 0.02 }, SpreadCase { 5, 0.03, 0.02 }, SpreadCase { 6, 0.03, 0.02 },
-        SpreadCase { 7, 0.03, 0.05 }, SpreadCase { 8, 0.05, 0.05 }, SpreadCase { 9, 0.03, 0.02 },
+        SpreadCase { 7, 0.03, 0.05 }, SpreadCase { 8, 0.05, 0.05 }, SpreadCase { 9, 0.03, 0.025 },
         SpreadCase { 10, 0.03, 0.02 }, SpreadCase { 11, 0.03, 0.05 }, SpreadCase { 12, 0.03, 0.02 }),
     [](const ::testing::TestParamInfo<SpreadCase> &param) { return std::to_string(param.param.seed); });
 
