@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     const double minutes = timer.nsecsElapsed() / 6e10;
     std::printf("photos_per_minute %.2f (%lld of %lld ready)\n", model.outputs().size() / minutes,
         qint64(model.outputs().size()), qint64(photos.size()));
-    for (const MacBatchItem &item : model.queue())
+    for (const BatchItem &item : model.queue())
         if (!item.output)
             std::fprintf(stderr, "%s: %s\n", qPrintable(QFileInfo(item.path).fileName()), qPrintable(item.status));
     return 0;

@@ -13,7 +13,7 @@
 #include "core/services/FileExportService.h"
 #include "core/services/VideoSlimmingService.h"
 #include "platform/media/VideoTranscoder.h"
-#include "shared/mactasks/MacLaneRunner.h"
+#include "shared/mactasks/LaneRunner.h"
 #include "shared/mactasks/MacVideoBatchSlimmer.h"
 
 int main(int argc, char *argv[])
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const FileExportService exporter(folder);
-    const int threads = MacVideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(inputs, lanes).size());
+    const int threads = MacVideoBatchSlimmer::encoderThreads(LaneRunner::splitLanes(inputs, lanes).size());
 
     QElapsedTimer clock;
     clock.start();

@@ -44,14 +44,14 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "shared/integration/MacMenuBarHelperBridge.h"
 #include "shared/integration/MacNativeIntegration.h"
-#include "shared/integration/MacTerminationController.h"
+#include "shared/integration/TerminationController.h"
 
 namespace {
 
 // Closing the window and Quit (Ctrl+Q) ask the termination controller.
 void addQuitPath(QMainWindow &window)
 {
-    MacTerminationController *termination = MacTerminationController::find();
+    TerminationController *termination = TerminationController::find();
     if (!termination)
         return;
     termination->guardWindow(window);
@@ -81,8 +81,8 @@ OrvantaApp::OrvantaApp(QApplication &application)
 
     // Every way of quitting goes through the termination controller; the plug-in
     // loaded at start-up guards it while work runs.
-    if (!MacTerminationController::find())
-        new MacTerminationController(application);
+    if (!TerminationController::find())
+        new TerminationController(application);
     m_requestTermination = [] {
         MacNativeIntegration &native = MacNativeIntegration::shared();
         native.install();

@@ -16,7 +16,7 @@
 #include "platform/persistence/SqliteDatabase.h"
 #include "platform/ui/FontConfiguration.h"
 #include "shared/integration/MacNativeIntegration.h"
-#include "shared/integration/MacTerminationController.h"
+#include "shared/integration/TerminationController.h"
 
 int main(int argc, char *argv[])
 {
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     QObject::connect(&terminationSignals, &TerminationSignals::received, &application, [] {
         MacNativeIntegration::cancelAllTasks(
             [] {
-                if (MacTerminationController *termination = MacTerminationController::find())
+                if (TerminationController *termination = TerminationController::find())
                     termination->terminateWithoutAsking();
             },
             MacNativeIntegration::defaultCancelWaitLimit);

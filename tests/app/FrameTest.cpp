@@ -24,8 +24,8 @@
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
 #include "features/home/MacSidebarItemButton.h"
-#include "features/home/MacSidebarUpdateBanner.h"
-#include "features/home/MacSidebarView.h"
+#include "features/home/SidebarUpdateBanner.h"
+#include "features/home/SidebarView.h"
 #include "features/home/MacToolGalleryView.h"
 #include "app/ToolDestinationRouter.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
@@ -378,12 +378,12 @@ TEST(Router, NoticesAndUsageIdentifiers)
 
 TEST(UpdateBanner, PercentAndDismissal)
 {
-    EXPECT_EQ(MacSidebarUpdateBanner::percent(0.996), 100);
-    EXPECT_EQ(MacSidebarUpdateBanner::percent(0.004), 0);
-    EXPECT_EQ(MacSidebarUpdateBanner::percent(0.005), 1);
+    EXPECT_EQ(SidebarUpdateBanner::percent(0.996), 100);
+    EXPECT_EQ(SidebarUpdateBanner::percent(0.004), 0);
+    EXPECT_EQ(SidebarUpdateBanner::percent(0.005), 1);
 
     MacUpdateCheckService service;
-    MacSidebarUpdateBanner banner(service);
+    SidebarUpdateBanner banner(service);
     EXPECT_TRUE(banner.isHidden());
     MacUpdateCheckService::State available;
     available.phase = MacUpdateCheckService::Phase::available;
@@ -432,7 +432,7 @@ TEST(UpdateBanner, FollowsACheckAndADownloadFromTheServer)
     MacUpdateCheckService::Configuration config = MacUpdateCheckService::defaultConfiguration();
     config.extraCaCertificates = LoopbackTlsServer::caCertificates();
     MacUpdateCheckService service(config);
-    MacSidebarUpdateBanner banner(service);
+    SidebarUpdateBanner banner(service);
     QSignalSpy checked(&service, &MacUpdateCheckService::checkFinished);
     service.checkForUpdates(false);
     ASSERT_TRUE(checked.wait(TestEnvironment::eventWaitMs));
@@ -452,7 +452,7 @@ TEST(UpdateBanner, FollowsACheckAndADownloadFromTheServer)
     start->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.state().receivedBytes > 0; }, TestEnvironment::eventWaitMs));
     EXPECT_EQ(labels(), QStringList{AppLocalization::format(QStringLiteral("正在下载 v%@ (%lld%%)"),
-                                                            {version, qlonglong(MacSidebarUpdateBanner::percent(service.state().progress))})});
+                                                            {version, qlonglong(SidebarUpdateBanner::percent(service.state().progress))})});
     auto *cancel = banner.findChild<QPushButton *>(QStringLiteral("update-cancel"));
     ASSERT_NE(cancel, nullptr);
     cancel->click();

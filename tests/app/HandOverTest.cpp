@@ -18,7 +18,7 @@
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/ProcessingHistoryStore.h"
 #include "features/home/MacDesktopRootView.h"
-#include "features/home/MacSidebarView.h"
+#include "features/home/SidebarView.h"
 #include "platform/settings/Settings.h"
 #include "shared/components/ToolWaitHost.h"
 #include "support/TestEnvironment.h"

@@ -28,7 +28,7 @@
 #include "core/localization/AppLocalization.h"
 #include "features/home/MacHealthCheckModel.h"
 #include "features/home/MacHealthCheckCard.h"
-#include "features/home/MacHealthCheckReview.h"
+#include "features/home/HealthCheckReview.h"
 #include "features/home/MacHomeDashboardView.h"
 #include "platform/ui/PromptDialogs.h"
 #include "platform/format/ByteCountFormatter.h"
@@ -614,7 +614,7 @@ TEST_F(HealthModel, TheCardShowsACheckAndItsReviewMovesTheTickedFiles)
     ASSERT_TRUE(review->isEnabled());
     review->click();
     ASSERT_NE(card.review(), nullptr);
-    QPointer<MacHealthCheckReview> sheet = card.review();
+    QPointer<HealthCheckReview> sheet = card.review();
     auto *trash = sheet->findChild<QPushButton *>(QStringLiteral("health.trash"));
     EXPECT_FALSE(trash->isEnabled());
     for (QCheckBox *tick : sheet->findChildren<QCheckBox *>(QStringLiteral("health.review.tick"))) {
@@ -658,7 +658,7 @@ TEST_F(HealthModel, EscapeLeavesTheReviewOpenWhileFilesAreMoved)
     ASSERT_TRUE(model->fileReport().has_value());
     ASSERT_EQ(model->fileReport()->candidates.size(), 1);
 
-    MacHealthCheckReview sheet(*model);
+    HealthCheckReview sheet(*model);
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     auto *tick = sheet.findChild<QCheckBox *>(QStringLiteral("health.review.tick"));

@@ -9,15 +9,15 @@
 #include "core/localization/AppLocalization.h"
 #include "core/models/ToolDefinition.h"
 #include "features/home/MacDropRoutePlanner.h"
-#include "features/home/MacHomeToolLists.h"
-#include "features/home/MacToolCatalog.h"
-#include "features/home/MacToolSearch.h"
+#include "features/home/HomeToolLists.h"
+#include "features/home/ToolCatalog.h"
+#include "features/home/ToolSearch.h"
 #include "platform/settings/Settings.h"
 
 namespace {
 
-const QString pinnedKey = MacHomeToolLists::pinnedSettingKey;
-const QString recentKey = MacHomeToolLists::recentSettingKey;
+const QString pinnedKey = HomeToolLists::pinnedSettingKey;
+const QString recentKey = HomeToolLists::recentSettingKey;
 
 QStringList homeRulesIds(std::initializer_list<const char *> names)
 {
@@ -55,7 +55,7 @@ TEST_F(HomeLists, PinnedListsAndTheDefaults)
 {
     const QStringList defaults = homeRulesIds({"mac-junk-cleaner", "mac-app-uninstaller", "pdf-compress", "scan-ocr",
                                       "image-compress", "local-transfer"});
-    EXPECT_EQ(MacHomeToolLists::defaultPins(), defaults);
+    EXPECT_EQ(HomeToolLists::defaultPins(), defaults);
     struct Case
     {
         std::optional<QString> stored;
@@ -77,27 +77,27 @@ TEST_F(HomeLists, PinnedListsAndTheDefaults)
             Settings::standard().setValue(pinnedKey, *c.stored);
         else
             Settings::standard().remove(pinnedKey);
-        EXPECT_EQ(MacHomeToolLists::pinnedToolIDs(), c.expected) << c.stored.value_or(QStringLiteral("<absent>")).toStdString();
+        EXPECT_EQ(HomeToolLists::pinnedToolIDs(), c.expected) << c.stored.value_or(QStringLiteral("<absent>")).toStdString();
     }
 }
 
 TEST_F(HomeLists, AListInAHandEditedSettingsFileReadsAsItsText)
 {
     Settings::standard().setValue(pinnedKey, QStringList{QStringLiteral("zip-tool"), QStringLiteral("file-hash")});
-    EXPECT_EQ(MacHomeToolLists::pinnedToolIDs(), homeRulesIds({"zip-tool", "file-hash"}));
+    EXPECT_EQ(HomeToolLists::pinnedToolIDs(), homeRulesIds({"zip-tool", "file-hash"}));
     Settings::standard().setValue(recentKey, QStringList{QStringLiteral("qr-code"), QStringLiteral("ghost")});
-    EXPECT_EQ(MacHomeToolLists::recentToolIDs(), homeRulesIds({"qr-code"}));
+    EXPECT_EQ(HomeToolLists::recentToolIDs(), homeRulesIds({"qr-code"}));
 }
 
 TEST_F(HomeLists, TogglingPins)
 {
     // Unpinning a default when nothing is stored stores the other five.
-    MacHomeToolLists::togglePin(QStringLiteral("pdf-compress"));
+    HomeToolLists::togglePin(QStringLiteral("pdf-compress"));
     EXPECT_EQ(Settings::standard().string(pinnedKey),
               QStringLiteral("mac-junk-cleaner,mac-app-uninstaller,scan-ocr,image-compress,local-transfer"));
     // A new pin goes to the end.
-    MacHomeToolLists::togglePin(QStringLiteral("text-diff"));
-    EXPECT_EQ(MacHomeToolLists::pinnedToolIDs().last(), QStringLiteral("text-diff"));
+    HomeToolLists::togglePin(QStringLiteral("text-diff"));
+    EXPECT_EQ(HomeToolLists::pinnedToolIDs().last(), QStringLiteral("text-diff"));
 
     struct Case
     {
@@ -111,40 +111,40 @@ TEST_F(HomeLists, TogglingPins)
         {homeRulesIds({"zip-tool"}), "file-hash", homeRulesIds({"zip-tool", "file-hash"})},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(MacHomeToolLists::pinnedAfterToggling(c.pinned, QLatin1String(c.toggled)), c.expected) << c.toggled;
+        EXPECT_EQ(HomeToolLists::pinnedAfterToggling(c.pinned, QLatin1String(c.toggled)), c.expected) << c.toggled;
 
     // The last pin stays, and the store happens anyway.
     Settings::standard().setValue(pinnedKey, QStringLiteral("zip-tool,ghost"));
-    MacHomeToolLists::togglePin(QStringLiteral("zip-tool"));
+    HomeToolLists::togglePin(QStringLiteral("zip-tool"));
     EXPECT_EQ(Settings::standard().string(pinnedKey), QStringLiteral("zip-tool"));
 
-    MacHomeToolLists::restoreDefaultPins();
-    EXPECT_EQ(MacHomeToolLists::pinnedToolIDs(), MacHomeToolLists::defaultPins());
+    HomeToolLists::restoreDefaultPins();
+    EXPECT_EQ(HomeToolLists::pinnedToolIDs(), HomeToolLists::defaultPins());
 }
 
 TEST_F(HomeLists, RecentListIsCappedAtSixNewestFirst)
 {
-    EXPECT_TRUE(MacHomeToolLists::recentToolIDs().isEmpty());
+    EXPECT_TRUE(HomeToolLists::recentToolIDs().isEmpty());
     const QStringList opened = homeRulesIds({"zip-tool", "file-hash", "text-diff", "qr-code", "pdf-compress", "scan-ocr", "collage"});
     for (const QString &id : opened)
-        MacHomeToolLists::recordOpened(id);
-    EXPECT_EQ(MacHomeToolLists::recentToolIDs(),
+        HomeToolLists::recordOpened(id);
+    EXPECT_EQ(HomeToolLists::recentToolIDs(),
               homeRulesIds({"collage", "scan-ocr", "pdf-compress", "qr-code", "text-diff", "file-hash"}));
 
     // Opening a tool already listed moves it to the front without a copy.
-    MacHomeToolLists::recordOpened(QStringLiteral("text-diff"));
-    EXPECT_EQ(MacHomeToolLists::recentToolIDs(),
+    HomeToolLists::recordOpened(QStringLiteral("text-diff"));
+    EXPECT_EQ(HomeToolLists::recentToolIDs(),
               homeRulesIds({"text-diff", "collage", "scan-ocr", "pdf-compress", "qr-code", "file-hash"}));
 
     // Unknown identifiers are not shown and vanish at the next opening.
     Settings::standard().setValue(recentKey, QStringLiteral("ghost,zip-tool"));
-    EXPECT_EQ(MacHomeToolLists::recentToolIDs(), homeRulesIds({"zip-tool"}));
-    MacHomeToolLists::recordOpened(QStringLiteral("pdf-compress"));
+    EXPECT_EQ(HomeToolLists::recentToolIDs(), homeRulesIds({"zip-tool"}));
+    HomeToolLists::recordOpened(QStringLiteral("pdf-compress"));
     EXPECT_EQ(Settings::standard().string(recentKey), QStringLiteral("pdf-compress,zip-tool"));
 
     const QStringList six = homeRulesIds({"a", "b", "c", "d", "e", "f"});
-    EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("g")), homeRulesIds({"g", "a", "b", "c", "d", "e"}));
-    EXPECT_EQ(MacHomeToolLists::recentAfterOpening(six, QStringLiteral("d")), homeRulesIds({"d", "a", "b", "c", "e", "f"}));
+    EXPECT_EQ(HomeToolLists::recentAfterOpening(six, QStringLiteral("g")), homeRulesIds({"g", "a", "b", "c", "d", "e"}));
+    EXPECT_EQ(HomeToolLists::recentAfterOpening(six, QStringLiteral("d")), homeRulesIds({"d", "a", "b", "c", "e", "f"}));
 }
 
 TEST(DropRoutePlanner, KindOfADrop)
@@ -185,13 +185,13 @@ TEST(DropRoutePlanner, KindOfADrop)
     // Every suggested tool is in the catalogue.
     for (auto kind : {Kind::image, Kind::pdf, Kind::video, Kind::other}) {
         for (const QString &id : MacDropRoutePlanner::suggestedToolIDs(kind))
-            EXPECT_TRUE(MacToolCatalog::availableTool(id)) << id.toStdString();
+            EXPECT_TRUE(ToolCatalog::availableTool(id)) << id.toStdString();
     }
 }
 
 TEST_F(English, GallerySearch)
 {
-    const QList<ToolDefinition> all = MacToolCatalog::availableTools();
+    const QList<ToolDefinition> all = ToolCatalog::availableTools();
     ASSERT_EQ(all.size(), 46);
     auto idsOf = [](const QList<ToolDefinition> &tools) {
         QStringList list;
@@ -199,26 +199,26 @@ TEST_F(English, GallerySearch)
             list << tool.id;
         return list;
     };
-    const QStringList documents = idsOf(MacToolCatalog::availableTools(ToolCategory::documents));
+    const QStringList documents = idsOf(ToolCatalog::availableTools(ToolCategory::documents));
 
     // Blanks only: everything, in order.
-    EXPECT_EQ(idsOf(MacToolSearch::filtered(all, QStringLiteral(" \t\n "))), idsOf(all));
+    EXPECT_EQ(idsOf(ToolSearch::filtered(all, QStringLiteral(" \t\n "))), idsOf(all));
     // A word of the subtitle only.
     const QString subtitleWord = QStringLiteral("searchable");
     ASSERT_FALSE(AppLocalization::string(QStringLiteral("tool.scan-ocr.title")).contains(subtitleWord, Qt::CaseInsensitive));
-    EXPECT_TRUE(idsOf(MacToolSearch::filtered(all, subtitleWord)).contains(QStringLiteral("scan-ocr")));
+    EXPECT_TRUE(idsOf(ToolSearch::filtered(all, subtitleWord)).contains(QStringLiteral("scan-ocr")));
     // A category's name lists the whole category.
-    const QStringList byCategory = idsOf(MacToolSearch::filtered(all, ToolCategories::title(ToolCategory::documents)));
+    const QStringList byCategory = idsOf(ToolSearch::filtered(all, ToolCategories::title(ToolCategory::documents)));
     for (const QString &id : documents)
         EXPECT_TRUE(byCategory.contains(id)) << id.toStdString();
     // Letter case and surrounding blanks do not matter.
     const QString title = AppLocalization::string(QStringLiteral("tool.pdf-compress.title"));
-    EXPECT_TRUE(idsOf(MacToolSearch::filtered(all, QStringLiteral("  ") + title.toUpper() + QStringLiteral(" ")))
+    EXPECT_TRUE(idsOf(ToolSearch::filtered(all, QStringLiteral("  ") + title.toUpper() + QStringLiteral(" ")))
                     .contains(QStringLiteral("pdf-compress")));
     // Identifiers are not searched; a miss gives nothing.
-    EXPECT_TRUE(MacToolSearch::filtered(all, QStringLiteral("zzqx")).isEmpty());
-    EXPECT_FALSE(idsOf(MacToolSearch::filtered(all, QStringLiteral("mac-junk"))).contains(QStringLiteral("mac-junk-cleaner")));
-    EXPECT_TRUE(MacToolSearch::filtered({}, QString()).isEmpty());
+    EXPECT_TRUE(ToolSearch::filtered(all, QStringLiteral("zzqx")).isEmpty());
+    EXPECT_FALSE(idsOf(ToolSearch::filtered(all, QStringLiteral("mac-junk"))).contains(QStringLiteral("mac-junk-cleaner")));
+    EXPECT_TRUE(ToolSearch::filtered({}, QString()).isEmpty());
 }
 
 TEST(ToolCatalog, CountsAgreeWithTheCatalogue)
@@ -228,11 +228,11 @@ TEST(ToolCatalog, CountsAgreeWithTheCatalogue)
                                                    {ToolCategory::health, 0}};
     qsizetype total = 0;
     for (const auto &[category, count] : counts) {
-        EXPECT_EQ(MacToolCatalog::availableTools(category).size(), count) << int(category);
-        total += MacToolCatalog::availableTools(category).size();
+        EXPECT_EQ(ToolCatalog::availableTools(category).size(), count) << int(category);
+        total += ToolCatalog::availableTools(category).size();
     }
-    EXPECT_EQ(total, MacToolCatalog::availableTools().size());
-    EXPECT_TRUE(MacToolCatalog::availableTool(QStringLiteral("zip-tool")));
-    EXPECT_FALSE(MacToolCatalog::availableTool(QStringLiteral("live-photo"))) << "only in the earlier catalogue";
-    EXPECT_FALSE(MacToolCatalog::availableTool(QStringLiteral("Zip-Tool")));
+    EXPECT_EQ(total, ToolCatalog::availableTools().size());
+    EXPECT_TRUE(ToolCatalog::availableTool(QStringLiteral("zip-tool")));
+    EXPECT_FALSE(ToolCatalog::availableTool(QStringLiteral("live-photo"))) << "only in the earlier catalogue";
+    EXPECT_FALSE(ToolCatalog::availableTool(QStringLiteral("Zip-Tool")));
 }

@@ -28,16 +28,16 @@
 #include "core/services/MacFileImportInbox.h"
 #include "core/services/MacUpdateCheckService.h"
 #include "core/services/ProcessingHistoryStore.h"
-#include "features/home/MacDashboardHeaderCard.h"
-#include "features/home/MacDashboardRecentItemsSection.h"
+#include "features/home/DashboardHeaderCard.h"
+#include "features/home/DashboardRecentItemsSection.h"
 #include "features/home/MacHomeDashboardView.h"
-#include "features/home/MacHomeToolLists.h"
-#include "features/home/MacPinnedToolsEditor.h"
-#include "features/home/MacSidebarView.h"
+#include "features/home/HomeToolLists.h"
+#include "features/home/PinnedToolsEditor.h"
+#include "features/home/SidebarView.h"
 #include "features/home/MacToolCard.h"
-#include "features/home/MacToolCatalog.h"
+#include "features/home/ToolCatalog.h"
 #include "features/home/MacToolGalleryView.h"
-#include "features/home/MacUniversalDropZoneCard.h"
+#include "features/home/UniversalDropZoneCard.h"
 #include "platform/settings/Settings.h"
 #include "shared/AppTheme.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
@@ -53,8 +53,8 @@ protected:
     void SetUp() override
     {
         Settings::standard().setValue(AppLocalization::languageSettingKey, QStringLiteral("en"));
-        Settings::standard().remove(MacHomeToolLists::pinnedSettingKey);
-        Settings::standard().remove(MacHomeToolLists::recentSettingKey);
+        Settings::standard().remove(HomeToolLists::pinnedSettingKey);
+        Settings::standard().remove(HomeToolLists::recentSettingKey);
         MacFileImportInbox::shared().clear();
         MacTaskCoordinator::shared().video().clear();
     }
@@ -179,7 +179,7 @@ TEST_F(HomeScreen, PulseCardShowsADashForAFigureItCannotRead)
         {"gauges stay once shown", {{}, {cpu}}, true, dash, QStringLiteral("99%")},
     };
     for (const Case &c : cases) {
-        MacDashboardHeaderCard card;
+        DashboardHeaderCard card;
         card.resize(900, 160);
         card.show();
         for (const QSet<QString> &missing : c.samples)
@@ -196,7 +196,7 @@ TEST_F(HomeScreen, PulseCardShowsADashForAFigureItCannotRead)
     }
 
     // The hardware line and the health-check toggle's label.
-    MacDashboardHeaderCard card;
+    DashboardHeaderCard card;
     EXPECT_EQ(homeScreenLabelText(card, QStringLiteral("dashboard.subtitle")), AppLocalization::string(QStringLiteral("mac.subtitle")));
     EXPECT_TRUE(card.findChild<QLabel *>(QStringLiteral("dashboard.model"))->isHidden());
     SystemHardwareInfo info{QStringLiteral("ThinkPad X1"), QStringLiteral("Core i7"), 8, quint64(16) << 30, QString(), QString(),
@@ -239,7 +239,7 @@ TEST_F(HomeScreen, DropsAreListedThenDispatched)
     MacHomeDashboardView view(nullptr, [&](const QString &id) { opened << id; }, {});
     view.resize(1100, 900);
     view.show();
-    auto *zone = view.findChild<MacUniversalDropZoneCard *>();
+    auto *zone = view.findChild<UniversalDropZoneCard *>();
     ASSERT_NE(zone, nullptr);
 
     // Plain text is refused and the prompt stays.
@@ -338,7 +338,7 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     view.resize(1100, 900);
     view.show();
     const QString tile = QStringLiteral("starred-tile.");
-    EXPECT_EQ(objectNames(view, tile), MacHomeToolLists::defaultPins());
+    EXPECT_EQ(objectNames(view, tile), HomeToolLists::defaultPins());
     EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("starred.recent"))->isVisible());
 
     // Opening a tile records it first among the recents.
@@ -349,10 +349,10 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     EXPECT_EQ(objectNames(view, QStringLiteral("recent-tool.")), QStringList{QStringLiteral("scan-ocr")});
 
     view.showPinnedEditor();
-    MacPinnedToolsEditor *editor = view.pinnedEditor();
+    PinnedToolsEditor *editor = view.pinnedEditor();
     ASSERT_NE(editor, nullptr);
-    for (const ToolDefinition &tool : MacToolCatalog::availableTools())
-        EXPECT_EQ(editor->isMarked(tool.id), MacHomeToolLists::defaultPins().contains(tool.id)) << tool.id.toStdString();
+    for (const ToolDefinition &tool : ToolCatalog::availableTools())
+        EXPECT_EQ(editor->isMarked(tool.id), HomeToolLists::defaultPins().contains(tool.id)) << tool.id.toStdString();
     editor->findChild<QPushButton *>(QStringLiteral("pin-row.text-diff"))->click();
     homeScreenSettle();
     EXPECT_TRUE(editor->isMarked(QStringLiteral("text-diff")));
@@ -366,7 +366,7 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     EXPECT_FALSE(objectNames(view, tile).contains(QStringLiteral("pdf-compress")));
     editor->findChild<QPushButton *>(QStringLiteral("pinned-editor.restore"))->click();
     homeScreenSettle();
-    EXPECT_EQ(objectNames(view, tile), MacHomeToolLists::defaultPins());
+    EXPECT_EQ(objectNames(view, tile), HomeToolLists::defaultPins());
     EXPECT_FALSE(editor->isMarked(QStringLiteral("text-diff")));
     // A screen reader's toggle pins as a click does.
     QAccessibleInterface *row = QAccessible::queryAccessibleInterface(editor->findChild<QPushButton *>(QStringLiteral("pin-row.text-diff")));
@@ -379,7 +379,7 @@ TEST_F(HomeScreen, PinsRecentsAndTheEditor)
     homeScreenSettle();
 
     // The only pin cannot be removed: it stays marked and shown.
-    Settings::standard().setValue(MacHomeToolLists::pinnedSettingKey, QStringLiteral("zip-tool"));
+    Settings::standard().setValue(HomeToolLists::pinnedSettingKey, QStringLiteral("zip-tool"));
     homeScreenSettle();
     editor->findChild<QPushButton *>(QStringLiteral("pin-row.zip-tool"))->click();
     homeScreenSettle();
@@ -417,7 +417,7 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
 {
     QTemporaryDir dir;
     ProcessingHistoryStore history(dir.filePath(QStringLiteral("history.sqlite")));
-    MacDashboardRecentItemsSection section(&history);
+    DashboardRecentItemsSection section(&history);
     EXPECT_NE(section.findChild<QWidget *>(QStringLiteral("recent-items.empty")), nullptr);
     EXPECT_TRUE(section.findChildren<QPushButton *>(QStringLiteral("recent-item-card")).isEmpty());
 
@@ -464,7 +464,7 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
                           Case{"video-slimming", "photo"}, Case{"zip-tool", "photo"}, Case{"PDF-tool", "photo"}}) {
         ProcessedItem item;
         item.toolID = QLatin1String(c.tool);
-        EXPECT_EQ(MacDashboardRecentItemsSection::iconSymbol(item), QLatin1String(c.symbol)) << c.tool;
+        EXPECT_EQ(DashboardRecentItemsSection::iconSymbol(item), QLatin1String(c.symbol)) << c.tool;
     }
 
     QList<MacSidebarDestination> selected;
@@ -476,7 +476,7 @@ TEST_F(HomeScreen, NewestResultsOfTheHistory)
 
 TEST_F(HomeScreen, GalleryStatesAndCards)
 {
-    const QList<ToolDefinition> all = MacToolCatalog::availableTools();
+    const QList<ToolDefinition> all = ToolCatalog::availableTools();
     const QSet<QString> newTools{QStringLiteral("video-to-gif"), QStringLiteral("text-diff")};
     QStringList chosen;
     auto gallery = [&](const QList<ToolDefinition> &tools, const QString &search) {
@@ -567,7 +567,7 @@ TEST_F(HomeScreen, TheSidebarSubtitleIsShownWholeAtEverySidebarWidth)
     for (const int width : {240, 320}) {
         QWidget window;
         window.resize(width, 900);
-        auto *sidebar = new MacSidebarView(MacUpdateCheckService::shared(), &window);
+        auto *sidebar = new SidebarView(MacUpdateCheckService::shared(), &window);
         sidebar->setGeometry(0, 0, width, 900);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

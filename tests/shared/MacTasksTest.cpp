@@ -28,7 +28,7 @@ TEST(MacVideoTaskModel, EnqueueKeepsSupportedVideosOnceAndDoesNotRun)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     MacVideoTaskModel model;
-    QSignalSpy spy(&model, &MacBatchTaskModel::queueChanged);
+    QSignalSpy spy(&model, &BatchTaskModel::queueChanged);
     model.enqueue({files[0], files[1], files[2], files[3], files[0]});
     model.enqueue({files[1]});
     ASSERT_EQ(model.queue().size(), 2);
@@ -81,10 +81,10 @@ TEST(DesktopActivityRegistry, CancelAllWorksOnASnapshot)
     EXPECT_TRUE(registry.isEmpty());
 }
 
-TEST(MacBatchTaskModel, ARunIsCancelledOnceAndEndsWhenItsEngineSaysSo)
+TEST(BatchTaskModel, ARunIsCancelledOnceAndEndsWhenItsEngineSaysSo)
 {
     MacVideoTaskModel model;
-    QSignalSpy running(&model, &MacBatchTaskModel::runningChanged);
+    QSignalSpy running(&model, &BatchTaskModel::runningChanged);
     int cancels = 0;
     model.cancelRun();
     model.beginRun([&] { ++cancels; });

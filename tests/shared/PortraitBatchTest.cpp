@@ -87,7 +87,7 @@ protected:
     QStringList statuses(const Model &model)
     {
         QStringList out;
-        for (const MacBatchItem &item : model.queue())
+        for (const BatchItem &item : model.queue())
             out.append(item.status);
         return out;
     }

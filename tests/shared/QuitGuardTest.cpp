@@ -23,7 +23,7 @@
 #include "platform/threading/CancellationToken.h"
 #include "platform/threading/DesktopActivityRegistry.h"
 #include "shared/integration/MacNativeIntegration.h"
-#include "shared/integration/MacTerminationController.h"
+#include "shared/integration/TerminationController.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
 #include "support/TestClips.h"
 
@@ -84,7 +84,7 @@ protected:
 
     void stopAllWork()
     {
-        for (MacBatchTaskModel *model : batchModels())
+        for (BatchTaskModel *model : batchModels())
             model->endRun();
         for (const QUuid &id : std::as_const(m_activities))
             DesktopActivityRegistry::shared().remove(id);
@@ -93,40 +93,40 @@ protected:
     }
 
     // A controller quits once per process; each run of the event loop gets its own.
-    MacTerminationController &freshController(QObject *previousDelegate = nullptr)
+    TerminationController &freshController(QObject *previousDelegate = nullptr)
     {
         m_controller.reset();
-        m_controller = std::make_unique<MacTerminationController>(*qApp);
+        m_controller = std::make_unique<TerminationController>(*qApp);
         m_controller->setDelegate(previousDelegate);
         m_integration.install();
         return *m_controller;
     }
 
     // Quits while `batch` runs and confirms the one prompt: the batch ends cancelled, without outputs.
-    void quitAndConfirmWhileRunning(MacBatchTaskModel &batch)
+    void quitAndConfirmWhileRunning(BatchTaskModel &batch)
     {
         ASSERT_TRUE(batch.isRunning());
-        MacTerminationController &controller = freshController();
+        TerminationController &controller = freshController();
         PromptAnswerer answerer(confirmButton);
-        QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+        QSignalSpy terminating(&controller, &TerminationController::terminating);
         EXPECT_EQ(runApplication([&] { controller.requestTermination(); }), 0);
         EXPECT_EQ(answerer.prompts().size(), 1);
         EXPECT_EQ(terminating.count(), 1);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !batch.isRunning(); }, 60000));
-        for (const MacBatchItem &item : batch.queue()) {
+        for (const BatchItem &item : batch.queue()) {
             EXPECT_EQ(item.status, AppLocalization::string(QStringLiteral("mac-tasks.cancelled")));
             EXPECT_FALSE(item.output.has_value());
         }
     }
 
-    static QList<MacBatchTaskModel *> batchModels()
+    static QList<BatchTaskModel *> batchModels()
     {
         MacTaskCoordinator &tasks = MacTaskCoordinator::shared();
         return { &tasks.video(), &tasks.correction(), &tasks.portrait() };
     }
 
     MacNativeIntegration m_integration { IntegrationTest::plugInsPath() };
-    std::unique_ptr<MacTerminationController> m_controller;
+    std::unique_ptr<TerminationController> m_controller;
     QList<QUuid> m_activities;
 };
 
@@ -137,29 +137,29 @@ TEST_F(QuitGuard, NothingRunningQuitsAtOnceWithoutAPromptByEveryWay)
     const struct
     {
         const char *way;
-        std::function<void(MacTerminationController &, QWidget &)> quit;
+        std::function<void(TerminationController &, QWidget &)> quit;
     } ways[] = {
         { "Quit action",
-            [](MacTerminationController &controller, QWidget &window) {
+            [](TerminationController &controller, QWidget &window) {
                 QAction *action = controller.createQuitAction(&window);
                 EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
                 window.addAction(action);
                 action->trigger();
             } },
         { "closing the window",
-            [](MacTerminationController &controller, QWidget &window) {
+            [](TerminationController &controller, QWidget &window) {
                 controller.guardWindow(window);
                 EXPECT_FALSE(window.close()) << "the close is refused and asked about";
             } },
         { "quit URL through the plug-in",
-            [this](MacTerminationController &, QWidget &) { m_integration.integration()->requestTermination(); } },
+            [this](TerminationController &, QWidget &) { m_integration.integration()->requestTermination(); } },
     };
     for (const auto &w : ways) {
-        MacTerminationController &controller = freshController();
+        TerminationController &controller = freshController();
         QWidget window;
         window.show();
         PromptAnswerer answerer(confirmButton);
-        QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+        QSignalSpy terminating(&controller, &TerminationController::terminating);
         EXPECT_EQ(runApplication([&] { w.quit(controller, window); }), 0) << w.way;
         EXPECT_TRUE(answerer.prompts().isEmpty()) << w.way;
         EXPECT_EQ(terminating.count(), 1) << w.way;
@@ -182,10 +182,10 @@ TEST_F(QuitGuard, KeepWorkingKeepsTheApplicationAndTheWork)
             MacTaskCoordinator::shared().video().beginRun([&] { ++cancels; });
         else
             m_activities << DesktopActivityRegistry::shared().add([&] { ++cancels; });
-        MacTerminationController &controller = freshController();
+        TerminationController &controller = freshController();
 
         PromptAnswerer answerer(stayButton);
-        QSignalSpy cancelled(&controller, &MacTerminationController::terminationCancelled);
+        QSignalSpy cancelled(&controller, &TerminationController::terminationCancelled);
         const int code = runApplication([&] {
             if (c.byQuitUrl)
                 m_integration.integration()->requestTermination();
@@ -217,14 +217,14 @@ TEST_F(QuitGuard, ThePromptClosesItselfAndTheQuitGoesOnWhenTheLastTaskEnds)
         bool batch;
     } cases[] = { { "a batch", true }, { "a desktop activity", false } };
     for (const auto &c : cases) {
-        MacBatchTaskModel &video = MacTaskCoordinator::shared().video();
+        BatchTaskModel &video = MacTaskCoordinator::shared().video();
         QUuid activity;
         if (c.batch)
             video.beginRun({});
         else
             m_activities << (activity = DesktopActivityRegistry::shared().add([] {}));
-        MacTerminationController &controller = freshController();
-        QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+        TerminationController &controller = freshController();
+        QSignalSpy terminating(&controller, &TerminationController::terminating);
         bool promptWasUp = false;
         const int code = runApplication([&] {
             // Nobody answers the prompt; the work ends on its own while it is up.
@@ -251,10 +251,10 @@ TEST_F(QuitGuard, ConfirmCancelsInOrderAndQuitsOnceIdle)
     const QString tool = QStringLiteral("image-compression");
     MacFileImportInbox &inbox = MacFileImportInbox::shared();
     QStringList order;
-    const QList<MacBatchTaskModel *> models = batchModels();
+    const QList<BatchTaskModel *> models = batchModels();
     const QStringList names { QStringLiteral("video"), QStringLiteral("correction"), QStringLiteral("portrait") };
     for (qsizetype i = 0; i < models.size(); ++i) {
-        MacBatchTaskModel *model = models[i];
+        BatchTaskModel *model = models[i];
         model->beginRun([&, model, name = names[i]] {
             if (order.isEmpty() && !inbox.isWaiting(tool) && !inbox.isReady(tool))
                 order << QStringLiteral("inbox");
@@ -269,12 +269,12 @@ TEST_F(QuitGuard, ConfirmCancelsInOrderAndQuitsOnceIdle)
         QTimer::singleShot(150, qApp, [activity] { DesktopActivityRegistry::shared().remove(*activity); });
     });
     m_activities << *activity;
-    MacTerminationController &controller = freshController();
+    TerminationController &controller = freshController();
 
     // Files handed to a tool are still waiting when the user confirms.
     PromptAnswerer answerer(confirmButton, [&] { inbox.enqueue({ QStringLiteral("/tmp/photo.jpg") }, tool); });
     bool idleWhenQuitting = false;
-    QObject::connect(&controller, &MacTerminationController::terminating,
+    QObject::connect(&controller, &TerminationController::terminating,
         [&] { idleWhenQuitting = MacNativeIntegration::isIdle(); });
     bool pendingAfterConfirm = false;
     EXPECT_EQ(runApplication([&] {
@@ -344,15 +344,15 @@ TEST_F(QuitGuard, QuittingDuringAPortraitBatchAsksCancelsItAndQuits)
 TEST_F(QuitGuard, ASecondQuitWhileOneIsPendingStaysSilent)
 {
     int cancels = 0;
-    MacBatchTaskModel &video = MacTaskCoordinator::shared().video();
+    BatchTaskModel &video = MacTaskCoordinator::shared().video();
     video.beginRun([&] {
         ++cancels;
         QTimer::singleShot(500, &video, [&video] { video.endRun(); });
     });
-    MacTerminationController &controller = freshController();
+    TerminationController &controller = freshController();
 
     PromptAnswerer answerer(confirmButton);
-    QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+    QSignalSpy terminating(&controller, &TerminationController::terminating);
     EXPECT_EQ(runApplication([&] {
         controller.requestTermination();
         // Again, by the menu and by the quit URL, while the cancelled work winds down.
@@ -369,7 +369,7 @@ TEST_F(QuitGuard, ASecondQuitWhileOneIsPendingStaysSilent)
 TEST_F(QuitGuard, WorkIgnoringCancelStillLetsTheApplicationQuitAfterTheBound)
 {
     MacTaskCoordinator::shared().portrait().beginRun([] {});
-    MacTerminationController &controller = freshController();
+    TerminationController &controller = freshController();
     // Only the application's own bound may end the wait here, not the plug-in's.
     QObject *plugIn = plugInObject();
     ASSERT_NE(plugIn, nullptr);
@@ -377,7 +377,7 @@ TEST_F(QuitGuard, WorkIgnoringCancelStillLetsTheApplicationQuitAfterTheBound)
     plugIn->setProperty("terminationWaitLimitMs", 10 * 60'000);
 
     PromptAnswerer answerer(confirmButton);
-    QSignalSpy terminating(&controller, &MacTerminationController::terminating);
+    QSignalSpy terminating(&controller, &TerminationController::terminating);
     EXPECT_EQ(runApplication([&] { controller.requestTermination(); }), 0);
     plugIn->setProperty("terminationWaitLimitMs", limit);
     EXPECT_EQ(answerer.prompts().size(), 1);
@@ -398,7 +398,7 @@ TEST_F(QuitGuard, ACancelActionThatNeverReportsBackIsBoundedByThePlugIn)
         { { QStringLiteral("title"), QStringLiteral("Nur ein Titel") } });
 
     PromptAnswerer answerer(confirmButton);
-    QSignalSpy terminating(m_controller.get(), &MacTerminationController::terminating);
+    QSignalSpy terminating(m_controller.get(), &TerminationController::terminating);
     EXPECT_EQ(runApplication([&] { m_controller->requestTermination(); }), 0);
     plugIn->setProperty("terminationWaitLimitMs", limit);
     m_integration.install();
@@ -439,13 +439,13 @@ TEST_F(QuitGuard, EachInstallHandsOverLabelsInTheCurrentLanguage)
 TEST_F(QuitGuard, WhatThePlugInDoesNotDecideGoesToThePreviousDelegate)
 {
     AnsweringDelegate previous(TerminateReply::cancel);
-    MacTerminationController &controller = freshController(&previous);
+    TerminationController &controller = freshController(&previous);
     EXPECT_EQ(controller.delegate(), plugInObject());
     // A second hand-over must not make the plug-in its own previous delegate.
     m_integration.install();
 
     PromptAnswerer answerer(confirmButton);
-    QSignalSpy cancelled(&controller, &MacTerminationController::terminationCancelled);
+    QSignalSpy cancelled(&controller, &TerminationController::terminationCancelled);
     EXPECT_EQ(runApplication([&] {
         controller.requestTermination();
         QCoreApplication::exit(stillRunning);

@@ -20,7 +20,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/settings/Settings.h"
-#include "shared/mactasks/MacLaneRunner.h"
+#include "shared/mactasks/LaneRunner.h"
 #include "shared/mactasks/MacVideoBatchSlimmer.h"
 #include "shared/mactasks/MacVideoTaskModel.h"
 #include "support/TestClips.h"
@@ -45,7 +45,7 @@ QStringList videoBatchNames(const QStringList &paths)
 
 } // namespace
 
-TEST(MacLaneRunner, SplitsItemsIntoAtMostEightLanesRoundRobin)
+TEST(LaneRunner, SplitsItemsIntoAtMostEightLanesRoundRobin)
 {
     const auto numbers = [](int count) {
         QList<int> items;
@@ -53,21 +53,21 @@ TEST(MacLaneRunner, SplitsItemsIntoAtMostEightLanesRoundRobin)
             items.append(i);
         return items;
     };
-    EXPECT_TRUE(MacLaneRunner::splitLanes(QList<int> {}, 4).isEmpty());
+    EXPECT_TRUE(LaneRunner::splitLanes(QList<int> {}, 4).isEmpty());
     for (int requested : {0, 1, -1})
-        EXPECT_EQ(MacLaneRunner::splitLanes(numbers(3), requested), QList<QList<int>> {numbers(3)}) << requested;
-    EXPECT_EQ(MacLaneRunner::splitLanes(numbers(3), 4), (QList<QList<int>> {{0}, {1}, {2}}));
-    const QList<QList<int>> twenty = MacLaneRunner::splitLanes(numbers(20), 12);
+        EXPECT_EQ(LaneRunner::splitLanes(numbers(3), requested), QList<QList<int>> {numbers(3)}) << requested;
+    EXPECT_EQ(LaneRunner::splitLanes(numbers(3), 4), (QList<QList<int>> {{0}, {1}, {2}}));
+    const QList<QList<int>> twenty = LaneRunner::splitLanes(numbers(20), 12);
     ASSERT_EQ(twenty.size(), 8);
     EXPECT_EQ(twenty[0], (QList<int> {0, 8, 16}));
     EXPECT_EQ(twenty[4], (QList<int> {4, 12}));
-    EXPECT_EQ(MacLaneRunner::splitLanes(numbers(5), 2), (QList<QList<int>> {{0, 2, 4}, {1, 3}}));
+    EXPECT_EQ(LaneRunner::splitLanes(numbers(5), 2), (QList<QList<int>> {{0, 2, 4}, {1, 3}}));
 }
 
-TEST(MacLaneRunner, TurnsWhatALaneThrowsIntoThatItemsFailure)
+TEST(LaneRunner, TurnsWhatALaneThrowsIntoThatItemsFailure)
 {
     const QList<int> items {0, 1, 2, 3};
-    const QList<QString> results = MacLaneRunner::run(
+    const QList<QString> results = LaneRunner::run(
         items, 2, CancellationToken(),
         [](int item) {
             if (item == 1)
@@ -268,13 +268,13 @@ protected:
         return QTest::qWaitFor([&] { return !model.isRunning(); }, 120000);
     }
 
-    const MacBatchItem &item(MacVideoTaskModel &model, const QString &path)
+    const BatchItem &item(MacVideoTaskModel &model, const QString &path)
     {
-        for (const MacBatchItem &queued : model.queue()) {
+        for (const BatchItem &queued : model.queue()) {
             if (queued.path == path)
                 return queued;
         }
-        static const MacBatchItem none;
+        static const BatchItem none;
         ADD_FAILURE() << "not queued: " << path.toStdString();
         return none;
     }
@@ -302,7 +302,7 @@ TEST_F(VideoTaskModel, StartsOnlyWithSomethingToRunAndAHistory)
     model.setModelContext(m_history.get());
     model.startRun();
     EXPECT_TRUE(model.isRunning());
-    const QList<MacBatchItem> during = model.queue();
+    const QList<BatchItem> during = model.queue();
     model.startRun();
     model.clear();
     EXPECT_EQ(model.queue(), during) << "a second start and a clear while running change nothing";
@@ -325,7 +325,7 @@ TEST_F(VideoTaskModel, RunsOnlyUnfinishedItemsAgainAndRecordsEachRunOnce)
     model.startRun();
     ASSERT_TRUE(finishes(model));
 
-    const MacBatchItem done = item(model, first);
+    const BatchItem done = item(model, first);
     ASSERT_TRUE(done.output.has_value());
     EXPECT_EQ(done.progress, 1.0);
     const qint64 outputSize = QFileInfo(*done.output).size();

@@ -8,7 +8,7 @@
 
 #include "features/home/MacHealthCheckCard.h"
 #include "features/home/MacHealthCheckModel.h"
-#include "features/home/MacHealthCheckReview.h"
+#include "features/home/HealthCheckReview.h"
 #include "features/home/MacHomeDashboardView.h"
 
 int openHealthCheckDemo(QMainWindow &window, const QStringList &arguments)
@@ -44,7 +44,7 @@ int openHealthCheckDemo(QMainWindow &window, const QStringList &arguments)
         if (!review)
             return;
         card->openReview();
-        if (MacHealthCheckReview *sheet = card->review()) {
+        if (HealthCheckReview *sheet = card->review()) {
             int ticked = 0;
             for (QCheckBox *tick : sheet->findChildren<QCheckBox *>(QStringLiteral("health.review.tick"))) {
                 if (ticked++ < 2)

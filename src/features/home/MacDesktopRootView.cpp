@@ -20,8 +20,8 @@
 #include "features/enhancement/portraitstudio/PortraitBatchProcessing.h"
 #include "features/home/MacHomeDashboardView.h"
 #include "features/home/MacLanguageSwitcherMenu.h"
-#include "features/home/MacSidebarView.h"
-#include "features/home/MacToolCatalog.h"
+#include "features/home/SidebarView.h"
+#include "features/home/ToolCatalog.h"
 #include "features/home/MacToolGalleryView.h"
 #include "features/home/ScreenHeader.h"
 #include "features/organization/systemmonitor/MacSystemMonitorView.h"
@@ -78,7 +78,7 @@ MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, ProcessingHistor
     auto *split = new QHBoxLayout(this);
     split->setContentsMargins(0, 0, 0, 0);
     split->setSpacing(0);
-    m_sidebar = new MacSidebarView(MacUpdateCheckService::shared(), this);
+    m_sidebar = new SidebarView(MacUpdateCheckService::shared(), this);
     m_sidebar->setMinimumWidth(240);
     m_sidebar->setMaximumWidth(320);
     m_sidebar->resize(270, m_sidebar->height());
@@ -100,10 +100,10 @@ MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, ProcessingHistor
     tasks.correction().setPageStep(&ScanCorrectionPageStep::process);
     tasks.portrait().setBuiltInProcess(&PortraitBatchProcessing::performSavedRecipe);
     m_sidebar->setActiveBatchCount(tasks.activeBatchCount());
-    connect(&tasks, &MacTaskCoordinator::activeBatchCountChanged, m_sidebar, &MacSidebarView::setActiveBatchCount);
-    connect(m_sidebar, &MacSidebarView::destinationChosen, this, &MacDesktopRootView::selectDestination);
-    connect(m_sidebar, &MacSidebarView::searchTextChanged, this, &MacDesktopRootView::setSearchText);
-    connect(m_sidebar, &MacSidebarView::tipRequested, this, &MacDesktopRootView::sponsorSheetRequested);
+    connect(&tasks, &MacTaskCoordinator::activeBatchCountChanged, m_sidebar, &SidebarView::setActiveBatchCount);
+    connect(m_sidebar, &SidebarView::destinationChosen, this, &MacDesktopRootView::selectDestination);
+    connect(m_sidebar, &SidebarView::searchTextChanged, this, &MacDesktopRootView::setSearchText);
+    connect(m_sidebar, &SidebarView::tipRequested, this, &MacDesktopRootView::sponsorSheetRequested);
 
     // Window-wide keys: Ctrl+1 to Ctrl+5, Ctrl+comma, Ctrl+F and Escape.
     using Kind = MacSidebarDestination::Kind;
@@ -119,7 +119,7 @@ MacDesktopRootView::MacDesktopRootView(ToolScreens toolScreens, ProcessingHistor
     }
     auto *find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     find->setContext(Qt::WindowShortcut);
-    connect(find, &QShortcut::activated, m_sidebar, &MacSidebarView::focusSearch);
+    connect(find, &QShortcut::activated, m_sidebar, &SidebarView::focusSearch);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, [this] {
@@ -388,7 +388,7 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
         screen = new MacSystemMonitorView(parent);
         break;
     case Kind::allTools: {
-        const QList<ToolDefinition> tools = MacToolCatalog::availableTools();
+        const QList<ToolDefinition> tools = ToolCatalog::availableTools();
         screen = new MacToolGalleryView(AppLocalization::string(QStringLiteral("mac.all-tools")),
                                         AppLocalization::plural(QStringLiteral("mac.all-tools.subtitle"), tools.size()),
                                         QStringLiteral("square.grid.2x2.fill"),
@@ -398,9 +398,9 @@ QWidget *MacDesktopRootView::destinationScreen(QWidget *parent)
     }
     case Kind::category: {
         const ToolCategory category = m_selected.toolCategory();
-        const QList<ToolDefinition> tools = MacToolCatalog::availableTools(category);
+        const QList<ToolDefinition> tools = ToolCatalog::availableTools(category);
         screen = new MacToolGalleryView(ToolCategories::title(category), ToolCategories::subtitle(category),
-                                        MacToolCatalog::categorySymbol(category),
+                                        ToolCatalog::categorySymbol(category),
                                         AppTheme::iconGradient(std::nullopt, category), tools, m_searchText,
                                         onSelectTool, newToolIDs, parent);
         break;

@@ -10,7 +10,7 @@
 #include "core/models/MacSidebarDestination.h"
 #include "shared/components/ToolNavigationStack.h"
 
-class MacSidebarView;
+class SidebarView;
 class ProcessingHistoryStore;
 class QVBoxLayout;
 
@@ -50,7 +50,7 @@ public:
     const MacSidebarDestination &selectedDestination() const { return m_selected; }
     const std::optional<QString> &activeToolID() const { return m_activeToolID; }
     const QString &searchText() const { return m_searchText; }
-    MacSidebarView *sidebar() const { return m_sidebar; }
+    SidebarView *sidebar() const { return m_sidebar; }
     QWidget *detail() const { return m_detail; }
     // The open tool's screen with those its follow-up links pushed; null without a tool.
     ToolNavigationStack *navigation() const { return m_navigation; }
@@ -88,7 +88,7 @@ private:
     std::optional<QVariant> m_heldOpenTool;
     bool m_holdsInbox = false;
 
-    MacSidebarView *m_sidebar = nullptr;
+    SidebarView *m_sidebar = nullptr;
     QVBoxLayout *m_detailLayout = nullptr;
     QWidget *m_detail = nullptr;
     QPointer<ToolNavigationStack> m_navigation;

@@ -11,12 +11,12 @@
 #include <algorithm>
 
 #include "core/localization/AppLocalization.h"
-#include "shared/components/MacAdaptiveGridLayout.h"
+#include "shared/components/AdaptiveGridLayout.h"
 #include "features/home/MacDashboardSurface.h"
 #include "shared/components/DashboardWidgets.h"
 #include "features/home/MacHealthCheckModel.h"
-#include "features/home/MacHealthCheckReview.h"
-#include "features/home/MacRoundedPanel.h"
+#include "features/home/HealthCheckReview.h"
+#include "features/home/RoundedPanel.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
 #include "platform/format/DateFormatter.h"
 #include "platform/ui/FileDialogs.h"
@@ -96,7 +96,7 @@ MacHealthCheckCard::MacHealthCheckCard(MacHealthCheckModel &model, std::function
     setObjectName(QStringLiteral("health-check-card"));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *panel = new MacRoundedPanel(this);
+    auto *panel = new RoundedPanel(this);
     panel->setCornerRadius(20);
     panel->setFill(MacDashboardSurface::card());
     panel->setOutline(W::withAlpha(AppTheme::teal(), 0.14), 1);
@@ -110,7 +110,7 @@ MacHealthCheckCard::MacHealthCheckCard(MacHealthCheckModel &model, std::function
 
 MacHealthCheckCard::~MacHealthCheckCard() = default;
 
-MacHealthCheckReview *MacHealthCheckCard::review() const
+HealthCheckReview *MacHealthCheckCard::review() const
 {
     return m_review.data();
 }
@@ -168,7 +168,7 @@ void MacHealthCheckCard::openReview()
 {
     if (!m_model.fileReport() || m_model.fileReport()->candidates.isEmpty())
         return;
-    m_review = new MacHealthCheckReview(m_model, this);
+    m_review = new HealthCheckReview(m_model, this);
     m_review->setAttribute(Qt::WA_DeleteOnClose);
     m_review->open();
 }
@@ -212,7 +212,7 @@ void MacHealthCheckCard::rebuild()
     if (!m_model.readings().isEmpty()) {
         auto *grid = new QWidget(panel);
         grid->setObjectName(QStringLiteral("health.tiles"));
-        auto *layout = new MacAdaptiveGridLayout(230, 100000, 8, grid);
+        auto *layout = new AdaptiveGridLayout(230, 100000, 8, grid);
         for (const QString &id : itemIDs) {
             const auto found = std::find_if(m_model.readings().cbegin(), m_model.readings().cend(),
                 [&id](const MacHealthReading &r) { return r.id == id; });

@@ -6,7 +6,7 @@
 #include <functional>
 
 class MacHealthCheckModel;
-class MacHealthCheckReview;
+class HealthCheckReview;
 class QPushButton;
 class QVBoxLayout;
 
@@ -33,7 +33,7 @@ public:
     static QString summary(const QList<struct MacHealthReading> &readings);
     void openReview();
     void chooseFolder();
-    MacHealthCheckReview *review() const;
+    HealthCheckReview *review() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -57,5 +57,5 @@ private:
     QWidget *m_body = nullptr;
     QVBoxLayout *m_rows = nullptr;
     bool m_stale = false;
-    QPointer<MacHealthCheckReview> m_review;
+    QPointer<HealthCheckReview> m_review;
 };

@@ -8,15 +8,15 @@
 
 #include "core/localization/AppLocalization.h"
 #include "core/services/MacFileImportInbox.h"
-#include "features/home/MacCategoryNavigationSection.h"
-#include "features/home/MacDashboardHeaderCard.h"
-#include "features/home/MacDashboardRecentItemsSection.h"
+#include "features/home/CategoryNavigationSection.h"
+#include "features/home/DashboardHeaderCard.h"
+#include "features/home/DashboardRecentItemsSection.h"
 #include "features/home/MacDashboardSurface.h"
 #include "features/home/MacHealthCheckCard.h"
-#include "features/home/MacHomeToolLists.h"
-#include "features/home/MacPinnedToolsEditor.h"
-#include "features/home/MacStarredToolsSection.h"
-#include "features/home/MacUniversalDropZoneCard.h"
+#include "features/home/HomeToolLists.h"
+#include "features/home/PinnedToolsEditor.h"
+#include "features/home/StarredToolsSection.h"
+#include "features/home/UniversalDropZoneCard.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/FileDialogs.h"
 #include "shared/mactasks/MacTaskCoordinator.h"
@@ -64,13 +64,13 @@ MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, Navi
     sections->setContentsMargins(0, 0, 0, 0);
     sections->setSpacing(18);
 
-    m_header = new MacDashboardHeaderCard(content);
-    connect(m_header, &MacDashboardHeaderCard::healthCheckToggled, this, [this] { setShowHealthCheck(!m_showHealthCheck); });
-    connect(m_header, &MacDashboardHeaderCard::monitorRequested, this, [this] {
+    m_header = new DashboardHeaderCard(content);
+    connect(m_header, &DashboardHeaderCard::healthCheckToggled, this, [this] { setShowHealthCheck(!m_showHealthCheck); });
+    connect(m_header, &DashboardHeaderCard::monitorRequested, this, [this] {
         if (m_onSelectDestination)
             m_onSelectDestination(MacSidebarDestination::Kind::systemMonitor);
     });
-    connect(m_header, &MacDashboardHeaderCard::junkCleanRequested, this,
+    connect(m_header, &DashboardHeaderCard::junkCleanRequested, this,
             [this] { openTool(QStringLiteral("mac-junk-cleaner")); });
     sections->addWidget(m_header);
 
@@ -78,31 +78,31 @@ MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, Navi
     m_healthSlot->setContentsMargins(0, 0, 0, 0);
     sections->addLayout(m_healthSlot);
 
-    m_dropZone = new MacUniversalDropZoneCard(content);
-    connect(m_dropZone, &MacUniversalDropZoneCard::filesDropped, this, &MacHomeDashboardView::setDroppedURLs);
-    connect(m_dropZone, &MacUniversalDropZoneCard::clearRequested, this, [this] { setDroppedURLs({}); });
-    connect(m_dropZone, &MacUniversalDropZoneCard::pickRequested, this, &MacHomeDashboardView::showDropFilePicker);
-    connect(m_dropZone, &MacUniversalDropZoneCard::toolChosen, this, &MacHomeDashboardView::dispatchDroppedFiles);
+    m_dropZone = new UniversalDropZoneCard(content);
+    connect(m_dropZone, &UniversalDropZoneCard::filesDropped, this, &MacHomeDashboardView::setDroppedURLs);
+    connect(m_dropZone, &UniversalDropZoneCard::clearRequested, this, [this] { setDroppedURLs({}); });
+    connect(m_dropZone, &UniversalDropZoneCard::pickRequested, this, &MacHomeDashboardView::showDropFilePicker);
+    connect(m_dropZone, &UniversalDropZoneCard::toolChosen, this, &MacHomeDashboardView::dispatchDroppedFiles);
     sections->addWidget(m_dropZone);
 
-    m_starred = new MacStarredToolsSection(content);
-    connect(m_starred, &MacStarredToolsSection::toolChosen, this, &MacHomeDashboardView::openTool);
-    connect(m_starred, &MacStarredToolsSection::customizeRequested, this, &MacHomeDashboardView::showPinnedEditor);
-    connect(m_starred, &MacStarredToolsSection::allToolsRequested, this, [this] {
+    m_starred = new StarredToolsSection(content);
+    connect(m_starred, &StarredToolsSection::toolChosen, this, &MacHomeDashboardView::openTool);
+    connect(m_starred, &StarredToolsSection::customizeRequested, this, &MacHomeDashboardView::showPinnedEditor);
+    connect(m_starred, &StarredToolsSection::allToolsRequested, this, [this] {
         if (m_onSelectDestination)
             m_onSelectDestination(MacSidebarDestination::Kind::allTools);
     });
     sections->addWidget(m_starred);
 
-    auto *categories = new MacCategoryNavigationSection(content);
-    connect(categories, &MacCategoryNavigationSection::categoryChosen, this, [this](ToolCategory category) {
+    auto *categories = new CategoryNavigationSection(content);
+    connect(categories, &CategoryNavigationSection::categoryChosen, this, [this](ToolCategory category) {
         if (m_onSelectDestination)
             m_onSelectDestination(MacSidebarDestination::category(category));
     });
     sections->addWidget(categories);
 
-    m_recentItems = new MacDashboardRecentItemsSection(history, content);
-    connect(m_recentItems, &MacDashboardRecentItemsSection::viewAllRequested, this, [this] {
+    m_recentItems = new DashboardRecentItemsSection(history, content);
+    connect(m_recentItems, &DashboardRecentItemsSection::viewAllRequested, this, [this] {
         if (m_onSelectDestination)
             m_onSelectDestination(MacSidebarDestination::Kind::recent);
     });
@@ -110,7 +110,7 @@ MacHomeDashboardView::MacHomeDashboardView(ProcessingHistoryStore *history, Navi
     sections->addStretch(1);
 
     connect(&Settings::standard(), &Settings::valueChanged, this, [this](const QString &key) {
-        if (key == MacHomeToolLists::pinnedSettingKey || key == MacHomeToolLists::recentSettingKey)
+        if (key == HomeToolLists::pinnedSettingKey || key == HomeToolLists::recentSettingKey)
             refreshLists();
     });
     connect(m_healthModel, &MacHealthCheckModel::changed, this, &MacHomeDashboardView::updateHealthCheckCard);
@@ -134,17 +134,17 @@ MacHomeDashboardView::~MacHomeDashboardView()
 
 QStringList MacHomeDashboardView::pinnedToolIDs() const
 {
-    return MacHomeToolLists::pinnedToolIDs();
+    return HomeToolLists::pinnedToolIDs();
 }
 
 QStringList MacHomeDashboardView::recentToolIDs() const
 {
-    return MacHomeToolLists::recentToolIDs();
+    return HomeToolLists::recentToolIDs();
 }
 
 void MacHomeDashboardView::openTool(const QString &toolID)
 {
-    MacHomeToolLists::recordOpened(toolID);
+    HomeToolLists::recordOpened(toolID);
     // May replace this screen; nothing below touches it.
     if (m_onNavigateToTool)
         m_onNavigateToTool(toolID);
@@ -152,7 +152,7 @@ void MacHomeDashboardView::openTool(const QString &toolID)
 
 void MacHomeDashboardView::togglePin(const QString &toolID)
 {
-    MacHomeToolLists::togglePin(toolID);
+    HomeToolLists::togglePin(toolID);
     // Also when nothing changed (the last pin stays), so the editor's marks are right again.
     refreshLists();
 }
@@ -211,7 +211,7 @@ void MacHomeDashboardView::updateHealthCheckCard()
     }
 }
 
-MacPinnedToolsEditor *MacHomeDashboardView::pinnedEditor() const
+PinnedToolsEditor *MacHomeDashboardView::pinnedEditor() const
 {
     return m_pinnedEditor;
 }
@@ -219,12 +219,12 @@ MacPinnedToolsEditor *MacHomeDashboardView::pinnedEditor() const
 void MacHomeDashboardView::showPinnedEditor()
 {
     if (!m_pinnedEditor) {
-        m_pinnedEditor = new MacPinnedToolsEditor(this);
+        m_pinnedEditor = new PinnedToolsEditor(this);
         m_pinnedEditor->setAttribute(Qt::WA_DeleteOnClose);
         m_pinnedEditor->setWindowModality(Qt::WindowModal);
-        connect(m_pinnedEditor, &MacPinnedToolsEditor::pinToggled, this, &MacHomeDashboardView::togglePin);
-        connect(m_pinnedEditor, &MacPinnedToolsEditor::restoreDefaultsRequested, this, [this] {
-            MacHomeToolLists::restoreDefaultPins();
+        connect(m_pinnedEditor, &PinnedToolsEditor::pinToggled, this, &MacHomeDashboardView::togglePin);
+        connect(m_pinnedEditor, &PinnedToolsEditor::restoreDefaultsRequested, this, [this] {
+            HomeToolLists::restoreDefaultPins();
             refreshLists();
         });
     }

@@ -15,11 +15,11 @@
 #include "features/home/MacHealthCheckModel.h"
 #include "features/organization/systemmonitor/MacSystemMonitorService.h"
 
-class MacDashboardHeaderCard;
-class MacDashboardRecentItemsSection;
-class MacPinnedToolsEditor;
-class MacStarredToolsSection;
-class MacUniversalDropZoneCard;
+class DashboardHeaderCard;
+class DashboardRecentItemsSection;
+class PinnedToolsEditor;
+class StarredToolsSection;
+class UniversalDropZoneCard;
 class ProcessingHistoryStore;
 class QVBoxLayout;
 
@@ -61,7 +61,7 @@ public:
     MacHealthCheckModel &healthModel() { return *m_healthModel; }
 
     void showPinnedEditor();
-    MacPinnedToolsEditor *pinnedEditor() const;
+    PinnedToolsEditor *pinnedEditor() const;
     void showDropFilePicker();
 
     bool isPollingActive() const { return m_isPollingActive; }
@@ -105,11 +105,11 @@ private:
     int m_samples = 0;
     QTimer m_sampleTimer;
 
-    MacDashboardHeaderCard *m_header = nullptr;
+    DashboardHeaderCard *m_header = nullptr;
     QVBoxLayout *m_healthSlot = nullptr;
     QWidget *m_healthCard = nullptr;
-    MacUniversalDropZoneCard *m_dropZone = nullptr;
-    MacStarredToolsSection *m_starred = nullptr;
-    MacDashboardRecentItemsSection *m_recentItems = nullptr;
-    QPointer<MacPinnedToolsEditor> m_pinnedEditor;
+    UniversalDropZoneCard *m_dropZone = nullptr;
+    StarredToolsSection *m_starred = nullptr;
+    DashboardRecentItemsSection *m_recentItems = nullptr;
+    QPointer<PinnedToolsEditor> m_pinnedEditor;
 };

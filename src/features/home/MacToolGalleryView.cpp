@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "core/localization/AppLocalization.h"
-#include "shared/components/MacAdaptiveGridLayout.h"
+#include "shared/components/AdaptiveGridLayout.h"
 #include "shared/components/DashboardWidgets.h"
 #include "features/home/MacToolCard.h"
-#include "features/home/MacToolSearch.h"
+#include "features/home/ToolSearch.h"
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/SoftShadow.h"
@@ -55,7 +55,7 @@ private:
 
 QList<ToolDefinition> MacToolGalleryView::filtered(const QList<ToolDefinition> &tools, const QString &searchText)
 {
-    return MacToolSearch::filtered(tools, searchText);
+    return ToolSearch::filtered(tools, searchText);
 }
 
 MacToolGalleryView::MacToolGalleryView(const QString &title, const QString &subtitle, const QString &systemImage,
@@ -132,7 +132,7 @@ MacToolGalleryView::MacToolGalleryView(const QString &title, const QString &subt
 
     auto *gridHost = new QWidget(page);
     gridHost->setObjectName(QStringLiteral("tool-gallery.grid"));
-    m_grid = new MacAdaptiveGridLayout(minimumColumnWidth, maximumColumnWidth, spacing, gridHost);
+    m_grid = new AdaptiveGridLayout(minimumColumnWidth, maximumColumnWidth, spacing, gridHost);
     for (const ToolDefinition &tool : std::as_const(m_filtered)) {
         auto *card = new MacToolCard(tool, newToolIDs.contains(tool.id), gridHost);
         connect(card, &QPushButton::clicked, this, [onSelectTool, id = tool.id] {

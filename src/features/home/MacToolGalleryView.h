@@ -9,7 +9,7 @@
 
 #include "core/models/ToolDefinition.h"
 
-class MacAdaptiveGridLayout;
+class AdaptiveGridLayout;
 
 // A page of the catalogue: a header with icon, title, the match count while a
 // search is typed, and subtitle, then a grid of tool cards filtered by the
@@ -37,5 +37,5 @@ public:
 
 private:
     QList<ToolDefinition> m_filtered;
-    MacAdaptiveGridLayout *m_grid = nullptr;
+    AdaptiveGridLayout *m_grid = nullptr;
 };

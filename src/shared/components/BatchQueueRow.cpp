@@ -35,7 +35,7 @@ void paintText(QLabel *label, const QColor &color)
 
 } // namespace
 
-BatchQueueRow::BatchQueueRow(const MacBatchItem &item, const QString &objectName, int statusWidth, QWidget *parent)
+BatchQueueRow::BatchQueueRow(const BatchItem &item, const QString &objectName, int statusWidth, QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(objectName);
@@ -74,7 +74,7 @@ BatchQueueRow::BatchQueueRow(const MacBatchItem &item, const QString &objectName
     display(item);
 }
 
-void BatchQueueRow::display(const MacBatchItem &item)
+void BatchQueueRow::display(const BatchItem &item)
 {
     const QString name = QFileInfo(item.path).fileName();
     m_name->setText(m_name->fontMetrics().elidedText(name, Qt::ElideMiddle, 240));
@@ -87,7 +87,7 @@ void BatchQueueRow::display(const MacBatchItem &item)
     m_saved->setText(item.savedText.value_or(QString()));
 }
 
-void BatchQueueRow::showQueue(QVBoxLayout *rows, const QList<MacBatchItem> &queue, const QString &objectName,
+void BatchQueueRow::showQueue(QVBoxLayout *rows, const QList<BatchItem> &queue, const QString &objectName,
                               int statusWidth, QWidget *parent)
 {
     QList<BatchQueueRow *> shown;
@@ -108,7 +108,7 @@ void BatchQueueRow::showQueue(QVBoxLayout *rows, const QList<MacBatchItem> &queu
             old->deleteLater();
         delete item;
     }
-    for (const MacBatchItem &item : queue) {
+    for (const BatchItem &item : queue) {
         auto *row = new BatchQueueRow(item, objectName, statusWidth, parent);
         row->setProperty("itemID", item.id);
         rows->addWidget(row);

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "shared/mactasks/MacBatchTaskModel.h"
+#include "shared/mactasks/BatchTaskModel.h"
 
 class QLabel;
 class QProgressBar;
@@ -15,13 +15,13 @@ class BatchQueueRow final : public QWidget
 
 public:
     // Child names start with `objectName` ("<name>.name", ".size", ".progress", ".status", ".saved").
-    BatchQueueRow(const MacBatchItem &item, const QString &objectName, int statusWidth, QWidget *parent = nullptr);
+    BatchQueueRow(const BatchItem &item, const QString &objectName, int statusWidth, QWidget *parent = nullptr);
 
-    void display(const MacBatchItem &item);
+    void display(const BatchItem &item);
 
     // Shows `queue` in `rows`, one row and a divider per item: the rows are updated in place while
     // they show the same items, else made anew.
-    static void showQueue(QVBoxLayout *rows, const QList<MacBatchItem> &queue, const QString &objectName,
+    static void showQueue(QVBoxLayout *rows, const QList<BatchItem> &queue, const QString &objectName,
                           int statusWidth, QWidget *parent);
 
     QProgressBar *progressBar() const { return m_progress; }

@@ -28,7 +28,7 @@
 #include "shared/components/ToolScreenCanvas.h"
 #include "shared/components/ToolSurfaceCard.h"
 #include "shared/components/ToolWaitGuidance.h"
-#include "shared/mactasks/MacBatchTaskModel.h"
+#include "shared/mactasks/BatchTaskModel.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ QLabel *batchLabel(const QString &objectName, const QFont &font, const QColor &c
 
 } // namespace
 
-BatchTaskView::BatchTaskView(MacBatchTaskModel &model, ProcessingHistoryStore *history, Setup setup, QWidget *parent)
+BatchTaskView::BatchTaskView(BatchTaskModel &model, ProcessingHistoryStore *history, Setup setup, QWidget *parent)
     : QWidget(parent)
     , m_model(model)
     , m_history(history)
@@ -80,9 +80,9 @@ BatchTaskView::BatchTaskView(MacBatchTaskModel &model, ProcessingHistoryStore *h
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ToolScreenCanvas::fill(this, scroll);
 
-    connect(&m_model, &MacBatchTaskModel::queueChanged, this, &BatchTaskView::refresh);
-    connect(&m_model, &MacBatchTaskModel::runningChanged, this, &BatchTaskView::refresh);
-    connect(&m_model, &MacBatchTaskModel::stateChanged, this, &BatchTaskView::refresh);
+    connect(&m_model, &BatchTaskModel::queueChanged, this, &BatchTaskView::refresh);
+    connect(&m_model, &BatchTaskModel::runningChanged, this, &BatchTaskView::refresh);
+    connect(&m_model, &BatchTaskModel::stateChanged, this, &BatchTaskView::refresh);
     refresh();
 }
 
@@ -208,7 +208,7 @@ ToolSurfaceCard *BatchTaskView::makeQueueCard()
 
     m_clear = ToolButtonStyle::bordered(QStringLiteral("mac-tasks.clear"), batchText(QStringLiteral("mac-tasks.clear")),
                                         AppTheme::mutedInk(), m_queueCard, QStringLiteral("trash"));
-    connect(m_clear, &QPushButton::clicked, &m_model, &MacBatchTaskModel::clear);
+    connect(m_clear, &QPushButton::clicked, &m_model, &BatchTaskModel::clear);
     layout->addWidget(m_clear, 0, Qt::AlignLeft);
 
     m_empty = batchLabel(QStringLiteral("mac-batch.queue.empty"), ComponentFont::footnote(), AppTheme::mutedInk(),
@@ -255,7 +255,7 @@ QWidget *BatchTaskView::makeActionArea()
                                                     batchText(QStringLiteral("mac-batch.action.cancel")), batchCancelRed,
                                                     m_runningArea, QStringLiteral("xmark.circle"));
     cancel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(cancel, &QPushButton::clicked, &m_model, &MacBatchTaskModel::cancelRun);
+    connect(cancel, &QPushButton::clicked, &m_model, &BatchTaskModel::cancelRun);
     running->addWidget(cancel);
     layout->addWidget(m_runningArea);
     return area;
@@ -364,7 +364,7 @@ bool BatchTaskView::eventFilter(QObject *watched, QEvent *event)
 void BatchTaskView::refresh()
 {
     const bool running = m_model.isRunning();
-    const QList<MacBatchItem> &queue = m_model.queue();
+    const QList<BatchItem> &queue = m_model.queue();
 
     if (QAbstractButton *segment = m_segmentGroup->button(m_setup.selectedSegment()); segment && !segment->isChecked())
         segment->setChecked(true);

@@ -11,7 +11,7 @@
 #include <functional>
 
 class BatchDropHeader;
-class MacBatchTaskModel;
+class BatchTaskModel;
 class PrimaryToolActionButton;
 class ProcessingHistoryStore;
 class QButtonGroup;
@@ -89,7 +89,7 @@ public:
 
 protected:
     // `history` is handed to the batch each time the screen shows; it must outlive the screen.
-    BatchTaskView(MacBatchTaskModel &model, ProcessingHistoryStore *history, Setup setup, QWidget *parent = nullptr);
+    BatchTaskView(BatchTaskModel &model, ProcessingHistoryStore *history, Setup setup, QWidget *parent = nullptr);
 
     // Puts the tool's own control in the lanes row.
     void addToolControl(QWidget *control);
@@ -113,7 +113,7 @@ private:
     void setDropTargeted(bool targeted);
     void refresh();
 
-    MacBatchTaskModel &m_model;
+    BatchTaskModel &m_model;
     QPointer<ProcessingHistoryStore> m_history;
     const Setup m_setup;
     bool m_showFileImporter = false;

@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "platform/threading/CancellationToken.h"
-#include "shared/mactasks/MacLaneRunner.h"
+#include "shared/mactasks/LaneRunner.h"
 
 // What the file batches share: which files they accept, the texts of a file's failure, and a run
 // of a per-file step over parallel lanes with one result per file in input order.
@@ -89,7 +89,7 @@ QList<Result> run(const QStringList &inputs, int laneCount, const CancellationTo
         result.errorMessage = describe(caught);
         return done(result);
     };
-    return MacLaneRunner::run(inputs, laneCount, token, work, failure);
+    return LaneRunner::run(inputs, laneCount, token, work, failure);
 }
 
 } // namespace BatchFiles

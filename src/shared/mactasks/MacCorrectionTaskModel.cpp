@@ -12,7 +12,7 @@
 namespace Engine = MacDocumentScanBatchEngine;
 
 MacCorrectionTaskModel::MacCorrectionTaskModel(QObject *parent)
-    : MacBatchTaskModel(QStringLiteral("scan-correct"), &Engine::filteredURLs, parent)
+    : BatchTaskModel(QStringLiteral("scan-correct"), &Engine::filteredURLs, parent)
 {
 }
 
@@ -108,7 +108,7 @@ void MacCorrectionTaskModel::finalize(const QList<Engine::ItemResult> &results)
         const qsizetype index = indexOf(result.input);
         if (index < 0)
             continue;
-        MacBatchItem &item = m_queue[index];
+        BatchItem &item = m_queue[index];
         if (result.isSucceeded())
             markSucceeded(item, *result.output,
                           AppLocalization::string(result.detected ? "mac-scancorrect.straightened" : "mac-scancorrect.fallback"),
@@ -137,7 +137,7 @@ void MacCorrectionTaskModel::clear()
     if (isRunning())
         return;
     m_completedOutputAccess.clear();
-    MacBatchTaskModel::clear();
+    BatchTaskModel::clear();
 }
 
 #include "moc_MacCorrectionTaskModel.cpp"

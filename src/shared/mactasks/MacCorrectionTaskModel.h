@@ -10,7 +10,7 @@
 
 #include "platform/threading/CancellationToken.h"
 #include "core/models/DocumentFilterMode.h"
-#include "shared/mactasks/MacBatchTaskModel.h"
+#include "shared/mactasks/BatchTaskModel.h"
 #include "shared/mactasks/MacDocumentScanBatchEngine.h"
 
 class MacSecurityScopedAccess;
@@ -18,12 +18,12 @@ class MacSecurityScopedAccess;
 // The batch scan correction: the queue of page photos, the filter, lanes and output folder of the
 // next run, and the one running batch. The pages are straightened by the page step the scan
 // correction tool installs; the batch runs on threads of its own. GUI thread only.
-class MacCorrectionTaskModel final : public MacBatchTaskModel
+class MacCorrectionTaskModel final : public BatchTaskModel
 {
     Q_OBJECT
 
 public:
-    using QueuedImage = MacBatchItem;
+    using QueuedImage = BatchItem;
     // Straightens one page photo with `filter` and stores it in `directory` (the default folder
     // when none) through the engine's writeOutput.
     using PageStep = std::function<MacDocumentScanBatchEngine::ProcessOutcome(

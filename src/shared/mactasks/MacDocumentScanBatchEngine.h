@@ -11,7 +11,7 @@
 
 #include "platform/threading/CancellationToken.h"
 #include "shared/mactasks/BatchFiles.h"
-#include "shared/mactasks/MacLaneRunner.h"
+#include "shared/mactasks/LaneRunner.h"
 
 // The scan correction batch: which images it accepts, a run of the per-file step over parallel
 // lanes with one result per file in input order, and how each corrected page is named and
@@ -60,7 +60,7 @@ using ItemProgress = BatchFiles::ItemProgress;
 
 template <typename Item> QList<QList<Item>> splitLanes(const QList<Item> &items, qsizetype laneCount)
 {
-    return MacLaneRunner::splitLanes(items, laneCount);
+    return LaneRunner::splitLanes(items, laneCount);
 }
 
 // Never throws: every failure becomes its file's `errorMessage`. Blocks until every lane is done.

@@ -12,7 +12,7 @@
 #include "core/services/DesktopImageImportService.h"
 #include "core/services/ProcessingError.h"
 #include "platform/threading/BackgroundCall.h"
-#include "shared/mactasks/MacLaneRunner.h"
+#include "shared/mactasks/LaneRunner.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ bool isCancellation(const std::exception_ptr &caught)
 } // namespace
 
 MacPortraitTaskModel::MacPortraitTaskModel(Process process, QObject *parent)
-    : MacBatchTaskModel(QStringLiteral("portrait-retouch"), {}, parent)
+    : BatchTaskModel(QStringLiteral("portrait-retouch"), {}, parent)
     , m_processOverride(std::move(process))
 {
 }
@@ -64,7 +64,7 @@ int MacPortraitTaskModel::enqueue(const std::shared_ptr<DesktopImageImportSessio
     if (!append)
         clear();
     QSet<QString> queued;
-    for (const MacBatchItem &item : std::as_const(m_queue))
+    for (const BatchItem &item : std::as_const(m_queue))
         queued.insert(standardized(item.path));
     int added = 0;
     for (const QString &url : session->urls()) {
@@ -103,13 +103,13 @@ void MacPortraitTaskModel::clear()
     m_inputSessions.clear();
     m_recipeSnapshot.reset();
     m_errorMessage.reset();
-    MacBatchTaskModel::clear();
+    BatchTaskModel::clear();
 }
 
 qint64 MacPortraitTaskModel::totalBytes() const
 {
     qint64 total = 0;
-    for (const MacBatchItem &item : m_queue)
+    for (const BatchItem &item : m_queue)
         total += item.size;
     return total;
 }
@@ -160,7 +160,7 @@ void MacPortraitTaskModel::startRun(const Recipe &recipe)
         [inputs, recipe, process, report, token = m_token] {
             // One lane: photos strictly one after another; each photo's images are freed in
             // `process` before the next starts.
-            return MacLaneRunner::run(
+            return LaneRunner::run(
                 inputs, 1, token,
                 [&](const Input &input) {
                     report(input.id, 0.01);
@@ -199,9 +199,9 @@ void MacPortraitTaskModel::cancelRun()
 {
     if (!isRunning())
         return;
-    MacBatchTaskModel::cancelRun();
+    BatchTaskModel::cancelRun();
     const QString cancelling = AppLocalization::string("mac-batch.status.cancelling");
-    for (MacBatchItem &item : m_queue)
+    for (BatchItem &item : m_queue)
         if (!item.output)
             item.status = cancelling;
     Q_EMIT queueChanged();
@@ -214,7 +214,7 @@ void MacPortraitTaskModel::finish(const QList<Outcome> &results, bool cancelled)
         const qsizetype index = indexOf(result.id);
         if (index < 0)
             continue;
-        MacBatchItem &item = m_queue[index];
+        BatchItem &item = m_queue[index];
         if (result.output) {
             markSucceeded(item, *result.output, AppLocalization::string("mac-portrait.ready"));
             newOutputs.append(*result.output);

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "platform/threading/CancellationToken.h"
-#include "shared/mactasks/MacBatchTaskModel.h"
+#include "shared/mactasks/BatchTaskModel.h"
 
 class DesktopImageImportSession;
 
@@ -18,7 +18,7 @@ class DesktopImageImportSession;
 // photo after another on a worker, results recorded in the history, cancel and retry of the
 // unfinished ones. The recipe travels in its saved JSON form; the portrait studio gives the
 // processing. GUI thread only.
-class MacPortraitTaskModel final : public MacBatchTaskModel
+class MacPortraitTaskModel final : public BatchTaskModel
 {
     Q_OBJECT
 

@@ -93,11 +93,11 @@ MacTaskCenterView::MacTaskCenterView(MacTaskCoordinator &coordinator, QWidget *p
     layout->addWidget(title);
     m_sections = ToolScreenCanvas::addSections(layout, 16);
 
-    for (MacBatchTaskModel *model : {static_cast<MacBatchTaskModel *>(&coordinator.video()),
-                                     static_cast<MacBatchTaskModel *>(&coordinator.correction()),
-                                     static_cast<MacBatchTaskModel *>(&coordinator.portrait())}) {
-        connect(model, &MacBatchTaskModel::queueChanged, this, &MacTaskCenterView::rebuild);
-        connect(model, &MacBatchTaskModel::runningChanged, this, &MacTaskCenterView::rebuild);
+    for (BatchTaskModel *model : {static_cast<BatchTaskModel *>(&coordinator.video()),
+                                     static_cast<BatchTaskModel *>(&coordinator.correction()),
+                                     static_cast<BatchTaskModel *>(&coordinator.portrait())}) {
+        connect(model, &BatchTaskModel::queueChanged, this, &MacTaskCenterView::rebuild);
+        connect(model, &BatchTaskModel::runningChanged, this, &MacTaskCenterView::rebuild);
     }
     connect(&coordinator.portrait(), &MacPortraitTaskModel::stateChanged, this, &MacTaskCenterView::rebuild);
     rebuild();
@@ -132,7 +132,7 @@ void MacTaskCenterView::rebuild()
                                   QStringLiteral("portrait-retouch"), true, host));
 }
 
-QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &headerKey, const QString &toolID,
+QWidget *MacTaskCenterView::section(BatchTaskModel &model, const QString &headerKey, const QString &toolID,
                                     bool isPortrait, QWidget *parent)
 {
     const QColor accent = AppTheme::teal();
@@ -161,7 +161,7 @@ QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &hea
         return card;
     }
 
-    for (const MacBatchItem &item : model.queue()) {
+    for (const BatchItem &item : model.queue()) {
         auto *row = new QHBoxLayout;
         row->setSpacing(10);
         auto *name = plainLabel(QFileInfo(item.path).fileName(), card);
@@ -202,11 +202,11 @@ QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &hea
         QPushButton *cancel = ToolButtonStyle::bordered(
             QStringLiteral("mac-tasks.cancel"), AppLocalization::string(QStringLiteral("mac-batch.action.cancel")),
             cancelRed, card);
-        connect(cancel, &QPushButton::clicked, &model, &MacBatchTaskModel::cancelRun);
+        connect(cancel, &QPushButton::clicked, &model, &BatchTaskModel::cancelRun);
         actions->addWidget(cancel);
     } else {
         const bool unfinished = std::any_of(model.queue().cbegin(), model.queue().cend(),
-                                            [](const MacBatchItem &item) { return !item.output; });
+                                            [](const BatchItem &item) { return !item.output; });
         // A portrait retry reuses the recipe of the last run.
         const bool retryable = isPortrait ? static_cast<MacPortraitTaskModel &>(model).canRetry() : unfinished;
         if (retryable) {
@@ -226,7 +226,7 @@ QWidget *MacTaskCenterView::section(MacBatchTaskModel &model, const QString &hea
         QPushButton *clear = ToolButtonStyle::bordered(
             QStringLiteral("mac-tasks.clear"), AppLocalization::string(QStringLiteral("mac-tasks.clear")),
             AppTheme::mutedInk(), card, QStringLiteral("trash"));
-        connect(clear, &QPushButton::clicked, &model, &MacBatchTaskModel::clear);
+        connect(clear, &QPushButton::clicked, &model, &BatchTaskModel::clear);
         actions->addWidget(clear);
     }
     actions->addStretch(1);

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class MacTaskCoordinator;
-class MacBatchTaskModel;
+class BatchTaskModel;
 class ProcessingHistoryStore;
 class QVBoxLayout;
 
@@ -23,7 +23,7 @@ protected:
 
 private:
     void rebuild();
-    QWidget *section(MacBatchTaskModel &model, const QString &headerKey, const QString &toolID, bool isPortrait,
+    QWidget *section(BatchTaskModel &model, const QString &headerKey, const QString &toolID, bool isPortrait,
                      QWidget *parent);
 
     MacTaskCoordinator &m_coordinator;

@@ -2,10 +2,10 @@
 
 MacTaskCoordinator::MacTaskCoordinator()
 {
-    for (MacBatchTaskModel *model : {static_cast<MacBatchTaskModel *>(&m_video),
-                                     static_cast<MacBatchTaskModel *>(&m_correction),
-                                     static_cast<MacBatchTaskModel *>(&m_portrait)}) {
-        connect(model, &MacBatchTaskModel::runningChanged, this,
+    for (BatchTaskModel *model : {static_cast<BatchTaskModel *>(&m_video),
+                                     static_cast<BatchTaskModel *>(&m_correction),
+                                     static_cast<BatchTaskModel *>(&m_portrait)}) {
+        connect(model, &BatchTaskModel::runningChanged, this,
                 [this] { Q_EMIT activeBatchCountChanged(activeBatchCount()); });
     }
 }

@@ -12,7 +12,7 @@
 #include "platform/format/ByteCountFormatter.h"
 #include "platform/media/VideoTranscoder.h"
 #include "platform/threading/BackgroundCall.h"
-#include "shared/mactasks/MacLaneRunner.h"
+#include "shared/mactasks/LaneRunner.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct MacVideoTaskModel::Run
 };
 
 MacVideoTaskModel::MacVideoTaskModel(QObject *parent)
-    : MacBatchTaskModel(QStringLiteral("video-slimming"),
+    : BatchTaskModel(QStringLiteral("video-slimming"),
                         [](const QStringList &candidates, const QStringList &queued) {
                             return MacVideoBatchSlimmer::filteredURLs(candidates, queued);
                         },
@@ -78,7 +78,7 @@ void MacVideoTaskModel::startRun()
         return;
     auto run = std::make_shared<Run>();
     for (const qsizetype index : prepareRun()) {
-        const MacBatchItem &item = m_queue.at(index);
+        const BatchItem &item = m_queue.at(index);
         run->slotOf.insert(BatchFiles::standardizedPath(item.path), run->inputs.size());
         run->inputs.append(item.path);
     }
@@ -90,7 +90,7 @@ void MacVideoTaskModel::startRun()
     const VideoSlimmingQuality quality = m_quality;
     const bool muted = m_isMuted;
     const int lanes = laneCount();
-    const int threads = MacVideoBatchSlimmer::encoderThreads(MacLaneRunner::splitLanes(run->inputs, lanes).size());
+    const int threads = MacVideoBatchSlimmer::encoderThreads(LaneRunner::splitLanes(run->inputs, lanes).size());
     m_activeRunID = run->id;
     m_run = run;
 
@@ -203,7 +203,7 @@ bool MacVideoTaskModel::applyResult(const MacVideoBatchSlimmer::ItemResult &resu
     const qsizetype index = indexOf(result.input);
     if (index < 0)
         return false;
-    MacBatchItem &item = m_queue[index];
+    BatchItem &item = m_queue[index];
     if (!result.isSucceeded()) {
         markUnfinished(item, result.errorMessage == MacVideoBatchSlimmer::cancelledMessage, result.errorMessage);
         return true;

@@ -12,18 +12,18 @@
 
 #include "platform/threading/CancellationToken.h"
 #include "core/services/VideoSlimmingQuality.h"
-#include "shared/mactasks/MacBatchTaskModel.h"
+#include "shared/mactasks/BatchTaskModel.h"
 #include "shared/mactasks/MacVideoBatchSlimmer.h"
 
 // The video slimming batch: the queue with per-file progress and status, the settings of the
 // next run, and the one running batch, whose lanes slim their files one after another.
 // GUI thread only; the batch itself runs on threads of its own.
-class MacVideoTaskModel final : public MacBatchTaskModel
+class MacVideoTaskModel final : public BatchTaskModel
 {
     Q_OBJECT
 
 public:
-    using QueuedVideo = MacBatchItem;
+    using QueuedVideo = BatchItem;
 
     explicit MacVideoTaskModel(QObject *parent = nullptr);
     ~MacVideoTaskModel() override;

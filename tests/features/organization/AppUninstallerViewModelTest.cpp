@@ -7,14 +7,14 @@
 #include <gtest/gtest.h>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/appuninstaller/MacAppUninstallerViewModel.h"
+#include "features/organization/appuninstaller/AppUninstallerViewModel.h"
 #include "platform/format/ByteCountFormatter.h"
 #include "support/TestTexts.h"
 #include "support/EventWait.h"
 
 namespace {
 
-using Model = MacAppUninstallerViewModel;
+using Model = AppUninstallerViewModel;
 
 AppResidualItem residual(const QString &path, qint64 size)
 {

@@ -22,7 +22,7 @@
 
 namespace {
 
-using Model = MacAppUninstallerViewModel;
+using Model = AppUninstallerViewModel;
 
 InstalledAppItem appUninstallerViewApp(const QString &name, qint64 size, int leftovers, bool system = false)
 {

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/startupitems/MacStartupItemsError.h"
+#include "features/organization/startupitems/StartupItemsError.h"
 #include "features/organization/startupitems/MacStartupItemsService.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
@@ -372,9 +372,9 @@ TEST(StartupItemsToggle, ASystemEntryRefusedByTheFileSystemMovesThroughTheAdmini
     try {
         service.toggleItem(home.scanned(item.label), true);
         ADD_FAILURE() << "no error";
-    } catch (const MacStartupItemsError &error) {
+    } catch (const StartupItemsError &error) {
         EXPECT_EQ(error.code(), 403);
-        EXPECT_EQ(MacStartupItemsError::domain(), QStringLiteral("MacStartupItemsService"));
+        EXPECT_EQ(StartupItemsError::domain(), QStringLiteral("MacStartupItemsService"));
         EXPECT_EQ(error.localizedDescription(), QStringLiteral("Error executing command as another user: Request dismissed"));
     }
     EXPECT_TRUE(QFileInfo::exists(moved));
@@ -436,7 +436,7 @@ TEST(StartupItemsToggle, AnAdministratorMoveThatMovedNothingFails)
         writeTestFile(system + QStringLiteral("/a.desktop.disabled"), "late\n");
         return MacShellRunner::runBlocking(vector.first(), vector.mid(1), 30);
     };
-    EXPECT_THROW(home.service().toggleItem(home.scanned(QStringLiteral("a")), false), MacStartupItemsError);
+    EXPECT_THROW(home.service().toggleItem(home.scanned(QStringLiteral("a")), false), StartupItemsError);
     EXPECT_EQ(home.prompts.size(), 1);
     EXPECT_EQ(readFile(system + QStringLiteral("/a.desktop.disabled")), "late\n");
     EXPECT_EQ(readFile(system + QStringLiteral("/a.desktop")), startupItemsServiceEntry());
@@ -501,7 +501,7 @@ TEST(StartupItemsToggle, AnEntryOffByItsKeyThatCannotBeRewrittenIsRefusedUntouch
         try {
             home.service().toggleItem(home.scanned(QStringLiteral("kept")), true);
             ADD_FAILURE() << "no error: " << c.what;
-        } catch (const MacStartupItemsError &error) {
+        } catch (const StartupItemsError &error) {
             EXPECT_EQ(error.code(), 403) << c.what;
             EXPECT_EQ(error.localizedDescription(), AppLocalization::string(QLatin1String(c.key))) << c.what;
         }
@@ -545,6 +545,6 @@ TEST(StartupItemsToggle, UnitsSwitchThroughSystemctlAndKeepTheirFile)
                             }));
 
     home.dismiss = true;
-    EXPECT_THROW(service.toggleItem(home.scanned(QStringLiteral("alpha")), true), MacStartupItemsError);
+    EXPECT_THROW(service.toggleItem(home.scanned(QStringLiteral("alpha")), true), StartupItemsError);
     EXPECT_FALSE(home.scanned(QStringLiteral("alpha")).isEnabled);
 }

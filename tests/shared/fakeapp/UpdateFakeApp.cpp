@@ -37,7 +37,7 @@
 #include "core/services/MacUpdateCheckService.h"
 #include "platform/threading/ManualClock.h"
 #include "platform/settings/Settings.h"
-#include "shared/integration/MacTerminationController.h"
+#include "shared/integration/TerminationController.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    MacTerminationController controller(application);
+    TerminationController controller(application);
     ManualClock clock;
     std::optional<qint64> completedAt;
     VetoingDelegate delegate(arguments.constLast().toInt(), clock, completedAt);

@@ -60,8 +60,8 @@ MacVideoSlimmingView::MacVideoSlimmingView(MacVideoTaskModel &model, ProcessingH
     connect(m_mute, &QCheckBox::toggled, this, [this](bool muted) { m_videoModel.setMuted(muted); });
     addToolControl(m_mute);
 
-    connect(&model, &MacBatchTaskModel::runningChanged, this, &MacVideoSlimmingView::refreshMute);
-    connect(&model, &MacBatchTaskModel::stateChanged, this, &MacVideoSlimmingView::refreshMute);
+    connect(&model, &BatchTaskModel::runningChanged, this, &MacVideoSlimmingView::refreshMute);
+    connect(&model, &BatchTaskModel::stateChanged, this, &MacVideoSlimmingView::refreshMute);
     refreshMute();
 }
 

@@ -50,8 +50,8 @@ MacDocumentScanCorrectionView::MacDocumentScanCorrectionView(MacCorrectionTaskMo
     connect(m_folder, &QPushButton::clicked, this, &MacDocumentScanCorrectionView::chooseFolder);
     addToolControl(m_folder);
 
-    connect(&model, &MacBatchTaskModel::runningChanged, this, &MacDocumentScanCorrectionView::refreshFolder);
-    connect(&model, &MacBatchTaskModel::stateChanged, this, &MacDocumentScanCorrectionView::refreshFolder);
+    connect(&model, &BatchTaskModel::runningChanged, this, &MacDocumentScanCorrectionView::refreshFolder);
+    connect(&model, &BatchTaskModel::stateChanged, this, &MacDocumentScanCorrectionView::refreshFolder);
     refreshFolder();
 }
 

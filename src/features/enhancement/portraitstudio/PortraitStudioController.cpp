@@ -27,7 +27,7 @@ constexpr double fullSizePixelLimit = 24'500'000.0;
 QStringList queuedURLs(const MacPortraitTaskModel &model)
 {
     QStringList urls;
-    for (const MacBatchItem &item : model.queue())
+    for (const BatchItem &item : model.queue())
         urls.append(item.path);
     return urls;
 }
@@ -59,7 +59,7 @@ PortraitStudioController::PortraitStudioController(Engine engine, Runners runner
     m_lastQueue = queuedURLs(m_desktopTask);
     m_wasRunning = m_desktopTask.isRunning();
     m_connections.append(connect(&m_desktopTask, &MacPortraitTaskModel::stateChanged, this, [this] { notify(); }));
-    m_connections.append(connect(&m_desktopTask, &MacBatchTaskModel::queueChanged, this, [this] {
+    m_connections.append(connect(&m_desktopTask, &BatchTaskModel::queueChanged, this, [this] {
         const QStringList urls = queuedURLs(m_desktopTask);
         if (urls != m_lastQueue) {
             m_lastQueue = urls;
@@ -67,7 +67,7 @@ PortraitStudioController::PortraitStudioController(Engine engine, Runners runner
         }
         notify();
     }));
-    m_connections.append(connect(&m_desktopTask, &MacBatchTaskModel::runningChanged, this, [this](bool running) {
+    m_connections.append(connect(&m_desktopTask, &BatchTaskModel::runningChanged, this, [this](bool running) {
         const bool ended = m_wasRunning && !running;
         m_wasRunning = running;
         if (ended)
@@ -924,9 +924,9 @@ QString PortraitStudioController::batchStartTitle() const
 
 bool PortraitStudioController::batchStartEnabled() const
 {
-    const QList<MacBatchItem> &queue = m_desktopTask.queue();
+    const QList<BatchItem> &queue = m_desktopTask.queue();
     return canEdit() && !m_desktopImporting && !m_desktopTask.isRunning()
-        && std::any_of(queue.cbegin(), queue.cend(), [](const MacBatchItem &item) { return !item.output; });
+        && std::any_of(queue.cbegin(), queue.cend(), [](const BatchItem &item) { return !item.output; });
 }
 
 bool PortraitStudioController::batchRetryEnabled() const

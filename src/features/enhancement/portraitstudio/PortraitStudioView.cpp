@@ -33,7 +33,7 @@
 #include "platform/ui/SystemSymbols.h"
 #include "shared/AppTheme.h"
 #include "shared/components/ComponentFont.h"
-#include "shared/components/MacAdaptiveGridLayout.h"
+#include "shared/components/AdaptiveGridLayout.h"
 #include "shared/components/MacImageImportCard.h"
 #include "shared/components/PlainTextLabel.h"
 #include "shared/components/PrimaryToolActionButton.h"
@@ -537,9 +537,9 @@ void PortraitStudioView::relayout()
 void PortraitStudioView::refreshStrip()
 {
     const PortraitStudioController &c = *m_controller;
-    const QList<MacBatchItem> &queue = c.desktopTask().queue();
+    const QList<BatchItem> &queue = c.desktopTask().queue();
     QStringList keys;
-    for (const MacBatchItem &item : queue)
+    for (const BatchItem &item : queue)
         keys.append(item.id.toString() + (item.output ? QStringLiteral("+") : QString()));
     if (keys != m_stripKeys) {
         m_stripKeys = keys;
@@ -549,7 +549,7 @@ void PortraitStudioView::refreshStrip()
             delete item;
         }
         for (qsizetype i = 0; i < queue.size(); ++i) {
-            const MacBatchItem &item = queue.at(i);
+            const BatchItem &item = queue.at(i);
             auto *chip = new QToolButton(m_strip->widget());
             const QString name = QFileInfo(item.path).fileName();
             chip->setText(name);
@@ -648,7 +648,7 @@ void PortraitStudioView::refreshColumn()
         }
     }
     qint64 bytes = 0;
-    for (const MacBatchItem &item : c.desktopTask().queue())
+    for (const BatchItem &item : c.desktopTask().queue())
         bytes += item.size;
     for (MacImageImportCard *card : std::as_const(m_importCards)) {
         card->setExisting(int(c.desktopTask().queue().size()), bytes);
@@ -672,7 +672,7 @@ QWidget *PortraitStudioView::buildPanel()
     m_status = noticeRow(QStringLiteral("portrait-studio-status"), m_panel);
     column->addWidget(m_status->parentWidget());
 
-    auto *styles = new MacAdaptiveGridLayout(102, QWIDGETSIZE_MAX, 8);
+    auto *styles = new AdaptiveGridLayout(102, QWIDGETSIZE_MAX, 8);
     for (const PortraitStyle style : { PortraitStyle::natural, PortraitStyle::soft, PortraitStyle::clear,
              PortraitStyle::vitality, PortraitStyle::studio }) {
         auto *button = new QToolButton(m_panel);
@@ -690,7 +690,7 @@ QWidget *PortraitStudioView::buildPanel()
     }
     column->addLayout(styles);
 
-    auto *groups = new MacAdaptiveGridLayout(96, QWIDGETSIZE_MAX, 12);
+    auto *groups = new AdaptiveGridLayout(96, QWIDGETSIZE_MAX, 12);
     for (const PortraitControlGroup group : PortraitControlGroups::allCases()) {
         auto *button = new PortraitGroupTab(group, m_panel);
         connect(button, &QToolButton::clicked, this, [this, group] { m_controller->selectGroup(group); });
@@ -703,7 +703,7 @@ QWidget *PortraitStudioView::buildPanel()
     divider->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::rgba(AppTheme::mutedInk(), 60)));
     column->addWidget(divider);
 
-    m_controlGrid = new MacAdaptiveGridLayout(96, QWIDGETSIZE_MAX, 8);
+    m_controlGrid = new AdaptiveGridLayout(96, QWIDGETSIZE_MAX, 8);
     column->addLayout(m_controlGrid);
 
     // The side picker of two-sided controls.

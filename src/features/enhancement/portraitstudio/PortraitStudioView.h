@@ -24,7 +24,7 @@ class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QSlider;
-class MacAdaptiveGridLayout;
+class AdaptiveGridLayout;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
@@ -103,7 +103,7 @@ private:
     QPointer<ProcessingErrorView> m_errorView;
     QWidget *m_panel = nullptr;
     QHBoxLayout *m_faceRow = nullptr;
-    MacAdaptiveGridLayout *m_controlGrid = nullptr;
+    AdaptiveGridLayout *m_controlGrid = nullptr;
     QString m_faceKey;
     QString m_controlKey;
     QWidget *m_sidePicker = nullptr;

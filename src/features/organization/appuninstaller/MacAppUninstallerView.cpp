@@ -135,12 +135,12 @@ void fade(QWidget *widget, bool in)
 MacAppUninstallerView::MacAppUninstallerView(QWidget *parent)
     : QWidget(parent), m_service(std::make_unique<MacAppUninstallerService>())
 {
-    m_model = new MacAppUninstallerViewModel(MacAppUninstallerViewModel::Backend::forService(m_service.get()), this);
+    m_model = new AppUninstallerViewModel(AppUninstallerViewModel::Backend::forService(m_service.get()), this);
     build();
 }
 
-MacAppUninstallerView::MacAppUninstallerView(MacAppUninstallerViewModel::Backend backend, QWidget *parent)
-    : QWidget(parent), m_model(new MacAppUninstallerViewModel(std::move(backend), this))
+MacAppUninstallerView::MacAppUninstallerView(AppUninstallerViewModel::Backend backend, QWidget *parent)
+    : QWidget(parent), m_model(new AppUninstallerViewModel(std::move(backend), this))
 {
     build();
 }
@@ -266,7 +266,7 @@ void MacAppUninstallerView::build()
     overlayLayout->addWidget(overlayCard, 0, Qt::AlignCenter);
     m_overlay->hide();
 
-    connect(m_model, &MacAppUninstallerViewModel::changed, this, &MacAppUninstallerView::refresh);
+    connect(m_model, &AppUninstallerViewModel::changed, this, &MacAppUninstallerView::refresh);
     ToolAutoRefreshModifier::apply(this, true, true,
                                    [this](std::function<void()> finished) { m_model->autoRefresh(std::move(finished)); });
     refresh();
@@ -291,7 +291,7 @@ void MacAppUninstallerView::resizeEvent(QResizeEvent *event)
 
 void MacAppUninstallerView::refresh()
 {
-    const MacAppUninstallerViewModel &model = *m_model;
+    const AppUninstallerViewModel &model = *m_model;
     m_loading->setVisible(model.isLoading);
     m_progress->setValue(int(model.progressRatio * 1000));
     m_progressLabel->setText(model.progressText);
@@ -323,7 +323,7 @@ void MacAppUninstallerView::rebuildList()
 
 QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
 {
-    MacAppUninstallerViewModel &model = *m_model;
+    AppUninstallerViewModel &model = *m_model;
     auto *card = new QFrame(m_list);
     card->setObjectName(QStringLiteral("appCard"));
     card->setProperty("appID", app.id);
@@ -357,8 +357,8 @@ QWidget *MacAppUninstallerView::buildCard(const InstalledAppItem &app)
     lines->addLayout(first);
     auto *second = new QHBoxLayout;
     second->setSpacing(8);
-    if (MacAppUninstallerViewModel::shouldShowFileNameTag(app)) {
-        QLabel *tag = text(MacAppUninstallerViewModel::fileNameTag(app), 10, QFont::Medium, AppTheme::mutedInk(), card);
+    if (AppUninstallerViewModel::shouldShowFileNameTag(app)) {
+        QLabel *tag = text(AppUninstallerViewModel::fileNameTag(app), 10, QFont::Medium, AppTheme::mutedInk(), card);
         tag->setObjectName(QStringLiteral("fileNameTag"));
         QFont mono = tag->font();
         mono.setFamily(QStringLiteral("monospace"));
@@ -569,10 +569,10 @@ QWidget *MacAppUninstallerView::buildResultCard(const UninstallResult &result)
     }
     if (result.errorMessage && !result.errorMessage->isEmpty())
         line(*result.errorMessage, 11, red, "errorLine");
-    const MacAppUninstallerViewModel::LocateAction locate = MacAppUninstallerViewModel::locateAction(result);
-    if (locate.kind != MacAppUninstallerViewModel::LocateAction::Kind::none) {
+    const AppUninstallerViewModel::LocateAction locate = AppUninstallerViewModel::locateAction(result);
+    if (locate.kind != AppUninstallerViewModel::LocateAction::Kind::none) {
         QPushButton *button = flatButton(
-            tr_(locate.kind == MacAppUninstallerViewModel::LocateAction::Kind::app ? "app-uninstaller.locate-app"
+            tr_(locate.kind == AppUninstallerViewModel::LocateAction::Kind::app ? "app-uninstaller.locate-app"
                                                                                   : "app-uninstaller.locate-residual"),
             QStringLiteral("QPushButton { color: %1; border: none; font-weight: 500; }").arg(blue.name()), card);
         button->setObjectName(QStringLiteral("locateButton"));

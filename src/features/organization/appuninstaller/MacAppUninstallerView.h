@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "features/organization/appuninstaller/MacAppUninstallerViewModel.h"
+#include "features/organization/appuninstaller/AppUninstallerViewModel.h"
 
 class QLabel;
 class AppIconThumbnailView;
@@ -25,10 +25,10 @@ public:
 
     explicit MacAppUninstallerView(QWidget *parent = nullptr);
     // A screen over a service of the caller's.
-    explicit MacAppUninstallerView(MacAppUninstallerViewModel::Backend backend, QWidget *parent = nullptr);
+    explicit MacAppUninstallerView(AppUninstallerViewModel::Backend backend, QWidget *parent = nullptr);
     ~MacAppUninstallerView() override;
 
-    MacAppUninstallerViewModel &model() { return *m_model; }
+    AppUninstallerViewModel &model() { return *m_model; }
     // The uninstall button's action: asks, then runs the uninstall when confirmed.
     void requestUninstall(const InstalledAppItem &app);
 
@@ -48,7 +48,7 @@ private:
     QWidget *buildResultCard(const UninstallResult &result);
 
     std::unique_ptr<MacAppUninstallerService> m_service;
-    MacAppUninstallerViewModel *m_model = nullptr;
+    AppUninstallerViewModel *m_model = nullptr;
     bool m_loadedOnce = false;
     QWidget *m_loading = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -11,7 +11,7 @@
 
 #include "core/localization/AppLocalization.h"
 #include "features/organization/junkcleaner/MacJunkCleanerService.h"
-#include "features/organization/startupitems/MacStartupItemsError.h"
+#include "features/organization/startupitems/StartupItemsError.h"
 #include "platform/desktop/DesktopEntry.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/files/FileOperations.h"
@@ -223,9 +223,9 @@ QString MacStartupItemsService::toggleAutostart(const StartupItem &item, bool en
             || entry->value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"));
     // The key is never rewritten through a link: that would change the file it points to.
     if (offByKey && !isUserEntry)
-        throw MacStartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
+        throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-disabled-by-key")));
     if (offByKey && QFileInfo(path).isSymLink())
-        throw MacStartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-link-disabled-by-key")));
+        throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-link-disabled-by-key")));
     const QString target = offByName ? path.chopped(disabledSuffix.size()) : path;
     if (target != path)
         rename(path, target);
@@ -254,17 +254,17 @@ void MacStartupItemsService::administratorMove(const QString &from, const QStrin
     if (FileOperations::exists(to))
         throw FileOperationError(to, EEXIST, QString::fromLocal8Bit(std::strerror(EEXIST)));
     if (!m_environment.elevate)
-        throw MacStartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-moved")));
+        throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-moved")));
     const MacShellRunner::Result result = m_environment.elevate(
         {m_environment.sources.mv, QStringLiteral("-T"), QStringLiteral("--no-clobber"), QStringLiteral("--"), from, to});
     if (result.exitCode == 126) {
         const QString message = result.errorOutput.trimmed();
-        throw MacStartupItemsError(
+        throw StartupItemsError(
             message.isEmpty() ? AppLocalization::string(QStringLiteral("startup-items.error-not-moved")) : message);
     }
     // "mv --no-clobber" ends well without moving when the name is taken: look at the disk.
     if (FileOperations::exists(from) || !FileOperations::exists(to))
-        throw MacStartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-moved")));
+        throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-moved")));
 }
 
 void MacStartupItemsService::runGeneratedUnit(const QString &label, bool start) const
@@ -291,7 +291,7 @@ MacStartupItemsService::ToggleResult MacStartupItemsService::toggleUnit(const St
             vector << QStringLiteral("--root=") + sources.systemRoot;
         vector << verb << QStringLiteral("--") << unit;
         if (!m_environment.elevate)
-            throw MacStartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-switched")));
+            throw StartupItemsError(AppLocalization::string(QStringLiteral("startup-items.error-not-switched")));
         result = m_environment.elevate(vector);
     } else {
         result = m_environment.run(sources.systemctl, {QStringLiteral("--user"), verb, QStringLiteral("--"), unit},
@@ -299,7 +299,7 @@ MacStartupItemsService::ToggleResult MacStartupItemsService::toggleUnit(const St
     }
     if (!result.succeeded) {
         const QString message = result.errorOutput.trimmed();
-        throw MacStartupItemsError(
+        throw StartupItemsError(
             message.isEmpty() ? AppLocalization::string(QStringLiteral("startup-items.error-not-switched")) : message);
     }
     if (item.type == StartupItemType::systemDaemon)

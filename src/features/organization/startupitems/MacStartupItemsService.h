@@ -53,7 +53,7 @@ public:
     // Every item, enabled first, then by readable name; ties keep the scan order.
     QList<StartupItem> scanStartupItems() const;
     // Switches `item` on or off for the next login, then stops or starts a unit now. Throws
-    // FileOperationError or MacStartupItemsError when the switch for the next login failed.
+    // FileOperationError or StartupItemsError when the switch for the next login failed.
     ToggleResult toggleItem(const StartupItem &item, bool enable) const;
     // `item` as its files say now (it may have been renamed on or off); nothing when it is gone.
     std::optional<StartupItem> storedItem(const StartupItem &item) const;

@@ -15,7 +15,7 @@
 #include <exception>
 
 #include "core/localization/AppLocalization.h"
-#include "features/organization/startupitems/MacStartupItemsError.h"
+#include "features/organization/startupitems/StartupItemsError.h"
 #include "features/organization/startupitems/MacStartupItemsService.h"
 #include "platform/files/FileOperationError.h"
 #include "platform/threading/BackgroundCall.h"
@@ -123,7 +123,7 @@ MacStartupItemsView::Backend MacStartupItemsView::Backend::forService(MacStartup
                     const MacStartupItemsService::ToggleResult result = target->toggleItem(item, enable);
                     outcome.fileURL = result.fileURL;
                     outcome.runFailure = result.runFailure;
-                } catch (const MacStartupItemsError &error) {
+                } catch (const StartupItemsError &error) {
                     outcome.error = error.localizedDescription();
                 } catch (const FileOperationError &error) {
                     outcome.error = error.reason();

@@ -245,7 +245,7 @@ TEST(BatchQueueRowView, ClampsTheBarAndShowsTheSavingOnlyWhenThereIsOne)
     };
     for (const Case &c : {Case {-0.4, std::nullopt, 0}, Case {0.5, std::nullopt, 500},
                           Case {1.7, QStringLiteral("Saved 40%"), 1000}}) {
-        MacBatchItem item;
+        BatchItem item;
         item.path = QStringLiteral("/videos/holiday.mov");
         item.size = 2'400'000;
         item.progress = c.progress;

@@ -99,13 +99,13 @@ protected:
         return QTest::qWaitFor([&] { return !model.isRunning(); }, 60000);
     }
 
-    static const MacBatchItem &item(const MacCorrectionTaskModel &model, const QString &path)
+    static const BatchItem &item(const MacCorrectionTaskModel &model, const QString &path)
     {
-        for (const MacBatchItem &queued : model.queue()) {
+        for (const BatchItem &queued : model.queue()) {
             if (queued.path == path)
                 return queued;
         }
-        static const MacBatchItem none;
+        static const BatchItem none;
         ADD_FAILURE() << "not queued: " << path.toStdString();
         return none;
     }
@@ -149,7 +149,7 @@ TEST_F(ScanCorrectionModel, QueuesEachImageOnceAndStartsOneRunOnlyWhenItCan)
     model.startRun();
     const QString later = blank(QStringLiteral("later.png"));
     model.enqueue({later});
-    const QList<MacBatchItem> during = model.queue();
+    const QList<BatchItem> during = model.queue();
     model.clear();
     EXPECT_EQ(model.queue(), during) << "clear while running";
     gate.open();
@@ -251,7 +251,7 @@ TEST_F(ScanCorrectionModel, CancellingEndsEveryUnfinishedPageCancelled)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             int moving = 0;
             int done = 0;
-            for (const MacBatchItem &row : model.queue()) {
+            for (const BatchItem &row : model.queue()) {
                 moving += row.progress > 0 && row.progress < 1;
                 done += row.progress == 1;
             }
@@ -259,7 +259,7 @@ TEST_F(ScanCorrectionModel, CancellingEndsEveryUnfinishedPageCancelled)
         }, 30000));
         model.cancelRun();
         int cancelling = 0;
-        for (const MacBatchItem &row : model.queue())
+        for (const BatchItem &row : model.queue())
             cancelling += row.status == text("mac-batch.status.cancelling");
         EXPECT_EQ(cancelling, 2) << "at once";
         EXPECT_TRUE(model.isRunning());
@@ -267,7 +267,7 @@ TEST_F(ScanCorrectionModel, CancellingEndsEveryUnfinishedPageCancelled)
         ASSERT_TRUE(finishes(model));
         const int done = c.finishedBeforeCancel;
         int cancelled = 0;
-        for (const MacBatchItem &row : model.queue()) {
+        for (const BatchItem &row : model.queue()) {
             if (row.output)
                 continue;
             ++cancelled;
@@ -295,7 +295,7 @@ TEST_F(ScanCorrectionModel, ProgressArrivingAfterTheRunChangesNothing)
     });
     model.startRun();
     ASSERT_TRUE(finishes(model));
-    const QList<MacBatchItem> after = model.queue();
+    const QList<BatchItem> after = model.queue();
     kept.emitProgress(0.5);
     QTest::qWait(0);
     QCoreApplication::processEvents();
